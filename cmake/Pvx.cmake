@@ -1,0 +1,64 @@
+# Build options every target of ours shares.
+add_library(pvx_options INTERFACE)
+target_compile_options(pvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
+target_compile_definitions(pvx_options INTERFACE QT_NO_KEYWORDS)
+if(PVX_SANITIZE)
+  target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
+
+# pvx_library(<name> <folder below src> LINKS <targets...>)
+# One static library per folder: every .cpp/.h directly in the folder belongs to it,
+# so a new file needs no edit here.
+function(pvx_library name folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    file(GLOB all CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+    add_library(${name} STATIC ${all})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC pvx_options ${ARG_LINKS})
+  else()
+    # A folder without code yet: still linkable, so later folders can name it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE pvx_options ${ARG_LINKS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PVX_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folder})
+endfunction()
+
+# pvx_tests(<library>): each tests/<folder of the library>/*.cpp becomes one GoogleTest
+# program linked with the library (one program a file keeps builds and failures apart). A CMakeLists.txt in that folder, when present,
+# is used instead (for helper programs or extra links).
+function(pvx_tests lib)
+  get_property(folder GLOBAL PROPERTY PVX_FOLDER_${lib})
+  set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
+  if(EXISTS "${dir}/CMakeLists.txt")
+    add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/tests/${folder}")
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  foreach(src IN LISTS sources)
+    get_filename_component(base "${src}" NAME_WE)
+    pvx_test_program(test_${lib}_${base} "${src}" LINKS ${lib})
+  endforeach()
+endfunction()
+
+# pvx_test_program(<name> <sources...> LINKS <targets...>)
+function(pvx_test_program name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE pvx_options pvx_testsupport ${ARG_LINKS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
