@@ -14,10 +14,16 @@ struct LocaleInfo
     QString timePattern = QStringLiteral("HH:mm:ss");
 };
 
-// The system locale (QLocale::system()) unless a test override is set.
+// The system locale (QLocale::system(), read once per process) unless a test
+// override is set. Any thread may call it.
 LocaleInfo CurrentLocale();
 
 // Tests pin the locale; nullptr restores the system one. The pointee is copied.
 void SetLocaleOverride(const LocaleInfo* info);
+
+// A Qt date or time format in Windows picture letters: Qt's "h" without an AM/PM
+// marker becomes "H", "AP"/"ap" becomes "tt", milliseconds ("z") and time zones
+// ("t") are dropped with the separator before them; quoted text stays.
+QString QtFormatToWindowsPicture(const QString& format);
 
 } // namespace platform

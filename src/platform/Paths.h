@@ -11,7 +11,8 @@ namespace platform {
 QString ProgramFolder();
 // Full path of the running executable.
 QString ProgramFilePath();
-// "Common application data": the XDG data location of the application.
+// "Common application data": the XDG data home (~/.local/share) + "/PVX2014",
+// fixed so that it does not depend on the application name a program sets.
 QString CommonAppDataFolder();
 // The user's documents folder.
 QString DocumentsFolder();

@@ -1,0 +1,3 @@
+#pragma once
+// Moved below the plant model; this include keeps older code building.
+#include "db/interface/DbError.h"

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "settings/StrManager.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QFile;
+
+namespace platform {
+struct LocalDateTime;
+}
+
+// Longest text a formatted report produces (a buffer of 2^20 UTF-16 units with its
+// terminating zero); longer texts are cut to this length.
+inline constexpr int kDbErrorTextMax = 1048575;
+
+// Local time stamp of log lines and error reports, "2015/03/07-14.05.09(042) - ".
+QString FormatLogStamp(const platform::LocalDateTime& time);
+
+// Sink of the database layer's error texts, one per program: message boxes in the
+// desktop application, a log file in the collection service. Sinks are made once at
+// start-up and live until the program ends; their users do not own them.
+class IDbError
+{
+public:
+    // Shows or logs one finished text.
+    virtual void ShowError(const QString& text) = 0;
+
+    // Puts the local time stamp in front of the printf-style format, fills in the
+    // values (FormatPrintf: a bad format cannot misbehave) and hands the text to
+    // ShowError. A finished text that may hold '%' goes in as the value of "%s".
+    virtual void ReportError(const QString& format, const QList<PrintfArg>& values = {});
+
+    // The file a logging sink writes into; a sink that does not log ignores it.
+    virtual void SetLogFile(const QString& path) = 0;
+
+    virtual ~IDbError() = default;
+};
+
+// The desktop application's sink: each text goes to an owner-less, task-modal
+// message box with the caption "Error", the OK button and the error icon. The core
+// has no windows, so the box is a function the user interface plugs in; it is called
+// on the user-interface thread and returns when the box is closed. Without one the
+// text is dropped, as a box that cannot be shown leaves no trace.
+class CDbErrorMB : public IDbError
+{
+public:
+    using ShowFunction = std::function<void(const QString& text, const QString& caption)>;
+
+    explicit CDbErrorMB(ShowFunction show = {});
+
+    // Set at start-up, before any database object reports.
+    void SetShowFunction(ShowFunction show);
+
+    void ShowError(const QString& text) override;
+    void SetLogFile(const QString& path) override;
+
+private:
+    ShowFunction m_show;
+};
+
+// The collection service's sink: every text becomes one line (text, CR LF) of a
+// UTF-16LE log file that starts with the byte-order mark; nothing is read back.
+// Without a file (before SetLogFile, or when opening failed) lines are dropped.
+// Failures are silent. The worker, the service's main thread and the control
+// handler all write to it, so each line is written whole under a lock.
+class CDbErrorLogger : public IDbError
+{
+public:
+    // After each line a file of this size or more is closed and opened again.
+    static constexpr qint64 kReopenSize = 104857600;
+
+    CDbErrorLogger();
+    ~CDbErrorLogger() override;
+    CDbErrorLogger(const CDbErrorLogger&) = delete;
+    CDbErrorLogger& operator=(const CDbErrorLogger&) = delete;
+
+    // Writes the text and CR LF, without time stamp.
+    void ShowError(const QString& text) override;
+    // Stores the path and opens it; the folder must exist, the file is created.
+    void SetLogFile(const QString& path) override;
+
+    // Opens the file at the stored path: a new or empty file gets the mark FF FE,
+    // an existing one is appended to.
+    void Reopen();
+    // Reopens the file when it has reached kReopenSize.
+    void CheckSize();
+
+private:
+    void ReopenLocked();
+    void CheckSizeLocked();
+
+    std::mutex m_mutex;
+    std::unique_ptr<QFile> m_file;
+    QString m_path;
+};

@@ -1,0 +1,64 @@
+#include "platform/Clock.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex& ClockMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<LocalDateTime()>& ClockOverride()
+{
+    static std::function<LocalDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+LocalDateTime CurrentLocalTime()
+{
+    {
+        std::function<LocalDateTime()> clock;
+        {
+            std::lock_guard lock(ClockMutex());
+            clock = ClockOverride();
+        }
+        if (clock)
+            return clock();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    LocalDateTime result;
+    result.year = date.year();
+    result.month = date.month();
+    result.day = date.day();
+    result.hour = time.hour();
+    result.minute = time.minute();
+    result.second = time.second();
+    result.millisecond = time.msec();
+    result.dayOfWeek = date.dayOfWeek() % 7; // Qt: 1 Monday ... 7 Sunday
+    return result;
+}
+
+std::int64_t SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetClockOverride(std::function<LocalDateTime()> clock)
+{
+    std::lock_guard lock(ClockMutex());
+    ClockOverride() = std::move(clock);
+}
+
+} // namespace platform

@@ -1,0 +1,242 @@
+#include "platform/CodePage.h"
+
+#include <atomic>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<unsigned> g_ansiCodePage{1252};
+
+// glibc iconv names for the Windows code-page numbers.
+QByteArray IconvName(unsigned codePage)
+{
+    switch (codePage) {
+    case CP_UTF8: return "UTF-8";
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 20127: return "US-ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
+    case 51932: return "EUC-JP";
+    case 51936: return "EUC-CN";
+    case 51949: return "EUC-KR";
+    case 54936: return "GB18030";
+    case 50220: return "ISO-2022-JP";
+    case 874: return "WINDOWS-874";
+    default: break;
+    }
+    if (codePage >= 28591 && codePage <= 28606)
+        return "ISO-8859-" + QByteArray::number(codePage - 28590);
+    if (codePage >= 1250 && codePage <= 1258)
+        return "WINDOWS-" + QByteArray::number(codePage);
+    return "CP" + QByteArray::number(codePage);
+}
+
+// The five bytes windows-1252 leaves undefined: Windows maps them to the C1
+// controls of the same number (iconv rejects them), so 8-bit data round-trips.
+bool Is1252Hole(unsigned value)
+{
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
+unsigned Resolve(unsigned codePage)
+{
+    return codePage == CP_ACP ? AnsiCodePage() : codePage;
+}
+
+// One conversion descriptor for one call; iconv_t must not be shared between threads.
+class Converter
+{
+public:
+    Converter(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            ::iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+} // namespace
+
+unsigned AnsiCodePage()
+{
+    return g_ansiCodePage.load(std::memory_order_relaxed);
+}
+
+void SetAnsiCodePage(unsigned codePage)
+{
+    g_ansiCodePage.store(codePage == CP_ACP ? 1252u : codePage, std::memory_order_relaxed);
+}
+
+QByteArray WideToMultiByte(const QString& text, unsigned codePage, bool* usedDefaultChar)
+{
+    if (usedDefaultChar)
+        *usedDefaultChar = false;
+    if (text.isEmpty())
+        return QByteArray();
+    codePage = Resolve(codePage);
+    if (codePage == CP_UTF8)
+        return text.toUtf8();
+
+    Converter conv(IconvName(codePage).constData(), "UTF-16LE");
+    if (!conv.valid()) {
+        // Unknown code page: keep ASCII, everything else becomes the default char.
+        QByteArray out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                out += char(c.unicode());
+            } else if (!c.isLowSurrogate()) {
+                out += '?';
+                if (usedDefaultChar)
+                    *usedDefaultChar = true;
+            }
+        }
+        return out;
+    }
+
+    QByteArray in;
+    in.resize(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        in[2 * i] = char(u & 0xFF);
+        in[2 * i + 1] = char(u >> 8);
+    }
+    QByteArray out;
+    out.resize(text.size() * 4 + 16);
+    char* inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+
+    auto grow = [&] {
+        const qsizetype used = outPtr - out.data();
+        out.resize(out.size() * 2);
+        outPtr = out.data() + used;
+        outLeft = size_t(out.size() - used);
+    };
+
+    while (inLeft > 0) {
+        const size_t r = ::iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            grow();
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            // Skip one character (a surrogate pair counts as one) and write the default char.
+            size_t skip = 2;
+            const char16_t u = char16_t(uchar(inPtr[0]) | (uchar(inPtr[1]) << 8));
+            if (u >= 0xD800 && u < 0xDC00 && inLeft >= 4) {
+                const char16_t low = char16_t(uchar(inPtr[2]) | (uchar(inPtr[3]) << 8));
+                if (low >= 0xDC00 && low < 0xE000)
+                    skip = 4;
+            }
+            skip = qMin(skip, inLeft);
+            inPtr += skip;
+            inLeft -= skip;
+            if (outLeft < 1)
+                grow();
+            const bool hole = codePage == 1252 && skip == 2 && Is1252Hole(u);
+            *outPtr++ = hole ? char(u) : '?';
+            --outLeft;
+            if (usedDefaultChar && !hole)
+                *usedDefaultChar = true;
+        } else {
+            break;
+        }
+    }
+    // Stateful encodings end with a shift back to the initial state.
+    for (;;) {
+        if (::iconv(conv.get(), nullptr, nullptr, &outPtr, &outLeft) != size_t(-1) || errno != E2BIG)
+            break;
+        grow();
+    }
+    out.resize(outPtr - out.data());
+    return out;
+}
+
+QString MultiByteToWide(const QByteArray& bytes, unsigned codePage)
+{
+    if (bytes.isEmpty())
+        return QString();
+    codePage = Resolve(codePage);
+    if (codePage == CP_UTF8)
+        return QString::fromUtf8(bytes);
+
+    Converter conv("UTF-16LE", IconvName(codePage).constData());
+    if (!conv.valid()) {
+        QString out;
+        out.reserve(bytes.size());
+        for (char b : bytes)
+            out += uchar(b) < 0x80 ? QChar(uchar(b)) : QChar(QChar::ReplacementCharacter);
+        return out;
+    }
+
+    QByteArray in = bytes;
+    QByteArray out;
+    out.resize(bytes.size() * 4 + 16);
+    char* inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+
+    auto grow = [&] {
+        const qsizetype used = outPtr - out.data();
+        out.resize(out.size() * 2);
+        outPtr = out.data() + used;
+        outLeft = size_t(out.size() - used);
+    };
+    auto putReplacement = [&] {
+        if (outLeft < 2)
+            grow();
+        *outPtr++ = char(0xFD);
+        *outPtr++ = char(0xFF);
+        outLeft -= 2;
+    };
+
+    while (inLeft > 0) {
+        const size_t r = ::iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            grow();
+        } else if (errno == EILSEQ) {
+            const uchar b = uchar(*inPtr);
+            ++inPtr;
+            --inLeft;
+            if (codePage == 1252 && Is1252Hole(b)) {
+                if (outLeft < 2)
+                    grow();
+                *outPtr++ = char(b);
+                *outPtr++ = 0;
+                outLeft -= 2;
+            } else {
+                putReplacement();
+            }
+        } else if (errno == EINVAL) {
+            // A truncated multi-byte sequence at the end.
+            inLeft = 0;
+            putReplacement();
+        } else {
+            break;
+        }
+    }
+    const qsizetype used = outPtr - out.data();
+    return QString(reinterpret_cast<const QChar*>(out.constData()), used / 2);
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The optional progress window of long operations (information popup, progress
+// dialog). Callers receive it as a pointer that may be null and is not owned; they
+// read no result. Implementations repaint at most every 50 ms, so frequent calls are
+// cheap. A progress dialog receives these calls from its task's worker thread and
+// hands them to the user-interface thread itself.
+class I_InfoWnd
+{
+public:
+    virtual ~I_InfoWnd() = default;
+
+    // Replaces the shown text.
+    virtual void SetText(const QString& text) = 0;
+    // Progress in percent, 0 to 100.
+    virtual void SetProgress(double percent) = 0;
+    // Replaces text and progress (percent, 0 to 100) together.
+    virtual void SetTextAndProgress(const QString& text, double percent) = 0;
+    // Replaces the window caption.
+    virtual void SetCaption(const QString& text) = 0;
+};

@@ -1,0 +1,425 @@
+#include "platform/Profile.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QStringView TrimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool SameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// One line as the profile routines see it. The views point into the text of the
+// file (or into a replacement line), so untouched lines are written back unchanged.
+struct Line
+{
+    enum Kind { Other, Section, Entry };
+    QStringView text;
+    Kind kind = Other;
+    QStringView name;   // section name or key, without surrounding blanks
+    qsizetype equals = -1; // index of the first '=' in text, -1 when none
+
+    QStringView rawValue() const { return equals < 0 ? QStringView() : text.mid(equals + 1); }
+};
+
+Line ParseLine(QStringView s)
+{
+    Line line;
+    line.text = s;
+    const QStringView trimmed = TrimBlanks(s);
+    if (trimmed.isEmpty() || trimmed.front() == QLatin1Char(';'))
+        return line;
+    const qsizetype start = trimmed.data() - s.data();
+    if (trimmed.front() == QLatin1Char('[')) {
+        // The last ']' closes the name, so names may themselves hold ']'.
+        const qsizetype close = s.lastIndexOf(QLatin1Char(']'));
+        if (close > start) {
+            line.kind = Line::Section;
+            line.name = TrimBlanks(s.mid(start + 1, close - start - 1));
+            return line;
+        }
+    }
+    line.kind = Line::Entry;
+    line.equals = s.indexOf(QLatin1Char('='), start);
+    line.name = TrimBlanks(line.equals >= 0 ? s.mid(start, line.equals - start) : trimmed);
+    return line;
+}
+
+QString DecodeUtf16(const char* data, qsizetype bytes, bool bigEndian)
+{
+    QString text(bytes / 2, Qt::Uninitialized);
+    if (!bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        std::memcpy(text.data(), data, size_t(text.size()) * 2);
+        return text;
+    }
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    const int lo = bigEndian ? 1 : 0;
+    for (qsizetype i = 0; i < bytes / 2; ++i)
+        out[i] = char16_t(in[2 * i + lo] | (in[2 * i + 1 - lo] << 8));
+    return text;
+}
+
+// The text of a profile file by its byte-order mark: UTF-16LE, UTF-16BE, UTF-8,
+// else 8-bit in the ANSI code page. Nullopt when the file cannot be read.
+std::optional<QString> ReadText(const QString& file)
+{
+    if (file.isEmpty())
+        return std::nullopt;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        return DecodeUtf16(bytes.constData() + 2, n - 2, false);
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+        return DecodeUtf16(bytes.constData() + 2, n - 2, true);
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return QString::fromUtf8(bytes.constData() + 3, n - 3);
+    return MultiByteToWide(bytes, CP_ACP);
+}
+
+// A parsed file. Lines view `text` or one of `added`; deque keeps added texts in place.
+struct Profile
+{
+    bool exists = false;
+    QString text;
+    std::vector<Line> lines;
+    std::deque<QString> added;
+
+    Line MakeLine(QString s)
+    {
+        added.push_back(std::move(s));
+        return ParseLine(added.back());
+    }
+};
+
+Profile Load(const QString& file)
+{
+    Profile profile;
+    std::optional<QString> text = ReadText(file);
+    if (!text)
+        return profile;
+    profile.exists = true;
+    profile.text = std::move(*text);
+    const QStringView all(profile.text);
+    profile.lines.reserve(size_t(all.size() / 24 + 1));
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+        if (end < 0)
+            end = all.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > pos && all[lineEnd - 1] == QLatin1Char('\r'))
+            --lineEnd;
+        profile.lines.push_back(ParseLine(all.mid(pos, lineEnd - pos)));
+        pos = end + 1;
+    }
+    return profile;
+}
+
+// Index of the first section line with that name, or -1.
+qsizetype FindSection(const std::vector<Line>& lines, QStringView section)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Line::Section && SameName(lines[i].name, section))
+            return qsizetype(i);
+    return -1;
+}
+
+// One past the last line of the section whose header is at sectionLine.
+qsizetype SectionEnd(const std::vector<Line>& lines, qsizetype sectionLine)
+{
+    qsizetype i = sectionLine + 1;
+    while (i < qsizetype(lines.size()) && lines[size_t(i)].kind != Line::Section)
+        ++i;
+    return i;
+}
+
+qsizetype FindKey(const std::vector<Line>& lines, qsizetype sectionLine, QStringView key)
+{
+    const qsizetype end = SectionEnd(lines, sectionLine);
+    for (qsizetype i = sectionLine + 1; i < end; ++i) {
+        const Line& line = lines[size_t(i)];
+        if (line.kind == Line::Entry && SameName(line.name, key))
+            return i;
+    }
+    return -1;
+}
+
+// Writers of this process take turns, so two threads updating the same file do not
+// lose each other's change.
+std::mutex& WriteMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QByteArray Encode(const std::vector<Line>& lines)
+{
+    qsizetype chars = 0;
+    for (const Line& line : lines)
+        chars += line.text.size() + 2;
+    QByteArray bytes(2 + chars * 2, Qt::Uninitialized);
+    char* p = bytes.data();
+    *p++ = char(0xFF);
+    *p++ = char(0xFE);
+    auto put = [&p](char16_t u) {
+        *p++ = char(u & 0xFF);
+        *p++ = char(u >> 8);
+    };
+    for (const Line& line : lines) {
+        for (QChar c : line.text)
+            put(c.unicode());
+        put(u'\r');
+        put(u'\n');
+    }
+    return bytes;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes the whole file to a new temporary file in the same folder and renames it
+// over the target, so a crash or a concurrent reader never meets a half-written file.
+// An existing file keeps its mode (and owner where allowed); a new one gets the
+// umask default without world write. A symbolic link is followed, not replaced.
+bool Save(const QString& file, const std::vector<Line>& lines)
+{
+    QString target = file;
+    const QFileInfo info(file);
+    if (info.isSymLink() && info.exists())
+        target = info.canonicalFilePath();
+    const QByteArray nativeTarget = QFile::encodeName(target);
+
+    struct stat old {};
+    const bool hadFile = ::stat(nativeTarget.constData(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode))
+        return false;
+
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString base = QFileInfo(target).fileName();
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    QByteArray nativeTemp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        const QString temp = folder + QLatin1String("/.") + base + QLatin1Char('.')
+            + QString::number(random() & 0xFFFFFFFFFFull, 36) + QLatin1String(".tmp");
+        nativeTemp = QFile::encodeName(temp);
+        fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = true;
+    if (hadFile) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not permitted for another owner's file; the new file is then ours.
+        }
+    } else {
+        struct stat created {};
+        if (::fstat(fd, &created) == 0 && (created.st_mode & S_IWOTH))
+            ok = ::fchmod(fd, created.st_mode & 07777 & ~S_IWOTH) == 0;
+    }
+    ok = ok && WriteAll(fd, Encode(lines));
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(nativeTemp.constData(), nativeTarget.constData()) == 0;
+    if (!ok)
+        ::unlink(nativeTemp.constData());
+    return ok;
+}
+
+bool HasLineBreak(QStringView s)
+{
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+QStringView CutToBuffer(QStringView s, int bufferChars)
+{
+    return s.left(qsizetype(bufferChars) - 1);
+}
+
+} // namespace
+
+QString ReadProfileString(const QString& file, const QString& section, const QString& key,
+                          const QString& def, int bufferChars)
+{
+    if (bufferChars <= 0)
+        return QString();
+    const Profile profile = Load(file);
+    const qsizetype s = FindSection(profile.lines, TrimBlanks(section));
+    const qsizetype k = s >= 0 ? FindKey(profile.lines, s, TrimBlanks(key)) : -1;
+    if (k < 0 || profile.lines[size_t(k)].equals < 0) {
+        QStringView d(def);
+        while (!d.isEmpty() && IsBlank(d.back()))
+            d.chop(1);
+        return CutToBuffer(d, bufferChars).toString();
+    }
+    QStringView value = TrimBlanks(profile.lines[size_t(k)].rawValue());
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return CutToBuffer(value, bufferChars).toString();
+}
+
+bool WriteProfileString(const QString& file, const QString& section, const QString& key,
+                        const QString& value)
+{
+    const QStringView sectionName = TrimBlanks(section);
+    const QStringView keyName = TrimBlanks(key);
+    // Such names or values would change which lines the file holds, so the write is
+    // refused rather than corrupting the file.
+    if (file.isEmpty() || sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName)
+        || HasLineBreak(keyName) || HasLineBreak(value) || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')))
+        return false;
+
+    std::lock_guard lock(WriteMutex());
+    Profile profile = Load(file);
+    std::vector<Line>& lines = profile.lines;
+    qsizetype s = FindSection(lines, sectionName);
+    if (value.isNull()) {
+        const qsizetype k = s >= 0 ? FindKey(lines, s, keyName) : -1;
+        if (k < 0)
+            return true;
+        lines.erase(lines.begin() + k);
+        return Save(file, lines);
+    }
+    if (s < 0) {
+        lines.push_back(profile.MakeLine(QLatin1Char('[') + sectionName.toString() + QLatin1Char(']')));
+        s = qsizetype(lines.size()) - 1;
+    }
+    const qsizetype k = FindKey(lines, s, keyName);
+    if (k >= 0) {
+        // Keep the key as the file spells it; replace what follows.
+        Line& line = lines[size_t(k)];
+        line = profile.MakeLine(line.name.toString() + QLatin1Char('=') + value);
+    } else {
+        // After the last non-blank line of the section, before blank separator lines.
+        qsizetype at = SectionEnd(lines, s);
+        while (at > s + 1 && lines[size_t(at - 1)].kind == Line::Other
+               && TrimBlanks(lines[size_t(at - 1)].text).isEmpty())
+            --at;
+        lines.insert(lines.begin() + at, profile.MakeLine(keyName.toString() + QLatin1Char('=') + value));
+    }
+    return Save(file, lines);
+}
+
+bool DeleteProfileSection(const QString& file, const QString& section)
+{
+    std::lock_guard lock(WriteMutex());
+    Profile profile = Load(file);
+    std::vector<Line>& lines = profile.lines;
+    const QStringView sectionName = TrimBlanks(section);
+    bool changed = false;
+    for (qsizetype s = FindSection(lines, sectionName); s >= 0; s = FindSection(lines, sectionName)) {
+        lines.erase(lines.begin() + s, lines.begin() + SectionEnd(lines, s));
+        changed = true;
+    }
+    return !changed || Save(file, lines);
+}
+
+bool ClearProfileSection(const QString& file, const QString& section)
+{
+    std::lock_guard lock(WriteMutex());
+    Profile profile = Load(file);
+    std::vector<Line>& lines = profile.lines;
+    const qsizetype s = FindSection(lines, TrimBlanks(section));
+    if (s < 0)
+        return true;
+    const qsizetype end = SectionEnd(lines, s);
+    if (end == s + 1)
+        return true;
+    lines.erase(lines.begin() + s + 1, lines.begin() + end);
+    return Save(file, lines);
+}
+
+QStringList ProfileSectionNames(const QString& file)
+{
+    const Profile profile = Load(file);
+    QStringList names;
+    for (const Line& line : profile.lines) {
+        if (line.kind != Line::Section || line.name.isEmpty())
+            continue;
+        bool seen = false;
+        for (const QString& n : std::as_const(names))
+            if (SameName(n, line.name)) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            names.append(line.name.toString());
+    }
+    return names;
+}
+
+QStringList ProfileSectionKeys(const QString& file, const QString& section)
+{
+    const Profile profile = Load(file);
+    QStringList keys;
+    const qsizetype s = FindSection(profile.lines, TrimBlanks(section));
+    if (s < 0)
+        return keys;
+    const qsizetype end = SectionEnd(profile.lines, s);
+    for (qsizetype i = s + 1; i < end; ++i) {
+        const Line& line = profile.lines[size_t(i)];
+        if (line.kind == Line::Entry)
+            keys.append(line.equals >= 0 ? line.name.toString() : QStringLiteral(""));
+    }
+    return keys;
+}
+
+} // namespace platform

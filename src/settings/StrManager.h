@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <variant>
+
+// Two texts, such as the chosen language {display name, language file name}.
+struct CStringPair
+{
+    QString first;
+    QString second;
+
+    CStringPair() = default;
+    CStringPair(const QString& first_, const QString& second_) : first(first_), second(second_) {}
+    bool operator==(const CStringPair&) const = default;
+};
+
+// One value for a printf-style format: an integer, a real or a text.
+class PrintfArg
+{
+public:
+    PrintfArg(int v) : m_value(static_cast<std::int64_t>(v)) {}
+    PrintfArg(long v) : m_value(static_cast<std::int64_t>(v)) {}
+    PrintfArg(long long v) : m_value(static_cast<std::int64_t>(v)) {}
+    PrintfArg(unsigned v) : m_value(static_cast<std::uint64_t>(v)) {}
+    PrintfArg(unsigned long v) : m_value(static_cast<std::uint64_t>(v)) {}
+    PrintfArg(unsigned long long v) : m_value(static_cast<std::uint64_t>(v)) {}
+    PrintfArg(double v) : m_value(v) {}
+    PrintfArg(const QString& v) : m_value(v) {}
+    PrintfArg(const char16_t* v) : m_value(QString::fromUtf16(v)) {}
+    // UTF-8 text.
+    PrintfArg(const char* v) : m_value(QString::fromUtf8(v)) {}
+    PrintfArg(QChar v) : m_value(static_cast<std::int64_t>(v.unicode())) {}
+
+    using Value = std::variant<std::int64_t, std::uint64_t, double, QString>;
+    const Value& value() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+// printf-style formatting that cannot be made to misbehave by its format: every
+// directive takes the next value and converts it as far as sensible ("%s" of a
+// number shows the number, "%d" of a text shows the text), a directive without a
+// value shows nothing, "%n" writes nothing, an unknown directive is copied as it
+// stands, and widths and precisions are capped. Formats from language files go
+// through here; so do the error formats of the database layer.
+// Length modifiers cut integers as on Windows: none, "l" and "I32" 32 bits,
+// "h" 16, "hh" 8, "ll", "I64", "I", "j", "z", "t" 64.
+QString FormatPrintf(const QString& format, const QList<PrintfArg>& args = {});
+
+// One letter per value the format consumes, in order: 'i' integer or character
+// (also a '*' width or precision), 'r' real, 't' text, 'p' pointer, 'n' "%n".
+// "%%" and unknown directives consume nothing.
+QString PrintfSignature(const QString& format);
+
+// Base of the language-text sections. A section class declares one QString member
+// per text and registers it in its constructor with AddText; the member then holds
+// the English default until a language file is loaded over it. Used on the
+// user-interface thread only.
+class CStrSection
+{
+public:
+    explicit CStrSection(const QString& name);
+    virtual ~CStrSection();
+    CStrSection(const CStrSection&) = delete;
+    CStrSection& operator=(const CStrSection&) = delete;
+
+    QString GetName() const;
+
+    // Registers one text; the target receives the default at once. A key already
+    // registered (compared exactly, letter case included) is ignored.
+    void AddText(const QString& key, QString* target, const QString& englishDefault);
+
+    // Overwrites every target from the language file; a missing file, section or
+    // key, an empty value and a translation whose placeholders differ from the
+    // default's give the English default.
+    void LoadTexts(const QString& file);
+
+    // Writes the texts the targets hold now into the file; keys the file lacks
+    // are written with the "##" mark of a text still to be translated.
+    void UpdateFile(const QString& file) const;
+
+    int GetTextCount() const { return static_cast<int>(m_texts.size()); }
+
+    // Sections constructed in this process; never decreases.
+    static int GetConstructedCount();
+
+private:
+    struct TextEntry
+    {
+        QString key;
+        QString* target = nullptr;
+        QString englishDefault;
+    };
+
+    QString m_name;
+    QList<TextEntry> m_texts;
+};
+
+// The language-text manager: the registered sections in registration order, which
+// is the order they are loaded from and written to language files. It does not own
+// the sections. Used on the user-interface thread only.
+class CStrManager
+{
+public:
+    // Shows an owner-less message; the user interface plugs in a message box.
+    using MessageFunction = std::function<void(const QString& text, const QString& caption)>;
+
+    CStrManager();
+    virtual ~CStrManager();
+    CStrManager(const CStrManager&) = delete;
+    CStrManager& operator=(const CStrManager&) = delete;
+
+    // Appends the section; a name already registered is shown as a message and the
+    // section is registered anyway.
+    void Register(CStrSection* section);
+    int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
+
+    // Makes the language file current: loads every registered section from it
+    // (a missing file gives every English default).
+    void LoadLanguage(const QString& file);
+    // Writes every registered section into the file, creating it (UTF-16LE, BOM).
+    void UpdateLanguageFile(const QString& file);
+    // Path of the language file loaded last when it existed, else empty.
+    QString GetCurrentFile() const;
+
+    // Without a function set, messages go to the Qt warning log.
+    void SetMessageFunction(MessageFunction show);
+
+private:
+    QList<CStrSection*> m_sections;
+    QString m_currentFile;
+    MessageFunction m_show;
+};
+
+// The program's one language-text manager.
+CStrManager& GetStrManager();

@@ -1,0 +1,157 @@
+#include "platform/Clock.h"
+#include "platform/FileCreate.h"
+#include "platform/Guid.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/SystemInfo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(Clock, OverrideReplacesAndRestoresTheRealClock)
+{
+    platform::LocalDateTime fixed;
+    fixed.year = 2014;
+    fixed.month = 3;
+    fixed.day = 9;
+    fixed.hour = 23;
+    fixed.minute = 59;
+    fixed.second = 58;
+    fixed.millisecond = 999;
+    fixed.dayOfWeek = 0;
+    platform::SetClockOverride([fixed] { return fixed; });
+    const platform::LocalDateTime got = platform::CurrentLocalTime();
+    EXPECT_EQ(got.year, 2014);
+    EXPECT_EQ(got.day, 9);
+    EXPECT_EQ(got.millisecond, 999);
+    platform::SetClockOverride({});
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const platform::LocalDateTime now = platform::CurrentLocalTime();
+    EXPECT_EQ(now.year, before.date().year());
+    EXPECT_EQ(now.dayOfWeek, before.date().dayOfWeek() % 7);
+    EXPECT_GE(now.month, 1);
+    EXPECT_LE(now.month, 12);
+}
+
+TEST(Clock, SteadyMillisecondsNeverGoBack)
+{
+    const std::int64_t a = platform::SteadyMilliseconds();
+    const std::int64_t b = platform::SteadyMilliseconds();
+    EXPECT_LE(a, b);
+}
+
+TEST(Locale, OverrideIsCopiedAndRestored)
+{
+    platform::LocaleInfo info;
+    info.decimalSeparator = QStringLiteral(",");
+    info.thousandSeparator = QStringLiteral(" ");
+    info.shortDatePattern = QStringLiteral("yyyy-MM-dd");
+    platform::SetLocaleOverride(&info);
+    info.decimalSeparator = QStringLiteral("x");
+    EXPECT_EQ(platform::CurrentLocale().decimalSeparator, QStringLiteral(","));
+    EXPECT_EQ(platform::CurrentLocale().shortDatePattern, QStringLiteral("yyyy-MM-dd"));
+    platform::SetLocaleOverride(nullptr);
+    EXPECT_EQ(platform::CurrentLocale().decimalSeparator, QLocale::system().decimalPoint());
+    EXPECT_FALSE(platform::CurrentLocale().timePattern.isEmpty());
+}
+
+TEST(Locale, QtFormatsBecomeWindowsPictures)
+{
+    struct Case
+    {
+        const char* qt;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"M/d/yy", "M/d/yy"},
+        {"h:mm:ss AP", "h:mm:ss tt"},
+        {"h:mm ap", "h:mm tt"},
+        {"HH:mm:ss", "HH:mm:ss"},
+        {"h:mm:ss", "H:mm:ss"},          // Qt's h is 24-hour without an AM/PM marker
+        {"HH:mm:ss.zzz t", "HH:mm:ss"},  // no milliseconds or time zone in Windows pictures
+        {"d 'de' MMMM 'de' yyyy", "d 'de' MMMM 'de' yyyy"},
+        {"dddd, MMMM d, yyyy", "dddd, MMMM d, yyyy"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::QtFormatToWindowsPicture(QString::fromUtf8(c.qt)), QString::fromUtf8(c.windows))
+            << c.qt;
+}
+
+TEST(Guid, LowerCaseHyphenatedWithoutBraces)
+{
+    const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    const QString a = platform::NewGuidText();
+    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, platform::NewGuidText());
+}
+
+TEST(SystemInfo, ComputerNameIsNotEmpty)
+{
+    EXPECT_FALSE(platform::ComputerName().isEmpty());
+}
+
+TEST(Paths, OverridesAndRealFolders)
+{
+    EXPECT_EQ(platform::ProgramFolder(), QFileInfo(platform::ProgramFilePath()).absolutePath());
+    EXPECT_TRUE(QFileInfo(platform::ProgramFilePath()).isExecutable());
+    EXPECT_TRUE(platform::CommonAppDataFolder().endsWith(QStringLiteral("/PVX2014")));
+
+    platform::SetProgramFolderOverride(QStringLiteral("/opt/x/"));
+    platform::SetCommonAppDataOverride(QStringLiteral("/data/y"));
+    platform::SetDocumentsOverride(QStringLiteral("/docs"));
+    EXPECT_EQ(platform::ProgramFolder(), QStringLiteral("/opt/x"));
+    EXPECT_EQ(platform::CommonAppDataFolder(), QStringLiteral("/data/y"));
+    EXPECT_EQ(platform::DocumentsFolder(), QStringLiteral("/docs"));
+    platform::SetProgramFolderOverride(QString());
+    platform::SetCommonAppDataOverride(QString());
+    platform::SetDocumentsOverride(QString());
+    EXPECT_NE(platform::ProgramFolder(), QStringLiteral("/opt/x"));
+    EXPECT_FALSE(platform::DocumentsFolder().endsWith(QLatin1Char('/')));
+}
+
+TEST(Paths, PrivateTempFolderIsOneOwnerOnlyFolder)
+{
+    const QString temp = platform::PrivateTempFolder();
+    ASSERT_FALSE(temp.isEmpty());
+    EXPECT_EQ(temp, platform::PrivateTempFolder());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(temp).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST(FileCreate, FoldersAndFilesAreNeverWorldWritable)
+{
+    QTemporaryDir dir;
+    const mode_t old = ::umask(0);
+    const QString folder = dir.filePath(QStringLiteral("a/b/c"));
+    const bool madeFolder = platform::CreateFolderPath(folder);
+    const QString file = folder + QStringLiteral("/f.txt");
+    const bool madeFile = platform::CreateFileIfMissing(file);
+    ::umask(old);
+    ASSERT_TRUE(madeFolder);
+    ASSERT_TRUE(madeFile);
+    for (const QString& path : {dir.filePath(QStringLiteral("a")), folder, file}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << path.toStdString();
+    }
+    EXPECT_TRUE(platform::CreateFolderPath(folder));
+    EXPECT_TRUE(platform::CreateFileIfMissing(file));
+    EXPECT_FALSE(platform::CreateFolderPath(file));              // a file is in the way
+    EXPECT_FALSE(platform::CreateFileIfMissing(folder));         // a folder is in the way
+    EXPECT_FALSE(platform::CreateFileIfMissing(dir.filePath(QStringLiteral("missing/x.txt"))));
+}
+
+} // namespace
