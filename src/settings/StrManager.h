@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/common/StringPair.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,16 +9,6 @@
 #include <functional>
 #include <variant>
 
-// Two texts, such as the chosen language {display name, language file name}.
-struct CStringPair
-{
-    QString first;
-    QString second;
-
-    CStringPair() = default;
-    CStringPair(const QString& first_, const QString& second_) : first(first_), second(second_) {}
-    bool operator==(const CStringPair&) const = default;
-};
 
 // One value for a printf-style format: an integer, a real or a text.
 class PrintfArg
