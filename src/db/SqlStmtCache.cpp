@@ -1,0 +1,108 @@
+#include "db/SqlStmtCache.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+int Compile(sqlite3* db, const QString& sql, unsigned flags, sqlite3_stmt** stmt)
+{
+    *stmt = nullptr;
+    return sqlite3_prepare16_v3(db, sql.utf16(), static_cast<int>(sql.size() * 2), flags, stmt, nullptr);
+}
+
+} // namespace
+
+CSqlStmtCache::CSqlStmtCache(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
+
+CSqlStmtCache::~CSqlStmtCache()
+{
+    Clear();
+}
+
+CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int& rc)
+{
+    Lease lease;
+    const auto found = m_index.find(sql);
+    if (found != m_index.end()) {
+        Entry& entry = *found->second;
+        if (!entry.inUse && sqlite3_db_handle(entry.stmt) == db) {
+            entry.inUse = true;
+            m_entries.splice(m_entries.begin(), m_entries, found->second);
+            lease.stmt = entry.stmt;
+            lease.cached = true;
+            rc = SQLITE_OK;
+            return lease;
+        }
+        if (!entry.inUse) {
+            sqlite3_finalize(entry.stmt);
+            m_entries.erase(found->second);
+            m_index.erase(found);
+        } else {
+            // The same text is already running further up this thread's call.
+            rc = Compile(db, sql, 0, &lease.stmt);
+            return lease;
+        }
+    }
+    rc = Compile(db, sql, SQLITE_PREPARE_PERSISTENT, &lease.stmt);
+    if (rc != SQLITE_OK || !lease.stmt)
+        return lease; // failed, or a text without a statement: nothing to keep
+    if (m_entries.size() >= m_capacity)
+        EvictOne();
+    m_entries.push_front(Entry{sql, lease.stmt, true});
+    m_index.emplace(sql, m_entries.begin());
+    lease.cached = true;
+    return lease;
+}
+
+void CSqlStmtCache::Release(sqlite3* db, Lease& lease)
+{
+    if (!lease.stmt)
+        return;
+    sqlite3_reset(lease.stmt);
+    if (sqlite3_bind_parameter_count(lease.stmt) > 0)
+        sqlite3_clear_bindings(lease.stmt);
+    bool kept = false;
+    if (lease.cached) {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->stmt != lease.stmt)
+                continue;
+            if (db && sqlite3_db_handle(it->stmt) == db) {
+                it->inUse = false;
+                kept = true;
+            } else {
+                m_index.erase(it->sql);
+                m_entries.erase(it);
+            }
+            break;
+        }
+    }
+    if (!kept)
+        sqlite3_finalize(lease.stmt);
+    lease = Lease{};
+}
+
+void CSqlStmtCache::Clear()
+{
+    // Lent statements are finalized by their Release.
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->inUse) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->stmt);
+        m_index.erase(it->sql);
+        it = m_entries.erase(it);
+    }
+}
+
+void CSqlStmtCache::EvictOne()
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->inUse)
+            continue;
+        sqlite3_finalize(it->stmt);
+        m_index.erase(it->sql);
+        m_entries.erase(std::next(it).base());
+        return;
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Compiled statements of one connection, kept by their SQL text so that a text
+// run again is not compiled again. A statement is lent out for one use and comes
+// back reset with its bindings cleared, so a kept statement holds no buffer of the
+// caller and no open read. The owner's lock guards the cache.
+class CSqlStmtCache
+{
+public:
+    // One lent statement; cached is false for a statement compiled only for this
+    // use (its text was already lent out, or it failed to compile).
+    struct Lease
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool cached = false;
+    };
+
+    explicit CSqlStmtCache(std::size_t capacity = 64);
+    ~CSqlStmtCache();
+    CSqlStmtCache(const CSqlStmtCache&) = delete;
+    CSqlStmtCache& operator=(const CSqlStmtCache&) = delete;
+
+    // The statement for the whole text (only its first statement is compiled);
+    // rc gets the compile result (SQLITE_OK or the library's error code).
+    Lease Acquire(sqlite3* db, const QString& sql, int& rc);
+    // Resets the statement, clears its bindings and keeps it (or finalizes it when
+    // it is not kept, or when its connection is not db any more).
+    void Release(sqlite3* db, Lease& lease);
+    // Finalizes every kept statement; call before closing the connection.
+    void Clear();
+
+private:
+    struct Entry
+    {
+        QString sql;
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    using List = std::list<Entry>;
+
+    void EvictOne();
+
+    std::size_t m_capacity;
+    List m_entries; // most recently used first
+    std::unordered_map<QString, List::iterator> m_index;
+};

@@ -1,0 +1,629 @@
+#include "db/SqliteDb.h"
+
+#include "db/SqlStmtCache.h"
+#include "db/interface/DbError.h"
+#include "model/common/FileUtils.h"
+#include "model/common/SDStructure.h"
+#include "model/common/TimeValue.h"
+#include "platform/Clock.h"
+#include "platform/InfoWnd.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr int kMaxParams = 20;
+constexpr int kMaxResults = 21;
+constexpr std::int64_t kBusyRetryMs = 30000;
+constexpr int kBusyPauseMaxMs = 500;
+constexpr int kBlobChunk = 4096;
+constexpr std::int64_t kVacuumDotMs = 500;
+// The handler runs every this many virtual-machine instructions; the dots still
+// change at most every 500 ms.
+constexpr int kVacuumHandlerSteps = 1000;
+
+const char16_t* kReadOnlyNote = u"!! File is readonly or user does not have write permission !!";
+
+// Pause before the next attempt on a busy database, 0 to 500 ms. Each thread
+// draws its own sequence so that two programs sharing a file do not retry in step.
+int BusyPauseMs()
+{
+    thread_local std::minstd_rand generator(std::random_device{}());
+    return std::uniform_int_distribution<int>(0, kBusyPauseMaxMs)(generator);
+}
+
+QString QuoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+const void* TextData(const QString& text)
+{
+    return static_cast<const void*>(text.constData());
+}
+
+int TextBytes(const QString& text)
+{
+    return static_cast<int>(text.size() * 2);
+}
+
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const void* text = sqlite3_column_text16(stmt, column);
+    if (!text)
+        return QString();
+    const int bytes = sqlite3_column_bytes16(stmt, column);
+    return QString(static_cast<const QChar*>(text), bytes / 2);
+}
+
+// Parameters of ExecuteBound are bound without copying their texts (the values
+// outlive the statement's use); those of the reads are copied, since a result
+// target may be the same variable as a parameter.
+void BindParams(sqlite3_stmt* stmt, SqlBindList params, bool copyTexts)
+{
+    const auto textMode = copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC;
+    const int count = static_cast<int>(std::min<std::size_t>(params.size(), kMaxParams));
+    for (int i = 0; i < count; ++i) {
+        const SqlBind& bind = params[i];
+        if (!bind.data)
+            break;
+        const int index = i + 1;
+        switch (bind.type) {
+        case SqlBindType::Text: {
+            const QString& text = *static_cast<const QString*>(bind.data);
+            sqlite3_bind_text16(stmt, index, TextData(text), TextBytes(text), textMode);
+            break;
+        }
+        case SqlBindType::Int:
+            sqlite3_bind_int(stmt, index, *static_cast<const std::int32_t*>(bind.data));
+            break;
+        case SqlBindType::Real:
+            sqlite3_bind_double(stmt, index, *static_cast<const double*>(bind.data));
+            break;
+        case SqlBindType::Blob:
+            sqlite3_bind_blob(stmt, index, bind.data, std::max(bind.size, 0), SQLITE_STATIC);
+            break;
+        case SqlBindType::Timestamp:
+            sqlite3_bind_double(stmt, index, TimestampToTimeValue(*static_cast<const DbTimestamp*>(bind.data)));
+            break;
+        case SqlBindType::Record: {
+            const QString text = static_cast<const ISDStructure*>(bind.data)->ToText();
+            sqlite3_bind_text16(stmt, index, TextData(text), TextBytes(text), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            break; // left NULL
+        }
+    }
+}
+
+void ReadColumn(sqlite3_stmt* stmt, int column, const SqlBind& bind)
+{
+    switch (bind.type) {
+    case SqlBindType::Text:
+        *static_cast<QString*>(bind.data) = ColumnText(stmt, column);
+        break;
+    case SqlBindType::Int:
+        *static_cast<std::int32_t*>(bind.data) = sqlite3_column_int(stmt, column);
+        break;
+    case SqlBindType::Real:
+        *static_cast<double*>(bind.data) = sqlite3_column_double(stmt, column);
+        break;
+    case SqlBindType::Blob: {
+        const void* bytes = sqlite3_column_blob(stmt, column);
+        const int length = std::min(sqlite3_column_bytes(stmt, column), std::max(bind.size, 0));
+        if (bytes && length > 0)
+            std::memcpy(bind.data, bytes, static_cast<std::size_t>(length));
+        break;
+    }
+    case SqlBindType::Timestamp:
+        *static_cast<DbTimestamp*>(bind.data) = TimeValueToTimestamp(sqlite3_column_double(stmt, column));
+        break;
+    case SqlBindType::Record:
+        static_cast<ISDStructure*>(bind.data)->FromText(ColumnText(stmt, column));
+        break;
+    default:
+        break; // skipped
+    }
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Gives the lent statement back on every path out of an operation.
+class StmtLease
+{
+public:
+    StmtLease(CSqlStmtCache& cache, sqlite3* db, const QString& sql) : m_cache(cache), m_db(db)
+    {
+        if (!db) {
+            m_rc = SQLITE_MISUSE; // what the library answers for a closed connection
+            return;
+        }
+        m_lease = cache.Acquire(db, sql, m_rc);
+    }
+    ~StmtLease() { Release(); }
+    StmtLease(const StmtLease&) = delete;
+    StmtLease& operator=(const StmtLease&) = delete;
+
+    int CompileResult() const { return m_rc; }
+    sqlite3_stmt* Get() const { return m_lease.stmt; }
+    // Resets the statement; the connection's message stays that of the last step.
+    void Release() { m_cache.Release(m_db, m_lease); }
+
+private:
+    CSqlStmtCache& m_cache;
+    sqlite3* m_db;
+    CSqlStmtCache::Lease m_lease;
+    int m_rc = SQLITE_OK;
+};
+
+} // namespace
+
+CSqliteDb::CSqliteDb(IDbError* errorSink) : m_errorSink(errorSink), m_stmts(std::make_unique<CSqlStmtCache>()) {}
+
+CSqliteDb::~CSqliteDb()
+{
+    Close();
+}
+
+bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
+{
+    std::lock_guard lock(m_lock);
+    // A plain check: a wildcard in a Linux file name is an ordinary character.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        ReportError(QStringLiteral("File does not exist"), -1);
+        return false;
+    }
+    CloseLocked();
+    sqlite3* db = nullptr;
+    if (sqlite3_open16(path.utf16(), &db) != SQLITE_OK) {
+        if (db)
+            sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    SetFilePath(path);
+    if (busyTimeoutMs != -1)
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    ApplyConnectionSettings();
+    return true;
+}
+
+void CSqliteDb::ApplyConnectionSettings()
+{
+    // A failing setting is reported but leaves the connection usable.
+    static const char16_t* const kSettings[] = {
+        u"PRAGMA synchronous=NORMAL;",
+        u"PRAGMA busy_timeout=3000;",
+        u"PRAGMA journal_mode=WAL;",
+        u"PRAGMA temp_store=MEMORY;",
+    };
+    for (const char16_t* setting : kSettings)
+        ExecuteLocked(QString::fromUtf16(setting), {}, false);
+}
+
+bool CSqliteDb::Close()
+{
+    std::lock_guard lock(m_lock);
+    CloseLocked();
+    return true;
+}
+
+void CSqliteDb::CloseLocked()
+{
+    if (!m_db)
+        return;
+    m_stmts->Clear();
+    // A statement still lent out further up the call ends the connection when it
+    // is finalized.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool CSqliteDb::CreateDbFile(const QString& path)
+{
+    std::lock_guard lock(m_lock);
+    if (QFileInfo::exists(path)) {
+        ReportError(QStringLiteral("File exists already"), -1);
+        return false;
+    }
+    if (!CreateFileForEveryone(path)) {
+        ReportError(QStringLiteral("Can't create file"), -1);
+        return false;
+    }
+    SetFilePath(path);
+    return Open(path, -1);
+}
+
+bool CSqliteDb::DeleteDbFile(const QString& path)
+{
+    std::lock_guard lock(m_lock);
+    QString target = path;
+    if (m_db) {
+        CloseLocked();
+        target = GetFilePath();
+    }
+    return QFile::remove(target);
+}
+
+bool CSqliteDb::IsOpen() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db != nullptr;
+}
+
+bool CSqliteDb::IsInTransaction() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+std::int64_t CSqliteDb::GetLastInsertRowId() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+bool CSqliteDb::Execute(const QString& sql)
+{
+    std::lock_guard lock(m_lock);
+    return ExecuteLocked(sql, {}, false);
+}
+
+bool CSqliteDb::ExecuteBound(const QString& sql, SqlBindList params)
+{
+    std::lock_guard lock(m_lock);
+    return ExecuteLocked(sql, params, true);
+}
+
+bool CSqliteDb::ExecuteLocked(const QString& sql, SqlBindList params, bool bound)
+{
+    if (!m_db)
+        return false;
+    const std::int64_t start = platform::SteadyMilliseconds();
+    for (;;) {
+        StmtLease stmt(*m_stmts, m_db, sql);
+        if (stmt.CompileResult() != SQLITE_OK) {
+            stmt.Release();
+            ReportError(sql, stmt.CompileResult());
+            return false;
+        }
+        if (bound)
+            BindParams(stmt.Get(), params, false);
+        const int rc = sqlite3_step(stmt.Get());
+        stmt.Release();
+        if (rc == SQLITE_DONE || (!bound && rc == SQLITE_ROW))
+            return true;
+        if (rc == SQLITE_BUSY && platform::SteadyMilliseconds() - start < kBusyRetryMs) {
+            // The lock stays held: the pause belongs to this call.
+            std::this_thread::sleep_for(std::chrono::milliseconds(BusyPauseMs()));
+            continue;
+        }
+        ReportError(bound ? QStringLiteral("Err put data") : sql, rc);
+        return false;
+    }
+}
+
+bool CSqliteDb::SelectRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+                           const QString& progressText, SqlBindList results, double progressFrom,
+                           double progressTo, SqlBindList params)
+{
+    std::lock_guard lock(m_lock);
+    StmtLease stmt(*m_stmts, m_db, sql);
+    if (progress)
+        progress->SetText(progressText);
+    if (stmt.CompileResult() != SQLITE_OK) {
+        stmt.Release();
+        ReportError(sql, stmt.CompileResult());
+        return false;
+    }
+    // A negative count asks for nothing rather than for an unbounded read into
+    // the caller's buffers.
+    if (rowCount <= 0) {
+        rowCount = 0;
+        return true;
+    }
+    BindParams(stmt.Get(), params, true);
+
+    SqlBind targets[kMaxResults];
+    const std::size_t used = std::min<std::size_t>(results.size(), kMaxResults);
+    std::copy(results.begin(), results.begin() + used, targets);
+
+    const int asked = rowCount;
+    int read = 0;
+    for (;;) {
+        const int rc = sqlite3_step(stmt.Get());
+        if (rc == SQLITE_ROW) {
+            if (progress && read % 20 == 0)
+                progress->SetProgress(progressFrom + (double(read) / asked) * (progressTo - progressFrom));
+            for (SqlBind& target : targets) {
+                if (!target.data)
+                    break;
+                ReadColumn(stmt.Get(), static_cast<int>(&target - targets), target);
+                target.data = static_cast<char*>(target.data) + stride;
+            }
+            if (++read == asked) {
+                rowCount = read;
+                return true;
+            }
+            continue;
+        }
+        if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+            rowCount = read;
+            return true;
+        }
+        stmt.Release();
+        ReportError(sql, rc);
+        return false;
+    }
+}
+
+bool CSqliteDb::SelectOne(const QString& sql, SqlBindList results, SqlBindList params)
+{
+    std::lock_guard lock(m_lock);
+    StmtLease stmt(*m_stmts, m_db, sql);
+    if (stmt.CompileResult() != SQLITE_OK) {
+        stmt.Release();
+        ReportError(sql, stmt.CompileResult());
+        return false;
+    }
+    BindParams(stmt.Get(), params, true);
+    const int rc = sqlite3_step(stmt.Get());
+    if (rc == SQLITE_ROW) {
+        const int columns = std::min({sqlite3_column_count(stmt.Get()), kMaxResults, static_cast<int>(results.size())});
+        for (int i = 0; i < columns; ++i) {
+            if (results[i].data)
+                ReadColumn(stmt.Get(), i, results[i]);
+        }
+        return true;
+    }
+    stmt.Release();
+    if (rc != SQLITE_DONE)
+        ReportError(sql, rc);
+    return false;
+}
+
+bool CSqliteDb::TableExists(const QString& table)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db)
+        return false;
+    std::int32_t count = 0;
+    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?"), {count},
+                   {table}))
+        return false;
+    return count != 0;
+}
+
+bool CSqliteDb::ReadTableColumns(const QString& table, QStringList& columns)
+{
+    std::lock_guard lock(m_lock);
+    const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QStringLiteral(");");
+    StmtLease stmt(*m_stmts, m_db, sql);
+    if (stmt.CompileResult() != SQLITE_OK) {
+        stmt.Release();
+        ReportError(sql, stmt.CompileResult());
+        return false;
+    }
+    for (;;) {
+        const int rc = sqlite3_step(stmt.Get());
+        if (rc == SQLITE_ROW) {
+            columns.append(ColumnText(stmt.Get(), 1));
+            continue;
+        }
+        if (rc == SQLITE_DONE || rc == SQLITE_OK)
+            return true;
+        stmt.Release();
+        ReportError(sql, rc);
+        return false;
+    }
+}
+
+QString CSqliteDb::GetSqlColumnType(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("INTEGER PRIMARY KEY ASC");
+    case 1:
+        return QStringLiteral("TEXT");
+    case 2:
+        return QStringLiteral("INTEGER");
+    case 3:
+        return QStringLiteral("REAL");
+    case 4:
+        return QStringLiteral("DATETIME");
+    case 5:
+        return QStringLiteral("BLOB");
+    default:
+        ReportError(QStringLiteral("Error -> sqlite - unknown ColType : ") + QString::number(code), -1);
+        return QString();
+    }
+}
+
+bool CSqliteDb::ReadRowId(const QString& table, const SqlRowCondition& row, std::int64_t& rowId)
+{
+    if (!row.IsValid())
+        return false;
+    // The row id is read whole: it may exceed the range of the Int binding.
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + QuoteIdentifier(table) + QStringLiteral(" WHERE ") +
+                        row.ToSql() + QLatin1Char(';');
+    StmtLease stmt(*m_stmts, m_db, sql);
+    if (stmt.CompileResult() != SQLITE_OK) {
+        stmt.Release();
+        ReportError(sql, stmt.CompileResult());
+        return false;
+    }
+    const int rc = sqlite3_step(stmt.Get());
+    if (rc == SQLITE_ROW) {
+        rowId = sqlite3_column_int64(stmt.Get(), 0);
+        return true;
+    }
+    stmt.Release();
+    if (rc != SQLITE_DONE)
+        ReportError(sql, rc);
+    return false;
+}
+
+bool CSqliteDb::ReadBlobToFile(const QString& table, const QString& column, const SqlRowCondition& row,
+                               const QString& path)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db)
+        return false;
+    std::int64_t rowId = 0;
+    if (!ReadRowId(table, row, rowId))
+        return false;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowId, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    const int length = sqlite3_blob_bytes(blob);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "wb"));
+    if (!file) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    unsigned char buffer[kBlobChunk];
+    for (int offset = 0; offset < length;) {
+        const int chunk = std::min(kBlobChunk, length - offset);
+        if (sqlite3_blob_read(blob, buffer, chunk, offset) != SQLITE_OK ||
+            std::fwrite(buffer, static_cast<std::size_t>(chunk), 1, file.get()) != 1) {
+            sqlite3_blob_close(blob);
+            return false;
+        }
+        offset += chunk;
+    }
+    sqlite3_blob_close(blob);
+    // A write that fails only when the buffer is flushed is still a failed copy.
+    return std::fclose(file.release()) == 0;
+}
+
+bool CSqliteDb::WriteBlobFromFile(const QString& table, const QString& column, const SqlRowCondition& row,
+                                  const QString& path)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db)
+        return false;
+    std::int64_t rowId = 0;
+    if (!ReadRowId(table, row, rowId))
+        return false;
+    std::uint64_t fileLength = 0;
+    if (!GetFileLength(path, fileLength) || fileLength >= (std::uint64_t(1) << 31))
+        return false;
+    const int length = static_cast<int>(fileLength);
+    const QString sql = QStringLiteral("UPDATE ") + QuoteIdentifier(table) + QStringLiteral(" SET ") +
+                        QuoteIdentifier(column) + QStringLiteral(" = zeroblob(") + QString::number(length) +
+                        QStringLiteral(") WHERE ") + row.ToSql() + QLatin1Char(';');
+    if (!ExecuteLocked(sql, {}, false))
+        return false;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowId, 1, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    if (!file) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    unsigned char buffer[kBlobChunk];
+    for (int offset = 0; offset < length;) {
+        const int chunk = std::min(kBlobChunk, length - offset);
+        if (std::fread(buffer, static_cast<std::size_t>(chunk), 1, file.get()) != 1 ||
+            sqlite3_blob_write(blob, buffer, chunk, offset) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return false;
+        }
+        offset += chunk;
+    }
+    return sqlite3_blob_close(blob) == SQLITE_OK;
+}
+
+bool CSqliteDb::Vacuum(I_InfoWnd* progress)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db)
+        return false;
+    if (progress) {
+        sqlite3_progress_handler(m_db, kVacuumHandlerSteps, &CSqliteDb::VacuumProgressHandler, this);
+        m_vacuumTick = platform::SteadyMilliseconds();
+        m_vacuumDots = 0;
+        m_vacuumProgress = progress;
+    }
+    const bool ok = ExecuteLocked(QStringLiteral("VACUUM;"), {}, false);
+    if (progress) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_vacuumProgress = nullptr;
+    }
+    return ok;
+}
+
+int CSqliteDb::VacuumProgressHandler(void* self)
+{
+    static_cast<CSqliteDb*>(self)->OnVacuumProgress();
+    return 0; // never interrupts the statement
+}
+
+void CSqliteDb::OnVacuumProgress()
+{
+    const std::int64_t now = platform::SteadyMilliseconds();
+    if (!m_vacuumProgress || now - m_vacuumTick < kVacuumDotMs)
+        return;
+    m_vacuumTick = now;
+    m_vacuumDots = m_vacuumDots % 3 + 1;
+    m_vacuumProgress->SetText(QString(m_vacuumDots, QLatin1Char('.')));
+}
+
+void CSqliteDb::ReportError(const QString& text, int code)
+{
+    QString message;
+    if (code == -1) {
+        message = text;
+    } else {
+        const void* library = m_db ? sqlite3_errmsg16(m_db) : nullptr;
+        const QString libraryText = library ? QString::fromUtf16(static_cast<const char16_t*>(library))
+                                            : QString::fromUtf8(sqlite3_errstr(code));
+        message = QStringLiteral("ErrCode : ") + QString::number(code) + QStringLiteral("\n\n") + text +
+                  QStringLiteral("\n\n") + libraryText;
+        if (code == SQLITE_READONLY && message.contains(QLatin1String("readonly"))) {
+            if (m_readOnlyReported.exchange(true))
+                return;
+            message += QStringLiteral("\r\n\r\n") + GetFilePath() + QStringLiteral("\r\n\r\n") +
+                       QString::fromUtf16(kReadOnlyNote);
+        }
+    }
+    // As the value of "%s", so that a '%' in the text is shown as it is.
+    if (m_errorSink)
+        m_errorSink->ReportError(QStringLiteral("%s"), {message});
+}
+
+QString CSqliteDb::GetFilePath() const
+{
+    std::lock_guard lock(m_pathLock);
+    return m_filePath;
+}
+
+void CSqliteDb::SetFilePath(const QString& path)
+{
+    std::lock_guard lock(m_pathLock);
+    m_filePath = path;
+}

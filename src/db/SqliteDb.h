@@ -1,0 +1,110 @@
+#pragma once
+
+#include "db/SqlBind.h"
+#include "db/SqlRowCondition.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class CSqlStmtCache;
+class IDbError;
+class I_InfoWnd;
+
+// One connection of the SQLite library to one database file. Every call holds the
+// connection's recursive lock from start to end (busy pauses and whole blob copies
+// included), so calls from several threads run one after another; a transaction
+// begun on the connection takes in every statement run on it until the commit.
+// Failures return false; their texts go to the error sink with the library's code.
+class CSqliteDb
+{
+public:
+    // The sink is not owned and may be null.
+    explicit CSqliteDb(IDbError* errorSink);
+    virtual ~CSqliteDb();
+    CSqliteDb(const CSqliteDb&) = delete;
+    CSqliteDb& operator=(const CSqliteDb&) = delete;
+
+    // Opens an existing file (none is created) and applies the connection
+    // settings. busyTimeoutMs -1 leaves the library's default; the settings then
+    // set it to 3000 ms anyway.
+    bool Open(const QString& path, int busyTimeoutMs);
+    // Always true.
+    bool Close();
+    // Creates a new empty file, which gets UTF-16le text when the library first
+    // writes it, and opens it. The caller closes it again.
+    bool CreateDbFile(const QString& path);
+    // When open: closes and deletes the connection's own file; else deletes path.
+    bool DeleteDbFile(const QString& path);
+
+    bool IsOpen() const;
+    // True while a transaction is open (the library is not in autocommit mode).
+    bool IsInTransaction() const;
+    // Row id of the latest insert on this connection; 0 when there was none.
+    std::int64_t GetLastInsertRowId() const;
+
+    // Runs the first statement of the text, retrying a busy database for 30 s;
+    // true when it gave a row or finished.
+    bool Execute(const QString& sql);
+    // Binds parameter i (1-based) from binding i (at most 20; a null pointer ends
+    // the list) and runs the statement with the busy retry; true only when it
+    // finished (a statement that gives rows fails with code 100).
+    bool ExecuteBound(const QString& sql, SqlBindList params);
+    // Reads at most rowCount rows (out: the rows read); column i goes to result
+    // binding i (at most 21; a null target ends the row), and after each row every
+    // target advances by stride bytes. Progress (percent from..to) is shown every
+    // 20 rows. params are bound to the '?' placeholders first. No busy retry.
+    bool SelectRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+                    const QString& progressText, SqlBindList results, double progressFrom = 0.0,
+                    double progressTo = 100.0, SqlBindList params = {});
+    // Reads the first row; false when there is none (without a report).
+    bool SelectOne(const QString& sql, SqlBindList results, SqlBindList params = {});
+
+    bool TableExists(const QString& table);
+    // Appends the table's column names in their order; a missing table adds none.
+    bool ReadTableColumns(const QString& table, QStringList& columns);
+    // SQLite column type of a schema type code 0..5; empty (and reported) otherwise.
+    // Takes no lock.
+    QString GetSqlColumnType(int code);
+
+    // Copy the blob of the one row the condition selects to or from a file, 4096
+    // bytes at a time. Table and column are identifiers of the schema.
+    bool ReadBlobToFile(const QString& table, const QString& column, const SqlRowCondition& row,
+                        const QString& path);
+    bool WriteBlobFromFile(const QString& table, const QString& column, const SqlRowCondition& row,
+                           const QString& path);
+
+    // Runs "VACUUM;"; with a progress window, dots cycle on it at most every 500 ms.
+    bool Vacuum(I_InfoWnd* progress);
+
+    // code -1: the text alone; else "ErrCode : <code>", the text and the library's
+    // message. The read-only message is reported once per object. Takes no lock.
+    void ReportError(const QString& text, int code);
+    QString GetFilePath() const;
+
+private:
+    void ApplyConnectionSettings();
+    void CloseLocked();
+    bool ExecuteLocked(const QString& sql, SqlBindList params, bool bound);
+    bool ReadRowId(const QString& table, const SqlRowCondition& row, std::int64_t& rowId);
+    void OnVacuumProgress();
+    static int VacuumProgressHandler(void* self);
+    void SetFilePath(const QString& path);
+
+    sqlite3* m_db = nullptr;
+    mutable std::recursive_mutex m_lock;
+    IDbError* m_errorSink = nullptr;
+    mutable std::mutex m_pathLock; // GetFilePath takes no connection lock
+    QString m_filePath;
+    std::atomic<bool> m_readOnlyReported{false};
+    std::int64_t m_vacuumTick = 0; // steady milliseconds
+    int m_vacuumDots = 0;          // 0..3
+    I_InfoWnd* m_vacuumProgress = nullptr;
+    std::unique_ptr<CSqlStmtCache> m_stmts;
+};
