@@ -54,6 +54,19 @@ private:
     const cIniRW& m_ini;
 };
 
+// Gives every member its built-in default without touching the file.
+class Defaulter
+{
+public:
+    void Int(const QString&, const char*, int& m, int def) { m = def; }
+    void Flag(const QString&, const char*, int& m, int def) { m = def; }
+    void Real(const QString&, const char*, float& m, float def) { m = def; }
+    void Text(const QString&, const char*, QString& m, const QString& def) { m = def; }
+    void Pair(const QString&, const char*, CStringPair& m, const CStringPair& def) { m = def; }
+    void Unit(const QString&, const char*, UnitDesc& m, const UnitDesc& def) { m = def; }
+    void Range(const QString&, const char*, TimeValueRange& m, const TimeValueRange& def) { m = def; }
+};
+
 // Remembers whether every write went through, so that Save can drop an
 // incomplete copy instead of renaming it over cfg.ini.
 class Saver
@@ -118,6 +131,12 @@ QString ResolvedCfgPath()
 }
 
 } // namespace
+
+cUserGlobalSettings::cUserGlobalSettings()
+{
+    Defaulter defaults;
+    Exchange(defaults, false);
+}
 
 QString cUserGlobalSettings::GetFilePath() const
 {

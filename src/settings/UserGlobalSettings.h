@@ -32,7 +32,9 @@ public:
     // Font_v2) through the given access; returns whether every write succeeded.
     using GraphColorsWriter = std::function<bool(const cIniRW& ini)>;
 
-    cUserGlobalSettings() = default;
+    // Every member starts with its built-in default, so code that reads the
+    // settings before Load (a packer, a test) sees the defaults, not zeros.
+    cUserGlobalSettings();
 
     // cfg.ini of the data folder; while Save runs, the temporary copy it fills.
     virtual QString GetFilePath() const;

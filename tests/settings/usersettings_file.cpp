@@ -162,6 +162,10 @@ TEST_F(UserSettingsTest, MissingFileGivesDefaultsAndSaveWritesThem)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.holdsDefault(s)) << c.section << "/" << c.key;
+    // A settings object that was never loaded holds the same defaults.
+    const cUserGlobalSettings fresh;
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.holdsDefault(fresh)) << "before Load: " << c.section << "/" << c.key;
     EXPECT_EQ(s.UserDbDir, GetDbFolder());
     EXPECT_EQ(s.LastSettingsPage, 0);
     EXPECT_TRUE(s.LastTreeItemDlgTab.isEmpty());
@@ -253,7 +257,7 @@ TEST_F(UserSettingsTest, FileValuesAndForeignKeys)
 
     // A name without ";" replaces only the name; the file stays as before the load.
     EXPECT_EQ(s.Language.first, QStringLiteral("Deutsch"));
-    EXPECT_TRUE(s.Language.second.isEmpty());
+    EXPECT_EQ(s.Language.second, QStringLiteral("eng.lng"));
     EXPECT_EQ(s.AutoRefreshInt, 0);
     EXPECT_EQ(s.Grid, 9);
     EXPECT_EQ(s.TreeWndRelSize, 0.4f);
