@@ -1,0 +1,259 @@
+#pragma once
+
+#include "model/CellMeasDef.h"
+#include "model/TreeItem.h"
+#include "model/common/TimeValue.h"
+#include "model/common/Units.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GraphView;
+class Labels;
+class LimitsPack;
+class LimPackVect;
+class XmlCellParams;
+struct CellItemRec;
+struct LimitGroupRec;
+struct LimitLevelRec;
+
+// Kind ids besides those of DataCellKind (CellMeasDef.h).
+inline constexpr int kDataCellKindUndefined = 0; // the abstract classes
+inline constexpr int kDataCellKindNone = -1;
+
+// Bit 0 of CDataCell::DbFlags: the cell has stored data.
+inline constexpr int32_t kCellFlagHasData = 0x1;
+
+// A leaf of the plant tree holding one kind of measurement (kind ids 1 to 20).
+// This base carries what the kinds share: route settings, the time of the last
+// measurement, graph view and labels, bands, limit packs, parameters and the
+// modification stamp. The virtual operations below are how the rest of the
+// system asks any cell about its kind, its measurement conditions, its stored
+// data and its alarm state; the base gives the answers of a cell of kind 0,
+// the kind classes override them.
+//
+// Frequencies are in Hz, durations in seconds, times are time values (ms since
+// 2000-01-01 local) unless a SYSTEMTIME is named. A cell takes no lock; one
+// thread changes a tree at a time.
+class CDataCell : public I_DB_TreeItem
+{
+public:
+    // A new cell (not linked into parent: the caller uses AddChild). Route
+    // settings come from the user settings, SortId after the parent's last child.
+    CDataCell(I_Db* db, I_DB_TreeItem* parent);
+    // A cell read from a Tbl_Cell row (LoadFromRow); the measurement conditions
+    // are the kind constructor's business.
+    CDataCell(I_Db* db, const CellItemRec& row);
+    ~CDataCell() override;
+
+    // I_DB_TreeItem slots.
+    int GetItemClass() const override;
+    bool DeleteFromDb(I_InfoWnd* progress, double fromPercent, double toPercent) override;
+    // False while never saved; otherwise QueryHasData.
+    bool HasData() override;
+    bool SaveToDb() override;
+    bool QueryConfirmTime(TimeValue& time) const override;
+    // Copies keep branchId as stored.
+    void GetBands(BandList& bands, bool includeIgnored) const override;
+    std::unique_ptr<BandsXml> CloneBands() const override;
+    void SetBands(const BandList& bands) override;
+    void SetBandsXml(const BandsXml* bands) override;
+    QString GetIgnoredInheritedBands() const override;
+    void SetIgnoredInheritedBands(const QString& text) override;
+
+    // Kind id of the kind table; 0 for the abstract classes.
+    virtual int GetKind() const;
+    virtual bool IsStatic() const;
+    virtual bool IsSingleValue() const;
+    virtual bool IsDynamic() const;
+    virtual bool IsSpectrum() const;
+    virtual bool IsTimeWave() const;
+    virtual bool IsOrbit() const;
+    virtual bool IsOrder() const;
+    virtual bool IsAPS() const;
+    virtual bool IsKRYL() const;
+    virtual bool IsSpeed() const;
+    virtual bool IsDC() const;
+    virtual bool IsRecord() const;
+    virtual bool IsCL() const;
+    virtual bool IsPhaseShift() const;
+    virtual bool IsImage() const;
+    virtual bool IsEnvelope() const;
+    // A new cell of the same kind for db under parent (not linked); null for
+    // a kind the factory cannot make. The caller owns it.
+    virtual CDataCell* Clone(I_Db* db, I_DB_TreeItem* parent) const;
+    // Labels (under new guids) and view of other; nothing for null.
+    virtual void CopyViewFrom(const CDataCell* other);
+    // The stored form: kind id and the kind's block.
+    virtual bool GetMeasConditions(CellMeasDef& def) const;
+    // Takes the kind's block; the kind id in def is ignored.
+    virtual bool SetMeasConditions(const CellMeasDef& def);
+    // Number of stored values, records, recordings or images.
+    virtual bool GetDataCount(int& count);
+    virtual bool IsRouteCapable() const;
+    virtual bool HasRouteEntry() const;
+    // The view's detector when set; else the user's DetectType with useSetting; else 0.
+    virtual int GetViewDetectType(bool useSetting) const;
+    virtual bool HasDataInTimeFilter();
+    virtual bool DeleteAllData();
+    virtual bool IsDataCacheValid() const;
+    virtual bool LoadDataCache(I_InfoWnd* progress, TimeValue fromTime, TimeValue toTime);
+    virtual bool HasUnit() const;
+    // Fills unit and returns it; the empty descriptor for kinds without a unit.
+    // which is not used by any kind (callers pass 0).
+    virtual UnitDesc GetUnit(UnitDesc& unit, int which = 0) const;
+    virtual void SetUnit(const UnitDesc& unit);
+    virtual bool HasLength() const;
+    virtual float GetLength() const; // s
+    virtual void SetLength(float seconds);
+    virtual bool HasFmin() const;
+    virtual float GetFmin() const;
+    virtual void SetFmin(float hz);
+    virtual bool HasBandFmax() const;
+    virtual float GetBandFmax() const;
+    virtual void SetBandFmax(float hz);
+    virtual bool HasLines() const;
+    virtual int GetLines() const;
+    virtual void SetLines(int lines);
+    virtual bool HasFmax() const;
+    virtual float GetFmax() const;
+    virtual void SetFmax(float hz);
+    virtual bool HasSpeedChannel() const;
+    virtual int GetSpeedChannel() const; // -1 none
+    virtual void SetSpeedChannel(int channel);
+    virtual bool HasBinInputParam() const;
+    virtual int GetBinInputParam() const; // -1 none
+    virtual void SetBinInputParam(int param);
+    virtual bool HasEnvDetectType() const;
+    virtual int GetEnvDetectType() const;
+    virtual void SetEnvDetectType(int detector);
+    virtual bool HasDetectType() const;
+    virtual int GetDetectType() const;
+    virtual void SetDetectType(int detector);
+    virtual bool HasWindowType() const;
+    virtual int GetWindowType() const;
+    virtual void SetWindowType(int window);
+    virtual bool HasAverages() const;
+    virtual int GetAverages() const;
+    virtual void SetAverages(int averages);
+    virtual bool HasAveragingType() const;
+    virtual int GetAveragingType() const;
+    virtual void SetAveragingType(int type);
+    virtual bool HasOverlap() const;
+    virtual float GetOverlap() const;
+    virtual void SetOverlap(float overlap);
+    virtual bool HasDemodFmax() const;
+    virtual float GetDemodFmax() const;
+    virtual void SetDemodFmax(float hz);
+    virtual bool HasDemodFmin() const;
+    virtual float GetDemodFmin() const;
+    virtual void SetDemodFmin(float hz);
+    virtual bool IsOneChannel() const;
+    virtual bool IsTwoChannel() const;
+    // which: 0 the first, 1 the second channel of a two-channel kind.
+    virtual int GetChannel(int which) const;
+    virtual void SetChannel(int value, int which);
+    virtual bool HasResolution() const;
+    virtual int GetResolution() const;
+    virtual void SetResolution(int resolution);
+    virtual bool HasOrders() const;
+    virtual int GetOrders() const;
+    virtual void SetOrders(int orders);
+    virtual bool HasKRYLSampleRate() const;
+    virtual float GetKRYLSampleRate() const; // Hz
+    virtual void SetKRYLSampleRate(float hz);
+    virtual bool HasRecordSampleRate() const;
+    virtual int GetRecordSampleRate() const; // Hz
+    virtual void SetRecordSampleRate(int hz);
+    virtual bool HasSpectrumParams() const;
+    virtual bool SupportsPhaseShiftFreq() const;
+    virtual double GetPhaseShiftFreq() const; // Hz
+    virtual void SetPhaseShiftFreq(double hz);
+    virtual bool SupportsAbsLimits() const;
+    // Copies all stored data into target, a cell of the same kind.
+    virtual bool CopyDataTo(CDataCell* target, I_InfoWnd* progress, double fromPercent, double toPercent);
+    // Base: no alarm state (-1), the progress bar at toPercent, false.
+    virtual bool EvaluateAlarms(I_InfoWnd* progress, double fromPercent, double toPercent);
+    virtual bool ClearAlarmStates(I_InfoWnd* progress, double fromPercent, double toPercent);
+    // The unit is a table unit (row neither 0 nor 1).
+    virtual bool HasDynamicUnit() const;
+    virtual QString GetParamText() const;
+    virtual void DropDataCache();
+    virtual void SetModified(const SYSTEMTIME& modified);
+    virtual SYSTEMTIME GetModified() const;
+    virtual bool RecalcSeverity(I_InfoWnd* progress, double fromPercent, double toPercent);
+    // Same GetKind and an equal GetUnit; false for null.
+    virtual bool IsSameKindAndUnit(const CDataCell* other) const;
+    virtual bool ConvertGraphMarks();
+    // 0.0 without a parameter record.
+    virtual double GetConfirmDtTm() const;
+    virtual double GetConfirmDtTmBckp() const;
+    // The current time becomes the backup; false without a parameter record.
+    virtual bool SetConfirmDtTm(double time);
+    // Tree note of the parent branch; time 0 (or not valid): confirmation removed.
+    virtual bool AddConfirmationNote(double time);
+    virtual int GetEnableInOnline() const;
+    virtual bool SetEnableInOnline(int enable);
+    virtual bool ImportTextFile(const QString& path);
+
+    // Takes the row's fields and records; Parent and the measurement
+    // conditions stay as they are. I_Db::ReadCell re-reads a cell with it.
+    void LoadFromRow(const CellItemRec& row);
+    bool SaveGraphView();
+    // A new copy of the labels (empty when the cell has none).
+    std::unique_ptr<Labels> CloneLabels() const;
+    // Replaces the limit packs by the non-null ones given; the cell owns them.
+    void SetLimitPacks(std::vector<std::unique_ptr<LimitsPack>> packs);
+    // Re-reads the row when its stored Modified differs by more than 1 ms.
+    bool ReloadIfChanged();
+    // hasData: bit 0 of DbFlags, found out (and stored) once. Always true.
+    bool QueryHasData(bool& hasData);
+    // Changes bit 0 and saves the cell; true when nothing had to change.
+    bool SetHasDataFlag(bool hasData);
+    // -1 when time is later than LastMeasured, 1 earlier, 0 equal; stores it
+    // when it differs.
+    int SetLastMeasured(const SYSTEMTIME& time);
+    // Interval elapsed since LastMeasured (always with Interval 0).
+    bool IsRouteMeasurementDue();
+    UnitDesc GetDisplayUnit(bool useDefault) const;
+    UnitDesc GetDisplaySpeedUnit(bool useDefault) const;
+    // Old Tbl_LimitGroups rows of the cell into limit packs.
+    bool ImportOldLimitPacks(OldBandIdMap* map);
+
+    GraphView* GetGraphView() const { return View.get(); }
+    Labels* GetLabels() const { return UserLabels.get(); }
+    BandsXml* GetBandsXml() const { return Bands.get(); }
+    LimPackVect* GetLimits() const { return Limits.get(); }
+    XmlCellParams* GetCellParams() const { return Params.get(); }
+
+    int32_t SubType = 0;      // Tbl_SubTypes id; 0 none
+    SYSTEMTIME LastMeasured;  // newest stored measurement
+    int32_t IntervalType = 0; // route interval unit: 1 days, 2 weeks, 3 months
+    int32_t Interval = 0;     // route interval units; 0: no interval
+    int32_t ToRoute = 0;      // 1: taken into routes
+    int32_t RouteEntry = 2;   // 3: a static value entered by hand
+    std::unique_ptr<GraphView> View;
+    std::unique_ptr<Labels> UserLabels;
+    std::unique_ptr<BandsXml> Bands;
+    QString IgnrInhBands;
+    std::unique_ptr<LimPackVect> Limits;
+    std::unique_ptr<XmlCellParams> Params;
+    int32_t DbFlags = 0;
+    uint32_t RefreshTick = 0; // ms tick of the last ReloadIfChanged
+    SYSTEMTIME Modified;      // last change of the row
+
+protected:
+    // Steps of Clone after the kind made copy with (db, parent): name,
+    // identity, sort key, conditions, route settings, view and alarm state.
+    void CopyToClone(CDataCell& copy, I_Db* db, I_DB_TreeItem* parent) const;
+};
+
+// The user's display unit for unit's quantity (empty for null); frequencies
+// of a speed cell show in the default speed unit; quantities without a
+// display unit keep the cell's own unit (empty without a cell).
+void GetUserDisplayUnit(const UnitDesc* unit, const CDataCell* cell, UnitDesc& out);
+// The cell's unit through GetUserDisplayUnit; empty for null.
+void GetCellDisplayUnit(const CDataCell* cell, UnitDesc& out);
