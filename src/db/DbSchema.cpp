@@ -1,7 +1,7 @@
 #include "db/DbSchema.h"
 
 #include "db/interface/I_Db.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 #include "model/common/DataPaths.h"
 
 #include <algorithm>

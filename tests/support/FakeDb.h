@@ -16,7 +16,7 @@
 #include "db/interface/TreeMarkRec.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 #include "model/SensorRec.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 
 #include "db/interface/I_Db.h"
 

@@ -1,4 +1,4 @@
-#include "db/MeasBlob.h"
+#include "db/interface/MeasBlob.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "db/PackedFloat.h"
+#include "db/interface/PackedFloat.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "db/PackedFloat.h"
+#include "db/interface/PackedFloat.h"
 
 #include "model/common/NumericHelpers.h"
 #include "settings/UserGlobalSettings.h"
