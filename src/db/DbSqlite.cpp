@@ -19,9 +19,6 @@ namespace {
 
 const QString kInfoTable = QStringLiteral("Tbl_Info");
 constexpr int kAutoVacuumUnknown = 255;
-// Values of a database's db.ini section are read into a buffer of this many characters.
-constexpr int kIniValueBuffer = 128;
-
 std::atomic<ISqliteDbDialogs*> g_dialogs{nullptr};
 
 // A plain check: '*' and '?' are ordinary characters of a Linux file name.
@@ -406,20 +403,22 @@ bool DB_SQLite::IsTransactionFailed() const { return m_transactionFailed; }
 
 bool DB_SQLite::SaveSettings()
 {
-    const QString file = GetDbIniPath();
-    platform::ClearProfileSection(file, Name);
-    platform::WriteProfileString(file, Name, QStringLiteral("Type"), GetTypeName());
-    platform::WriteProfileString(file, Name, QStringLiteral("Dbase"), Name);
-    platform::WriteProfileString(file, Name, QStringLiteral("DbFile"), m_dbFilePath);
+    DeleteIniSection();
+    WriteIniString(QStringLiteral("Type"), GetTypeName());
+    WriteIniString(QStringLiteral("Dbase"), Name);
+    WriteIniString(QStringLiteral("DbFile"), m_dbFilePath);
     return true;
 }
 
 bool DB_SQLite::LoadSettings()
 {
-    const QString file = GetDbIniPath();
-    const QString section = Name;
-    Name = platform::ReadProfileString(file, section, QStringLiteral("Dbase"), QString(), kIniValueBuffer);
-    QString path = platform::ReadProfileString(file, section, QStringLiteral("DbFile"), QString(), kIniValueBuffer);
+    // Read through the per-database section whole: a long file path cut to the
+    // old 127 characters would make the database drop out of the list.
+    QString name;
+    QString path;
+    ReadIniString(QStringLiteral("Dbase"), QString(), name);
+    ReadIniString(QStringLiteral("DbFile"), QString(), path);
+    Name = name;
     if (path.contains(QLatin1String("%DB_FOLDER%"))) {
         path.replace(QLatin1String("%DB_FOLDER%"), GetDbFolder());
         // The shipped entries join the folder with a backslash.

@@ -305,6 +305,22 @@ public:
     virtual bool DeleteBinRecord(int recordId);
     virtual bool ListBinRecords(int cellId, int type, BinRecord*& records, int& count);
 
+    // Per-database settings (I_DbIni.cpp): keys of the database's own section of
+    // db.ini in the data folder, the section named exactly like the database. The
+    // back ends keep their connection settings there, a secret only in encrypted
+    // form. Writes return the profile layer's result.
+    bool WriteIniString(const QString& key, const QString& value);
+    // The value, or def when the key is missing; up to 4095 characters, so that a
+    // long file path comes back whole.
+    void ReadIniString(const QString& key, const QString& def, QString& value);
+    // Writes "true" or "false".
+    bool WriteIniBool(const QString& key, bool value);
+    // True exactly when the text is "true" (letter case counts); a missing key
+    // reads as the text of def.
+    void ReadIniBool(const QString& key, bool def, bool& value);
+    // Removes every key of the section; the empty section line stays.
+    bool DeleteIniSection();
+
     // State shared by all back ends; the storage code of every back end and the
     // importers (store flag) work on it directly.
     IDbError* ErrorSink = nullptr; // not owned
