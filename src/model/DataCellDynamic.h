@@ -1,0 +1,322 @@
+#pragma once
+
+#include "db/interface/CellItemRec.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DynRecordHeader.h"
+
+#include <memory>
+
+// Base of the seven dynamic kinds: cells whose stored data are whole records
+// (a header and an array of items). Keeps an in-memory cache of the headers
+// of the cell's stored records (one entry per record, in ascending id order)
+// so that lists, counts and time lookups cost one list read per cell. The
+// cache is dropped whenever the cell's stored Modified stamp shows another
+// writer changed the cell.
+//
+// The cache takes no lock: it is used from the user-interface thread and from
+// progress workers, one at a time.
+class CDataCellDynamic : public CDataCell
+{
+public:
+    using CDataCell::CDataCell;
+    ~CDataCellDynamic() override;
+
+    // Loaded and the cell unchanged in the database (reads the stored
+    // Modified once per call); otherwise the cache is dropped.
+    bool IsDataCacheValid() const override;
+    bool LoadDataCache(I_InfoWnd* progress, TimeValue fromPercent, TimeValue toPercent) override;
+    void DropDataCache() override;
+    bool GetDataCount(int& count) override;
+    // Every record of the cell.
+    bool DeleteAllData() override;
+    bool HasDataInTimeFilter() override;
+    // Copies every record (time, header, items, labels) into target, a cell
+    // of the same kind; a caller's transaction is committed and reopened every
+    // 100 records.
+    bool CopyDataTo(CDataCell* target, I_InfoWnd* progress, double fromPercent, double toPercent) override;
+    bool ConvertGraphMarks() override;
+
+    // Replaces the cached entry with the same id or appends it (capacity grows
+    // by 50 entries); false when the cache is not loaded.
+    bool UpsertCachedHeader(const DynRecordEntry& entry);
+    // A new copy of all entries (delete[]; null for none); loads the cache first.
+    bool GetRecordHeaders(DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double fromPercent,
+                          double toPercent);
+    bool HasRecordAtTime(const FILETIME& time);
+    bool GetRecordInfo(int recordId, DynRecordHeader& header);
+
+    // Changes of one stored record (id > 0), written to the database and then
+    // to the cached entry.
+    bool SetRecordSpeedParams(int recordId, const DynRecordSpeedParams& params);
+    bool SetRecordTime(int recordId, const FILETIME& time);
+    // Writes nothing when the record already holds the alarm id.
+    bool SetRecordSeverity(int recordId, int alarmId);
+
+    // Records from parts, for the instrument and online importers. The
+    // parameters marked unused are not stored. recordId may be null.
+    bool StoreSpectrumPhase(int* recordId, int count, int window, const PairItem* lines, float unused,
+                            int instrument, const FILETIME& time, double step, double speedHz);
+    // The lines' phases are dropped; window 2 and instrument 1 are stored.
+    bool StoreSpectrumAmplitudes(int* recordId, int count, int unused1, const PairItem* lines, float unused2,
+                                 int unused3, const FILETIME& time, double step, double speedHz);
+    bool StoreOrder(int* recordId, int count, int averages, const OrderItem* items, int instrument,
+                    const FILETIME& time, double speedHz);
+    bool StoreTime(int* recordId, int count, int averages, const ValueItem* samples, float dc, int instrument,
+                   const FILETIME& time, double step, double speedHz);
+    // The new record's id is not handed back.
+    bool StoreOrbit(int recordId, int count, int averages, const PairItem* points, float unused1, float unused2,
+                    float dcA, float dcB, int instrument, const FILETIME& time, double step, double speedHz);
+    bool StoreKRYL(int recordId, int count, const PairItem* items, float dc, int instrument, const FILETIME& time,
+                   double step, double speedHz);
+
+    bool HeadersLoaded = false;
+    std::unique_ptr<DynRecordEntry[]> Headers;
+    int32_t HeaderCount = 0;
+    int32_t HeaderCapacity = 0;
+
+private:
+    template <class Change>
+    bool ChangeRecord(int recordId, const FILETIME* time, Change change);
+};
+
+class CDataCellSpecType : public CDataCellDynamic
+{
+public:
+    using CDataCellDynamic::CDataCellDynamic;
+
+    // The view's detector when set, else the user's DetectType (1 RMS, 2 peak,
+    // 3 peak-to-peak).
+    virtual int GetDefaultDetectType() const;
+    // A speed measured with the record (0 < speedHz < no-value) times the
+    // parent branch's Tacho_Factor, else the branch's effective speed, in the
+    // unit; the no-value marker without a branch, a speed or a conversion
+    // from Hz into the unit.
+    virtual double GetSpeedInUnit(double speedHz, const UnitDesc& unit) const;
+};
+
+class CDataCellTimeType : public CDataCellDynamic
+{
+public:
+    using CDataCellDynamic::CDataCellDynamic;
+};
+
+class CDataCellOrderType : public CDataCellDynamic
+{
+public:
+    using CDataCellDynamic::CDataCellDynamic;
+
+    virtual int GetDefaultDetectType() const;
+};
+
+class CDataCellSpec : public CDataCellSpecType
+{
+public:
+    CDataCellSpec(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellSpec(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasFmin() const override;
+    float GetFmin() const override;
+    void SetFmin(float hz) override;
+    bool HasLines() const override;
+    int GetLines() const override;
+    void SetLines(int lines) override;
+    bool HasFmax() const override;
+    float GetFmax() const override;
+    void SetFmax(float hz) override;
+    bool HasWindowType() const override;
+    int GetWindowType() const override;
+    void SetWindowType(int window) override;
+    bool HasAverages() const override;
+    int GetAverages() const override;
+    void SetAverages(int averages) override;
+    bool HasAveragingType() const override;
+    int GetAveragingType() const override;
+    void SetAveragingType(int type) override;
+    bool HasOverlap() const override;
+    float GetOverlap() const override;
+    void SetOverlap(float overlap) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasSpec Block;
+};
+
+class CDataCellEnvSpec : public CDataCellSpecType
+{
+public:
+    CDataCellEnvSpec(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellEnvSpec(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasLines() const override;
+    int GetLines() const override;
+    void SetLines(int lines) override;
+    bool HasFmax() const override;
+    float GetFmax() const override;
+    void SetFmax(float hz) override;
+    bool HasWindowType() const override;
+    int GetWindowType() const override;
+    void SetWindowType(int window) override;
+    bool HasAverages() const override;
+    int GetAverages() const override;
+    void SetAverages(int averages) override;
+    bool HasAveragingType() const override;
+    int GetAveragingType() const override;
+    void SetAveragingType(int type) override;
+    bool HasOverlap() const override;
+    float GetOverlap() const override;
+    void SetOverlap(float overlap) override;
+    bool HasDemodFmax() const override;
+    float GetDemodFmax() const override;
+    void SetDemodFmax(float hz) override;
+    bool HasDemodFmin() const override;
+    float GetDemodFmin() const override;
+    void SetDemodFmin(float hz) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasEnvSpec Block;
+};
+
+class CDataCellTime : public CDataCellTimeType
+{
+public:
+    CDataCellTime(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellTime(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasLength() const override;
+    float GetLength() const override;
+    void SetLength(float seconds) override;
+    bool HasFmin() const override;
+    float GetFmin() const override;
+    void SetFmin(float hz) override;
+    bool HasBandFmax() const override;
+    float GetBandFmax() const override;
+    void SetBandFmax(float hz) override;
+    bool HasAverages() const override;
+    int GetAverages() const override;
+    void SetAverages(int averages) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasTime Block;
+};
+
+class CDataCellEnvTime : public CDataCellTimeType
+{
+public:
+    CDataCellEnvTime(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellEnvTime(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasLength() const override;
+    float GetLength() const override;
+    void SetLength(float seconds) override;
+    bool HasDemodFmax() const override;
+    float GetDemodFmax() const override;
+    void SetDemodFmax(float hz) override;
+    bool HasDemodFmin() const override;
+    float GetDemodFmin() const override;
+    void SetDemodFmin(float hz) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasEnvTime Block;
+};
+
+class CDataCellOrbit : public CDataCellDynamic
+{
+public:
+    CDataCellOrbit(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellOrbit(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasLength() const override;
+    float GetLength() const override;
+    void SetLength(float seconds) override;
+    bool HasBandFmax() const override;
+    float GetBandFmax() const override;
+    void SetBandFmax(float hz) override;
+    bool HasAverages() const override;
+    int GetAverages() const override;
+    void SetAverages(int averages) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasOrbit Block;
+};
+
+class CDataCellOrder : public CDataCellOrderType
+{
+public:
+    CDataCellOrder(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellOrder(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasAverages() const override;
+    int GetAverages() const override;
+    void SetAverages(int averages) override;
+    bool HasAveragingType() const override;
+    int GetAveragingType() const override;
+    void SetAveragingType(int type) override;
+    bool HasOrders() const override;
+    int GetOrders() const override;
+    void SetOrders(int orders) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasOrder Block;
+};
+
+class CDataCellKRYL : public CDataCellDynamic
+{
+public:
+    CDataCellKRYL(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellKRYL(I_Db* db, const CellItemRec& row);
+
+    int GetKind() const override;
+    bool GetMeasConditions(CellMeasDef& def) const override;
+    bool SetMeasConditions(const CellMeasDef& def) override;
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
+    void SetUnit(const UnitDesc& unit) override;
+    bool HasLength() const override;
+    float GetLength() const override;
+    void SetLength(float seconds) override;
+    bool HasFmin() const override;
+    float GetFmin() const override;
+    void SetFmin(float hz) override;
+    bool HasKRYLSampleRate() const override;
+    float GetKRYLSampleRate() const override;
+    void SetKRYLSampleRate(float hz) override;
+    int GetChannel(int which) const override;
+    void SetChannel(int value, int which) override;
+
+    MeasKRYL Block;
+};
