@@ -3,7 +3,7 @@
 #include "db/interface/CellItemRec.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
-#include "model/DynRecordHeader.h"
+#include "db/interface/DynRecordHeader.h"
 
 #include <memory>
 

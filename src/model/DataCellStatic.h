@@ -3,7 +3,7 @@
 #include "model/CellMeasDef.h"
 #include "db/interface/CellItemRec.h"
 #include "model/DataCell.h"
-#include "model/StatValue.h"
+#include "db/interface/StatValue.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "model/StatValue.h"
+#include "db/interface/StatValue.h"
 
 #include "db/interface/I_Db.h"
 

@@ -1,4 +1,4 @@
-#include "model/DynRecordHeader.h"
+#include "db/interface/DynRecordHeader.h"
 
 #include "db/interface/I_Db.h"
 
