@@ -1,0 +1,83 @@
+// Bookkeeping of the memory limiter: 10 000 providers used from 1 and 8 threads.
+// Stores declare 256 KiB blocks (10 000 of them pass the 1000 MiB threshold, so trims
+// run throughout) while the block handed over is 16 bytes: the numbers are those of
+// the limiter and its locks, not of the heap.
+#include "model/common/MemLimiter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kProviders = 10000;
+constexpr int kDeclared = 256 * 1024;
+
+class BenchProvider : public IFreeAbleMemory
+{
+};
+
+std::vector<std::unique_ptr<BenchProvider>>& Providers()
+{
+    static std::vector<std::unique_ptr<BenchProvider>> providers = [] {
+        StartMemoryLimiter();
+        std::vector<std::unique_ptr<BenchProvider>> made;
+        for (int i = 0; i < kProviders; ++i)
+            made.push_back(std::make_unique<BenchProvider>());
+        return made;
+    }();
+    return providers;
+}
+
+// Spreads each thread's picks over all providers, so threads meet on the same ones.
+struct Picker
+{
+    std::uint32_t state;
+    BenchProvider& Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return *Providers()[(state >> 8) % kProviders];
+    }
+};
+
+// A store: replaces a provider's block (often after a trim dropped it) and may trim.
+// Argument 1: replaced blocks go to the release thread, as in the program; 0: freed at once.
+void BM_Store(benchmark::State& state)
+{
+    const bool releaseThread = state.range(0) != 0;
+    if (state.thread_index() == 0 && releaseThread)
+        StartDelayedMemoryRelease();
+    Picker pick{static_cast<std::uint32_t>(state.thread_index()) * 7919u + 1u};
+    for (auto _ : state)
+        pick.Next().SetMemory(std::malloc(16), kDeclared);
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0 && releaseThread)
+        DeleteDelayedMemoryRelease();
+}
+
+// A use: copies a held 64-byte block, which restamps the provider.
+void BM_Copy(benchmark::State& state)
+{
+    Picker pick{static_cast<std::uint32_t>(state.thread_index()) * 7919u + 1u};
+    if (state.thread_index() == 0) {
+        for (auto& p : Providers())
+            p->SetMemory(std::malloc(64), 64);
+    }
+    for (auto _ : state) {
+        void* copy = nullptr;
+        int size = 0;
+        benchmark::DoNotOptimize(pick.Next().CopyMemory(copy, size));
+        std::free(copy);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_Store)->ArgName("releaseThread")->Arg(0)->Arg(1)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Copy)->Threads(1)->Threads(8)->UseRealTime();
+
+BENCHMARK_MAIN();
