@@ -2,7 +2,7 @@
 
 #include "db/SqliteDb.h"
 #include "db/interface/I_Db.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 
 #include <QString>
 
@@ -84,6 +84,181 @@ public:
     bool LoadSettings() override;
 
     // Tree and cell storage (DbSqliteTree.cpp)
+    bool ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
+    bool ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
+    bool ReadCell(CDataCell* cell) override;
+    bool RereadTreeItem(CBranch* branch) override;
+    bool GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified) override;
+    bool GetCellModified(CDataCell* cell, SYSTEMTIME& modified) override;
+    bool SetCellModified(CDataCell* cell, const SYSTEMTIME& modified) override;
+    bool SaveTreeItem(CBranch* branch) override;
+    bool SaveCellRow(CDataCell* cell) override;
+    bool SaveGraphView(CDataCell* cell) override;
+    // The root is never deleted. On success the branch is unlinked and destroyed.
+    bool DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to) override;
+    // On success the cell is unlinked from its parent but not destroyed.
+    bool DeleteCellRows(CDataCell* cell) override;
+    // DeleteCellRows, then destroys the cell; the interface library cannot
+    // destroy a cell, the model library being above it.
+    bool DeleteCell(CDataCell* cell) override;
+    bool SaveDynRecordLabels(CDataCell* cell, int recordId, const Labels& labels) override;
+    bool ReadDynRecordLabels(CDataCell* cell, int recordId, Labels& labels) override;
+    bool DynRecordExists(CDataCell* cell, int recordId) override;
+    int GetNewDbRouteFormat() override;
+    // Shared tables when Route_Format is 1, else the cell's own tables by its ID.
+    QString GetStatTableName(CDataCell* cell) override;
+    QString GetDynTableName(CDataCell* cell) override;
+
+    // Dynamic records (DbSqliteDyn.cpp). The six REAL columns Min1 ... DC_B hold
+    // 8-byte images of the header; an image that a REAL cannot carry bit for bit
+    // (a NaN, negative zero) is stored as an 8-byte BLOB in the same column.
+    bool ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                       unsigned char*& data, int& dataLength, int& form) override;
+    bool SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
+                       const unsigned char* blob, int blobLength, int form) override;
+    bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time) override;
+    bool UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
+                               const FILETIME* time) override;
+    bool CountDynRecords(CDataCell* cell, int& count) override;
+    // False when a delete failed: the deletes are then rolled back.
+    bool DeleteDynRecordsByIds(CDataCell* cell, const int* recordIds, int count, I_InfoWnd* progress,
+                               double from, double to) override;
+    bool GetDynTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;
+    bool ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double from,
+                        double to) override;
+    bool ResetDynSeverities(CDataCell* cell) override;
+
+    // Static value blocks (DbSqliteStat.cpp): rows of GetStatTableName, listed
+    // in ascending ID. A row whose Size claims more bytes than its Data holds,
+    // or more than kMaxStatBlockBytes, is refused.
+    static constexpr int kMaxStatBlockBytes = 10000000;
+    bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count) override;
+    bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data) override;
+    bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override;
+    bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override;
+    bool GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;
+    // ClearStatDcValuesOfTree.
+    void ClearStatDcValues() override;
+
+    // Cell states, old cell bands, severities (DbSqliteAlarms.cpp). New row ids
+    // are the connection's last insert row id. Saving never touches a cache.
+    bool ReadCellStates() override;
+    bool ReadCellState(int id) override;
+    bool SaveCellState(I_DB_TreeItem* cell, int& id, const QString& name, double valMin, double valMax) override;
+    bool DeleteCellState(int id) override;
+    // True only when every state of the cell was deleted.
+    bool DeleteCellStates(I_DB_TreeItem* cell) override;
+    bool ReadCellBands(int itemId, int isBranch, std::vector<CellBandRec>& bands) override;
+    // False when the rows could not be read or one of them not deleted.
+    bool DeleteCellBands(I_DB_TreeItem* item) override;
+    bool ReadSeverities() override;
+    // Every row is tried; false when any insert or update failed.
+    bool SaveSeverities(std::vector<SeverityRec>& severities) override;
+    bool DeleteSeverityRow(int id) override;
+
+    // Notes and marks (DbSqliteNotes.cpp). Texts and names go in as bound
+    // parameters; a save reports no new id.
+    bool ReadCellNotes(CDataCell* cell, std::vector<NoteRec>& notes) override;
+    bool ReadTreeNotes(I_DB_TreeItem* item, std::vector<NoteRec>& notes) override;
+    bool DeleteCellNotes(CDataCell* cell, const int* noteId) override;
+    bool DeleteTreeNotes(I_DB_TreeItem* item, const int* noteId) override;
+    bool SaveCellNote(CDataCell* cell, int noteId, const DbTimestamp& time, const QString& text) override;
+    bool SaveTreeNote(I_DB_TreeItem* item, int noteId, const DbTimestamp& time, const DbTimestamp& confirmTime,
+                      const QString& text, int type, bool confirm) override;
+    bool ReadGraphMarks(CDataCell* cell, int dataId, std::vector<GraphMarkRec>& marks) override;
+    bool ReadTreeMarks(I_DB_TreeItem* item, std::vector<TreeMarkRec>& marks) override;
+    bool DeleteTreeMarks(I_DB_TreeItem* item, const int* markId) override;
+    bool SaveTreeMark(I_DB_TreeItem* item, const TreeMarkRec& mark) override;
+    // For deleting a cell or a tree item in the same transaction: a cell's notes,
+    // graph marks and old band rows (IsBranch 0), or a branch's notes, marks and
+    // old band rows (IsBranch 1). SQLite reuses the ids of deleted rows, so rows
+    // left behind would pass to the next new item. True for an item never saved;
+    // false for an item of another class or when a delete failed.
+    bool DeleteNotesMarksAndOldBands(I_DB_TreeItem* item);
+
+    // Sensor and bearing catalogues, placements and bearings of branches
+    // (DbSqliteCatalogues.cpp). Names are bound parameters; new row ids are the
+    // connection's last insert row id. No operation opens a transaction.
+    bool ReadSensors() override;
+    bool SaveSensorRow(SensorRec& sensor) override;
+    // Placements that used the sensor keep their copy of its data, SensorId 0.
+    bool DeleteSensorRow(int id) override;
+    // An empty table leaves BearingCache as it was.
+    bool ReadBearings() override;
+    bool SaveBearing(BearingRec& bearing) override;
+    bool DeleteBearing(const int* id) override;
+    // False, the list unchanged, when the branch has no rows.
+    bool ReadTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings) override;
+    bool SaveTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings) override;
+    bool DeleteTreeBearing(CBranch* branch, const int* id) override;
+    // The set is reset first; false when the branch has no rows.
+    bool ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
+    // Updates the branch's rows by placement ID when it has any, else inserts
+    // six rows and makes the set the branch's own; kSensorIdIgnore placements
+    // are skipped.
+    bool SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
+
+    // Images (DbSqliteImages.cpp): rows of Tbl_Images, the picture as the PNG
+    // bytes of ImgData. Reads borrow the process-wide shared buffer; a picture
+    // that does not decode stays null without a report.
+    bool DeleteImage(int id) override;
+    bool DeleteImagesOfType(int type) override;
+    bool SaveImage(tImage& image) override;
+    bool ReadImageData(int id, QImage*& picture) override;
+    bool ReadImage(int id, tImage& image) override;
+    bool ReadImages(std::vector<tImage*>& images) override;
+    bool ReadImagesOfType(std::vector<tImage*>& images, int type) override;
+    bool ReadFirstImageOfType(int type, QImage*& picture) override;
+    bool FindImageIdOfSubType(int type, int subType, int& id) override;
+    bool FindImageByNameAndSize(const tImage& image, int& id) override;
+    bool FindImageIdByName(const QString& name, int& id) override;
+    bool RetypeAllImages() override;
+
+    // Online status and units (DbSqliteOnline.cpp). Unit parameter texts go in
+    // as bound parameters; a new unit's id is the connection's last insert row id.
+    bool ReadOnlineStatus(int& viewOnly, int& statInterval, int& dynInterval) override;
+    bool WriteOnlineStatus(int viewOnly, int statInterval, int dynInterval) override;
+    bool ReadOnlineUnits(std::vector<std::pair<int, QString>>& units) override;
+    bool SaveOnlineUnit(int& id, const QString& params) override;
+    bool DeleteOnlineUnit(int id) override;
+
+    // Sub types, routes, page templates (DbSqliteSubTypes.cpp). Names, GUIDs and
+    // texts go in as bound parameters; new row ids are the connection's last
+    // insert row id. A stored cell count larger than the CellList blob holds
+    // reads as the number of ids the blob holds.
+    bool ReadSubTypes() override;
+    bool DeleteSubTypeRow(int id) override;
+    bool SaveSubTypeRow(int& id, const QString& name, MeasConditionsBlock data) override;
+    bool ReadRoutes(RouteRow*& rows, unsigned& count) override;
+    bool DeleteRouteRow(CRoute* route) override;
+    bool SaveRouteRow(RouteRow& row) override;
+    bool ReadTabTemplates() override;
+    bool SaveTabTemplateRow(Protocol* tabTemplate) override;
+    bool DeleteTabTemplateRow(Protocol* tabTemplate) override;
+
+    // Recordings and binary records (DbSqliteRecords.cpp): rows of Tbl_Records
+    // with their four part files "data", "header", "preview", "tail" in a
+    // folder, and rows of Tbl_Cell_Bin. Part file paths are made here from the
+    // column names, never from stored text; new row ids are the connection's
+    // last insert row id. The blob copies accept only plain identifiers and an
+    // "ID=<number>" condition. A binary record whose Data is not a blob, or
+    // holds fewer bytes than its length claims, is refused with an error text.
+    using CSqliteDb::ReadBlobToFile;
+    using CSqliteDb::WriteBlobFromFile;
+    bool ReadBlobToFile(const QString& table, const QString& column, const QString& condition,
+                        const QString& filePath) override;
+    bool WriteBlobFromFile(const QString& table, const QString& column, const QString& condition,
+                           const QString& filePath) override;
+    bool ListRecordRows(CDataCell* cell, RecordRow*& rows, int& count) override;
+    bool StoreRecord(CDataCell* cell, RecordRow& row, const QString& folder) override;
+    bool DeleteRecordRow(CDataCell* cell, const std::vector<RecordRow>& rows, I_InfoWnd* progress, double from,
+                         double to) override;
+    bool ReadRecordParts(CDataCell* cell, const RecordRow& row, const QString& folder) override;
+    bool CountBinRecords(int cellId, int type, int& count) override;
+    bool SaveBinRecord(int cellId, int type, BinRecord& record) override;
+    bool ReadBinRecordData(int recordId, unsigned char*& data, int& length) override;
+    bool DeleteBinRecord(int recordId) override;
+    bool ListBinRecords(int cellId, int type, BinRecord*& records, int& count) override;
 
     // 0 none, 1 full, 2 incremental; 255 when unreadable or another value.
     virtual int GetAutoVacuum();

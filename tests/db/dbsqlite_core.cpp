@@ -2,7 +2,7 @@
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/StrDb.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 #include "model/common/DataPaths.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"

@@ -1,5 +1,6 @@
 #include "db/interface/I_Db.h"
 
+#include "db/interface/OnlineUnitList.h"
 #include "db/interface/StatBlockInfo.h"
 #include "db/interface/TreeMarkRec.h"
 
@@ -285,9 +286,32 @@ bool I_Db::StoreRecord(CDataCell*, RecordRow&, const QString&) { return false; }
 bool I_Db::DeleteRecordRow(CDataCell*, const std::vector<RecordRow>&, I_InfoWnd*, double, double) { return false; }
 bool I_Db::ReadRecordParts(CDataCell*, const RecordRow&, const QString&) { return false; }
 
-OnlineUnitList* I_Db::GetOnlineUnits() { return nullptr; }
-void I_Db::CopyOnlineUnits(std::vector<IOnlineUnit*>& units) { units.clear(); }
-bool I_Db::GetOnlineUnitName(const QString&, QString&) { return false; }
+OnlineUnitList* I_Db::GetOnlineUnits()
+{
+    if (!OnlineUnits) {
+        // The list is kept even when loading failed: the units read stay usable.
+        OnlineUnits.Reset(new OnlineUnitList(this), [](OnlineUnitList* list) {
+            list->DeleteAll();
+            delete list;
+        });
+        OnlineUnits->Load();
+    }
+    return OnlineUnits.Get();
+}
+
+void I_Db::CopyOnlineUnits(std::vector<IOnlineUnit*>& units)
+{
+    units.clear();
+    if (OnlineUnitList* list = GetOnlineUnits())
+        list->GetUnits(units);
+}
+
+bool I_Db::GetOnlineUnitName(const QString& guid, QString& name)
+{
+    OnlineUnitList* list = GetOnlineUnits();
+    return list && list->GetNameByGuid(guid, name);
+}
+
 bool I_Db::ReadOnlineUnits(std::vector<std::pair<int, QString>>&) { return false; }
 bool I_Db::SaveOnlineUnit(int&, const QString&) { return false; }
 bool I_Db::DeleteOnlineUnit(int) { return false; }

@@ -39,6 +39,9 @@ struct CellItemRec;
 struct DbColumnDef;
 struct DynRecordEntry;
 struct DynRecordHeader;
+struct OrderItem;
+struct PairItem;
+struct ValueItem;
 struct GraphMarkRec;
 struct LimitGroupRec;
 struct LimitLevelRec;
@@ -305,6 +308,39 @@ public:
     virtual bool DeleteBinRecord(int recordId);
     virtual bool ListBinRecords(int cellId, int type, BinRecord*& records, int& count);
 
+    // Static value blocks (I_DbStatValues.cpp): one body for every back end over
+    // the block primitives above. A cell's values are kept sorted by time (to the
+    // millisecond, one value per millisecond) in blocks of at most
+    // kStatBlockValues, each a measurement blob with its checksum. Value arrays
+    // are new[] (delete[]). Failures go to the error sink.
+    static constexpr int kStatBlockValues = 10000;
+    // Rewrites all stored values of a static cell; values are sorted and thinned
+    // in place (count may shrink). Blocks whose checksum, first and last time and
+    // count did not change are not rewritten; surplus old blocks are deleted. A
+    // failure marks the open transaction failed, so nothing half-written stays.
+    bool SaveStatValues(CDataCell* cell, struct StatValue* values, int& count, I_InfoWnd* progress,
+                        double from, double to);
+    // Adds values: rewrites the newest block merged with them and adds blocks
+    // after it. Opens no transaction of its own.
+    bool AppendStatValues(CDataCell* cell, StatValue* values, int& count);
+    // values: null when the cell has none.
+    bool ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_InfoWnd* progress, double from,
+                           double to);
+    // kind 1..4: the last n days, weeks, months of 30 days, years of 365 days
+    // before the newest block's end; kind 5: the last n values.
+    bool ReadStatValuesForPeriod(CDataCell* cell, StatValue*& values, int& count, int kind, int n);
+    // The block row re-read into block and its value bytes unpacked (malloc, at
+    // least Count x 64 bytes). A row whose count, lengths or checksum do not fit
+    // its data is refused.
+    bool ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned char*& values);
+    // Zeroes DcA, DcB and Flags of every stored value of every static cell of the
+    // loaded tree.
+    void ClearStatDcValuesOfTree();
+    // Sorts by time value only when the array is out of order.
+    static void SortStatValues(StatValue* values, int count);
+    // Sorts, then keeps the first value of each millisecond; always true.
+    static bool SortAndThinStatValues(StatValue* values, int& count);
+
     // Per-database settings (I_DbIni.cpp): keys of the database's own section of
     // db.ini in the data folder, the section named exactly like the database. The
     // back ends keep their connection settings there, a secret only in encrypted
@@ -320,6 +356,153 @@ public:
     void ReadIniBool(const QString& key, bool def, bool& value);
     // Removes every key of the section; the empty section line stays.
     bool DeleteIniSection();
+
+    // Dynamic records (I_DbDynRecords.cpp): the writers and readers of each kind,
+    // one body for every back end over the primitives above. The item count is
+    // the header's DataLength. Record ids are in/out: below 1 stores a new record
+    // and hands its id back. The writers set the header's bounds in place and
+    // pack the items while DynCompress is on. Item arrays are new[] blocks, the
+    // payload of ReadDynRecordData a malloc block. A record whose header claims
+    // more items than its data holds is refused with an error text.
+    bool StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader& header,
+                        const unsigned char* payload, int payloadLength, int form, const FILETIME& time);
+    bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                            const ValueItem* lines);
+    // Lines with phase (amplitude, degrees).
+    bool SaveSpectrumRecordEx(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                              const PairItem* lines);
+    bool SaveTimeRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                        const ValueItem* samples);
+    bool SaveOrbitRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                         const PairItem* points);
+    bool SaveKRYLRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                        const PairItem* items);
+    // Always stored raw (form 0).
+    bool SaveOrderRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
+                         const OrderItem* items);
+    // The unpacked payload; form 0 raw items, 1 packed part list.
+    bool ReadDynRecordData(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                           unsigned char*& payload, int& payloadLength, int& form);
+    // Amplitudes and status bytes; a stored phase is dropped.
+    bool ReadSpectrumRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                            ValueItem*& lines);
+    // Lines stored without phase come back with phase 0.0.
+    bool ReadSpectrumRecordEx(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                              PairItem*& lines);
+    // Fail unless the stored Type is 0. ReadOrbitRecord reads orbits and KRYL records.
+    bool ReadTimeRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                        ValueItem*& samples);
+    bool ReadOrbitRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                         PairItem*& items);
+    // Stored values, records, recordings or images of a cell of any kind.
+    bool GetRecordCount(CDataCell* cell, int& count);
+    // ids {-1} with count 1 deletes every record of the cell; then updates the
+    // has-data bit, drops the cell's header cache and saves the cell.
+    bool DeleteDynRecords(CDataCell* cell, const int* recordIds, int count, I_InfoWnd* progress, double from,
+                          double to);
+
+    // Severity and cell-state caches, tree notes (I_DbSeverities.cpp): one body
+    // for every back end over the operations above. Lookups search the severity
+    // cache linearly in its order, first match wins; an empty cache counts as not
+    // loaded. An id that is not found leaves the output untouched.
+    // No reload: an empty cache gives false.
+    bool GetSeverityColor(int id, int& color);
+    bool GetSeverityName(int id, QString& name);
+    // An empty cache is read again first (ReadSeverities).
+    bool GetSeverityLevel(int id, int& severity);
+    bool GetSeverity(int id, SeverityRec& severity);
+    // Reloads an empty cache (its result ignored) and copies the cache out.
+    std::vector<SeverityRec>& GetSeverities(std::vector<SeverityRec>& severities);
+    // Deletes the row and drops the id from the cache; false for an id below 0.
+    // Items, records and limit levels that name the id keep it.
+    bool DeleteSeverity(int id);
+    // Copies of the cached states of the cell in cache order; an empty cache is
+    // read again first (its result ignored).
+    std::vector<CellStateRec> GetCellStates(I_DB_TreeItem* cell);
+    // The four severities of a new database (Ok, Warning, Alert, Danger) as new
+    // rows in one SaveSeverities; when that succeeds the cache is read again.
+    // The result of the save.
+    bool CreateDefaultSeverities();
+    // Writes the edited notes of a tree item over its stored notes, paired by
+    // position: an equal note (times to the millisecond, text, type, confirm) is
+    // left, a changed one rewritten under the stored note's ID, extra ones added,
+    // stored notes beyond the list deleted. The first failed write ends it with
+    // false.
+    bool SaveTreeNotes(I_DB_TreeItem* item, const std::vector<NoteRec>& notes);
+
+    // Sensor cache and image look-ups (I_DbCatalogues.cpp): one body for every
+    // back end over the catalogue and image operations above. The sensor cache
+    // is SensorCache, kept in step with Tbl_Sensors by these helpers.
+    // The first cached sensor with that ID, or null; valid until the cache changes.
+    SensorRec* FindSensor(int id);
+    // ID below 1: the row is inserted and the sensor (with its new ID) cached.
+    // Otherwise the row is updated and, once that succeeded, the cached record
+    // of that ID (if any) takes the new values.
+    bool SaveSensor(SensorRec& sensor);
+    // Deletes the row, then drops the cached record; false for a null id or one below 1.
+    bool DeleteSensor(const int* id);
+    // FindImageIdByName.
+    bool FindImageId(const QString& name, int& id);
+    // The picture of the image of that name with the smallest ID, as ReadImageData.
+    bool LoadImageByName(const QString& name, QImage*& picture);
+
+    // Online flag, lock and collector names (I_DbOnline.cpp): one body for every
+    // back end over the Tbl_Info and Tbl_OnlineStatus operations above.
+    // "IsOnlineDb" of the info record, read from Tbl_Info on first use; 0 when it
+    // cannot be read (and read again on the next call).
+    int IsOnlineDb();
+    // Sets "IsOnlineDb" and writes the record. A record not read yet is read from
+    // Tbl_Info first, so its other members keep their stored values. The write's result.
+    bool SetOnlineDb(int value);
+    bool SetDebugDbFlag();
+    // The computer's name while a collection service works on the database; empty otherwise.
+    bool SetOnlineLock(const QString& lock);
+    // True when the lock cannot be read or is not empty.
+    bool IsOnlineLocked();
+    // "VelkoJX_" + name and "\\.\pipe\" + name; the platform layer maps the pipe
+    // name to its local socket.
+    void GetCollectorServiceName(QString& name) const;
+    void GetCollectorPipeName(QString& name) const;
+
+    // Sub-type cache, route list and page templates (I_DbSubTypes.cpp): one body
+    // for every back end over the row operations above. The caches change only
+    // after a successful write.
+    // id -1 stores a new template and caches it; any other id must be cached and
+    // is rewritten; 0 and other ids below -1 fail without writing.
+    bool SaveSubType(int& id, const QString& name, const MeasConditionsBlock& data);
+    // False without writing when the id is not cached.
+    bool DeleteSubType(int id);
+    // First cached match or null; valid until the cache changes. Names compare exactly.
+    SubTypeRec* FindSubType(int id);
+    SubTypeRec* FindSubTypeByName(const QString& name);
+    // A new route (ID -1) joins the route list once stored; the list owns it then.
+    bool SaveRoute(CRoute* route);
+    // True at once for a route never stored; false for one not in the list. The
+    // route is destroyed and the others renumbered once its row is deleted.
+    bool DeleteRoute(CRoute* route);
+    bool RouteNameExists(const QString& name) const;
+    void FreeTabTemplates();
+    // A new template (ID below 1) joins the template list once stored.
+    bool SaveTabTemplate(Protocol* tabTemplate);
+    // After its row is deleted the template is destroyed, in the list or not.
+    bool DeleteTabTemplate(Protocol* tabTemplate);
+
+    // Recordings of record cells (I_DbRecords.cpp): one body for every back end
+    // over the record operations above, keeping bit 0 of the cell's DbFlags (has
+    // data) in step.
+    // The vector is emptied, then filled with the cell's rows.
+    bool ReadRecordList(CDataCell* cell, std::vector<RecordRow>& rows);
+    // StoreRecord; on success a clear has-data bit is set and the cell saved.
+    // The result is that of the store.
+    bool SaveRecord(CDataCell* cell, RecordRow& row, const QString& folder);
+    // DeleteRecordRow; when no row is left the has-data bit is cleared and the
+    // cell saved. False when the rows left cannot be read (the bit stays).
+    bool DeleteRecords(CDataCell* cell, const std::vector<RecordRow>& rows, I_InfoWnd* progress, double from,
+                       double to);
+    // folder + "/" + name, only when name is one plain name component: not
+    // empty, no '/' or '\\', not "." or "..", no ':' (drive prefix). Names that
+    // come from stored text are joined through here.
+    static bool JoinPlainFileName(const QString& folder, const QString& name, QString& path);
 
     // State shared by all back ends; the storage code of every back end and the
     // importers (store flag) work on it directly.

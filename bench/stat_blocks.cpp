@@ -1,0 +1,368 @@
+// Storing 1 000 000 static values (100 blocks) through the static-value store
+// of DB_SQLite against the bare work underneath: zlib level-1 compression of
+// the same value bytes and raw SQLite blob inserts on one prepared statement.
+// Save, unchanged re-save, append of one value and read of all; prints each
+// pair and the ratio of the times (store / raw).
+#include "db/DbSqlite.h"
+#include "db/interface/DbError.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/StatValue.h"
+#include "model/common/DataPaths.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kValues = 1000000;
+constexpr int kBlock = 10000;
+constexpr int kBlocks = kValues / kBlock;
+constexpr int kBlockBytes = kBlock * StatValue::kStoredSize;
+constexpr std::int64_t kHourTicks = 3600LL * 10000000LL;
+
+class PrintingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void SetLogFile(const QString&) override {}
+};
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const std::vector<StatValue>& Values()
+{
+    static const std::vector<StatValue> values = [] {
+        std::vector<StatValue> v(kValues);
+        // 2020-01-01, one value an hour, a slowly varying level.
+        const std::int64_t start = kFileTimeEpoch2000 + 7305LL * 86400LL * 10000000LL;
+        for (int i = 0; i < kValues; ++i) {
+            v[i].Time = start + i * kHourTicks;
+            v[i].Value = 2.0 + (i % 977) * 0.001;
+            v[i].SpeedHz = 24.5 + (i % 13) * 0.01;
+            v[i].DcA = -8.0;
+            v[i].AlarmId = 1;
+        }
+        return v;
+    }();
+    return values;
+}
+
+// The same values as the bytes the store keeps, per block.
+const std::vector<unsigned char>& ValueBytes()
+{
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> b(std::size_t(kValues) * StatValue::kStoredSize);
+        for (int i = 0; i < kValues; ++i)
+            Values()[i].WriteTo(b.data() + std::size_t(i) * StatValue::kStoredSize);
+        return b;
+    }();
+    return bytes;
+}
+
+struct Store
+{
+    PrintingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    CDataCell* cell = nullptr;
+};
+
+void OpenStore(Store& s)
+{
+    const QString base = Folder().path();
+    QDir().mkpath(base + QStringLiteral("/prog"));
+    QDir().mkpath(base + QStringLiteral("/common"));
+    platform::SetProgramFolderOverride(base + QStringLiteral("/prog"));
+    platform::SetCommonAppDataOverride(base + QStringLiteral("/common"));
+    ResetDataFolderForTests();
+    QDir().mkpath(GetDataFolder());
+    const QString path = base + QStringLiteral("/store.wqd");
+    s.db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), &s.sink);
+    s.db->CreateDbFile(path);
+    s.db->CSqliteDb::Close();
+    s.db->SetDbFilePath(path);
+    int code = 0;
+    s.db->Open(code, false, nullptr);
+    s.db->Route_Format = 1;
+    auto* root = new CBranch(s.db.get(), nullptr, 0);
+    if (!s.db->SaveTreeItem(root)) {
+        delete root;
+        return;
+    }
+    s.cell = CreateDataCell(DCK_Wideband, s.db.get(), root);
+    root->AddChild(s.cell);
+    s.db->SaveCellRow(s.cell);
+}
+
+Store& TheStore()
+{
+    static Store store;
+    if (!store.db)
+        OpenStore(store);
+    return store;
+}
+
+bool SaveAll(Store& s, int count)
+{
+    std::vector<StatValue> values(Values().begin(), Values().begin() + count);
+    int n = count;
+    return s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0);
+}
+
+void StoreSave(benchmark::State& state)
+{
+    Store& s = TheStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaveAll(s, 0);
+        std::vector<StatValue> values = Values();
+        int n = kValues;
+        state.ResumeTiming();
+        if (!s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0))
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void StoreResave(benchmark::State& state)
+{
+    Store& s = TheStore();
+    SaveAll(s, kValues);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<StatValue> values = Values();
+        int n = kValues;
+        state.ResumeTiming();
+        if (!s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0))
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void StoreAppend(benchmark::State& state)
+{
+    Store& s = TheStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaveAll(s, kValues);
+        StatValue next = Values().back();
+        next.Time += kHourTicks;
+        int n = 1;
+        state.ResumeTiming();
+        if (!s.db->AppendStatValues(s.cell, &next, n))
+            state.SkipWithError("append failed");
+    }
+}
+
+void StoreRead(benchmark::State& state)
+{
+    Store& s = TheStore();
+    SaveAll(s, kValues);
+    for (auto _ : state) {
+        StatValue* values = nullptr;
+        int n = 0;
+        if (!s.db->ReadAllStatValues(s.cell, values, n, nullptr, 0.0, 100.0) || n != kValues)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(values);
+        delete[] values;
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+// The baseline: one table of blobs on a raw connection with the same settings.
+sqlite3* Raw()
+{
+    static sqlite3* db = [] {
+        sqlite3* h = nullptr;
+        const QString path = Folder().filePath(QStringLiteral("raw.wqd"));
+        sqlite3_open16(path.utf16(), &h);
+        sqlite3_exec(h, "PRAGMA synchronous=NORMAL;PRAGMA busy_timeout=3000;PRAGMA journal_mode=WAL;"
+                        "PRAGMA temp_store=MEMORY;"
+                        "CREATE TABLE b (ID INTEGER PRIMARY KEY ASC, Data BLOB);",
+                     nullptr, nullptr, nullptr);
+        return h;
+    }();
+    return db;
+}
+
+struct Compressor
+{
+    std::vector<Bytef> out = std::vector<Bytef>(compressBound(kBlockBytes));
+    uLongf Pack(const unsigned char* raw, uLong length)
+    {
+        uLongf size = out.size();
+        compress2(out.data(), &size, raw, length, 1);
+        return size;
+    }
+};
+
+// Compresses blocks and writes them with sql (one blob parameter, then the id
+// for an update).
+void RawWriteBlocks(benchmark::State& state, const char* sql, bool withId)
+{
+    sqlite3* db = Raw();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    Compressor z;
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    for (int b = 0; b < kBlocks; ++b) {
+        const uLongf size = z.Pack(ValueBytes().data() + std::size_t(b) * kBlockBytes, kBlockBytes);
+        sqlite3_bind_blob(stmt, 1, z.out.data(), int(size), SQLITE_STATIC);
+        if (withId)
+            sqlite3_bind_int(stmt, 2, b + 1);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            state.SkipWithError("write failed");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+}
+
+void RawSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void RawResave(benchmark::State& state)
+{
+    sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
+    RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+    // Without checksums every block is compressed and written again.
+    for (auto _ : state)
+        RawWriteBlocks(state, "UPDATE b SET Data = ? WHERE ID = ?;", true);
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+void RawAppend(benchmark::State& state)
+{
+    sqlite3* db = Raw();
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Data FROM b WHERE ID = ?;", -1, &read, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE b SET Data = ? WHERE ID = ?;", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", -1, &insert, nullptr);
+    Compressor z;
+    std::vector<unsigned char> merged(kBlockBytes + StatValue::kStoredSize);
+    StatValue next = Values().back();
+    next.Time += kHourTicks;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
+        RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+        state.ResumeTiming();
+        // Read and unpack the newest block, add the value, write it back and
+        // the new one-value block after it.
+        sqlite3_bind_int(read, 1, kBlocks);
+        uLongf length = kBlockBytes;
+        if (sqlite3_step(read) != SQLITE_ROW ||
+            uncompress(merged.data(), &length, static_cast<const Bytef*>(sqlite3_column_blob(read, 0)),
+                       uLong(sqlite3_column_bytes(read, 0))) != Z_OK)
+            state.SkipWithError("read failed");
+        sqlite3_reset(read);
+        next.WriteTo(merged.data() + kBlockBytes);
+        uLongf size = z.Pack(merged.data(), kBlockBytes);
+        sqlite3_bind_blob(update, 1, z.out.data(), int(size), SQLITE_STATIC);
+        sqlite3_bind_int(update, 2, kBlocks);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        size = z.Pack(merged.data() + kBlockBytes, StatValue::kStoredSize);
+        sqlite3_bind_blob(insert, 1, z.out.data(), int(size), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            state.SkipWithError("insert failed");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+}
+
+void RawRead(benchmark::State& state)
+{
+    sqlite3* db = Raw();
+    sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
+    RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Data FROM b ORDER BY ID;", -1, &stmt, nullptr);
+    std::vector<unsigned char> all(ValueBytes().size());
+    for (auto _ : state) {
+        std::size_t offset = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            uLongf length = all.size() - offset;
+            if (uncompress(all.data() + offset, &length, static_cast<const Bytef*>(sqlite3_column_blob(stmt, 0)),
+                           uLong(sqlite3_column_bytes(stmt, 0))) != Z_OK)
+                state.SkipWithError("uncompress failed");
+            offset += length;
+        }
+        sqlite3_reset(stmt);
+        if (offset != all.size())
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(all.data());
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+BENCHMARK(StoreSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreResave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawResave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+class TimeReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* kinds[] = {"Save", "Resave", "Append", "Read"};
+    for (const char* kind : kinds) {
+        const auto store = reporter.times.find(std::string("Store") + kind + "/iterations:5");
+        const auto raw = reporter.times.find(std::string("Raw") + kind + "/iterations:5");
+        if (store != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
+            std::printf("%-6s store %8.2f ms, raw %8.2f ms, store/raw %.2f\n", kind, store->second, raw->second,
+                        store->second / raw->second);
+    }
+    TheStore().db.reset();
+    benchmark::Shutdown();
+    return 0;
+}

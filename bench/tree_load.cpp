@@ -1,0 +1,339 @@
+// Loading a plant tree of 10 000 branches and 100 000 data cells from an SQLite
+// file (rows read, branches built and linked, cells built and attached) against
+// a bare SELECT of the same rows through the SQLite C API, and the memory the
+// loaded tree holds.
+
+#include "db/DbSqlite.h"
+#include "db/TreeLoader.h"
+#include "db/interface/CellItemRec.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/BandXml.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/GraphView.h"
+#include "model/TreeParams.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+constexpr int kMachines = 99;
+constexpr int kPointsPerMachine = 100;
+constexpr int kBranches = 1 + kMachines + kMachines * kPointsPerMachine; // 10 000
+constexpr int kCells = 100000;
+
+QString g_path;
+
+// kB values of /proc/self/status.
+long StatusKb(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    QTextStream in(&file);
+    const QString prefix = QString::fromLatin1(key) + QLatin1Char(':');
+    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(QLatin1Char(' ')).first().toLong();
+    }
+    return -1;
+}
+
+bool Step(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const QString& text)
+{
+    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+// Writes the plant with raw statements in one transaction; the tables come
+// from the back end's own check.
+bool MakePlantFile(const QString& path)
+{
+    {
+        DB_SQLite db(QStringLiteral("bench"), nullptr);
+        if (!db.CreateDbFile(path))
+            return false;
+        db.CSqliteDb::Close();
+        db.SetDbFilePath(path);
+        int code = 0;
+        if (!db.Open(code, false, nullptr))
+            return false;
+        db.Close();
+    }
+    BandsXml bands;
+    BandXml* band = bands.BandVect.AddNew();
+    band->guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+    band->name = QStringLiteral("1x");
+    const QString bandsText = bands.ToText();
+    const QString treeParams = XmlTreeParams().ToText();
+    const QString viewText = GraphView().ToText();
+    const QString cellParams = XmlCellParams().ToText();
+
+    sqlite3* raw = nullptr;
+    if (sqlite3_open16(path.utf16(), &raw) != SQLITE_OK)
+        return false;
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* tree = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO Tbl_Tree(ID, Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, "
+                       "Stopped, IcoId, Bands, IgnrInhBands, XmlParams, Modified) "
+                       "VALUES(?, ?, ?, ?, ?, 25.0, 1.0, 1.0, 0, 0, ?, '', ?, 5000000.0)",
+                       -1, &tree, nullptr);
+    sqlite3_stmt* cell = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO Tbl_Cell(ID, Name, Parent, SortId, DataType, SubType, MeasConditions, Modified, "
+                       "DbFlags, LastMeasured, IntervalType, Interval, ToRoute, RouteEntry, MaxSeverityId, GraphView, "
+                       "Labels, Bands, Limits, IgnrInhBands, XmlParams) "
+                       "VALUES(?, ?, ?, ?, ?, 0, ?, 5000000.0, 1, 5000000.0, 1, 0, 1, 2, -1, ?, '', '', '', '', ?)",
+                       -1, &cell, nullptr);
+    bool ok = tree && cell;
+    auto addBranch = [&](int id, int parent, int sortId, int type, const QString& name) {
+        sqlite3_bind_int(tree, 1, id);
+        BindText(tree, 2, name);
+        sqlite3_bind_int(tree, 3, parent);
+        sqlite3_bind_int(tree, 4, sortId);
+        sqlite3_bind_int(tree, 5, type);
+        BindText(tree, 6, bandsText);
+        BindText(tree, 7, treeParams);
+        ok = ok && Step(tree);
+    };
+    addBranch(1, 0, 0, kBranchPlain, QStringLiteral("Plant"));
+    int id = 2;
+    std::vector<int> points;
+    for (int m = 0; m < kMachines; ++m) {
+        const int machine = id++;
+        addBranch(machine, 1, (m + 1) * 1000, kBranchMachine, QStringLiteral("Machine %1").arg(m));
+        for (int p = 0; p < kPointsPerMachine; ++p) {
+            points.push_back(id);
+            addBranch(id++, machine, (p + 1) * 1000, kBranchMeasPoint1D, QStringLiteral("Point %1").arg(p));
+        }
+    }
+    std::array<unsigned char, kMeasConditionsSize> conditions{};
+    for (int c = 0; c < kCells; ++c) {
+        const int kind = 1 + c % 20;
+        conditions[0] = static_cast<unsigned char>(kind);
+        sqlite3_bind_int(cell, 1, c + 1);
+        BindText(cell, 2, QStringLiteral("Cell %1").arg(c));
+        sqlite3_bind_int(cell, 3, points[size_t(c) % points.size()]);
+        sqlite3_bind_int(cell, 4, (c / int(points.size()) + 1) * 1000);
+        sqlite3_bind_int(cell, 5, kind);
+        sqlite3_bind_blob(cell, 6, conditions.data(), int(conditions.size()), SQLITE_TRANSIENT);
+        BindText(cell, 7, viewText);
+        BindText(cell, 8, cellParams);
+        ok = ok && Step(cell);
+    }
+    sqlite3_finalize(tree);
+    sqlite3_finalize(cell);
+    ok = ok && sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(raw);
+    return ok;
+}
+
+double Since(std::chrono::steady_clock::time_point& start)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+}
+
+struct LoadResult
+{
+    double stepMs[4] = {}; // read branches, build, read cells, attach (with freeing the rows)
+    int branchRows = 0;
+    int cellRows = 0;
+    size_t branchesInTree = 0;
+    size_t cellsInTree = 0;
+};
+
+// The open sequence's four steps, with the ranges it gives them.
+bool LoadTree(DB_SQLite& db, LoadResult& result)
+{
+    auto start = std::chrono::steady_clock::now();
+    TreeItemRec* branchRows = nullptr;
+    if (!db.ReadBranches(branchRows, result.branchRows, nullptr, 0, 20))
+        return false;
+    result.stepMs[0] = Since(start);
+    TreeIdMap map;
+    const bool built = BuildBranchTree(db, branchRows, result.branchRows, map, nullptr, 20, 40);
+    delete[] branchRows;
+    if (!built)
+        return false;
+    result.stepMs[1] = Since(start);
+    CellItemRec* cellRows = nullptr;
+    if (!db.ReadCells(cellRows, result.cellRows, nullptr, 40, 60))
+        return false;
+    result.stepMs[2] = Since(start);
+    AttachCells(db, cellRows, result.cellRows, map, nullptr, 60, 80);
+    delete[] cellRows;
+    result.stepMs[3] = Since(start);
+    result.branchesInTree = map.size();
+    result.cellsInTree = 0;
+    for (const auto& entry : map) {
+        for (const I_DB_TreeItem* child : entry.second->GetChildren())
+            result.cellsInTree += child->GetItemClass() == kItemClassCell ? 1 : 0;
+    }
+    return true;
+}
+
+// Steps every row of the loader's two SELECTs and touches each column.
+std::int64_t RawSelect(sqlite3* raw)
+{
+    static const char* const kQueries[] = {
+        "SELECT ID, Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, Stopped, IcoId, Labels, Bands, "
+        "IgnrInhBands, Groups, XmlParams, Modified FROM Tbl_Tree ORDER BY ID, SortId, Parent;",
+        "SELECT ID, Name, Parent, DataType, SortId, SubType, MeasConditions, Modified, DbFlags, LastMeasured, "
+        "IntervalType, Interval, ToRoute, RouteEntry, MaxSeverityId, GraphView, Labels, Bands, Limits, "
+        "IgnrInhBands, XmlParams FROM Tbl_Cell ORDER BY Parent, SortId, ID;"};
+    std::int64_t sum = 0;
+    for (const char* sql : kQueries) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_TEXT:
+                    sqlite3_column_text16(stmt, i);
+                    sum += sqlite3_column_bytes16(stmt, i);
+                    break;
+                case SQLITE_BLOB:
+                    sum += static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i))[0];
+                    sum += sqlite3_column_bytes(stmt, i);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<std::int64_t>(sqlite3_column_double(stmt, i));
+                    break;
+                default:
+                    sum += sqlite3_column_int(stmt, i);
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    return sum;
+}
+
+void BM_RawSelect(benchmark::State& state)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open16(g_path.utf16(), &raw);
+    // The back end's connection settings, so that both sort their rows alike.
+    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
+                 nullptr, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RawSelect(raw));
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
+
+void BM_TreeLoad(benchmark::State& state)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(g_path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr)) {
+        state.SkipWithError("cannot open the plant file");
+        return;
+    }
+    LoadResult result;
+    for (auto _ : state) {
+        if (!LoadTree(db, result)) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        state.PauseTiming();
+        db.FreeTree();
+        state.ResumeTiming();
+    }
+    state.counters["branches"] = double(result.branchesInTree);
+    state.counters["cells"] = double(result.cellsInTree);
+    db.Close();
+}
+BENCHMARK(BM_TreeLoad)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times; // ms
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_path = dir.filePath(QStringLiteral("plant.wqd"));
+    if (!dir.isValid() || !MakePlantFile(g_path)) {
+        std::fprintf(stderr, "cannot write the plant file\n");
+        return 1;
+    }
+
+    // Memory first, so that the peak reflects this load and not the benchmark runs.
+    {
+        DB_SQLite db(QStringLiteral("bench"), nullptr);
+        db.SetDbFilePath(g_path);
+        int code = 0;
+        if (!db.Open(code, false, nullptr))
+            return 1;
+        const long hwmBefore = StatusKb("VmHWM");
+        const long rssBefore = StatusKb("VmRSS");
+        LoadResult result;
+        if (!LoadTree(db, result))
+            return 1;
+        const long hwmAfter = StatusKb("VmHWM");
+        const long rssAfter = StatusKb("VmRSS");
+        // The row arrays are freed by now; give their pages back to see what the tree itself keeps.
+        malloc_trim(0);
+        const long rssTrimmed = StatusKb("VmRSS");
+        std::printf("rows read: %d branches, %d cells; in the tree: %zu branches, %zu cells\n", result.branchRows,
+                    result.cellRows, result.branchesInTree, result.cellsInTree);
+        std::printf("steps: read branches %.0f ms, build %.0f ms, read cells %.0f ms, attach cells %.0f ms\n",
+                    result.stepMs[0], result.stepMs[1], result.stepMs[2], result.stepMs[3]);
+        std::printf("VmHWM before %ld kB, after %ld kB (+%ld kB); VmRSS before %ld kB, with the tree %ld kB "
+                    "(+%ld kB)\n",
+                    hwmBefore, hwmAfter, hwmAfter - hwmBefore, rssBefore, rssAfter, rssAfter - rssBefore);
+        std::printf("VmRSS with the tree after freed pages went back: %ld kB (+%ld kB)\n", rssTrimmed,
+                    rssTrimmed - rssBefore);
+        db.FreeTree();
+        db.Close();
+    }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto raw = reporter.times.find("BM_RawSelect");
+    const auto load = reporter.times.find("BM_TreeLoad");
+    if (raw != reporter.times.end() && load != reporter.times.end() && raw->second > 0.0)
+        std::printf("tree load %.1f ms, bare SELECT %.1f ms, ratio %.2f (goal: within 3)\n", load->second,
+                    raw->second, load->second / raw->second);
+    return 0;
+}

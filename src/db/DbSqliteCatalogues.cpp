@@ -1,0 +1,343 @@
+#include "db/DbSqlite.h"
+
+#include "model/Branch.h"
+#include "model/SensorRec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+const QString kSensorTable = QStringLiteral("Tbl_Sensors");
+const QString kTreeSensorTable = QStringLiteral("Tbl_Tree_Sensors");
+const QString kBearingTable = QStringLiteral("Tbl_Bearings");
+const QString kTreeBearingTable = QStringLiteral("Tbl_Tree_Bearings");
+
+// The unit is read as its 36 stored bytes and decoded field by field; a row
+// without a unit blob keeps the default unit.
+struct UnitBytes
+{
+    explicit UnitBytes(const UnitDesc& unit) { unit.WriteTo(bytes); }
+    SqlBind Bind() const { return SqlBind::Blob(bytes, UnitDesc::kStoredSize); }
+    UnitDesc Get() const { return UnitDesc::ReadFrom(bytes); }
+    unsigned char bytes[UnitDesc::kStoredSize];
+};
+
+struct SensorRow
+{
+    std::int32_t ID = 0;
+    QString Name;
+    std::int32_t Type = 0;
+    double K = 0.0;
+    double Q = 0.0;
+    UnitBytes Unit{SensorRec().Unit};
+    std::int32_t Powering = 0;
+};
+
+struct TreeSensorRow
+{
+    std::int32_t ID = 0;
+    std::int32_t TreePos = 0;
+    std::int32_t Channel = 0;
+    std::int32_t SensorId = 0;
+    std::int32_t Type = 0;
+    double K = 0.0;
+    double Q = 0.0;
+    UnitBytes Unit{SensorRec().Unit};
+    std::int32_t Powering = 0;
+    QString Pos;
+    double Angle = 0.0;
+};
+
+// The new row's id. The collection service writes the same file, so the
+// largest id of the table need not be ours; the connection's own last insert is.
+std::int32_t NewRowId(const CSqliteDb& db)
+{
+    const std::int64_t id = db.GetLastInsertRowId();
+    return id > 0 && id <= INT32_MAX ? static_cast<std::int32_t>(id) : 0;
+}
+
+bool CountRows(CSqliteDb& db, const QString& sql, std::int32_t& count)
+{
+    count = 0;
+    return db.SelectOne(sql, {count});
+}
+
+std::vector<SqlBind> BearingTargets(BearingRec& r, bool withTree)
+{
+    std::vector<SqlBind> targets = {r.ID};
+    if (withTree)
+        targets.push_back(r.TreeId);
+    targets.insert(targets.end(), {r.Name, r.NB, r.BD, r.PD, r.CA, r.FTF, r.BSF, r.BPFO, r.BPFI, r.Ver});
+    if (withTree)
+        targets.push_back(r.Fixed);
+    return targets;
+}
+
+} // namespace
+
+bool DB_SQLite::ReadSensors()
+{
+    SensorCache.clear();
+    std::int32_t count = 0;
+    if (!CountRows(*this, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kSensorTable), count))
+        return false;
+    if (count <= 0)
+        return true;
+
+    std::vector<SensorRow> rows(static_cast<std::size_t>(count));
+    SensorRow& r = rows.front();
+    int read = count;
+    if (!SelectRows(QStringLiteral("SELECT ID, Name, Type, K, Q, Unit, Powering FROM %1 ORDER BY Id ASC;")
+                        .arg(kSensorTable),
+                    read, sizeof(SensorRow), nullptr, QString(),
+                    {r.ID, r.Name, r.Type, r.K, r.Q, SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering}))
+        return false;
+    SensorCache.reserve(static_cast<std::size_t>(read));
+    for (int i = 0; i < read; ++i) {
+        const SensorRow& row = rows[static_cast<std::size_t>(i)];
+        SensorRec sensor;
+        sensor.ID = row.ID;
+        sensor.Name = row.Name;
+        sensor.Type = row.Type;
+        sensor.K = row.K;
+        sensor.Q = row.Q;
+        sensor.Unit = row.Unit.Get();
+        sensor.Powering = row.Powering;
+        SensorCache.push_back(sensor);
+    }
+    return true;
+}
+
+bool DB_SQLite::SaveSensorRow(SensorRec& sensor)
+{
+    const UnitBytes unit(sensor.Unit);
+    if (sensor.ID > 0) {
+        return ExecuteBound(
+            QStringLiteral("UPDATE %1 SET Name = ?, Type = ?, K = ?, Q = ?, Unit = ?, Powering = ? WHERE Id = %2;")
+                .arg(kSensorTable)
+                .arg(sensor.ID),
+            {sensor.Name, sensor.Type, sensor.K, sensor.Q, unit.Bind(), sensor.Powering});
+    }
+    if (!ExecuteBound(QStringLiteral("INSERT INTO %1(Name, Type, K, Q, Unit, Powering) VALUES(?, ?, ?, ?, ?, ?);")
+                          .arg(kSensorTable),
+                      {sensor.Name, sensor.Type, sensor.K, sensor.Q, unit.Bind(), sensor.Powering}))
+        return false;
+    sensor.ID = NewRowId(*this);
+    return true;
+}
+
+bool DB_SQLite::DeleteSensorRow(int id)
+{
+    if (!Execute(QStringLiteral("DELETE FROM %1 WHERE Id = %2").arg(kSensorTable).arg(id)))
+        return false;
+    // A failed count would leave placements linked to a sensor that is gone.
+    std::int32_t users = 0;
+    if (!CountRows(*this, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SensorId = %2;").arg(kTreeSensorTable).arg(id),
+                   users))
+        return false;
+    if (users <= 0)
+        return true;
+    return Execute(
+        QStringLiteral("UPDATE %1 SET SensorId = 0 WHERE SensorId = %2;").arg(kTreeSensorTable).arg(id));
+}
+
+bool DB_SQLite::ReadBearings()
+{
+    std::int32_t count = 0;
+    if (!CountRows(*this, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kBearingTable), count))
+        return false;
+    if (count <= 0)
+        return true;
+
+    std::vector<BearingRec> rows(static_cast<std::size_t>(count));
+    int read = count;
+    if (!SelectRows(QStringLiteral("SELECT ID, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver FROM %1 ORDER BY Id ASC;")
+                        .arg(kBearingTable),
+                    read, sizeof(BearingRec), nullptr, QString(), BearingTargets(rows.front(), false)))
+        return false;
+    rows.resize(static_cast<std::size_t>(read));
+    BearingCache = std::move(rows);
+    BearingCacheLoaded = 1;
+    return true;
+}
+
+bool DB_SQLite::SaveBearing(BearingRec& bearing)
+{
+    const std::vector<SqlBind> values = {bearing.Name, bearing.NB,  bearing.BD,   bearing.PD,   bearing.CA,
+                                         bearing.FTF,  bearing.BSF, bearing.BPFO, bearing.BPFI, bearing.Ver};
+    if (bearing.ID > 0) {
+        return ExecuteBound(QStringLiteral("UPDATE %1 SET Name = ?, NB = ?, BD = ?, PD = ?, CA = ?, FTF = ?, BSF = ?, "
+                                           "BPFO = ?, BPFI = ?, Ver = ? WHERE Id = %2;")
+                                .arg(kBearingTable)
+                                .arg(bearing.ID),
+                            values);
+    }
+    if (!ExecuteBound(QStringLiteral("INSERT INTO %1(Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver) "
+                                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                          .arg(kBearingTable),
+                      values))
+        return false;
+    bearing.ID = NewRowId(*this);
+    return true;
+}
+
+namespace {
+
+// A count that cannot be read is a failure: reporting success would leave the
+// row in place while the caller believes it gone.
+bool DeleteRowIfPresent(CSqliteDb& db, const QString& table, const int* id)
+{
+    if (!id)
+        return false;
+    std::int32_t count = 0;
+    if (!CountRows(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = %2;").arg(table).arg(*id), count))
+        return false;
+    if (count <= 0)
+        return true;
+    return db.Execute(QStringLiteral("DELETE FROM %1 WHERE Id = %2").arg(table).arg(*id));
+}
+
+} // namespace
+
+bool DB_SQLite::DeleteBearing(const int* id) { return DeleteRowIfPresent(*this, kBearingTable, id); }
+
+bool DB_SQLite::DeleteTreeBearing(CBranch*, const int* id) { return DeleteRowIfPresent(*this, kTreeBearingTable, id); }
+
+bool DB_SQLite::ReadTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings)
+{
+    if (!branch)
+        return false;
+    std::int32_t count = 0;
+    if (!CountRows(*this,
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TreeId = %2;").arg(kTreeBearingTable).arg(branch->ID),
+                   count) ||
+        count <= 0)
+        return false;
+
+    std::vector<BearingRec> rows(static_cast<std::size_t>(count));
+    int read = count;
+    if (!SelectRows(QStringLiteral("SELECT ID, TreeId, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver, Fixed FROM %1 "
+                                   "WHERE TreeId = %2 ORDER BY Name ASC;")
+                        .arg(kTreeBearingTable)
+                        .arg(branch->ID),
+                    read, sizeof(BearingRec), nullptr, QString(), BearingTargets(rows.front(), true)))
+        return false;
+    rows.resize(static_cast<std::size_t>(read));
+    bearings = std::move(rows);
+    return true;
+}
+
+bool DB_SQLite::SaveTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings)
+{
+    if (!branch)
+        return false;
+    const std::int32_t treeId = branch->ID;
+    for (BearingRec& b : bearings) {
+        const std::vector<SqlBind> values = {treeId, b.Name, b.NB,   b.BD,   b.PD,  b.CA,
+                                             b.FTF,  b.BSF,  b.BPFO, b.BPFI, b.Ver, b.Fixed};
+        if (b.ID > 0) {
+            if (!ExecuteBound(QStringLiteral("UPDATE %1 SET TreeId = ?, Name = ?, NB = ?, BD = ?, PD = ?, CA = ?, "
+                                             "FTF = ?, BSF = ?, BPFO = ?, BPFI = ?, Ver = ?, Fixed = ? WHERE Id = %2;")
+                                  .arg(kTreeBearingTable)
+                                  .arg(b.ID),
+                              values))
+                return false;
+        } else {
+            if (!ExecuteBound(QStringLiteral("INSERT INTO %1(TreeId, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver, "
+                                             "Fixed) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                                  .arg(kTreeBearingTable),
+                              values))
+                return false;
+            b.ID = NewRowId(*this);
+        }
+        b.TreeId = treeId;
+    }
+    return true;
+}
+
+bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
+{
+    sensors.Reset();
+    if (!branch)
+        return false;
+    std::int32_t count = 0;
+    if (!CountRows(*this,
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TreeId = %2;").arg(kTreeSensorTable).arg(branch->ID),
+                   count) ||
+        count <= 0)
+        return false;
+
+    std::vector<TreeSensorRow> rows(static_cast<std::size_t>(count));
+    TreeSensorRow& r = rows.front();
+    int read = count;
+    if (!SelectRows(QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
+                                   "FROM %1 WHERE TreeId = %2")
+                        .arg(kTreeSensorTable)
+                        .arg(branch->ID),
+                    read, sizeof(TreeSensorRow), nullptr, QString(),
+                    {r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
+                     SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle}))
+        return false;
+    for (int i = 0; i < read; ++i) {
+        const TreeSensorRow& row = rows[static_cast<std::size_t>(i)];
+        TreeSensorRec* target = sensors.GetPos(row.TreePos);
+        if (!target)
+            continue;
+        TreeSensorRec placement;
+        placement.ID = row.ID;
+        placement.TreePos = row.TreePos;
+        placement.Channel = row.Channel;
+        placement.SensorId = row.SensorId;
+        placement.Sensor.Type = row.Type;
+        placement.Sensor.K = row.K;
+        placement.Sensor.Q = row.Q;
+        placement.Sensor.Unit = row.Unit.Get();
+        placement.Sensor.Powering = row.Powering;
+        placement.Pos = row.Pos;
+        placement.Angle = row.Angle;
+        target->Assign(placement);
+    }
+    return true;
+}
+
+bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
+{
+    // Rows of a branch that has no row itself would belong to no branch.
+    if (!branch || branch->ID < 1)
+        return false;
+    const std::int32_t treeId = branch->ID;
+    TreeSensorSet stored;
+    const bool hasRows = ReadTreeSensors(branch, stored);
+
+    for (int n = 1; n <= TreeSensorSet::kCount; ++n) {
+        TreeSensorRec& p = *sensors.GetPos(n);
+        if (p.SensorId == kSensorIdIgnore)
+            continue;
+        const SensorRec& s = p.Sensor;
+        const UnitBytes unit(s.Unit);
+        if (hasRows) {
+            if (!ExecuteBound(QStringLiteral("UPDATE %1 SET  TreeId = ?, Channel = ?, SensorId=?, Type=?, K=?, Q=?, "
+                                             "Unit=?, Powering=?, Pos=?, Angle=? WHERE ID = %2;")
+                                  .arg(kTreeSensorTable)
+                                  .arg(p.ID),
+                              {treeId, p.Channel, p.SensorId, s.Type, s.K, s.Q, unit.Bind(), s.Powering, p.Pos,
+                               p.Angle}))
+                return false;
+            continue;
+        }
+        const std::int32_t treePos = n;
+        if (!ExecuteBound(QStringLiteral("INSERT INTO %1(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, "
+                                         "Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?);")
+                              .arg(kTreeSensorTable),
+                          {treePos, treeId, p.SensorId, p.Channel, s.Type, s.K, s.Q, unit.Bind(), s.Powering, p.Pos,
+                           p.Angle}))
+            return false;
+        p.ID = NewRowId(*this);
+    }
+    if (!hasRows) {
+        branch->Sensors.Assign(sensors);
+        branch->SensorsLoaded = 1;
+    }
+    return true;
+}

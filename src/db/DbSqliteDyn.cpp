@@ -1,0 +1,477 @@
+#include "db/DbSqlite.h"
+
+#include "db/interface/DbTransaction.h"
+#include "model/DataCellDynamic.h"
+#include "db/interface/DynRecordHeader.h"
+#include "model/common/SharedBuffer.h"
+#include "platform/InfoWnd.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Byte offsets in the 84-byte header of the members whose REAL columns hold
+// 8-byte images: the member and the 4 bytes after it.
+constexpr int kImageCount = 6;
+constexpr int kImageOffsets[kImageCount] = {8, 12, 16, 20, 68, 72}; // Min1, Min2, Max1, Max2, DC_A, DC_B
+constexpr int kInstrumentOffset = 76;
+
+// Bit i set: image column i holds an 8-byte BLOB; then the count of image
+// columns that hold a BLOB of another length (damaged rows).
+const QString kImageKinds = QStringLiteral(
+    "(typeof(Min1)='blob') + 2*(typeof(Min2)='blob') + 4*(typeof(Max1)='blob') + 8*(typeof(Max2)='blob') + "
+    "16*(typeof(DC_A)='blob') + 32*(typeof(DC_B)='blob'), "
+    "(typeof(Min1)='blob' AND length(Min1)<>8) + (typeof(Min2)='blob' AND length(Min2)<>8) + "
+    "(typeof(Max1)='blob' AND length(Max1)<>8) + (typeof(Max2)='blob' AND length(Max2)<>8) + "
+    "(typeof(DC_A)='blob' AND length(DC_A)<>8) + (typeof(DC_B)='blob' AND length(DC_B)<>8)");
+
+QString WithTable(const QString& format, const QString& table)
+{
+    return QString(format).arg(table);
+}
+
+QString WithTableAndId(const QString& format, const QString& table, int id)
+{
+    return QString(format).arg(table).arg(id);
+}
+
+double ImageAt(const unsigned char* header, int offset)
+{
+    return std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(header + offset));
+}
+
+// SQLite stores a NaN as NULL and a negative zero as 0; such images go in as
+// their 8 bytes.
+bool NeedsBlobImage(double image)
+{
+    return std::isnan(image) || std::bit_cast<std::uint64_t>(image) == 0x8000000000000000ull;
+}
+
+// The image bindings of a header written into bytes; they point into bytes and
+// into images, which outlive the statement.
+SqlBind ImageBind(const unsigned char* bytes, int offset, const double& image)
+{
+    if (NeedsBlobImage(image))
+        return SqlBind::Blob(bytes + offset, 8);
+    return SqlBind(image);
+}
+
+// One row of the record list as read; SelectRows fills an array of them.
+struct DynListRow
+{
+    std::int32_t Id = 0;
+    DbTimestamp Time;
+    std::int32_t DataLength = 0;
+    double DataStep = 0.0;
+    double Images[kImageCount] = {};
+    std::int32_t Avg = 0;
+    std::int32_t FFTWindow = 0;
+    double Speed_Hz = 0.0;
+    std::int32_t MaxSeverityId = 0;
+    std::int32_t Type = 0;
+    std::int32_t Instrument = 0;
+    std::int32_t BlobImages = 0;
+    std::int32_t BadImages = 0;
+};
+
+// The header from the columns, in the column order of the reads: each image
+// written at its member, so every member keeps its own column's low half and
+// FirstLineFreq the high half of Max2; Instrument last from its own column.
+DynRecordHeader HeaderFromColumns(std::int32_t type, std::int32_t dataLength, double dataStep,
+                                  const unsigned char (&images)[kImageCount][8], std::int32_t avg,
+                                  std::int32_t fftWindow, double speedHz, std::int32_t maxSeverityId,
+                                  std::int32_t instrument)
+{
+    unsigned char bytes[DynRecordHeader::kStoredSize] = {};
+    qToLittleEndian(type, bytes + 0);
+    qToLittleEndian(dataLength, bytes + 4);
+    qToLittleEndian(std::bit_cast<std::uint64_t>(dataStep), bytes + 28);
+    for (int i = 0; i < kImageCount; ++i)
+        std::memcpy(bytes + kImageOffsets[i], images[i], 8);
+    qToLittleEndian(avg, bytes + 52);
+    qToLittleEndian(fftWindow, bytes + 56);
+    qToLittleEndian(std::bit_cast<std::uint64_t>(speedHz), bytes + 60);
+    qToLittleEndian(instrument, bytes + kInstrumentOffset);
+    qToLittleEndian(maxSeverityId, bytes + 80);
+    return DynRecordHeader::ReadFrom(bytes);
+}
+
+void RealImages(const double (&reals)[kImageCount], unsigned char (&images)[kImageCount][8])
+{
+    for (int i = 0; i < kImageCount; ++i)
+        qToLittleEndian(std::bit_cast<std::uint64_t>(reals[i]), images[i]);
+}
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SYSTEMTIME TimestampToSystemTime(const DbTimestamp& ts)
+{
+    SYSTEMTIME st;
+    st.wYear = static_cast<std::uint16_t>(ts.year);
+    st.wMonth = ts.month;
+    st.wDayOfWeek = 0;
+    st.wDay = ts.day;
+    st.wHour = ts.hour;
+    st.wMinute = ts.minute;
+    st.wSecond = ts.second;
+    st.wMilliseconds = static_cast<std::uint16_t>(ts.fraction / 1000000u);
+    return st;
+}
+
+bool SameSystemTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+           a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
+}
+
+QString RecordText(const CDataCell* cell, int recordId)
+{
+    return QStringLiteral("#Dynamic record %1 of data cell \"%2\" (%3)")
+        .arg(recordId)
+        .arg(cell ? cell->Name : QString())
+        .arg(cell ? cell->ID : -1);
+}
+
+} // namespace
+
+bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                              unsigned char*& data, int& dataLength, int& form)
+{
+    header = DynRecordHeader();
+    data = nullptr;
+    dataLength = 0;
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty())
+        return false;
+
+    CSharedBufferLock scratch(GetSharedBuffer(), CSharedBuffer::kSharedBufferLimit, false, __FILE__, __LINE__);
+    if (!scratch.Data()) {
+        ReportError(RecordText(cell, recordId) + QStringLiteral(": no buffer to read it into."), -1);
+        return false;
+    }
+
+    DbTimestamp stamp;
+    std::int32_t size = 0, length = 0, avg = 0, window = 0, flags = 0, severity = 0, type = 0, instrument = 0;
+    std::int32_t storedBytes = 0, blobImages = 0, badImages = 0;
+    double step = 0.0, speed = 0.0;
+    double reals[kImageCount] = {};
+    const QString sql = WithTableAndId(
+        QStringLiteral("SELECT Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, "
+                       "FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument, length(Data), ") +
+            kImageKinds + QStringLiteral(" FROM %1 WHERE ID = %2;"),
+        table, recordId);
+    if (!SelectOne(sql, {stamp, SqlBind::Blob(scratch.Data(), static_cast<int>(CSharedBuffer::kSharedBufferLimit)),
+                         size, length, step, reals[0], reals[1], reals[2], reals[3], reals[4], reals[5], avg, window,
+                         speed, flags, severity, type, instrument, storedBytes, blobImages, badImages}))
+        return false;
+
+    // What the row says about its data is checked against the data it holds.
+    if (size < 0 || size > storedBytes) {
+        ReportError(RecordText(cell, recordId) +
+                        QStringLiteral(" claims %1 bytes of data, but holds %2.").arg(size).arg(storedBytes),
+                    -1);
+        return false;
+    }
+    if (static_cast<std::uint32_t>(storedBytes) > CSharedBuffer::kSharedBufferLimit) {
+        ReportError(RecordText(cell, recordId) + QStringLiteral(": its data of %1 bytes exceed %2 bytes.")
+                                                     .arg(storedBytes)
+                                                     .arg(CSharedBuffer::kSharedBufferLimit),
+                    -1);
+        return false;
+    }
+    if (badImages != 0) {
+        ReportError(RecordText(cell, recordId) + QStringLiteral(": a header column holds a damaged value."), -1);
+        return false;
+    }
+
+    unsigned char images[kImageCount][8];
+    RealImages(reals, images);
+    if (blobImages != 0) {
+        unsigned char blobs[kImageCount][8] = {};
+        std::vector<SqlBind> targets;
+        for (auto& blob : blobs)
+            targets.push_back(SqlBind::Blob(blob, 8));
+        if (!SelectOne(WithTableAndId(QStringLiteral("SELECT Min1, Min2, Max1, Max2, DC_A, DC_B FROM %1 WHERE ID = %2;"),
+                                      table, recordId),
+                       targets))
+            return false;
+        for (int i = 0; i < kImageCount; ++i) {
+            if (blobImages & (1 << i))
+                std::memcpy(images[i], blobs[i], 8);
+        }
+    }
+
+    header = HeaderFromColumns(type, length, step, images, avg, window, speed, severity, instrument);
+    std::memset(header.Block, 0, sizeof header.Block);
+    time = TimestampToFileTime(stamp);
+    data = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+    if (!data)
+        return false;
+    if (size > 0)
+        std::memcpy(data, scratch.Data(), static_cast<std::size_t>(size));
+    dataLength = size;
+    form = flags;
+    return true;
+}
+
+bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
+                              const unsigned char* blob, int blobLength, int form)
+{
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty())
+        return false;
+    const DbTimestamp stamp = FileTimeToTimestamp(time);
+    unsigned char bytes[DynRecordHeader::kStoredSize];
+    header.WriteTo(bytes);
+    double images[kImageCount];
+    for (int i = 0; i < kImageCount; ++i)
+        images[i] = ImageAt(bytes, kImageOffsets[i]);
+    const std::int32_t size = blobLength;
+    const std::int32_t flags = form;
+    const std::int32_t cellId = cell->ID;
+
+    std::vector<SqlBind> values = {stamp, SqlBind::Blob(blob, blobLength), size, header.DataLength, header.DataStep};
+    for (int i = 0; i < kImageCount; ++i)
+        values.push_back(ImageBind(bytes, kImageOffsets[i], images[i]));
+    values.insert(values.end(), {SqlBind(header.Avg), SqlBind(header.FFTWindow), SqlBind(header.Speed_Hz),
+                                 SqlBind(flags), SqlBind(header.MaxSeverityId), SqlBind(header.Type),
+                                 SqlBind(header.Instrument)});
+
+    if (recordId > 0) {
+        return ExecuteBound(
+            WithTableAndId(QStringLiteral("UPDATE %1 SET Time = ?, Data = ?, Size = ?, DataLength = ?, DataStep = ?, "
+                                          "Min1 = ?, Min2 = ?, Max1 = ?, Max2 = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                          "FFTWindow = ?, Speed_Hz = ?, Flags = ?, MaxSeverityId = ?, Type = ?, "
+                                          "Instrument = ? WHERE ID = %2;"),
+                           table, recordId),
+            values);
+    }
+
+    const QString columns = QStringLiteral("Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
+                                           "DC_B, Avg, FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument");
+    QString sql;
+    if (Route_Format == 1) {
+        values.insert(values.begin(), SqlBind(cellId));
+        sql = WithTable(QStringLiteral("INSERT INTO %1 (CellId, ") + columns +
+                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                        table);
+    } else {
+        sql = WithTable(QStringLiteral("INSERT INTO %1 (") + columns +
+                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                        table);
+    }
+    if (!ExecuteBound(sql, values))
+        return false;
+    // Another process may insert into the same file; this connection's own
+    // insert is the new row, not the largest id.
+    const std::int64_t id = GetLastInsertRowId();
+    if (id < 1 || id > INT32_MAX) {
+        ReportError(RecordText(cell, recordId) + QStringLiteral(": the new row has no usable id."), -1);
+        return false;
+    }
+    recordId = static_cast<int>(id);
+    return true;
+}
+
+bool DB_SQLite::HasDynRecordAtTime(CDataCell* cell, const FILETIME& time)
+{
+    auto* dynamic = dynamic_cast<CDataCellDynamic*>(cell);
+    return dynamic && dynamic->IsDynamic() && dynamic->HasRecordAtTime(time);
+}
+
+bool DB_SQLite::UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
+                                      const FILETIME* time)
+{
+    if (recordId < 1)
+        return true;
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty())
+        return false;
+    unsigned char bytes[DynRecordHeader::kStoredSize];
+    header.WriteTo(bytes);
+    const double dcA = ImageAt(bytes, 68);
+    const double dcB = ImageAt(bytes, 72);
+    std::vector<SqlBind> values = {header.DataStep,      ImageBind(bytes, 68, dcA), ImageBind(bytes, 72, dcB),
+                                   header.Avg,           header.FFTWindow,          header.Speed_Hz,
+                                   header.MaxSeverityId, header.Instrument};
+    DbTimestamp stamp;
+    if (time) {
+        stamp = FileTimeToTimestamp(*time);
+        values.push_back(stamp);
+        return ExecuteBound(WithTableAndId(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                                          "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
+                                                          "Instrument = ?, Time = ? WHERE ID = %2;"),
+                                           table, recordId),
+                            values);
+    }
+    return ExecuteBound(WithTableAndId(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                                      "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
+                                                      "Instrument = ? WHERE ID = %2;"),
+                                       table, recordId),
+                        values);
+}
+
+bool DB_SQLite::CountDynRecords(CDataCell* cell, int& count)
+{
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty())
+        return false;
+    std::int32_t rows = 0;
+    const QString sql = Route_Format == 1
+                            ? WithTableAndId(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = %2;"), table, cell->ID)
+                            : WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), table);
+    if (!SelectOne(sql, {rows}))
+        return false;
+    count = rows;
+    return true;
+}
+
+bool DB_SQLite::DeleteDynRecordsByIds(CDataCell* cell, const int* recordIds, int count, I_InfoWnd* progress,
+                                      double from, double to)
+{
+    if (count <= 0)
+        return true;
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty() || !recordIds)
+        return false;
+    const bool shared = Route_Format == 1;
+
+    if (count == 1 && recordIds[0] == -1) {
+        const QString sql = shared ? WithTableAndId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), table, cell->ID)
+                                   : WithTable(QStringLiteral("DELETE FROM %1;"), table);
+        if (!Execute(sql))
+            return false;
+    } else {
+        CDbTransaction tr(this);
+        std::int64_t lastReport = SteadyMs();
+        for (int i = 0; i < count; ++i) {
+            // A failed delete ends the loop and rolls the deletes back: after some
+            // failures the library has already ended the transaction itself, and
+            // further deletes would each be committed on their own.
+            if (!tr.Check(Execute(WithTableAndId(QStringLiteral("DELETE FROM %1 WHERE Id = %2"), table, recordIds[i]))))
+                return false;
+            if (progress && SteadyMs() - lastReport >= 1000) {
+                progress->SetProgress(from + (i + 1) * (to - from) / count);
+                lastReport = SteadyMs();
+            }
+        }
+        if (progress)
+            progress->SetProgress(to);
+    }
+
+    DbTimestamp newest;
+    const QString sql = shared ? WithTableAndId(QStringLiteral("SELECT MAX(Time) FROM %1 WHERE CellId = %2;"), table, cell->ID)
+                               : WithTable(QStringLiteral("SELECT MAX(Time) FROM %1;"), table);
+    if (!SelectOne(sql, {newest}))
+        return false;
+    const SYSTEMTIME last = TimestampToSystemTime(newest);
+    if (!SameSystemTime(last, cell->LastMeasured))
+        cell->LastMeasured = last;
+    return true;
+}
+
+bool DB_SQLite::GetDynTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last)
+{
+    if (!cell || !cell->IsDynamic() || cell->ID < 1)
+        return false;
+    const QString table = GetDynTableName(cell);
+    const bool shared = Route_Format == 1;
+    DbTimestamp low;
+    DbTimestamp high;
+    const QString minSql = shared ? WithTableAndId(QStringLiteral("SELECT MIN(Time) FROM %1 WHERE CellId=%2;"), table, cell->ID)
+                                  : WithTable(QStringLiteral("SELECT MIN(Time) FROM %1;"), table);
+    const QString maxSql = shared ? WithTableAndId(QStringLiteral("SELECT MAX(Time) FROM %1 WHERE CellId=%2;"), table, cell->ID)
+                                  : WithTable(QStringLiteral("SELECT MAX(Time) FROM %1;"), table);
+    if (!SelectOne(minSql, {low}) || !SelectOne(maxSql, {high}))
+        return false;
+    first = TimestampToTimeValue(low);
+    last = TimestampToTimeValue(high);
+    return true;
+}
+
+bool DB_SQLite::ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& count, I_InfoWnd* progress,
+                               double from, double to)
+{
+    entries = nullptr;
+    int stored = 0;
+    if (!CountDynRecords(cell, stored))
+        return false;
+    count = 0;
+    if (stored <= 0)
+        return true;
+
+    const QString table = GetDynTableName(cell);
+    std::vector<DynListRow> rows(static_cast<std::size_t>(stored));
+    DynListRow& r = rows[0];
+    const QString where = Route_Format == 1 ? QStringLiteral(" WHERE CellId = %1").arg(cell->ID) : QString();
+    const QString sql = WithTable(QStringLiteral("SELECT Id, Time, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
+                                                 "DC_B, Avg, FFTWindow, Speed_Hz, MaxSeverityId, Type, Instrument, ") +
+                                      kImageKinds + QStringLiteral(" FROM %1") + where +
+                                      QStringLiteral(" ORDER BY Id ASC;"),
+                                  table);
+    int read = stored;
+    if (!SelectRows(sql, read, static_cast<int>(sizeof(DynListRow)), progress, cell->GetPath(false),
+                    {r.Id, r.Time, r.DataLength, r.DataStep, r.Images[0], r.Images[1], r.Images[2], r.Images[3],
+                     r.Images[4], r.Images[5], r.Avg, r.FFTWindow, r.Speed_Hz, r.MaxSeverityId, r.Type, r.Instrument,
+                     r.BlobImages, r.BadImages},
+                    from, to))
+        return false;
+
+    std::unique_ptr<DynRecordEntry[]> list(new DynRecordEntry[static_cast<std::size_t>(read > 0 ? read : 1)]);
+    for (int i = 0; i < read; ++i) {
+        const DynListRow& row = rows[static_cast<std::size_t>(i)];
+        if (row.BadImages != 0) {
+            ReportError(RecordText(cell, row.Id) + QStringLiteral(": a header column holds a damaged value."), -1);
+            return false;
+        }
+        unsigned char images[kImageCount][8];
+        RealImages(row.Images, images);
+        if (row.BlobImages != 0) {
+            unsigned char blobs[kImageCount][8] = {};
+            std::vector<SqlBind> targets;
+            for (auto& blob : blobs)
+                targets.push_back(SqlBind::Blob(blob, 8));
+            if (!SelectOne(WithTableAndId(QStringLiteral("SELECT Min1, Min2, Max1, Max2, DC_A, DC_B FROM %1 WHERE ID = %2;"),
+                                          table, row.Id),
+                           targets))
+                return false;
+            for (int k = 0; k < kImageCount; ++k) {
+                if (row.BlobImages & (1 << k))
+                    std::memcpy(images[k], blobs[k], 8);
+            }
+        }
+        DynRecordEntry& entry = list[static_cast<std::size_t>(i)];
+        entry.Id = row.Id;
+        entry.Time = row.Time;
+        entry.Header = HeaderFromColumns(row.Type, row.DataLength, row.DataStep, images, row.Avg, row.FFTWindow,
+                                         row.Speed_Hz, row.MaxSeverityId, row.Instrument);
+    }
+    if (read == 0)
+        return true;
+    entries = list.release();
+    count = read;
+    return true;
+}
+
+bool DB_SQLite::ResetDynSeverities(CDataCell* cell)
+{
+    const QString table = cell ? GetDynTableName(cell) : QString();
+    if (table.isEmpty())
+        return false;
+    return Execute(Route_Format == 1
+                       ? WithTableAndId(QStringLiteral("UPDATE %1 SET MaxSeverityId = 0 WHERE CellId = %2;"), table, cell->ID)
+                       : WithTable(QStringLiteral("UPDATE %1 SET MaxSeverityId = 0;"), table));
+}

@@ -1,0 +1,533 @@
+#include "db/DbSqlite.h"
+
+#include "db/DbSchema.h"
+#include "db/interface/CellItemRec.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/BandXml.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/GraphView.h"
+#include "model/Labels.h"
+#include "model/LimitsPack.h"
+#include "model/TreeParams.h"
+#include "platform/InfoWnd.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kTreeTable = QStringLiteral("Tbl_Tree");
+const QString kCellTable = QStringLiteral("Tbl_Cell");
+
+// The column lists of the readers; the order is that of the row records' bindings.
+const QString kBranchColumns = QStringLiteral(
+    "ID, Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, Stopped, IcoId, Labels, Bands, "
+    "IgnrInhBands, Groups, XmlParams, Modified");
+const QString kCellColumns = QStringLiteral(
+    "ID, Name, Parent, DataType, SortId, SubType, MeasConditions, Modified, DbFlags, LastMeasured, IntervalType, "
+    "Interval, ToRoute, RouteEntry, MaxSeverityId, GraphView, Labels, Bands, Limits, IgnrInhBands, XmlParams");
+
+// Result bindings of one record; SelectRows advances them by the record size.
+std::vector<SqlBind> BranchTargets(TreeItemRec& r)
+{
+    return {r.ID,           r.Name,   r.Parent, r.SortId,       r.Type,   r.Speed_Hz,    r.Speed_Factor, r.Tacho_Factor,
+            r.Stopped,      r.IcoId,  r.Labels, r.Bands,        r.IgnrInhBands, r.Groups, r.XmlParams, r.Modified};
+}
+
+std::vector<SqlBind> CellTargets(CellItemRec& r)
+{
+    return {r.ID,           r.Name,          r.Parent,   r.DataType,
+            r.SortId,       r.SubType,       SqlBind::Blob(r.MeasConditions.data(), kMeasConditionsSize),
+            r.Modified,     r.DbFlags,       r.LastMeasured, r.IntervalType,
+            r.Interval,     r.ToRoute,       r.RouteEntry,   r.MaxSeverityId,
+            r.GraphView,    r.Labels,        r.Bands,    r.Limits,
+            r.IgnrInhBands, r.XmlParams};
+}
+
+QString WithId(const QString& format, const QString& table, int id)
+{
+    return QString(format).arg(table).arg(id);
+}
+
+SYSTEMTIME ToSystemTime(const DbTimestamp& ts)
+{
+    SYSTEMTIME st;
+    st.wYear = static_cast<std::uint16_t>(ts.year);
+    st.wMonth = ts.month;
+    st.wDayOfWeek = 0;
+    st.wDay = ts.day;
+    st.wHour = ts.hour;
+    st.wMinute = ts.minute;
+    st.wSecond = ts.second;
+    st.wMilliseconds = static_cast<std::uint16_t>(ts.fraction / 1000000u);
+    return st;
+}
+
+// The new row's id. The collection service writes the same file, so the
+// largest id of the table need not be ours; the connection's own last insert is.
+std::int32_t NewRowId(const CSqliteDb& db)
+{
+    const std::int64_t id = db.GetLastInsertRowId();
+    return id > 0 && id <= INT32_MAX ? static_cast<std::int32_t>(id) : -1;
+}
+
+// Values of a branch row; the records live as long as the object.
+struct BranchValues
+{
+    explicit BranchValues(const CBranch& branch, const DbTimestamp& now)
+        : Name(branch.Name),
+          Parent(branch.Parent ? branch.Parent->ID : 0),
+          SortId(branch.Parent ? branch.SortId : 0),
+          Type(branch.Type),
+          IcoId(branch.IcoId),
+          Stopped(branch.Running ? 0 : 1),
+          Speed_Hz(branch.Speed_Hz),
+          Speed_Factor(branch.Speed_Factor),
+          Tacho_Factor(branch.Tacho_Factor),
+          Bands(branch.CloneBands()),
+          IgnrInhBands(branch.GetIgnoredInheritedBands()),
+          Modified(now)
+    {
+        if (!Bands)
+            Bands = std::make_unique<BandsXml>();
+        if (!branch.Groups)
+            m_emptyGroups = std::make_unique<GroupsXml>();
+        if (!branch.Params)
+            m_emptyParams = std::make_unique<XmlTreeParams>();
+        Groups = branch.Groups ? branch.Groups.get() : m_emptyGroups.get();
+        Params = branch.Params ? branch.Params.get() : m_emptyParams.get();
+    }
+
+    QString Name;
+    std::int32_t Parent;
+    std::int32_t SortId;
+    std::int32_t Type;
+    std::int32_t IcoId;
+    std::int32_t Stopped;
+    double Speed_Hz;
+    double Speed_Factor;
+    double Tacho_Factor;
+    std::unique_ptr<BandsXml> Bands;
+    QString IgnrInhBands;
+    const GroupsXml* Groups = nullptr;
+    const XmlTreeParams* Params = nullptr;
+    DbTimestamp Modified;
+
+private:
+    std::unique_ptr<GroupsXml> m_emptyGroups;
+    std::unique_ptr<XmlTreeParams> m_emptyParams;
+};
+
+// Values of a cell row, in the column order of the INSERT and UPDATE below.
+struct CellValues
+{
+    CellValues(const CDataCell& cell, bool insert, const DbTimestamp& now)
+        : Name(cell.Name),
+          Parent(cell.Parent ? cell.Parent->ID : 0),
+          DataType(cell.GetKind()),
+          SortId(cell.SortId),
+          SubType(cell.SubType),
+          DbFlags(insert ? 0 : cell.DbFlags),
+          LastMeasured(SystemTimeToTimestamp(cell.LastMeasured)),
+          IntervalType(cell.IntervalType),
+          Interval(cell.Interval),
+          ToRoute(cell.ToRoute),
+          RouteEntry(cell.RouteEntry),
+          MaxSeverityId(cell.GetSeverityId()),
+          UserLabels(cell.CloneLabels()),
+          Bands(cell.CloneBands()),
+          Limits(std::make_unique<LimPackVect>()),
+          IgnrInhBands(cell.GetIgnoredInheritedBands()),
+          Modified(now)
+    {
+        CellMeasDef def;
+        def.kind = DataType;
+        cell.GetMeasConditions(def);
+        def.WriteTo(MeasConditions.data());
+        if (!UserLabels)
+            UserLabels = std::make_unique<Labels>();
+        if (!Bands)
+            Bands = std::make_unique<BandsXml>();
+        if (cell.Limits)
+            cell.Limits->CopyTo(Limits.get());
+        if (!cell.Params)
+            m_emptyParams = std::make_unique<XmlCellParams>();
+        Params = cell.Params ? cell.Params.get() : m_emptyParams.get();
+    }
+
+    std::vector<SqlBind> Bindings() const
+    {
+        return {Name,      Parent,   DataType,     SortId,   SubType,
+                SqlBind::Blob(MeasConditions.data(), kMeasConditionsSize),
+                DbFlags,   LastMeasured, IntervalType, Interval, ToRoute,
+                RouteEntry, MaxSeverityId, *UserLabels, *Bands, *Limits,
+                IgnrInhBands, *Params,   Modified};
+    }
+
+    QString Name;
+    std::int32_t Parent;
+    std::int32_t DataType;
+    std::int32_t SortId;
+    std::int32_t SubType;
+    MeasConditionsBlock MeasConditions{};
+    std::int32_t DbFlags;
+    DbTimestamp LastMeasured;
+    std::int32_t IntervalType;
+    std::int32_t Interval;
+    std::int32_t ToRoute;
+    std::int32_t RouteEntry;
+    std::int32_t MaxSeverityId;
+    std::unique_ptr<Labels> UserLabels;
+    std::unique_ptr<BandsXml> Bands;
+    std::unique_ptr<LimPackVect> Limits;
+    QString IgnrInhBands;
+    const XmlCellParams* Params = nullptr;
+    DbTimestamp Modified;
+
+private:
+    std::unique_ptr<XmlCellParams> m_emptyParams;
+};
+
+} // namespace
+
+bool DB_SQLite::ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to)
+{
+    count = 0;
+    rows = nullptr;
+    std::int32_t total = 0;
+    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kTreeTable), {total})) {
+        ReportError(QStringLiteral("Failed to read tree"), -1);
+        return false;
+    }
+    if (total <= 0)
+        return true;
+    auto* records = new TreeItemRec[static_cast<size_t>(total)];
+    count = total;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY ID, SortId, Parent;").arg(kBranchColumns, kTreeTable);
+    if (!SelectRows(sql, count, static_cast<int>(sizeof(TreeItemRec)), progress, QString(),
+                    BranchTargets(records[0]), from, to)) {
+        delete[] records;
+        return false;
+    }
+    rows = records;
+    return true;
+}
+
+bool DB_SQLite::ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to)
+{
+    count = 0;
+    rows = nullptr;
+    std::int32_t total = 0;
+    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kCellTable), {total})) {
+        ReportError(QStringLiteral("Failed to read tree"), -1);
+        return false;
+    }
+    if (total <= 0)
+        return true;
+    auto* records = new CellItemRec[static_cast<size_t>(total)];
+    count = total;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY Parent, SortId, ID;").arg(kCellColumns, kCellTable);
+    if (!SelectRows(sql, count, static_cast<int>(sizeof(CellItemRec)), progress, QString(),
+                    CellTargets(records[0]), from, to)) {
+        delete[] records;
+        return false;
+    }
+    rows = records;
+    return true;
+}
+
+bool DB_SQLite::ReadCell(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    CellItemRec row;
+    if (!SelectOne(WithId(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3;").arg(kCellColumns), kCellTable, cell->ID),
+                   CellTargets(row)))
+        return false;
+    cell->LoadFromRow(row);
+    return true;
+}
+
+bool DB_SQLite::RereadTreeItem(CBranch* branch)
+{
+    if (!branch)
+        return false;
+    TreeItemRec row;
+    if (!SelectOne(
+            WithId(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3;").arg(kBranchColumns), kTreeTable, branch->ID),
+            BranchTargets(row)))
+        return false;
+    branch->LoadFromRow(row);
+    return true;
+}
+
+bool DB_SQLite::GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified)
+{
+    if (!item)
+        return false;
+    return SelectOne(WithId(QStringLiteral("SELECT Modified FROM %1 WHERE ID = %2"), kTreeTable, item->ID),
+                     {modified});
+}
+
+bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
+{
+    if (!cell)
+        return false;
+    DbTimestamp stamp;
+    if (!SelectOne(WithId(QStringLiteral("SELECT Modified FROM  %1 WHERE Id = %2;"), kCellTable, cell->ID), {stamp}))
+        return false;
+    modified = ToSystemTime(stamp);
+    return true;
+}
+
+bool DB_SQLite::SetCellModified(CDataCell* cell, const SYSTEMTIME& modified)
+{
+    if (!cell)
+        return false;
+    const DbTimestamp stamp = SystemTimeToTimestamp(modified);
+    return ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET Modified = ? WHERE Id = %2;"), kCellTable, cell->ID),
+                        {stamp});
+}
+
+bool DB_SQLite::SaveTreeItem(CBranch* branch)
+{
+    if (!branch)
+        return false;
+    const DbTimestamp now = SystemTimeToTimestamp(GetLocalTime());
+    const BranchValues v(*branch, now);
+
+    if (branch->ID != -1) {
+        const QString sql = WithId(QStringLiteral("UPDATE %1 SET Name=?, Parent=?, SortId=?, Type=?, IcoId=?, "
+                                                  "Speed_Hz=?, Speed_Factor=?, Tacho_Factor=?, Stopped=?, Bands=?, "
+                                                  "IgnrInhBands=?, Groups=?, XmlParams=?, Modified=? WHERE ID = %2;"),
+                                   kTreeTable, branch->ID);
+        if (!ExecuteBound(sql, {v.Name, v.Parent, v.SortId, v.Type, v.IcoId, v.Speed_Hz, v.Speed_Factor,
+                                v.Tacho_Factor, v.Stopped, *v.Bands, v.IgnrInhBands, *v.Groups, *v.Params,
+                                v.Modified})) {
+            ReportError(QStringLiteral("Error while saving tree item!"), -1);
+            return false;
+        }
+        branch->Modified = now;
+        return true;
+    }
+
+    const bool isRoot = branch->Parent == nullptr;
+    if (isRoot && TreeRoot && TreeRoot.Get() != branch) {
+        ReportError(QStringLiteral("Tree already has a root"), -1);
+        return false;
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1(Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, "
+                                       "Tacho_Factor, Stopped, IcoId, Bands, IgnrInhBands, Groups, XmlParams, "
+                                       "Modified) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                            .arg(kTreeTable);
+    if (!ExecuteBound(sql, {v.Name, v.Parent, v.SortId, v.Type, v.Speed_Hz, v.Speed_Factor, v.Tacho_Factor,
+                            v.Stopped, v.IcoId, *v.Bands, v.IgnrInhBands, *v.Groups, *v.Params, v.Modified})) {
+        ReportError(QStringLiteral("Failed to insert tree item!"), -1);
+        return false;
+    }
+    branch->ID = NewRowId(*this);
+    // Taken only once its row exists: after a failed insert the caller still
+    // owns the branch and frees it.
+    if (isRoot && !TreeRoot)
+        TreeRoot.Reset(branch);
+
+    TreeSensorSet sensors;
+    if (branch->GetSensors(sensors, false))
+        SaveTreeSensors(branch, sensors);
+    std::vector<BearingRec> bearings;
+    if (branch->GetBearings(bearings))
+        branch->SetBearings(bearings);
+    branch->Modified = now;
+    return true;
+}
+
+bool DB_SQLite::SaveCellRow(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    if (cell->LastMeasured.wYear == 0)
+        cell->LastMeasured = TimeValueToSystemTime(0.0);
+    const DbTimestamp now = SystemTimeToTimestamp(GetLocalTime());
+    const bool insert = cell->ID == -1;
+    if (insert && !cell->Parent)
+        return false;
+    const CellValues v(*cell, insert, now);
+
+    if (!insert) {
+        const QString sql = WithId(QStringLiteral("UPDATE %1 SET Name=?, Parent=?, DataType=?, SortId=?, SubType=?, "
+                                                  "MeasConditions=?, DbFlags=?, LastMeasured=?, IntervalType=?, "
+                                                  "Interval=?, ToRoute=?, RouteEntry=?, MaxSeverityId=?, Labels=?, "
+                                                  "Bands=?, Limits=?, IgnrInhBands=?, XmlParams=?, Modified=? "
+                                                  "WHERE ID = %2;"),
+                                   kCellTable, cell->ID);
+        if (!ExecuteBound(sql, v.Bindings())) {
+            ReportError(QStringLiteral("Error while saving data cell!"), -1);
+            return false;
+        }
+    } else {
+        const QString sql = QStringLiteral("INSERT INTO %1(Name, Parent, DataType, SortId, SubType, MeasConditions, "
+                                           "DbFlags, LastMeasured, IntervalType, Interval, ToRoute, RouteEntry, "
+                                           "MaxSeverityId, Labels, Bands, Limits, IgnrInhBands, XmlParams, Modified) "
+                                           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                                .arg(kCellTable);
+        if (!ExecuteBound(sql, v.Bindings())) {
+            ReportError(QStringLiteral("Failed to insert cell!"), -1);
+            return false;
+        }
+        cell->ID = NewRowId(*this);
+        if (Route_Format != 1) {
+            if (cell->IsStatic()) {
+                const auto& columns = GetCellStatTableColumns();
+                CreateOrUpgradeTable(GetStatTableName(cell), columns.data(), static_cast<int>(columns.size()), false);
+            } else if (cell->IsDynamic()) {
+                const auto& columns = GetCellDynTableColumns();
+                CreateOrUpgradeTable(GetDynTableName(cell), columns.data(), static_cast<int>(columns.size()), false);
+            }
+        }
+    }
+    cell->SetModified(ToSystemTime(now));
+    return true;
+}
+
+bool DB_SQLite::SaveGraphView(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    const GraphView empty;
+    const GraphView& view = cell->View ? *cell->View : empty;
+    if (!ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET GraphView = ? WHERE ID = %2;"), kCellTable, cell->ID),
+                      {view})) {
+        ReportError(QStringLiteral("Error while saving CellViewParam!"), -1);
+        return false;
+    }
+    return true;
+}
+
+bool DB_SQLite::DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to)
+{
+    if (!branch || branch == TreeRoot.Get())
+        return false;
+    const unsigned n = branch->GetChildCount();
+    const double share = n ? (to - from) / n : 0.0;
+    double position = from;
+    while (branch->GetChildCount() > 0) {
+        const unsigned before = branch->GetChildCount();
+        I_DB_TreeItem* child = branch->GetChild(0);
+        if (!child->DeleteFromDb(progress, position, position + share))
+            return false;
+        // A child that reports success but stays would repeat forever.
+        if (branch->GetChildCount() >= before)
+            return false;
+        position += share;
+        if (progress)
+            progress->SetTextAndProgress(QString::asprintf("%2.1f%%", position), position);
+    }
+    const int id = branch->ID;
+    if (!Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kTreeTable, id)))
+        return false;
+    Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Sensors"), id));
+    Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_TreeNotes"), id));
+    Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Bearings"), id));
+    Execute(QStringLiteral("DELETE FROM Tbl_CellBands WHERE CellId = %1 AND IsBranch = %2;").arg(id).arg(1));
+    if (branch->Parent)
+        branch->Parent->RemoveChild(branch);
+    delete branch;
+    return true;
+}
+
+bool DB_SQLite::DeleteCellRows(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    const int id = cell->ID;
+    QString dataSql;
+    if (cell->IsStatic() || cell->IsDynamic()) {
+        const QString table = cell->IsStatic() ? GetStatTableName(cell) : GetDynTableName(cell);
+        // A per-cell table may never have been created (its creation result is
+        // not looked at), and the cell must still be deletable.
+        dataSql = Route_Format == 1 ? WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), table, id)
+                                    : QStringLiteral("DROP TABLE IF EXISTS %1;").arg(table);
+    } else if (cell->IsRecord()) {
+        dataSql = WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), QStringLiteral("Tbl_Records"), id);
+    } else if (cell->IsImage()) {
+        dataSql = WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), QStringLiteral("Tbl_Cell_Bin"), id);
+    }
+
+    DeleteCellStates(cell);
+    std::erase_if(CellStates, [id](const CellStateRec& state) { return state.CellId == id; });
+    DeleteCellLimitGroups(cell);
+
+    if (!dataSql.isEmpty() && !Execute(dataSql))
+        return false;
+    if (!Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kCellTable, id)))
+        return false;
+    if (cell->Parent)
+        cell->Parent->RemoveChild(cell);
+    return true;
+}
+
+bool DB_SQLite::DeleteCell(CDataCell* cell)
+{
+    if (!DeleteCellRows(cell))
+        return false;
+    delete cell;
+    return true;
+}
+
+bool DB_SQLite::SaveDynRecordLabels(CDataCell* cell, int recordId, const Labels& labels)
+{
+    if (!cell || recordId < 1)
+        return false;
+    const QString table = GetDynTableName(cell);
+    std::int32_t rows = 0;
+    if (!SelectOne(WithId(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2;"), table, recordId), {rows}))
+        return false;
+    if (rows == 0)
+        return false;
+    return ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET Labels=? WHERE ID = %2;"), table, recordId), {labels});
+}
+
+bool DB_SQLite::ReadDynRecordLabels(CDataCell* cell, int recordId, Labels& labels)
+{
+    if (!cell || recordId < 1)
+        return false;
+    const QString table = GetDynTableName(cell);
+    std::int32_t rows = 0;
+    if (!SelectOne(WithId(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2;"), table, recordId), {rows}))
+        return false;
+    if (rows == 0)
+        return true;
+    return SelectOne(WithId(QStringLiteral("SELECT Labels FROM %1 WHERE ID = %2;"), table, recordId), {labels});
+}
+
+bool DB_SQLite::DynRecordExists(CDataCell* cell, int recordId)
+{
+    if (!cell || recordId < 1)
+        return false;
+    std::int32_t rows = 0;
+    return SelectOne(WithId(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2;"), GetDynTableName(cell), recordId),
+                     {rows}) &&
+           rows != 0;
+}
+
+int DB_SQLite::GetNewDbRouteFormat() { return 1; }
+
+QString DB_SQLite::GetStatTableName(CDataCell* cell)
+{
+    if (Route_Format == 1)
+        return QStringLiteral("Tbl_Cell_Stats");
+    return cell ? QStringLiteral("Tbl_Cell_Stat_%1").arg(cell->ID) : QString();
+}
+
+QString DB_SQLite::GetDynTableName(CDataCell* cell)
+{
+    if (Route_Format == 1)
+        return QStringLiteral("Tbl_Cell_Dyns");
+    return cell ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(cell->ID) : QString();
+}

@@ -1,0 +1,216 @@
+#include "db/TreeLoader.h"
+
+#include "db/interface/CellItemRec.h"
+#include "db/interface/DbError.h"
+#include "db/interface/I_Db.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/BandXml.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "platform/InfoWnd.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// Puts the tree's branches into map and sets every level from the root down
+// (a branch may have been linked before its own parent was).
+void IndexTree(CBranch* root, TreeIdMap& map)
+{
+    map.clear();
+    root->Level = 0;
+    std::vector<I_DB_TreeItem*> pending{root};
+    while (!pending.empty()) {
+        I_DB_TreeItem* item = pending.back();
+        pending.pop_back();
+        map[item->ID] = item;
+        for (I_DB_TreeItem* child : item->GetChildren()) {
+            child->Level = item->Level + 1;
+            if (child->GetItemClass() == kItemClassBranch)
+                pending.push_back(child);
+        }
+    }
+}
+
+// Removes, from the last entry to the first, the non-null entries that the
+// filter text names by guid and that keep matches.
+template <class Keep>
+void RemoveIgnored(BandList& out, const QString& ignored, Keep keep)
+{
+    if (ignored.isEmpty())
+        return;
+    for (auto it = out.end(); it != out.begin();) {
+        --it;
+        const BandXml* band = it->get();
+        if (band && !keep(*band) && ignored.contains(band->guid))
+            it = out.erase(it);
+    }
+}
+
+void InsertFront(BandList& out, BandList& bands)
+{
+    out.insert(out.begin(), std::make_move_iterator(bands.begin()), std::make_move_iterator(bands.end()));
+}
+
+} // namespace
+
+bool BuildBranchTree(I_Db& db, const TreeItemRec* rows, int count, TreeIdMap& map, I_InfoWnd* progress,
+                     double from, double to)
+{
+    if (count <= 0 || !rows) {
+        if (db.ErrorSink)
+            db.ErrorSink->ShowError(QStringLiteral("Failed to read tree!"));
+        return false;
+    }
+    map.clear();
+    auto* root = new CBranch(&db, rows[0]);
+    db.TreeRoot.Reset(root);
+    map[root->ID] = root;
+
+    std::vector<CBranch*> built(static_cast<size_t>(count), nullptr);
+    built[0] = root;
+    for (int i = 1; i < count; ++i) {
+        built[i] = new CBranch(&db, rows[i]);
+        map[built[i]->ID] = built[i];
+    }
+
+    const double step = (to - from) / count;
+    double position = from;
+    for (int i = 1; i < count; ++i) {
+        position += step;
+        if (progress)
+            progress->SetProgress(position);
+        const auto parent = map.find(rows[i].Parent);
+        if (parent == map.end() || map.find(rows[i].ID) == map.end())
+            continue;
+        CBranch* branch = built[i];
+        // A parent that is the branch itself or lies below it would close a
+        // cycle, and the whole loop would be cut off from the root anyway.
+        if (parent->second->IsSelfOrDescendantOf(branch))
+            continue;
+        branch->Parent = parent->second;
+        parent->second->AddChild(branch);
+    }
+
+    // Branches left without a parent are no part of the tree and nothing else
+    // owns them; each goes with the branches linked below it.
+    // Found before any is freed: freeing one frees the branches below it.
+    std::vector<CBranch*> unlinked;
+    for (int i = 1; i < count; ++i) {
+        if (!built[i]->Parent)
+            unlinked.push_back(built[i]);
+    }
+    for (CBranch* branch : unlinked)
+        delete branch;
+    IndexTree(root, map);
+    return true;
+}
+
+bool AttachCells(I_Db& db, const CellItemRec* rows, int count, TreeIdMap& map, I_InfoWnd* progress,
+                 double from, double to)
+{
+    if (count <= 0 || !rows)
+        return true;
+    const double step = (to - from) / count;
+    double position = from;
+    I_DB_TreeItem* remembered = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const CellItemRec& row = rows[i];
+        position += step;
+        if (progress)
+            progress->SetProgress(position);
+        I_DB_TreeItem* parent = nullptr;
+        if (remembered && remembered->ID == row.Parent) {
+            parent = remembered;
+        } else {
+            const auto found = map.find(row.Parent);
+            if (found == map.end())
+                continue;
+            parent = found->second;
+        }
+        remembered = parent;
+        if (row.DataType < DCK_Wideband || row.DataType > DCK_BinInput)
+            continue;
+        CDataCell* cell = CreateDataCellFromRow(&db, row);
+        if (!cell)
+            continue;
+        cell->Parent = parent;
+        parent->AddChild(cell);
+    }
+    return true;
+}
+
+CBranch* FindBranch(I_Db& db, int id)
+{
+    CBranch* root = db.TreeRoot.Get();
+    if (!root)
+        return nullptr;
+    if (root->ID == id)
+        return root;
+    return FindBranchById(root, id);
+}
+
+CBranch* FindBranchById(I_DB_TreeItem* item, int id)
+{
+    if (!item)
+        return nullptr;
+    for (I_DB_TreeItem* child : item->GetChildren()) {
+        if (child->GetItemClass() != kItemClassBranch)
+            continue;
+        if (child->ID == id)
+            return static_cast<CBranch*>(child);
+        if (CBranch* found = FindBranchById(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+CDataCell* FindDataCellById(I_DB_TreeItem* item, int id)
+{
+    if (!item)
+        return nullptr;
+    for (I_DB_TreeItem* child : item->GetChildren()) {
+        const int itemClass = child->GetItemClass();
+        if (itemClass == kItemClassCell) {
+            if (child->ID == id)
+                return static_cast<CDataCell*>(child);
+        } else if (itemClass == kItemClassBranch) {
+            if (CDataCell* found = FindDataCellById(child, id))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested)
+{
+    if (!item)
+        return 0;
+    const int itemClass = item->GetItemClass();
+    if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
+        return 0;
+
+    BandList bands;
+    if (itemClass == kItemClassBranch)
+        item->GetBands(bands, own != 0);
+    else
+        item->GetBands(bands, own != 0 && nested != 0);
+    InsertFront(out, bands);
+
+    int result = 1;
+    if (item->Parent)
+        result = CollectEffectiveBands(item->Parent, out, 0, 1);
+
+    if (itemClass == kItemClassBranch) {
+        if (own == 0) {
+            const int32_t id = item->ID;
+            RemoveIgnored(out, item->GetIgnoredInheritedBands(),
+                          [id](const BandXml& band) { return band.branchId == id; });
+        }
+    } else if (nested == 0) {
+        RemoveIgnored(out, item->GetIgnoredInheritedBands(), [](const BandXml& band) { return band.branchId <= 0; });
+    }
+    return result;
+}

@@ -1,0 +1,7 @@
+#include "db/interface/Image.h"
+
+#include <QImage>
+
+tImage::tImage() = default;
+
+tImage::~tImage() = default;

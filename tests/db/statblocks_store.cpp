@@ -1,0 +1,594 @@
+#include "db/DbSqlite.h"
+#include "db/interface/DbError.h"
+#include "db/interface/MeasBlob.h"
+#include "db/interface/StatBlockInfo.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "db/interface/StatValue.h"
+#include "model/common/DataPaths.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+constexpr double kHourMs = 3600000.0;
+// 2020-01-01 00:00 as a time value.
+constexpr double kStart = 7305.0 * 86400000.0;
+
+class RecordingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { texts << text; }
+    void SetLogFile(const QString&) override {}
+    bool Saw(const QString& part) const
+    {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
+    }
+    QStringList texts;
+};
+
+// Counts block writes; a write or delete can be made to fail.
+class CountingDb : public DB_SQLite
+{
+public:
+    using DB_SQLite::DB_SQLite;
+    bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override
+    {
+        if (stores++ == failStoreAt)
+            return false;
+        return DB_SQLite::StoreStatBlock(cell, block, data);
+    }
+    bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override
+    {
+        ++deletes;
+        return !failDeletes && DB_SQLite::DeleteStatBlock(cell, block);
+    }
+    void ResetCounts()
+    {
+        stores = 0;
+        deletes = 0;
+    }
+    int stores = 0;
+    int deletes = 0;
+    int failStoreAt = -1;
+    bool failDeletes = false;
+};
+
+StatValue MakeValue(double timeMs, double value)
+{
+    StatValue v;
+    v.Time = kFileTimeEpoch2000 + static_cast<std::int64_t>(timeMs) * 10000;
+    v.Value = value;
+    v.Value2 = -value;
+    v.SpeedHz = 25.0;
+    v.DcA = 1.5;
+    v.DcB = -2.5;
+    v.Flags = 0x11;
+    v.AlarmId = 3;
+    v.Mark = 1;
+    return v;
+}
+
+// n values one hour apart; value i is i + offset.
+std::vector<StatValue> MakeValues(int n, double startMs = kStart, double offset = 0.0)
+{
+    std::vector<StatValue> values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.push_back(MakeValue(startMs + i * kHourMs, i + offset));
+    return values;
+}
+
+double TimeOf(const StatValue& v) { return double((v.Time - kFileTimeEpoch2000) / 10000); }
+
+TimeValue LastMeasuredOf(const CDataCell* cell)
+{
+    FILETIME ft;
+    return SystemTimeToFileTime(cell->LastMeasured, ft) ? FileTimeToTimeValue(ft) : -1.0;
+}
+
+// Rows of a query on a connection of its own, columns joined by '|'.
+QStringList Query(const QString& path, const QString& sql)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open16(path.utf16(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("open failed")};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
+        rows << QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        int rc = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const void* text = sqlite3_column_text16(stmt, i);
+                row << (text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QStringLiteral("NULL"));
+            }
+            rows << row.join(QLatin1Char('|'));
+        }
+        if (rc != SQLITE_DONE)
+            rows << QStringLiteral("step failed: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// A new database file with every table, a root and static cells; param is the
+// route format (1: the shared table, 0: one table per cell).
+class StatBlocksTest : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
+        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
+        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        path = tmp.path() + QStringLiteral("/Plant.wqd");
+
+        db = std::make_unique<CountingDb>(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(db->CreateDbFile(path));
+        db->CSqliteDb::Close();
+        db->SetDbFilePath(path);
+        int code = 0;
+        ASSERT_TRUE(db->Open(code, false, nullptr));
+        db->Route_Format = GetParam();
+        auto* root = new CBranch(db.get(), nullptr, 0);
+        if (!db->SaveTreeItem(root)) {
+            delete root;
+            FAIL() << "root not saved";
+        }
+        cell = NewCell(DCK_Wideband);
+        ASSERT_NE(cell, nullptr);
+    }
+
+    void TearDown() override
+    {
+        db.reset();
+        platform::SetProgramFolderOverride(QString());
+        platform::SetCommonAppDataOverride(QString());
+        ResetDataFolderForTests();
+    }
+
+    CDataCell* NewCell(int kind)
+    {
+        CDataCell* made = CreateDataCell(kind, db.get(), db->TreeRoot.Get());
+        if (!made)
+            return nullptr;
+        db->TreeRoot.Get()->AddChild(made);
+        return db->SaveCellRow(made) ? made : nullptr;
+    }
+
+    QString Table(const CDataCell* c) const
+    {
+        return GetParam() == 1 ? QStringLiteral("Tbl_Cell_Stats WHERE CellId=%1").arg(c->ID)
+                               : QStringLiteral("Tbl_Cell_Stat_%1").arg(c->ID);
+    }
+    // "ID|Count|CRC" of each row in ID order.
+    QStringList Rows(const CDataCell* c) const
+    {
+        return Query(path, QStringLiteral("SELECT ID, Count, CRC FROM %1 ORDER BY ID;").arg(Table(c)));
+    }
+    std::vector<int> Counts(const CDataCell* c) const
+    {
+        std::vector<int> counts;
+        for (const QString& row : Rows(c))
+            counts.push_back(row.section(QLatin1Char('|'), 1, 1).toInt());
+        return counts;
+    }
+    QString TableName(const CDataCell* c) const
+    {
+        return GetParam() == 1 ? QStringLiteral("Tbl_Cell_Stats") : QStringLiteral("Tbl_Cell_Stat_%1").arg(c->ID);
+    }
+    void Corrupt(const CDataCell* c, const QString& set) const
+    {
+        const QStringList result = Query(path, QStringLiteral("UPDATE %1 SET %2 WHERE ID IN (SELECT ID FROM %3);")
+                                                   .arg(TableName(c), set, Table(c)));
+        EXPECT_TRUE(result.isEmpty()) << result.join(QLatin1Char(' ')).toStdString();
+    }
+    // Replaces the bytes of the cell's one block.
+    void ChangeData(const CDataCell* c, const std::function<void(QByteArray&)>& change) const
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open16(path.utf16(), &raw), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        const QString read = QStringLiteral("SELECT Data FROM %1;").arg(Table(c));
+        ASSERT_EQ(sqlite3_prepare16_v2(raw, read.utf16(), -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        QByteArray data(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        change(data);
+        const QString write = QStringLiteral("UPDATE %1 SET Data = ? WHERE ID IN (SELECT ID FROM %2);")
+                                  .arg(TableName(c), Table(c));
+        ASSERT_EQ(sqlite3_prepare16_v2(raw, write.utf16(), -1, &stmt, nullptr), SQLITE_OK);
+        sqlite3_bind_blob(stmt, 1, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+    }
+
+    bool Save(CDataCell* c, std::vector<StatValue>& values)
+    {
+        int n = static_cast<int>(values.size());
+        const bool ok = db->SaveStatValues(c, values.data(), n, nullptr, 0.0, 100.0);
+        values.resize(n);
+        return ok;
+    }
+    std::vector<StatValue> ReadAll(CDataCell* c, bool* ok = nullptr)
+    {
+        StatValue* values = nullptr;
+        int n = -1;
+        const bool read = db->ReadAllStatValues(c, values, n, nullptr, 0.0, 100.0);
+        if (ok)
+            *ok = read;
+        std::vector<StatValue> out(values, values + n);
+        delete[] values;
+        return out;
+    }
+
+    QTemporaryDir tmp;
+    QString path;
+    RecordingSink sink;
+    std::unique_ptr<CountingDb> db;
+    CDataCell* cell = nullptr; // owned by the tree
+};
+
+void ExpectSameValues(const std::vector<StatValue>& got, const std::vector<StatValue>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].ToBytes(), want[i].ToBytes()) << "value " << i;
+    }
+}
+
+TEST_P(StatBlocksTest, SaveRewritesOnlyChangedBlocks)
+{
+    struct Step
+    {
+        const char* what;
+        int count;                                // values saved (a prefix of the 25001)
+        std::function<void(std::vector<StatValue>&)> change;
+        int stores;
+        int deletes;
+        std::vector<int> counts;
+    };
+    const std::vector<Step> steps = {
+        {"first save", 25001, nullptr, 3, 0, {10000, 10000, 5001}},
+        {"unchanged", 25001, nullptr, 0, 0, {10000, 10000, 5001}},
+        {"last value changed", 25001, [](auto& v) { v.back().Value = 99.0; }, 1, 0, {10000, 10000, 5001}},
+        {"a middle block changed", 25001, [](auto& v) { v[15000].AlarmId = 7; }, 1, 0, {10000, 10000, 5001}},
+        {"shorter", 20000, nullptr, 0, 1, {10000, 10000}},
+        {"one more value", 20001, nullptr, 1, 0, {10000, 10000, 1}},
+        {"nothing", 0, nullptr, 0, 3, {}},
+    };
+    // Changes stay for the later steps.
+    std::vector<StatValue> current = MakeValues(25001);
+    std::vector<StatValue> expected;
+    QStringList idsBefore;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change)
+            step.change(current);
+        expected.assign(current.begin(), current.begin() + step.count);
+        std::vector<StatValue> values = expected;
+        db->ResetCounts();
+        ASSERT_TRUE(Save(cell, values));
+        EXPECT_EQ(db->stores, step.stores);
+        EXPECT_EQ(db->deletes, step.deletes);
+        EXPECT_EQ(Counts(cell), step.counts);
+        ExpectSameValues(ReadAll(cell), expected);
+        int counted = -1;
+        ASSERT_TRUE(db->CountStatValues(cell, counted));
+        EXPECT_EQ(counted, step.count);
+
+        const QStringList rows = Rows(cell);
+        if (step.stores == 0) {
+            EXPECT_EQ(rows, idsBefore.mid(0, rows.size()));
+        }
+        idsBefore = rows;
+
+        const TimeValue last = step.count ? TimeOf(expected.back()) : 0.0;
+        EXPECT_EQ(LastMeasuredOf(cell), last);
+        EXPECT_EQ((cell->DbFlags & kCellFlagHasData) != 0, step.count > 0);
+        TimeValue first = -1.0;
+        TimeValue newest = -1.0;
+        ASSERT_TRUE(db->GetStatTimeRange(cell, first, newest));
+        EXPECT_EQ(first, step.count ? kStart : 0.0);
+        EXPECT_EQ(newest, last);
+    }
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(StatBlocksTest, StoredBlockHoldsTheChecksumOfItsRawValues)
+{
+    std::vector<StatValue> values = MakeValues(3);
+    ASSERT_TRUE(Save(cell, values));
+    std::vector<unsigned char> raw(3 * 64);
+    for (int i = 0; i < 3; ++i)
+        values[i].WriteTo(raw.data() + i * 64);
+    const QStringList rows = Query(path, QStringLiteral("SELECT CRC, Flags, Size, LENGTH(Data), TimeFrom, TimeTo "
+                                                        "FROM %1;").arg(Table(cell)));
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList f = rows[0].split(QLatin1Char('|'));
+    EXPECT_EQ(f[0].toLongLong(), static_cast<std::int32_t>(ComputeCrc32(raw.data(), 192)));
+    EXPECT_EQ(f[1], QStringLiteral("1"));
+    EXPECT_EQ(f[2], f[3]);
+    EXPECT_EQ(f[4].toDouble(), kStart);
+    EXPECT_EQ(f[5].toDouble(), kStart + 2 * kHourMs);
+}
+
+TEST_P(StatBlocksTest, SaveSortsAndKeepsOneValuePerMillisecond)
+{
+    std::vector<StatValue> values = {MakeValue(kStart + 3000, 3), MakeValue(kStart + 1000, 1),
+                                     MakeValue(kStart + 2000.0, 2), MakeValue(kStart + 1000.4, 9),
+                                     MakeValue(kStart + 500, 0)};
+    values[3].Time += 4000; // 0.4 ms later: the same millisecond as value 1
+    ASSERT_TRUE(Save(cell, values));
+    ASSERT_EQ(values.size(), 4u);
+    const std::vector<StatValue> stored = ReadAll(cell);
+    ASSERT_EQ(stored.size(), 4u);
+    const std::vector<double> times = {kStart + 500, kStart + 1000, kStart + 2000, kStart + 3000};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(TimeOf(stored[i]), times[i]);
+}
+
+TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
+{
+    struct Case
+    {
+        const char* what;
+        int stored;       // values saved first
+        double appendAt;  // hours after the start of the first appended value
+        int appended;
+        int stores;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {"fills the newest block and adds one", 19995, 19995, 10, 2, {10000, 10000, 5}},
+        {"into an empty cell", 0, 0, 5, 1, {5}},
+        {"older than the newest block's start", 10100, 9990.5, 3, 1, {10000, 103}},
+        {"into the only block", 100, 100, 1, 1, {101}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCell* target = NewCell(DCK_Wideband);
+        ASSERT_NE(target, nullptr);
+        std::vector<StatValue> first = MakeValues(c.stored);
+        if (c.stored) {
+            ASSERT_TRUE(Save(target, first));
+        }
+        const QStringList before = Rows(target);
+        std::vector<StatValue> added = MakeValues(c.appended, kStart + c.appendAt * kHourMs, 0.5);
+        int n = c.appended;
+        db->ResetCounts();
+        ASSERT_TRUE(db->AppendStatValues(target, added.data(), n));
+        EXPECT_EQ(db->stores, c.stores);
+        EXPECT_EQ(db->deletes, 0);
+        EXPECT_EQ(Counts(target), c.counts);
+        if (!before.isEmpty()) {
+            // Older blocks keep their rows; the newest keeps its id.
+            const QStringList after = Rows(target);
+            EXPECT_EQ(after.mid(0, before.size() - 1), before.mid(0, before.size() - 1));
+            EXPECT_EQ(after[before.size() - 1].section(QLatin1Char('|'), 0, 0),
+                      before.back().section(QLatin1Char('|'), 0, 0));
+        }
+
+        std::vector<StatValue> expected = first;
+        expected.insert(expected.end(), added.begin(), added.end());
+        std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.Time < b.Time; });
+        const std::vector<StatValue> stored = ReadAll(target);
+        if (c.stored > 10000) {
+            // The newest block is in time order; blocks may overlap.
+            std::vector<StatValue> sorted = stored;
+            std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.Time < b.Time; });
+            ExpectSameValues(sorted, expected);
+        } else {
+            ExpectSameValues(stored, expected);
+        }
+        EXPECT_EQ(LastMeasuredOf(target), TimeOf(expected.back()));
+    }
+}
+
+TEST_P(StatBlocksTest, PeriodReadsAcrossBlockBorders)
+{
+    // 25001 values an hour apart: blocks of 10000, 10000 and 5001.
+    std::vector<StatValue> values = MakeValues(25001);
+    const std::vector<StatValue> all = values;
+    ASSERT_TRUE(Save(cell, values));
+    struct Case
+    {
+        int kind;
+        int n;
+        bool ok;
+        int count; // the last count values
+    };
+    const std::vector<Case> cases = {
+        {1, 1, true, 25},        // a day back, both ends included
+        {2, 1, true, 169},       // 7 days
+        {3, 1, true, 721},       // 30 days
+        {4, 1, true, 8761},      // 365 days: into the middle block
+        {4, 2, true, 17521},     // into the first block
+        {4, 30, true, 25001},    // before 2000-01-01: everything from the start
+        {1, 2000, true, 25001},  // before the first value
+        {5, 1, true, 1},
+        {5, 5002, true, 5002},   // one value of the middle block
+        {5, 100000, true, 25001},
+        {0, 1, false, 0},
+        {6, 1, false, 0},
+        {1, 0, false, 0},
+        {5, -3, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " n " << c.n);
+        StatValue* read = nullptr;
+        int count = -1;
+        EXPECT_EQ(db->ReadStatValuesForPeriod(cell, read, count, c.kind, c.n), c.ok);
+        const std::vector<StatValue> got(read, read + std::max(count, 0));
+        delete[] read;
+        ASSERT_EQ(count, c.count);
+        if (c.count)
+            ExpectSameValues(got, std::vector<StatValue>(all.end() - c.count, all.end()));
+    }
+
+    CDataCell* empty = NewCell(DCK_Wideband);
+    StatValue* read = nullptr;
+    int count = -1;
+    EXPECT_TRUE(db->ReadStatValuesForPeriod(empty, read, count, 1, 1));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_P(StatBlocksTest, PhasorMarkAndClearingDcValues)
+{
+    CDataCell* aps = NewCell(DCK_APS);
+    ASSERT_NE(aps, nullptr);
+    std::vector<StatValue> phasors = MakeValues(12000);
+    std::vector<StatValue> levels = MakeValues(10);
+    ASSERT_TRUE(Save(aps, phasors));
+    ASSERT_TRUE(Save(cell, levels));
+    for (const StatValue& v : ReadAll(aps))
+        ASSERT_EQ(v.Flags, 0x11u | StatValue::kFlagPhasor);
+
+    db->ResetCounts();
+    db->ClearStatDcValues();
+    EXPECT_EQ(db->stores, 3);
+    const std::vector<std::pair<CDataCell*, std::vector<StatValue>*>> cells = {{aps, &phasors}, {cell, &levels}};
+    for (const auto& [c, before] : cells) {
+        const std::vector<StatValue> after = ReadAll(c);
+        ASSERT_EQ(after.size(), before->size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            StatValue want = (*before)[i];
+            want.DcA = 0.0;
+            want.DcB = 0.0;
+            want.Flags = c == aps ? StatValue::kFlagPhasor : 0u;
+            ASSERT_EQ(after[i].ToBytes(), want.ToBytes()) << i;
+        }
+    }
+    // Nothing left to clear: no block changes.
+    db->ResetCounts();
+    db->ClearStatDcValues();
+    EXPECT_EQ(db->stores, 0);
+}
+
+TEST_P(StatBlocksTest, FailedWriteOrDeleteFailsTheSaveAndKeepsTheOldBlocks)
+{
+    struct Case
+    {
+        const char* what;
+        int failStoreAt;
+        bool failDeletes;
+        const char* report;
+    };
+    const std::vector<Case> cases = {
+        {"second block store", 1, false, "Error stat: storing comp data (1/3)"},
+        {"surplus delete", -1, true, "Error stat: inserting data(delete) (2/3)"},
+    };
+    std::vector<StatValue> original = MakeValues(25001);
+    ASSERT_TRUE(Save(cell, original));
+    const QStringList rows = Rows(cell);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.texts.clear();
+        db->ResetCounts();
+        db->failStoreAt = c.failStoreAt;
+        db->failDeletes = c.failDeletes;
+        // Every block changes, and two old blocks are surplus.
+        std::vector<StatValue> values = MakeValues(10001, kStart, 0.25);
+        EXPECT_FALSE(Save(cell, values));
+        EXPECT_TRUE(sink.Saw(QString::fromLatin1(c.report))) << sink.texts.join(QLatin1Char('\n')).toStdString();
+        db->failStoreAt = -1;
+        db->failDeletes = false;
+        EXPECT_FALSE(db->IsInTransaction());
+        EXPECT_EQ(Rows(cell), rows);
+        ExpectSameValues(ReadAll(cell), original);
+    }
+}
+
+TEST_P(StatBlocksTest, DamagedBlocksAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        const char* set;                         // SQL assignments, or
+        std::function<void(QByteArray&)> change; // new bytes of Data
+        const char* report;
+    };
+    const auto header = [](std::uint32_t length) {
+        return [length](QByteArray& data) { qToLittleEndian(length, data.data()); };
+    };
+    // One block of 10 values: 640 raw bytes.
+    const std::vector<Case> cases = {
+        {"wrong checksum", "CRC = CRC + 1", nullptr, "does not match its checksum"},
+        {"data shorter than its size", nullptr, [](QByteArray& d) { d.truncate(d.size() / 2); }, "claims"},
+        {"size beyond the data", "Size = Size + 1", nullptr, "claims"},
+        {"negative size", "Size = -5", nullptr, "claims"},
+        {"truncated stream", "Data = substr(Data, 1, 80), Size = 80", nullptr, "cannot be unpacked"},
+        {"data without header", "Data = X'0102', Size = 2", nullptr, "cannot be unpacked"},
+        {"header longer than the stream", nullptr, header(2048), "cannot be unpacked"},
+        {"header shorter than the count", nullptr, header(320), "holds 320 bytes for 10 values"},
+        {"count beyond the data", "Count = 11", nullptr, "holds 640 bytes for 11 values"},
+        {"count beyond a block", "Count = 20000", nullptr, "wrong count"},
+        {"no values", "Count = 0", nullptr, "wrong count"},
+        {"raw form shorter than its count", "Flags = 0", nullptr, "holds"},
+        {"unknown form", "Flags = 7", nullptr, "unknown form"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCell* damaged = NewCell(DCK_Wideband);
+        ASSERT_NE(damaged, nullptr);
+        std::vector<StatValue> values = MakeValues(10);
+        ASSERT_TRUE(Save(damaged, values));
+        if (c.set)
+            Corrupt(damaged, QString::fromLatin1(c.set));
+        else
+            ChangeData(damaged, c.change);
+        sink.texts.clear();
+
+        bool ok = true;
+        EXPECT_TRUE(ReadAll(damaged, &ok).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(sink.Saw(QString::fromLatin1(c.report))) << sink.texts.join(QLatin1Char('\n')).toStdString();
+
+        StatValue* read = nullptr;
+        int count = -1;
+        EXPECT_FALSE(db->ReadStatValuesForPeriod(damaged, read, count, 5, 3));
+        EXPECT_EQ(read, nullptr);
+        delete[] read;
+
+        std::vector<StatValue> more = MakeValues(1, kStart + 50 * kHourMs);
+        int n = 1;
+        sink.texts.clear();
+        EXPECT_FALSE(db->AppendStatValues(damaged, more.data(), n));
+        EXPECT_TRUE(sink.Saw(QStringLiteral("Error stat append: reading data")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteFormats, StatBlocksTest, testing::Values(1, 0),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("SharedTable") : std::string("OwnTables");
+                         });
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "db/DbSqlite.h"
+#include "db/TreeLoader.h"
+#include "db/interface/CellItemRec.h"
+#include "db/interface/DbError.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/BandXml.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "platform/InfoWnd.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { texts << text; }
+    void SetLogFile(const QString&) override {}
+    QStringList texts;
+};
+
+class LastProgress : public I_InfoWnd
+{
+public:
+    void SetText(const QString&) override {}
+    void SetProgress(double percent) override
+    {
+        last = percent;
+        ++calls;
+    }
+    void SetTextAndProgress(const QString&, double percent) override { last = percent; }
+    void SetCaption(const QString&) override {}
+    double last = -1.0;
+    int calls = 0;
+};
+
+class BandCell : public CDataCell
+{
+public:
+    BandCell(I_Db* db, I_DB_TreeItem* parent) : CDataCell(db, parent) {}
+    int GetKind() const override { return DCK_Wideband; }
+};
+
+TreeItemRec Branch(int id, int parent, int sortId = 0)
+{
+    TreeItemRec row;
+    row.ID = id;
+    row.Parent = parent;
+    row.SortId = sortId;
+    row.Type = kBranchPlain;
+    row.Name = QStringLiteral("B%1").arg(id);
+    return row;
+}
+
+CellItemRec Cell(int id, int parent, int kind, int sortId)
+{
+    CellItemRec row;
+    row.ID = id;
+    row.Parent = parent;
+    row.DataType = kind;
+    row.SortId = sortId;
+    row.Name = QStringLiteral("C%1").arg(id);
+    return row;
+}
+
+std::vector<int> ChildIds(const I_DB_TreeItem* item)
+{
+    std::vector<int> ids;
+    for (const I_DB_TreeItem* child : item->GetChildren())
+        ids.push_back(child->ID);
+    return ids;
+}
+
+class TreeLoad : public ::testing::Test
+{
+protected:
+    RecordingSink sink;
+    DB_SQLite db{QStringLiteral("plant"), &sink};
+    TreeIdMap map;
+};
+
+TEST_F(TreeLoad, ZeroRowsFail)
+{
+    EXPECT_FALSE(BuildBranchTree(db, nullptr, 0, map, nullptr, 0, 20));
+    EXPECT_EQ(sink.texts, QStringList{QStringLiteral("Failed to read tree!")});
+    EXPECT_FALSE(db.TreeRoot);
+    EXPECT_EQ(FindBranch(db, 1), nullptr);
+}
+
+TEST_F(TreeLoad, ChildrenFollowSortIdAndLevelsFollowTheTree)
+{
+    // 11 is linked under 12 before 12 itself is linked under the root.
+    const std::vector<TreeItemRec> rows = {Branch(1, 0), Branch(2, 1, 2000), Branch(3, 1, 1000), Branch(11, 12),
+                                           Branch(12, 3)};
+    LastProgress progress;
+    ASSERT_TRUE(BuildBranchTree(db, rows.data(), int(rows.size()), map, &progress, 0, 20));
+    CBranch* root = db.TreeRoot.Get();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->ID, 1);
+    EXPECT_EQ(ChildIds(root), (std::vector<int>{3, 2}));
+    EXPECT_EQ(progress.calls, 4);
+    EXPECT_NEAR(progress.last, 16.0, 1e-9);
+    CBranch* deep = FindBranch(db, 11);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->GetLevel(), 3);
+    EXPECT_EQ(FindBranch(db, 1), root);
+    EXPECT_EQ(FindBranchById(root, 1), nullptr);
+    EXPECT_EQ(map.size(), 5u);
+}
+
+// Rows that cannot reach the root: the branches are not in the tree, nothing
+// reaches them through the map, and (checked by the address sanitizer) none of
+// them is leaked.
+TEST_F(TreeLoad, UnreachableRowsAreLeftOutAndFreed)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<TreeItemRec> rows;
+        std::vector<int> absent;
+    };
+    const std::vector<Case> cases = {
+        {"missing parent", {Branch(1, 0), Branch(2, 1), Branch(4, 99), Branch(5, 4)}, {4, 5}},
+        {"own parent", {Branch(1, 0), Branch(2, 1), Branch(8, 8)}, {8}},
+        {"two-branch loop", {Branch(1, 0), Branch(6, 7), Branch(7, 6), Branch(9, 7)}, {6, 7, 9}},
+        {"loop through a descendant", {Branch(1, 0), Branch(2, 4), Branch(3, 2), Branch(4, 3)}, {2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(BuildBranchTree(db, c.rows.data(), int(c.rows.size()), map, nullptr, 0, 20));
+        for (int id : c.absent) {
+            EXPECT_EQ(FindBranch(db, id), nullptr) << id;
+            EXPECT_EQ(map.count(id), 0u) << id;
+        }
+        // Cells under them are not built either.
+        std::vector<CellItemRec> cells;
+        for (int id : c.absent)
+            cells.push_back(Cell(100 + id, id, DCK_Wideband, 1000));
+        ASSERT_TRUE(AttachCells(db, cells.data(), int(cells.size()), map, nullptr, 40, 60));
+        for (int id : c.absent)
+            EXPECT_EQ(FindDataCellById(db.TreeRoot.Get(), 100 + id), nullptr);
+    }
+}
+
+TEST_F(TreeLoad, CellsOfUnknownKindsAreSkipped)
+{
+    std::unique_ptr<CDataCell> probe(CreateDataCellFromRow(&db, Cell(1, 1, DCK_Wideband, 0)));
+    if (!probe)
+        GTEST_SKIP() << "the data-cell kinds are not built by the factory yet";
+    const std::vector<TreeItemRec> rows = {Branch(1, 0), Branch(2, 1)};
+    ASSERT_TRUE(BuildBranchTree(db, rows.data(), int(rows.size()), map, nullptr, 0, 20));
+    std::vector<CellItemRec> cells = {Cell(10, 1, DCK_Spec, 1000), Cell(11, 2, 0, 1000), Cell(12, 2, 21, 2000),
+                                      Cell(13, 2, DCK_Wideband, 3000), Cell(14, 2, DCK_Record, 4000),
+                                      Cell(15, 77, DCK_Wideband, 1000)};
+    for (int i = 0; i < 16; ++i)
+        cells[4].MeasConditions[size_t(4 + i)] = static_cast<unsigned char>(i + 1);
+    LastProgress progress;
+    ASSERT_TRUE(AttachCells(db, cells.data(), int(cells.size()), map, &progress, 40, 60));
+    EXPECT_NEAR(progress.last, 60.0, 1e-9);
+    EXPECT_EQ(ChildIds(FindBranch(db, 2)), (std::vector<int>{13, 14}));
+    CDataCell* spec = FindDataCellById(db.TreeRoot.Get(), 10);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->GetKind(), DCK_Spec);
+    EXPECT_EQ(spec->GetParent(), db.TreeRoot.Get());
+    EXPECT_EQ(FindDataCellById(db.TreeRoot.Get(), 15), nullptr);
+}
+
+TEST_F(TreeLoad, EffectiveBandsFollowTheFilters)
+{
+    const std::vector<TreeItemRec> rows = {Branch(1, 0), Branch(2, 1)};
+    ASSERT_TRUE(BuildBranchTree(db, rows.data(), int(rows.size()), map, nullptr, 0, 20));
+    CBranch* upper = db.TreeRoot.Get();
+    CBranch* lower = FindBranch(db, 2);
+    auto addBand = [](BandsXml& list, const char* guid, int ignore) {
+        BandXml* band = list.BandVect.AddNew();
+        band->guid = QString::fromLatin1(guid);
+        band->ignore = ignore;
+    };
+    addBand(*upper->Bands, "{A}", 0);
+    addBand(*lower->Bands, "{B}", 0);
+    lower->IgnrInhBands = QStringLiteral("{A}");
+    auto* cell = new BandCell(&db, lower);
+    lower->AddChild(cell);
+    addBand(*cell->Bands, "{C}", 0);
+    addBand(*cell->Bands, "{D}", 1);
+    cell->IgnrInhBands = QStringLiteral("{B}");
+
+    struct Case
+    {
+        I_DB_TreeItem* item;
+        int own;
+        int nested;
+        QStringList guids;
+    };
+    const std::vector<Case> cases = {
+        // The cell drops B by its own filter, the lower branch drops A.
+        {cell, 1, 0, {"{C}"}},
+        {cell, 1, 1, {"{B}", "{C}", "{D}"}},
+        // A branch asked for itself does not apply its own filter.
+        {lower, 1, 0, {"{A}", "{B}"}},
+        {upper, 1, 0, {"{A}"}},
+    };
+    for (const Case& c : cases) {
+        BandList out;
+        out.push_back(nullptr);
+        EXPECT_EQ(CollectEffectiveBands(c.item, out, c.own, c.nested), 1);
+        QStringList guids;
+        for (const auto& band : out) {
+            if (band)
+                guids << band->guid;
+        }
+        EXPECT_EQ(guids, c.guids) << c.item->ID << " own " << c.own << " nested " << c.nested;
+        EXPECT_EQ(out.back(), nullptr);
+    }
+    BandList unchanged;
+    I_DB_TreeItem plain(&db);
+    EXPECT_EQ(CollectEffectiveBands(&plain, unchanged, 1, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,427 @@
+#include "db/DbSqlite.h"
+#include "db/interface/CellItemRec.h"
+#include "db/interface/DbError.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/BandXml.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/Labels.h"
+#include "model/common/TimeValue.h"
+#include "platform/InfoWnd.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { texts << text; }
+    void SetLogFile(const QString&) override {}
+    bool Saw(const QString& part) const
+    {
+        for (const QString& t : texts) {
+            if (t.contains(part))
+                return true;
+        }
+        return false;
+    }
+    QStringList texts;
+};
+
+class RecordingInfoWnd : public I_InfoWnd
+{
+public:
+    void SetText(const QString&) override {}
+    void SetProgress(double) override {}
+    void SetTextAndProgress(const QString& text, double) override { texts << text; }
+    void SetCaption(const QString&) override {}
+    QStringList texts;
+};
+
+// A cell whose kind is chosen by the test; static, dynamic, record and image
+// follow from the kind id as in the real kinds.
+class KindCell : public CDataCell
+{
+public:
+    KindCell(I_Db* db, I_DB_TreeItem* parent, int kind) : CDataCell(db, parent), m_kind(kind) {}
+    int GetKind() const override { return m_kind; }
+
+private:
+    int m_kind;
+};
+
+// Second connection on the same file, for checking what was really stored.
+class RawFile
+{
+public:
+    explicit RawFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
+    ~RawFile() { sqlite3_close(m_db); }
+    long long Int(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        long long value = -12345;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    double Real(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        double value = -1.0;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_double(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    bool Exec(const QString& sql) const
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    long long Count(const QString& table, const QString& where = QString()) const
+    {
+        return Int(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class TreeStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("plant.wqd"));
+        db = std::make_unique<DB_SQLite>(QStringLiteral("plant"), &sink);
+        ASSERT_TRUE(db->CreateDbFile(path));
+        db->CSqliteDb::Close();
+        db->SetDbFilePath(path);
+        int code = 0;
+        ASSERT_TRUE(db->Open(code, false, nullptr));
+        db->Route_Format = 1;
+        raw = std::make_unique<RawFile>(path);
+    }
+    void TearDown() override
+    {
+        raw.reset();
+        if (db) {
+            db->FreeTree();
+            db->Close();
+        }
+    }
+
+    CBranch* AddBranch(I_DB_TreeItem* parent, int type, const QString& name)
+    {
+        auto* branch = new CBranch(db.get(), parent, type);
+        branch->Name = name;
+        if (parent)
+            parent->AddChild(branch);
+        return branch;
+    }
+    KindCell* AddCell(I_DB_TreeItem* parent, int kind, const QString& name)
+    {
+        auto* cell = new KindCell(db.get(), parent, kind);
+        cell->Name = name;
+        parent->AddChild(cell);
+        return cell;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    std::unique_ptr<RawFile> raw;
+};
+
+TEST_F(TreeStore, EmptyTreeReadsAsNoRows)
+{
+    TreeItemRec* rows = reinterpret_cast<TreeItemRec*>(1);
+    int count = 7;
+    EXPECT_TRUE(db->ReadBranches(rows, count, nullptr, 0, 20));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rows, nullptr);
+    CellItemRec* cells = reinterpret_cast<CellItemRec*>(1);
+    EXPECT_TRUE(db->ReadCells(cells, count, nullptr, 40, 60));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cells, nullptr);
+}
+
+// A small plant with cells of the four storage families is saved, read back
+// row by row and then deleted branch by branch, with every hanging row checked
+// on the file itself.
+TEST_F(TreeStore, SaveReloadAndDeleteWithCascades)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    EXPECT_EQ(db->TreeRoot.Get(), root);
+    CBranch* machine = AddBranch(root, kBranchMachine, QStringLiteral("Pump 'A'; DROP TABLE Tbl_Cell;--"));
+    machine->Speed_Hz = 24.5;
+    machine->Running = 0;
+    auto* band = new BandXml;
+    band->guid = QStringLiteral("{band-1}");
+    band->name = QStringLiteral("1x");
+    machine->Bands->BandVect.Add(band);
+    ASSERT_TRUE(machine->SaveToDb());
+
+    std::vector<CBranch*> points;
+    std::vector<KindCell*> cells;
+    const int kinds[] = {DCK_Wideband, DCK_Spec, DCK_Record, DCK_Img, DCK_Wideband, DCK_Time};
+    for (int p = 0; p < 3; ++p) {
+        CBranch* point = AddBranch(machine, kBranchMeasPoint1D, QStringLiteral("P%1").arg(p));
+        ASSERT_TRUE(point->SaveToDb());
+        points.push_back(point);
+        for (int c = 0; c < 2; ++c) {
+            KindCell* cell = AddCell(point, kinds[p * 2 + c], QStringLiteral("C%1%2").arg(p).arg(c));
+            ASSERT_TRUE(cell->SaveToDb());
+            cells.push_back(cell);
+        }
+    }
+    EXPECT_EQ(raw->Count("Tbl_Tree"), 5);
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 6);
+    // New ids are those of the rows just inserted.
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT ID FROM Tbl_Tree WHERE Name = 'P2'")), points[2]->ID);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT ID FROM Tbl_Cell WHERE Name = 'C21'")), cells[5]->ID);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT Parent FROM Tbl_Cell WHERE ID = %1").arg(cells[5]->ID)), points[2]->ID);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT DataType FROM Tbl_Cell WHERE ID = %1").arg(cells[2]->ID)), DCK_Record);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT Stopped FROM Tbl_Tree WHERE ID = %1").arg(machine->ID)), 1);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT Parent FROM Tbl_Tree WHERE ID = %1").arg(root->ID)), 0);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT length(MeasConditions) FROM Tbl_Cell WHERE ID = %1").arg(cells[0]->ID)),
+              2052);
+    // An unset last-measured time is stored as time value 0 and kept in memory.
+    EXPECT_EQ(raw->Real(QStringLiteral("SELECT LastMeasured FROM Tbl_Cell WHERE ID = %1").arg(cells[0]->ID)), 0.0);
+
+    // Saving again updates the same row.
+    machine->Name = QStringLiteral("Pump B");
+    ASSERT_TRUE(machine->SaveToDb());
+    EXPECT_EQ(raw->Count("Tbl_Tree"), 5);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT COUNT(*) FROM Tbl_Tree WHERE Name = 'Pump B'")), 1);
+    machine->Name = QStringLiteral("Pump 'A'; DROP TABLE Tbl_Cell;--");
+    ASSERT_TRUE(machine->SaveToDb());
+
+    // Read back as the tree loader gets the rows.
+    TreeItemRec* branchRows = nullptr;
+    int branchCount = 0;
+    ASSERT_TRUE(db->ReadBranches(branchRows, branchCount, nullptr, 0, 20));
+    ASSERT_EQ(branchCount, 5);
+    EXPECT_EQ(branchRows[0].ID, root->ID);
+    EXPECT_EQ(branchRows[1].Name, machine->Name);
+    EXPECT_EQ(branchRows[1].Parent, root->ID);
+    EXPECT_EQ(branchRows[1].Speed_Hz, 24.5);
+    EXPECT_EQ(branchRows[1].Stopped, 1);
+    EXPECT_TRUE(branchRows[1].Bands.contains(QStringLiteral("{band-1}")));
+    delete[] branchRows;
+    CellItemRec* cellRows = nullptr;
+    int cellCount = 0;
+    ASSERT_TRUE(db->ReadCells(cellRows, cellCount, nullptr, 40, 60));
+    ASSERT_EQ(cellCount, 6);
+    for (int i = 1; i < cellCount; ++i)
+        EXPECT_LE(cellRows[i - 1].Parent, cellRows[i].Parent);
+    EXPECT_EQ(cellRows[0].DataType, DCK_Wideband);
+    EXPECT_EQ(cellRows[0].Name, QStringLiteral("C00"));
+    EXPECT_EQ(cellRows[0].Modified.year, SystemTimeToTimestamp(cells[0]->Modified).year);
+    delete[] cellRows;
+
+    // Rows that hang on the items, and the same kinds of rows of a stranger (id 9999).
+    const QString trees = QStringLiteral("%1,%2,%3,%4").arg(machine->ID).arg(points[0]->ID).arg(points[1]->ID).arg(points[2]->ID);
+    for (int id : {machine->ID, points[0]->ID, points[1]->ID, points[2]->ID, 9999}) {
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Tree_Sensors(TreeId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_TreeNotes(TreeId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Tree_Bearings(TreeId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_CellBands(CellId, IsBranch) VALUES(%1, 1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_TreeMarks(TreeId) VALUES(%1)").arg(id)));
+    }
+    for (KindCell* cell : cells) {
+        const int id = cell->ID;
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Cell_Stats(CellId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Cell_Dyns(CellId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Records(CellId) VALUES(%1)").arg(id)));
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Cell_Bin(CellId) VALUES(%1)").arg(id)));
+    }
+    for (const char* table : {"Tbl_Cell_Stats", "Tbl_Cell_Dyns", "Tbl_Records", "Tbl_Cell_Bin"})
+        ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO %1(CellId) VALUES(9999)").arg(table)));
+
+    std::vector<int> cellIds;
+    for (KindCell* cell : cells)
+        cellIds.push_back(cell->ID);
+    RecordingInfoWnd progress;
+    EXPECT_FALSE(db->DeleteTreeItem(root, &progress, 0, 100));
+    ASSERT_TRUE(machine->DeleteFromDb(&progress, 0, 60));
+    EXPECT_EQ(root->GetChildCount(), 0u);
+    // Thirds at the machine, sixths inside each point.
+    EXPECT_EQ(progress.texts, QStringList({"10.0%", "20.0%", "20.0%", "30.0%", "40.0%", "40.0%", "50.0%", "60.0%",
+                                           "60.0%"}));
+
+    EXPECT_EQ(raw->Count("Tbl_Tree"), 1);
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 0);
+    EXPECT_EQ(raw->Count("Tbl_Tree_Sensors", "TreeId IN (" + trees + ")"), 0);
+    EXPECT_EQ(raw->Count("Tbl_TreeNotes", "TreeId IN (" + trees + ")"), 0);
+    EXPECT_EQ(raw->Count("Tbl_Tree_Bearings", "TreeId IN (" + trees + ")"), 0);
+    EXPECT_EQ(raw->Count("Tbl_CellBands", "CellId IN (" + trees + ")"), 0);
+    // Marks stay, as do the stranger's rows.
+    EXPECT_EQ(raw->Count("Tbl_TreeMarks"), 5);
+    for (const char* table : {"Tbl_Tree_Sensors", "Tbl_TreeNotes", "Tbl_Tree_Bearings", "Tbl_CellBands"})
+        EXPECT_EQ(raw->Count(table, QString::fromLatin1(strcmp(table, "Tbl_CellBands") == 0 ? "CellId" : "TreeId") +
+                                        " = 9999"),
+                  1)
+            << table;
+    // Each cell's data went from the table of its family only: static cells
+    // (two wideband) from Tbl_Cell_Stats, dynamic ones (spectrum, time) from
+    // Tbl_Cell_Dyns, the record cell from Tbl_Records, the image cell from Tbl_Cell_Bin.
+    EXPECT_EQ(raw->Count("Tbl_Cell_Stats"), 7 - 2);
+    EXPECT_EQ(raw->Count("Tbl_Cell_Dyns"), 7 - 2);
+    EXPECT_EQ(raw->Count("Tbl_Records"), 7 - 1);
+    EXPECT_EQ(raw->Count("Tbl_Cell_Bin"), 7 - 1);
+    EXPECT_EQ(raw->Count("Tbl_Cell_Stats", QStringLiteral("CellId = %1").arg(cellIds[0])), 0);
+    EXPECT_EQ(raw->Count("Tbl_Cell_Dyns", QStringLiteral("CellId = %1").arg(cellIds[1])), 0);
+    EXPECT_EQ(raw->Count("Tbl_Records", QStringLiteral("CellId = %1").arg(cellIds[2])), 0);
+    EXPECT_EQ(raw->Count("Tbl_Cell_Bin", QStringLiteral("CellId = %1").arg(cellIds[3])), 0);
+}
+
+TEST_F(TreeStore, InsertRules)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+
+    auto second = std::make_unique<CBranch>(db.get(), nullptr, kBranchPlain);
+    EXPECT_FALSE(second->SaveToDb());
+    EXPECT_TRUE(sink.Saw(QStringLiteral("Tree already has a root")));
+    EXPECT_EQ(second->ID, -1);
+    EXPECT_EQ(raw->Count("Tbl_Tree"), 1);
+
+    KindCell orphan(db.get(), nullptr, DCK_Wideband);
+    EXPECT_FALSE(db->SaveCellRow(&orphan));
+    EXPECT_EQ(orphan.ID, -1);
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 0);
+
+    KindCell* cell = AddCell(root, DCK_Manual, QStringLiteral("Manual"));
+    cell->LastMeasured = SYSTEMTIME{};
+    ASSERT_TRUE(cell->SaveToDb());
+    EXPECT_EQ(cell->LastMeasured.wYear, 2000);
+    EXPECT_EQ(cell->LastMeasured.wMonth, 1);
+    const int id = cell->ID;
+    cell->DbFlags = 1;
+    ASSERT_TRUE(cell->SaveToDb());
+    EXPECT_EQ(cell->ID, id);
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 1);
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT DbFlags FROM Tbl_Cell WHERE ID = %1").arg(id)), 1);
+
+    // A failed insert leaves the item as it was and says so.
+    ASSERT_TRUE(raw->Exec(QStringLiteral("DROP TABLE Tbl_Cell")));
+    KindCell* lost = AddCell(root, DCK_Manual, QStringLiteral("Lost"));
+    EXPECT_FALSE(lost->SaveToDb());
+    EXPECT_EQ(lost->ID, -1);
+    EXPECT_TRUE(sink.Saw(QStringLiteral("Failed to insert cell!")));
+}
+
+TEST_F(TreeStore, RereadAndModifiedStamps)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* cell = AddCell(root, DCK_Wideband, QStringLiteral("Cell"));
+    ASSERT_TRUE(cell->SaveToDb());
+
+    SYSTEMTIME set{};
+    set.wYear = 2014;
+    set.wMonth = 3;
+    set.wDay = 7;
+    set.wDayOfWeek = 5;
+    set.wHour = 14;
+    set.wMinute = 5;
+    set.wSecond = 9;
+    set.wMilliseconds = 42;
+    ASSERT_TRUE(db->SetCellModified(cell, set));
+    SYSTEMTIME got{};
+    ASSERT_TRUE(db->GetCellModified(cell, got));
+    EXPECT_EQ(got.wYear, 2014);
+    EXPECT_EQ(got.wDay, 7);
+    EXPECT_EQ(got.wSecond, 9);
+    EXPECT_EQ(got.wMilliseconds, 42);
+    EXPECT_EQ(got.wDayOfWeek, 0);
+
+    ASSERT_TRUE(raw->Exec(QStringLiteral("UPDATE Tbl_Cell SET Name = 'Renamed', Interval = 4 WHERE ID = %1").arg(cell->ID)));
+    ASSERT_TRUE(db->ReadCell(cell));
+    EXPECT_EQ(cell->Name, QStringLiteral("Renamed"));
+    EXPECT_EQ(cell->Interval, 4);
+    ASSERT_TRUE(raw->Exec(QStringLiteral("UPDATE Tbl_Tree SET Name = 'Site' WHERE ID = %1").arg(root->ID)));
+    ASSERT_TRUE(db->RereadTreeItem(root));
+    EXPECT_EQ(root->Name, QStringLiteral("Site"));
+    DbTimestamp stamp;
+    EXPECT_TRUE(db->GetTreeItemModified(root, stamp));
+    EXPECT_GE(stamp.year, 2000);
+
+    KindCell ghost(db.get(), root, DCK_Wideband);
+    ghost.ID = 4711;
+    EXPECT_FALSE(db->ReadCell(&ghost));
+    EXPECT_FALSE(db->GetCellModified(&ghost, got));
+}
+
+// Older files keep one data table per cell.
+TEST_F(TreeStore, PerCellTablesOfTheOlderFormat)
+{
+    db->Route_Format = 0;
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* stat = AddCell(root, DCK_Wideband, QStringLiteral("S"));
+    KindCell* dyn = AddCell(root, DCK_Spec, QStringLiteral("D"));
+    ASSERT_TRUE(stat->SaveToDb());
+    ASSERT_TRUE(dyn->SaveToDb());
+    const QString statTable = QStringLiteral("Tbl_Cell_Stat_%1").arg(stat->ID);
+    const QString dynTable = QStringLiteral("Tbl_Cell_Dyn_%1").arg(dyn->ID);
+    EXPECT_EQ(db->GetStatTableName(stat), statTable);
+    EXPECT_EQ(db->GetDynTableName(dyn), dynTable);
+    EXPECT_TRUE(db->TableExists(statTable));
+    EXPECT_TRUE(db->TableExists(dynTable));
+    EXPECT_FALSE(db->TableExists(QStringLiteral("Tbl_Cell_Dyn_%1").arg(stat->ID)));
+
+    const int statId = stat->ID;
+    ASSERT_TRUE(db->DeleteCell(stat));
+    EXPECT_FALSE(db->TableExists(statTable));
+    EXPECT_EQ(raw->Count("Tbl_Cell", QStringLiteral("ID = %1").arg(statId)), 0);
+
+    // A cell whose table is gone can still be deleted.
+    ASSERT_TRUE(raw->Exec("DROP TABLE " + dynTable));
+    ASSERT_TRUE(db->DeleteCell(dyn));
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 0);
+    EXPECT_EQ(root->GetChildCount(), 0u);
+}
+
+TEST_F(TreeStore, LabelsOfDynamicRecords)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* cell = AddCell(root, DCK_Spec, QStringLiteral("D"));
+    ASSERT_TRUE(cell->SaveToDb());
+    ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Cell_Dyns(ID, CellId) VALUES(5, %1)").arg(cell->ID)));
+
+    Labels labels;
+    Label* label = labels.vLabels.AddNew();
+    label->value = 1.5;
+    EXPECT_FALSE(db->SaveDynRecordLabels(cell, 6, labels));
+    EXPECT_FALSE(db->DynRecordExists(cell, 6));
+    EXPECT_FALSE(db->DynRecordExists(cell, 0));
+    EXPECT_TRUE(db->DynRecordExists(cell, 5));
+    Labels untouched;
+    untouched.vLabels.AddNew()->value = 7.0;
+    EXPECT_TRUE(db->ReadDynRecordLabels(cell, 6, untouched));
+    EXPECT_EQ(untouched.vLabels.GetCount(), 1);
+
+    ASSERT_TRUE(db->SaveDynRecordLabels(cell, 5, labels));
+    Labels read;
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, 5, read));
+    ASSERT_EQ(read.vLabels.GetCount(), 1);
+    EXPECT_EQ(read.vLabels.GetAt(0)->value, 1.5);
+}
+
+} // namespace
