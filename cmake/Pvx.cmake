@@ -3,8 +3,12 @@ add_library(pvx_options INTERFACE)
 target_compile_options(pvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
 target_compile_definitions(pvx_options INTERFACE QT_NO_KEYWORDS)
 if(PVX_SANITIZE)
-  target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
+  # The vptr check would make the database interface refer to the plant model's
+  # type information at link time, though it only calls the model through
+  # virtual functions; the two libraries must stay link-independent.
+  target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
