@@ -7,7 +7,7 @@
 #include "db/interface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
-#include "model/DynRecordHeader.h"
+#include "db/interface/DynRecordHeader.h"
 #include "model/common/DataPaths.h"
 #include "platform/Paths.h"
 

@@ -9,7 +9,7 @@
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "model/StatValue.h"
+#include "db/interface/StatValue.h"
 #include "model/common/DataPaths.h"
 #include "platform/Paths.h"
 

@@ -1,7 +1,7 @@
 #include "calc/BandValues.h"
 
 #include "calc/LimitThresholds.h"
-#include "db/PackedFloat.h"
+#include "db/interface/PackedFloat.h"
 #include "model/common/NumericHelpers.h"
 #include "model/common/Units.h"
 

@@ -346,30 +346,11 @@ bool DB_SQLite::Open(int& resultCode, bool, I_InfoWnd* progress)
     return false;
 }
 
-// Creates or extends the tables and reads the format version. Upgrading older
-// databases, loading the tree and the catalogues are not done here yet.
+// The whole check of an opened file: tables, version, backup and upgrade, tree
+// and catalogues (DbOpen.cpp).
 bool DB_SQLite::CheckTables(int& resultCode, I_InfoWnd* progress)
 {
-    if (TreeRoot) {
-        resultCode = 3;
-        return false;
-    }
-    // Gives an information window shown just before the check time to paint.
-    if (progress)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!CreateDbTables(*this)) {
-        resultCode = 4;
-        return false;
-    }
-    if (Version != kCurrentDbVersion) {
-        if (!ReadVersion(Version, PVX_Version, Route_Format))
-            Version = -1;
-    }
-    if (Version > kCurrentDbVersion) {
-        resultCode = 5;
-        return false;
-    }
-    return true;
+    return CheckAndUpgradeTables(resultCode, progress);
 }
 
 bool DB_SQLite::IsOpen() { return CSqliteDb::IsOpen(); }

@@ -137,8 +137,6 @@ public:
     bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override;
     bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override;
     bool GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;
-    // ClearStatDcValuesOfTree.
-    void ClearStatDcValues() override;
 
     // Cell states, old cell bands, severities (DbSqliteAlarms.cpp). New row ids
     // are the connection's last insert row id. Saving never touches a cache.
@@ -259,6 +257,38 @@ public:
     bool ReadBinRecordData(int recordId, unsigned char*& data, int& length) override;
     bool DeleteBinRecord(int recordId) override;
     bool ListBinRecords(int cellId, int type, BinRecord*& records, int& count) override;
+
+    // Old limit groups and levels (DbSqliteLimits.cpp). Names are bound
+    // parameters; new row ids are the connection's last insert row id. Level
+    // reads borrow the process-wide shared buffer. A level with an ID below 1
+    // is inserted.
+    bool ReadCellLimitGroups(int cellId, int kind, std::vector<LimitGroupRec>& groups) override;
+    bool ReadAllLimitGroups(std::vector<LimitGroupRec>& groups) override;
+    bool SaveLimitGroup(LimitGroupRec& group) override;
+    bool DeleteAllLimitGroups() override;
+    bool DeleteLimitGroup(int id) override;
+    // Every level of the cell's groups goes, then the groups; false when a
+    // read or a delete failed.
+    bool DeleteCellLimitGroups(I_DB_TreeItem* cell) override;
+    bool SaveLimitLevel(LimitLevelRec& level, int groupId) override;
+    bool ReadLimitLevelsWithSeverity(int groupId, std::vector<LimitLevelRec>& levels) override;
+    bool ReadLimitLevels(int groupId, std::vector<LimitLevelRec>& levels) override;
+    bool DeleteAllLimitLevels() override;
+    bool DeleteLimitLevel(int id) override;
+
+    // Route-format conversion (DbRouteFormat.cpp): the rows of every cell's own
+    // tables move into Tbl_Cell_Stats and Tbl_Cell_Dyns, the own tables are
+    // dropped and Route_Format becomes 1, all in one transaction. A row keeps
+    // its ID unless another cell's row holds it already; then the cell's rows
+    // are shifted past the largest ID of the shared table, its graph marks
+    // follow, and its cached record headers are dropped. The first failed step
+    // rolls everything back: format 0 and every old table stay. Without a
+    // loaded tree only the format is written, and only while no cell table
+    // exists. The override runs the worker without a progress window.
+    void ConvertToRouteFormat() override;
+    // progress may be null; from..to is the percent range it fills. True when
+    // the database is in the route format afterwards.
+    bool ConvertToRouteFormat(I_InfoWnd* progress, double from, double to);
 
     // 0 none, 1 full, 2 incremental; 255 when unreadable or another value.
     virtual int GetAutoVacuum();

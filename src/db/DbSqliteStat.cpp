@@ -152,8 +152,3 @@ bool DB_SQLite::GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& l
     last = to;
     return true;
 }
-
-void DB_SQLite::ClearStatDcValues()
-{
-    ClearStatDcValuesOfTree();
-}

@@ -5,6 +5,7 @@
 #include "db/interface/RouteRow.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -132,9 +133,10 @@ bool DB_SQLite::ReadRoutes(RouteRow*& rows, unsigned& count)
         row.Name = head.Name;
         row.Guid = head.Guid;
         // A count beyond what the blob holds would hand out ids never stored.
-        const int held = std::min(head.ListBytes / 4, RouteRow::kMaxCells);
+        const int held = std::max(head.ListBytes, 0) / 4;
         const int cells = std::clamp<int>(head.CellCount, 0, held);
         row.CellCount = cells;
+        row.CellList.resize(size_t(cells));
         if (cells == 0)
             continue;
         bytes.assign(size_t(cells) * 4, 0);
@@ -158,7 +160,8 @@ bool DB_SQLite::DeleteRouteRow(CRoute* route)
 
 bool DB_SQLite::SaveRouteRow(RouteRow& row)
 {
-    if (row.CellCount < 0 || row.CellCount > RouteRow::kMaxCells)
+    // The blob length is an int of bytes; the list must hold every counted id.
+    if (row.CellCount < 0 || size_t(row.CellCount) > row.CellList.size() || row.CellCount > INT_MAX / 4)
         return false;
     // One spare byte keeps the buffer address valid for an empty list, which is
     // then stored as an empty blob rather than NULL.

@@ -2,6 +2,7 @@
 
 #include "db/DbSchema.h"
 #include "db/interface/CellItemRec.h"
+#include "db/interface/DbTransaction.h"
 #include "db/interface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
@@ -413,6 +414,7 @@ bool DB_SQLite::DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from
 {
     if (!branch || branch == TreeRoot.Get())
         return false;
+    CDbTransaction tr(this);
     const unsigned n = branch->GetChildCount();
     const double share = n ? (to - from) / n : 0.0;
     double position = from;
@@ -429,12 +431,14 @@ bool DB_SQLite::DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from
             progress->SetTextAndProgress(QString::asprintf("%2.1f%%", position), position);
     }
     const int id = branch->ID;
-    if (!Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kTreeTable, id)))
+    if (!tr.Check(Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kTreeTable, id))))
+        return false;
+    // SQLite hands the id out again: notes, marks and old bands left behind
+    // would belong to the next new item.
+    if (!tr.Check(DeleteNotesMarksAndOldBands(branch)))
         return false;
     Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Sensors"), id));
-    Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_TreeNotes"), id));
     Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Bearings"), id));
-    Execute(QStringLiteral("DELETE FROM Tbl_CellBands WHERE CellId = %1 AND IsBranch = %2;").arg(id).arg(1));
     if (branch->Parent)
         branch->Parent->RemoveChild(branch);
     delete branch;
@@ -459,13 +463,17 @@ bool DB_SQLite::DeleteCellRows(CDataCell* cell)
         dataSql = WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), QStringLiteral("Tbl_Cell_Bin"), id);
     }
 
+    CDbTransaction tr(this);
     DeleteCellStates(cell);
     std::erase_if(CellStates, [id](const CellStateRec& state) { return state.CellId == id; });
     DeleteCellLimitGroups(cell);
 
-    if (!dataSql.isEmpty() && !Execute(dataSql))
+    if (!dataSql.isEmpty() && !tr.Check(Execute(dataSql)))
         return false;
-    if (!Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kCellTable, id)))
+    // The cell's id is handed out again: its notes, marks and old bands go with it.
+    if (!tr.Check(DeleteNotesMarksAndOldBands(cell)))
+        return false;
+    if (!tr.Check(Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kCellTable, id))))
         return false;
     if (cell->Parent)
         cell->Parent->RemoveChild(cell);

@@ -10,6 +10,7 @@
 #include "model/Labels.h"
 #include "model/LimitsPack.h"
 #include "model/ModelTexts.h"
+#include "model/OldLimitConversion.h"
 #include "model/TreeParams.h"
 #include "model/common/DataPaths.h"
 #include "platform/Clock.h"
@@ -124,12 +125,6 @@ uint32_t TickCount()
 DbTimestamp NowTimestamp()
 {
     return SystemTimeToTimestamp(GetLocalTime());
-}
-
-void ReportDone(I_InfoWnd* progress, double toPercent)
-{
-    if (progress)
-        progress->SetProgress(toPercent);
 }
 
 std::unique_ptr<BandXml> CopyBand(const BandXml& band)
@@ -352,7 +347,7 @@ int CDataCell::GetViewDetectType(bool useSetting) const
 
 bool CDataCell::HasDataInTimeFilter() { return false; }
 bool CDataCell::DeleteAllData() { return false; }
-bool CDataCell::IsDataCacheValid() const { return false; }
+bool CDataCell::IsDataCacheValid() { return false; }
 bool CDataCell::LoadDataCache(I_InfoWnd*, TimeValue, TimeValue) { return false; }
 bool CDataCell::HasUnit() const { return KindHas(GetKind(), KT_Unit); }
 
@@ -431,20 +426,6 @@ void CDataCell::SetPhaseShiftFreq(double) {}
 bool CDataCell::SupportsAbsLimits() const { return KindHas(GetKind(), KT_AbsLimits); }
 bool CDataCell::CopyDataTo(CDataCell*, I_InfoWnd*, double, double) { return false; }
 
-bool CDataCell::EvaluateAlarms(I_InfoWnd* progress, double, double toPercent)
-{
-    SeverityId = -1;
-    ReportDone(progress, toPercent);
-    return false;
-}
-
-bool CDataCell::ClearAlarmStates(I_InfoWnd* progress, double, double toPercent)
-{
-    SeverityId = -1;
-    ReportDone(progress, toPercent);
-    return false;
-}
-
 bool CDataCell::HasDynamicUnit() const
 {
     UnitDesc unit;
@@ -456,7 +437,6 @@ QString CDataCell::GetParamText() const { return QString(); }
 void CDataCell::DropDataCache() {}
 void CDataCell::SetModified(const SYSTEMTIME& modified) { Modified = modified; }
 SYSTEMTIME CDataCell::GetModified() const { return Modified; }
-bool CDataCell::RecalcSeverity(I_InfoWnd*, double, double) { return false; }
 
 bool CDataCell::IsSameKindAndUnit(const CDataCell* other) const
 {
@@ -653,9 +633,7 @@ UnitDesc CDataCell::GetDisplaySpeedUnit(bool useDefault) const
 
 bool CDataCell::ImportOldLimitPacks(OldBandIdMap* map)
 {
-    // The conversion of the old limit tables is not built yet: nothing is
-    // converted and the old rows stay where they are.
-    return map && Db;
+    return ::ImportOldLimitPacks(this, map);
 }
 
 void GetUserDisplayUnit(const UnitDesc* unit, const CDataCell* cell, UnitDesc& out)

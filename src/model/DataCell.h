@@ -99,7 +99,8 @@ public:
     virtual int GetViewDetectType(bool useSetting) const;
     virtual bool HasDataInTimeFilter();
     virtual bool DeleteAllData();
-    virtual bool IsDataCacheValid() const;
+    // May re-read the cell and drop a cache that another writer made stale.
+    virtual bool IsDataCacheValid();
     virtual bool LoadDataCache(I_InfoWnd* progress, TimeValue fromTime, TimeValue toTime);
     virtual bool HasUnit() const;
     // Fills unit and returns it; the empty descriptor for kinds without a unit.

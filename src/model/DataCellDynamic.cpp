@@ -1,12 +1,13 @@
 #include "model/DataCellDynamic.h"
 
-#include "db/PackedFloat.h"
+#include "db/interface/PackedFloat.h"
 #include "db/interface/GraphMarkRec.h"
 #include "db/interface/I_Db.h"
 #include "model/Branch.h"
 #include "model/DataCellStatic.h"
-#include "model/DbTransaction.h"
+#include "db/interface/DbTransaction.h"
 #include "model/Labels.h"
+#include "model/TextFileImport.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrManager.h"
 
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::max();
-// Entries added to a full cache at a time.
-constexpr int kCacheGrowth = 50;
 // A caller's transaction is committed and reopened after this many copied records.
 constexpr int kRecordsPerCommit = 100;
 
@@ -62,8 +61,8 @@ void CommitAndRestart(I_Db* db)
 // target as a new record (same time and header) with the matching writer.
 bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, int& newId)
 {
-    IDynRecordStore* reader = GetDynRecordStore(source.Db);
-    IDynRecordStore* writer = GetDynRecordStore(target.Db);
+    I_Db* reader = source.Db;
+    I_Db* writer = target.Db;
     if (!reader || !writer)
         return false;
     FILETIME time;
@@ -118,14 +117,11 @@ bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, in
 
 CDataCellDynamic::~CDataCellDynamic() = default;
 
-bool CDataCellDynamic::IsDataCacheValid() const
+bool CDataCellDynamic::IsDataCacheValid()
 {
-    // The cache is state of the cell's stored data, not of its value: checking
-    // it may re-read the cell and drop the cache.
-    auto* self = const_cast<CDataCellDynamic*>(this);
-    if (HeadersLoaded && !self->ReloadIfChanged())
+    if (HeadersLoaded && !ReloadIfChanged())
         return true;
-    self->DropDataCache();
+    DropDataCache();
     return false;
 }
 
@@ -163,26 +159,6 @@ bool CDataCellDynamic::GetDataCount(int& count)
         return true;
     }
     return CDataCell::GetDataCount(count);
-}
-
-bool CDataCellDynamic::UpsertCachedHeader(const DynRecordEntry& entry)
-{
-    if (!HeadersLoaded)
-        return false;
-    if (DynRecordEntry* cached = FindEntry(Headers.get(), HeaderCount, entry.Id)) {
-        *cached = entry;
-        return true;
-    }
-    if (HeaderCount >= HeaderCapacity) {
-        const int capacity = HeaderCount + kCacheGrowth;
-        auto grown = std::make_unique<DynRecordEntry[]>(size_t(capacity));
-        std::copy(Headers.get(), Headers.get() + HeaderCount, grown.get());
-        Headers = std::move(grown);
-        HeaderCapacity = capacity;
-    }
-    Headers[size_t(HeaderCount)] = entry;
-    ++HeaderCount;
-    return true;
 }
 
 bool CDataCellDynamic::GetRecordHeaders(DynRecordEntry*& entries, int& count, I_InfoWnd* progress,
@@ -275,8 +251,7 @@ bool CDataCellDynamic::SetRecordSeverity(int recordId, int alarmId)
 bool CDataCellDynamic::StoreSpectrumPhase(int* recordId, int count, int window, const PairItem* lines, float,
                                           int instrument, const FILETIME& time, double step, double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store)
+    if (!Db)
         return false;
     DynRecordHeader header;
     header.DataLength = count;
@@ -285,14 +260,13 @@ bool CDataCellDynamic::StoreSpectrumPhase(int* recordId, int count, int window, 
     header.DataStep = step;
     header.Speed_Hz = speedHz;
     int localId = 0;
-    return store->SaveSpectrumRecordEx(this, recordId ? *recordId : localId, time, header, lines);
+    return Db->SaveSpectrumRecordEx(this, recordId ? *recordId : localId, time, header, lines);
 }
 
 bool CDataCellDynamic::StoreSpectrumAmplitudes(int* recordId, int count, int, const PairItem* lines, float, int,
                                                const FILETIME& time, double step, double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store || count < 0 || (count > 0 && !lines))
+    if (!Db || count < 0 || (count > 0 && !lines))
         return false;
     std::vector<ValueItem> amplitudes(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -306,14 +280,13 @@ bool CDataCellDynamic::StoreSpectrumAmplitudes(int* recordId, int count, int, co
     header.FFTWindow = kFftWindowHanning;
     header.Instrument = 1;
     int localId = 0;
-    return store->SaveSpectrumRecord(this, recordId ? *recordId : localId, time, header, amplitudes.data());
+    return Db->SaveSpectrumRecord(this, recordId ? *recordId : localId, time, header, amplitudes.data());
 }
 
 bool CDataCellDynamic::StoreOrder(int* recordId, int count, int averages, const OrderItem* items, int instrument,
                                   const FILETIME& time, double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store)
+    if (!Db)
         return false;
     DynRecordHeader header;
     header.DataLength = count;
@@ -321,14 +294,13 @@ bool CDataCellDynamic::StoreOrder(int* recordId, int count, int averages, const 
     header.Instrument = instrument;
     header.Speed_Hz = speedHz;
     int localId = 0;
-    return store->SaveOrderRecord(this, recordId ? *recordId : localId, time, header, items);
+    return Db->SaveOrderRecord(this, recordId ? *recordId : localId, time, header, items);
 }
 
 bool CDataCellDynamic::StoreTime(int* recordId, int count, int averages, const ValueItem* samples, float dc,
                                  int instrument, const FILETIME& time, double step, double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store)
+    if (!Db)
         return false;
     DynRecordHeader header;
     header.DataLength = count;
@@ -338,15 +310,14 @@ bool CDataCellDynamic::StoreTime(int* recordId, int count, int averages, const V
     header.DataStep = step;
     header.Speed_Hz = speedHz;
     int localId = 0;
-    return store->SaveTimeRecord(this, recordId ? *recordId : localId, time, header, samples);
+    return Db->SaveTimeRecord(this, recordId ? *recordId : localId, time, header, samples);
 }
 
 bool CDataCellDynamic::StoreOrbit(int recordId, int count, int averages, const PairItem* points, float, float,
                                   float dcA, float dcB, int instrument, const FILETIME& time, double step,
                                   double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store)
+    if (!Db)
         return false;
     DynRecordHeader header;
     header.DataLength = count;
@@ -356,14 +327,13 @@ bool CDataCellDynamic::StoreOrbit(int recordId, int count, int averages, const P
     header.Instrument = instrument;
     header.DataStep = step;
     header.Speed_Hz = speedHz;
-    return store->SaveOrbitRecord(this, recordId, time, header, points);
+    return Db->SaveOrbitRecord(this, recordId, time, header, points);
 }
 
 bool CDataCellDynamic::StoreKRYL(int recordId, int count, const PairItem* items, float dc, int instrument,
                                  const FILETIME& time, double step, double speedHz)
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
-    if (!store)
+    if (!Db)
         return false;
     DynRecordHeader header;
     header.DataLength = count;
@@ -371,14 +341,13 @@ bool CDataCellDynamic::StoreKRYL(int recordId, int count, const PairItem* items,
     header.Instrument = instrument;
     header.DataStep = step;
     header.Speed_Hz = speedHz;
-    return store->SaveKRYLRecord(this, recordId, time, header, items);
+    return Db->SaveKRYLRecord(this, recordId, time, header, items);
 }
 
 bool CDataCellDynamic::DeleteAllData()
 {
-    IDynRecordStore* store = GetDynRecordStore(Db);
     const int all[] = {-1};
-    return store && store->DeleteDynRecords(this, all, 1, nullptr, 0.0, 100.0);
+    return Db && Db->DeleteDynRecords(this, all, 1, nullptr, 0.0, 100.0);
 }
 
 bool CDataCellDynamic::HasDataInTimeFilter()
@@ -761,3 +730,7 @@ float CDataCellKRYL::GetKRYLSampleRate() const { return Block.samplingFrequency;
 void CDataCellKRYL::SetKRYLSampleRate(float hz) { Block.samplingFrequency = hz; }
 int CDataCellKRYL::GetChannel(int which) const { return OneChannel(Block.channel, which); }
 void CDataCellKRYL::SetChannel(int value, int) { Block.channel = value; }
+
+bool CDataCellSpecType::ImportTextFile(const QString& path) { return ImportCellTextFile(this, path); }
+
+bool CDataCellTimeType::ImportTextFile(const QString& path) { return ImportCellTextFile(this, path); }

@@ -5,7 +5,11 @@
 #include "model/DataCell.h"
 #include "db/interface/DynRecordHeader.h"
 
+#include <algorithm>
 #include <memory>
+
+struct PairItem;
+struct ValueItem;
 
 // Base of the seven dynamic kinds: cells whose stored data are whole records
 // (a header and an array of items). Keeps an in-memory cache of the headers
@@ -24,7 +28,7 @@ public:
 
     // Loaded and the cell unchanged in the database (reads the stored
     // Modified once per call); otherwise the cache is dropped.
-    bool IsDataCacheValid() const override;
+    bool IsDataCacheValid() override;
     bool LoadDataCache(I_InfoWnd* progress, TimeValue fromPercent, TimeValue toPercent) override;
     void DropDataCache() override;
     bool GetDataCount(int& count) override;
@@ -37,8 +41,11 @@ public:
     bool CopyDataTo(CDataCell* target, I_InfoWnd* progress, double fromPercent, double toPercent) override;
     bool ConvertGraphMarks() override;
 
+    // Entries added to a full cache at a time.
+    static constexpr int kCacheGrowth = 50;
     // Replaces the cached entry with the same id or appends it (capacity grows
-    // by 50 entries); false when the cache is not loaded.
+    // by kCacheGrowth entries); false when the cache is not loaded. Inline, so
+    // that the record writers below the model library can keep the cache too.
     bool UpsertCachedHeader(const DynRecordEntry& entry);
     // A new copy of all entries (delete[]; null for none); loads the cache first.
     bool GetRecordHeaders(DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double fromPercent,
@@ -80,6 +87,28 @@ private:
     bool ChangeRecord(int recordId, const FILETIME* time, Change change);
 };
 
+inline bool CDataCellDynamic::UpsertCachedHeader(const DynRecordEntry& entry)
+{
+    if (!HeadersLoaded)
+        return false;
+    for (int i = 0; i < HeaderCount; ++i) {
+        if (Headers[size_t(i)].Id == entry.Id) {
+            Headers[size_t(i)] = entry;
+            return true;
+        }
+    }
+    if (HeaderCount >= HeaderCapacity || !Headers) {
+        const int capacity = HeaderCount + kCacheGrowth;
+        auto grown = std::make_unique<DynRecordEntry[]>(size_t(capacity));
+        std::copy(Headers.get(), Headers.get() + HeaderCount, grown.get());
+        Headers = std::move(grown);
+        HeaderCapacity = capacity;
+    }
+    Headers[size_t(HeaderCount)] = entry;
+    ++HeaderCount;
+    return true;
+}
+
 class CDataCellSpecType : public CDataCellDynamic
 {
 public:
@@ -93,12 +122,18 @@ public:
     // unit; the no-value marker without a branch, a speed or a conversion
     // from Hz into the unit.
     virtual double GetSpeedInUnit(double speedHz, const UnitDesc& unit) const;
+
+    // Stores one spectrum read from a ";"-separated text file as a new record.
+    bool ImportTextFile(const QString& path) override;
 };
 
 class CDataCellTimeType : public CDataCellDynamic
 {
 public:
     using CDataCellDynamic::CDataCellDynamic;
+
+    // Stores one time waveform read from a ";"-separated text file as a new record.
+    bool ImportTextFile(const QString& path) override;
 };
 
 class CDataCellOrderType : public CDataCellDynamic

@@ -32,21 +32,6 @@ bool EncodeImageFile(const QString& path, QByteArray& png)
     return encoder && encoder(path, png) && !png.isEmpty();
 }
 
-bool ReadRecordList(CDataCell& cell, std::vector<RecordRow>& list)
-{
-    list.clear();
-    RecordRow* rows = nullptr;
-    int count = 0;
-    if (!cell.Db || !cell.Db->ListRecordRows(&cell, rows, count)) {
-        delete[] rows;
-        return false;
-    }
-    std::unique_ptr<RecordRow[]> owned(rows);
-    for (int i = 0; i < count; ++i)
-        list.push_back(rows[i]);
-    return true;
-}
-
 } // namespace
 
 void SetImageFilePngEncoder(ImageFilePngEncoder encoder)
@@ -102,9 +87,10 @@ bool CDataCellRecord::GetInputFlag(int input, bool ac, uint8_t& flag) const
 bool CDataCellRecord::DeleteAllData()
 {
     std::vector<RecordRow> list;
-    if (!ReadRecordList(*this, list))
+    if (!Db || !Db->ReadRecordList(this, list))
         return false;
-    return Db->DeleteRecordRow(this, list, nullptr, 0.0, 1.0);
+    // Through the interface, so that the has-data bit goes when the last row does.
+    return Db->DeleteRecords(this, list, nullptr, 0.0, 1.0);
 }
 
 bool CDataCellRecord::CopyDataTo(CDataCell* target, I_InfoWnd* progress, double fromPercent, double toPercent)
@@ -112,7 +98,7 @@ bool CDataCellRecord::CopyDataTo(CDataCell* target, I_InfoWnd* progress, double 
     if (!target || target->GetKind() != GetKind() || !target->Db)
         return false;
     std::vector<RecordRow> list;
-    if (!ReadRecordList(*this, list))
+    if (!Db || !Db->ReadRecordList(this, list))
         return false;
     if (list.empty())
         return true;
@@ -128,7 +114,7 @@ bool CDataCellRecord::CopyDataTo(CDataCell* target, I_InfoWnd* progress, double 
         if (!Db->ReadRecordParts(this, row, folder))
             return false;
         row.ID = 0;
-        if (!target->Db->StoreRecord(target, row, folder))
+        if (!target->Db->SaveRecord(target, row, folder))
             return false;
         DeleteFolderContents(folder);
         percent += step;

@@ -174,7 +174,7 @@ void AppendGraphMarkLabels(Labels& labels, const std::vector<GraphMarkRec>& mark
     }
 }
 
-bool CDataCellStatic::IsDataCacheValid() const { return true; }
+bool CDataCellStatic::IsDataCacheValid() { return true; }
 bool CDataCellStatic::LoadDataCache(I_InfoWnd*, TimeValue, TimeValue) { return false; }
 void CDataCellStatic::DropDataCache() {}
 bool CDataCellStatic::ImportTextFile(const QString&) { return false; }
@@ -184,16 +184,14 @@ bool CDataCellStatic::ReadStatValues(StatValue*& values, int& count)
 {
     values = nullptr;
     count = 0;
-    IStatValueStore* store = GetStatValueStore(Db);
-    if (ID < 1 || !store)
+    if (ID < 1 || !Db)
         return false;
-    return store->ReadAllStatValues(this, values, count, nullptr, 0.0, 100.0);
+    return Db->ReadAllStatValues(this, values, count, nullptr, 0.0, 100.0);
 }
 
 bool CDataCellStatic::StoreStatValues(StatValue* values, int& count)
 {
-    IStatValueStore* store = GetStatValueStore(Db);
-    return store && store->SaveStatValues(this, values, count, nullptr, 0.0, 100.0);
+    return Db && Db->SaveStatValues(this, values, count, nullptr, 0.0, 100.0);
 }
 
 bool CDataCellStatic::DeleteAllData()
@@ -234,8 +232,7 @@ bool CDataCellStatic::CopyDataTo(CDataCell* target, I_InfoWnd* progress, double 
     }
     StatValue* values = nullptr;
     int count = 0;
-    IStatValueStore* source = GetStatValueStore(Db);
-    if (!source || !source->ReadAllStatValues(this, values, count, progress, fromPercent, middle)) {
+    if (!Db || !Db->ReadAllStatValues(this, values, count, progress, fromPercent, middle)) {
         delete[] values;
         if (progress) {
             progress->SetText(PercentText(toPercent, path));
@@ -252,9 +249,8 @@ bool CDataCellStatic::CopyDataTo(CDataCell* target, I_InfoWnd* progress, double 
     }
     if (progress)
         progress->SetText(PercentText(middle, path));
-    // The target may live in another database: its own store writes it.
-    IStatValueStore* destination = GetStatValueStore(target->Db);
-    const bool stored = destination && destination->SaveStatValues(target, values, count, progress, middle, toPercent);
+    // The target may live in another database: its own database writes it.
+    const bool stored = target->Db && target->Db->SaveStatValues(target, values, count, progress, middle, toPercent);
     owned.reset();
     if (progress) {
         progress->SetText(PercentText(toPercent, path));

@@ -62,7 +62,7 @@ public:
     using CDataCell::CDataCell;
 
     // No cache of stored values: always valid, nothing to load or drop.
-    bool IsDataCacheValid() const override;
+    bool IsDataCacheValid() override;
     bool LoadDataCache(I_InfoWnd* progress, TimeValue fromTime, TimeValue toTime) override;
     void DropDataCache() override;
     bool HasDataInTimeFilter() override;

@@ -1,6 +1,6 @@
 #include "calc/BandValues.h"
 
-#include "db/PackedFloat.h"
+#include "db/interface/PackedFloat.h"
 #include "model/common/Units.h"
 
 #include <gtest/gtest.h>

@@ -198,7 +198,7 @@ TEST_F(DbSqliteTest, OpenAndClose)
     EXPECT_FALSE(db.IsOpen());
     code = 0;
     ASSERT_TRUE(db.Open(code, false, nullptr));
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, 6); // opened, but the new file has no tree rows yet
     EXPECT_TRUE(db.IsOpen());
     ASSERT_TRUE(db.WriteVersion(10, 20513));
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The room of a route row in the older program: 32768 ids.
+constexpr int kFullRoute = 32768;
+
 class CollectingSink : public IDbError
 {
 public:
@@ -174,7 +177,7 @@ TEST_F(Catalogues, RoutesAreStoredReadBackAndRenumberedOnDelete)
         QString name;
         int cells;
     } routes[] = {{QStringLiteral("Route 'North'"), 3}, {QStringLiteral("Empty"), 0},
-                  {QStringLiteral("Full"), RouteRow::kMaxCells}};
+                  {QStringLiteral("Full"), kFullRoute}};
     for (const auto& r : routes) {
         CRoute* route = NewRoute(r.name, r.cells, 1000);
         ASSERT_TRUE(db->SaveRoute(route));
@@ -204,10 +207,12 @@ TEST_F(Catalogues, RoutesAreStoredReadBackAndRenumberedOnDelete)
     EXPECT_EQ(rows[0].CellCount, 2);
     EXPECT_EQ(rows[0].CellList[1], -2);
     EXPECT_EQ(rows[1].CellCount, 0);
-    ASSERT_EQ(rows[2].CellCount, RouteRow::kMaxCells);
+    EXPECT_EQ(rows[1].CellList.size(), 0u);
+    ASSERT_EQ(rows[2].CellCount, kFullRoute);
+    EXPECT_EQ(rows[2].CellList.size(), size_t(kFullRoute));
     const CRoute full(db.get(), rows[2]);
-    ASSERT_EQ(full.CellIds.size(), size_t(RouteRow::kMaxCells));
-    EXPECT_EQ(full.CellIds.back(), 1000 + RouteRow::kMaxCells - 1);
+    ASSERT_EQ(full.CellIds.size(), size_t(kFullRoute));
+    EXPECT_EQ(full.CellIds.back(), 1000 + kFullRoute - 1);
     EXPECT_EQ(full.Guid, db->Routes[2]->Guid);
 
     CRoute* never = NewRoute(QStringLiteral("never"), 1);
@@ -226,13 +231,39 @@ TEST_F(Catalogues, RoutesAreStoredReadBackAndRenumberedOnDelete)
     EXPECT_EQ(Rows("Tbl_Routes"), 2);
 }
 
-TEST_F(Catalogues, RouteLongerThanARowHoldsIsRefused)
+TEST_F(Catalogues, RouteLongerThanTheOldRowRoomIsStoredWhole)
 {
-    CRoute* route = NewRoute(QStringLiteral("Too long"), RouteRow::kMaxCells + 1);
-    EXPECT_FALSE(db->SaveRoute(route));
-    EXPECT_TRUE(db->Routes.empty());
+    const int cells = kFullRoute + 1000;
+    CRoute* route = NewRoute(QStringLiteral("Long"), cells, 7);
+    ASSERT_TRUE(db->SaveRoute(route));
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT length(CellList) FROM Tbl_Routes WHERE ID = %1").arg(route->ID)),
+              cells * 4);
+    RouteRow* rows = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(db->ReadRoutes(rows, count));
+    std::unique_ptr<RouteRow[]> owned(rows);
+    ASSERT_EQ(count, 1u);
+    const CRoute back(db.get(), rows[0]);
+    EXPECT_EQ(back.CellIds, route->CellIds);
+}
+
+// A row whose count claims more ids than its list holds is refused, not read past.
+TEST_F(Catalogues, RowCountBeyondItsListIsNotStored)
+{
+    RouteRow row;
+    row.ID = -1;
+    row.Name = QStringLiteral("Short list");
+    row.CellList = {1, 2};
+    for (int countOfRow : {3, -1}) {
+        row.CellCount = countOfRow;
+        EXPECT_FALSE(db->SaveRouteRow(row)) << countOfRow;
+    }
     EXPECT_EQ(Rows("Tbl_Routes"), 0);
-    delete route;
+    row.CellCount = 3;
+    EXPECT_EQ(CRoute(db.get(), row).CellIds, (std::vector<int32_t>{1, 2}));
+    row.CellCount = 2;
+    ASSERT_TRUE(db->SaveRouteRow(row));
+    EXPECT_EQ(Rows("Tbl_Routes"), 1);
 }
 
 // A stored count never hands out more ids than the blob holds.

@@ -269,8 +269,9 @@ TEST_F(TreeStore, SaveReloadAndDeleteWithCascades)
     EXPECT_EQ(raw->Count("Tbl_TreeNotes", "TreeId IN (" + trees + ")"), 0);
     EXPECT_EQ(raw->Count("Tbl_Tree_Bearings", "TreeId IN (" + trees + ")"), 0);
     EXPECT_EQ(raw->Count("Tbl_CellBands", "CellId IN (" + trees + ")"), 0);
-    // Marks stay, as do the stranger's rows.
-    EXPECT_EQ(raw->Count("Tbl_TreeMarks"), 5);
+    EXPECT_EQ(raw->Count("Tbl_TreeMarks", "TreeId IN (" + trees + ")"), 0);
+    // The stranger's rows stay.
+    EXPECT_EQ(raw->Count("Tbl_TreeMarks"), 1);
     for (const char* table : {"Tbl_Tree_Sensors", "Tbl_TreeNotes", "Tbl_Tree_Bearings", "Tbl_CellBands"})
         EXPECT_EQ(raw->Count(table, QString::fromLatin1(strcmp(table, "Tbl_CellBands") == 0 ? "CellId" : "TreeId") +
                                         " = 9999"),
@@ -287,6 +288,77 @@ TEST_F(TreeStore, SaveReloadAndDeleteWithCascades)
     EXPECT_EQ(raw->Count("Tbl_Cell_Dyns", QStringLiteral("CellId = %1").arg(cellIds[1])), 0);
     EXPECT_EQ(raw->Count("Tbl_Records", QStringLiteral("CellId = %1").arg(cellIds[2])), 0);
     EXPECT_EQ(raw->Count("Tbl_Cell_Bin", QStringLiteral("CellId = %1").arg(cellIds[3])), 0);
+}
+
+// SQLite hands a deleted item's id to the next new item: notes, marks and old
+// band rows must go with the item, or the newcomer would inherit them. A delete
+// of those rows that fails rolls the whole deletion back.
+TEST_F(TreeStore, DeletedItemsTakeTheirNotesMarksAndOldBands)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    CBranch* machine = AddBranch(root, kBranchMachine, QStringLiteral("Fan"));
+    ASSERT_TRUE(machine->SaveToDb());
+    KindCell* cell = AddCell(machine, DCK_Wideband, QStringLiteral("Vel"));
+    ASSERT_TRUE(cell->SaveToDb());
+    KindCell* kept = AddCell(machine, DCK_Wideband, QStringLiteral("Kept"));
+    ASSERT_TRUE(kept->SaveToDb());
+    const int machineId = machine->ID;
+    const int cellId = cell->ID;
+    const int keptId = kept->ID;
+
+    struct Rows
+    {
+        QString table;
+        QString column; // the item's id
+        int isBranch;   // Tbl_CellBands only; -1 for the other tables
+    };
+    const std::vector<Rows> cellRows = {
+        {QStringLiteral("Tbl_CellNotes"), QStringLiteral("CellId"), -1},
+        {QStringLiteral("Tbl_GraphMarks"), QStringLiteral("IDDataCell"), -1},
+        {QStringLiteral("Tbl_CellBands"), QStringLiteral("CellId"), 0},
+    };
+    const std::vector<Rows> branchRows = {
+        {QStringLiteral("Tbl_TreeNotes"), QStringLiteral("TreeId"), -1},
+        {QStringLiteral("Tbl_TreeMarks"), QStringLiteral("TreeId"), -1},
+        {QStringLiteral("Tbl_CellBands"), QStringLiteral("CellId"), 1},
+    };
+    auto insert = [&](const std::vector<Rows>& rows, int id) {
+        for (const Rows& r : rows) {
+            const QString sql = r.isBranch < 0
+                ? QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(r.table, r.column).arg(id)
+                : QStringLiteral("INSERT INTO %1(%2, IsBranch) VALUES(%3, %4)").arg(r.table, r.column).arg(id).arg(r.isBranch);
+            ASSERT_TRUE(raw->Exec(sql)) << sql.toStdString();
+        }
+    };
+    auto count = [&](const Rows& r, int id) {
+        QString where = QStringLiteral("%1 = %2").arg(r.column).arg(id);
+        if (r.isBranch >= 0)
+            where += QStringLiteral(" AND IsBranch = %1").arg(r.isBranch);
+        return raw->Count(r.table, where);
+    };
+    insert(cellRows, cellId);
+    insert(cellRows, keptId);
+    insert(branchRows, machineId);
+    // The same ids of the other item class are not touched.
+    insert(branchRows, cellId);
+
+    ASSERT_TRUE(db->DeleteCell(cell));
+    for (const Rows& r : cellRows) {
+        EXPECT_EQ(count(r, cellId), 0) << r.table.toStdString();
+        EXPECT_EQ(count(r, keptId), 1) << r.table.toStdString();
+    }
+    for (const Rows& r : branchRows)
+        EXPECT_EQ(count(r, cellId), 1) << r.table.toStdString();
+
+    // A failing delete of the item's rows (the table is gone) rolls back the
+    // whole deletion, the rows of the children deleted before it included.
+    ASSERT_TRUE(raw->Exec(QStringLiteral("DROP TABLE Tbl_TreeMarks")));
+    EXPECT_FALSE(machine->DeleteFromDb(nullptr, 0, 100));
+    EXPECT_FALSE(db->IsInTransaction());
+    EXPECT_EQ(raw->Count("Tbl_Tree", QStringLiteral("ID = %1").arg(machineId)), 1);
+    EXPECT_EQ(raw->Count("Tbl_Cell", QStringLiteral("ID = %1").arg(keptId)), 1);
+    EXPECT_EQ(count(branchRows[0], machineId), 1);
 }
 
 TEST_F(TreeStore, InsertRules)

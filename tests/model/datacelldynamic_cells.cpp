@@ -1,6 +1,7 @@
 #include "model/DataCellDynamic.h"
 
-#include "db/PackedFloat.h"
+#include "db/interface/MeasBlob.h"
+#include "db/interface/PackedFloat.h"
 #include "db/interface/RecordRow.h"
 #include "model/DataCellRecord.h"
 #include "model/Labels.h"
@@ -12,21 +13,25 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// FakeDb with an in-memory dynamic-record store (spectra only are readable)
-// and record list operations.
-class DynFakeDb : public FakeDb, public IDynRecordStore
+// FakeDb whose dynamic records (header, time, stored blob) and recording rows
+// live in memory; the record writers and readers of the database interface
+// pack and unpack the items.
+class DynFakeDb : public FakeDb
 {
 public:
     struct Stored
     {
         DynRecordEntry entry;
-        std::vector<ValueItem> lines;
+        std::vector<unsigned char> blob;
+        int form = 0;
     };
 
     bool ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& count, I_InfoWnd*, double, double) override
@@ -41,6 +46,60 @@ public:
         for (size_t i = 0; i < list.size(); ++i)
             entries[i] = list[i].entry;
         count = int(list.size());
+        return true;
+    }
+    bool SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
+                       const unsigned char* blob, int blobLength, int form) override
+    {
+        Stored s;
+        if (recordId < 1)
+            recordId = NextRecordId++;
+        s.entry.Id = recordId;
+        s.entry.Time = FileTimeToTimestamp(time);
+        s.entry.Header = header;
+        s.blob.assign(blob, blob + blobLength);
+        s.form = form;
+        std::vector<Stored>& list = Records[cell];
+        for (Stored& old : list) {
+            if (old.entry.Id == recordId) {
+                old = s;
+                return true;
+            }
+        }
+        list.push_back(s);
+        return true;
+    }
+    bool ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                       unsigned char*& data, int& dataLength, int& form) override
+    {
+        data = nullptr;
+        dataLength = 0;
+        for (const Stored& s : Records[cell]) {
+            if (s.entry.Id != recordId)
+                continue;
+            time = TimestampToFileTime(s.entry.Time);
+            header = s.entry.Header;
+            data = static_cast<unsigned char*>(std::malloc(std::max<size_t>(s.blob.size(), 1)));
+            std::copy(s.blob.begin(), s.blob.end(), data);
+            dataLength = int(s.blob.size());
+            form = s.form;
+            return true;
+        }
+        return false;
+    }
+    bool CountDynRecords(CDataCell* cell, int& count) override
+    {
+        count = int(Records[cell].size());
+        return true;
+    }
+    bool DeleteDynRecordsByIds(CDataCell* cell, const int* ids, int count, I_InfoWnd*, double, double) override
+    {
+        DeletedIds.assign(ids, ids + count);
+        std::vector<Stored>& list = Records[cell];
+        if (count == 1 && ids[0] == -1)
+            list.clear();
+        for (int i = 0; i < count; ++i)
+            std::erase_if(list, [id = ids[i]](const Stored& s) { return s.entry.Id == id; });
         return true;
     }
     bool UpdateDynRecordParams(CDataCell*, int recordId, const DynRecordHeader& header, const FILETIME*) override
@@ -68,65 +127,6 @@ public:
         return true;
     }
 
-    bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
-                            const ValueItem* lines) override
-    {
-        Stored s;
-        s.entry.Id = recordId = NextRecordId++;
-        s.entry.Time = FileTimeToTimestamp(time);
-        s.entry.Header = header;
-        s.lines.assign(lines, lines + header.DataLength);
-        Records[cell].push_back(s);
-        return true;
-    }
-    bool SaveSpectrumRecordEx(CDataCell*, int&, const FILETIME&, DynRecordHeader&, const PairItem*) override
-    {
-        return false;
-    }
-    bool SaveTimeRecord(CDataCell*, int&, const FILETIME&, DynRecordHeader&, const ValueItem*) override
-    {
-        return false;
-    }
-    bool SaveOrbitRecord(CDataCell*, int& recordId, const FILETIME&, DynRecordHeader&, const PairItem*) override
-    {
-        recordId = NextRecordId++;
-        return true;
-    }
-    bool SaveKRYLRecord(CDataCell*, int&, const FILETIME&, DynRecordHeader&, const PairItem*) override
-    {
-        return false;
-    }
-    bool SaveOrderRecord(CDataCell*, int&, const FILETIME&, DynRecordHeader&, const OrderItem*) override
-    {
-        return false;
-    }
-    bool ReadSpectrumRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
-                            ValueItem*& lines) override
-    {
-        for (const Stored& s : Records[cell]) {
-            if (s.entry.Id != recordId)
-                continue;
-            time = TimestampToFileTime(s.entry.Time);
-            header = s.entry.Header;
-            lines = new ValueItem[s.lines.size()];
-            std::copy(s.lines.begin(), s.lines.end(), lines);
-            return true;
-        }
-        return false;
-    }
-    bool ReadTimeRecord(CDataCell*, int, FILETIME&, DynRecordHeader&, ValueItem*&) override { return false; }
-    bool ReadOrbitRecord(CDataCell*, int, FILETIME&, DynRecordHeader&, PairItem*&) override { return false; }
-    bool ReadDynRecordData(CDataCell*, int, FILETIME&, DynRecordHeader&, unsigned char*&, int&, int&) override
-    {
-        return false;
-    }
-    bool DeleteDynRecords(CDataCell* cell, const int* ids, int count, I_InfoWnd*, double, double) override
-    {
-        DeletedIds.assign(ids, ids + count);
-        Records[cell].clear();
-        return true;
-    }
-
     bool ListRecordRows(CDataCell* cell, RecordRow*& rows, int& count) override
     {
         const std::vector<RecordRow>& list = RecordRows[cell];
@@ -146,16 +146,37 @@ public:
         RecordRows[cell].push_back(row);
         return true;
     }
+    bool DeleteRecordRow(CDataCell* cell, const std::vector<RecordRow>& rows, I_InfoWnd*, double, double) override
+    {
+        std::vector<RecordRow>& list = RecordRows[cell];
+        for (const RecordRow& row : rows)
+            std::erase_if(list, [&row](const RecordRow& r) { return r.ID == row.ID; });
+        return true;
+    }
 
+    // A stored spectrum of two lines (1.0 and 2.0, status 0 and 1), raw.
     void AddSpectrum(CDataCell* cell, int id, TimeValue time, int severity = 0)
     {
+        const ValueItem lines[] = {{1.0f, 0}, {2.0f, 1}};
+        const std::vector<std::uint8_t> raw = ValueItemsToRaw(lines, 2);
         Stored s;
         s.entry.Id = id;
         s.entry.Time = TimeValueToTimestamp(time);
         s.entry.Header.DataLength = 2;
         s.entry.Header.MaxSeverityId = severity;
-        s.lines = {{1.0f, 0}, {2.0f, 1}};
+        ASSERT_TRUE(PackBlob(raw.data(), std::uint32_t(raw.size()), s.blob));
+        s.form = kDynFormRaw;
         Records[cell].push_back(s);
+    }
+    // The lines of a stored spectrum, through the interface's reader.
+    std::vector<ValueItem> Lines(CDataCell* cell, int recordId)
+    {
+        FILETIME time;
+        DynRecordHeader header;
+        ValueItem* lines = nullptr;
+        EXPECT_TRUE(ReadSpectrumRecord(cell, recordId, time, header, lines));
+        std::unique_ptr<ValueItem[]> owned(lines);
+        return lines ? std::vector<ValueItem>(lines, lines + header.DataLength) : std::vector<ValueItem>();
     }
 
     std::map<const CDataCell*, std::vector<Stored>> Records;
@@ -413,7 +434,11 @@ TEST_F(HeaderCache, CopyBetweenSpectraCommitsEveryHundredRecords)
     ASSERT_EQ(db.Records[&other].size(), 250u);
     const DynFakeDb::Stored& copy = db.Records[&other][6];
     EXPECT_EQ(TimestampToTimeValue(copy.entry.Time), 7000.0);
-    EXPECT_EQ(copy.lines[1].Value, 2.0f);
+    const std::vector<ValueItem> lines = db.Lines(&other, copy.entry.Id);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Value, 2.0f);
+    EXPECT_EQ(lines[1].Status, 1);
+    EXPECT_TRUE(other.DbFlags & kCellFlagHasData);
     EXPECT_EQ(db.SavedLabels.size(), 1u);
     EXPECT_EQ((db.SavedLabels[{&other, copy.entry.Id}]), 2);
     EXPECT_EQ(other.GetSeverityId(), 4);
@@ -426,8 +451,16 @@ TEST_F(HeaderCache, CopyBetweenSpectraCommitsEveryHundredRecords)
 TEST_F(HeaderCache, DeleteAllDataDeletesEveryRecord)
 {
     db.AddSpectrum(&cell, 1, 1000.0);
+    db.AddSpectrum(&cell, 2, 2000.0);
+    cell.DbFlags = kCellFlagHasData;
+    ASSERT_TRUE(cell.LoadDataCache(nullptr, 0, 100));
     ASSERT_TRUE(cell.DeleteAllData());
     EXPECT_EQ(db.DeletedIds, std::vector<int>{-1});
+    EXPECT_TRUE(db.Records[&cell].empty());
+    EXPECT_FALSE(cell.DbFlags & kCellFlagHasData);
+    EXPECT_FALSE(cell.HeadersLoaded);
+    ASSERT_FALSE(db.Saved.empty());
+    EXPECT_EQ(db.Saved.back(), &cell);
 }
 
 TEST(RecordingCopy, PartsPassThroughPrivateFolder)
@@ -446,9 +479,33 @@ TEST(RecordingCopy, PartsPassThroughPrivateFolder)
     EXPECT_FALSE(QDir(db.PartFolders[0]).exists());
     EXPECT_EQ(db.StoredRowIds, (std::vector<int>{0, 0}));
     EXPECT_EQ(db.RecordRows[&target].size(), 2u);
+    // The target's has-data bit is set and saved with the first recording.
+    EXPECT_TRUE(target.DbFlags & kCellFlagHasData);
+    EXPECT_EQ(db.Saved, std::vector<I_DB_TreeItem*>{&target});
 
     CDataCellImg image(&db, nullptr);
     EXPECT_FALSE(source.CopyDataTo(&image, nullptr, 0, 100));
+}
+
+TEST(RecordingDelete, DeletingEveryRecordingClearsTheHasDataBit)
+{
+    DynFakeDb db;
+    CDataCellRecord cell(&db, nullptr);
+    cell.ID = 32;
+    cell.DbFlags = kCellFlagHasData;
+    RecordRow first;
+    first.ID = 4;
+    RecordRow second;
+    second.ID = 5;
+    db.RecordRows[&cell] = {first, second};
+    ASSERT_TRUE(cell.DeleteAllData());
+    EXPECT_TRUE(db.RecordRows[&cell].empty());
+    EXPECT_FALSE(cell.DbFlags & kCellFlagHasData);
+    EXPECT_EQ(db.Saved, std::vector<I_DB_TreeItem*>{&cell});
+
+    // Nothing stored and the bit already clear: nothing to save.
+    ASSERT_TRUE(cell.DeleteAllData());
+    EXPECT_EQ(db.Saved.size(), 1u);
 }
 
 } // namespace

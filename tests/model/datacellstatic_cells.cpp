@@ -1,6 +1,7 @@
 #include "model/DataCellStatic.h"
 
 #include "db/interface/GraphMarkRec.h"
+#include "db/interface/StatBlockInfo.h"
 #include "model/Labels.h"
 #include "model/common/NumberText.h"
 #include "settings/UserGlobalSettings.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -18,29 +21,68 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::max();
 
-// FakeDb with an in-memory static-value store: one value list per cell.
-class StatFakeDb : public FakeDb, public IStatValueStore
+// FakeDb whose static value blocks live in memory, one list of blocks per
+// cell; the value lists go through the database interface's own block code.
+class StatFakeDb : public FakeDb
 {
 public:
-    bool ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_InfoWnd*, double, double) override
+    struct Block
+    {
+        StatBlockInfo info;
+        std::vector<unsigned char> data;
+    };
+
+    bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count) override
     {
         ++Reads;
-        values = nullptr;
+        blocks = nullptr;
         count = 0;
         if (FailRead)
             return false;
-        const std::vector<StatValue>& list = Stored[cell];
+        const std::vector<Block>& list = Blocks[cell];
         if (list.empty())
             return true;
-        values = new StatValue[list.size()];
-        std::copy(list.begin(), list.end(), values);
+        blocks = new StatBlockInfo[list.size()];
+        for (size_t i = 0; i < list.size(); ++i)
+            blocks[i] = list[i].info;
         count = int(list.size());
         return true;
     }
-    bool SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_InfoWnd*, double, double) override
+    bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data) override
+    {
+        data = nullptr;
+        for (const Block& stored : Blocks[cell]) {
+            if (stored.info.Id != block.Id)
+                continue;
+            block = stored.info;
+            data = static_cast<unsigned char*>(std::malloc(std::max<size_t>(stored.data.size(), 1)));
+            std::copy(stored.data.begin(), stored.data.end(), data);
+            return true;
+        }
+        return false;
+    }
+    bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override
     {
         ++Saves;
-        Stored[cell].assign(values, values + count);
+        if (FailSave)
+            return false;
+        Block stored{block, std::vector<unsigned char>(data, data + block.Size)};
+        std::vector<Block>& list = Blocks[cell];
+        for (Block& old : list) {
+            if (block.Id > 0 && old.info.Id == block.Id) {
+                old = stored;
+                return true;
+            }
+        }
+        stored.info.Id = NextBlockId++;
+        list.push_back(stored);
+        return true;
+    }
+    bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override
+    {
+        ++Saves;
+        std::vector<Block>& list = Blocks[cell];
+        std::erase_if(list, [&block](const Block& b) { return b.info.Id == block.Id; });
         return !FailSave;
     }
     bool GetStatTimeRange(CDataCell*, TimeValue& first, TimeValue& last) override
@@ -55,11 +97,31 @@ public:
         marks = GraphMarks;
         return true;
     }
-    bool SaveCell(CDataCell* cell) override { return SaveItem(cell); }
 
-    std::map<const CDataCell*, std::vector<StatValue>> Stored;
-    int Reads = 0;
-    int Saves = 0;
+    // Stores the list as the cell's values; the counters start again afterwards.
+    void Put(CDataCell* cell, std::vector<StatValue> values)
+    {
+        int count = int(values.size());
+        ASSERT_TRUE(SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0));
+        Reads = 0;
+        Saves = 0;
+    }
+    // The cell's stored values; the read is not counted.
+    std::vector<StatValue> Values(CDataCell* cell)
+    {
+        const int reads = Reads;
+        StatValue* values = nullptr;
+        int count = 0;
+        EXPECT_TRUE(ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0));
+        std::unique_ptr<StatValue[]> owned(values);
+        Reads = reads;
+        return std::vector<StatValue>(values, values + count);
+    }
+
+    std::map<const CDataCell*, std::vector<Block>> Blocks;
+    int NextBlockId = 1;
+    int Reads = 0; // block lists read
+    int Saves = 0; // block writes and deletes
     bool FailRead = false;
     bool FailSave = false;
     TimeValue Oldest = kNoValue;
@@ -320,42 +382,53 @@ TEST_F(StaticCellStore, BoundedFilterReadsValuesWhenRangeDoesNotAnswer)
     const TimeValue a = 100 * 86400000.0;
     const TimeValue b = 200 * 86400000.0;
     GetUserSettings().NextMachDateInt = {a, b};
-    cell.DbFlags = kCellFlagHasData;
-    cell.LastMeasured = TimeValueToSystemTime(a - 10.0);
     db.Oldest = a - 1000.0;
     db.Newest = a - 10.0;
-    db.Stored[&cell] = {ValueAt(a - 1000.0, 1.0), ValueAt(a - 10.0, 2.0)};
+    db.Put(&cell, {ValueAt(a - 1000.0, 1.0), ValueAt(a - 10.0, 2.0)});
+    EXPECT_TRUE(cell.DbFlags & kCellFlagHasData);
     EXPECT_FALSE(cell.HasDataInTimeFilter());
     EXPECT_EQ(db.Reads, 1);
 
-    db.Stored[&cell].push_back(ValueAt(a + 5.0, 3.0));
+    // A value stored by another writer: neither the cell's last-measured time
+    // nor the stored range shows it.
+    db.Put(&cell, {ValueAt(a - 1000.0, 1.0), ValueAt(a - 10.0, 2.0), ValueAt(a + 5.0, 3.0)});
+    cell.LastMeasured = TimeValueToSystemTime(a - 10.0);
     EXPECT_TRUE(cell.HasDataInTimeFilter());
 }
 
 TEST_F(StaticCellStore, CopyReplacesTargetValuesAndAlarmState)
 {
     cell.SetSeverityId(7);
-    db.Stored[&cell] = {ValueAt(10.0, 1.0), ValueAt(20.0, 2.0)};
-    db.Stored[&other] = {ValueAt(5.0, 9.0)};
+    db.Put(&cell, {ValueAt(10.0, 1.0), ValueAt(20.0, 2.0)});
+    db.Put(&other, {ValueAt(5.0, 9.0)});
     ASSERT_TRUE(cell.CopyDataTo(&other, nullptr, 0, 100));
-    ASSERT_EQ(db.Stored[&other].size(), 2u);
-    EXPECT_EQ(db.Stored[&other][1].Value, 2.0);
+    const std::vector<StatValue> copied = db.Values(&other);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[1].Value, 2.0);
     EXPECT_EQ(other.GetSeverityId(), 7);
+    EXPECT_TRUE(other.DbFlags & kCellFlagHasData);
 
     CDataCellDC dc(&db, nullptr);
     const int saves = db.Saves;
     EXPECT_FALSE(cell.CopyDataTo(&dc, nullptr, 0, 100));
     EXPECT_EQ(db.Saves, saves);
 
+    db.Put(&cell, {ValueAt(10.0, 1.0), ValueAt(20.0, 2.0), ValueAt(30.0, 3.0)});
     db.FailSave = true;
     EXPECT_FALSE(cell.CopyDataTo(&other, nullptr, 0, 100));
+    EXPECT_EQ(db.Rollbacks, 1);
+    EXPECT_EQ(db.Values(&other).size(), 2u);
 }
 
 TEST_F(StaticCellStore, DeleteAllDataSavesAnEmptyList)
 {
-    db.Stored[&cell] = {ValueAt(10.0, 1.0)};
+    db.Put(&cell, {ValueAt(10.0, 1.0)});
+    ASSERT_EQ(db.Blocks[&cell].size(), 1u);
+    EXPECT_TRUE(cell.DbFlags & kCellFlagHasData);
     ASSERT_TRUE(cell.DeleteAllData());
-    EXPECT_TRUE(db.Stored[&cell].empty());
+    EXPECT_TRUE(db.Blocks[&cell].empty());
+    EXPECT_TRUE(db.Values(&cell).empty());
+    EXPECT_FALSE(cell.DbFlags & kCellFlagHasData);
 }
 
 TEST_F(StaticCellStore, UnsavedCellReadsNothing)

@@ -1,7 +1,5 @@
 #include "db/interface/DynRecordHeader.h"
 
-#include "db/interface/I_Db.h"
-
 #include <QtEndian>
 
 #include <bit>
@@ -147,11 +145,6 @@ bool FindRecordIdByTime(int count, const DynRecordEntry* entries, int& recordId,
         }
     }
     return false;
-}
-
-IDynRecordStore* GetDynRecordStore(I_Db* db)
-{
-    return dynamic_cast<IDynRecordStore*>(db);
 }
 
 static_assert(7 * 4 + 8 + DynRecordHeader::kBlockSize + 2 * 4 + 8 + 4 * 4 == DynRecordHeader::kStoredSize);

@@ -6,12 +6,6 @@
 
 #include <cstdint>
 
-class CDataCell;
-class I_Db;
-class I_InfoWnd;
-struct PairItem;
-struct ValueItem;
-
 // The describing numbers of one stored dynamic record (spectrum, time
 // waveform, orbit, order analysis, KRYL). Passed and copied whole; stored as
 // exactly 84 bytes, little-endian, written and read field by field:
@@ -93,47 +87,3 @@ struct DynRecordSpeedParams
 // The id of the first entry whose time equals the FILETIME (compared as
 // DbTimestamps to the millisecond); false when none has it.
 bool FindRecordIdByTime(int count, const DynRecordEntry* entries, int& recordId, const FILETIME& time);
-
-// The record writers and readers of the dynamic-record store (they pack and
-// unpack the items). A database object that stores dynamic records offers
-// this beside I_Db. Arrays are made with new[]; the receiver frees them with
-// delete[]. Record ids are in/out: below 1 stores a new record and hands its
-// id back. The writers set the header's bounds in place.
-class IDynRecordStore
-{
-public:
-    virtual ~IDynRecordStore() = default;
-
-    virtual bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time,
-                                    DynRecordHeader& header, const ValueItem* lines) = 0;
-    virtual bool SaveSpectrumRecordEx(CDataCell* cell, int& recordId, const FILETIME& time,
-                                      DynRecordHeader& header, const PairItem* lines) = 0;
-    virtual bool SaveTimeRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
-                                const ValueItem* samples) = 0;
-    virtual bool SaveOrbitRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
-                                 const PairItem* points) = 0;
-    virtual bool SaveKRYLRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
-                                const PairItem* items) = 0;
-    virtual bool SaveOrderRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
-                                 const OrderItem* items) = 0;
-
-    // Amplitudes and status bytes; a stored phase is dropped.
-    virtual bool ReadSpectrumRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
-                                    ValueItem*& lines) = 0;
-    virtual bool ReadTimeRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
-                                ValueItem*& samples) = 0;
-    // Orbits and KRYL records.
-    virtual bool ReadOrbitRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
-                                 PairItem*& items) = 0;
-    // The unpacked payload bytes; form 0 raw items, 1 packed part list.
-    virtual bool ReadDynRecordData(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
-                                   unsigned char*& payload, int& payloadLength, int& form) = 0;
-
-    // ids {-1} with count 1 deletes every record of the cell; updates the
-    // has-data bit, drops the cell's header cache and saves the cell.
-    virtual bool DeleteDynRecords(CDataCell* cell, const int* recordIds, int count, I_InfoWnd* progress,
-                                  double fromPercent, double toPercent) = 0;
-};
-
-// The dynamic-record store of db; null when it has none.
-IDynRecordStore* GetDynRecordStore(I_Db* db);

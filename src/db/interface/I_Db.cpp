@@ -277,7 +277,8 @@ bool I_Db::ReadDynRecordLabels(CDataCell*, int, Labels&) { return false; }
 bool I_Db::DynRecordExists(CDataCell*, int) { return false; }
 int I_Db::GetNewDbRouteFormat() { return 0; }
 void I_Db::ConvertToRouteFormat() {}
-void I_Db::ClearStatDcValues() {}
+// One body for every back end: zero the DC values of every static cell of the tree.
+void I_Db::ClearStatDcValues() { ClearStatDcValuesOfTree(); }
 
 bool I_Db::ReadBlobToFile(const QString&, const QString&, const QString&, const QString&) { return false; }
 bool I_Db::WriteBlobFromFile(const QString&, const QString&, const QString&, const QString&) { return false; }

@@ -504,6 +504,36 @@ public:
     // come from stored text are joined through here.
     static bool JoinPlainFileName(const QString& folder, const QString& name, QString& path);
 
+    // Creating, opening, checking and upgrading databases (src/db/DbOpen.cpp, in the
+    // library db: these bodies use the tree loader and the model, so nothing in
+    // db_interface or the model may call them). Questions and messages reach the
+    // user through IDbOpenPrompts (db/DbOpen.h).
+    // Run by Open of every back end after connecting: tables, version, backup and
+    // upgrade of an older file, tree and catalogues. resultCode is set on failure
+    // (0 backup, 3 tree loaded, 4 tables, 5 newer format, 6 tree, 7 catalogues,
+    // 8 upgrade declined, 9 locked by a collection) and also to 6 with true for
+    // a database without branch rows (no tree then); otherwise left as it was.
+    bool CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress);
+    bool CreateTables();
+    // True when the format version (read unless it is 10 already) is at most 10.
+    bool ReadVersionInfo();
+    bool WriteCurrentVersion();
+    // Rebuilds the route list from the stored rows; false only when they cannot be read.
+    bool LoadRoutes();
+    // Root branch named like the database with its six sensor placements, the 15
+    // default sub types, the severities and the icons of the program's "icons"
+    // folder. False when the root could not be saved (nothing else written).
+    bool CreateDefaultContent();
+    bool CreateDefaultSubType(int preset);
+    bool CreateDefaultIcons();
+    // On a back end's prototype; the database returned is registered and closed,
+    // null after a failure (the object is then deleted).
+    I_Db* SetUpNewDatabase(I_Db* db);
+    I_Db* AddDatabaseViaDialog();
+    I_Db* OpenDatabaseFile(const QString& name, const QString& filePath);
+    // "major.minor.build" of PVX_Version; empty when it is 0 or below.
+    void GetWriterVersionText(QString& text) const;
+
     // State shared by all back ends; the storage code of every back end and the
     // importers (store flag) work on it directly.
     IDbError* ErrorSink = nullptr; // not owned

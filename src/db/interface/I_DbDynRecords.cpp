@@ -66,29 +66,6 @@ bool IsStaticKind(int kind)
     }
 }
 
-// The cell's header cache, as CDataCellDynamic::UpsertCachedHeader keeps it:
-// replace the entry of the same id or append, growing by 50 entries.
-void UpsertCachedEntry(CDataCellDynamic& cell, const DynRecordEntry& entry)
-{
-    if (!cell.HeadersLoaded)
-        return;
-    for (int i = 0; i < cell.HeaderCount; ++i) {
-        if (cell.Headers[i].Id == entry.Id) {
-            cell.Headers[i] = entry;
-            return;
-        }
-    }
-    if (cell.HeaderCount >= cell.HeaderCapacity || !cell.Headers) {
-        const int capacity = cell.HeaderCount + 50;
-        std::unique_ptr<DynRecordEntry[]> grown(new DynRecordEntry[capacity]);
-        for (int i = 0; i < cell.HeaderCount; ++i)
-            grown[i] = cell.Headers[i];
-        cell.Headers = std::move(grown);
-        cell.HeaderCapacity = capacity;
-    }
-    cell.Headers[cell.HeaderCount++] = entry;
-}
-
 // The item count of a writer: the header's DataLength, with the items there
 // and the raw size within an int.
 bool CheckWriterItems(IDbError* sink, const DynRecordHeader& header, const void* items, int itemSize)
@@ -185,7 +162,7 @@ bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader&
         entry.Id = recordId;
         entry.Time = FileTimeToTimestamp(time);
         entry.Header = header;
-        UpsertCachedEntry(*static_cast<CDataCellDynamic*>(cell), entry);
+        static_cast<CDataCellDynamic*>(cell)->UpsertCachedHeader(entry);
     }
 
     if (cell->LastMeasured.wYear == 0)

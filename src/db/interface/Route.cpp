@@ -3,10 +3,12 @@
 #include "db/interface/RouteRow.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 CRoute::CRoute(I_Db* db, const RouteRow& row) : ID(row.ID), Name(row.Name), Guid(row.Guid), m_db(db)
 {
-    const int count = std::clamp<int>(row.CellCount, 0, RouteRow::kMaxCells);
+    const auto count = std::clamp<std::ptrdiff_t>(row.CellCount, 0, std::ptrdiff_t(row.CellList.size()));
     CellIds.assign(row.CellList.begin(), row.CellList.begin() + count);
 }
 
@@ -14,12 +16,12 @@ CRoute::~CRoute() = default;
 
 bool CRoute::SaveToRow(RouteRow& row) const
 {
-    if (CellIds.size() > size_t(RouteRow::kMaxCells))
+    if (CellIds.size() > size_t(std::numeric_limits<int32_t>::max()))
         return false;
     row.ID = ID;
     row.Name = Name;
     row.Guid = Guid;
     row.CellCount = int32_t(CellIds.size());
-    std::copy(CellIds.begin(), CellIds.end(), row.CellList.begin());
+    row.CellList = CellIds;
     return true;
 }

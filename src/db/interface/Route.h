@@ -15,14 +15,14 @@ class CRoute
 {
 public:
     // A row whose ID is -1 gives a route not yet stored. Only the first CellCount
-    // ids of the row are taken (none for a count below 1).
+    // ids of the row are taken (none for a count below 1, at most the list's size).
     CRoute(I_Db* db, const RouteRow& row);
     virtual ~CRoute();
     CRoute(const CRoute&) = delete;
     CRoute& operator=(const CRoute&) = delete;
 
     // Writes ID, Name, Guid, CellCount and the cell ids in route order. False
-    // (row unchanged) when the route has more cells than a row holds.
+    // (row unchanged) only when the count does not fit an int32.
     virtual bool SaveToRow(RouteRow& row) const;
     virtual QString GetName() const { return Name; }
     I_Db* GetDb() const { return m_db; }

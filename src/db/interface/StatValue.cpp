@@ -1,7 +1,5 @@
 #include "db/interface/StatValue.h"
 
-#include "db/interface/I_Db.h"
-
 #include <QtEndian>
 
 #include <bit>
@@ -84,11 +82,6 @@ bool StatValue::FromBytes(const QByteArray& bytes)
         return false;
     *this = ReadFrom(reinterpret_cast<const unsigned char*>(bytes.constData()));
     return true;
-}
-
-IStatValueStore* GetStatValueStore(I_Db* db)
-{
-    return dynamic_cast<IStatValueStore*>(db);
 }
 
 static_assert(sizeof(int64_t) + 5 * sizeof(double) + 2 * sizeof(uint32_t) + 1 + StatValue::kReservedSize

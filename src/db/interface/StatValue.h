@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-class CDataCell;
-class I_InfoWnd;
-class I_Db;
-
 // One stored value of a static data cell. Stored as exactly 64 bytes,
 // little-endian, written and read field by field (this is also the layout of
 // the values inside the stored blocks):
@@ -47,23 +43,3 @@ struct StatValue
     // False (and the value unchanged) unless bytes holds exactly 64 bytes.
     bool FromBytes(const QByteArray& bytes);
 };
-
-// The value-list operations of the static-value store: whole lists of a cell,
-// kept by the database layer in compressed blocks. A database object that
-// stores static values offers this beside I_Db. Value lists are arrays made
-// with new[]; the receiver frees them with delete[].
-class IStatValueStore
-{
-public:
-    virtual ~IStatValueStore() = default;
-    // values: a new array (delete[]) or null when the cell has none.
-    virtual bool ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_InfoWnd* progress,
-                                   double fromPercent, double toPercent) = 0;
-    // The list becomes the cell's stored list; it is sorted and thinned in
-    // place (count may shrink). An empty list deletes every stored value.
-    virtual bool SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_InfoWnd* progress,
-                                double fromPercent, double toPercent) = 0;
-};
-
-// The static-value store of db; null when it has none.
-IStatValueStore* GetStatValueStore(I_Db* db);

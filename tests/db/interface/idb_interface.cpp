@@ -1,5 +1,9 @@
 #include "db/interface/BinRecord.h"
 #include "db/interface/I_Db.h"
+#include "db/interface/OnlineUnitList.h"
+#include "db/interface/Protocol.h"
+#include "db/interface/Route.h"
+#include "db/interface/RouteRow.h"
 #include "db/interface/StatBlockInfo.h"
 #include "db/interface/TreeMarkRec.h"
 
@@ -9,11 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Stand-ins for the classes of the libraries above the interface, which this
-// program does not link. Each counts its destructions.
+// Stand-ins for the model classes, which this program does not link. The
+// branch counts its destructions.
 class CBranch
 {
 public:
@@ -24,45 +29,46 @@ private:
     int* m_deleted;
 };
 
-class CRoute
-{
-public:
-    explicit CRoute(int* deleted) : m_deleted(deleted) {}
-    ~CRoute() { ++*m_deleted; }
-
-private:
-    int* m_deleted;
-};
-
-class Protocol
-{
-public:
-    explicit Protocol(int* deleted) : m_deleted(deleted) {}
-    ~Protocol() { ++*m_deleted; }
-
-private:
-    int* m_deleted;
-};
-
-class OnlineUnitList
-{
-public:
-    std::vector<std::string>* log = nullptr;
-    void DeleteAll() { log->push_back("DeleteAll"); }
-    ~OnlineUnitList() { log->push_back("deleted"); }
-};
-
 class I_DB_TreeItem
 {
 };
 class CDataCell
 {
 };
-class IOnlineUnit
-{
-};
 
 namespace {
+
+// The route, template and unit classes of the interface library, counting
+// their destructions.
+class CountedRoute : public CRoute
+{
+public:
+    explicit CountedRoute(int* deleted) : CRoute(nullptr, RouteRow{}), m_deleted(deleted) {}
+    ~CountedRoute() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+class CountedProtocol : public Protocol
+{
+public:
+    explicit CountedProtocol(int* deleted) : m_deleted(deleted) {}
+    ~CountedProtocol() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+class CountedUnit : public IOnlineUnit
+{
+public:
+    CountedUnit(I_Db* db, int* deleted) : IOnlineUnit(db, QString()), m_deleted(deleted) {}
+    ~CountedUnit() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
 
 // A back end that implements only what every back end must.
 class BareDb : public I_Db
@@ -182,7 +188,9 @@ TEST(IDbDefaults, UnimplementedOperationsFailAndCreateIndexSucceeds)
         {"SaveCell", [&] { return db.SaveCell(&cell); }, false},
         {"DeleteCell", [&] { return db.DeleteCell(&cell); }, false},
         {"GetNewDbRouteFormat", [&] { return db.GetNewDbRouteFormat() != 0; }, false},
-        {"GetOnlineUnits", [&] { return db.GetOnlineUnits() != nullptr; }, false},
+        // The list is made (and kept) even when no unit can be read.
+        {"GetOnlineUnits", [&] { return db.GetOnlineUnits() != nullptr && db.GetOnlineUnits()->Entries.empty(); },
+         true},
         {"GetOnlineUnitName", [&] { return db.GetOnlineUnitName(QStringLiteral("{guid}"), text); }, false},
         {"ReadOnlineUnits", [&] { return db.ReadOnlineUnits(units); }, false},
         {"SaveBinRecordFwd", [&] { return db.SaveBinRecordFwd(1, 0, bin); }, false},
@@ -241,8 +249,13 @@ public:
     void CopyOnlineUnits(std::vector<IOnlineUnit*>& units) override
     {
         units.clear();
-        for (IOnlineUnit& unit : onlineUnits)
-            units.push_back(&unit);
+        for (const std::unique_ptr<IOnlineUnit>& unit : onlineUnits)
+            units.push_back(unit.get());
+    }
+    void AddOnlineUnits(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            onlineUnits.push_back(std::make_unique<IOnlineUnit>(this, QString()));
     }
 
     bool ReadTreeMarks(I_DB_TreeItem*, std::vector<TreeMarkRec>& marks) override
@@ -318,7 +331,7 @@ public:
     int storedViewOnly = 0;
     int storedStat = 60;
     int storedDyn = 3600;
-    std::vector<IOnlineUnit> onlineUnits;
+    std::vector<std::unique_ptr<IOnlineUnit>> onlineUnits;
 
     bool marksReadable = true;
     std::vector<int> markIds;
@@ -362,9 +375,9 @@ TEST(IDbOwnership, FreeTreeDeletesTreeRoutesAndTemplatesOnce)
     db.FreeTree();
 
     db.TreeRoot.Reset(new CBranch(&branches));
-    db.Routes.emplace_back(new CRoute(&routes));
-    db.Routes.emplace_back(new CRoute(&routes));
-    db.TabTemplates.emplace_back(new Protocol(&templates));
+    db.Routes.emplace_back(new CountedRoute(&routes));
+    db.Routes.emplace_back(new CountedRoute(&routes));
+    db.TabTemplates.emplace_back(new CountedProtocol(&templates));
     db.SensorCache.emplace_back();
     db.FreeTree();
     EXPECT_EQ(branches, 1);
@@ -383,21 +396,23 @@ TEST(IDbOwnership, FreeTreeDeletesTreeRoutesAndTemplatesOnce)
 
 TEST(IDbOwnership, DestructorEmptiesAndFreesOnlineUnitsAndWhatFreeTreeLeft)
 {
-    std::vector<std::string> log;
-    int branches = 0, routes = 0;
+    int units = 0, branches = 0, routes = 0;
     {
         FakeDb db;
-        auto* list = new OnlineUnitList;
-        list->log = &log;
-        db.OnlineUnits.Reset(list, [](OnlineUnitList* units) {
-            units->DeleteAll();
-            delete units;
-        });
+        OnlineUnitList* list = db.GetOnlineUnits();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(db.GetOnlineUnits(), list);
+        for (int id : {1, 2}) {
+            OnlineUnitEntry entry;
+            entry.Id = id;
+            entry.Unit = std::make_unique<CountedUnit>(&db, &units);
+            list->Entries.push_back(std::move(entry));
+        }
         db.TreeRoot.Reset(new CBranch(&branches));
-        db.Routes.emplace_back(new CRoute(&routes));
+        db.Routes.emplace_back(new CountedRoute(&routes));
         db.InfoRecord = std::make_unique<XmlDbInfoParams>();
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"DeleteAll", "deleted"}));
+    EXPECT_EQ(units, 2);
     EXPECT_EQ(branches, 1);
     EXPECT_EQ(routes, 1);
 }
@@ -485,7 +500,7 @@ TEST_F(IDbViewOnly, WithoutUnitsNeverViewOnlyAndNothingRead)
 TEST_F(IDbViewOnly, ReadsAtMostEveryTenSeconds)
 {
     FakeDb db;
-    db.onlineUnits.resize(1);
+    db.AddOnlineUnits(1);
     db.storedViewOnly = 1;
     EXPECT_TRUE(db.IsViewOnly());
     EXPECT_EQ(db.statusReads, 1);
@@ -503,7 +518,7 @@ TEST_F(IDbViewOnly, ReadsAtMostEveryTenSeconds)
 TEST_F(IDbViewOnly, UnreadableStatusCountsAsViewOnlyAndIsAskedAgain)
 {
     FakeDb db;
-    db.onlineUnits.resize(2);
+    db.AddOnlineUnits(2);
     db.statusReadable = false;
     EXPECT_TRUE(db.IsViewOnly());
     EXPECT_TRUE(db.IsViewOnly());

@@ -1,3 +1,0 @@
-#pragma once
-// Moved below the plant model; this include keeps older code building.
-#include "db/interface/DbError.h"

@@ -1,0 +1,593 @@
+#include "db/DbOpen.h"
+
+#include "db/DbRegistry.h"
+#include "db/DbSchema.h"
+#include "db/DbSqlite.h"
+#include "db/TreeLoader.h"
+#include "db/interface/CellItemRec.h"
+#include "db/interface/DbError.h"
+#include "db/interface/DbTransaction.h"
+#include "db/interface/I_Db.h"
+#include "db/interface/Image.h"
+#include "db/interface/Route.h"
+#include "db/interface/RouteRow.h"
+#include "db/interface/StrDb.h"
+#include "db/interface/TreeItemRec.h"
+#include "model/Branch.h"
+#include "model/CellAlarms.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/common/DataPaths.h"
+#include "model/common/FileUtils.h"
+#include "platform/InfoWnd.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<IDbOpenPrompts*> g_prompts{nullptr};
+
+// Texts of the language section "Common" shown here, with their English defaults.
+const QString kCaptionError = QStringLiteral("Error");
+const QString kCaptionWarning = QStringLiteral("Warning");
+const QString kTextEvaluation = QStringLiteral("Evaluating");
+// Developer text, not translated.
+const QString kTextCheckingTables = QStringLiteral("#Checking tables");
+
+using Icon = IDbOpenPrompts::Icon;
+
+void ShowMessage(I_Db& db, const QString& text, const QString& caption, Icon icon, bool systemModal = false)
+{
+    if (IDbOpenPrompts* prompts = g_prompts.load())
+        prompts->ShowMessage(text, caption, icon, systemModal);
+    else if (db.ErrorSink)
+        db.ErrorSink->ShowError(text);
+}
+
+bool AskYesNo(const QString& text, const QString& caption, Icon icon)
+{
+    IDbOpenPrompts* prompts = g_prompts.load();
+    return !prompts || prompts->AskYesNo(text, caption, icon);
+}
+
+std::unique_ptr<I_InfoWnd> ShowInfoWindow()
+{
+    IDbOpenPrompts* prompts = g_prompts.load();
+    return prompts ? prompts->ShowInfoWindow(g_strDb.TreeReading, QString()) : nullptr;
+}
+
+class CWaitCursor
+{
+public:
+    CWaitCursor() : m_prompts(g_prompts.load())
+    {
+        if (m_prompts)
+            m_prompts->BeginWaitCursor();
+    }
+    ~CWaitCursor()
+    {
+        if (m_prompts)
+            m_prompts->EndWaitCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    IDbOpenPrompts* m_prompts;
+};
+
+// Gives an information window shown just before a long step the time to paint.
+void PauseForWindow(I_InfoWnd* progress)
+{
+    if (progress)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// A consistent copy of the open database as path + ".bkp", replacing an older
+// copy only once the new one is complete. The file is shared with a collection
+// service in WAL mode, so a plain file copy could miss committed pages still in
+// the log; VACUUM INTO copies what the connection sees.
+bool BackUpSqliteFile(DB_SQLite& db)
+{
+    const QString path = db.GetConnectionText();
+    const QFileInfo source(path);
+    if (path.isEmpty() || !source.exists() || source.isDir())
+        return false;
+    const QString target = path + QStringLiteral(".bkp");
+    QTemporaryFile partial(target + QStringLiteral(".XXXXXX"));
+    if (!partial.open()) {
+        db.ReportError(QStringLiteral("Failed to create the backup file"), -1);
+        return false;
+    }
+    partial.close();
+    const QString partialPath = partial.fileName();
+    // VACUUM INTO accepts an existing empty file.
+    if (!db.ExecuteBound(QStringLiteral("VACUUM INTO ?;"), {partialPath}))
+        return false;
+    QFile::setPermissions(partialPath, source.permissions());
+    if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(target).constData()) != 0) {
+        db.ReportError(QStringLiteral("Failed to replace the backup file"), -1);
+        return false;
+    }
+    partial.setAutoRemove(false);
+    return true;
+}
+
+// Steps 1 to 5 of the tree load; code 6 on failure. True with no tree when
+// there are no branch rows.
+bool LoadTree(I_Db& db, int& resultCode, I_InfoWnd* progress)
+{
+    TreeIdMap map;
+    TreeItemRec* branches = nullptr;
+    int branchCount = 0;
+    if (!db.ReadBranches(branches, branchCount, progress, 0.0, 20.0)) {
+        delete[] branches;
+        resultCode = 6;
+        return false;
+    }
+    if (branchCount <= 0) {
+        delete[] branches;
+        resultCode = 6;
+        return true;
+    }
+    const bool built = BuildBranchTree(db, branches, branchCount, map, progress, 20.0, 40.0);
+    delete[] branches;
+    if (!built) {
+        resultCode = 6;
+        return false;
+    }
+    CellItemRec* cells = nullptr;
+    int cellCount = 0;
+    if (!db.ReadCells(cells, cellCount, progress, 40.0, 60.0)) {
+        delete[] cells;
+        resultCode = 6;
+        return false;
+    }
+    AttachCells(db, cells, cellCount, map, progress, 60.0, 80.0);
+    delete[] cells;
+    return true;
+}
+
+void RecomputeAlarmsOf(I_DB_TreeItem* item, I_InfoWnd* progress, double from, double to)
+{
+    if (ICellAlarmEvaluator* evaluator = GetCellAlarmEvaluator())
+        evaluator->RecomputeAlarms(item, progress, from, to);
+}
+
+void SetTextAndProgress(I_InfoWnd* progress, const QString& text, double percent)
+{
+    if (progress)
+        progress->SetTextAndProgress(text, percent);
+}
+
+// The stages of the upgrade from the stored version, each committed on its own.
+// The first step that fails ends the run with false; its stage is then rolled
+// back. The band, limit and graph-mark conversions (B.2, B.3) add to what the
+// old rows give each time they run, so they form one unit, committed together
+// or not at all; the other stages may run again without harm. Recomputed alarm
+// states and confirmation times are derived data and hold nothing back.
+bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction)
+{
+    const int stored = db.Version;
+    CBranch* root = db.TreeRoot.Get();
+
+    if (stored >= -1 && stored <= 1) {
+        if (!db.RetypeAllImages())
+            return false;
+        transaction.CommitAndRestart();
+    }
+
+    if (stored >= -1 && stored <= 4) {
+        std::vector<CDataCell*> cells;
+        if (root)
+            root->CollectCells(cells);
+        const std::vector<DbColumnDef>& statColumns = GetCellStatTableColumns();
+        const std::vector<DbColumnDef>& dynColumns = GetCellDynTableColumns();
+        const double n = static_cast<double>(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            SetTextAndProgress(progress, kTextCheckingTables, static_cast<double>(i) * 100.0 / n);
+            CDataCell* cell = cells[i];
+            if (db.Route_Format == 1 || !cell)
+                continue;
+            bool ok = true;
+            if (cell->IsStatic()) {
+                ok = db.CreateOrUpgradeTable(db.GetStatTableName(cell), statColumns.data(),
+                                             static_cast<int>(statColumns.size()), true);
+            } else if (cell->IsDynamic()) {
+                ok = db.CreateOrUpgradeTable(db.GetDynTableName(cell), dynColumns.data(),
+                                             static_cast<int>(dynColumns.size()), true);
+            }
+            if (!ok)
+                return false;
+        }
+        transaction.CommitAndRestart();
+
+        if (root) {
+            CDbTransaction inner(&db);
+            SetTextAndProgress(progress, g_strDb.ConvertBandToNewForm, 0.0);
+            if (!root->ConvertOldBandsAndLimits())
+                return false;
+            SetTextAndProgress(progress, kTextEvaluation, 0.0);
+            RecomputeAlarmsOf(root, progress, 0.0, 100.0);
+        }
+
+        SetTextAndProgress(progress, g_strDb.ConvUsrLblToNewForm, 0.0);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            CDataCell* cell = cells[i];
+            if (!cell)
+                continue;
+            // Only the static and dynamic kinds keep graph marks; the others
+            // report false for having none to convert.
+            if (!cell->ConvertGraphMarks() && (cell->IsStatic() || cell->IsDynamic()))
+                return false;
+            if (progress)
+                progress->SetProgress(static_cast<double>(i) * 100.0 / n);
+        }
+        transaction.CommitAndRestart();
+    }
+
+    if (stored >= -1 && stored <= 8) {
+        SetTextAndProgress(progress, kTextEvaluation, 0.0);
+        RecomputeAlarmsOf(root, progress, 0.0, 50.0);
+        if (root)
+            root->InitConfirmTimesFromNotes(progress, 50.0, 100.0);
+        transaction.CommitAndRestart();
+    }
+    return true;
+}
+
+// The new version is written only after every stage succeeded, so that an
+// upgrade that went wrong runs again on the next open. rolledBack: the last
+// stage was taken back, and with it changes the tree in memory holds.
+bool UpgradeDatabase(I_Db& db, I_InfoWnd* progress, bool& rolledBack)
+{
+    if (progress)
+        progress->SetCaption(g_strDb.ConvertVerDiff);
+    CDbTransaction transaction(&db);
+    bool ok = RunUpgradeStages(db, progress, transaction);
+    if (!ok)
+        transaction.SetFailed();
+    if (ok && !transaction.IsFailed())
+        ok = transaction.Check(db.WriteCurrentVersion());
+    rolledBack = transaction.IsFailed();
+    return ok && !rolledBack;
+}
+
+const QString kIconsFolder = QStringLiteral("icons");
+
+int IconSubType(const QString& name)
+{
+    if (name == QLatin1String("Sensor01_32_S"))
+        return 2;
+    if (name == QLatin1String("Sensor02_32_S"))
+        return 3;
+    if (name == QLatin1String("Sensor03_32_S"))
+        return 4;
+    if (name == QLatin1String("Pump_48_S"))
+        return 1;
+    return 0;
+}
+
+// Removes the db.ini section that the set-up wrote for a database that is not
+// registered after all, so that the next start does not list it. The empty
+// section line that stays names no back end and is skipped.
+void Discard(I_Db* db, bool settingsSaved)
+{
+    if (settingsSaved)
+        db->DeleteIniSection();
+    delete db;
+}
+
+} // namespace
+
+void SetDbOpenPrompts(IDbOpenPrompts* prompts) { g_prompts.store(prompts); }
+
+IDbOpenPrompts* GetDbOpenPrompts() { return g_prompts.load(); }
+
+int GetProgramVersionNumber()
+{
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    if (!GetFileVersion(GetModuleFilePath(), major, minor, build))
+        return 0;
+    return int(std::uint16_t(major)) * 10000 + int(std::uint16_t(minor)) * 100 + int(std::uint16_t(build));
+}
+
+void I_Db::GetWriterVersionText(QString& text) const
+{
+    if (PVX_Version <= 0) {
+        text.clear();
+        return;
+    }
+    text = QStringLiteral("%1.%2.%3").arg(PVX_Version / 10000).arg((PVX_Version / 100) % 100).arg(PVX_Version % 100);
+}
+
+bool I_Db::CreateTables() { return CreateDbTables(*this); }
+
+bool I_Db::ReadVersionInfo()
+{
+    if (Version != kCurrentDbVersion) {
+        if (!ReadVersion(Version, PVX_Version, Route_Format))
+            Version = -1;
+    }
+    return Version <= kCurrentDbVersion;
+}
+
+bool I_Db::WriteCurrentVersion()
+{
+    if (Version == kCurrentDbVersion && PVX_Version > 0)
+        return true;
+    const int program = GetProgramVersionNumber();
+    if (!WriteVersion(kCurrentDbVersion, program))
+        return false;
+    PVX_Version = program;
+    Version = kCurrentDbVersion;
+    return true;
+}
+
+bool I_Db::LoadRoutes()
+{
+    Routes.clear();
+    RouteRow* rows = nullptr;
+    unsigned count = 0;
+    if (!ReadRoutes(rows, count)) {
+        delete[] rows;
+        return false;
+    }
+    for (unsigned i = 0; rows && i < count; ++i) {
+        auto* route = new CRoute(this, rows[i]);
+        route->ListIndex = static_cast<int>(i);
+        Routes.emplace_back(route);
+    }
+    delete[] rows;
+    return true;
+}
+
+bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
+{
+    if (TreeRoot) {
+        resultCode = 3;
+        return false;
+    }
+    PauseForWindow(progress);
+    if (!CreateTables()) {
+        resultCode = 4;
+        return false;
+    }
+    if (!ReadVersionInfo()) {
+        resultCode = 5;
+        return false;
+    }
+    if (Version < kCurrentDbVersion && IsOnlineDb() && IsOnlineLocked()) {
+        QString writer;
+        GetWriterVersionText(writer);
+        ShowMessage(*this, FormatPrintf(g_strDb.Msg_OpnRunOnlnOldPVX, {writer}), kCaptionError, Icon::Error);
+        resultCode = 9;
+        return false;
+    }
+    if (Version <= 4) {
+        if (!AskYesNo(FormatPrintf(g_strDb.Msg_ConvToNewVer, {Name}), kCaptionWarning, Icon::Exclamation)) {
+            resultCode = 8;
+            return false;
+        }
+        if (progress)
+            progress->SetText(g_strDb.BackUpDbInfo);
+        if (auto* sqlite = dynamic_cast<DB_SQLite*>(this)) {
+            if (!BackUpSqliteFile(*sqlite)) {
+                resultCode = 0;
+                return false;
+            }
+        }
+        if (progress)
+            progress->SetText(QString());
+    }
+
+    if (!LoadTree(*this, resultCode, progress))
+        return false;
+    if (!TreeRoot)
+        return true;
+
+    if (!(Version >= kCurrentDbVersion && PVX_Version > 0)) {
+        bool rolledBack = false;
+        UpgradeDatabase(*this, progress, rolledBack);
+        // The tree in memory holds changes that the rollback took back.
+        if (rolledBack) {
+            FreeTree();
+            if (!LoadTree(*this, resultCode, nullptr))
+                return false;
+            if (!TreeRoot) {
+                resultCode = 6;
+                return false;
+            }
+        }
+    }
+
+    if (progress)
+        progress->SetProgress(100.0);
+    PauseForWindow(progress);
+
+    if (!ReadSubTypes() || !ReadSeverities() || !LoadRoutes() || !ReadSensors() || !ReadTabTemplates()) {
+        resultCode = 7;
+        return false;
+    }
+    return true;
+}
+
+bool I_Db::CreateDefaultSubType(int preset)
+{
+    CellMeasDef def;
+    QString name;
+    if (!GetCellMeasDefPreset(preset, def, name))
+        return false;
+    MeasConditionsBlock block{};
+    def.WriteTo(block.data());
+    int id = -1;
+    return SaveSubType(id, name, block);
+}
+
+bool I_Db::CreateDefaultIcons()
+{
+    const QString folder = GetModuleFolder() + kIconsFolder + QLatin1Char('/');
+    if (!PathExists(folder))
+        return false;
+    QStringList names;
+    ListFiles(folder, QStringLiteral("*.png"), names);
+    bool ok = true;
+    for (const QString& fileName : names) {
+        const QString path = folder + fileName;
+        if (QFileInfo(path).isDir())
+            continue;
+        QString name = fileName;
+        if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            name.chop(4);
+        tImage image;
+        image.ID = -1;
+        image.DataSize = -1;
+        image.Name = name;
+        image.Type = 1;
+        image.SubType = IconSubType(name);
+        image.Picture = std::make_unique<QImage>(path);
+        // A file that is no picture would give a row without one.
+        if (image.Picture->isNull()) {
+            ok = false;
+            continue;
+        }
+        ok = SaveImage(image) && ok;
+    }
+    return ok;
+}
+
+bool I_Db::CreateDefaultContent()
+{
+    CDbTransaction transaction(this);
+    auto* root = new CBranch(this, nullptr, kBranchPlain);
+    root->Name = Name;
+    if (!SaveTreeItem(root)) {
+        if (TreeRoot.Get() != root)
+            delete root;
+        ShowMessage(*this, g_strDb.FailToInitilize, kCaptionError, Icon::Warning);
+        return false;
+    }
+    static constexpr int kPresets[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1};
+    for (int preset : kPresets) {
+        if (!CreateDefaultSubType(preset))
+            break;
+    }
+    CreateDefaultSeverities();
+    CreateDefaultIcons();
+    // The tree is read from the database when it is checked or opened next.
+    if (TreeRoot.Get() == root)
+        TreeRoot.Free();
+    else
+        delete root;
+    return true;
+}
+
+I_Db* I_Db::SetUpNewDatabase(I_Db* db)
+{
+    if (!db)
+        return nullptr;
+    db->SaveSettings();
+    db->Version = kCurrentDbVersion;
+    db->PVX_Version = GetProgramVersionNumber();
+    if (!db->IsOpen())
+        db->EnsureOpen(false, nullptr);
+
+    int code = 1;
+    bool checked = false;
+    {
+        std::unique_ptr<I_InfoWnd> window = ShowInfoWindow();
+        checked = db->CheckAndUpgradeTables(code, window.get());
+    }
+    if (!checked) {
+        ShowMessage(*db, g_strDb.FailToInitilize, kCaptionError, Icon::None, true);
+        Discard(db, true);
+        return nullptr;
+    }
+    // A database without its root would open with no tree at all; the failure
+    // has been shown.
+    if (!db->CreateDefaultContent()) {
+        Discard(db, true);
+        return nullptr;
+    }
+    db->WriteVersion(kCurrentDbVersion, GetProgramVersionNumber());
+    if (GetNewDbRouteFormat())
+        db->ConvertToRouteFormat();
+    db->SetOnlineDb(db->NewDbOnline);
+    if (db->Close())
+        db->FreeTree();
+    RegisterDb(db);
+    return db;
+}
+
+namespace {
+
+// Opening, default content and registration of an added database object.
+I_Db* FinishAddedDatabase(I_Db* db)
+{
+    int code = 1;
+    if (!db->Open(code, false, nullptr)) {
+        QString text;
+        if (code == 5) {
+            text = g_strDb.CantOpenHighVer;
+            QString writer;
+            db->GetWriterVersionText(writer);
+            if (!writer.isEmpty())
+                text = FormatPrintf(text + QLatin1Char(' ') + g_strDb.TryOpenInPVXVer, {writer});
+        } else if (code != 9) {
+            text = g_strDb.CannotConnect;
+        }
+        if (!text.isEmpty())
+            ShowMessage(*db, text, kCaptionError, Icon::Error);
+        Discard(db, false);
+        return nullptr;
+    }
+    db->SaveSettings();
+    if (!db->TreeRoot) {
+        db->CreateDefaultContent();
+        code = 1;
+        bool checked = false;
+        {
+            std::unique_ptr<I_InfoWnd> window = ShowInfoWindow();
+            checked = db->CheckAndUpgradeTables(code, window.get());
+        }
+        if (!checked) {
+            ShowMessage(*db, code == 5 ? g_strDb.CantOpenHighVer : g_strDb.FailToInitilize, kCaptionError,
+                        Icon::Error, true);
+            Discard(db, true);
+            return nullptr;
+        }
+    }
+    if (db->Close())
+        db->FreeTree();
+    RegisterDb(db);
+    return db;
+}
+
+} // namespace
+
+I_Db* I_Db::AddDatabaseViaDialog()
+{
+    CWaitCursor wait;
+    I_Db* db = AddExistingViaDialog();
+    return db ? FinishAddedDatabase(db) : nullptr;
+}
+
+I_Db* I_Db::OpenDatabaseFile(const QString& name, const QString& filePath)
+{
+    I_Db* db = OpenFileAsNew(name, filePath);
+    return db ? FinishAddedDatabase(db) : nullptr;
+}

@@ -1,0 +1,220 @@
+#include "db/DbSqlite.h"
+#include "db/interface/DbError.h"
+#include "db/interface/PackedFloat.h"
+#include "model/Branch.h"
+#include "model/DataCellDynamic.h"
+#include "model/DataCellStatic.h"
+#include "model/common/DataPaths.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+// The cells' own storage operations on a real database file: what a static
+// and a dynamic cell store comes back, is copied into another cell and goes
+// again when the cell's data are deleted.
+
+namespace {
+
+class RecordingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { texts << text; }
+    void SetLogFile(const QString&) override {}
+    QStringList texts;
+};
+
+// A second connection on the same file, for counting stored rows.
+class RawDb
+{
+public:
+    explicit RawDb(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
+    ~RawDb() { sqlite3_close(m_db); }
+    long long Count(const QString& table, int cellId) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        long long value = -1;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = %2").arg(table).arg(cellId);
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+StatValue ValueAt(TimeValue time, double value)
+{
+    StatValue v;
+    v.SetTimeValue(time);
+    v.Value = value;
+    return v;
+}
+
+class CellStore : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
+        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
+        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        path = tmp.path() + QStringLiteral("/Plant.wqd");
+        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(db->CreateDbFile(path));
+        db->CSqliteDb::Close();
+        db->SetDbFilePath(path);
+        int code = 0;
+        ASSERT_TRUE(db->Open(code, false, nullptr));
+        db->Route_Format = 1;
+        DynCompress = false;
+        raw = std::make_unique<RawDb>(path);
+        root = new CBranch(db.get(), nullptr, 1);
+        root->Name = QStringLiteral("Plant");
+        ASSERT_TRUE(root->SaveToDb());
+    }
+
+    void TearDown() override
+    {
+        raw.reset();
+        db.reset();
+        platform::SetProgramFolderOverride(QString());
+        platform::SetCommonAppDataOverride(QString());
+        ResetDataFolderForTests();
+    }
+
+    template <class Cell>
+    Cell* AddCell(const QString& name)
+    {
+        auto* cell = new Cell(db.get(), root);
+        cell->Name = name;
+        root->AddChild(cell);
+        EXPECT_TRUE(cell->SaveToDb());
+        return cell;
+    }
+
+    QTemporaryDir tmp;
+    QString path;
+    RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    std::unique_ptr<RawDb> raw;
+    CBranch* root = nullptr; // owned by db
+};
+
+std::vector<StatValue> ReadValues(CDataCellStatic& cell)
+{
+    StatValue* values = nullptr;
+    int count = 0;
+    EXPECT_TRUE(cell.ReadStatValues(values, count));
+    std::unique_ptr<StatValue[]> owned(values);
+    return values ? std::vector<StatValue>(values, values + count) : std::vector<StatValue>();
+}
+
+TEST_F(CellStore, StaticCellStoresCopiesAndDeletesItsValues)
+{
+    auto* cell = AddCell<CDataCellWideband>(QStringLiteral("Vel"));
+    auto* target = AddCell<CDataCellWideband>(QStringLiteral("Copy"));
+    // Out of order and twice in one millisecond: stored sorted, the first of the two kept.
+    std::vector<StatValue> values = {ValueAt(3000.0, 3.0), ValueAt(1000.0, 1.0), ValueAt(2000.0, 2.0),
+                                     ValueAt(2000.4, 9.0)};
+    values[0].DcA = 0.5;
+    int count = int(values.size());
+    ASSERT_TRUE(cell->StoreStatValues(values.data(), count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(cell->DbFlags & kCellFlagHasData);
+    EXPECT_GE(raw->Count(QStringLiteral("Tbl_Cell_Stats"), cell->ID), 1);
+
+    const std::vector<StatValue> back = ReadValues(*cell);
+    ASSERT_EQ(back.size(), 3u);
+    const double expected[] = {1.0, 2.0, 3.0};
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i].Value, expected[i]) << i;
+    EXPECT_EQ(back[2].DcA, 0.5);
+    EXPECT_EQ(back[2].GetTimeValue(), 3000.0);
+
+    cell->SetSeverityId(3);
+    ASSERT_TRUE(cell->CopyDataTo(target, nullptr, 0, 100));
+    const std::vector<StatValue> copied = ReadValues(*target);
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[1].Value, 2.0);
+    EXPECT_TRUE(target->DbFlags & kCellFlagHasData);
+    EXPECT_EQ(target->GetSeverityId(), 3);
+
+    ASSERT_TRUE(cell->DeleteAllData());
+    EXPECT_TRUE(ReadValues(*cell).empty());
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Stats"), cell->ID), 0);
+    EXPECT_FALSE(cell->DbFlags & kCellFlagHasData);
+    EXPECT_EQ(ReadValues(*target).size(), 3u);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+std::vector<ValueItem> ReadLines(I_Db& db, CDataCell* cell, int recordId, DynRecordHeader& header)
+{
+    FILETIME time;
+    ValueItem* lines = nullptr;
+    EXPECT_TRUE(db.ReadSpectrumRecord(cell, recordId, time, header, lines));
+    std::unique_ptr<ValueItem[]> owned(lines);
+    return lines ? std::vector<ValueItem>(lines, lines + header.DataLength) : std::vector<ValueItem>();
+}
+
+TEST_F(CellStore, DynamicCellStoresCopiesAndDeletesItsRecords)
+{
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
+    auto* target = AddCell<CDataCellSpec>(QStringLiteral("Copy"));
+    const std::vector<PairItem> lines = {{1.5f, 30.0f, 0}, {2.5f, 60.0f, 1}, {0.25f, 90.0f, 2}};
+    int first = 0;
+    int second = 0;
+    ASSERT_TRUE(cell->StoreSpectrumAmplitudes(&first, 3, 0, lines.data(), 0.0f, 0, TimeValueToFileTime(1000.0),
+                                              0.5, 24.0));
+    ASSERT_TRUE(cell->StoreSpectrumAmplitudes(&second, 3, 0, lines.data(), 0.0f, 0, TimeValueToFileTime(2000.0),
+                                              0.5, 25.0));
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(cell->DbFlags & kCellFlagHasData);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), cell->ID), 2);
+    EXPECT_TRUE(cell->HasRecordAtTime(TimeValueToFileTime(2000.0)));
+
+    DynRecordHeader header;
+    const std::vector<ValueItem> stored = ReadLines(*db, cell, second, header);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].Value, 2.5f);
+    EXPECT_EQ(stored[2].Status, 2);
+    EXPECT_EQ(header.Speed_Hz, 25.0);
+
+    ASSERT_TRUE(cell->CopyDataTo(target, nullptr, 0, 100));
+    DynRecordEntry* entries = nullptr;
+    int count = 0;
+    ASSERT_TRUE(target->GetRecordHeaders(entries, count, nullptr, 0, 100));
+    std::unique_ptr<DynRecordEntry[]> owned(entries);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(TimestampToTimeValue(entries[0].Time), 1000.0);
+    EXPECT_EQ(TimestampToTimeValue(entries[1].Time), 2000.0);
+    const std::vector<ValueItem> copied = ReadLines(*db, target, entries[1].Id, header);
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[0].Value, 1.5f);
+    EXPECT_EQ(header.Speed_Hz, 25.0);
+    EXPECT_TRUE(target->DbFlags & kCellFlagHasData);
+
+    ASSERT_TRUE(cell->DeleteAllData());
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), cell->ID), 0);
+    EXPECT_FALSE(cell->DbFlags & kCellFlagHasData);
+    ASSERT_TRUE(cell->GetDataCount(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), target->ID), 2);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "support/DbTestSupport.h"
+
+#include "db/interface/I_Db.h"
+#include "db/interface/Route.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+using y9::Exec;
+using y9::Query;
+
+class OpenDb : public y9::DbFolderTest
+{
+protected:
+    std::unique_ptr<DB_SQLite> Object(const QString& name = QStringLiteral("Plant"))
+    {
+        auto db = std::make_unique<DB_SQLite>(name, &sink);
+        db->SetDbFilePath(path);
+        return db;
+    }
+    QByteArray FileBytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(OpenDb, SavedTreeAndCataloguesLoadOnOpen)
+{
+    MakeCurrentDb(path);
+    {
+        auto db = Object();
+        int code = 1;
+        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(db->TreeRoot);
+        auto* machine = new CBranch(db.get(), db->TreeRoot.Get(), kBranchMachine);
+        machine->Name = QStringLiteral("Pump");
+        db->TreeRoot->AddChild(machine);
+        ASSERT_TRUE(machine->SaveToDb());
+        for (int kind : {1, 7}) {
+            CDataCell* cell = CreateDataCell(kind, db.get(), machine);
+            ASSERT_NE(cell, nullptr);
+            cell->Name = QStringLiteral("Cell %1").arg(kind);
+            machine->AddChild(cell);
+            ASSERT_TRUE(cell->SaveToDb());
+        }
+        db->Close();
+    }
+    ASSERT_EQ(Exec(path, "INSERT INTO Tbl_Routes(Name, Guid, CellCount, CellList) VALUES('Round', '{r}', 0, NULL)"),
+              QString());
+
+    auto db = Object();
+    int code = 1;
+    ASSERT_TRUE(db->Open(code, false, nullptr));
+    EXPECT_EQ(code, 1);
+    ASSERT_TRUE(db->TreeRoot);
+    EXPECT_EQ(db->TreeRoot->Name, QStringLiteral("Plant"));
+    ASSERT_EQ(db->TreeRoot->GetChildren().size(), 1u);
+    auto* machine = dynamic_cast<CBranch*>(db->TreeRoot->GetChildren()[0]);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->Name, QStringLiteral("Pump"));
+    EXPECT_EQ(machine->Type, kBranchMachine);
+    QStringList cells;
+    for (I_DB_TreeItem* child : machine->GetChildren()) {
+        auto* cell = dynamic_cast<CDataCell*>(child);
+        ASSERT_NE(cell, nullptr);
+        cells << QStringLiteral("%1:%2").arg(cell->Name).arg(cell->GetKind());
+    }
+    EXPECT_EQ(cells, (QStringList{"Cell 1:1", "Cell 7:7"}));
+
+    EXPECT_EQ(db->SubTypes.size(), 15u);
+    ASSERT_EQ(db->Severities.size(), 4u);
+    EXPECT_EQ(db->Severities.back().Name, QStringLiteral("Danger"));
+    ASSERT_EQ(db->Routes.size(), 1u);
+    EXPECT_EQ(db->Routes[0]->Name, QStringLiteral("Round"));
+    EXPECT_EQ(db->Routes[0]->ListIndex, 0);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_FALSE(QFileInfo::exists(path + ".bkp"));
+
+    // A second check leaves a loaded tree alone.
+    CBranch* root = db->TreeRoot.Get();
+    code = 1;
+    EXPECT_FALSE(db->CheckAndUpgradeTables(code, nullptr));
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(db->TreeRoot.Get(), root);
+}
+
+TEST_F(OpenDb, NewerFormatIsRefusedWithItsTextAndLeftUnchanged)
+{
+    MakeCurrentDb(path);
+    ASSERT_EQ(Exec(path, "UPDATE Tbl_Info SET Version = 11, PVX_Version = 20601"), QString());
+    const QByteArray before = FileBytes();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_FALSE(before.isEmpty());
+
+    DB_SQLite prototype(QString(), &sink);
+    EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("Can't open database created in higher version PVX! Try open this file in PVX 2.6.1 or higher."));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(GetRegisteredDbs().empty());
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_FALSE(QFileInfo::exists(path + ".bkp"));
+}
+
+TEST_F(OpenDb, OldDatabaseThatIsNotUpgradedIsLeftAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        int version;
+        bool locked;
+        bool answerYes;
+        int code;
+        QString message;  // shown with caption "Error", or empty
+        QString question; // asked with caption "Warning", or empty
+    };
+    const std::vector<Case> cases = {
+        {"declined", 4, false, false, 8, QString(),
+         "Database Plant is in version 1.x, will be convert to version 2.0. Do you want convert database? This "
+         "action can not be undone."},
+        {"collection running", 9, true, true, 9,
+         "Data collection is running (database is locked), therefore you can open this database only in PVX 2014 "
+         "v2.5.13.",
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        prompts = y9::ScriptedPrompts();
+        prompts.answerYes = c.answerYes;
+        MakeCurrentDb(path);
+        if (c.locked) {
+            auto db = Object();
+            int code = 1;
+            ASSERT_TRUE(db->Open(code, false, nullptr));
+            ASSERT_TRUE(db->SetOnlineDb(1));
+            ASSERT_TRUE(db->SetOnlineLock(QStringLiteral("HOST")));
+            db->Close();
+        }
+        ASSERT_EQ(Exec(path, QStringLiteral("UPDATE Tbl_Info SET Version = %1, PVX_Version = 20513").arg(c.version)),
+                  QString());
+        const QStringList before = y9::DumpTables(path);
+
+        auto db = Object();
+        int code = 1;
+        EXPECT_FALSE(db->Open(code, false, nullptr));
+        EXPECT_EQ(code, c.code);
+        EXPECT_FALSE(db->IsOpen());
+        EXPECT_FALSE(db->TreeRoot);
+        ASSERT_EQ(prompts.messages.size(), c.message.isEmpty() ? 0u : 1u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(prompts.messages[0].text, c.message);
+            EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+        }
+        ASSERT_EQ(prompts.questions.size(), c.question.isEmpty() ? 0u : 1u);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(prompts.questions[0].text, c.question);
+            EXPECT_EQ(prompts.questions[0].caption, QStringLiteral("Warning"));
+            EXPECT_EQ(prompts.questions[0].icon, IDbOpenPrompts::Icon::Exclamation);
+        }
+        EXPECT_EQ(y9::DumpTables(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + ".bkp"));
+    }
+}
+
+TEST_F(OpenDb, AddingAnEmptyDatabaseWritesTheDefaultContent)
+{
+    {
+        DB_SQLite empty(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(empty.CreateDbFile(path));
+        empty.Close();
+    }
+    y9::OneAnswerDialogs dialogs(QStringLiteral("Works"), path);
+    DB_SQLite::SetDialogs(&dialogs);
+    DB_SQLite prototype(QString(), &sink);
+
+    I_Db* db = prototype.AddDatabaseViaDialog();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(FindRegisteredDb(QStringLiteral("Works")), db);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(prompts.waitCursors, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Query(path, "SELECT Name, Type FROM Tbl_Tree"), QStringList{"Works|1"});
+    EXPECT_EQ(Query(path, "SELECT (SELECT count(*) FROM Tbl_SubTypes), (SELECT count(*) FROM Tbl_Severity), "
+                          "(SELECT count(*) FROM Tbl_Tree_Sensors)"),
+              QStringList{"15|4|6"});
+    // A file without a version reads as an old one: asked, backed up and
+    // upgraded once the default content gave it a tree.
+    EXPECT_EQ(Query(path, "SELECT Version, PVX_Version FROM Tbl_Info"), QStringList{"10|20601"});
+    EXPECT_FALSE(prompts.questions.empty());
+    EXPECT_TRUE(QFileInfo::exists(path + ".bkp"));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "support/DbTestSupport.h"
+
+#include "db/TreeLoader.h"
+#include "db/interface/I_Db.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/common/Units.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using y9::Exec;
+using y9::Query;
+
+const QString kQuestion = QStringLiteral("Database Plant is in version 1.x, will be convert to version 2.0. Do you "
+                                         "want convert database? This action can not be undone.");
+
+// A database as an older program left it: a machine with a wideband and a
+// spectrum cell, an old band row of the machine, an old limit group of the
+// wideband cell with its levels, a library picture, and the given version.
+// The old rows are written by a connection that stays open, so in WAL mode
+// they are still in the log when the database is opened for the upgrade.
+class Upgrade : public y9::DbFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        CloseWriter();
+        y9::DbFolderTest::TearDown();
+    }
+
+    void BuildOldDb(int version)
+    {
+        MakeCurrentDb(path);
+        {
+            DB_SQLite db(QStringLiteral("Plant"), &sink);
+            db.SetDbFilePath(path);
+            int code = 1;
+            ASSERT_TRUE(db.Open(code, false, nullptr));
+            auto* machine = new CBranch(&db, db.TreeRoot.Get(), kBranchMachine);
+            machine->Name = QStringLiteral("Pump");
+            db.TreeRoot->AddChild(machine);
+            ASSERT_TRUE(machine->SaveToDb());
+            machineId = machine->ID;
+            for (int kind : {1, 7}) {
+                CDataCell* cell = CreateDataCell(kind, &db, machine);
+                ASSERT_NE(cell, nullptr);
+                cell->Name = QStringLiteral("Cell %1").arg(kind);
+                machine->AddChild(cell);
+                ASSERT_TRUE(cell->SaveToDb());
+                (kind == 1 ? widebandId : spectrumId) = cell->ID;
+            }
+            db.Close();
+        }
+        ASSERT_EQ(sqlite3_open16(path.utf16(), &writer), SQLITE_OK);
+        const QString unit = QString::fromLatin1(UnitDesc(UR_MeterPerSec, UP_Milli).ToBytes().toHex());
+        const QString script =
+            QStringLiteral(
+                "UPDATE Tbl_Info SET Version = %1, PVX_Version = 10203;"
+                "INSERT INTO Tbl_Images(Name, Type, SubType, Note) VALUES('Library', 2, 3, 'kept');"
+                "INSERT INTO Tbl_CellBands(CellId, Name, EvalType, FMin, FMax, UnitType, IsBranch) "
+                "VALUES(%2, 'Old band', 1, 10.0, 100.0, 2, 1);"
+                "INSERT INTO Tbl_LimitGroups(ID, DataCellId, Name, BandId, StateId, UnitId, L1Val, H1Val, "
+                "LimitsValid, LimitGType, LimitDetectTp) VALUES(7, %3, 'Old limits', 0, 0, X'%4', 1.5, 4.5, X'0C', 1, 0);"
+                "INSERT INTO Tbl_LimitLevels(LimitGroupId, AlertType, L3DownEnable, L3ToL2, L2ToL1, L1ToH1, H1ToH2, "
+                "H2ToH3, H3Up) VALUES(7, 1, 0, 0, 0, 1, 0, 0, 0), (7, 4, 1, 1, 1, 0, 1, 1, 1);")
+                .arg(version)
+                .arg(machineId)
+                .arg(widebandId)
+                .arg(unit);
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(writer, script.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    }
+    void CloseWriter()
+    {
+        sqlite3_close(writer);
+        writer = nullptr;
+    }
+    std::unique_ptr<DB_SQLite> OpenDb(int& code)
+    {
+        auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        db->SetDbFilePath(path);
+        code = 1;
+        EXPECT_TRUE(db->Open(code, false, nullptr));
+        return db;
+    }
+    QStringList Converted() const
+    {
+        return Query(path, QStringLiteral("SELECT Version, PVX_Version FROM Tbl_Info;"
+                                          "SELECT count(*) FROM Tbl_CellBands;"
+                                          "SELECT Bands LIKE '%Old band%' FROM Tbl_Tree WHERE ID = %1;"
+                                          "SELECT Limits LIKE '%Old limits%' FROM Tbl_Cell WHERE ID = %2")
+                                   .arg(machineId)
+                                   .arg(widebandId));
+    }
+
+    sqlite3* writer = nullptr;
+    int machineId = -1;
+    int widebandId = -1;
+    int spectrumId = -1;
+};
+
+TEST_F(Upgrade, OldDatabaseIsBackedUpConsistentlyAndUpgraded)
+{
+    struct Case
+    {
+        int version;
+        QString images; // the library picture afterwards: Type|SubType|Note
+    };
+    const std::vector<Case> cases = {
+        {1, "1|0|kept"}, // images retyped too
+        {4, "2|3|kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        CloseWriter();
+        QFile::remove(path);
+        QFile::remove(path + ".bkp");
+        prompts = y9::ScriptedPrompts();
+        BuildOldDb(c.version);
+        const QStringList before = y9::DumpTables(path);
+        // The main file alone still lacks what the log holds: a plain file copy
+        // would not be the old database.
+        ASSERT_TRUE(QFile::copy(path, tmp.path() + "/plain.wqd"));
+        EXPECT_NE(Query(tmp.path() + "/plain.wqd", "SELECT Version FROM Tbl_Info"),
+                  QStringList{QString::number(c.version)});
+        QFile::remove(tmp.path() + "/plain.wqd");
+
+        int code = 0;
+        auto db = OpenDb(code);
+        EXPECT_EQ(code, 1);
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0].text, kQuestion);
+        EXPECT_EQ(db->Version, 10);
+        EXPECT_EQ(db->PVX_Version, 20601);
+
+        const QString backup = path + ".bkp";
+        EXPECT_EQ(Query(backup, "PRAGMA integrity_check"), QStringList{"ok"});
+        EXPECT_EQ(y9::DumpTables(backup), before);
+
+        EXPECT_EQ(Converted(), (QStringList{"10|20601", "0", "1", "1"}));
+        EXPECT_EQ(Query(path, "SELECT Type, SubType, Note FROM Tbl_Images WHERE Name = 'Library'"),
+                  QStringList{c.images});
+        ASSERT_TRUE(db->TreeRoot);
+        CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), widebandId);
+        ASSERT_NE(cell, nullptr);
+        const QString cellTable = db->GetStatTableName(cell);
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + cellTable + "'"),
+                  QStringList{"1"});
+        db.reset();
+
+        // Upgraded once: the next open neither asks nor copies.
+        QFile::remove(backup);
+        db = OpenDb(code);
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(backup));
+    }
+}
+
+TEST_F(Upgrade, NoUpgradeWithoutBackup)
+{
+    BuildOldDb(4);
+    const QStringList before = y9::DumpTables(path);
+    ASSERT_TRUE(QDir().mkpath(path + ".bkp"));
+
+    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+    db->SetDbFilePath(path);
+    int code = 1;
+    EXPECT_FALSE(db->Open(code, false, nullptr));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(y9::DumpTables(path), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).filter(".bkp."), QStringList());
+}
+
+TEST_F(Upgrade, FailedStepKeepsTheOldVersionSoTheNextOpenUpgradesAgain)
+{
+    BuildOldDb(1);
+    ASSERT_EQ(Exec(path, "CREATE TRIGGER refuse BEFORE UPDATE ON Tbl_Images BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              QString());
+    {
+        int code = 0;
+        auto db = OpenDb(code);
+        EXPECT_TRUE(db->TreeRoot);
+    }
+    EXPECT_EQ(Converted(), (QStringList{"1|10203", "1", "0", "0"}));
+
+    ASSERT_EQ(Exec(path, "DROP TRIGGER refuse"), QString());
+    int code = 0;
+    auto db = OpenDb(code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_EQ(Converted(), (QStringList{"10|20601", "0", "1", "1"}));
+}
+
+} // namespace
