@@ -77,7 +77,7 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
         root->Name = QStringLiteral("Plant");
         root->SaveToDb();
         auto* cell = new CDataCellSpec(db.get(), root);
-        cell->Name = QStringLiteral("Spec");
+        cell->Name = QStringLiteral("Spectrum");
         root->AddChild(cell);
         cell->SaveToDb();
         std::vector<int> ids(kRecords, 0);

@@ -4,6 +4,7 @@
 #include "model/DataCellDynamic.h"
 #include "db/interface/DynRecordHeader.h"
 #include "model/common/SharedBuffer.h"
+#include "model/common/TimeValue.h"
 #include "platform/InfoWnd.h"
 
 #include <QtEndian>
@@ -115,20 +116,6 @@ std::int64_t SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-SYSTEMTIME TimestampToSystemTime(const DbTimestamp& ts)
-{
-    SYSTEMTIME st;
-    st.wYear = static_cast<std::uint16_t>(ts.year);
-    st.wMonth = ts.month;
-    st.wDayOfWeek = 0;
-    st.wDay = ts.day;
-    st.wHour = ts.hour;
-    st.wMinute = ts.minute;
-    st.wSecond = ts.second;
-    st.wMilliseconds = static_cast<std::uint16_t>(ts.fraction / 1000000u);
-    return st;
 }
 
 bool SameSystemTime(const SYSTEMTIME& a, const SYSTEMTIME& b)

@@ -12,6 +12,7 @@
 #include "model/Labels.h"
 #include "model/LimitsPack.h"
 #include "model/TreeParams.h"
+#include "model/common/TimeValue.h"
 #include "platform/InfoWnd.h"
 
 #include <algorithm>
@@ -52,20 +53,6 @@ std::vector<SqlBind> CellTargets(CellItemRec& r)
 QString WithId(const QString& format, const QString& table, int id)
 {
     return QString(format).arg(table).arg(id);
-}
-
-SYSTEMTIME ToSystemTime(const DbTimestamp& ts)
-{
-    SYSTEMTIME st;
-    st.wYear = static_cast<std::uint16_t>(ts.year);
-    st.wMonth = ts.month;
-    st.wDayOfWeek = 0;
-    st.wDay = ts.day;
-    st.wHour = ts.hour;
-    st.wMinute = ts.minute;
-    st.wSecond = ts.second;
-    st.wMilliseconds = static_cast<std::uint16_t>(ts.fraction / 1000000u);
-    return st;
 }
 
 // The new row's id. The collection service writes the same file, so the
@@ -193,25 +180,26 @@ private:
     std::unique_ptr<XmlCellParams> m_emptyParams;
 };
 
-} // namespace
-
-bool DB_SQLite::ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to)
+// Reads every row of a tree table into a new array (null when the table is empty).
+template <typename Rec>
+bool ReadWholeTable(CSqliteDb& db, const QString& table, const QString& columns, const QString& order,
+                    std::vector<SqlBind> (*targets)(Rec&), Rec*& rows, int& count, I_InfoWnd* progress,
+                    double from, double to)
 {
     count = 0;
     rows = nullptr;
     std::int32_t total = 0;
-    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kTreeTable), {total})) {
-        ReportError(QStringLiteral("Failed to read tree"), -1);
+    if (!db.SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table), {total})) {
+        db.ReportError(QStringLiteral("Failed to read tree"), -1);
         return false;
     }
     if (total <= 0)
         return true;
-    auto* records = new TreeItemRec[static_cast<size_t>(total)];
+    auto* records = new Rec[static_cast<size_t>(total)];
     count = total;
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY ID, SortId, Parent;").arg(kBranchColumns, kTreeTable);
-    if (!SelectRows(sql, count, static_cast<int>(sizeof(TreeItemRec)), progress, QString(),
-                    BranchTargets(records[0]), from, to)) {
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(columns, table, order);
+    if (!db.SelectRows(sql, count, static_cast<int>(sizeof(Rec)), progress, QString(), targets(records[0]), from,
+                       to)) {
         delete[] records;
         return false;
     }
@@ -219,28 +207,18 @@ bool DB_SQLite::ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress
     return true;
 }
 
+} // namespace
+
+bool DB_SQLite::ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to)
+{
+    return ReadWholeTable(*this, kTreeTable, kBranchColumns, QStringLiteral("ID, SortId, Parent"), BranchTargets,
+                          rows, count, progress, from, to);
+}
+
 bool DB_SQLite::ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to)
 {
-    count = 0;
-    rows = nullptr;
-    std::int32_t total = 0;
-    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kCellTable), {total})) {
-        ReportError(QStringLiteral("Failed to read tree"), -1);
-        return false;
-    }
-    if (total <= 0)
-        return true;
-    auto* records = new CellItemRec[static_cast<size_t>(total)];
-    count = total;
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY Parent, SortId, ID;").arg(kCellColumns, kCellTable);
-    if (!SelectRows(sql, count, static_cast<int>(sizeof(CellItemRec)), progress, QString(),
-                    CellTargets(records[0]), from, to)) {
-        delete[] records;
-        return false;
-    }
-    rows = records;
-    return true;
+    return ReadWholeTable(*this, kCellTable, kCellColumns, QStringLiteral("Parent, SortId, ID"), CellTargets, rows,
+                          count, progress, from, to);
 }
 
 bool DB_SQLite::ReadCell(CDataCell* cell)
@@ -283,7 +261,7 @@ bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
     DbTimestamp stamp;
     if (!SelectOne(WithId(QStringLiteral("SELECT Modified FROM  %1 WHERE Id = %2;"), kCellTable, cell->ID), {stamp}))
         return false;
-    modified = ToSystemTime(stamp);
+    modified = TimestampToSystemTime(stamp);
     return true;
 }
 
@@ -392,7 +370,7 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
             }
         }
     }
-    cell->SetModified(ToSystemTime(now));
+    cell->SetModified(TimestampToSystemTime(now));
     return true;
 }
 

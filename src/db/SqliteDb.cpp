@@ -172,6 +172,18 @@ private:
     int m_rc = SQLITE_OK;
 };
 
+// Null when the blob cannot be opened.
+sqlite3_blob* OpenBlob(sqlite3* db, const QString& table, const QString& column, std::int64_t rowId, bool writable)
+{
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowId, writable ? 1 : 0,
+                          &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return nullptr;
+    }
+    return blob;
+}
+
 } // namespace
 
 CSqliteDb::CSqliteDb(IDbError* errorSink) : m_errorSink(errorSink), m_stmts(std::make_unique<CSqlStmtCache>()) {}
@@ -489,12 +501,9 @@ bool CSqliteDb::ReadBlobToFile(const QString& table, const QString& column, cons
     std::int64_t rowId = 0;
     if (!ReadRowId(table, row, rowId))
         return false;
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowId, 0, &blob) !=
-        SQLITE_OK) {
-        sqlite3_blob_close(blob);
+    sqlite3_blob* blob = OpenBlob(m_db, table, column, rowId, false);
+    if (!blob)
         return false;
-    }
     const int length = sqlite3_blob_bytes(blob);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "wb"));
     if (!file) {
@@ -534,12 +543,9 @@ bool CSqliteDb::WriteBlobFromFile(const QString& table, const QString& column, c
                         QStringLiteral(") WHERE ") + row.ToSql() + QLatin1Char(';');
     if (!ExecuteLocked(sql, {}, false))
         return false;
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowId, 1, &blob) !=
-        SQLITE_OK) {
-        sqlite3_blob_close(blob);
+    sqlite3_blob* blob = OpenBlob(m_db, table, column, rowId, true);
+    if (!blob)
         return false;
-    }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
     if (!file) {
         sqlite3_blob_close(blob);

@@ -28,3 +28,48 @@ void BandsXml::DeclareMembers()
 {
     AddList("BandVect", BandVect);
 }
+
+std::unique_ptr<BandXml> CopyBand(const BandXml& band)
+{
+    auto copy = std::make_unique<BandXml>();
+    band.CopyTo(copy.get());
+    return copy;
+}
+
+std::unique_ptr<BandsXml> CopyBands(const BandsXml* bands)
+{
+    auto copy = std::make_unique<BandsXml>();
+    if (bands)
+        bands->CopyTo(copy.get());
+    return copy;
+}
+
+void CopyBandsOut(const BandsXml* list, bool includeIgnored, std::optional<int32_t> stampBranchId,
+                  std::vector<std::unique_ptr<BandXml>>& out)
+{
+    out.clear();
+    if (!list)
+        return;
+    for (const BandXml* band : list->BandVect) {
+        if (band->ignore && !includeIgnored)
+            continue;
+        auto copy = CopyBand(*band);
+        if (stampBranchId)
+            copy->branchId = *stampBranchId;
+        out.push_back(std::move(copy));
+    }
+}
+
+void ReplaceBands(BandsXml& list, const std::vector<std::unique_ptr<BandXml>>& bands,
+                  std::optional<int32_t> stampBranchId)
+{
+    list.BandVect.Clear();
+    for (const auto& band : bands) {
+        if (!band)
+            continue;
+        auto copy = CopyBand(*band);
+        if (stampBranchId)
+            copy->branchId = *stampBranchId;
+        list.BandVect.Add(copy.release());
+    }
+}

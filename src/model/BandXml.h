@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // Frequency bands of a branch or data cell, stored as the text of the Bands
 // columns of Tbl_Tree and Tbl_Cell. Member names, order and defaults are the
@@ -44,3 +47,16 @@ public:
 protected:
     void DeclareMembers() override;
 };
+
+// Copies shared by branches and data cells. A set stampBranchId is written
+// into every copy's branchId.
+std::unique_ptr<BandXml> CopyBand(const BandXml& band);
+// An empty list for a null one.
+std::unique_ptr<BandsXml> CopyBands(const BandsXml* bands);
+// out = copies of the bands of list (none for a null list), switched-off ones
+// only with includeIgnored.
+void CopyBandsOut(const BandsXml* list, bool includeIgnored, std::optional<int32_t> stampBranchId,
+                  std::vector<std::unique_ptr<BandXml>>& out);
+// list = copies of bands; null entries are skipped.
+void ReplaceBands(BandsXml& list, const std::vector<std::unique_ptr<BandXml>>& bands,
+                  std::optional<int32_t> stampBranchId);

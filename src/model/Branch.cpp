@@ -67,13 +67,6 @@ DbTimestamp NowTimestamp()
     return FileTimeToTimestamp(GetLocalFileTime());
 }
 
-std::unique_ptr<BandXml> CopyBand(const BandXml& band)
-{
-    auto copy = std::make_unique<BandXml>();
-    band.CopyTo(copy.get());
-    return copy;
-}
-
 } // namespace
 
 CBranch::CBranch(I_Db* db, I_DB_TreeItem* parent, int type)
@@ -139,46 +132,24 @@ bool CBranch::SaveToDb()
 
 void CBranch::GetBands(BandList& bands, bool includeIgnored) const
 {
-    bands.clear();
-    if (!Bands)
-        return;
-    for (const BandXml* band : Bands->BandVect) {
-        if (band->ignore && !includeIgnored)
-            continue;
-        auto copy = CopyBand(*band);
-        copy->branchId = ID;
-        bands.push_back(std::move(copy));
-    }
+    CopyBandsOut(Bands.get(), includeIgnored, ID, bands);
 }
 
 std::unique_ptr<BandsXml> CBranch::CloneBands() const
 {
-    auto copy = std::make_unique<BandsXml>();
-    if (Bands)
-        Bands->CopyTo(copy.get());
-    return copy;
+    return CopyBands(Bands.get());
 }
 
 void CBranch::SetBands(const BandList& bands)
 {
     if (!Bands)
         Bands = std::make_unique<BandsXml>();
-    Bands->BandVect.Clear();
-    for (const auto& band : bands) {
-        if (!band)
-            continue;
-        auto copy = CopyBand(*band);
-        copy->branchId = -1;
-        Bands->BandVect.Add(copy.release());
-    }
+    ReplaceBands(*Bands, bands, -1);
 }
 
 void CBranch::SetBandsXml(const BandsXml* bands)
 {
-    auto list = std::make_unique<BandsXml>();
-    if (bands)
-        bands->CopyTo(list.get());
-    Bands = std::move(list);
+    Bands = CopyBands(bands);
 }
 
 QString CBranch::GetIgnoredInheritedBands() const { return IgnrInhBands; }

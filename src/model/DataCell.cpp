@@ -13,6 +13,7 @@
 #include "model/OldLimitConversion.h"
 #include "model/TreeParams.h"
 #include "model/common/DataPaths.h"
+#include "model/common/TimeValue.h"
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrManager.h"
@@ -103,20 +104,6 @@ TimeValue SystemTimeValue(const SYSTEMTIME& st)
     return FileTimeToTimeValue(ft);
 }
 
-SYSTEMTIME TimestampToSystemTime(const DbTimestamp& ts)
-{
-    SYSTEMTIME st;
-    st.wYear = uint16_t(ts.year);
-    st.wMonth = ts.month;
-    st.wDayOfWeek = 0;
-    st.wDay = ts.day;
-    st.wHour = ts.hour;
-    st.wMinute = ts.minute;
-    st.wSecond = ts.second;
-    st.wMilliseconds = uint16_t(ts.fraction / 1000000u);
-    return st;
-}
-
 uint32_t TickCount()
 {
     return uint32_t(platform::SteadyMilliseconds());
@@ -125,13 +112,6 @@ uint32_t TickCount()
 DbTimestamp NowTimestamp()
 {
     return SystemTimeToTimestamp(GetLocalTime());
-}
-
-std::unique_ptr<BandXml> CopyBand(const BandXml& band)
-{
-    auto copy = std::make_unique<BandXml>();
-    band.CopyTo(copy.get());
-    return copy;
 }
 
 template <class Record>
@@ -227,41 +207,24 @@ bool CDataCell::QueryConfirmTime(TimeValue& time) const
 
 void CDataCell::GetBands(BandList& bands, bool includeIgnored) const
 {
-    bands.clear();
-    if (!Bands)
-        return;
-    for (const BandXml* band : Bands->BandVect) {
-        if (band->ignore && !includeIgnored)
-            continue;
-        bands.push_back(CopyBand(*band));
-    }
+    CopyBandsOut(Bands.get(), includeIgnored, std::nullopt, bands);
 }
 
 std::unique_ptr<BandsXml> CDataCell::CloneBands() const
 {
-    auto copy = std::make_unique<BandsXml>();
-    if (Bands)
-        Bands->CopyTo(copy.get());
-    return copy;
+    return CopyBands(Bands.get());
 }
 
 void CDataCell::SetBands(const BandList& bands)
 {
     if (!Bands)
         Bands = std::make_unique<BandsXml>();
-    Bands->BandVect.Clear();
-    for (const auto& band : bands) {
-        if (band)
-            Bands->BandVect.Add(CopyBand(*band).release());
-    }
+    ReplaceBands(*Bands, bands, std::nullopt);
 }
 
 void CDataCell::SetBandsXml(const BandsXml* bands)
 {
-    auto list = std::make_unique<BandsXml>();
-    if (bands)
-        bands->CopyTo(list.get());
-    Bands = std::move(list);
+    Bands = CopyBands(bands);
 }
 
 QString CDataCell::GetIgnoredInheritedBands() const { return IgnrInhBands; }

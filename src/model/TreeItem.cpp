@@ -77,6 +77,30 @@ I_DB_TreeItem* SearchUp(I_DB_TreeItem* container, int start, int itemClass, int 
     return nullptr;
 }
 
+// Searches container from startIndex on, then each ancestor from the
+// neighbour of the branch just searched, until the root.
+I_DB_TreeItem* SearchOutward(I_DB_TreeItem* container, int startIndex, int itemClass, int low, int high,
+                             bool forward)
+{
+    if (high < 0)
+        high = low;
+    for (int depth = 0; container && depth < kMaxDepth; ++depth) {
+        I_DB_TreeItem* found = forward ? SearchDown(container, startIndex, itemClass, low, high)
+                                       : SearchUp(container, startIndex, itemClass, low, high);
+        if (found)
+            return found;
+        I_DB_TreeItem* parent = container->GetParent();
+        if (!parent)
+            return nullptr;
+        const int index = parent->IndexOfChild(container);
+        if (index < 0)
+            return nullptr;
+        container = parent;
+        startIndex = forward ? index + 1 : index - 1;
+    }
+    return nullptr;
+}
+
 // Chain from the root down to item.
 std::vector<const I_DB_TreeItem*> RootChain(const I_DB_TreeItem* item)
 {
@@ -389,41 +413,13 @@ void I_DB_TreeItem::CollectSubtree(std::vector<I_DB_TreeItem*>& items)
 I_DB_TreeItem* I_DB_TreeItem::FindNext(I_DB_TreeItem* container, int startIndex, int itemClass, int lowValue,
                                        int highValue)
 {
-    if (highValue < 0)
-        highValue = lowValue;
-    for (int depth = 0; container && depth < kMaxDepth; ++depth) {
-        if (I_DB_TreeItem* found = SearchDown(container, startIndex, itemClass, lowValue, highValue))
-            return found;
-        I_DB_TreeItem* parent = container->GetParent();
-        if (!parent)
-            return nullptr;
-        const int index = parent->IndexOfChild(container);
-        if (index < 0)
-            return nullptr;
-        container = parent;
-        startIndex = index + 1;
-    }
-    return nullptr;
+    return SearchOutward(container, startIndex, itemClass, lowValue, highValue, true);
 }
 
 I_DB_TreeItem* I_DB_TreeItem::FindPrevious(I_DB_TreeItem* container, int startIndex, int itemClass,
                                            int lowValue, int highValue)
 {
-    if (highValue < 0)
-        highValue = lowValue;
-    for (int depth = 0; container && depth < kMaxDepth; ++depth) {
-        if (I_DB_TreeItem* found = SearchUp(container, startIndex, itemClass, lowValue, highValue))
-            return found;
-        I_DB_TreeItem* parent = container->GetParent();
-        if (!parent)
-            return nullptr;
-        const int index = parent->IndexOfChild(container);
-        if (index < 0)
-            return nullptr;
-        container = parent;
-        startIndex = index - 1;
-    }
-    return nullptr;
+    return SearchOutward(container, startIndex, itemClass, lowValue, highValue, false);
 }
 
 CBranch* I_DB_TreeItem::FindNextMachine()

@@ -2,6 +2,7 @@
 
 #include "model/common/DataPaths.h"
 #include "model/common/NumberText.h"
+#include "model/common/TextHelpers.h"
 #include "model/common/Units.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -79,40 +80,6 @@ bool ReadDateEnd(const QString& piece, TimeValue openValue, TimeValue& out)
         return false;
     FILETIME ft;
     out = SystemTimeToFileTime(date, ft) ? FileTimeToTimeValue(ft) : 0.0;
-    return true;
-}
-
-QString TrimChars(const QString& t, const QString& chars)
-{
-    qsizetype b = 0;
-    qsizetype e = t.size();
-    while (b < e && chars.contains(t[b]))
-        ++b;
-    while (e > b && chars.contains(t[e - 1]))
-        --e;
-    return t.mid(b, e - b);
-}
-
-// The rules of SplitText (text helpers): pieces trimmed of blanks and separators,
-// a blank between two separators gives an empty piece.
-bool SplitIniPieces(const QString& separators, const QString& text, QStringList& parts)
-{
-    if (text.isEmpty())
-        return false;
-    parts.clear();
-    const QString blank = QStringLiteral(" ");
-    QString rest = TrimChars(TrimChars(text, separators), blank);
-    while (!rest.isEmpty()) {
-        qsizetype c = -1;
-        for (qsizetype i = 0; i < rest.size() && c < 0; ++i) {
-            if (separators.contains(rest[i]))
-                c = i;
-        }
-        const qsizetype len = c >= 1 ? c + 1 : rest.size();
-        QString part = rest.left(len);
-        rest.remove(0, len);
-        parts << TrimChars(TrimChars(TrimChars(part, blank), separators), blank);
-    }
     return true;
 }
 
@@ -282,7 +249,7 @@ bool cIniRW::WritePenStyle(const QString& section, const QString& key, int style
 bool cIniRW::ParseLogFont(const QString& text, LOGFONT& font)
 {
     QStringList pieces;
-    if (!SplitIniPieces(QStringLiteral(","), text, pieces) || pieces.size() != 14)
+    if (!SplitText(QStringLiteral(","), text, pieces) || pieces.size() != 14)
         return false;
     int n[13];
     for (int i = 0; i < 13; ++i)
@@ -344,7 +311,7 @@ bool cIniRW::WriteLogFont(const QString& section, const QString& key, const LOGF
 bool cIniRW::ParseUnit(const QString& text, UnitDesc& unit)
 {
     QStringList pieces;
-    if (!SplitIniPieces(QStringLiteral(","), text, pieces) || pieces.size() != 4)
+    if (!SplitText(QStringLiteral(","), text, pieces) || pieces.size() != 4)
         return false;
     unit.row = WideToInt(pieces[0]);
     unit.prefix = WideToInt(pieces[1]);
@@ -393,7 +360,7 @@ bool cIniRW::ParseDate(const QString& text, SYSTEMTIME& date)
 {
     date = SYSTEMTIME{};
     QStringList pieces;
-    if (!SplitIniPieces(QStringLiteral("."), text, pieces) || pieces.size() != 3)
+    if (!SplitText(QStringLiteral("."), text, pieces) || pieces.size() != 3)
         return false;
     const int day = ParseInt(pieces[0]);
     const int month = ParseInt(pieces[1]);
@@ -421,7 +388,7 @@ bool cIniRW::ReadDateRange(const QString& section, const QString& key, TimeValue
     if (!ReadString(section, key, text, QString()))
         return false;
     QStringList pieces;
-    if (!SplitIniPieces(QStringLiteral(";"), text, pieces) || pieces.size() != 2)
+    if (!SplitText(QStringLiteral(";"), text, pieces) || pieces.size() != 2)
         return false;
     if (!ReadDateEnd(pieces[0], -DBL_MAX, from)) {
         from = defFrom;

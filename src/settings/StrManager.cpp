@@ -191,13 +191,13 @@ double ToDouble(const PrintfArg::Value& v)
 // snprintf with a directive built here from checked pieces and one value of the
 // matching type.
 template <typename T>
-QString CFormat(const std::string& spec, T value)
+QString CFormat(const std::string& directive, T value)
 {
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int n = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (n <= 0)
         return QString();
     std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), directive.c_str(), value);
     out.resize(static_cast<size_t>(n));
     return QString::fromLatin1(out);
 }
@@ -205,20 +205,20 @@ QString CFormat(const std::string& spec, T value)
 std::string CSpec(const Directive& d, int width, int precision, const char* allowedFlags,
                   const char* length, char conversion)
 {
-    std::string spec = "%";
+    std::string directive = "%";
     for (QChar c : d.flags) {
         const char ch = static_cast<char>(c.unicode());
         if (std::string_view(allowedFlags).find(ch) != std::string_view::npos
-            && spec.find(ch) == std::string::npos)
-            spec += ch;
+            && directive.find(ch) == std::string::npos)
+            directive += ch;
     }
     if (width >= 0)
-        spec += std::to_string(width);
+        directive += std::to_string(width);
     if (precision >= 0)
-        spec += "." + std::to_string(precision);
-    spec += length;
-    spec += conversion;
-    return spec;
+        directive += "." + std::to_string(precision);
+    directive += length;
+    directive += conversion;
+    return directive;
 }
 
 QString Pad(QString text, int width, bool left)

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "calc/CellAlarmEvaluation.h"
 #include "calc/LimitThresholds.h"
 #include "db/DbSqlite.h"
@@ -29,13 +31,7 @@
 
 namespace {
 
-class SilentSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class ProgressSpy : public I_InfoWnd
 {
@@ -95,19 +91,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         const QString path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         DynCompress = false;
         ASSERT_TRUE(db->CreateDefaultSeverities());
@@ -162,9 +149,7 @@ protected:
         GetUserSettings().AlarmEvalType = savedEvalType;
         RegisterCellAlarmEvaluator();
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     static UnitDesc Unit(const CDataCell* cell)
@@ -259,7 +244,7 @@ protected:
     }
 
     QTemporaryDir tmp;
-    SilentSink sink;
+    RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
     I_DB_TreeItem* root = nullptr; // owned by db
     CDataCellStatic* level = nullptr;

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/PackedFloat.h"
@@ -22,35 +24,8 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
-
-// A second connection on the same file, for counting stored rows.
-class RawDb
-{
-public:
-    explicit RawDb(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
-    ~RawDb() { sqlite3_close(m_db); }
-    long long Count(const QString& table, int cellId) const
-    {
-        sqlite3_stmt* stmt = nullptr;
-        long long value = -1;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = %2").arg(table).arg(cellId);
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return value;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
+using dbtest::RawFile;
+using dbtest::RecordingSink;
 
 StatValue ValueAt(TimeValue time, double value)
 {
@@ -66,22 +41,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         DynCompress = false;
-        raw = std::make_unique<RawDb>(path);
+        raw = std::make_unique<RawFile>(path);
         root = new CBranch(db.get(), nullptr, 1);
         root->Name = QStringLiteral("Plant");
         ASSERT_TRUE(root->SaveToDb());
@@ -91,26 +57,20 @@ protected:
     {
         raw.reset();
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     template <class Cell>
     Cell* AddCell(const QString& name)
     {
-        auto* cell = new Cell(db.get(), root);
-        cell->Name = name;
-        root->AddChild(cell);
-        EXPECT_TRUE(cell->SaveToDb());
-        return cell;
+        return dbtest::AddSavedCell<Cell>(db.get(), root, name);
     }
 
     QTemporaryDir tmp;
     QString path;
     RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
-    std::unique_ptr<RawDb> raw;
+    std::unique_ptr<RawFile> raw;
     CBranch* root = nullptr; // owned by db
 };
 
@@ -135,7 +95,7 @@ TEST_F(CellStore, StaticCellStoresCopiesAndDeletesItsValues)
     ASSERT_TRUE(cell->StoreStatValues(values.data(), count));
     EXPECT_EQ(count, 3);
     EXPECT_TRUE(cell->DbFlags & kCellFlagHasData);
-    EXPECT_GE(raw->Count(QStringLiteral("Tbl_Cell_Stats"), cell->ID), 1);
+    EXPECT_GE(raw->Count(QStringLiteral("Tbl_Cell_Stats"), QStringLiteral("CellId = %1").arg(cell->ID)), 1);
 
     const std::vector<StatValue> back = ReadValues(*cell);
     ASSERT_EQ(back.size(), 3u);
@@ -155,7 +115,7 @@ TEST_F(CellStore, StaticCellStoresCopiesAndDeletesItsValues)
 
     ASSERT_TRUE(cell->DeleteAllData());
     EXPECT_TRUE(ReadValues(*cell).empty());
-    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Stats"), cell->ID), 0);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Stats"), QStringLiteral("CellId = %1").arg(cell->ID)), 0);
     EXPECT_FALSE(cell->DbFlags & kCellFlagHasData);
     EXPECT_EQ(ReadValues(*target).size(), 3u);
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
@@ -184,7 +144,7 @@ TEST_F(CellStore, DynamicCellStoresCopiesAndDeletesItsRecords)
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
     EXPECT_TRUE(cell->DbFlags & kCellFlagHasData);
-    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), cell->ID), 2);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), QStringLiteral("CellId = %1").arg(cell->ID)), 2);
     EXPECT_TRUE(cell->HasRecordAtTime(TimeValueToFileTime(2000.0)));
 
     DynRecordHeader header;
@@ -209,11 +169,11 @@ TEST_F(CellStore, DynamicCellStoresCopiesAndDeletesItsRecords)
     EXPECT_TRUE(target->DbFlags & kCellFlagHasData);
 
     ASSERT_TRUE(cell->DeleteAllData());
-    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), cell->ID), 0);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), QStringLiteral("CellId = %1").arg(cell->ID)), 0);
     EXPECT_FALSE(cell->DbFlags & kCellFlagHasData);
     ASSERT_TRUE(cell->GetDataCount(count));
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), target->ID), 2);
+    EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), QStringLiteral("CellId = %1").arg(target->ID)), 2);
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
 }
 

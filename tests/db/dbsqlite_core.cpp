@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
@@ -24,26 +26,10 @@
 
 #include <ostream>
 
-// Readable failure output.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        for (const QString& t : texts) {
-            if (t.contains(part))
-                return true;
-        }
-        return false;
-    }
-    QStringList texts;
-};
+using dbtest::Query;
+using dbtest::RecordingSink;
 
 class ScriptedDialogs : public ISqliteDbDialogs
 {
@@ -84,67 +70,27 @@ public:
     QStringList texts;
 };
 
-// Runs statements on a connection of its own; rows joined by '|', NULL as "NULL".
-QStringList Query(const QString& path, const QString& sql)
-{
-    QStringList rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open16(path.utf16(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return {QStringLiteral("open failed")};
-    }
-    for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare16_v2(db, statement.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
-            rows << QStringLiteral("prepare failed: ") + statement;
-            continue;
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const void* text = sqlite3_column_text16(stmt, i);
-                row << (text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QStringLiteral("NULL"));
-            }
-            rows << row.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 class DbSqliteTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
     }
 
     void TearDown() override
     {
         DB_SQLite::SetDialogs(nullptr);
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     // A new file with all tables, left open.
     std::unique_ptr<DB_SQLite> NewOpenDb()
     {
         auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        EXPECT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        EXPECT_TRUE(db->Open(code, false, nullptr));
+        EXPECT_TRUE(dbtest::CreateAndOpen(*db, path));
         return db;
     }
 

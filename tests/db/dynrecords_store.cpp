@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/PackedFloat.h"
@@ -27,21 +29,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        for (const QString& t : texts) {
-            if (t.contains(part))
-                return true;
-        }
-        return false;
-    }
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 // A second connection to the same file, for looking at and damaging rows.
 class RawDb
@@ -134,19 +122,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         DynCompress = false;
     }
@@ -155,9 +134,7 @@ protected:
     {
         DynCompress = false;
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
 public:
@@ -171,11 +148,7 @@ public:
             root->Name = QStringLiteral("Plant");
             EXPECT_TRUE(root->SaveToDb());
         }
-        auto* cell = new Cell(db.get(), root);
-        cell->Name = name;
-        root->AddChild(cell);
-        EXPECT_TRUE(cell->SaveToDb());
-        return cell;
+        return dbtest::AddSavedCell<Cell>(db.get(), root, name);
     }
 
     QString Table(CDataCell* cell) { return db->GetDynTableName(cell); }
@@ -242,7 +215,7 @@ float MaxOf(const std::vector<float>& v, int stride, int member)
 const std::vector<KindCase>& Kinds()
 {
     static const std::vector<KindCase> kinds = {
-        {"spectrum", [](DynRecordsTest& t) { return t.AddCell<CDataCellSpec>(QStringLiteral("Spec")); },
+        {"spectrum", [](DynRecordsTest& t) { return t.AddCell<CDataCellSpec>(QStringLiteral("Spectrum")); },
          [](I_Db& db, CDataCell* c, int& id, const FILETIME& ft, DynRecordHeader& h, int n) {
              const auto items = Values(n);
              return db.SaveSpectrumRecord(c, id, ft, h, items.data());
@@ -400,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndPacking, DynRecordsKinds,
 
 TEST_F(DynRecordsTest, SavingWithAnIdRewritesTheRowInPlace)
 {
-    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     auto lines = Values(4);
     DynRecordHeader h = MakeHeader(4);
     int id = 0;
@@ -425,7 +398,7 @@ TEST_F(DynRecordsTest, SavingWithAnIdRewritesTheRowInPlace)
 
 TEST_F(DynRecordsTest, CrossReadsOfSpectraWithAndWithoutPhase)
 {
-    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     const auto values = Values(3);
     const auto pairs = Pairs(3);
     DynRecordHeader h = MakeHeader(3);
@@ -457,7 +430,7 @@ TEST_F(DynRecordsTest, CrossReadsOfSpectraWithAndWithoutPhase)
 TEST_F(DynRecordsTest, EdgeBoundsOfTheWriters)
 {
     auto* time = AddCell<CDataCellTime>(QStringLiteral("Time"));
-    auto* spec = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* spectrum = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     DynRecordHeader h = MakeHeader(0);
     int id = 0;
     ASSERT_TRUE(db->SaveTimeRecord(time, id, At(1.0), h, nullptr));
@@ -466,7 +439,7 @@ TEST_F(DynRecordsTest, EdgeBoundsOfTheWriters)
     const std::vector<ValueItem> negative = {{-1.0f, 0}, {-3.0f, 0}};
     h = MakeHeader(2);
     id = 0;
-    ASSERT_TRUE(db->SaveSpectrumRecord(spec, id, At(1.0), h, negative.data()));
+    ASSERT_TRUE(db->SaveSpectrumRecord(spectrum, id, At(1.0), h, negative.data()));
     EXPECT_EQ(h.Max1, 0.0f);
     int count = 0;
     CDataCell kindless(db.get(), root);
@@ -476,7 +449,7 @@ TEST_F(DynRecordsTest, EdgeBoundsOfTheWriters)
 
 TEST_F(DynRecordsTest, ListingTimeRangeAndDeleting)
 {
-    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     auto* other = AddCell<CDataCellSpec>(QStringLiteral("Other"));
     const auto lines = Values(5);
     std::vector<int> ids;
@@ -538,7 +511,7 @@ TEST_F(DynRecordsTest, ListingTimeRangeAndDeleting)
 
 TEST_F(DynRecordsTest, AFailedDeleteIsReportedAndRolledBack)
 {
-    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     const auto lines = Values(2);
     std::vector<int> ids;
     for (double t : {1.0, 2.0, 3.0}) {
@@ -671,7 +644,7 @@ TEST_F(DynRecordsTest, RowsClaimingMoreThanTheyHoldAreRefused)
         {"damaged stream", "UPDATE %1 SET Data = substr(Data, 1, 70), Size = 70 WHERE ID = %2", "#Dynamic record"},
         {"image blob of 5 bytes", "UPDATE %1 SET Min1 = x'0102030405' WHERE ID = %2", "damaged"},
     };
-    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spec"));
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
     const auto lines = Values(4);
     RawDb raw(path);
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/Image.h"
@@ -13,13 +15,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class Images : public ::testing::Test
 {
@@ -29,11 +25,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("plant.wqd"));
         db = std::make_unique<DB_SQLite>(QStringLiteral("plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         sqlite3_open16(path.utf16(), &raw);
     }
     void TearDown() override

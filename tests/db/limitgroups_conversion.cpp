@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/LimitGroupRec.h"
@@ -17,13 +19,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class KindCell : public CDataCell
 {
@@ -71,11 +67,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("old.wqd"));
         db = std::make_unique<DB_SQLite>(QStringLiteral("old"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         ASSERT_TRUE(db->Execute(QStringLiteral("INSERT INTO Tbl_Severity(ID, Name, Color, Severity) VALUES "
                                                "(1, 'Low', 0, 1), (2, 'Mid', 0, 2), (3, 'High', 0, 3), "
@@ -286,15 +278,15 @@ TEST_F(OldLimits, CellKindPrunesNewPacks)
     EXPECT_EQ(packs[0]->name, QStringLiteral("first"));
 
     // Spectrum: packs on a known band only, the first per band.
-    KindCell* spec = AddCell(DCK_Spec);
+    KindCell* spectrum = AddCell(DCK_Spec);
     OldGroup onBand;
     onBand.bandId = 99; // not in the map
-    AddOldGroup(spec, onBand, QStringLiteral("unknown band"));
+    AddOldGroup(spectrum, onBand, QStringLiteral("unknown band"));
     onBand.bandId = 11;
-    AddOldGroup(spec, onBand, QStringLiteral("b1 first"));
-    AddOldGroup(spec, onBand, QStringLiteral("b1 second"));
-    ASSERT_TRUE(spec->ImportOldLimitPacks(&map));
-    packs = StoredPacks(spec);
+    AddOldGroup(spectrum, onBand, QStringLiteral("b1 first"));
+    AddOldGroup(spectrum, onBand, QStringLiteral("b1 second"));
+    ASSERT_TRUE(spectrum->ImportOldLimitPacks(&map));
+    packs = StoredPacks(spectrum);
     ASSERT_EQ(packs.size(), 1u);
     EXPECT_EQ(packs[0]->name, QStringLiteral("b1 first"));
 

@@ -8,15 +8,15 @@
 
 namespace {
 
-using y9::Query;
+using dbtest::Query;
 
-class NewDb : public y9::DbFolderTest
+class NewDb : public dbtest::DbFolderTest
 {
 protected:
     void SetUp() override
     {
-        y9::DbFolderTest::SetUp();
-        dialogs = std::make_unique<y9::OneAnswerDialogs>(QStringLiteral("Plant"), path);
+        dbtest::DbFolderTest::SetUp();
+        dialogs = std::make_unique<dbtest::OneAnswerDialogs>(QStringLiteral("Plant"), path);
         DB_SQLite::SetDialogs(dialogs.get());
     }
     // A new file as the New command makes it: created, closed, not set up.
@@ -28,15 +28,15 @@ protected:
     }
     static QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
-    std::unique_ptr<y9::OneAnswerDialogs> dialogs;
+    std::unique_ptr<dbtest::OneAnswerDialogs> dialogs;
     DB_SQLite prototype{QString(), &sink};
 };
 
 TEST_F(NewDb, SetUpWritesTheDefaultContentAndRegistersTheClosedDatabase)
 {
-    ASSERT_TRUE(y9::WritePng(program + "/icons/Pump_48_S.png", Qt::red, 4));
-    ASSERT_TRUE(y9::WritePng(program + "/icons/Sensor01_32_S.png", Qt::green, 4));
-    ASSERT_TRUE(y9::WritePng(program + "/icons/Valve.png", Qt::blue, 3));
+    ASSERT_TRUE(dbtest::WritePng(program + "/icons/Pump_48_S.png", Qt::red, 4));
+    ASSERT_TRUE(dbtest::WritePng(program + "/icons/Sensor01_32_S.png", Qt::green, 4));
+    ASSERT_TRUE(dbtest::WritePng(program + "/icons/Valve.png", Qt::blue, 3));
     ASSERT_TRUE(QDir().mkpath(program + "/icons/Folder.png"));
     I_Db* created = CreateNew();
     ASSERT_NE(created, nullptr);
@@ -105,7 +105,7 @@ TEST_F(NewDb, RootThatCannotBeSavedFailsAndRegistersNothing)
 {
     I_Db* created = CreateNew();
     ASSERT_NE(created, nullptr);
-    const QString prepared = y9::Exec(path, "PRAGMA encoding = 'UTF-16le';"
+    const QString prepared = dbtest::Exec(path, "PRAGMA encoding = 'UTF-16le';"
                 "CREATE TABLE Tbl_Tree(ID INTEGER PRIMARY KEY ASC, Name TEXT);"
                 "CREATE TRIGGER refuse BEFORE INSERT ON Tbl_Tree BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ASSERT_EQ(prepared, QString());

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/GraphMarkRec.h"
@@ -17,13 +19,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 // Texts that must come back unchanged: quotes, printf directives, SQL.
 const std::vector<QString> kTexts = {
@@ -45,11 +41,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("notes.wqd"));
         db = std::make_unique<DB_SQLite>(QStringLiteral("notes"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         // A branch and a cell with the same id: their rows must stay apart.
         branch = std::make_unique<CBranch>(db.get(), nullptr, kBranchMachine);

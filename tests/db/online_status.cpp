@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/OnlineUnitList.h"
@@ -13,39 +15,8 @@
 
 namespace {
 
-class CollectingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
-
-// A second connection on the file, to see what was really stored.
-class RawFile
-{
-public:
-    explicit RawFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
-    ~RawFile() { sqlite3_close(m_db); }
-    QString Text(const QString& sql) const
-    {
-        sqlite3_stmt* stmt = nullptr;
-        QString value = QStringLiteral("<none>");
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            value = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(stmt, 0)));
-        sqlite3_finalize(stmt);
-        return value;
-    }
-    double Real(const QString& sql) const { return Text(sql).toDouble(); }
-    long long Int(const QString& sql) const { return Text(sql).toLongLong(); }
-    bool Exec(const QString& sql) const
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
+using dbtest::RecordingSink;
+using RawFile = dbtest::RawTextFile;
 
 class OnlineDb : public ::testing::Test
 {
@@ -69,12 +40,7 @@ protected:
     // A new object on the same file, as a second program would have.
     std::unique_ptr<DB_SQLite> Reopen()
     {
-        auto other = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        other->SetDbFilePath(path);
-        int code = 0;
-        if (!other->Open(code, false, nullptr))
-            return nullptr;
-        return other;
+        return dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
     }
     static QString UnitText(const QString& guid, const QString& name)
     {
@@ -85,7 +51,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    CollectingSink sink;
+    RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<RawFile> raw;
 };

@@ -11,10 +11,10 @@
 
 namespace {
 
-using y9::Exec;
-using y9::Query;
+using dbtest::Exec;
+using dbtest::Query;
 
-class OpenDb : public y9::DbFolderTest
+class OpenDb : public dbtest::DbFolderTest
 {
 protected:
     std::unique_ptr<DB_SQLite> Object(const QString& name = QStringLiteral("Plant"))
@@ -136,7 +136,7 @@ TEST_F(OpenDb, OldDatabaseThatIsNotUpgradedIsLeftAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path);
-        prompts = y9::ScriptedPrompts();
+        prompts = dbtest::ScriptedPrompts();
         prompts.answerYes = c.answerYes;
         MakeCurrentDb(path);
         if (c.locked) {
@@ -149,7 +149,7 @@ TEST_F(OpenDb, OldDatabaseThatIsNotUpgradedIsLeftAsItWas)
         }
         ASSERT_EQ(Exec(path, QStringLiteral("UPDATE Tbl_Info SET Version = %1, PVX_Version = 20513").arg(c.version)),
                   QString());
-        const QStringList before = y9::DumpTables(path);
+        const QStringList before = dbtest::DumpTables(path);
 
         auto db = Object();
         int code = 1;
@@ -168,7 +168,7 @@ TEST_F(OpenDb, OldDatabaseThatIsNotUpgradedIsLeftAsItWas)
             EXPECT_EQ(prompts.questions[0].caption, QStringLiteral("Warning"));
             EXPECT_EQ(prompts.questions[0].icon, IDbOpenPrompts::Icon::Exclamation);
         }
-        EXPECT_EQ(y9::DumpTables(path), before);
+        EXPECT_EQ(dbtest::DumpTables(path), before);
         EXPECT_FALSE(QFileInfo::exists(path + ".bkp"));
     }
 }
@@ -180,7 +180,7 @@ TEST_F(OpenDb, AddingAnEmptyDatabaseWritesTheDefaultContent)
         ASSERT_TRUE(empty.CreateDbFile(path));
         empty.Close();
     }
-    y9::OneAnswerDialogs dialogs(QStringLiteral("Works"), path);
+    dbtest::OneAnswerDialogs dialogs(QStringLiteral("Works"), path);
     DB_SQLite::SetDialogs(&dialogs);
     DB_SQLite prototype(QString(), &sink);
 

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/BinRecord.h"
 #include "db/interface/DbError.h"
@@ -23,21 +25,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        for (const QString& t : texts) {
-            if (t.contains(part))
-                return true;
-        }
-        return false;
-    }
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class ProgressLog : public I_InfoWnd
 {
@@ -50,15 +38,6 @@ public:
 };
 
 // A second connection to the same file, for writing rows the back end would not.
-bool RawExec(const QString& path, const QString& sql)
-{
-    sqlite3* raw = nullptr;
-    bool ok = sqlite3_open16(path.utf16(), &raw) == SQLITE_OK &&
-              sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(raw);
-    return ok;
-}
-
 QByteArray Pattern(int size, int seed)
 {
     QByteArray bytes(size, '\0');
@@ -90,19 +69,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         root = new CBranch(db.get(), nullptr, 1);
         root->Name = QStringLiteral("Plant");
         ASSERT_TRUE(root->SaveToDb());
@@ -111,19 +81,13 @@ protected:
     void TearDown() override
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     template <class Cell>
     Cell* AddCell(const QString& name)
     {
-        auto* cell = new Cell(db.get(), root);
-        cell->Name = name;
-        root->AddChild(cell);
-        EXPECT_TRUE(cell->SaveToDb());
-        return cell;
+        return dbtest::AddSavedCell<Cell>(db.get(), root, name);
     }
 
     // A folder holding the four part files; sizes cross the 4096-byte copy chunk.
@@ -437,10 +401,11 @@ TEST_F(RecordsTest, RowWhoseDataIsNotTheBytesItsLengthClaimsIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(RawExec(path, QStringLiteral("INSERT INTO Tbl_Cell_Bin(CellId, Type, DateTime, Data, XmlInfo) "
-                                                 "VALUES(%1, 0, 1.0, %2, '');")
-                                      .arg(cell->ID)
-                                      .arg(QString::fromLatin1(c.value))));
+        const QString insert = QStringLiteral("INSERT INTO Tbl_Cell_Bin(CellId, Type, DateTime, Data, XmlInfo) "
+                                              "VALUES(%1, 0, 1.0, %2, '');")
+                                   .arg(cell->ID)
+                                   .arg(QString::fromLatin1(c.value));
+        ASSERT_EQ(dbtest::Exec(path, insert), QString());
         std::int32_t id = 0;
         ASSERT_TRUE(db->SelectOne(QStringLiteral("SELECT MAX(ID) FROM Tbl_Cell_Bin;"), {id}));
         sink.texts.clear();

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbRegistry.h"
 
 #include "db/DbSqlite.h"
@@ -49,9 +51,7 @@ protected:
     void TearDown() override
     {
         FreeDbRegistry();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     // An empty file in the database folder; DB_SQLite only asks whether it exists.

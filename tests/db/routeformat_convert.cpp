@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/DynRecordHeader.h"
@@ -28,20 +30,10 @@
 
 namespace {
 
+using dbtest::RecordingSink;
+
 constexpr double kHourMs = 3600000.0;
 constexpr double kStart = 7305.0 * 86400000.0; // 2020-01-01 00:00
-
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
-    }
-    QStringList texts;
-};
 
 // A second connection to the file: sets up triggers and damage, and looks at rows.
 QStringList Query(const QString& path, const QString& sql)
@@ -85,19 +77,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         ASSERT_TRUE(db->WriteVersion(10, 0));
         // The older layout: every cell saved now gets tables of its own.
         db->Route_Format = 0;
@@ -111,19 +94,13 @@ protected:
     void TearDown() override
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
 public:
     CDataCell* NewCell(int kind)
     {
-        CDataCell* made = CreateDataCell(kind, db.get(), db->TreeRoot.Get());
-        if (!made)
-            return nullptr;
-        db->TreeRoot.Get()->AddChild(made);
-        return db->SaveCellRow(made) ? made : nullptr;
+        return dbtest::NewTreeRootCell(*db, kind);
     }
 
     // Two static and two spectrum cells whose own tables number their rows

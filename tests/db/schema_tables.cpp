@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 
@@ -9,9 +11,6 @@
 #include <vector>
 
 #include <ostream>
-
-// Readable failure output.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -193,11 +192,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         path = tmp.path() + QStringLiteral("/Plant.wqd");
-        ASSERT_TRUE(db.CreateDbFile(path));
-        db.CSqliteDb::Close();
-        db.SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db.Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(db, path));
     }
 
     QTemporaryDir tmp;

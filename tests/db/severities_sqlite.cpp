@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/CellBandRec.h"
 #include "db/interface/DbError.h"
@@ -13,13 +15,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class Alarms : public ::testing::Test
 {
@@ -29,11 +25,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("alarms.wqd"));
         db = std::make_unique<DB_SQLite>(QStringLiteral("alarms"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
     }
     void TearDown() override

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 // A second process holds the write lock of the database file; the connection
 // waits for it (library time-out plus pauses of up to 500 ms) for 30 s at most.
 #include "db/SqliteDb.h"
@@ -12,13 +14,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts.append(text); }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class SqliteBusyTest : public ::testing::Test
 {

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/SqliteDb.h"
 #include "db/interface/DbError.h"
 #include "model/common/SDStructure.h"
@@ -22,13 +24,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts.append(text); }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class RecordingWindow : public I_InfoWnd
 {

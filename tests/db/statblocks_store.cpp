@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/MeasBlob.h"
@@ -23,25 +25,13 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
+
+using dbtest::RecordingSink;
 
 constexpr double kHourMs = 3600000.0;
 // 2020-01-01 00:00 as a time value.
 constexpr double kStart = 7305.0 * 86400000.0;
-
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
-    }
-    QStringList texts;
-};
 
 // Counts block writes; a write or delete can be made to fail.
 class CountingDb : public DB_SQLite
@@ -141,20 +131,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         path = tmp.path() + QStringLiteral("/Plant.wqd");
 
         db = std::make_unique<CountingDb>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = GetParam();
         auto* root = new CBranch(db.get(), nullptr, 0);
         if (!db->SaveTreeItem(root)) {
@@ -168,18 +149,12 @@ protected:
     void TearDown() override
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     CDataCell* NewCell(int kind)
     {
-        CDataCell* made = CreateDataCell(kind, db.get(), db->TreeRoot.Get());
-        if (!made)
-            return nullptr;
-        db->TreeRoot.Get()->AddChild(made);
-        return db->SaveCellRow(made) ? made : nullptr;
+        return dbtest::NewTreeRootCell(*db, kind);
     }
 
     QString Table(const CDataCell* c) const

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/Protocol.h"
@@ -15,40 +17,11 @@
 
 namespace {
 
+using dbtest::RecordingSink;
+using RawFile = dbtest::RawTextFile;
+
 // The room of a route row in the older program: 32768 ids.
 constexpr int kFullRoute = 32768;
-
-class CollectingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
-
-class RawFile
-{
-public:
-    explicit RawFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
-    ~RawFile() { sqlite3_close(m_db); }
-    QString Text(const QString& sql) const
-    {
-        sqlite3_stmt* stmt = nullptr;
-        QString value = QStringLiteral("<none>");
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            value = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(stmt, 0)));
-        sqlite3_finalize(stmt);
-        return value;
-    }
-    long long Int(const QString& sql) const { return Text(sql).toLongLong(); }
-    bool Exec(const QString& sql) const
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 class Catalogues : public ::testing::Test
 {
@@ -71,12 +44,7 @@ protected:
     }
     std::unique_ptr<DB_SQLite> Reopen()
     {
-        auto other = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        other->SetDbFilePath(path);
-        int code = 0;
-        if (!other->Open(code, false, nullptr))
-            return nullptr;
-        return other;
+        return dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
     }
     static MeasConditionsBlock Preset(int number)
     {
@@ -106,7 +74,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    CollectingSink sink;
+    RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<RawFile> raw;
 };
@@ -301,7 +269,7 @@ TEST_F(Catalogues, StoredCellCountIsClampedToTheBlob)
 
 TEST_F(Catalogues, PageTemplatesRoundTripTheirTextAndAreDeleted)
 {
-    const QString tabs = QStringLiteral("<ProtocolTab><Name>Spec &$&lt##1&$&gt##</Name><Kind>7</Kind></ProtocolTab>"
+    const QString tabs = QStringLiteral("<ProtocolTab><Name>Spectrum &$&lt##1&$&gt##</Name><Kind>7</Kind></ProtocolTab>"
                                         "<ProtocolTab><Name>Trend</Name></ProtocolTab>");
     auto* first = new Protocol;
     first->Name = QStringLiteral("Operator's page");

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
 #include "db/interface/PackedFloat.h"
@@ -23,13 +25,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 // A spectrum of 1600 lines: frequency i * 0.625 Hz, amplitude (i % 97) / 4,
 // phase from -360 to 359 degrees.
@@ -78,19 +74,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prog")));
-        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/common")));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        ASSERT_TRUE(QDir().mkpath(GetDataFolder()));
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
         const QString path = tmp.path() + QStringLiteral("/Plant.wqd");
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         DynCompress = false;
         root = new CBranch(db.get(), nullptr, 1);
@@ -116,9 +103,7 @@ protected:
         platform::SetLocaleOverride(nullptr);
         ReloadNumberSeparators();
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        dbtest::ClearTestFolders();
     }
 
     void UseDecimal(const char* decimal)
@@ -258,7 +243,7 @@ TEST_F(TextImportStoreTest, StoresOneRecordPerFile)
 
 TEST_F(TextImportStoreTest, MissingFileOrDatabaseStoresNothing)
 {
-    CDataCell* cell = AddCell(7, QStringLiteral("Spec"));
+    CDataCell* cell = AddCell(7, QStringLiteral("Spectrum"));
     const QString missing = tmp.path() + QStringLiteral("/missing.csv");
     EXPECT_FALSE(ImportCellTextFile(cell, missing));
     ASSERT_EQ(sink.texts.size(), 1);

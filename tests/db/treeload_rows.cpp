@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/TreeLoader.h"
 #include "db/interface/CellItemRec.h"
@@ -17,13 +19,7 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    QStringList texts;
-};
+using dbtest::RecordingSink;
 
 class LastProgress : public I_InfoWnd
 {
@@ -164,10 +160,10 @@ TEST_F(TreeLoad, CellsOfUnknownKindsAreSkipped)
     ASSERT_TRUE(AttachCells(db, cells.data(), int(cells.size()), map, &progress, 40, 60));
     EXPECT_NEAR(progress.last, 60.0, 1e-9);
     EXPECT_EQ(ChildIds(FindBranch(db, 2)), (std::vector<int>{13, 14}));
-    CDataCell* spec = FindDataCellById(db.TreeRoot.Get(), 10);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->GetKind(), DCK_Spec);
-    EXPECT_EQ(spec->GetParent(), db.TreeRoot.Get());
+    CDataCell* spectrum = FindDataCellById(db.TreeRoot.Get(), 10);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->GetKind(), DCK_Spec);
+    EXPECT_EQ(spectrum->GetParent(), db.TreeRoot.Get());
     EXPECT_EQ(FindDataCellById(db.TreeRoot.Get(), 15), nullptr);
 }
 

@@ -1,3 +1,5 @@
+#include "support/DbTestSupport.h"
+
 #include "db/DbSqlite.h"
 #include "db/interface/CellItemRec.h"
 #include "db/interface/DbError.h"
@@ -20,21 +22,8 @@
 
 namespace {
 
-class RecordingSink : public IDbError
-{
-public:
-    void ShowError(const QString& text) override { texts << text; }
-    void SetLogFile(const QString&) override {}
-    bool Saw(const QString& part) const
-    {
-        for (const QString& t : texts) {
-            if (t.contains(part))
-                return true;
-        }
-        return false;
-    }
-    QStringList texts;
-};
+using dbtest::RecordingSink;
+using dbtest::RawFile;
 
 class RecordingInfoWnd : public I_InfoWnd
 {
@@ -58,45 +47,6 @@ private:
     int m_kind;
 };
 
-// Second connection on the same file, for checking what was really stored.
-class RawFile
-{
-public:
-    explicit RawFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
-    ~RawFile() { sqlite3_close(m_db); }
-    long long Int(const QString& sql) const
-    {
-        sqlite3_stmt* stmt = nullptr;
-        long long value = -12345;
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return value;
-    }
-    double Real(const QString& sql) const
-    {
-        sqlite3_stmt* stmt = nullptr;
-        double value = -1.0;
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_double(stmt, 0);
-        sqlite3_finalize(stmt);
-        return value;
-    }
-    bool Exec(const QString& sql) const
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    long long Count(const QString& table, const QString& where = QString()) const
-    {
-        return Int(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where));
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 class TreeStore : public ::testing::Test
 {
 protected:
@@ -105,11 +55,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("plant.wqd"));
         db = std::make_unique<DB_SQLite>(QStringLiteral("plant"), &sink);
-        ASSERT_TRUE(db->CreateDbFile(path));
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ASSERT_TRUE(db->Open(code, false, nullptr));
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         raw = std::make_unique<RawFile>(path);
     }

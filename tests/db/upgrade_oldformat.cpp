@@ -12,8 +12,8 @@
 
 namespace {
 
-using y9::Exec;
-using y9::Query;
+using dbtest::Exec;
+using dbtest::Query;
 
 const QString kQuestion = QStringLiteral("Database Plant is in version 1.x, will be convert to version 2.0. Do you "
                                          "want convert database? This action can not be undone.");
@@ -23,13 +23,13 @@ const QString kQuestion = QStringLiteral("Database Plant is in version 1.x, will
 // wideband cell with its levels, a library picture, and the given version.
 // The old rows are written by a connection that stays open, so in WAL mode
 // they are still in the log when the database is opened for the upgrade.
-class Upgrade : public y9::DbFolderTest
+class Upgrade : public dbtest::DbFolderTest
 {
 protected:
     void TearDown() override
     {
         CloseWriter();
-        y9::DbFolderTest::TearDown();
+        dbtest::DbFolderTest::TearDown();
     }
 
     void BuildOldDb(int version)
@@ -119,9 +119,9 @@ TEST_F(Upgrade, OldDatabaseIsBackedUpConsistentlyAndUpgraded)
         CloseWriter();
         QFile::remove(path);
         QFile::remove(path + ".bkp");
-        prompts = y9::ScriptedPrompts();
+        prompts = dbtest::ScriptedPrompts();
         BuildOldDb(c.version);
-        const QStringList before = y9::DumpTables(path);
+        const QStringList before = dbtest::DumpTables(path);
         // The main file alone still lacks what the log holds: a plain file copy
         // would not be the old database.
         ASSERT_TRUE(QFile::copy(path, tmp.path() + "/plain.wqd"));
@@ -139,7 +139,7 @@ TEST_F(Upgrade, OldDatabaseIsBackedUpConsistentlyAndUpgraded)
 
         const QString backup = path + ".bkp";
         EXPECT_EQ(Query(backup, "PRAGMA integrity_check"), QStringList{"ok"});
-        EXPECT_EQ(y9::DumpTables(backup), before);
+        EXPECT_EQ(dbtest::DumpTables(backup), before);
 
         EXPECT_EQ(Converted(), (QStringList{"10|20601", "0", "1", "1"}));
         EXPECT_EQ(Query(path, "SELECT Type, SubType, Note FROM Tbl_Images WHERE Name = 'Library'"),
@@ -163,7 +163,7 @@ TEST_F(Upgrade, OldDatabaseIsBackedUpConsistentlyAndUpgraded)
 TEST_F(Upgrade, NoUpgradeWithoutBackup)
 {
     BuildOldDb(4);
-    const QStringList before = y9::DumpTables(path);
+    const QStringList before = dbtest::DumpTables(path);
     ASSERT_TRUE(QDir().mkpath(path + ".bkp"));
 
     auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
@@ -172,7 +172,7 @@ TEST_F(Upgrade, NoUpgradeWithoutBackup)
     EXPECT_FALSE(db->Open(code, false, nullptr));
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(db->IsOpen());
-    EXPECT_EQ(y9::DumpTables(path), before);
+    EXPECT_EQ(dbtest::DumpTables(path), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).filter(".bkp."), QStringList());
 }
 

@@ -49,7 +49,7 @@ Expected Time(float fmin, float fmax, float duration, int32_t row, int32_t prefi
     return e;
 }
 
-Expected Spec(int32_t averages, float fmin, float range, int32_t row, int32_t prefix)
+Expected Spectrum(int32_t averages, float fmin, float range, int32_t row, int32_t prefix)
 {
     Expected e(7);
     e.Int(4, 0).Int(8, averages).Int(12, 1).Float(16, 0.0f).Int(20, 1600).Float(24, fmin).Float(28, range);
@@ -86,8 +86,8 @@ TEST(CellMeasDefPreset, BytesAndNamesOfEveryPreset)
         {11, "BEARING TIME", Time(5000.0f, 25600.0f, 0.5f, g, none)},
         {12, "LBEARING TIME", Time(500.0f, 25600.0f, 0.5f, g, none)},
         {13, "OVERALL TIME", Time(0.0f, 25600.0f, 1.0f, g, none)},
-        {14, "ISO SPEC", Spec(4, 10.0f, 1600.0f, mms, milli)},
-        {15, "OVERALL SPEC", Spec(16, 0.0f, 25600.0f, g, none)},
+        {14, "ISO SPEC", Spectrum(4, 10.0f, 1600.0f, mms, milli)},
+        {15, "OVERALL SPEC", Spectrum(16, 0.0f, 25600.0f, g, none)},
     };
     for (const Case& c : cases) {
         CellMeasDef def;
@@ -120,9 +120,9 @@ TEST(CellMeasDefPreset, PresetsReadBackThroughTheAccessors)
     CellMeasDef def;
     QString name;
     ASSERT_TRUE(GetCellMeasDefPreset(14, def, name));
-    const MeasSpec spec = ReadMeasBlock<MeasSpec>(def);
-    EXPECT_EQ(spec.lines, 1600);
-    EXPECT_EQ(spec.window, kFftWindowHanning);
+    const MeasSpec spectrum = ReadMeasBlock<MeasSpec>(def);
+    EXPECT_EQ(spectrum.lines, 1600);
+    EXPECT_EQ(spectrum.window, kFftWindowHanning);
     EXPECT_EQ(def.GetFreqMax(), 1600.0f);
     EXPECT_EQ(def.GetAverages(), 4);
     EXPECT_TRUE(def.GetUnit().IsEqual(UnitDesc(UR_MeterPerSec, UP_Milli)));

@@ -354,7 +354,7 @@ TEST_F(DataCellTest, LoadFromRowTakesFieldsAndRecords)
 
 TEST_F(DataCellTest, CloneCopiesConditionsViewAndLabelsOnly)
 {
-    KindCell* source = AddCell(DCK_Spec, "Spec H");
+    KindCell* source = AddCell(DCK_Spec, "Spectrum H");
     source->ID = 9;
     source->SortId = 1000;
     source->Def.block[10] = 0x77;
@@ -383,7 +383,7 @@ TEST_F(DataCellTest, CloneCopiesConditionsViewAndLabelsOnly)
     std::unique_ptr<CDataCell> copy(source->Clone(&otherDb, &otherPoint));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetKind(), DCK_Spec);
-    EXPECT_EQ(copy->Name, "Spec H");
+    EXPECT_EQ(copy->Name, "Spectrum H");
     EXPECT_EQ(copy->GetDb(), &otherDb);
     EXPECT_EQ(copy->ID, -1);
     EXPECT_EQ(copy->Parent, &otherPoint);
@@ -613,20 +613,20 @@ TEST_F(DataCellTest, UserDisplayUnitOfACell)
     const UserDisplayUnits user = GetUserDisplayUnits();
     KindCell* speed = AddCell(DCK_Speed, "speed");
     speed->Unit = UnitDesc(UR_Hz, UP_None);
-    KindCell* spec = AddCell(DCK_Spec, "spec");
-    spec->Unit = UnitDesc(UR_Gram, UP_Kilo);
+    KindCell* spectrum = AddCell(DCK_Spec, "spectrum");
+    spectrum->Unit = UnitDesc(UR_Gram, UP_Kilo);
     struct Case {
         UnitDesc unit;
         const CDataCell* cell;
         UnitDesc expected;
     };
     const std::vector<Case> cases = {
-        {UnitDesc(UR_MeterPerSec, UP_None), spec, user.Velocity},
+        {UnitDesc(UR_MeterPerSec, UP_None), spectrum, user.Velocity},
         {UnitDesc(UR_MeterPerSec2, UP_None), nullptr, user.Acceleration},
         {UnitDesc(UR_Hz, UP_None), speed, user.Speed},
-        {UnitDesc(UR_RPM, UP_None), spec, user.Frequency},
+        {UnitDesc(UR_RPM, UP_None), spectrum, user.Frequency},
         {UnitDesc(UR_Hz, UP_None), nullptr, user.Frequency},
-        {UnitDesc(UR_Second, UP_None), spec, UnitDesc(UR_Gram, UP_Kilo)},
+        {UnitDesc(UR_Second, UP_None), spectrum, UnitDesc(UR_Gram, UP_Kilo)},
         {UnitDesc(UR_Second, UP_None), nullptr, EmptyUnitDesc()},
     };
     for (const Case& c : cases) {
@@ -635,7 +635,7 @@ TEST_F(DataCellTest, UserDisplayUnitOfACell)
         EXPECT_TRUE(out.IsEqual(c.expected)) << c.unit.row << " -> " << out.row;
     }
     UnitDesc out(UR_Watt, UP_None);
-    GetUserDisplayUnit(nullptr, spec, out);
+    GetUserDisplayUnit(nullptr, spectrum, out);
     EXPECT_EQ(out.row, UR_None);
 
     out = UnitDesc(UR_Watt, UP_None);

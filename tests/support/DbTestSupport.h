@@ -1,12 +1,16 @@
 #pragma once
 
 // Header-only helpers of the tests that create, open and upgrade databases
-// (tests/db/newdb_*, opendb_*, upgrade_*); those programs link the db library.
+// and the tests that store through a new database file; those programs link
+// the db library.
 
 #include "db/DbOpen.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "db/interface/DbError.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
 #include "model/common/DataPaths.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
@@ -28,15 +32,165 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace y9 {
+namespace dbtest {
 
 class RecordingSink : public IDbError
 {
 public:
     void ShowError(const QString& text) override { texts << text; }
     void SetLogFile(const QString&) override {}
+    bool Saw(const QString& part) const
+    {
+        for (const QString& t : texts) {
+            if (t.contains(part))
+                return true;
+        }
+        return false;
+    }
     QStringList texts;
 };
+
+// Second connection on the same file, to see what was really stored. Int and
+// Real give -12345 and -1.0 when the query brings no row.
+class RawFile
+{
+public:
+    explicit RawFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
+    ~RawFile() { sqlite3_close(m_db); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+    long long Int(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        long long value = -12345;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    double Real(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        double value = -1.0;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_double(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    bool Exec(const QString& sql) const
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    long long Count(const QString& table, const QString& where = QString()) const
+    {
+        return Int(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Second connection that reads every value as text; Int and Real convert the
+// text, so a missing row gives 0 (Text gives "<none>").
+class RawTextFile
+{
+public:
+    explicit RawTextFile(const QString& path) { sqlite3_open16(path.utf16(), &m_db); }
+    ~RawTextFile() { sqlite3_close(m_db); }
+    RawTextFile(const RawTextFile&) = delete;
+    RawTextFile& operator=(const RawTextFile&) = delete;
+    QString Text(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        QString value = QStringLiteral("<none>");
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    double Real(const QString& sql) const { return Text(sql).toDouble(); }
+    long long Int(const QString& sql) const { return Text(sql).toLongLong(); }
+    bool Exec(const QString& sql) const
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Creates a new file with all tables and opens it through the database, as a
+// new database is opened after the new-database dialog.
+inline testing::AssertionResult CreateAndOpen(DB_SQLite& db, const QString& path)
+{
+    if (!db.CreateDbFile(path))
+        return testing::AssertionFailure() << "CreateDbFile failed: " << path.toStdString();
+    db.CSqliteDb::Close();
+    db.SetDbFilePath(path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr))
+        return testing::AssertionFailure() << "Open failed with code " << code;
+    return testing::AssertionSuccess();
+}
+
+// A cell of that class under parent, named and saved.
+template <class Cell>
+Cell* AddSavedCell(I_Db* db, CBranch* parent, const QString& name)
+{
+    auto* cell = new Cell(db, parent);
+    cell->Name = name;
+    parent->AddChild(cell);
+    EXPECT_TRUE(cell->SaveToDb()) << name.toStdString();
+    return cell;
+}
+
+// A cell of that kind under the database's tree root, its row saved; null when
+// the kind is unknown or the row was not saved.
+inline CDataCell* NewTreeRootCell(I_Db& db, int kind)
+{
+    CDataCell* made = CreateDataCell(kind, &db, db.TreeRoot.Get());
+    if (!made)
+        return nullptr;
+    db.TreeRoot.Get()->AddChild(made);
+    return db.SaveCellRow(made) ? made : nullptr;
+}
+
+// A new object on an existing file, as a second program would have; null when
+// the file does not open.
+inline std::unique_ptr<DB_SQLite> OpenDbFile(const QString& name, const QString& path, IDbError* sink)
+{
+    auto db = std::make_unique<DB_SQLite>(name, sink);
+    db->SetDbFilePath(path);
+    int code = 0;
+    if (!db->Open(code, false, nullptr))
+        return nullptr;
+    return db;
+}
+
+// Program and data folders of a test under root ("prog" and "common");
+// ClearTestFolders puts the real ones back.
+inline testing::AssertionResult UseTestFolders(const QString& root)
+{
+    const QString program = root + QStringLiteral("/prog");
+    const QString common = root + QStringLiteral("/common");
+    if (!QDir().mkpath(program) || !QDir().mkpath(common))
+        return testing::AssertionFailure() << "folders not made under " << root.toStdString();
+    platform::SetProgramFolderOverride(program);
+    platform::SetCommonAppDataOverride(common);
+    ResetDataFolderForTests();
+    if (!QDir().mkpath(GetDataFolder()))
+        return testing::AssertionFailure() << "data folder not made";
+    return testing::AssertionSuccess();
+}
+
+inline void ClearTestFolders()
+{
+    platform::SetProgramFolderOverride(QString());
+    platform::SetCommonAppDataOverride(QString());
+    ResetDataFolderForTests();
+}
 
 class NullInfoWnd : public I_InfoWnd
 {
@@ -233,4 +387,4 @@ protected:
     ScriptedPrompts prompts;
 };
 
-} // namespace y9
+} // namespace dbtest

@@ -42,6 +42,14 @@ bool KeyDown(ModifierKey key)
     return hook ? hook(key) : false;
 }
 
+// The float limits stand for the double ones (and back) so that "no limit" survives a round trip.
+struct LimitPair
+{
+    float f;
+    double d;
+};
+constexpr LimitPair kLimitPairs[] = {{FLT_MAX, DBL_MAX}, {-FLT_MAX, -DBL_MAX}, {FLT_MIN, DBL_MIN}, {-FLT_MIN, -DBL_MIN}};
+
 } // namespace
 
 bool GetRangeMax(const float* data, int count, int from, int to, float& max)
@@ -154,27 +162,19 @@ int RoundToInt(double x)
 
 double FloatToDouble(float x)
 {
-    if (x == FLT_MAX)
-        return DBL_MAX;
-    if (x == -FLT_MAX)
-        return -DBL_MAX;
-    if (x == FLT_MIN)
-        return DBL_MIN;
-    if (x == -FLT_MIN)
-        return -DBL_MIN;
+    for (const LimitPair& p : kLimitPairs) {
+        if (x == p.f)
+            return p.d;
+    }
     return static_cast<double>(x);
 }
 
 float DoubleToFloat(double x)
 {
-    if (x == DBL_MAX)
-        return FLT_MAX;
-    if (x == -DBL_MAX)
-        return -FLT_MAX;
-    if (x == DBL_MIN)
-        return FLT_MIN;
-    if (x == -DBL_MIN)
-        return -FLT_MIN;
+    for (const LimitPair& p : kLimitPairs) {
+        if (x == p.d)
+            return p.f;
+    }
     if (std::fabs(x) < static_cast<double>(FLT_MIN))
         return 0.0f;
     return static_cast<float>(x);

@@ -273,6 +273,20 @@ DbTimestamp SystemTimeToTimestamp(const SYSTEMTIME& st)
     return ts;
 }
 
+SYSTEMTIME TimestampToSystemTime(const DbTimestamp& ts)
+{
+    SYSTEMTIME st;
+    st.wYear = static_cast<std::uint16_t>(ts.year);
+    st.wMonth = ts.month;
+    st.wDayOfWeek = 0;
+    st.wDay = ts.day;
+    st.wHour = ts.hour;
+    st.wMinute = ts.minute;
+    st.wSecond = ts.second;
+    st.wMilliseconds = static_cast<std::uint16_t>(ts.fraction / 1000000u);
+    return st;
+}
+
 DbTimestamp FileTimeToTimestamp(const FILETIME& ft)
 {
     return SystemTimeToTimestamp(ToSystemTimeOrZero(ft));

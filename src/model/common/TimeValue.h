@@ -102,6 +102,8 @@ DbTimestamp TimeValueToTimestamp(TimeValue tv);
 FILETIME TimestampToFileTime(const DbTimestamp& ts);
 TimeValue TimestampToTimeValue(const DbTimestamp& ts);
 DbTimestamp SystemTimeToTimestamp(const SYSTEMTIME& st);
+// Field by field; milliseconds = fraction / 1000000, day of week 0.
+SYSTEMTIME TimestampToSystemTime(const DbTimestamp& ts);
 // All fields 0 when the FILETIME cannot be converted.
 DbTimestamp FileTimeToTimestamp(const FILETIME& ft);
 
