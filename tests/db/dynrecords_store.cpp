@@ -197,6 +197,18 @@ std::vector<float> FlattenArray(const Item* items, int n)
     return Flatten(std::vector<Item>(items, items + n));
 }
 
+// Reads one record through a reader that hands out a new[] item array, flattened.
+template <class Item, class Read>
+bool ReadFlat(Read read, const DynRecordHeader& h, std::vector<float>& out)
+{
+    Item* items = nullptr;
+    const bool ok = read(items);
+    if (ok)
+        out = FlattenArray(items, h.DataLength);
+    delete[] items;
+    return ok;
+}
+
 float MinOf(const std::vector<float>& v, int stride, int member)
 {
     float m = std::numeric_limits<float>::max();
@@ -221,12 +233,7 @@ const std::vector<KindCase>& Kinds()
              return db.SaveSpectrumRecord(c, id, ft, h, items.data());
          },
          [](I_Db& db, CDataCell* c, int id, FILETIME& ft, DynRecordHeader& h, int n, std::vector<float>& out) {
-             ValueItem* items = nullptr;
-             const bool ok = db.ReadSpectrumRecord(c, id, ft, h, items);
-             if (ok)
-                 out = FlattenArray(items, h.DataLength);
-             delete[] items;
-             return ok;
+             return ReadFlat<ValueItem>([&](ValueItem*& items) { return db.ReadSpectrumRecord(c, id, ft, h, items); }, h, out);
          },
          [](int n) { return Flatten(Values(n)); }, 0.0f, MaxOf(Flatten(Values(8)), 2, 0), 0.0f, 0.0f, 0x40, true},
         {"spectrum with phase", [](DynRecordsTest& t) { return t.AddCell<CDataCellEnvSpec>(QStringLiteral("Env")); },
@@ -235,12 +242,7 @@ const std::vector<KindCase>& Kinds()
              return db.SaveSpectrumRecordEx(c, id, ft, h, items.data());
          },
          [](I_Db& db, CDataCell* c, int id, FILETIME& ft, DynRecordHeader& h, int n, std::vector<float>& out) {
-             PairItem* items = nullptr;
-             const bool ok = db.ReadSpectrumRecordEx(c, id, ft, h, items);
-             if (ok)
-                 out = FlattenArray(items, h.DataLength);
-             delete[] items;
-             return ok;
+             return ReadFlat<PairItem>([&](PairItem*& items) { return db.ReadSpectrumRecordEx(c, id, ft, h, items); }, h, out);
          },
          [](int n) { return Flatten(Pairs(n)); }, 0.0f, 2.5f, 0.0f, 0.0f, 0x41, true},
         {"time waveform", [](DynRecordsTest& t) { return t.AddCell<CDataCellTime>(QStringLiteral("Time")); },
@@ -249,12 +251,7 @@ const std::vector<KindCase>& Kinds()
              return db.SaveTimeRecord(c, id, ft, h, items.data());
          },
          [](I_Db& db, CDataCell* c, int id, FILETIME& ft, DynRecordHeader& h, int n, std::vector<float>& out) {
-             ValueItem* items = nullptr;
-             const bool ok = db.ReadTimeRecord(c, id, ft, h, items);
-             if (ok)
-                 out = FlattenArray(items, h.DataLength);
-             delete[] items;
-             return ok;
+             return ReadFlat<ValueItem>([&](ValueItem*& items) { return db.ReadTimeRecord(c, id, ft, h, items); }, h, out);
          },
          [](int n) { return Flatten(Values(n)); }, MinOf(Flatten(Values(8)), 2, 0), MaxOf(Flatten(Values(8)), 2, 0),
          0.0f, 0.0f, 0, true},
@@ -264,12 +261,7 @@ const std::vector<KindCase>& Kinds()
              return db.SaveOrbitRecord(c, id, ft, h, items.data());
          },
          [](I_Db& db, CDataCell* c, int id, FILETIME& ft, DynRecordHeader& h, int n, std::vector<float>& out) {
-             PairItem* items = nullptr;
-             const bool ok = db.ReadOrbitRecord(c, id, ft, h, items);
-             if (ok)
-                 out = FlattenArray(items, h.DataLength);
-             delete[] items;
-             return ok;
+             return ReadFlat<PairItem>([&](PairItem*& items) { return db.ReadOrbitRecord(c, id, ft, h, items); }, h, out);
          },
          [](int n) { return Flatten(Pairs(n)); }, MinOf(Flatten(Pairs(8)), 3, 0), 2.5f, 0.0f, 259.0f, 0, true},
         {"KRYL", [](DynRecordsTest& t) { return t.AddCell<CDataCellKRYL>(QStringLiteral("KRYL")); },
@@ -278,12 +270,7 @@ const std::vector<KindCase>& Kinds()
              return db.SaveKRYLRecord(c, id, ft, h, items.data());
          },
          [](I_Db& db, CDataCell* c, int id, FILETIME& ft, DynRecordHeader& h, int n, std::vector<float>& out) {
-             PairItem* items = nullptr;
-             const bool ok = db.ReadOrbitRecord(c, id, ft, h, items);
-             if (ok)
-                 out = FlattenArray(items, h.DataLength);
-             delete[] items;
-             return ok;
+             return ReadFlat<PairItem>([&](PairItem*& items) { return db.ReadOrbitRecord(c, id, ft, h, items); }, h, out);
          },
          [](int n) { return Flatten(Pairs(n)); }, 0.0f, 259.0f, 0.0f, 0.0f, 0, true},
         {"order analysis", [](DynRecordsTest& t) { return t.AddCell<CDataCellOrder>(QStringLiteral("Order")); },
