@@ -2,13 +2,13 @@
 // the record writers and readers, against raw SQLite inserts and reads of
 // blobs of the same size.
 #include "db/DbSqlite.h"
-#include "db/interface/DbTransaction.h"
-#include "db/interface/MeasBlob.h"
-#include "db/interface/PackedFloat.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/MeasBlob.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
-#include "db/interface/DynRecordHeader.h"
-#include "model/common/DataPaths.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 
 #include <QDir>

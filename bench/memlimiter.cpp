@@ -2,7 +2,7 @@
 // Stores declare 256 KiB blocks (10 000 of them pass the 1000 MiB threshold, so trims
 // run throughout) while the block handed over is 16 bytes: the numbers are those of
 // the limiter and its locks, not of the heap.
-#include "model/common/MemLimiter.h"
+#include "common/MemLimiter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // with raw SQLite calls on one reused prepared statement, each inside one
 // transaction. Prints both rates and their ratio.
 #include "db/SqliteDb.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/DbError.h"
 
 #include <QTemporaryDir>
 

@@ -4,13 +4,13 @@
 // Save, unchanged re-save, append of one value and read of all; prints each
 // pair and the ratio of the times (store / raw).
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "db/interface/StatValue.h"
-#include "model/common/DataPaths.h"
+#include "model/dbinterface/StatValue.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 
 #include <QDir>

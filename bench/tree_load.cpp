@@ -5,8 +5,8 @@
 
 #include "db/DbSqlite.h"
 #include "db/TreeLoader.h"
-#include "db/interface/CellItemRec.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"

@@ -3,27 +3,29 @@ add_library(pvx_options INTERFACE)
 target_compile_options(pvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
 target_compile_definitions(pvx_options INTERFACE QT_NO_KEYWORDS)
 if(PVX_SANITIZE)
-  # The vptr check would make the database interface refer to the plant model's
-  # type information at link time, though it only calls the model through
-  # virtual functions; the two libraries must stay link-independent.
-  target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr
+  target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(pvx_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr)
+  target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
 
-# pvx_library(<name> <folder below src> LINKS <targets...>)
-# One static library per folder: every .cpp/.h directly in the folder belongs to it,
-# so a new file needs no edit here.
+# pvx_library(<name> <folder below src> [SUBFOLDERS <folders below it...>] LINKS <targets...>)
+# One static library per folder: every .cpp/.h directly in the folder (and in the
+# subfolders named, which belong to the same library) is part of it, so a new file
+# needs no edit here. tools/check_layers.py reads these calls to check the layering.
 function(pvx_library name folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp"
-       "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+  cmake_parse_arguments(ARG "" "" "SUBFOLDERS;LINKS" ${ARGN})
+  set(globs "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+  set(folders ${folder})
+  foreach(sub IN LISTS ARG_SUBFOLDERS)
+    list(APPEND globs "${PROJECT_SOURCE_DIR}/src/${folder}/${sub}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/${sub}/*.h")
+    list(APPEND folders "${folder}/${sub}")
+  endforeach()
+  file(GLOB all CONFIGURE_DEPENDS ${globs})
+  set(sources ${all})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
-    file(GLOB all CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
     add_library(${name} STATIC ${all})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC pvx_options ${ARG_LINKS})
@@ -34,26 +36,27 @@ function(pvx_library name folder)
     target_link_libraries(${name} INTERFACE pvx_options ${ARG_LINKS})
   endif()
   set_property(GLOBAL APPEND PROPERTY PVX_LIBRARIES ${name})
-  set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folder})
+  set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folders})
 endfunction()
 
 # pvx_tests(<library>): each tests/<folder of the library>/*.cpp becomes one GoogleTest
 # program linked with the library (one program a file keeps builds and failures apart). A CMakeLists.txt in that folder, when present,
 # is used instead (for helper programs or extra links).
+# The library's subfolders are mirrored the same way (tests/model/dbinterface for
+# src/model/dbinterface).
 function(pvx_tests lib)
-  get_property(folder GLOBAL PROPERTY PVX_FOLDER_${lib})
-  set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
-  if(EXISTS "${dir}/CMakeLists.txt")
-    add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/tests/${folder}")
-    return()
-  endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-  if(NOT sources)
-    return()
-  endif()
-  foreach(src IN LISTS sources)
-    get_filename_component(base "${src}" NAME_WE)
-    pvx_test_program(test_${lib}_${base} "${src}" LINKS ${lib})
+  get_property(folders GLOBAL PROPERTY PVX_FOLDER_${lib})
+  foreach(folder IN LISTS folders)
+    set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
+    if(EXISTS "${dir}/CMakeLists.txt")
+      add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/tests/${folder}")
+      continue()
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    foreach(src IN LISTS sources)
+      get_filename_component(base "${src}" NAME_WE)
+      pvx_test_program(test_${lib}_${base} "${src}" LINKS ${lib})
+    endforeach()
   endforeach()
 endfunction()
 

@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
+# The layering rule first: a violation fails the run before anything is built.
+python3 "$top/tools/check_layers.py" "$top"
 build="${PVX_TEST_BUILD_DIR:-$top/build/asan}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPVX_SANITIZE=ON
 cmake --build "$build"

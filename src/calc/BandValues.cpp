@@ -1,9 +1,9 @@
 #include "calc/BandValues.h"
 
 #include "calc/LimitThresholds.h"
-#include "db/interface/PackedFloat.h"
-#include "model/common/NumericHelpers.h"
-#include "model/common/Units.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "common/NumericHelpers.h"
+#include "common/Units.h"
 
 #include <algorithm>
 #include <cmath>

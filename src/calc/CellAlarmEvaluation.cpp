@@ -2,18 +2,17 @@
 
 #include "calc/BandValues.h"
 #include "calc/LimitThresholds.h"
-#include "db/TreeLoader.h"
-#include "db/interface/DynRecordHeader.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/PackedFloat.h"
-#include "db/interface/SeverityRec.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "model/BandXml.h"
 #include "model/CellAlarms.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"
 #include "model/LimitsPack.h"
-#include "model/common/Units.h"
+#include "common/Units.h"
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
 
@@ -64,10 +63,6 @@ public:
         return ::ComputeBandValueAmplPhase(sourceUnit, targetUnit, evalType, lines, lineCount, value,
                                            windowFactor, targetDetector, lowerHz, upperHz, lineStepHz,
                                            firstLineHz);
-    }
-    int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested) override
-    {
-        return ::CollectEffectiveBands(item, out, own, nested);
     }
     bool EvaluateDynamicCellAlarms(CDataCellSpecType* cell, int& alarmId, QString& bandGuid, I_InfoWnd* progress,
                                    double fromPercent, double toPercent, bool* failed) override

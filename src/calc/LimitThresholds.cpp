@@ -1,9 +1,9 @@
 #include "calc/LimitThresholds.h"
 
-#include "db/interface/I_Db.h"
-#include "db/interface/SeverityRec.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "model/LimitsPack.h"
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LimitThresholds.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,22 +16,6 @@ struct UnitDesc;
 // Detector codes here: 1 RMS, 2 peak (zero to peak), 3 peak-to-peak; 0 means
 // no detector (no conversion).
 
-// Zone borders and the alarm-level ids of the zones between them:
-// ids[0] below limits[0], ids[i + 1] from limits[i] upwards (a value equal to a
-// border belongs to the zone above it). Valid only with exactly one id more than
-// limits. Limits are in the unit and detector the list was built for.
-struct LimitThresholds {
-    std::vector<double> limits;
-    std::vector<int32_t> ids;
-
-    bool IsValid() const { return ids.size() == limits.size() + 1; }
-    void Clear()
-    {
-        limits.clear();
-        ids.clear();
-    }
-};
-using ThresholdList = LimitThresholds;
 
 // One zone while packs are merged: [lower, upper] with the rank (Severity,
 // higher is worse) and the ID of its alarm level.

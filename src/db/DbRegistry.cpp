@@ -1,10 +1,10 @@
 #include "db/DbRegistry.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/I_Db.h"
-#include "model/common/DataPaths.h"
-#include "model/common/FileUtils.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/I_Db.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
 #include "platform/Profile.h"
 
 #include <algorithm>

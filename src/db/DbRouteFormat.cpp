@@ -1,7 +1,7 @@
 #include "db/DbSqlite.h"
 
 #include "db/DbSchema.h"
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "platform/InfoWnd.h"

@@ -1,7 +1,7 @@
 #include "db/DbSchema.h"
 
-#include "db/interface/I_Db.h"
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/DbTransaction.h"
 
 namespace {
 

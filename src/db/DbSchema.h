@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/interface/DbColumnDef.h"
+#include "model/dbinterface/DbColumnDef.h"
 
 #include <QString>
 

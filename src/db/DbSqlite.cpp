@@ -1,10 +1,10 @@
 #include "db/DbSqlite.h"
 
 #include "db/DbSchema.h"
-#include "db/interface/DbError.h"
-#include "db/interface/StrDb.h"
-#include "model/common/DataPaths.h"
-#include "model/common/FileUtils.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/StrDb.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>

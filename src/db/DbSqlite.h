@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/SqliteDb.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/DbTransaction.h"
 
 #include <QString>
 
@@ -98,8 +98,7 @@ public:
     bool DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to) override;
     // On success the cell is unlinked from its parent but not destroyed.
     bool DeleteCellRows(CDataCell* cell) override;
-    // DeleteCellRows, then destroys the cell; the interface library cannot
-    // destroy a cell, the model library being above it.
+    // DeleteCellRows, then destroys the cell.
     bool DeleteCell(CDataCell* cell) override;
     bool SaveDynRecordLabels(CDataCell* cell, int recordId, const Labels& labels) override;
     bool ReadDynRecordLabels(CDataCell* cell, int recordId, Labels& labels) override;

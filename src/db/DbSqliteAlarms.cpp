@@ -1,6 +1,6 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/CellBandRec.h"
+#include "model/dbinterface/CellBandRec.h"
 #include "model/TreeItem.h"
 
 #include <cstdint>

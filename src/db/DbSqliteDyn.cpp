@@ -1,10 +1,10 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/DataCellDynamic.h"
-#include "db/interface/DynRecordHeader.h"
-#include "model/common/SharedBuffer.h"
-#include "model/common/TimeValue.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "common/SharedBuffer.h"
+#include "common/TimeValue.h"
 #include "platform/InfoWnd.h"
 
 #include <QtEndian>

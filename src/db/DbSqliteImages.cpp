@@ -1,7 +1,7 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/Image.h"
-#include "model/common/SharedBuffer.h"
+#include "model/dbinterface/Image.h"
+#include "common/SharedBuffer.h"
 
 #include <QBuffer>
 #include <QByteArray>

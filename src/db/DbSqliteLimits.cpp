@@ -1,9 +1,9 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/LimitGroupRec.h"
-#include "db/interface/LimitLevelRec.h"
+#include "model/dbinterface/LimitGroupRec.h"
+#include "model/dbinterface/LimitLevelRec.h"
 #include "model/TreeItem.h"
-#include "model/common/SharedBuffer.h"
+#include "common/SharedBuffer.h"
 
 #include <cstdint>
 #include <memory>

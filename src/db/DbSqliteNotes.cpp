@@ -1,9 +1,9 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/DbError.h"
-#include "db/interface/GraphMarkRec.h"
-#include "db/interface/NoteRec.h"
-#include "db/interface/TreeMarkRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/GraphMarkRec.h"
+#include "model/dbinterface/NoteRec.h"
+#include "model/dbinterface/TreeMarkRec.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
 

@@ -1,6 +1,6 @@
 #include "db/DbSqlite.h"
 
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/BinRecord.h"
-#include "db/interface/RecordRow.h"
+#include "model/dbinterface/BinRecord.h"
+#include "model/dbinterface/RecordRow.h"
 #include "model/DataCell.h"
-#include "model/common/FileUtils.h"
+#include "common/FileUtils.h"
 #include "platform/InfoWnd.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/DbError.h"
-#include "db/interface/StatBlockInfo.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/StatBlockInfo.h"
 #include "model/DataCell.h"
 
 #include <cstdlib>

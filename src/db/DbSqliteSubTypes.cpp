@@ -1,8 +1,8 @@
 #include "db/DbSqlite.h"
 
-#include "db/interface/Protocol.h"
-#include "db/interface/Route.h"
-#include "db/interface/RouteRow.h"
+#include "model/dbinterface/Protocol.h"
+#include "model/dbinterface/Route.h"
+#include "model/dbinterface/RouteRow.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
 #include "db/DbSqlite.h"
 
 #include "db/DbSchema.h"
-#include "db/interface/CellItemRec.h"
-#include "db/interface/DbTransaction.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
@@ -12,7 +12,7 @@
 #include "model/Labels.h"
 #include "model/LimitsPack.h"
 #include "model/TreeParams.h"
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 #include "platform/InfoWnd.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "db/SqliteDb.h"
 
 #include "db/SqlStmtCache.h"
-#include "db/interface/DbError.h"
-#include "model/common/FileUtils.h"
-#include "model/common/SDStructure.h"
-#include "model/common/TimeValue.h"
+#include "model/dbinterface/DbError.h"
+#include "common/FileUtils.h"
+#include "common/SDStructure.h"
+#include "common/TimeValue.h"
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
 

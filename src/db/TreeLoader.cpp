@@ -1,16 +1,15 @@
 #include "db/TreeLoader.h"
 
-#include "db/interface/CellItemRec.h"
-#include "db/interface/DbError.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
 #include "platform/InfoWnd.h"
 
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -32,26 +31,6 @@ void IndexTree(CBranch* root, TreeIdMap& map)
                 pending.push_back(child);
         }
     }
-}
-
-// Removes, from the last entry to the first, the non-null entries that the
-// filter text names by guid and that keep matches.
-template <class Keep>
-void RemoveIgnored(BandList& out, const QString& ignored, Keep keep)
-{
-    if (ignored.isEmpty())
-        return;
-    for (auto it = out.end(); it != out.begin();) {
-        --it;
-        const BandXml* band = it->get();
-        if (band && !keep(*band) && ignored.contains(band->guid))
-            it = out.erase(it);
-    }
-}
-
-void InsertFront(BandList& out, BandList& bands)
-{
-    out.insert(out.begin(), std::make_move_iterator(bands.begin()), std::make_move_iterator(bands.end()));
 }
 
 } // namespace
@@ -184,33 +163,3 @@ CDataCell* FindDataCellById(I_DB_TreeItem* item, int id)
     return nullptr;
 }
 
-int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested)
-{
-    if (!item)
-        return 0;
-    const int itemClass = item->GetItemClass();
-    if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
-        return 0;
-
-    BandList bands;
-    if (itemClass == kItemClassBranch)
-        item->GetBands(bands, own != 0);
-    else
-        item->GetBands(bands, own != 0 && nested != 0);
-    InsertFront(out, bands);
-
-    int result = 1;
-    if (item->Parent)
-        result = CollectEffectiveBands(item->Parent, out, 0, 1);
-
-    if (itemClass == kItemClassBranch) {
-        if (own == 0) {
-            const int32_t id = item->ID;
-            RemoveIgnored(out, item->GetIgnoredInheritedBands(),
-                          [id](const BandXml& band) { return band.branchId == id; });
-        }
-    } else if (nested == 0) {
-        RemoveIgnored(out, item->GetIgnoredInheritedBands(), [](const BandXml& band) { return band.branchId <= 0; });
-    }
-    return result;
-}

@@ -37,10 +37,3 @@ CBranch* FindBranch(I_Db& db, int id);
 CBranch* FindBranchById(I_DB_TreeItem* item, int id);
 CDataCell* FindDataCellById(I_DB_TreeItem* item, int id);
 
-// Adds to the front of out the bands that apply to item: those of the root first,
-// down to item's own, less the inherited bands that an item on the way ignores
-// by guid. own: include the item's bands flagged ignore; nested: a cell's own
-// filter is not applied. Callers ask with (1, 0) for an item's whole collection
-// and (1, 1) for a cell's own bands. 1, or 0 (out unchanged) for an item that is
-// neither branch nor cell.
-int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested);

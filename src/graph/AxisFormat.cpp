@@ -1,7 +1,7 @@
 #include "graph/AxisFormat.h"
 
-#include "model/common/NumberText.h"
-#include "model/common/NumericHelpers.h"
+#include "common/NumberText.h"
+#include "common/NumericHelpers.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

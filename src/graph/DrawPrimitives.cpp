@@ -3,7 +3,7 @@
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/Scale.h"
-#include "model/common/NumericHelpers.h"
+#include "common/NumericHelpers.h"
 
 #include <QBrush>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "graph/AxisFormat.h"
 #include "graph/Scale.h"
-#include "model/common/NumberText.h"
-#include "model/common/NumericHelpers.h"
+#include "common/NumberText.h"
+#include "common/NumericHelpers.h"
 
 #include <algorithm>
 #include <cmath>

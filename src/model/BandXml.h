@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/SDStructure.h"
+#include "common/SDStructure.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "model/Branch.h"
 
-#include "db/interface/I_Db.h"
-#include "db/interface/TreeItemRec.h"
-#include "db/interface/TreeMarkRec.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/TreeItemRec.h"
+#include "model/dbinterface/TreeMarkRec.h"
 #include "model/BandXml.h"
 #include "model/DataCell.h"
 #include "model/ModelTexts.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "db/interface/BearingRec.h"
+#include "model/dbinterface/BearingRec.h"
 #include "model/SensorRec.h"
 #include "model/TreeItem.h"
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
 #include "model/CellAlarms.h"
 
-#include "calc/LimitThresholds.h"
-#include "db/interface/DbTransaction.h"
-#include "db/interface/DynRecordHeader.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/PackedFloat.h"
-#include "db/interface/SeverityRec.h"
-#include "db/interface/StatValue.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/SeverityRec.h"
+#include "model/dbinterface/StatValue.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellStatic.h"
+#include "model/LimitThresholds.h"
 #include "model/LimitsPack.h"
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
@@ -20,9 +20,6 @@
 
 #include <atomic>
 #include <cmath>
-
-// Only the LimitThresholds struct (inline members) is used from the
-// calculation library's header: its functions are reached through the hook.
 
 namespace {
 
@@ -462,7 +459,7 @@ bool CollectAlarmBands(CDataCell* cell, BandList& bands, std::vector<std::vector
     ICellAlarmEvaluator* evaluator = GetCellAlarmEvaluator();
     if (!cell || !evaluator)
         return false;
-    evaluator->CollectEffectiveBands(cell, bands, 1, 0);
+    CollectEffectiveBands(cell, bands, 1, 0);
     if (bands.empty())
         return false;
     for (size_t i = bands.size(); i-- > 0;) {

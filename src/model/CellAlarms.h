@@ -46,8 +46,6 @@ public:
                                            const PairItem* lines, int lineCount, double& value,
                                            float windowFactor, int targetDetector, double lowerHz,
                                            double upperHz, double lineStepHz, double firstLineHz) = 0;
-    // The bands that apply to item, as copies (the tree loader's collection).
-    virtual int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested) = 0;
     // Evaluates the cell's records not yet evaluated; failed (may be null) is
     // set when the record list could not be read or a record's level could
     // not be stored.

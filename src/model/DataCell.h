@@ -2,8 +2,8 @@
 
 #include "model/CellMeasDef.h"
 #include "model/TreeItem.h"
-#include "model/common/TimeValue.h"
-#include "model/common/Units.h"
+#include "common/TimeValue.h"
+#include "common/Units.h"
 
 #include <QString>
 

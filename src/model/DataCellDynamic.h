@@ -1,9 +1,9 @@
 #pragma once
 
-#include "db/interface/CellItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
-#include "db/interface/DynRecordHeader.h"
+#include "model/dbinterface/DynRecordHeader.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,8 +44,8 @@ public:
     // Entries added to a full cache at a time.
     static constexpr int kCacheGrowth = 50;
     // Replaces the cached entry with the same id or appends it (capacity grows
-    // by kCacheGrowth entries); false when the cache is not loaded. Inline, so
-    // that the record writers below the model library can keep the cache too.
+    // by kCacheGrowth entries); false when the cache is not loaded. The record
+    // writers of the database interface keep the cache through it.
     bool UpsertCachedHeader(const DynRecordEntry& entry);
     // A new copy of all entries (delete[]; null for none); loads the cache first.
     bool GetRecordHeaders(DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double fromPercent,

@@ -1,6 +1,6 @@
 #include "model/DataCellFactory.h"
 
-#include "db/interface/CellItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"

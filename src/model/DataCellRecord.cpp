@@ -1,11 +1,11 @@
 #include "model/DataCellRecord.h"
 
-#include "db/interface/BinRecord.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/RecordRow.h"
+#include "model/dbinterface/BinRecord.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/RecordRow.h"
 #include "model/DataCellStatic.h"
 #include "model/TreeParams.h"
-#include "model/common/FileUtils.h"
+#include "common/FileUtils.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
 

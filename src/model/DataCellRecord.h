@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/interface/CellItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <QString>
 

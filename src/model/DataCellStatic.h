@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/CellMeasDef.h"
-#include "db/interface/CellItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/DataCell.h"
-#include "db/interface/StatValue.h"
+#include "model/dbinterface/StatValue.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/common/SDStructure.h"
-#include "model/common/Units.h"
+#include "common/SDStructure.h"
+#include "common/Units.h"
 
 #include <QString>
 

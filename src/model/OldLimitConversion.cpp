@@ -1,11 +1,11 @@
 #include "model/OldLimitConversion.h"
 
-#include "db/interface/I_Db.h"
-#include "db/interface/LimitGroupRec.h"
-#include "db/interface/LimitLevelRec.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/LimitGroupRec.h"
+#include "model/dbinterface/LimitLevelRec.h"
 #include "model/DataCell.h"
 #include "model/LimitsPack.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 
 #include <limits>
 #include <memory>

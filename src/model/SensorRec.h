@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/interface/SensorRec.h"
+#include "model/dbinterface/SensorRec.h"
 
 #include <QString>
 

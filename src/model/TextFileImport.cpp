@@ -1,14 +1,14 @@
 #include "model/TextFileImport.h"
 
-#include "db/interface/DbError.h"
-#include "db/interface/I_Db.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
-#include "model/common/FileUtils.h"
-#include "model/common/NumberText.h"
-#include "model/common/NumericHelpers.h"
-#include "model/common/TextHelpers.h"
-#include "model/common/TimeValue.h"
+#include "common/FileUtils.h"
+#include "common/NumberText.h"
+#include "common/NumericHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/TimeValue.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/interface/DynRecordHeader.h"
-#include "db/interface/PackedFloat.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/PackedFloat.h"
 
 #include <QByteArray>
 #include <QString>

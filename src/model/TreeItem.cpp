@@ -1,15 +1,16 @@
 #include "model/TreeItem.h"
 
-#include "db/interface/CellBandRec.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/NoteRec.h"
+#include "model/dbinterface/CellBandRec.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/NoteRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
-#include "db/interface/DbTransaction.h"
-#include "model/common/DataPaths.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "common/DataPaths.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -644,4 +645,59 @@ void CollectCellsOfItems(const std::vector<I_DB_TreeItem*>* items, std::vector<C
         if (item)
             item->CollectCells(*out);
     }
+}
+
+namespace {
+
+// Removes, from the last entry to the first, the non-null entries that the
+// filter text names by guid and that keep matches.
+template <class Keep>
+void RemoveIgnored(BandList& out, const QString& ignored, Keep keep)
+{
+    if (ignored.isEmpty())
+        return;
+    for (auto it = out.end(); it != out.begin();) {
+        --it;
+        const BandXml* band = it->get();
+        if (band && !keep(*band) && ignored.contains(band->guid))
+            it = out.erase(it);
+    }
+}
+
+void InsertFront(BandList& out, BandList& bands)
+{
+    out.insert(out.begin(), std::make_move_iterator(bands.begin()), std::make_move_iterator(bands.end()));
+}
+
+} // namespace
+
+int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested)
+{
+    if (!item)
+        return 0;
+    const int itemClass = item->GetItemClass();
+    if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
+        return 0;
+
+    BandList bands;
+    if (itemClass == kItemClassBranch)
+        item->GetBands(bands, own != 0);
+    else
+        item->GetBands(bands, own != 0 && nested != 0);
+    InsertFront(out, bands);
+
+    int result = 1;
+    if (item->Parent)
+        result = CollectEffectiveBands(item->Parent, out, 0, 1);
+
+    if (itemClass == kItemClassBranch) {
+        if (own == 0) {
+            const int32_t id = item->ID;
+            RemoveIgnored(out, item->GetIgnoredInheritedBands(),
+                          [id](const BandXml& band) { return band.branchId == id; });
+        }
+    } else if (nested == 0) {
+        RemoveIgnored(out, item->GetIgnoredInheritedBands(), [](const BandXml& band) { return band.branchId <= 0; });
+    }
+    return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 
 #include <QString>
 
@@ -199,3 +199,11 @@ private:
 int FilterDbTreeItems(const std::vector<I_TreeItem*>* nodes, std::vector<I_DB_TreeItem*>* out);
 // CollectCells of every non-null entry, in order.
 void CollectCellsOfItems(const std::vector<I_DB_TreeItem*>* items, std::vector<CDataCell*>* out);
+
+// Adds to the front of out the bands that apply to item: those of the root first,
+// down to item's own, less the inherited bands that an item on the way ignores
+// by guid. own: include the item's bands flagged ignore; nested: a cell's own
+// filter is not applied. Callers ask with (1, 0) for an item's whole collection
+// and (1, 1) for a cell's own bands. 1, or 0 (out unchanged) for an item that is
+// neither branch nor cell.
+int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/BandXml.h"
-#include "model/common/SDStructure.h"
+#include "common/SDStructure.h"
 
 #include <QString>
 

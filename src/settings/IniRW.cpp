@@ -1,9 +1,9 @@
 #include "settings/IniRW.h"
 
-#include "model/common/DataPaths.h"
-#include "model/common/NumberText.h"
-#include "model/common/TextHelpers.h"
-#include "model/common/Units.h"
+#include "common/DataPaths.h"
+#include "common/NumberText.h"
+#include "common/TextHelpers.h"
+#include "common/Units.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 

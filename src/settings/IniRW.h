@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 #include "settings/StrManager.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/StringPair.h"
+#include "common/StringPair.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "settings/UserGlobalSettings.h"
 
-#include "model/common/DataPaths.h"
-#include "model/common/FileUtils.h"
-#include "model/common/NumberText.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
+#include "common/NumberText.h"
 
 #include <QFile>
 #include <QFileInfo>

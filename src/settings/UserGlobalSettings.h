@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/common/TimeValue.h"
-#include "model/common/Units.h"
+#include "common/TimeValue.h"
+#include "common/Units.h"
 #include "settings/IniRW.h"
 #include "settings/StrManager.h"
 

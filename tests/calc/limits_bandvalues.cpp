@@ -1,7 +1,7 @@
 #include "calc/BandValues.h"
 
-#include "db/interface/PackedFloat.h"
-#include "model/common/Units.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "common/Units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "calc/LimitThresholds.h"
 
-#include "db/interface/I_Db.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/LimitsPack.h"
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
 #include "model/SensorRec.h"
 

@@ -1,12 +1,12 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/PackedFloat.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellStatic.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 
 #include <QDir>

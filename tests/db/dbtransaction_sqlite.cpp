@@ -1,7 +1,7 @@
 #include "db/SqliteDb.h"
-#include "db/interface/DbError.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/DbTransaction.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/Image.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/Image.h"
 
 #include <QImage>
 #include <QStringList>

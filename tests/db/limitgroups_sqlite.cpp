@@ -1,9 +1,9 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/LimitGroupRec.h"
-#include "db/interface/LimitLevelRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/LimitGroupRec.h"
+#include "model/dbinterface/LimitLevelRec.h"
 #include "model/DataCell.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "support/DbTestSupport.h"
 
-#include "db/interface/I_Db.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/CellMeasDef.h"
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <QByteArray>
 

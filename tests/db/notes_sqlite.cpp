@@ -1,14 +1,14 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/GraphMarkRec.h"
-#include "db/interface/NoteRec.h"
-#include "db/interface/TreeMarkRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/GraphMarkRec.h"
+#include "model/dbinterface/NoteRec.h"
+#include "model/dbinterface/TreeMarkRec.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
-#include "model/common/TimeValue.h"
-#include "model/common/Units.h"
+#include "common/TimeValue.h"
+#include "common/Units.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

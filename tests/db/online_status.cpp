@@ -1,9 +1,9 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/OnlineUnitList.h"
-#include "db/interface/XmlDbInfoParams.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "model/dbinterface/XmlDbInfoParams.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

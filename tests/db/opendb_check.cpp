@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
-#include "db/interface/I_Db.h"
-#include "db/interface/Route.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/Route.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -1,12 +1,12 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/BinRecord.h"
-#include "db/interface/DbError.h"
-#include "db/interface/RecordRow.h"
+#include "model/dbinterface/BinRecord.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/RecordRow.h"
 #include "model/Branch.h"
 #include "model/DataCellRecord.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
 

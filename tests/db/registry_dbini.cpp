@@ -3,7 +3,7 @@
 #include "db/DbRegistry.h"
 
 #include "db/DbSqlite.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 

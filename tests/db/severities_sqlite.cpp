@@ -1,8 +1,8 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/CellBandRec.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/CellBandRec.h"
+#include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 

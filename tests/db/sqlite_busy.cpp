@@ -3,7 +3,7 @@
 // A second process holds the write lock of the database file; the connection
 // waits for it (library time-out plus pauses of up to 500 ms) for 30 s at most.
 #include "db/SqliteDb.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/DbError.h"
 #include "platform/Clock.h"
 
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "support/DbTestSupport.h"
 
 #include "db/SqliteDb.h"
-#include "db/interface/DbError.h"
-#include "model/common/SDStructure.h"
-#include "model/common/TimeValue.h"
+#include "model/dbinterface/DbError.h"
+#include "common/SDStructure.h"
+#include "common/TimeValue.h"
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
 

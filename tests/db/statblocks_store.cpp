@@ -1,15 +1,15 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/MeasBlob.h"
-#include "db/interface/StatBlockInfo.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/MeasBlob.h"
+#include "model/dbinterface/StatBlockInfo.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "db/interface/StatValue.h"
-#include "model/common/DataPaths.h"
+#include "model/dbinterface/StatValue.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/Protocol.h"
-#include "db/interface/Route.h"
-#include "db/interface/RouteRow.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/Protocol.h"
+#include "model/dbinterface/Route.h"
+#include "model/dbinterface/RouteRow.h"
 #include "model/CellMeasDef.h"
 
 #include <QStringList>

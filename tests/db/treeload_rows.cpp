@@ -2,9 +2,9 @@
 
 #include "db/DbSqlite.h"
 #include "db/TreeLoader.h"
-#include "db/interface/CellItemRec.h"
-#include "db/interface/DbError.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"

@@ -1,14 +1,14 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/interface/CellItemRec.h"
-#include "db/interface/DbError.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/Labels.h"
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 #include "platform/InfoWnd.h"
 
 #include <QStringList>

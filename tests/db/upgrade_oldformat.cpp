@@ -1,11 +1,11 @@
 #include "support/DbTestSupport.h"
 
 #include "db/TreeLoader.h"
-#include "db/interface/I_Db.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "graph/ColorScheme.h"
 
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "settings/UserGlobalSettings.h"

@@ -2,8 +2,8 @@
 #include "graph/Scale.h"
 #include "graph/Ticks.h"
 
-#include "model/common/NumberText.h"
-#include "model/common/TimeValue.h"
+#include "common/NumberText.h"
+#include "common/TimeValue.h"
 #include "platform/Locale.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "model/Branch.h"
-#include "db/interface/TreeItemRec.h"
+#include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/TreeParams.h"
 #include "support/FakeDb.h"

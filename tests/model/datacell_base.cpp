@@ -1,7 +1,7 @@
 #include "model/DataCell.h"
 
-#include "db/interface/CellItemRec.h"
-#include "db/interface/NoteRec.h"
+#include "model/dbinterface/CellItemRec.h"
+#include "model/dbinterface/NoteRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCellFactory.h"

@@ -1,4 +1,4 @@
-#include "db/interface/CellItemRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

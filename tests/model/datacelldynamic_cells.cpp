@@ -1,8 +1,8 @@
 #include "model/DataCellDynamic.h"
 
-#include "db/interface/MeasBlob.h"
-#include "db/interface/PackedFloat.h"
-#include "db/interface/RecordRow.h"
+#include "model/dbinterface/MeasBlob.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/RecordRow.h"
 #include "model/DataCellRecord.h"
 #include "model/Labels.h"
 #include "platform/Paths.h"

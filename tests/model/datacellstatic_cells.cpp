@@ -1,9 +1,9 @@
 #include "model/DataCellStatic.h"
 
-#include "db/interface/GraphMarkRec.h"
-#include "db/interface/StatBlockInfo.h"
+#include "model/dbinterface/GraphMarkRec.h"
+#include "model/dbinterface/StatBlockInfo.h"
 #include "model/Labels.h"
-#include "model/common/NumberText.h"
+#include "common/NumberText.h"
 #include "settings/UserGlobalSettings.h"
 #include "support/FakeDb.h"
 

@@ -1,4 +1,4 @@
-#include "model/common/ScopeGuards.h"
+#include "common/ScopeGuards.h"
 
 #include <QTemporaryDir>
 

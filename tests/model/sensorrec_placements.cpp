@@ -1,6 +1,6 @@
 #include "model/SensorRec.h"
 
-#include "model/common/Units.h"
+#include "common/Units.h"
 
 #include <gtest/gtest.h>
 

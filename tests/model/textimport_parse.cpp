@@ -1,6 +1,6 @@
 #include "model/TextFileImport.h"
 
-#include "model/common/NumberText.h"
+#include "common/NumberText.h"
 #include "platform/Locale.h"
 
 #include <gtest/gtest.h>

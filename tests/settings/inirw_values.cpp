@@ -1,10 +1,10 @@
 #include "settings/IniRW.h"
 
-#include "model/common/TimeValue.h"
-#include "model/common/Units.h"
+#include "common/TimeValue.h"
+#include "common/Units.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
-#include "model/common/NumberText.h"
+#include "common/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "settings/UserGlobalSettings.h"
 
-#include "model/common/DataPaths.h"
-#include "model/common/NumberText.h"
-#include "model/common/TimeValue.h"
-#include "model/common/Units.h"
+#include "common/DataPaths.h"
+#include "common/NumberText.h"
+#include "common/TimeValue.h"
+#include "common/Units.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"

@@ -7,11 +7,11 @@
 #include "db/DbOpen.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
+#include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
 

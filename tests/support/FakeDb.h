@@ -1,8 +1,8 @@
 #pragma once
 
 // A small in-memory I_Db for tests of the plant model. Header only: it derives
-// from I_Db, so a test that includes it links the model and db_interface
-// libraries itself (pvx_testsupport links the platform layer only).
+// from I_Db, so a test that includes it links the model library
+// itself (pvx_testsupport links the platform layer only).
 //
 // Tree rows: saves are recorded in order and can be made to fail per item;
 // an item saved with ID -1 gets the next id. Transactions are a flag with the
@@ -10,13 +10,13 @@
 // rollbacks are counted. Sensors, bearings, notes, marks and old band rows are
 // kept in maps keyed by the item.
 
-#include "db/interface/CellBandRec.h"
-#include "db/interface/I_Db.h"
-#include "db/interface/NoteRec.h"
-#include "db/interface/TreeMarkRec.h"
+#include "model/dbinterface/CellBandRec.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/NoteRec.h"
+#include "model/dbinterface/TreeMarkRec.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
-#include "db/interface/DbTransaction.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/SensorRec.h"
 
 #include <algorithm>

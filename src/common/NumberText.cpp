@@ -1,0 +1,525 @@
+#include "common/NumberText.h"
+
+#include "platform/Locale.h"
+
+#include <atomic>
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace {
+
+struct Separators
+{
+    bool loaded = false;
+    QString decimal;
+    QString thousands;
+};
+
+std::mutex g_separatorLock;
+Separators g_separators;
+std::atomic<bool> g_smallValues{false};
+
+Separators CurrentSeparators()
+{
+    std::lock_guard<std::mutex> lock(g_separatorLock);
+    if (!g_separators.loaded) {
+        const platform::LocaleInfo info = platform::CurrentLocale();
+        g_separators.decimal = info.decimalSeparator;
+        g_separators.thousands = info.thousandSeparator;
+        g_separators.loaded = true;
+    }
+    return g_separators;
+}
+
+// "%.*f" with a point, whatever the process locale.
+std::string PrintFixed(double x, int decimals)
+{
+    if (!std::isfinite(x))
+        return std::isnan(x) ? "nan" : (x < 0 ? "-inf" : "inf");
+    if (decimals < 0)
+        decimals = 0;
+    std::string buf(static_cast<size_t>(decimals) + 330, '\0');
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, decimals);
+    buf.resize(res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf.data()) : 0);
+    return buf;
+}
+
+void CutTrailingZeros(std::string& s)
+{
+    if (s.find('.') == std::string::npos)
+        return;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+}
+
+int FloorDiv3(int e)
+{
+    return (e >= 0 ? e / 3 : -((-e + 2) / 3)) * 3;
+}
+
+// Steps 1-3 of parsing: blanks and group separators out, the decimal separator
+// (optional) to ".".
+QString NormaliseNumberText(const QString& text, bool withDecimal)
+{
+    const Separators sep = CurrentSeparators();
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    for (const QChar c : sep.thousands)
+        t.remove(c);
+    if (withDecimal && !sep.decimal.isEmpty()) {
+        const qsizetype at = t.indexOf(sep.decimal);
+        if (at >= 0)
+            t.replace(at, sep.decimal.size(), QStringLiteral("."));
+    }
+    return t;
+}
+
+bool OnlyCharsOf(const QString& t, const char* allowed)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            continue;
+        bool ok = false;
+        for (const char* a = allowed; *a; ++a)
+            ok = ok || u == static_cast<char16_t>(*a);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// Characters outside ASCII cannot belong to a number; they end it.
+std::string ToAscii(const QString& t)
+{
+    std::string s;
+    s.reserve(static_cast<size_t>(t.size()));
+    for (const QChar c : t)
+        s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f');
+    return s;
+}
+
+// strtod with the point as decimal mark: the longest leading number, 0 when none.
+double LeadingDouble(const QString& text)
+{
+    const std::string s = ToAscii(text);
+    size_t i = 0;
+    while (i < s.size() && IsBlank(static_cast<char16_t>(s[i])))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || s[i] == '+' || s[i] == '-')
+        return 0.0;
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    double v = 0.0;
+    const auto res = std::from_chars(first, last, v, std::chars_format::general);
+    if (res.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Overflow gives infinity, underflow 0, as strtod does: the decimal
+        // exponent of the first significant digit tells which.
+        long exponent = 0;
+        long digitPos = 0;
+        bool seenPoint = false;
+        long firstSignificant = LONG_MIN;
+        const char* p = first;
+        for (; p < res.ptr && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                seenPoint = true;
+                continue;
+            }
+            if (!seenPoint)
+                ++digitPos;
+            else
+                --exponent;
+            if (*p != '0' && firstSignificant == LONG_MIN)
+                firstSignificant = seenPoint ? exponent : digitPos;
+        }
+        long expPart = 0;
+        if (p < res.ptr) {
+            ++p;
+            bool expNeg = false;
+            if (p < res.ptr && (*p == '+' || *p == '-'))
+                expNeg = *p++ == '-';
+            for (; p < res.ptr && expPart < 100000; ++p)
+                expPart = expPart * 10 + (*p - '0');
+            if (expNeg)
+                expPart = -expPart;
+        }
+        const bool overflow = firstSignificant != LONG_MIN && firstSignificant + expPart > 0;
+        v = overflow ? HUGE_VAL : 0.0;
+    }
+    return negative ? -v : v;
+}
+
+// atoi: blanks, sign, digits up to the first other character; saturates.
+int LeadingInt(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsBlank(text[i].unicode()))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        if (v <= static_cast<long long>(INT_MAX) + 1)
+            v = v * 10 + (c - u'0');
+    }
+    if (negative)
+        v = -v;
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+QString GroupDigits(const QString& digits, const QString& separator)
+{
+    if (separator.isEmpty() || digits.size() <= 3)
+        return digits;
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+int FloorLog10(double absValue)
+{
+    return static_cast<int>(std::floor(std::log10(absValue)));
+}
+
+double PowerOfTen(int p)
+{
+    return std::pow(10.0, p);
+}
+
+} // namespace
+
+QString GetDecimalSeparator()
+{
+    return CurrentSeparators().decimal;
+}
+
+QString GetThousandsSeparator()
+{
+    return CurrentSeparators().thousands;
+}
+
+void ReloadNumberSeparators()
+{
+    std::lock_guard<std::mutex> lock(g_separatorLock);
+    g_separators.loaded = false;
+}
+
+void SetSmallValuesAsExponent(bool on)
+{
+    g_smallValues.store(on, std::memory_order_relaxed);
+}
+
+bool GetSmallValuesAsExponent()
+{
+    return g_smallValues.load(std::memory_order_relaxed);
+}
+
+QString FormatNumber(double value, int digits)
+{
+    return FormatNumberEx(value, digits, GetSmallValuesAsExponent());
+}
+
+QString FormatNumberF(float value, int digits)
+{
+    return FormatNumber(static_cast<double>(value), digits);
+}
+
+QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return QString::fromStdString(PrintFixed(value, 0));
+
+    const int e = FloorLog10(std::fabs(value));
+    int p = 0;
+    int n = 0;
+    if (e >= 0 && e <= 6) {
+        n = digits - (e + 1);
+    } else if (e >= 7) {
+        p = FloorDiv3(e);
+        n = digits - (e - p + 1);
+    } else if (e >= -3 || !smallValuesAsExponent) {
+        n = digits;
+    } else {
+        p = FloorDiv3(e);
+        n = digits - (e - p + 1);
+    }
+    if (n < 0)
+        n = 0;
+
+    double mantissa = value;
+    if (p != 0) {
+        double scale = 1.0;
+        for (int i = 0; i < std::abs(p); ++i)
+            scale *= 10.0;
+        if (p < 0)
+            scale = 1.0 / scale;
+        if (scale == 0.0 || !std::isfinite(scale)) {
+            // Subnormal values: 10^|p| leaves the double range, scale in two steps.
+            const int half = -p / 2;
+            mantissa = value * PowerOfTen(half) * PowerOfTen(-p - half);
+        } else {
+            mantissa = value / scale;
+        }
+    }
+
+    std::string text = PrintFixed(mantissa, n);
+    if (n > 0)
+        CutTrailingZeros(text);
+    if (p != 0) {
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "e%+03d", p);
+        text += exp;
+    }
+    return QString::fromStdString(text);
+}
+
+QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
+{
+    const QString raw = FormatNumberRaw(value, digits, smallValuesAsExponent);
+    const Separators sep = CurrentSeparators();
+
+    const qsizetype point = raw.indexOf(QLatin1Char('.'));
+    QString intPart = point < 0 ? raw : raw.left(point);
+    const QString fraction = point < 0 ? QString() : raw.mid(point + 1);
+
+    bool negative = false;
+    if (intPart.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        intPart.remove(0, 1);
+    }
+    // An exponent suffix in the integer part (20e+06) is no digit to group, and
+    // exponent mantissas are never grouped.
+    const bool exponentForm = raw.contains(QLatin1Char('e'));
+    if (!exponentForm)
+        intPart = GroupDigits(intPart, sep.thousands);
+
+    QString result;
+    if (negative)
+        result += QLatin1Char('-');
+    result += intPart;
+    if (!fraction.isEmpty())
+        result += sep.decimal + fraction;
+    return result;
+}
+
+QString FormatInteger(int value)
+{
+    const long long wide = value;
+    const QString digits = QString::number(wide < 0 ? -wide : wide);
+    const QString grouped = GroupDigits(digits, CurrentSeparators().thousands);
+    return value < 0 ? QLatin1Char('-') + grouped : grouped;
+}
+
+bool TryParseDouble(const QString& text, double& value)
+{
+    value = 0.0;
+    const QString t = NormaliseNumberText(text, true);
+    if (!OnlyCharsOf(t, "+-.Ee"))
+        return false;
+    value = LeadingDouble(t);
+    return true;
+}
+
+bool TryParseFloat(const QString& text, float& value)
+{
+    value = 0.0f;
+    double d = 0.0;
+    if (!TryParseDouble(text, d))
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+double ParseDouble(const QString& text)
+{
+    return LeadingDouble(NormaliseNumberText(text, true));
+}
+
+float ParseFloat(const QString& text)
+{
+    return static_cast<float>(ParseDouble(text));
+}
+
+bool TryParseInt(const QString& text, int& value)
+{
+    value = 0;
+    const QString t = NormaliseNumberText(text, false);
+    if (!OnlyCharsOf(t, "+-Ee"))
+        return false;
+    value = LeadingInt(t);
+    return true;
+}
+
+int ParseInt(const QString& text)
+{
+    return LeadingInt(NormaliseNumberText(text, false));
+}
+
+double NextNiceValue(const double* table, int count, double value)
+{
+    if (!table || count < 1)
+        return value;
+    if (value < 0)
+        return -PrevNiceValue(table, count, -value);
+    if (value == 0)
+        return table[0];
+    const double c = PowerOfTen(FloorLog10(value));
+    for (int i = 0; i < count; ++i) {
+        if (value / c < table[i])
+            return table[i] * c;
+    }
+    return 10.0 * c;
+}
+
+double PrevNiceValue(const double* table, int count, double value)
+{
+    if (!table || count < 1)
+        return value;
+    if (value < 0)
+        return -NextNiceValue(table, count, -value);
+    if (value == 0)
+        return -table[0];
+    const double c = PowerOfTen(FloorLog10(value));
+    for (int i = count - 1; i >= 0; --i) {
+        if (value / c > table[i])
+            return table[i] * c;
+    }
+    return 0.0;
+}
+
+namespace {
+
+const double kOneTwoFive[3] = {1.0, 2.0, 5.0};
+
+int NearestOneTwoFive(double leadingDigit, int count)
+{
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        if (std::fabs(leadingDigit - kOneTwoFive[i]) < std::fabs(leadingDigit - kOneTwoFive[best]))
+            best = i;
+    }
+    return best;
+}
+
+} // namespace
+
+bool NextOneTwoFiveStep(double& value, int count, int decades)
+{
+    if (!(value > 0) || count < 1 || decades < 1 || !std::isfinite(value))
+        return false;
+    if (count > 3)
+        count = 3;
+    const int c = FloorLog10(value);
+    const double m = std::floor(value / PowerOfTen(c));
+    const int at = NearestOneTwoFive(m, count);
+    if (at + 1 < count)
+        value = kOneTwoFive[at + 1] * PowerOfTen(c);
+    else
+        value = PowerOfTen(c + decades);
+    return true;
+}
+
+bool PrevOneTwoFiveStep(double& value)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        return false;
+    const int c = FloorLog10(value);
+    const double m = std::floor(value / PowerOfTen(c));
+    switch (NearestOneTwoFive(m, 3)) {
+    case 2:
+        value = 2.0 * PowerOfTen(c);
+        break;
+    case 1:
+        value = 1.0 * PowerOfTen(c);
+        break;
+    default:
+        value = 5.0 * PowerOfTen(c - 1);
+        break;
+    }
+    return true;
+}
+
+int GetMagnitudeDecimals(double value)
+{
+    const double a = std::fabs(value);
+    if (a == 0 || a > 99.5)
+        return 0;
+    static const double limits[] = {9.5, 0.95, 0.095, 0.0095, 0.00095, 9.5e-05,
+                                    9.5e-06, 9.5e-07, 9.5e-08, 9.5e-09, 9.5e-10};
+    for (int i = 0; i < 11; ++i) {
+        if (a > limits[i])
+            return i + 1;
+    }
+    return 12;
+}
+
+int GetDisplayDecimals(double a, double b)
+{
+    const int h = std::max(GetMagnitudeDecimals(a), GetMagnitudeDecimals(b));
+    if (h == 0)
+        return 0;
+    int result = 0;
+    for (const double v : {a, b}) {
+        std::string t = PrintFixed(v, h);
+        while (!t.empty() && t.back() == '0')
+            t.pop_back();
+        const size_t point = t.find('.');
+        if (point != std::string::npos)
+            result = std::max(result, static_cast<int>(t.size() - point - 1));
+    }
+    return result;
+}
+
+int GetEngineeringExponent(double a, double b)
+{
+    bool any = false;
+    int f = 0;
+    for (const double v : {a, b}) {
+        if (v == 0 || !std::isfinite(v))
+            continue;
+        const int e = FloorLog10(std::fabs(v));
+        if (!any || e > f)
+            f = e;
+        any = true;
+    }
+    if (!any || (f >= -3 && f <= 7))
+        return 0;
+    return (f / 3) * 3;
+}

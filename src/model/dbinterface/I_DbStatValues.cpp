@@ -1,0 +1,555 @@
+#include "model/dbinterface/I_Db.h"
+
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/MeasBlob.h"
+#include "model/dbinterface/StatBlockInfo.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/StatValue.h"
+#include "common/SharedBuffer.h"
+#include "platform/InfoWnd.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kValueBytes = StatValue::kStoredSize;
+constexpr std::uint32_t kMaxBlockBytes = std::uint32_t(I_Db::kStatBlockValues) * kValueBytes;
+constexpr double kDayMs = 86400000.0;
+
+// Milliseconds since 2000-01-01, truncated toward zero exactly as
+// FileTimeToTimeValue does; values are sorted and compared by this.
+inline std::int64_t TimeMs(const StatValue& v)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(v.Time) - std::uint64_t(kFileTimeEpoch2000)) /
+           10000;
+}
+
+void PutDouble(double v, unsigned char* out) { qToLittleEndian(std::bit_cast<std::uint64_t>(v), out); }
+double GetDouble(const unsigned char* in) { return std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(in)); }
+
+// The 64-byte stored form, field by field.
+void PutValue(const StatValue& v, unsigned char* out)
+{
+    qToLittleEndian(v.Time, out);
+    PutDouble(v.Value, out + 8);
+    PutDouble(v.Value2, out + 16);
+    PutDouble(v.SpeedHz, out + 24);
+    PutDouble(v.DcA, out + 32);
+    PutDouble(v.DcB, out + 40);
+    qToLittleEndian(v.Flags, out + 48);
+    qToLittleEndian(v.AlarmId, out + 52);
+    out[56] = v.Mark;
+    std::memcpy(out + 57, v.Reserved, StatValue::kReservedSize);
+}
+
+void GetValue(const unsigned char* in, StatValue& v)
+{
+    v.Time = qFromLittleEndian<std::int64_t>(in);
+    v.Value = GetDouble(in + 8);
+    v.Value2 = GetDouble(in + 16);
+    v.SpeedHz = GetDouble(in + 24);
+    v.DcA = GetDouble(in + 32);
+    v.DcB = GetDouble(in + 40);
+    v.Flags = qFromLittleEndian<std::uint32_t>(in + 48);
+    v.AlarmId = qFromLittleEndian<std::int32_t>(in + 52);
+    v.Mark = in[56];
+    std::memcpy(v.Reserved, in + 57, StatValue::kReservedSize);
+}
+
+FILETIME FileTimeOf(const StatValue& v) { return TicksToFileTime(static_cast<std::uint64_t>(v.Time)); }
+
+// 2000-01-01 00:00 when the value's time does not convert.
+SYSTEMTIME SystemTimeOf(const StatValue& v)
+{
+    SYSTEMTIME st = TimeValueToSystemTime(0.0);
+    FileTimeToSystemTime(FileTimeOf(v), st);
+    return st;
+}
+
+void Report(IDbError* sink, const QString& format, const QList<PrintfArg>& values = {})
+{
+    if (sink)
+        sink->ReportError(format, values);
+}
+
+// A write outside any scope of its own: the caller's transaction, if one is
+// open, must not commit the half-written change.
+void MarkTransactionFailed(I_Db& db)
+{
+    if (!db.IsInTransaction())
+        return;
+    if (auto* control = dynamic_cast<IDbTransactionControl*>(&db))
+        control->SetTransactionFailed(true);
+}
+
+struct FreeDeleter
+{
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+using MallocPtr = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// The value bytes of one block with what its row describes them by (all but
+// Id and Size).
+void MakeBlock(const StatValue* values, int n, std::vector<unsigned char>& raw, StatBlockInfo& info)
+{
+    raw.resize(std::size_t(n) * kValueBytes);
+    for (int i = 0; i < n; ++i)
+        PutValue(values[i], raw.data() + std::size_t(i) * kValueBytes);
+    info.TimeFrom = FileTimeToTimestamp(FileTimeOf(values[0]));
+    info.TimeTo = FileTimeToTimestamp(FileTimeOf(values[n - 1]));
+    info.Count = n;
+    info.CRC = static_cast<std::int32_t>(ComputeCrc32(raw.data(), static_cast<std::uint32_t>(raw.size())));
+    info.Flags = 1;
+}
+
+bool SameBlock(const StatBlockInfo& stored, const StatBlockInfo& made)
+{
+    return stored.CRC == made.CRC && stored.Count == made.Count &&
+           CompareTimestamps(stored.TimeFrom, made.TimeFrom) == 0 &&
+           CompareTimestamps(stored.TimeTo, made.TimeTo) == 0;
+}
+
+enum class StoreResult { Stored, NoBuffer, Failed };
+
+// Packs into the shared scratch buffer, held until the row is written.
+StoreResult PackAndStore(I_Db& db, CDataCell* cell, const std::vector<unsigned char>& raw, StatBlockInfo& info)
+{
+    const auto rawLength = static_cast<std::uint32_t>(raw.size());
+    const std::uint32_t bound = GetPackBlobBound(rawLength);
+    CSharedBufferLock lock(GetSharedBuffer(), bound, false, __FILE__, __LINE__);
+    auto* buffer = static_cast<std::uint8_t*>(lock.Data());
+    if (!buffer || bound == 0)
+        return StoreResult::NoBuffer;
+    std::uint32_t blobLength = 0;
+    QString error;
+    if (!PackBlobInto(raw.data(), rawLength, buffer, bound, blobLength, &error)) {
+        Report(db.ErrorSink, QStringLiteral("%s"), {error});
+        return StoreResult::Failed;
+    }
+    info.Size = static_cast<std::int32_t>(blobLength);
+    return db.StoreStatBlock(cell, info, buffer) ? StoreResult::Stored : StoreResult::Failed;
+}
+
+// A new[] array that grows as blocks come in and is handed over as it is.
+class ValueArray
+{
+public:
+    void Reserve(std::int64_t n)
+    {
+        if (n > m_capacity && n <= std::numeric_limits<int>::max())
+            Grow(static_cast<int>(n));
+    }
+    bool Append(const unsigned char* bytes, int n)
+    {
+        if (std::int64_t(m_size) + n > std::numeric_limits<int>::max())
+            return false;
+        if (m_size + n > m_capacity) {
+            const std::int64_t wanted = std::max<std::int64_t>(m_size + n, std::int64_t(m_capacity) * 2);
+            Grow(static_cast<int>(std::min<std::int64_t>(wanted, std::numeric_limits<int>::max())));
+        }
+        for (int i = 0; i < n; ++i)
+            GetValue(bytes + std::size_t(i) * kValueBytes, m_data[m_size + i]);
+        m_size += n;
+        return true;
+    }
+    int Size() const { return m_size; }
+    const StatValue& operator[](int i) const { return m_data[i]; }
+    // The values from first on; the array is empty afterwards.
+    StatValue* ReleaseFrom(int first, int& count)
+    {
+        count = m_size - first;
+        if (count <= 0) {
+            count = 0;
+            return nullptr;
+        }
+        if (first == 0) {
+            m_size = m_capacity = 0;
+            return m_data.release();
+        }
+        auto* out = new StatValue[count];
+        std::copy(m_data.get() + first, m_data.get() + m_size, out);
+        return out;
+    }
+
+private:
+    void Grow(int capacity)
+    {
+        auto grown = std::make_unique<StatValue[]>(capacity);
+        std::copy(m_data.get(), m_data.get() + m_size, grown.get());
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<StatValue[]> m_data;
+    int m_size = 0;
+    int m_capacity = 0;
+};
+
+} // namespace
+
+void I_Db::SortStatValues(StatValue* values, int count)
+{
+    if (!values || count < 2)
+        return;
+    for (int i = 1; i < count; ++i) {
+        if (TimeMs(values[i - 1]) > TimeMs(values[i])) {
+            std::sort(values, values + count,
+                      [](const StatValue& a, const StatValue& b) { return TimeMs(a) < TimeMs(b); });
+            return;
+        }
+    }
+}
+
+bool I_Db::SortAndThinStatValues(StatValue* values, int& count)
+{
+    if (!values || count < 2)
+        return true;
+    SortStatValues(values, count);
+    int kept = 1;
+    std::int64_t previous = TimeMs(values[0]);
+    for (int i = 1; i < count; ++i) {
+        const std::int64_t time = TimeMs(values[i]);
+        if (time > previous) {
+            if (kept != i)
+                values[kept] = values[i];
+            ++kept;
+        }
+        previous = time;
+    }
+    count = kept;
+    return true;
+}
+
+bool I_Db::ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned char*& values)
+{
+    values = nullptr;
+    unsigned char* stored = nullptr;
+    if (!ReadStatBlock(cell, block, stored))
+        return false;
+    const MallocPtr data(stored);
+    if (block.Count < 1 || block.Count > kStatBlockValues) {
+        Report(ErrorSink, QStringLiteral("Error stat: block %d has a wrong count (%d)"), {block.Id, block.Count});
+        return false;
+    }
+    const std::uint32_t needed = std::uint32_t(block.Count) * kValueBytes;
+    const std::uint32_t size = block.Size > 0 ? std::uint32_t(block.Size) : 0;
+    const auto tooShort = [&](std::uint32_t length) {
+        Report(ErrorSink, QStringLiteral("Error stat: block %d holds %u bytes for %d values"),
+               {block.Id, length, block.Count});
+        return false;
+    };
+
+    MallocPtr out;
+    if (block.Flags == 0) {
+        if (size < needed)
+            return tooShort(size);
+        out.reset(static_cast<unsigned char*>(std::malloc(size)));
+        if (!out)
+            return false;
+        std::memcpy(out.get(), data.get(), size);
+    } else if (block.Flags == 1) {
+        QString error;
+        std::uint32_t length = 0;
+        if (!ReadBlobUnpackedLength(data.get(), size, length, &error)) {
+            Report(ErrorSink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
+            return false;
+        }
+        if (length < needed)
+            return tooShort(length);
+        // No block holds more than 10000 values: a larger header is damage,
+        // not a reason to allocate what it asks for.
+        if (length > kMaxBlockBytes) {
+            Report(ErrorSink, QStringLiteral("Error stat: block %d claims %u unpacked bytes"), {block.Id, length});
+            return false;
+        }
+        out.reset(static_cast<unsigned char*>(std::malloc(length)));
+        if (!out)
+            return false;
+        if (!UnpackBlob(data.get(), size, out.get(), length, &error)) {
+            Report(ErrorSink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
+            return false;
+        }
+    } else {
+        Report(ErrorSink, QStringLiteral("Error stat: block %d has an unknown form (%d)"), {block.Id, block.Flags});
+        return false;
+    }
+    if (static_cast<std::int32_t>(ComputeCrc32(out.get(), needed)) != block.CRC) {
+        Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
+        return false;
+    }
+    values = out.release();
+    return true;
+}
+
+bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_InfoWnd* progress, double from,
+                          double to)
+{
+    if (!cell || !cell->IsStatic() || count < 0 || (count > 0 && !values))
+        return false;
+    CDbTransaction tr(this);
+    if (count > 1)
+        SortAndThinStatValues(values, count);
+    if (cell->IsAPS()) {
+        for (int i = 0; i < count; ++i)
+            values[i].Flags |= StatValue::kFlagPhasor;
+    }
+
+    StatBlockInfo* listed = nullptr;
+    int oldCount = 0;
+    if (!ListStatBlocks(cell, listed, oldCount))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> oldBlocks(listed);
+
+    double position = from;
+    const double step = (to - from) / (count / kStatBlockValues + 1);
+    if (progress)
+        progress->SetProgress(from);
+
+    std::vector<unsigned char> raw;
+    int e = 0;
+    for (int first = 0; first < count; first += kStatBlockValues, ++e) {
+        if (progress) {
+            progress->SetProgress(position);
+            position += step;
+        }
+        StatBlockInfo info;
+        MakeBlock(values + first, std::min(kStatBlockValues, count - first), raw, info);
+        if (e < oldCount && SameBlock(oldBlocks[e], info))
+            continue;
+        info.Id = e < oldCount ? oldBlocks[e].Id : 0;
+        const StoreResult result = PackAndStore(*this, cell, raw, info);
+        if (result == StoreResult::NoBuffer) {
+            Report(ErrorSink, QStringLiteral("Error stat: failed alloc for storing comp data (%d/%d)"), {e, oldCount});
+            tr.SetFailed();
+            return false;
+        }
+        if (result == StoreResult::Failed) {
+            Report(ErrorSink, QStringLiteral("Error stat: storing comp data (%d/%d)"), {e, oldCount});
+            tr.SetFailed();
+            return false;
+        }
+    }
+    if (progress)
+        progress->SetProgress(to);
+
+    for (int old = e; old < oldCount; ++old) {
+        if (!DeleteStatBlock(cell, oldBlocks[old])) {
+            Report(ErrorSink, QStringLiteral("Error stat: inserting data(delete) (%d/%d)"), {e, oldCount});
+            tr.SetFailed();
+            return false;
+        }
+    }
+
+    // LastMeasured may move back: it is the newest value now stored.
+    const SYSTEMTIME last = count > 0 ? SystemTimeOf(values[count - 1]) : TimeValueToSystemTime(0.0);
+    if (CompareSystemTimes(last, cell->LastMeasured) != 0)
+        cell->LastMeasured = last;
+    if (count > 0)
+        cell->DbFlags |= kCellFlagHasData;
+    else
+        cell->DbFlags &= ~kCellFlagHasData;
+    return cell->SaveToDb();
+}
+
+bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
+{
+    if (count < 1)
+        return true;
+    if (!cell || !values)
+        return false;
+    StatBlockInfo* listed = nullptr;
+    int blockCount = 0;
+    if (!ListStatBlocks(cell, listed, blockCount))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
+    if (cell->IsAPS()) {
+        for (int i = 0; i < count; ++i)
+            values[i].Flags |= StatValue::kFlagPhasor;
+    }
+    if (blockCount == 0)
+        return SaveStatValues(cell, values, count, nullptr, 0.0, 100.0);
+
+    StatBlockInfo newest = blocks[blockCount - 1];
+    unsigned char* bytes = nullptr;
+    if (!ReadStatBlockValues(cell, newest, bytes)) {
+        Report(ErrorSink, QStringLiteral("Error stat append: reading data"));
+        return false;
+    }
+    std::vector<StatValue> merged(std::size_t(newest.Count) + std::size_t(count));
+    for (int i = 0; i < newest.Count; ++i)
+        GetValue(bytes + std::size_t(i) * kValueBytes, merged[i]);
+    std::free(bytes);
+    std::copy(values, values + count, merged.begin() + newest.Count);
+    int total = static_cast<int>(merged.size());
+    if (total > 1)
+        SortAndThinStatValues(merged.data(), total);
+
+    std::vector<unsigned char> raw;
+    for (int first = 0; first < total; first += kStatBlockValues) {
+        StatBlockInfo info;
+        const int n = std::min(kStatBlockValues, total - first);
+        MakeBlock(merged.data() + first, n, raw, info);
+        info.Id = first == 0 ? newest.Id : 0;
+        const StoreResult result = PackAndStore(*this, cell, raw, info);
+        if (result == StoreResult::NoBuffer) {
+            Report(ErrorSink, QStringLiteral("Error stat append: failed alloc for storing comp data (%d)"),
+                   {n * kValueBytes});
+            MarkTransactionFailed(*this);
+            return false;
+        }
+        if (result == StoreResult::Failed) {
+            Report(ErrorSink, QStringLiteral("Error stat append: storing comp data (%d)"), {newest.Id});
+            MarkTransactionFailed(*this);
+            return false;
+        }
+    }
+
+    const SYSTEMTIME last = SystemTimeOf(merged[total - 1]);
+    if (CompareSystemTimes(cell->LastMeasured, last) < 0)
+        cell->LastMeasured = last;
+    return cell->SaveToDb();
+}
+
+namespace {
+
+// Reads blocks [begin, end) of the list into out; false at the first block
+// that cannot be read.
+bool ReadBlocks(I_Db& db, CDataCell* cell, StatBlockInfo* blocks, int begin, int end, ValueArray& out,
+                I_InfoWnd* progress = nullptr, double from = 0.0, double to = 100.0)
+{
+    std::int64_t expected = 0;
+    for (int i = begin; i < end; ++i)
+        expected += std::clamp(blocks[i].Count, 0, I_Db::kStatBlockValues);
+    out.Reserve(expected);
+    const int m = end - begin;
+    for (int i = begin; i < end; ++i) {
+        if (progress)
+            progress->SetProgress(from + (i - begin) * (to - from) / m);
+        unsigned char* bytes = nullptr;
+        if (!db.ReadStatBlockValues(cell, blocks[i], bytes))
+            return false;
+        const MallocPtr guard(bytes);
+        if (!out.Append(bytes, blocks[i].Count))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool I_Db::ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_InfoWnd* progress, double from,
+                             double to)
+{
+    values = nullptr;
+    count = 0;
+    if (!cell || cell->ID < 1)
+        return false;
+    StatBlockInfo* listed = nullptr;
+    int blockCount = 0;
+    if (!ListStatBlocks(cell, listed, blockCount))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
+    if (progress)
+        progress->SetProgress(from);
+    ValueArray all;
+    if (!ReadBlocks(*this, cell, blocks.get(), 0, blockCount, all, progress, from, to))
+        return false;
+    if (progress)
+        progress->SetProgress(to);
+    values = all.ReleaseFrom(0, count);
+    return true;
+}
+
+bool I_Db::ReadStatValuesForPeriod(CDataCell* cell, StatValue*& values, int& count, int kind, int n)
+{
+    values = nullptr;
+    count = 0;
+    if (!cell || n <= 0 || kind < 0 || kind > 5)
+        return false;
+    StatBlockInfo* listed = nullptr;
+    int blockCount = 0;
+    if (!ListStatBlocks(cell, listed, blockCount))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
+    if (blockCount == 0)
+        return true;
+    if (kind == 0)
+        return false;
+
+    ValueArray read;
+    if (kind == 5) {
+        std::int64_t sum = 0;
+        int begin = blockCount;
+        while (begin > 0 && sum < n)
+            sum += std::max(blocks[--begin].Count, 0);
+        if (!ReadBlocks(*this, cell, blocks.get(), begin, blockCount, read))
+            return false;
+        values = read.ReleaseFrom(std::max(read.Size() - n, 0), count);
+        return true;
+    }
+
+    static constexpr double kPeriodDays[] = {0.0, 1.0, 7.0, 30.0, 365.0};
+    // A threshold before 2000-01-01 simply takes everything from the start.
+    const double threshold = TimestampToTimeValue(blocks[blockCount - 1].TimeTo) - n * kDayMs * kPeriodDays[kind];
+    int begin = 0;
+    if (TimestampToTimeValue(blocks[0].TimeFrom) <= threshold) {
+        for (int i = blockCount - 1; i >= 0; --i) {
+            if (TimestampToTimeValue(blocks[i].TimeFrom) <= threshold) {
+                begin = i;
+                break;
+            }
+        }
+    }
+    if (!ReadBlocks(*this, cell, blocks.get(), begin, blockCount, read))
+        return false;
+    int first = 0;
+    while (first < read.Size() && double(TimeMs(read[first])) < threshold)
+        ++first;
+    if (first == read.Size())
+        return false;
+    values = read.ReleaseFrom(first, count);
+    return true;
+}
+
+void I_Db::ClearStatDcValuesOfTree()
+{
+    if (!TreeRoot)
+        return;
+    std::vector<CDataCell*> cells;
+    std::vector<I_DB_TreeItem*> pending{TreeRoot.Get()};
+    while (!pending.empty()) {
+        I_DB_TreeItem* item = pending.back();
+        pending.pop_back();
+        if (item->GetItemClass() == kItemClassCell)
+            cells.push_back(static_cast<CDataCell*>(item));
+        const auto& children = item->GetChildren();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    for (CDataCell* cell : cells) {
+        if (!cell->IsStatic())
+            continue;
+        StatValue* read = nullptr;
+        int count = 0;
+        if (!ReadAllStatValues(cell, read, count, nullptr, 0.0, 100.0))
+            continue;
+        const std::unique_ptr<StatValue[]> values(read);
+        if (count == 0)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            values[i].DcA = 0.0;
+            values[i].DcB = 0.0;
+            values[i].Flags = 0;
+        }
+        SaveStatValues(cell, values.get(), count, nullptr, 0.0, 100.0);
+    }
+}

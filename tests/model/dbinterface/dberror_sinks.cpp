@@ -1,0 +1,246 @@
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/StrDb.h"
+
+#include "platform/Clock.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Keeps the finished texts instead of showing them.
+class RecordingSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { texts.append(text); }
+    void SetLogFile(const QString&) override {}
+    QStringList texts;
+};
+
+platform::LocalDateTime At(int y, int mo, int d, int h, int mi, int s, int ms)
+{
+    platform::LocalDateTime t;
+    t.year = y;
+    t.month = mo;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+    t.second = s;
+    t.millisecond = ms;
+    return t;
+}
+
+class FixedClock : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::SetClockOverride([] { return At(2015, 3, 7, 9, 5, 9, 42); });
+    }
+    void TearDown() override { platform::SetClockOverride({}); }
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray b;
+    for (QChar c : text) {
+        b.append(static_cast<char>(c.unicode() & 0xFF));
+        b.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return b;
+}
+
+const QByteArray kBom("\xFF\xFE", 2);
+
+} // namespace
+
+TEST(DbErrorStamp, FormatsEveryFieldZeroPadded)
+{
+    struct Case { platform::LocalDateTime time; const char* expected; };
+    const std::vector<Case> cases = {
+        {At(2015, 3, 7, 9, 5, 9, 42), "2015/03/07-09.05.09(042) - "},
+        {At(2000, 1, 1, 0, 0, 0, 0), "2000/01/01-00.00.00(000) - "},
+        {At(2099, 12, 31, 23, 59, 59, 999), "2099/12/31-23.59.59(999) - "},
+        {At(987, 10, 10, 10, 10, 10, 100), "0987/10/10-10.10.10(100) - "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatLogStamp(c.time), QString::fromLatin1(c.expected));
+}
+
+TEST_F(FixedClock, ReportErrorStampsAndFormats)
+{
+    struct Case { QString format; QList<PrintfArg> values; QString expected; };
+    const std::vector<Case> cases = {
+        {"Err %d", {5}, "Err 5"},
+        {"File does not exist", {}, "File does not exist"},
+        // A finished text goes in through "%s": its '%' stays as it is.
+        {"%s", {QString("UPDATE t SET a='%d%s%n' WHERE 1")}, "UPDATE t SET a='%d%s%n' WHERE 1"},
+        {"ErrCode : %d\n\n%s\n\n%s", {19, QString("INSERT"), QString("constraint failed")},
+         "ErrCode : 19\n\nINSERT\n\nconstraint failed"},
+        {"Error -> %s - unknown ColType : %d", {"sqlite", 7}, "Error -> sqlite - unknown ColType : 7"},
+        // Too few values: the surplus directives show nothing.
+        {"%s and %d", {QString("only")}, "only and "},
+    };
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        sink.ReportError(c.format, c.values);
+        ASSERT_EQ(sink.texts.size(), 1) << c.format.toStdString();
+        EXPECT_EQ(sink.texts.front(), "2015/03/07-09.05.09(042) - " + c.expected);
+    }
+}
+
+TEST_F(FixedClock, ReportErrorCutsTextAtBufferLimit)
+{
+    RecordingSink sink;
+    sink.ReportError("%s", {QString(kDbErrorTextMax, u'x')});
+    ASSERT_EQ(sink.texts.size(), 1);
+    EXPECT_EQ(sink.texts.front().size(), kDbErrorTextMax);
+    EXPECT_TRUE(sink.texts.front().startsWith("2015/03/07-09.05.09(042) - xxx"));
+}
+
+TEST_F(FixedClock, MessageBoxSinkForwardsTextWithErrorCaption)
+{
+    QStringList shown;
+    CDbErrorMB sink([&](const QString& text, const QString& caption) {
+        shown.append(caption + "|" + text);
+    });
+    QTemporaryDir dir;
+    const QString log = dir.filePath("ignored.log");
+    sink.SetLogFile(log);
+    sink.ReportError("Err %d", {5});
+    sink.ShowError("plain");
+    EXPECT_EQ(shown, QStringList({"Error|2015/03/07-09.05.09(042) - Err 5", "Error|plain"}));
+    EXPECT_FALSE(QFile::exists(log));
+
+    CDbErrorMB silent;
+    silent.ReportError("nobody listens %s", {"here"});
+}
+
+class LoggerTest : public FixedClock
+{
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("JX.log"); }
+};
+
+TEST_F(LoggerTest, NewFileGetsMarkAndLinesWithoutExtraStamp)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    logger.ShowError("raw line");
+    logger.ReportError("QOX %s", {"Start"});
+    logger.ShowError("");
+    EXPECT_EQ(ReadAll(path()),
+              kBom + Utf16Le("raw line\r\n2015/03/07-09.05.09(042) - QOX Start\r\n\r\n"));
+}
+
+TEST_F(LoggerTest, ReopeningAppendsWithoutSecondMark)
+{
+    {
+        CDbErrorLogger first;
+        first.SetLogFile(path());
+        first.ShowError("one");
+    }
+    CDbErrorLogger second;
+    second.SetLogFile(path());
+    second.ShowError("two");
+    second.Reopen();
+    second.ShowError("three");
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("one\r\ntwo\r\nthree\r\n"));
+}
+
+TEST_F(LoggerTest, LinesWithoutFileAreDropped)
+{
+    CDbErrorLogger logger;
+    logger.ShowError("before any file");
+    logger.ReportError("Err %d", {1});
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    const QString unreachable = dir.filePath("no/such/folder/JX.log");
+    logger.SetLogFile(unreachable);
+    logger.ShowError("dropped");
+    EXPECT_FALSE(QFile::exists(unreachable));
+
+    // A later good path works again.
+    logger.SetLogFile(path());
+    logger.ShowError("kept");
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("kept\r\n"));
+}
+
+TEST_F(LoggerTest, FullLogIsReopenedAndKeepsGrowing)
+{
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(CDbErrorLogger::kReopenSize)); // sparse, quick
+    }
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    logger.ShowError("a");
+    logger.ShowError("b");
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), CDbErrorLogger::kReopenSize + 12);
+    ASSERT_TRUE(f.seek(CDbErrorLogger::kReopenSize));
+    EXPECT_EQ(f.readAll(), Utf16Le("a\r\nb\r\n"));
+}
+
+TEST_F(LoggerTest, LinesFromSeveralThreadsStayWhole)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&logger, t] {
+            for (int i = 0; i < kLines; ++i)
+                logger.ShowError(QString("thread %1 line %2 ").arg(t).arg(i).repeated(3));
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    const QByteArray bytes = ReadAll(path());
+    ASSERT_TRUE(bytes.startsWith(kBom));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), kThreads * kLines);
+    for (const QString& line : lines) {
+        const QString first = line.left(line.size() / 3);
+        EXPECT_EQ(line, first.repeated(3));
+    }
+}
+
+TEST(StrDbSection, RegistersFiftyEnglishTexts)
+{
+    EXPECT_EQ(g_strDb.GetName(), "Database");
+    EXPECT_EQ(g_strDb.GetTextCount(), 50);
+    struct Case { const QString& member; const char* english; };
+    const std::vector<Case> cases = {
+        {g_strDb.DatabaseName, "Database name"},
+        {g_strDb.FileDoesNotExists, "Database file does not exist!"},
+        {g_strDb.BackUpDbInfo, "Backs up original database (it may take a few minutes).."},
+        {g_strDb.TryOpenInPVXVer, "Try open this file in PVX %s or higher."},
+        {g_strDb.Subtype_OVERALL_SPEC, "OVERALL SPEC"},
+        {g_strDb.Alert_def_Danger, "Danger"},
+        {g_strDb.Msg_OpnRunOnlnOldPVX,
+         "Data collection is running (database is locked), therefore you can open this database only in PVX 2014 v%s."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.member, QString::fromUtf8(c.english));
+}
