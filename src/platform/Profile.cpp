@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSysInfo>
 
 #include <deque>
@@ -234,7 +235,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 // over the target, so a crash or a concurrent reader never meets a half-written file.
 // An existing file keeps its mode (and owner where allowed); a new one gets the
 // umask default without world write. A symbolic link is followed, not replaced.
-bool Save(const QString& file, const std::vector<Line>& lines)
+bool SaveLines(const QString& file, const std::vector<Line>& lines)
 {
     QString target = file;
     const QFileInfo info(file);
@@ -292,6 +293,43 @@ QStringView CutToBuffer(QStringView s, int bufferChars)
     return s.left(qsizetype(bufferChars) - 1);
 }
 
+QString DefaultText(const QString& def, int bufferChars)
+{
+    QStringView d(def);
+    while (!d.isEmpty() && IsBlank(d.back()))
+        d.chop(1);
+    return CutToBuffer(d, bufferChars).toString();
+}
+
+QString ValueText(const Line& line, int bufferChars)
+{
+    QStringView value = TrimBlanks(line.rawValue());
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return CutToBuffer(value, bufferChars).toString();
+}
+
+// Such names or values would change which lines the file holds, so the write is
+// refused rather than corrupting the file.
+bool RefusedWrite(QStringView sectionName, QStringView keyName, const QString& value)
+{
+    return sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName)
+        || HasLineBreak(keyName) || HasLineBreak(value) || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'));
+}
+
+// Where a new key of the section at s goes: after its last non-blank line, before
+// blank separator lines.
+qsizetype NewKeyPosition(const std::vector<Line>& lines, qsizetype s)
+{
+    qsizetype at = SectionEnd(lines, s);
+    while (at > s + 1 && lines[size_t(at - 1)].kind == Line::Other
+           && TrimBlanks(lines[size_t(at - 1)].text).isEmpty())
+        --at;
+    return at;
+}
+
 } // namespace
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
@@ -302,17 +340,9 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
     const Profile profile = Load(file);
     const qsizetype s = FindSection(profile.lines, TrimBlanks(section));
     const qsizetype k = s >= 0 ? FindKey(profile.lines, s, TrimBlanks(key)) : -1;
-    if (k < 0 || profile.lines[size_t(k)].equals < 0) {
-        QStringView d(def);
-        while (!d.isEmpty() && IsBlank(d.back()))
-            d.chop(1);
-        return CutToBuffer(d, bufferChars).toString();
-    }
-    QStringView value = TrimBlanks(profile.lines[size_t(k)].rawValue());
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-    return CutToBuffer(value, bufferChars).toString();
+    if (k < 0 || profile.lines[size_t(k)].equals < 0)
+        return DefaultText(def, bufferChars);
+    return ValueText(profile.lines[size_t(k)], bufferChars);
 }
 
 bool WriteProfileString(const QString& file, const QString& section, const QString& key,
@@ -320,11 +350,7 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
 {
     const QStringView sectionName = TrimBlanks(section);
     const QStringView keyName = TrimBlanks(key);
-    // Such names or values would change which lines the file holds, so the write is
-    // refused rather than corrupting the file.
-    if (file.isEmpty() || sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName)
-        || HasLineBreak(keyName) || HasLineBreak(value) || keyName.contains(QLatin1Char('='))
-        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')))
+    if (file.isEmpty() || RefusedWrite(sectionName, keyName, value))
         return false;
 
     std::lock_guard lock(WriteMutex());
@@ -336,7 +362,7 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
         if (k < 0)
             return true;
         lines.erase(lines.begin() + k);
-        return Save(file, lines);
+        return SaveLines(file, lines);
     }
     if (s < 0) {
         lines.push_back(profile.MakeLine(QLatin1Char('[') + sectionName.toString() + QLatin1Char(']')));
@@ -348,14 +374,10 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
         Line& line = lines[size_t(k)];
         line = profile.MakeLine(line.name.toString() + QLatin1Char('=') + value);
     } else {
-        // After the last non-blank line of the section, before blank separator lines.
-        qsizetype at = SectionEnd(lines, s);
-        while (at > s + 1 && lines[size_t(at - 1)].kind == Line::Other
-               && TrimBlanks(lines[size_t(at - 1)].text).isEmpty())
-            --at;
-        lines.insert(lines.begin() + at, profile.MakeLine(keyName.toString() + QLatin1Char('=') + value));
+        lines.insert(lines.begin() + NewKeyPosition(lines, s),
+                     profile.MakeLine(keyName.toString() + QLatin1Char('=') + value));
     }
-    return Save(file, lines);
+    return SaveLines(file, lines);
 }
 
 bool DeleteProfileSection(const QString& file, const QString& section)
@@ -369,7 +391,7 @@ bool DeleteProfileSection(const QString& file, const QString& section)
         lines.erase(lines.begin() + s, lines.begin() + SectionEnd(lines, s));
         changed = true;
     }
-    return !changed || Save(file, lines);
+    return !changed || SaveLines(file, lines);
 }
 
 bool ClearProfileSection(const QString& file, const QString& section)
@@ -384,7 +406,7 @@ bool ClearProfileSection(const QString& file, const QString& section)
     if (end == s + 1)
         return true;
     lines.erase(lines.begin() + s + 1, lines.begin() + end);
-    return Save(file, lines);
+    return SaveLines(file, lines);
 }
 
 QStringList ProfileSectionNames(const QString& file)
@@ -420,6 +442,135 @@ QStringList ProfileSectionKeys(const QString& file, const QString& section)
             keys.append(line.equals >= 0 ? line.name.toString() : QStringLiteral(""));
     }
     return keys;
+}
+
+// The lines of the file plus an index of the first section of each name and of the
+// first key of each name within it, as FindSection and FindKey would find them.
+// Names are case-folded in the index. An insertion before the end rebuilds the index.
+struct ProfileDocument::Data
+{
+    QString file;
+    Profile profile;
+    QHash<QString, qsizetype> sections;
+    QHash<QString, qsizetype> keys; // folded section + '\0' + folded key
+    bool indexed = false;
+
+    static QString KeyId(QStringView section, QStringView key)
+    {
+        return section.toString().toCaseFolded() + QChar(u'\0') + key.toString().toCaseFolded();
+    }
+
+    void BuildIndex()
+    {
+        sections.clear();
+        keys.clear();
+        QString current;
+        bool first = false;
+        const std::vector<Line>& lines = profile.lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
+            if (line.kind == Line::Section) {
+                current = line.name.toString().toCaseFolded();
+                first = !sections.contains(current);
+                if (first)
+                    sections.insert(current, qsizetype(i));
+            } else if (line.kind == Line::Entry && first) {
+                const QString id = current + QChar(u'\0') + line.name.toString().toCaseFolded();
+                if (!keys.contains(id))
+                    keys.insert(id, qsizetype(i));
+            }
+        }
+        indexed = true;
+    }
+
+    void EnsureIndex()
+    {
+        if (!indexed)
+            BuildIndex();
+    }
+
+    qsizetype Section(QStringView name)
+    {
+        EnsureIndex();
+        return sections.value(name.toString().toCaseFolded(), -1);
+    }
+
+    qsizetype Key(QStringView section, QStringView key)
+    {
+        EnsureIndex();
+        return keys.value(KeyId(section, key), -1);
+    }
+};
+
+ProfileDocument::ProfileDocument(const QString& file) : m_data(std::make_unique<Data>())
+{
+    m_data->file = file;
+    m_data->profile = Load(file);
+}
+
+ProfileDocument::~ProfileDocument() = default;
+
+bool ProfileDocument::Exists() const
+{
+    return m_data->profile.exists;
+}
+
+QString ProfileDocument::ReadString(const QString& section, const QString& key, const QString& def,
+                                    int bufferChars) const
+{
+    if (bufferChars <= 0)
+        return QString();
+    const qsizetype k = m_data->Key(TrimBlanks(section), TrimBlanks(key));
+    if (k < 0 || m_data->profile.lines[size_t(k)].equals < 0)
+        return DefaultText(def, bufferChars);
+    return ValueText(m_data->profile.lines[size_t(k)], bufferChars);
+}
+
+bool ProfileDocument::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QStringView sectionName = TrimBlanks(section);
+    const QStringView keyName = TrimBlanks(key);
+    if (RefusedWrite(sectionName, keyName, value))
+        return false;
+    Data& d = *m_data;
+    std::vector<Line>& lines = d.profile.lines;
+    const qsizetype k = d.Key(sectionName, keyName);
+    if (value.isNull()) {
+        if (k >= 0) {
+            lines.erase(lines.begin() + k);
+            d.indexed = false;
+        }
+        return true;
+    }
+    if (k >= 0) {
+        Line& line = lines[size_t(k)];
+        line = d.profile.MakeLine(line.name.toString() + QLatin1Char('=') + value);
+        return true;
+    }
+    qsizetype s = d.Section(sectionName);
+    if (s < 0) {
+        lines.push_back(d.profile.MakeLine(QLatin1Char('[') + sectionName.toString() + QLatin1Char(']')));
+        s = qsizetype(lines.size()) - 1;
+        d.sections.insert(sectionName.toString().toCaseFolded(), s);
+    }
+    const qsizetype at = NewKeyPosition(lines, s);
+    lines.insert(lines.begin() + at, d.profile.MakeLine(keyName.toString() + QLatin1Char('=') + value));
+    if (at == qsizetype(lines.size()) - 1)
+        d.keys.insert(Data::KeyId(sectionName, keyName), at);
+    else
+        d.indexed = false;
+    return true;
+}
+
+bool ProfileDocument::Save()
+{
+    if (m_data->file.isEmpty())
+        return false;
+    std::lock_guard lock(WriteMutex());
+    if (!SaveLines(m_data->file, m_data->profile.lines))
+        return false;
+    m_data->profile.exists = true;
+    return true;
 }
 
 } // namespace platform

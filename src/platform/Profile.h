@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform {
 
 // Ini ("profile") files with the Windows semantics the callers rely on:
@@ -45,5 +47,31 @@ QStringList ProfileSectionNames(const QString& file);
 // The key of every entry line of a section in file order (the text before the
 // first '=', without surrounding blanks); a line without '=' gives an empty name.
 QStringList ProfileSectionKeys(const QString& file, const QString& section);
+
+// One profile file read once and then read and changed in memory, for callers that
+// touch hundreds of keys in one go (the language files). Reads and writes follow
+// the rules of ReadProfileString and WriteProfileString above; Save writes the file
+// once, the same atomic way. Not shared between threads.
+class ProfileDocument
+{
+public:
+    // A missing or unreadable file gives an empty document that does not exist.
+    explicit ProfileDocument(const QString& file);
+    ~ProfileDocument();
+    ProfileDocument(const ProfileDocument&) = delete;
+    ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+    bool Exists() const;
+    QString ReadString(const QString& section, const QString& key, const QString& def,
+                       int bufferChars) const;
+    // False, and nothing changed, for what WriteProfileString refuses.
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    // Writes the document to its file (creating it); false when that fails.
+    bool Save();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
 
 } // namespace platform

@@ -302,3 +302,76 @@ TEST_F(ProfileTest, ReadersSeeWholeFilesAndWritersLoseNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The in-memory document must answer and write exactly as the one-call routines:
+// the same writes through both give the same bytes, the same reads the same texts.
+TEST_F(ProfileTest, DocumentMatchesTheOneCallRoutines)
+{
+    const QByteArray start = Utf16LeWithBom(QStringLiteral(
+        "; head\r\n[A]\r\nx=1\r\nX=shadowed\r\nNoEquals\r\n\r\n[B]\r\ny= \"q\" \r\n[a]\r\nlater=2\r\n"));
+    WriteRaw(start, QStringLiteral("calls.ini"));
+    WriteRaw(start, QStringLiteral("doc.ini"));
+    struct Write
+    {
+        const char* section;
+        const char* key;
+        const char* value; // nullptr deletes
+        bool accepted;
+    };
+    const Write writes[] = {
+        {"a", "X", "replaced", true},       // first section, first key of that name
+        {"A", "new", "in the middle", true}, // before the blank line, before [B]
+        {"B", "y", "", true},
+        {"C", "z", "appended", true},
+        {"c", "w", "appended too", true},
+        {"B", "gone", nullptr, true},
+        {"A", "new", nullptr, true},
+        {"A", "bad=key", "v", false},
+        {"A", "k", "line\nbreak", false},
+        {"", "k", "v", false},
+    };
+    platform::ProfileDocument doc(Path(QStringLiteral("doc.ini")));
+    ASSERT_TRUE(doc.Exists());
+    for (const Write& w : writes) {
+        const QString value = w.value ? QString::fromUtf8(w.value) : QString();
+        EXPECT_EQ(platform::WriteProfileString(Path(QStringLiteral("calls.ini")), QString::fromUtf8(w.section),
+                                               QString::fromUtf8(w.key), value),
+                  w.accepted) << w.key;
+        EXPECT_EQ(doc.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), value), w.accepted)
+            << w.key;
+    }
+    struct Read
+    {
+        const char* section;
+        const char* key;
+        int buffer;
+    };
+    const Read reads[] = {{"A", "x", 64}, {"a", "NoEquals", 64}, {"B", "y", 64}, {"C", "w", 5},
+                          {"A", "later", 64}, {"A", "new", 64}, {"Z", "z", 64}, {"A", "x", 0}};
+    for (const Read& r : reads) {
+        EXPECT_EQ(doc.ReadString(QString::fromUtf8(r.section), QString::fromUtf8(r.key), QStringLiteral("def  "),
+                                 r.buffer),
+                  platform::ReadProfileString(Path(QStringLiteral("calls.ini")), QString::fromUtf8(r.section),
+                                              QString::fromUtf8(r.key), QStringLiteral("def  "), r.buffer))
+            << r.key;
+    }
+    ASSERT_TRUE(doc.Save());
+    EXPECT_EQ(ReadRaw(QStringLiteral("doc.ini")), ReadRaw(QStringLiteral("calls.ini")));
+}
+
+TEST_F(ProfileTest, DocumentOfMissingFileIsCreatedOnSave)
+{
+    platform::ProfileDocument doc(Path());
+    EXPECT_FALSE(doc.Exists());
+    EXPECT_EQ(doc.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d"), 64), QStringLiteral("d"));
+    ASSERT_TRUE(doc.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_EQ(doc.ReadString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d"), 64), QStringLiteral("v"));
+    EXPECT_FALSE(QFile::exists(Path()));
+    ASSERT_TRUE(doc.Save());
+    EXPECT_TRUE(doc.Exists());
+    EXPECT_EQ(ReadRaw(), Utf16LeWithBom(QStringLiteral("[S]\r\nK=v\r\n")));
+}
+
+} // namespace
