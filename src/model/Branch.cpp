@@ -5,9 +5,10 @@
 #include "model/dbinterface/TreeMarkRec.h"
 #include "model/BandXml.h"
 #include "model/DataCell.h"
-#include "model/ModelTexts.h"
 #include "model/TreeParams.h"
 #include "platform/InfoWnd.h"
+#include "settings/StrCellDlg.h"
+#include "settings/StrCommon.h"
 #include "settings/StrManager.h"
 
 #include <algorithm>

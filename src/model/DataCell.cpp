@@ -9,7 +9,7 @@
 #include "model/GraphView.h"
 #include "model/Labels.h"
 #include "model/LimitsPack.h"
-#include "model/ModelTexts.h"
+#include "settings/StrCellDlg.h"
 #include "model/OldLimitConversion.h"
 #include "model/TreeParams.h"
 #include "common/DataPaths.h"

@@ -15,6 +15,14 @@ namespace {
 
 constinit int g_constructedSections = 0;
 
+// Sections alive now, in construction order; reached through a function so that
+// sections constructed during static initialisation find it ready.
+QList<CStrSection*>& LivingSections()
+{
+    static QList<CStrSection*> sections;
+    return sections;
+}
+
 // Widths and precisions beyond this are cut: a language file must not be able to
 // make one directive produce megabytes.
 constexpr int kMaxWidth = 1024;
@@ -306,6 +314,8 @@ QString FormatOne(const Directive& d, int width, int precision, bool left, const
 
 QString ReplaceEscapes(QString text)
 {
+    if (!text.contains(u'<'))
+        return text;
     text.replace(QStringLiteral("<CR>"), QStringLiteral("\r"));
     text.replace(QStringLiteral("<LF>"), QStringLiteral("\n"));
     return text;
@@ -322,6 +332,8 @@ QString MakeEscapes(QString text)
 // placeholders take the same kinds of value in the same order.
 bool PlaceholdersAgree(const QString& translation, const QString& englishDefault)
 {
+    if (!translation.contains(u'%') && !englishDefault.contains(u'%'))
+        return true;
     return translation.count(u'%') == englishDefault.count(u'%')
         && PrintfSignature(translation) == PrintfSignature(englishDefault);
 }
@@ -330,15 +342,6 @@ bool IsExistingFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
-}
-
-bool CreateUnicodeTextFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const char bom[2] = {'\xFF', '\xFE'};
-    return file.write(bom, 2) == 2;
 }
 
 } // namespace
@@ -405,9 +408,40 @@ QString PrintfSignature(const QString& format)
 CStrSection::CStrSection(const QString& name) : m_name(name)
 {
     ++g_constructedSections;
+    LivingSections().append(this);
 }
 
-CStrSection::~CStrSection() = default;
+CStrSection::~CStrSection()
+{
+    LivingSections().removeOne(this);
+}
+
+CStrSection* CStrSection::FindLiving(const QString& name)
+{
+    for (CStrSection* section : std::as_const(LivingSections())) {
+        if (section->m_name == name)
+            return section;
+    }
+    return nullptr;
+}
+
+QList<QString> CStrSection::GetKeys() const
+{
+    QList<QString> keys;
+    keys.reserve(m_texts.size());
+    for (const TextEntry& entry : m_texts)
+        keys.append(entry.key);
+    return keys;
+}
+
+QString CStrSection::GetEnglishDefault(const QString& key) const
+{
+    for (const TextEntry& entry : m_texts) {
+        if (entry.key == key)
+            return entry.englishDefault;
+    }
+    return QString();
+}
 
 QString CStrSection::GetName() const
 {
@@ -432,11 +466,15 @@ void CStrSection::AddText(const QString& key, QString* target, const QString& en
 
 void CStrSection::LoadTexts(const QString& file)
 {
+    LoadTexts(platform::ProfileDocument(file));
+}
+
+void CStrSection::LoadTexts(const platform::ProfileDocument& file)
+{
     for (const TextEntry& entry : m_texts) {
         if (!entry.target)
             continue;
-        QString text = platform::ReadProfileString(file, m_name, entry.key, entry.englishDefault,
-                                                   kLngValueBuffer);
+        QString text = file.ReadString(m_name, entry.key, entry.englishDefault, kLngValueBuffer);
         if (text.isEmpty())
             text = entry.englishDefault;
         if (text.startsWith(QStringLiteral("##")))
@@ -449,10 +487,16 @@ void CStrSection::LoadTexts(const QString& file)
 
 void CStrSection::UpdateFile(const QString& file) const
 {
+    platform::ProfileDocument document(file);
+    UpdateFile(document);
+    document.Save();
+}
+
+void CStrSection::UpdateFile(platform::ProfileDocument& file) const
+{
     static const QString kProbe = QStringLiteral("aaaaaaa");
     for (const TextEntry& entry : m_texts) {
-        const QString present = platform::ReadProfileString(file, m_name, entry.key, kProbe,
-                                                            kLngValueBuffer);
+        const QString present = file.ReadString(m_name, entry.key, kProbe, kLngValueBuffer);
         // An empty value counts as missing too: the profile layer gives it back as
         // empty rather than as the probe.
         const bool missing = present == kProbe || present.isEmpty();
@@ -462,7 +506,7 @@ void CStrSection::UpdateFile(const QString& file) const
         // A null value would delete the key.
         if (value.isNull())
             value = QStringLiteral("");
-        platform::WriteProfileString(file, m_name, entry.key, value);
+        file.WriteString(m_name, entry.key, value);
     }
 }
 
@@ -479,11 +523,7 @@ void CStrManager::Register(CStrSection* section)
         if (known->GetName() != name)
             continue;
         const QString text = FormatPrintf(QStringLiteral("TEXTS - 2nd reg section %s"), {name});
-        const QString caption = QStringLiteral("ERROR");
-        if (m_show)
-            m_show(text, caption);
-        else
-            qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        ShowMessage(text, QStringLiteral("ERROR"));
     }
     m_sections.append(section);
 }
@@ -491,16 +531,24 @@ void CStrManager::Register(CStrSection* section)
 void CStrManager::LoadLanguage(const QString& file)
 {
     m_currentFile = IsExistingFile(file) ? file : QString();
+    const platform::ProfileDocument document(file);
     for (CStrSection* section : std::as_const(m_sections))
-        section->LoadTexts(file);
+        section->LoadTexts(document);
 }
 
 void CStrManager::UpdateLanguageFile(const QString& file)
 {
-    if (!IsExistingFile(file))
-        CreateUnicodeTextFile(file);
+    // A file that did not exist starts with the byte-order mark alone; the document
+    // writes it with every key in one go.
+    platform::ProfileDocument document(file);
     for (const CStrSection* section : std::as_const(m_sections))
-        section->UpdateFile(file);
+        section->UpdateFile(document);
+    document.Save();
+}
+
+QList<CStrSection*> CStrManager::GetSections() const
+{
+    return m_sections;
 }
 
 QString CStrManager::GetCurrentFile() const
@@ -511,6 +559,14 @@ QString CStrManager::GetCurrentFile() const
 void CStrManager::SetMessageFunction(MessageFunction show)
 {
     m_show = std::move(show);
+}
+
+void CStrManager::ShowMessage(const QString& text, const QString& caption) const
+{
+    if (m_show)
+        m_show(text, caption);
+    else
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
 }
 
 CStrManager& GetStrManager()

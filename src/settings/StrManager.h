@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <variant>
@@ -49,6 +50,20 @@ QString FormatPrintf(const QString& format, const QList<PrintfArg>& args = {});
 // "%%" and unknown directives consume nothing.
 QString PrintfSignature(const QString& format);
 
+namespace platform {
+class ProfileDocument;
+}
+
+// One row of a section's text table: the key, the member that holds the text and
+// the English default.
+template <class Section>
+struct StrTextRow
+{
+    const char16_t* key;
+    QString Section::*member;
+    const char16_t* englishDefault;
+};
+
 // Base of the language-text sections. A section class declares one QString member
 // per text and registers it in its constructor with AddText; the member then holds
 // the English default until a language file is loaded over it. Used on the
@@ -71,15 +86,33 @@ public:
     // key, an empty value and a translation whose placeholders differ from the
     // default's give the English default.
     void LoadTexts(const QString& file);
+    void LoadTexts(const platform::ProfileDocument& file);
 
     // Writes the texts the targets hold now into the file; keys the file lacks
     // are written with the "##" mark of a text still to be translated.
     void UpdateFile(const QString& file) const;
+    void UpdateFile(platform::ProfileDocument& file) const;
 
     int GetTextCount() const { return static_cast<int>(m_texts.size()); }
+    // Keys in registration order.
+    QList<QString> GetKeys() const;
+    // The English default of a key; empty for a key the section does not hold.
+    QString GetEnglishDefault(const QString& key) const;
 
     // Sections constructed in this process; never decreases.
     static int GetConstructedCount();
+    // The first living section of that name (compared exactly), or null.
+    static CStrSection* FindLiving(const QString& name);
+
+protected:
+    // Registers a whole table of texts, in table order.
+    template <class Section, std::size_t N>
+    void AddTexts(Section* self, const StrTextRow<Section> (&rows)[N])
+    {
+        m_texts.reserve(m_texts.size() + static_cast<qsizetype>(N));
+        for (const StrTextRow<Section>& row : rows)
+            AddText(QString::fromUtf16(row.key), &(self->*row.member), QString::fromUtf16(row.englishDefault));
+    }
 
 private:
     struct TextEntry
@@ -111,6 +144,8 @@ public:
     // section is registered anyway.
     void Register(CStrSection* section);
     int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
+    // The registered sections in registration order.
+    QList<CStrSection*> GetSections() const;
 
     // Makes the language file current: loads every registered section from it
     // (a missing file gives every English default).
@@ -122,6 +157,7 @@ public:
 
     // Without a function set, messages go to the Qt warning log.
     void SetMessageFunction(MessageFunction show);
+    void ShowMessage(const QString& text, const QString& caption) const;
 
 private:
     QList<CStrSection*> m_sections;
