@@ -338,6 +338,20 @@ bool PlaceholdersAgree(const QString& translation, const QString& englishDefault
         && PrintfSignature(translation) == PrintfSignature(englishDefault);
 }
 
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool NeedsQuotes(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    if (IsBlank(value.front()) || IsBlank(value.back()))
+        return true;
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
+}
+
 bool IsExistingFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -416,6 +430,15 @@ CStrSection::~CStrSection()
     LivingSections().removeOne(this);
 }
 
+QString CStrSection::GetText(const QString& key) const
+{
+    for (const TextEntry& entry : m_texts) {
+        if (entry.key == key)
+            return entry.target ? *entry.target : entry.englishDefault;
+    }
+    return QString();
+}
+
 CStrSection* CStrSection::FindLiving(const QString& name)
 {
     for (CStrSection* section : std::as_const(LivingSections())) {
@@ -479,6 +502,9 @@ void CStrSection::LoadTexts(const platform::ProfileDocument& file)
             text = entry.englishDefault;
         if (text.startsWith(QStringLiteral("##")))
             text.remove(0, 2);
+        // A mark alone is as good as an empty value.
+        if (text.isEmpty())
+            text = entry.englishDefault;
         text = ReplaceEscapes(text);
         const QString englishText = ReplaceEscapes(entry.englishDefault);
         *entry.target = PlaceholdersAgree(text, englishText) ? text : englishText;
@@ -503,6 +529,10 @@ void CStrSection::UpdateFile(platform::ProfileDocument& file) const
         QString value = MakeEscapes(entry.target ? *entry.target : entry.englishDefault);
         if (missing)
             value.prepend(QStringLiteral("##"));
+        // The profile routines drop blanks at the ends of a value and one pair of
+        // enclosing quotes; quotes keep such a text as it is.
+        if (NeedsQuotes(value))
+            value = u'"' + value + u'"';
         // A null value would delete the key.
         if (value.isNull())
             value = QStringLiteral("");

@@ -96,8 +96,10 @@ public:
     int GetTextCount() const { return static_cast<int>(m_texts.size()); }
     // Keys in registration order.
     QList<QString> GetKeys() const;
-    // The English default of a key; empty for a key the section does not hold.
+    // The English default of a key, and the text its member holds now; empty for a
+    // key the section does not hold.
     QString GetEnglishDefault(const QString& key) const;
+    QString GetText(const QString& key) const;
 
     // Sections constructed in this process; never decreases.
     static int GetConstructedCount();
