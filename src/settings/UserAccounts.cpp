@@ -1,5 +1,21 @@
 #include "settings/UserAccounts.h"
 
+#include "model/common/DataPaths.h"
+#include "platform/Profile.h"
+#include "settings/AccountFile.h"
+#include "settings/PasswordHash.h"
+#include "settings/StrCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
 const RightRequest RIGHT_ACCNT{QStringLiteral("ACCNT"), 0, 1};
 const RightRequest RIGHT_DTBASE{QStringLiteral("DTBASE"), 0, 2};
 const RightRequest RIGHT_DATA{QStringLiteral("DATA"), 0, 3};
@@ -7,6 +23,445 @@ const RightRequest RIGHT_TREE{QStringLiteral("TREE"), 0, 4};
 const RightRequest RIGHT_ROUTE{QStringLiteral("ROUTE"), 0, 5};
 const RightRequest RIGHT_ONLINE{QStringLiteral("ONLINE"), 0, 6};
 
-// Until the account store exists every right is granted, as with accounts switched off.
-bool HasReadRight(RightRequest) { return true; }
-bool HasWriteRight(RightRequest) { return true; }
+namespace {
+
+bool ReadAll(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The file goes to a new owner-only temporary file in the same folder, is flushed
+// to the disc and renamed over the old one: a crash leaves the old file or the new
+// one, never a part.
+bool SaveAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(path).fileName() + u'.'
+                                 + QString::number(random() & 0xFFFFFFFFFFull, 36) + QStringLiteral(".tmp"));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    // The umask may only take bits away; make sure nothing else was left.
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// A free name beside the file for keeping an unreadable file: "<file>.bad", then
+// "<file>.1.bad" and on.
+QString BadFileName(const QString& path)
+{
+    QString name = path + QStringLiteral(".bad");
+    for (int i = 1; QFileInfo::exists(name) && i < 1000; ++i)
+        name = path + u'.' + QString::number(i) + QStringLiteral(".bad");
+    return name;
+}
+
+void SetLevels(UserRights& rights, const int (&levels)[6])
+{
+    int i = 0;
+    for (RightRequest* right : rights.GetList())
+        right->level = levels[i++];
+}
+
+} // namespace
+
+std::vector<RightRequest*> UserRights::GetList()
+{
+    return {&ACCNT, &DTBASE, &DATA, &TREE, &ROUTE, &ONLINE};
+}
+
+std::vector<const RightRequest*> UserRights::GetList() const
+{
+    return {&ACCNT, &DTBASE, &DATA, &TREE, &ROUTE, &ONLINE};
+}
+
+const RightRequest* UserRights::Find(int id) const
+{
+    for (const RightRequest* right : GetList()) {
+        if (right->id == id)
+            return right;
+    }
+    return nullptr;
+}
+
+RightRequest* UserRights::FindByName(const QString& name)
+{
+    for (RightRequest* right : GetList()) {
+        if (right->name == name)
+            return right;
+    }
+    return nullptr;
+}
+
+CUserAccounts::CUserAccounts() = default;
+
+CUserAccounts::~CUserAccounts()
+{
+    DeleteAllAccounts();
+}
+
+void CUserAccounts::LoadInstallSettings(const QString& folder)
+{
+    const QString file = folder + QStringLiteral("/install.ini");
+    const QString section = QStringLiteral("UserAccounts");
+    AccountInstallSettings settings;
+    bool ok = false;
+    const int iterations =
+        platform::ReadProfileString(file, section, QStringLiteral("PasswordIterations"), QString(), 32).toInt(&ok);
+    if (ok && iterations > 0)
+        settings.iterations = iterations;
+    const QString initial = platform::ReadProfileString(file, section, QStringLiteral("InitialPassword"), QString(), 256);
+    if (!initial.isEmpty())
+        settings.initialPassword = initial;
+    m_install = settings;
+}
+
+void CUserAccounts::Reset()
+{
+    DeleteAllAccounts();
+    m_enabled = 0;
+    m_loaded = false;
+    m_mustChangePassword = false;
+    m_path.clear();
+    m_version = 0;
+}
+
+int CUserAccounts::Load(const QString& folder, QString* error)
+{
+    if (error)
+        *error = QString();
+    DeleteAllAccounts();
+    m_loaded = true;
+    m_path = folder + u'/' + kFileName;
+
+    const bool exists = QFileInfo(folder).isDir() && QFileInfo::exists(m_path);
+    QByteArray bytes;
+    int version = 0;
+    QString text;
+    int enabled = 0;
+    if (exists && ReadAll(m_path, bytes) && accountfile::Decode(bytes, version, text)
+        && accountfile::ParseText(text, enabled, m_accounts)) {
+        m_enabled = enabled;
+        bool hashed = false;
+        if (version <= 1) {
+            for (const auto& account : m_accounts) {
+                if (account->Password.isEmpty())
+                    continue;
+                QString plain = account->Password;
+                WipeText(account->Password);
+                account->Password = HashPassword(std::move(plain), m_install.iterations);
+                hashed = true;
+            }
+        }
+        m_version = accountfile::kVersion;
+        if (RefreshBuiltInAccountNames() || hashed)
+            Save();
+        WipeText(text);
+        return 1;
+    }
+    WipeText(text);
+    DeleteAllAccounts();
+    m_version = accountfile::kVersion;
+    CreateDefaultAccounts();
+    if (!exists) {
+        m_enabled = 0;
+        // A folder made here is the owner's alone; an existing data folder keeps
+        // its mode (other programs' files live there too).
+        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        Save();
+        return 1;
+    }
+    // The file is there but cannot be read: it may hold the only copy of the
+    // accounts, and turning accounts off would open every right. Keep it, and stay
+    // closed with the default accounts.
+    m_enabled = 1;
+    const QString bad = BadFileName(m_path);
+    const bool keptAside = QFile::rename(m_path, bad);
+    if (keptAside)
+        Save();
+    if (error) {
+        *error = keptAside
+            ? QStringLiteral("The user accounts file could not be read and was kept as %1. User accounts are "
+                             "on with the default accounts only.").arg(QDir::toNativeSeparators(bad))
+            : QStringLiteral("The user accounts file %1 could not be read. User accounts are on with the default "
+                             "accounts only.").arg(QDir::toNativeSeparators(m_path));
+    }
+    return 1;
+}
+
+bool CUserAccounts::Save()
+{
+    if (!m_loaded || m_accounts.empty())
+        return false;
+    QString text = accountfile::BuildText(m_enabled, m_accounts);
+    const QByteArray bytes = accountfile::Encode(accountfile::kVersion, text);
+    WipeText(text);
+    return SaveAtomically(m_path, bytes);
+}
+
+UserAccount* CUserAccounts::Find(const QString& loginName) const
+{
+    for (const auto& account : m_accounts) {
+        if (account->Name == loginName)
+            return account.get();
+    }
+    return nullptr;
+}
+
+UserAccount* CUserAccounts::AddAccount()
+{
+    m_accounts.push_back(std::make_unique<UserAccount>());
+    return m_accounts.back().get();
+}
+
+bool CUserAccounts::CheckPassword(const UserAccount& account, QString password) const
+{
+    if (account.Password.isEmpty()) {
+        const bool empty = password.isEmpty();
+        WipeText(password);
+        return empty;
+    }
+    return VerifyPassword(std::move(password), account.Password, m_install.iterations);
+}
+
+bool CUserAccounts::LogIn(const QString& loginName, QString password)
+{
+    UserAccount* account = m_enabled ? Find(loginName) : nullptr;
+    const bool ok = account && LogInChecked(account, password);
+    WipeText(password);
+    return ok;
+}
+
+bool CUserAccounts::LogInChecked(UserAccount* account, QString& password)
+{
+    const bool initial = !account->Password.isEmpty() && password == m_install.initialPassword;
+    if (!CheckPassword(*account, std::move(password)))
+        return false;
+    m_current = account;
+    m_mustChangePassword = initial;
+    return true;
+}
+
+void CUserAccounts::LogOut()
+{
+    m_current = nullptr;
+    m_mustChangePassword = false;
+}
+
+void CUserAccounts::SetCurrentUser(UserAccount* user)
+{
+    m_current = user;
+    m_mustChangePassword = false;
+}
+
+bool CUserAccounts::SetPassword(UserAccount& account, QString password, QString* error)
+{
+    QString reason;
+    if (password.size() < kMinPasswordLength)
+        reason = QStringLiteral("The password must have at least %1 characters.").arg(kMinPasswordLength);
+    else if (password == m_install.initialPassword)
+        reason = QStringLiteral("The new password must differ from the initial password.");
+    if (!reason.isEmpty()) {
+        WipeText(password);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    const QString stored = HashPassword(std::move(password), m_install.iterations);
+    if (stored.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The password could not be stored.");
+        return false;
+    }
+    account.Password = stored;
+    if (&account == m_current)
+        m_mustChangePassword = false;
+    return true;
+}
+
+bool CUserAccounts::CreateDefaultAccounts()
+{
+    struct Default
+    {
+        const char16_t* name;
+        QString strCommon::*fullName;
+        bool password;
+        int admin;
+        int levels[6];
+    };
+    static const Default kDefaults[] = {
+        {u"admin", &strCommon::UsrGrpAdmin, true, 1, {4, 4, 4, 4, 4, 4}},
+        {u"poweruser", &strCommon::UsrGrpPwrUsr, true, 0, {2, 2, 4, 4, 4, 4}},
+        {u"route", &strCommon::UsrGrpRoute, true, 0, {2, 2, 4, 2, 4, 2}},
+        {u"view", &strCommon::UsrGrpView, false, 0, {2, 2, 2, 2, 2, 2}},
+    };
+    for (const Default& d : kDefaults) {
+        UserAccount* account = AddAccount();
+        account->Name = QString::fromUtf16(d.name);
+        account->FullName = g_strCommon.*d.fullName;
+        account->IsAdmin = d.admin;
+        SetLevels(account->Rights, d.levels);
+        if (d.password) {
+            account->Password = HashPassword(m_install.initialPassword, m_install.iterations);
+            if (account->Password.isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CUserAccounts::RefreshBuiltInAccountNames()
+{
+    if (!m_loaded || m_accounts.empty())
+        return false;
+    struct BuiltIn
+    {
+        const char16_t* name;
+        QString strCommon::*fullName;
+    };
+    static const BuiltIn kBuiltIn[] = {
+        {u"admin", &strCommon::UsrGrpAdmin},
+        {u"poweruser", &strCommon::UsrGrpPwrUsr},
+        {u"route", &strCommon::UsrGrpRoute},
+        {u"view", &strCommon::UsrGrpView},
+    };
+    bool any = false;
+    for (const auto& account : m_accounts) {
+        for (const BuiltIn& b : kBuiltIn) {
+            if (account->Name == QStringView(b.name)) {
+                account->FullName = g_strCommon.*b.fullName;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+void CUserAccounts::DeleteAllAccounts()
+{
+    m_current = nullptr;
+    m_mustChangePassword = false;
+    for (const auto& account : m_accounts)
+        WipeText(account->Password);
+    m_accounts.clear();
+}
+
+bool CUserAccounts::HasReadRight(const RightRequest& request) const
+{
+    if (!m_loaded)
+        return false;
+    if (!m_enabled)
+        return true;
+    if (!m_current)
+        return false;
+    if (m_current->IsAdmin != 0)
+        return true;
+    const RightRequest* right = m_current->Rights.Find(request.id);
+    return right && (right->level == 4 || right->level == 2);
+}
+
+bool CUserAccounts::HasWriteRight(const RightRequest& request) const
+{
+    if (!m_loaded)
+        return false;
+    if (!m_enabled)
+        return true;
+    if (!m_current)
+        return false;
+    if (m_current->IsAdmin != 0)
+        return true;
+    const RightRequest* right = m_current->Rights.Find(request.id);
+    return right && (right->level == 4 || right->level == 3);
+}
+
+CUserAccounts& GetUserAccounts()
+{
+    static CUserAccounts store;
+    return store;
+}
+
+bool HasReadRight(RightRequest request)
+{
+    return GetUserAccounts().HasReadRight(request);
+}
+
+bool HasWriteRight(RightRequest request)
+{
+    return GetUserAccounts().HasWriteRight(request);
+}
+
+int LoadUserAccounts(const QString& folder, QString* error)
+{
+    GetUserAccounts().LoadInstallSettings(GetExeDataFolder());
+    return GetUserAccounts().Load(folder, error);
+}
+
+bool SaveUserAccounts()
+{
+    return GetUserAccounts().Save();
+}
+
+UserAccount* FindUserAccount(const QString& loginName)
+{
+    return GetUserAccounts().Find(loginName);
+}
+
+bool LogInUser(const QString& loginName, QString password)
+{
+    return GetUserAccounts().LogIn(loginName, std::move(password));
+}
+
+bool CreateDefaultAccounts()
+{
+    return GetUserAccounts().CreateDefaultAccounts();
+}
+
+bool RefreshBuiltInAccountNames()
+{
+    return GetUserAccounts().RefreshBuiltInAccountNames();
+}
+
+void DeleteAllAccounts()
+{
+    GetUserAccounts().DeleteAllAccounts();
+}
