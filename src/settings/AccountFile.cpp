@@ -1,6 +1,6 @@
 #include "settings/AccountFile.h"
 
-#include "model/common/NumberText.h"
+#include "common/NumberText.h"
 #include "settings/UserAccounts.h"
 
 #include <QList>

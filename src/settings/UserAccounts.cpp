@@ -1,6 +1,6 @@
 #include "settings/UserAccounts.h"
 
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/Profile.h"
 #include "settings/AccountFile.h"
 #include "settings/PasswordHash.h"
