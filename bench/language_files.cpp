@@ -18,16 +18,16 @@
 
 namespace {
 
-// Sections of higher libraries, not linked into this program: 8 texts each.
+// Sections of higher libraries, not linked into this program: 21 texts each.
 class StandIn : public CStrSection
 {
 public:
     explicit StandIn(const QString& name) : CStrSection(name)
     {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 21; ++i)
             AddText(QStringLiteral("Text%1").arg(i), &texts[i], QStringLiteral("Stand-in text number %1").arg(i));
     }
-    QString texts[8];
+    QString texts[21];
 };
 
 struct Fixture

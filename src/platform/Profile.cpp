@@ -4,13 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSysInfo>
 
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include <cerrno>
@@ -444,61 +444,99 @@ QStringList ProfileSectionKeys(const QString& file, const QString& section)
     return keys;
 }
 
+// Hash and equality of names without regard to letter case, as SameName compares
+// them; code points are folded one by one, so the two agree.
+struct FoldedHash
+{
+    size_t operator()(QStringView s) const
+    {
+        size_t h = 1469598103934665603ull;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            char32_t c = s[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
+                ++i;
+            }
+            if (c < 0x80)
+                c = (c >= u'A' && c <= u'Z') ? c + 32 : c;
+            else
+                c = QChar::toCaseFolded(c);
+            h = (h ^ c) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+struct FoldedEqual
+{
+    bool operator()(QStringView a, QStringView b) const { return SameName(a, b); }
+};
+
 // The lines of the file plus an index of the first section of each name and of the
-// first key of each name within it, as FindSection and FindKey would find them.
-// Names are case-folded in the index. An insertion before the end rebuilds the index.
+// first key of each name within it, as FindSection and FindKey would find them. The
+// names are views into the line texts, which stay in place for the document's life
+// (replaced lines keep their old text in the profile). An insertion before the end
+// rebuilds the index.
 struct ProfileDocument::Data
 {
+    struct SectionIndex
+    {
+        qsizetype line = -1;
+        std::unordered_map<QStringView, qsizetype, FoldedHash, FoldedEqual> keys;
+    };
+
     QString file;
     Profile profile;
-    QHash<QString, qsizetype> sections;
-    QHash<QString, qsizetype> keys; // folded section + '\0' + folded key
+    std::unordered_map<QStringView, SectionIndex, FoldedHash, FoldedEqual> sections;
+    qsizetype lastHeader = -1; // the last section line of the file, -1 when none
     bool indexed = false;
-
-    static QString KeyId(QStringView section, QStringView key)
-    {
-        return section.toString().toCaseFolded() + QChar(u'\0') + key.toString().toCaseFolded();
-    }
+    // Callers read a section's keys one after another.
+    QString lastName;
+    SectionIndex* last = nullptr;
 
     void BuildIndex()
     {
         sections.clear();
-        keys.clear();
-        QString current;
-        bool first = false;
+        last = nullptr;
+        lastHeader = -1;
+        SectionIndex* current = nullptr;
         const std::vector<Line>& lines = profile.lines;
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line& line = lines[i];
             if (line.kind == Line::Section) {
-                current = line.name.toString().toCaseFolded();
-                first = !sections.contains(current);
-                if (first)
-                    sections.insert(current, qsizetype(i));
-            } else if (line.kind == Line::Entry && first) {
-                const QString id = current + QChar(u'\0') + line.name.toString().toCaseFolded();
-                if (!keys.contains(id))
-                    keys.insert(id, qsizetype(i));
+                lastHeader = qsizetype(i);
+                auto [it, added] = sections.try_emplace(line.name);
+                current = added ? &it->second : nullptr;
+                if (current)
+                    current->line = qsizetype(i);
+            } else if (line.kind == Line::Entry && current) {
+                current->keys.try_emplace(line.name, qsizetype(i));
             }
         }
         indexed = true;
     }
 
-    void EnsureIndex()
+    SectionIndex* Section(QStringView name)
     {
         if (!indexed)
             BuildIndex();
-    }
-
-    qsizetype Section(QStringView name)
-    {
-        EnsureIndex();
-        return sections.value(name.toString().toCaseFolded(), -1);
+        if (last && name == lastName)
+            return last;
+        const auto it = sections.find(name);
+        if (it == sections.end())
+            return nullptr;
+        lastName = name.toString();
+        last = &it->second;
+        return last;
     }
 
     qsizetype Key(QStringView section, QStringView key)
     {
-        EnsureIndex();
-        return keys.value(KeyId(section, key), -1);
+        const SectionIndex* s = Section(section);
+        if (!s)
+            return -1;
+        const auto it = s->keys.find(key);
+        return it == s->keys.end() ? -1 : it->second;
     }
 };
 
@@ -542,21 +580,38 @@ bool ProfileDocument::WriteString(const QString& section, const QString& key, co
         }
         return true;
     }
+    auto entryLine = [&value](QStringView name) {
+        QString text;
+        text.reserve(name.size() + 1 + value.size());
+        text.append(name).append(u'=').append(value);
+        return text;
+    };
     if (k >= 0) {
+        // Keep the key as the file spells it; replace what follows.
         Line& line = lines[size_t(k)];
-        line = d.profile.MakeLine(line.name.toString() + QLatin1Char('=') + value);
+        line = d.profile.MakeLine(entryLine(line.name));
         return true;
     }
-    qsizetype s = d.Section(sectionName);
-    if (s < 0) {
+    Data::SectionIndex* s = d.Section(sectionName);
+    if (!s) {
         lines.push_back(d.profile.MakeLine(QLatin1Char('[') + sectionName.toString() + QLatin1Char(']')));
-        s = qsizetype(lines.size()) - 1;
-        d.sections.insert(sectionName.toString().toCaseFolded(), s);
+        auto [it, added] = d.sections.try_emplace(lines.back().name);
+        it->second.line = qsizetype(lines.size()) - 1;
+        d.lastHeader = it->second.line;
+        s = &it->second;
     }
-    const qsizetype at = NewKeyPosition(lines, s);
-    lines.insert(lines.begin() + at, d.profile.MakeLine(keyName.toString() + QLatin1Char('=') + value));
+    // The last section ends with the file; others are searched for their end.
+    qsizetype at = qsizetype(lines.size());
+    if (s->line == d.lastHeader) {
+        while (at > s->line + 1 && lines[size_t(at - 1)].kind == Line::Other
+               && TrimBlanks(lines[size_t(at - 1)].text).isEmpty())
+            --at;
+    } else {
+        at = NewKeyPosition(lines, s->line);
+    }
+    lines.insert(lines.begin() + at, d.profile.MakeLine(entryLine(keyName)));
     if (at == qsizetype(lines.size()) - 1)
-        d.keys.insert(Data::KeyId(sectionName, keyName), at);
+        s->keys.try_emplace(lines.back().name, at);
     else
         d.indexed = false;
     return true;

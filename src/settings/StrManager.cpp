@@ -323,6 +323,8 @@ QString ReplaceEscapes(QString text)
 
 QString MakeEscapes(QString text)
 {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     text.replace(QStringLiteral("\r"), QStringLiteral("<CR>"));
     text.replace(QStringLiteral("\n"), QStringLiteral("<LF>"));
     return text;

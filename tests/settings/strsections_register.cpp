@@ -213,6 +213,7 @@ TEST_F(SectionsTest, TranslationsWithOtherPlaceholdersAreRefusedPerKey)
     const QString file = Path("cz.lng");
     WriteLng(file, QStringLiteral("[Common]\r\n"
                                   "Warning=Varování\r\n"
+                                  "Yes=##\r\n"
                                   "msgValMustBeBetweanInt=Hodnota mezi <%d a %d>\r\n"
                                   "msgCompressInfo=Zmenšeno z %s na %2.2f MB\r\n"
                                   "msgFileNotFound=Soubor %d nenalezen\r\n"
@@ -230,6 +231,7 @@ TEST_F(SectionsTest, TranslationsWithOtherPlaceholdersAreRefusedPerKey)
     };
     const Case cases[] = {
         {&g_strCommon.Warning, "Varování"},
+        {&g_strCommon.Yes, "Yes"}, // the mark alone counts as empty
         {&g_strCommon.msgValMustBeBetweanInt, "Hodnota mezi <%d a %d>"},
         {&g_strCommon.msgCompressInfo, "Database shrinked from %2.2fMB to %2.2fMB"}, // a text where a real goes
         {&g_strCommon.msgFileNotFound, "File %s not found!"},                       // a number where a text goes
