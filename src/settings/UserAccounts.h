@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/PasswordHash.h"
+
 #include <QString>
 
 #include <memory>
@@ -65,7 +67,7 @@ public:
 // Installation settings of the store, from the program's data folder.
 struct AccountInstallSettings
 {
-    int iterations = 600000;
+    int iterations = kDefaultPasswordIterations;
     QString initialPassword = QStringLiteral("5907");
 };
 

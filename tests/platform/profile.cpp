@@ -326,6 +326,8 @@ TEST_F(ProfileTest, DocumentMatchesTheOneCallRoutines)
         {"B", "y", "", true},
         {"C", "z", "appended", true},
         {"c", "w", "appended too", true},
+        {"C", "Größe", "1", true},
+        {"c", "GRÖßE", "2", true},         // the same key, letter case aside
         {"B", "gone", nullptr, true},
         {"A", "new", nullptr, true},
         {"A", "bad=key", "v", false},
@@ -348,7 +350,7 @@ TEST_F(ProfileTest, DocumentMatchesTheOneCallRoutines)
         const char* key;
         int buffer;
     };
-    const Read reads[] = {{"A", "x", 64}, {"a", "NoEquals", 64}, {"B", "y", 64}, {"C", "w", 5},
+    const Read reads[] = {{"A", "x", 64}, {"a", "NoEquals", 64}, {"B", "y", 64}, {"C", "w", 5}, {"c", "größe", 64},
                           {"A", "later", 64}, {"A", "new", 64}, {"Z", "z", 64}, {"A", "x", 0}};
     for (const Read& r : reads) {
         EXPECT_EQ(doc.ReadString(QString::fromUtf8(r.section), QString::fromUtf8(r.key), QStringLiteral("def  "),

@@ -61,8 +61,9 @@ TEST(UserAccountsTest, RightChecksByStateCategoryAndLevel)
             account->IsAdmin = c.state == State::Admin ? 1 : 0;
             for (RightRequest* right : account->Rights.GetList())
                 right->level = right->id == category->id ? c.level : (c.level == 0 ? 4 : 0);
-            if (c.state == State::Admin || c.state == State::User)
+            if (c.state == State::Admin || c.state == State::User) {
                 ASSERT_TRUE(store.LogIn(QStringLiteral("tester"), QString()));
+            }
             if (c.state == State::NotLoaded)
                 store.Reset();
             EXPECT_EQ(HasReadRight(*category), c.read) << StateName(c.state) << " " << c.level << " "
@@ -106,8 +107,9 @@ TEST(UserAccountsTest, DefaultAccountsOnAMissingFile)
             EXPECT_EQ(a.FullName, QString::fromUtf8(e.fullName));
             EXPECT_EQ(a.IsAdmin, e.admin);
             EXPECT_EQ(IsPasswordHash(a.Password), e.password) << e.name;
-            if (!e.password)
+            if (!e.password) {
                 EXPECT_TRUE(a.Password.isEmpty());
+            }
             int k = 0;
             for (const RightRequest* right : a.Rights.GetList())
                 EXPECT_EQ(right->level, e.levels[k++]) << e.name << " " << right->name.toStdString();
