@@ -186,7 +186,8 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
     if (stored >= -1 && stored <= 1) {
         if (!db.RetypeAllImages())
             return false;
-        transaction.CommitAndRestart();
+        if (!transaction.CommitAndRestart())
+            return false;
     }
 
     if (stored >= -1 && stored <= 4) {
@@ -212,7 +213,8 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
             if (!ok)
                 return false;
         }
-        transaction.CommitAndRestart();
+        if (!transaction.CommitAndRestart())
+            return false;
 
         if (root) {
             CDbTransaction inner(&db);
@@ -235,7 +237,8 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
             if (progress)
                 progress->SetProgress(static_cast<double>(i) * 100.0 / n);
         }
-        transaction.CommitAndRestart();
+        if (!transaction.CommitAndRestart())
+            return false;
     }
 
     if (stored >= -1 && stored <= 8) {
@@ -243,7 +246,8 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
         RecomputeAlarmsOf(root, progress, 0.0, 50.0);
         if (root)
             root->InitConfirmTimesFromNotes(progress, 50.0, 100.0);
-        transaction.CommitAndRestart();
+        if (!transaction.CommitAndRestart())
+            return false;
     }
     return true;
 }
@@ -261,8 +265,10 @@ bool UpgradeDatabase(I_Db& db, I_InfoWnd* progress, bool& rolledBack)
         transaction.SetFailed();
     if (ok && !transaction.IsFailed())
         ok = transaction.Check(db.WriteCurrentVersion());
-    rolledBack = transaction.IsFailed();
-    return ok && !rolledBack;
+    // A commit that fails takes the last stage back like a failed step.
+    const bool committed = transaction.Commit();
+    rolledBack = !committed;
+    return ok && committed;
 }
 
 const QString kIconsFolder = QStringLiteral("icons");

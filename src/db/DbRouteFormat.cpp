@@ -124,7 +124,6 @@ bool DB_SQLite::ConvertToRouteFormat(I_InfoWnd* progress, double from, double to
     // Cells whose rows moved; their cached headers are dropped once committed.
     std::vector<CDataCell*> moved;
     {
-        const bool outermost = !IsInTransaction();
         CDbTransaction transaction(this);
         // In autocommit mode a failure half-way could not be undone.
         if (!IsInTransaction())
@@ -144,9 +143,9 @@ bool DB_SQLite::ConvertToRouteFormat(I_InfoWnd* progress, double from, double to
         }
         if (!transaction.Check(Execute(QStringLiteral("UPDATE Tbl_Info SET Route_Format=1"))))
             return false;
-        // Committed here so that a failed commit keeps the old format; the scope
-        // then rolls back. Inside a caller's transaction the caller commits.
-        if (outermost && !transaction.Check(CommitTransaction()))
+        // Committed here so that a failed commit keeps the old format (it is
+        // rolled back). Inside a caller's transaction the caller commits.
+        if (!transaction.Commit())
             return false;
     }
 

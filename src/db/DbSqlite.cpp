@@ -238,6 +238,14 @@ bool DB_SQLite::ReadVersion(int& version, int& pvxVersion, int& routeFormat)
 
 bool DB_SQLite::WriteVersion(int version, int pvxVersion)
 {
+    // Rows are counted, thinned and updated as one change, so that a second
+    // program writing the file meanwhile cannot come between.
+    CDbTransaction transaction(this);
+    return transaction.Check(WriteVersionRow(version, pvxVersion)) && transaction.Commit();
+}
+
+bool DB_SQLite::WriteVersionRow(int version, int pvxVersion)
+{
     int rows = 0;
     if (!ReadInfoRowCount(rows, QStringLiteral("Failed to read database version")))
         return false;
@@ -277,6 +285,12 @@ bool DB_SQLite::ReadOnlineLock(QString& lock)
 
 bool DB_SQLite::WriteOnlineLock(const QString& lock)
 {
+    CDbTransaction transaction(this);
+    return transaction.Check(WriteOnlineLockRow(lock)) && transaction.Commit();
+}
+
+bool DB_SQLite::WriteOnlineLockRow(const QString& lock)
+{
     int rows = 0;
     if (!ReadInfoRowCount(rows, QStringLiteral("Failed to call _SetOnlineLock")))
         return false;
@@ -304,6 +318,12 @@ bool DB_SQLite::ReadXmlInfo(QString& text)
 }
 
 bool DB_SQLite::WriteXmlInfo(const QString& text)
+{
+    CDbTransaction transaction(this);
+    return transaction.Check(WriteXmlInfoRow(text)) && transaction.Commit();
+}
+
+bool DB_SQLite::WriteXmlInfoRow(const QString& text)
 {
     int rows = 0;
     if (!ReadInfoRowCount(rows, QStringLiteral("Failed to read database version")))
@@ -337,7 +357,8 @@ bool DB_SQLite::Open(int& resultCode, bool, I_InfoWnd* progress)
     resultCode = 1;
     if (CSqliteDb::IsOpen())
         return true;
-    if (!CSqliteDb::Open(m_dbFilePath, kBusyTimeoutMs))
+    // The connection's busy limit: 30 s unless a test set it shorter.
+    if (!CSqliteDb::Open(m_dbFilePath, -1))
         return false;
     if (CheckTables(resultCode, progress))
         return true;
@@ -355,32 +376,17 @@ bool DB_SQLite::CheckTables(int& resultCode, I_InfoWnd* progress)
 
 bool DB_SQLite::IsOpen() { return CSqliteDb::IsOpen(); }
 
-bool DB_SQLite::BeginTransaction()
-{
-    if (!CSqliteDb::IsOpen() || CSqliteDb::IsInTransaction())
-        return false;
-    return Execute(QStringLiteral("BEGIN TRANSACTION;"));
-}
+bool DB_SQLite::BeginTransaction() { return CSqliteDb::BeginWrite(); }
 
-bool DB_SQLite::CommitTransaction()
-{
-    if (!CSqliteDb::IsInTransaction())
-        return false;
-    return Execute(QStringLiteral("COMMIT;"));
-}
+bool DB_SQLite::CommitTransaction() { return CSqliteDb::Commit(); }
 
 bool DB_SQLite::IsInTransaction() { return CSqliteDb::IsInTransaction(); }
 
-bool DB_SQLite::RollbackTransaction()
-{
-    if (!CSqliteDb::IsInTransaction())
-        return false;
-    return Execute(QStringLiteral("ROLLBACK;"));
-}
+bool DB_SQLite::RollbackTransaction() { return CSqliteDb::Rollback(); }
 
 void DB_SQLite::SetTransactionFailed(bool failed) { m_transactionFailed = failed; }
 
-bool DB_SQLite::IsTransactionFailed() const { return m_transactionFailed; }
+bool DB_SQLite::IsTransactionFailed() const { return m_transactionFailed || CSqliteDb::IsTransactionLost(); }
 
 bool DB_SQLite::SaveSettings()
 {

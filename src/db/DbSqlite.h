@@ -29,7 +29,6 @@ public:
 class DB_SQLite : public I_Db, public CSqliteDb, public IDbTransactionControl
 {
 public:
-    static constexpr int kBusyTimeoutMs = 30000;
     static constexpr int kNewCommandId = 32792;
 
     // The sink is not owned and may be null.
@@ -60,7 +59,8 @@ public:
     bool CreateOrUpgradeTable(const QString& table, const DbColumnDef* columns, int count, bool flag) override;
     bool CreateIndex(const QString& table, const DbColumnDef* columns, int count) override;
 
-    // Tbl_Info; the row read and written is the one with the largest ID.
+    // Tbl_Info; the row read and written is the one with the largest ID. Each
+    // write runs in one write transaction; a failed commit gives false.
     bool ReadVersion(int& version, int& pvxVersion, int& routeFormat) override;
     bool WriteVersion(int version, int pvxVersion) override;
     bool ReadOnlineLock(QString& lock) override;
@@ -72,7 +72,12 @@ public:
     // resultCode: 1 until the table check sets another code.
     bool Open(int& resultCode, bool flag, I_InfoWnd* progress) override;
     bool IsOpen() override;
+    // "BEGIN IMMEDIATE;" (the write lock is taken before the first read). A
+    // begin that fails on an open file leaves a transaction in which every write
+    // fails, ended by the commit (false) or the rollback.
     bool BeginTransaction() override;
+    // False when the commit failed or the transaction was taken back; it is
+    // rolled back then.
     bool CommitTransaction() override;
     bool IsInTransaction() override;
     // For the transaction scope: a scope that saw a failed write ends its
@@ -303,6 +308,10 @@ private:
     bool CheckTables(int& resultCode, I_InfoWnd* progress);
     bool ReadInfoRowCount(int& count, const QString& failureText);
     bool ReadInfoLastId(int& id);
+    // The bodies of the Tbl_Info writes, run inside their transaction.
+    bool WriteVersionRow(int version, int pvxVersion);
+    bool WriteOnlineLockRow(const QString& lock);
+    bool WriteXmlInfoRow(const QString& text);
 
     QString m_dbFilePath;
     bool m_transactionFailed = false;

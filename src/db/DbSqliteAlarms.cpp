@@ -1,6 +1,7 @@
 #include "db/DbSqlite.h"
 
 #include "model/dbinterface/CellBandRec.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/TreeItem.h"
 
 #include <cstdint>
@@ -85,12 +86,14 @@ bool DB_SQLite::DeleteCellStates(I_DB_TreeItem* cell)
 {
     if (!cell)
         return false;
+    // One transaction: the deletes that succeed are kept together.
+    CDbTransaction transaction(this);
     bool allDeleted = true;
     for (const CellStateRec& state : GetCellStates(cell)) {
         if (!DeleteCellState(state.ID))
             allDeleted = false;
     }
-    return allDeleted;
+    return transaction.Commit() && allDeleted;
 }
 
 bool DB_SQLite::ReadCellBands(int itemId, int isBranch, std::vector<CellBandRec>& bands)
@@ -126,6 +129,8 @@ bool DB_SQLite::DeleteCellBands(I_DB_TreeItem* item)
     if (!item)
         return false;
     const int flag = item->GetItemClass() == kItemClassBranch ? 1 : 0;
+    // The rows are read and deleted under the write lock.
+    CDbTransaction transaction(this);
     std::vector<CellBandRec> rows;
     if (!ReadCellBands(item->ID, flag, rows))
         return false;
@@ -135,7 +140,7 @@ bool DB_SQLite::DeleteCellBands(I_DB_TreeItem* item)
                           {row.ID, row.IsBranch}))
             allDeleted = false;
     }
-    return allDeleted;
+    return transaction.Commit() && allDeleted;
 }
 
 bool DB_SQLite::ReadSeverities()
@@ -159,6 +164,12 @@ bool DB_SQLite::ReadSeverities()
 
 bool DB_SQLite::SaveSeverities(std::vector<SeverityRec>& severities)
 {
+    // Every row is tried and the ones stored are kept together; a failed commit
+    // puts back the ids of the rows it took back.
+    std::vector<int> idsBefore;
+    for (const SeverityRec& rec : severities)
+        idsBefore.push_back(rec.ID);
+    CDbTransaction transaction(this);
     bool allSaved = true;
     for (SeverityRec& rec : severities) {
         if (rec.ID < 1) {
@@ -172,7 +183,11 @@ bool DB_SQLite::SaveSeverities(std::vector<SeverityRec>& severities)
             allSaved = false;
         }
     }
-    return allSaved;
+    if (transaction.Commit())
+        return allSaved;
+    for (std::size_t i = 0; i < severities.size(); ++i)
+        severities[i].ID = idsBefore[i];
+    return false;
 }
 
 bool DB_SQLite::DeleteSeverityRow(int id)

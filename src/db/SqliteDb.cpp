@@ -24,8 +24,13 @@ namespace {
 
 constexpr int kMaxParams = 20;
 constexpr int kMaxResults = 21;
-constexpr std::int64_t kBusyRetryMs = 30000;
 constexpr int kBusyPauseMaxMs = 500;
+// Pauses of the library's busy handler: short at first, then 4 to 16 ms drawn
+// at random, so that a waiting process takes the lock soon after the other
+// one's commit instead of sleeping through the gap before its next write.
+constexpr int kBusyHandlerFirstPauses = 4;
+constexpr int kBusyHandlerPauseMinMs = 4;
+constexpr int kBusyHandlerPauseMaxMs = 16;
 constexpr int kBlobChunk = 4096;
 constexpr std::int64_t kVacuumDotMs = 500;
 // The handler runs every this many virtual-machine instructions; the dots still
@@ -36,11 +41,13 @@ const char16_t* kReadOnlyNote = u"!! File is readonly or user does not have writ
 
 // Pause before the next attempt on a busy database, 0 to 500 ms. Each thread
 // draws its own sequence so that two programs sharing a file do not retry in step.
-int BusyPauseMs()
+int RandomMs(int from, int to)
 {
     thread_local std::minstd_rand generator(std::random_device{}());
-    return std::uniform_int_distribution<int>(0, kBusyPauseMaxMs)(generator);
+    return std::uniform_int_distribution<int>(from, to)(generator);
 }
+
+int BusyPauseMs() { return RandomMs(0, kBusyPauseMaxMs); }
 
 QString QuoteIdentifier(const QString& name)
 {
@@ -212,7 +219,11 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
     m_db = db;
     SetFilePath(path);
     if (busyTimeoutMs != -1)
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        m_busyLimitMs = busyTimeoutMs;
+    // The connection's own handler waits for a locked file until the call's busy
+    // limit is spent. A busy time-out set later (sqlite3_busy_timeout or its
+    // pragma) would replace it with a shorter wait, so none is set.
+    sqlite3_busy_handler(m_db, &CSqliteDb::BusyHandler, this);
     ApplyConnectionSettings();
     return true;
 }
@@ -222,7 +233,6 @@ void CSqliteDb::ApplyConnectionSettings()
     // A failing setting is reported but leaves the connection usable.
     static const char16_t* const kSettings[] = {
         u"PRAGMA synchronous=NORMAL;",
-        u"PRAGMA busy_timeout=3000;",
         u"PRAGMA journal_mode=WAL;",
         u"PRAGMA temp_store=MEMORY;",
     };
@@ -242,6 +252,7 @@ void CSqliteDb::CloseLocked()
     if (!m_db)
         return;
     m_stmts->Clear();
+    m_transactionLost = false;
     // A statement still lent out further up the call ends the connection when it
     // is finalized.
     sqlite3_close_v2(m_db);
@@ -283,7 +294,118 @@ bool CSqliteDb::IsOpen() const
 bool CSqliteDb::IsInTransaction() const
 {
     std::lock_guard lock(m_lock);
-    return m_db && sqlite3_get_autocommit(m_db) == 0;
+    return m_db && (sqlite3_get_autocommit(m_db) == 0 || m_transactionLost);
+}
+
+bool CSqliteDb::BeginWrite()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db || IsInTransaction())
+        return false;
+    if (ExecuteLocked(QStringLiteral("BEGIN IMMEDIATE;"), {}, false))
+        return true;
+    if (m_db && sqlite3_get_autocommit(m_db) != 0)
+        m_transactionLost = true;
+    return false;
+}
+
+bool CSqliteDb::Commit()
+{
+    std::lock_guard lock(m_lock);
+    if (m_transactionLost) {
+        m_transactionLost = false;
+        return false;
+    }
+    if (!m_db || sqlite3_get_autocommit(m_db) != 0)
+        return false;
+    if (ExecuteLocked(QStringLiteral("COMMIT;"), {}, false))
+        return true;
+    // A commit the library refused (a deferred constraint, the disk) leaves the
+    // transaction open; a busy one was rolled back already.
+    m_transactionLost = false;
+    if (m_db && sqlite3_get_autocommit(m_db) == 0)
+        RollbackLocked();
+    return false;
+}
+
+bool CSqliteDb::Rollback()
+{
+    std::lock_guard lock(m_lock);
+    if (m_transactionLost) {
+        m_transactionLost = false;
+        return true;
+    }
+    if (!m_db || sqlite3_get_autocommit(m_db) != 0)
+        return false;
+    return ExecuteLocked(QStringLiteral("ROLLBACK;"), {}, false);
+}
+
+bool CSqliteDb::IsTransactionLost() const
+{
+    std::lock_guard lock(m_lock);
+    return m_transactionLost;
+}
+
+void CSqliteDb::RollbackLocked()
+{
+    // Every statement of the cache is reset after its use, so none holds the
+    // transaction open; the plain call cannot meet a busy retry.
+    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+void CSqliteDb::SetBusyLimitMs(int milliseconds)
+{
+    std::lock_guard lock(m_lock);
+    m_busyLimitMs = milliseconds;
+}
+
+int CSqliteDb::GetBusyLimitMs() const
+{
+    std::lock_guard lock(m_lock);
+    return m_busyLimitMs;
+}
+
+void CSqliteDb::SetBusyPauseHook(std::function<void(int)> hook)
+{
+    std::lock_guard lock(m_lock);
+    m_busyPauseHook = std::move(hook);
+}
+
+void CSqliteDb::SetSteadyClock(std::function<std::int64_t()> clock)
+{
+    std::lock_guard lock(m_lock);
+    m_clock = std::move(clock);
+}
+
+std::int64_t CSqliteDb::Now() const
+{
+    return m_clock ? m_clock() : platform::SteadyMilliseconds();
+}
+
+void CSqliteDb::StartCall()
+{
+    m_callStart = Now();
+}
+
+int CSqliteDb::BusyHandler(void* self, int count)
+{
+    return static_cast<CSqliteDb*>(self)->OnBusy(count);
+}
+
+// Called by the library, under the connection's lock, while another connection
+// holds the lock it needs; 0 gives up (the statement then fails with busy).
+int CSqliteDb::OnBusy(int count)
+{
+    const std::int64_t remaining = std::int64_t(m_busyLimitMs) - (Now() - m_callStart);
+    if (remaining <= 0)
+        return 0;
+    int pause = count < kBusyHandlerFirstPauses ? 1 << count
+                                                : RandomMs(kBusyHandlerPauseMinMs, kBusyHandlerPauseMaxMs);
+    pause = static_cast<int>(std::min<std::int64_t>(pause, remaining));
+    if (m_busyPauseHook)
+        m_busyPauseHook(count + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    return 1;
 }
 
 std::int64_t CSqliteDb::GetLastInsertRowId() const
@@ -295,20 +417,30 @@ std::int64_t CSqliteDb::GetLastInsertRowId() const
 bool CSqliteDb::Execute(const QString& sql)
 {
     std::lock_guard lock(m_lock);
-    return ExecuteLocked(sql, {}, false);
+    return ExecuteWrite(sql, {}, false);
 }
 
 bool CSqliteDb::ExecuteBound(const QString& sql, SqlBindList params)
 {
     std::lock_guard lock(m_lock);
-    return ExecuteLocked(sql, params, true);
+    return ExecuteWrite(sql, params, true);
+}
+
+bool CSqliteDb::ExecuteWrite(const QString& sql, SqlBindList params, bool bound)
+{
+    // The rest of an operation whose transaction was taken back must not be
+    // stored piece by piece; the failure was reported when it happened.
+    if (m_transactionLost)
+        return false;
+    return ExecuteLocked(sql, params, bound);
 }
 
 bool CSqliteDb::ExecuteLocked(const QString& sql, SqlBindList params, bool bound)
 {
     if (!m_db)
         return false;
-    const std::int64_t start = platform::SteadyMilliseconds();
+    StartCall();
+    const std::int64_t start = m_callStart;
     for (;;) {
         StmtLease stmt(*m_stmts, m_db, sql);
         if (stmt.CompileResult() != SQLITE_OK) {
@@ -322,9 +454,22 @@ bool CSqliteDb::ExecuteLocked(const QString& sql, SqlBindList params, bool bound
         stmt.Release();
         if (rc == SQLITE_DONE || (!bound && rc == SQLITE_ROW))
             return true;
-        if (rc == SQLITE_BUSY && platform::SteadyMilliseconds() - start < kBusyRetryMs) {
+        const bool busy = (rc & 0xff) == SQLITE_BUSY;
+        if (busy && sqlite3_get_autocommit(m_db) == 0) {
+            // Inside a transaction a busy statement never succeeds when repeated:
+            // the transaction reads an older state of the file than the one the
+            // other writer left. It is taken back at once, and the rest of its
+            // owner's writes fail until the owner ends it.
+            ReportError(bound ? QStringLiteral("Err put data") : sql, rc);
+            RollbackLocked();
+            m_transactionLost = true;
+            return false;
+        }
+        const std::int64_t remaining = std::int64_t(m_busyLimitMs) - (Now() - start);
+        if (busy && remaining > 0) {
             // The lock stays held: the pause belongs to this call.
-            std::this_thread::sleep_for(std::chrono::milliseconds(BusyPauseMs()));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::min<std::int64_t>(BusyPauseMs(), remaining)));
             continue;
         }
         ReportError(bound ? QStringLiteral("Err put data") : sql, rc);
@@ -337,6 +482,7 @@ bool CSqliteDb::SelectRows(const QString& sql, int& rowCount, int stride, I_Info
                            double progressTo, SqlBindList params)
 {
     std::lock_guard lock(m_lock);
+    StartCall();
     StmtLease stmt(*m_stmts, m_db, sql);
     if (progress)
         progress->SetText(progressText);
@@ -389,6 +535,7 @@ bool CSqliteDb::SelectRows(const QString& sql, int& rowCount, int stride, I_Info
 bool CSqliteDb::SelectOne(const QString& sql, SqlBindList results, SqlBindList params)
 {
     std::lock_guard lock(m_lock);
+    StartCall();
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -427,6 +574,7 @@ bool CSqliteDb::ReadTableColumns(const QString& table, QStringList& columns)
 {
     std::lock_guard lock(m_lock);
     const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QStringLiteral(");");
+    StartCall();
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -475,6 +623,7 @@ bool CSqliteDb::ReadRowId(const QString& table, const SqlRowCondition& row, std:
     // The row id is read whole: it may exceed the range of the Int binding.
     const QString sql = QStringLiteral("SELECT rowid FROM ") + QuoteIdentifier(table) + QStringLiteral(" WHERE ") +
                         row.ToSql() + QLatin1Char(';');
+    StartCall();
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -541,7 +690,7 @@ bool CSqliteDb::WriteBlobFromFile(const QString& table, const QString& column, c
     const QString sql = QStringLiteral("UPDATE ") + QuoteIdentifier(table) + QStringLiteral(" SET ") +
                         QuoteIdentifier(column) + QStringLiteral(" = zeroblob(") + QString::number(length) +
                         QStringLiteral(") WHERE ") + row.ToSql() + QLatin1Char(';');
-    if (!ExecuteLocked(sql, {}, false))
+    if (!ExecuteWrite(sql, {}, false))
         return false;
     sqlite3_blob* blob = OpenBlob(m_db, table, column, rowId, true);
     if (!blob)
@@ -571,11 +720,11 @@ bool CSqliteDb::Vacuum(I_InfoWnd* progress)
         return false;
     if (progress) {
         sqlite3_progress_handler(m_db, kVacuumHandlerSteps, &CSqliteDb::VacuumProgressHandler, this);
-        m_vacuumTick = platform::SteadyMilliseconds();
+        m_vacuumTick = Now();
         m_vacuumDots = 0;
         m_vacuumProgress = progress;
     }
-    const bool ok = ExecuteLocked(QStringLiteral("VACUUM;"), {}, false);
+    const bool ok = ExecuteWrite(QStringLiteral("VACUUM;"), {}, false);
     if (progress) {
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         m_vacuumProgress = nullptr;
@@ -591,7 +740,7 @@ int CSqliteDb::VacuumProgressHandler(void* self)
 
 void CSqliteDb::OnVacuumProgress()
 {
-    const std::int64_t now = platform::SteadyMilliseconds();
+    const std::int64_t now = Now();
     if (!m_vacuumProgress || now - m_vacuumTick < kVacuumDotMs)
         return;
     m_vacuumTick = now;

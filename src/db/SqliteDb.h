@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -31,9 +32,11 @@ public:
     CSqliteDb(const CSqliteDb&) = delete;
     CSqliteDb& operator=(const CSqliteDb&) = delete;
 
+    static constexpr int kDefaultBusyLimitMs = 30000;
+
     // Opens an existing file (none is created) and applies the connection
-    // settings. busyTimeoutMs -1 leaves the library's default; the settings then
-    // set it to 3000 ms anyway.
+    // settings. busyTimeoutMs other than -1 becomes the busy limit; -1 keeps the
+    // limit the connection has (30 s unless SetBusyLimitMs changed it).
     bool Open(const QString& path, int busyTimeoutMs);
     // Always true.
     bool Close();
@@ -44,8 +47,34 @@ public:
     bool DeleteDbFile(const QString& path);
 
     bool IsOpen() const;
-    // True while a transaction is open (the library is not in autocommit mode).
+    // True while a transaction is open: the library is not in autocommit mode, or
+    // the connection took back a transaction that its owner has not ended yet.
     bool IsInTransaction() const;
+
+    // A write transaction: "BEGIN IMMEDIATE;" takes the write lock before the
+    // first read, so that what is read cannot change before it is written back.
+    // Waits for another writer up to the busy limit. A begin that fails on an
+    // open connection leaves a transaction that only Commit (false) or Rollback
+    // ends, so that the owner's writes never run one by one outside it.
+    bool BeginWrite();
+    // False when the transaction was taken back or the library could not commit
+    // it; the transaction is then rolled back and ended either way.
+    bool Commit();
+    // Ends the open transaction without keeping its writes; false when none is open.
+    bool Rollback();
+    // True while the connection holds a transaction it took back.
+    bool IsTransactionLost() const;
+
+    // How long one call waits for a database that another connection or
+    // process keeps locked; 30 s unless set. Tests set it short.
+    void SetBusyLimitMs(int milliseconds);
+    int GetBusyLimitMs() const;
+    // Tests: called on the calling thread each time a call pauses for a busy
+    // database, with the number of pauses of this call so far.
+    void SetBusyPauseHook(std::function<void(int)> hook);
+    // Tests: the steady clock of the busy limit and the VACUUM dots, in ms;
+    // empty restores the real one.
+    void SetSteadyClock(std::function<std::int64_t()> clock);
     // Row id of the latest insert on this connection; 0 when there was none.
     std::int64_t GetLastInsertRowId() const;
 
@@ -92,6 +121,14 @@ private:
     void ApplyConnectionSettings();
     void CloseLocked();
     bool ExecuteLocked(const QString& sql, SqlBindList params, bool bound);
+    // Refuses a write while the connection holds a transaction it took back.
+    bool ExecuteWrite(const QString& sql, SqlBindList params, bool bound);
+    void RollbackLocked();
+    std::int64_t Now() const;
+    // The start of the call that the busy limit counts from.
+    void StartCall();
+    static int BusyHandler(void* self, int count);
+    int OnBusy(int count);
     bool ReadRowId(const QString& table, const SqlRowCondition& row, std::int64_t& rowId);
     void OnVacuumProgress();
     static int VacuumProgressHandler(void* self);
@@ -107,4 +144,11 @@ private:
     int m_vacuumDots = 0;          // 0..3
     I_InfoWnd* m_vacuumProgress = nullptr;
     std::unique_ptr<CSqlStmtCache> m_stmts;
+    int m_busyLimitMs = kDefaultBusyLimitMs;
+    std::int64_t m_callStart = 0;   // steady milliseconds
+    // A busy write inside a transaction or a failed begin took the transaction
+    // back; it counts as open until its owner ends it.
+    bool m_transactionLost = false;
+    std::function<void(int)> m_busyPauseHook;
+    std::function<std::int64_t()> m_clock;
 };

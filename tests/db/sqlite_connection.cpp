@@ -84,7 +84,8 @@ TEST_F(SqliteDbTest, OpenAppliesConnectionSettingsAndUtf16Text)
         {u"PRAGMA journal_mode;", QStringLiteral("wal")},
         {u"PRAGMA synchronous;", QStringLiteral("1")},
         {u"PRAGMA temp_store;", QStringLiteral("2")},
-        {u"PRAGMA busy_timeout;", QStringLiteral("3000")},
+        // No library time-out: the connection's own handler waits the busy limit.
+        {u"PRAGMA busy_timeout;", QStringLiteral("0")},
     };
     ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY ASC, v TEXT);")));
     for (const Case& c : cases) {
@@ -92,6 +93,7 @@ TEST_F(SqliteDbTest, OpenAppliesConnectionSettingsAndUtf16Text)
         EXPECT_TRUE(db.SelectOne(QString::fromUtf16(c.sql), {value})) << QString::fromUtf16(c.sql).toStdString();
         EXPECT_EQ(value, c.expected) << QString::fromUtf16(c.sql).toStdString();
     }
+    EXPECT_EQ(db.GetBusyLimitMs(), 30000);
     EXPECT_TRUE(sink.texts.isEmpty());
     EXPECT_EQ(db.GetFilePath(), Path());
 }

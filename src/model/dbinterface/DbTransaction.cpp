@@ -17,13 +17,13 @@ CDbTransaction::CDbTransaction(I_Db* db)
         // A mark left from writes outside any transaction means nothing here.
         if (m_control)
             m_control->SetTransactionFailed(false);
-        m_db->BeginTransaction();
+        m_began = m_db->BeginTransaction();
     }
 }
 
 CDbTransaction::~CDbTransaction()
 {
-    if (!m_db)
+    if (!m_db || m_ended)
         return;
     const bool unwinding = std::uncaught_exceptions() > m_uncaughtAtStart;
     if (m_alreadyOpen) {
@@ -47,12 +47,40 @@ CDbTransaction::~CDbTransaction()
     m_control->SetTransactionFailed(false);
 }
 
-void CDbTransaction::CommitAndRestart()
+bool CDbTransaction::CommitAndRestart()
 {
-    if (!m_db || !m_db->IsInTransaction() || IsFailed())
-        return;
-    m_db->CommitTransaction();
+    if (!m_db || !m_db->IsInTransaction())
+        return true;
+    if (IsFailed())
+        return false;
+    const bool committed = m_db->CommitTransaction();
     m_db->BeginTransaction();
+    if (!committed)
+        SetFailed();
+    return committed;
+}
+
+bool CDbTransaction::Commit()
+{
+    if (!m_db || m_ended)
+        return false;
+    m_ended = true;
+    if (m_alreadyOpen)
+        return !IsFailed();
+    if (!m_control) {
+        // Without rollback the writes ran in autocommit mode when the begin failed.
+        return m_began ? m_db->CommitTransaction() : true;
+    }
+    bool committed = false;
+    if (!m_began || m_control->IsTransactionFailed()) {
+        m_control->RollbackTransaction();
+    } else {
+        committed = m_db->CommitTransaction();
+        if (!committed && m_db->IsInTransaction())
+            m_control->RollbackTransaction();
+    }
+    m_control->SetTransactionFailed(false);
+    return committed;
 }
 
 void CDbTransaction::SetFailed()

@@ -32,6 +32,12 @@ public:
 // without being reported stays in the transaction and is committed, so callers
 // that keep the work done up to a failure simply do not report it.
 //
+// The outermost scope ends its transaction where the operation can still
+// report the result: Commit gives false when the transaction was rolled back
+// or could not be committed, and the operation returns that. A scope left
+// without Commit ends as before (commit, or rollback when marked failed), for
+// callers that look at no result.
+//
 // One thread uses a database object at a time; the scope takes no lock.
 class CDbTransaction
 {
@@ -47,7 +53,18 @@ public:
     // end. Nothing when no transaction is open. A transaction marked failed is
     // neither committed nor restarted: it stays open and marked, so that its
     // outermost scope rolls it back; the stages committed before stay stored.
-    void CommitAndRestart();
+    // False when the commit failed (the stage is then rolled back, and the new
+    // transaction is marked failed so that the outermost scope ends it with a
+    // rollback) or the transaction was marked failed already.
+    bool CommitAndRestart();
+
+    // Ends the scope's part: the outermost scope commits (true) or, when the
+    // transaction is marked failed or the commit fails, rolls back (false); a
+    // scope inside an open transaction leaves the end to the outermost one and
+    // gives false when the transaction is marked failed. False also when the
+    // outermost scope could not begin its transaction on a database that has
+    // rollback and failure marks. Later calls and the destructor do nothing.
+    bool Commit();
 
     // Marks the open transaction failed. Nothing when none is open (writes in
     // autocommit mode are already final).
@@ -59,6 +76,8 @@ public:
 
 private:
     bool m_alreadyOpen;
+    bool m_began = false;
+    bool m_ended = false;
     I_Db* m_db;
     IDbTransactionControl* m_control;  // null when the database offers none
     int m_uncaughtAtStart;

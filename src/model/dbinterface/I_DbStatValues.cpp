@@ -82,16 +82,6 @@ void Report(IDbError* sink, const QString& format, const QList<PrintfArg>& value
         sink->ReportError(format, values);
 }
 
-// A write outside any scope of its own: the caller's transaction, if one is
-// open, must not commit the half-written change.
-void MarkTransactionFailed(I_Db& db)
-{
-    if (!db.IsInTransaction())
-        return;
-    if (auto* control = dynamic_cast<IDbTransactionControl*>(&db))
-        control->SetTransactionFailed(true);
-}
-
 struct FreeDeleter
 {
     void operator()(unsigned char* p) const { std::free(p); }
@@ -351,6 +341,8 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
     }
 
     // LastMeasured may move back: it is the newest value now stored.
+    const SYSTEMTIME lastBefore = cell->LastMeasured;
+    const auto flagsBefore = cell->DbFlags;
     const SYSTEMTIME last = count > 0 ? SystemTimeOf(values[count - 1]) : TimeValueToSystemTime(0.0);
     if (CompareSystemTimes(last, cell->LastMeasured) != 0)
         cell->LastMeasured = last;
@@ -358,7 +350,12 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
         cell->DbFlags |= kCellFlagHasData;
     else
         cell->DbFlags &= ~kCellFlagHasData;
-    return cell->SaveToDb();
+    // Committed here, so that a commit that fails is this call's false.
+    if (tr.Check(cell->SaveToDb()) && tr.Commit())
+        return true;
+    cell->LastMeasured = lastBefore;
+    cell->DbFlags = flagsBefore;
+    return false;
 }
 
 bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
@@ -367,6 +364,10 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         return true;
     if (!cell || !values)
         return false;
+    // The newest block is read, merged and written back under the write lock:
+    // another program appending to the same cell waits instead of overwriting
+    // the block with its own older copy.
+    CDbTransaction tr(this);
     StatBlockInfo* listed = nullptr;
     int blockCount = 0;
     if (!ListStatBlocks(cell, listed, blockCount))
@@ -377,7 +378,7 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
             values[i].Flags |= StatValue::kFlagPhasor;
     }
     if (blockCount == 0)
-        return SaveStatValues(cell, values, count, nullptr, 0.0, 100.0);
+        return SaveStatValues(cell, values, count, nullptr, 0.0, 100.0) && tr.Commit();
 
     StatBlockInfo newest = blocks[blockCount - 1];
     unsigned char* bytes = nullptr;
@@ -404,20 +405,24 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         if (result == StoreResult::NoBuffer) {
             Report(ErrorSink, QStringLiteral("Error stat append: failed alloc for storing comp data (%d)"),
                    {n * kValueBytes});
-            MarkTransactionFailed(*this);
+            tr.SetFailed();
             return false;
         }
         if (result == StoreResult::Failed) {
             Report(ErrorSink, QStringLiteral("Error stat append: storing comp data (%d)"), {newest.Id});
-            MarkTransactionFailed(*this);
+            tr.SetFailed();
             return false;
         }
     }
 
+    const SYSTEMTIME lastBefore = cell->LastMeasured;
     const SYSTEMTIME last = SystemTimeOf(merged[total - 1]);
     if (CompareSystemTimes(cell->LastMeasured, last) < 0)
         cell->LastMeasured = last;
-    return cell->SaveToDb();
+    if (tr.Check(cell->SaveToDb()) && tr.Commit())
+        return true;
+    cell->LastMeasured = lastBefore;
+    return false;
 }
 
 namespace {

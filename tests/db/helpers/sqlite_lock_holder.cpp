@@ -1,18 +1,15 @@
 // Holds the write lock of a database from a second process:
-//   sqlite_lock_holder <database file> <milliseconds>
-// prints "locked" once the lock is held, keeps it for the given time, then
-// commits and prints "released".
+//   sqlite_lock_holder <database file>
+// takes the lock with "BEGIN EXCLUSIVE;", prints "locked", keeps it until a
+// line arrives on stdin (or stdin closes), then commits and prints "released".
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <database> <milliseconds>\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <database>\n", argv[0]);
         return 2;
     }
     sqlite3* db = nullptr;
@@ -28,7 +25,8 @@ int main(int argc, char** argv)
     }
     std::printf("locked\n");
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[2])));
+    char line[64];
+    (void)std::fgets(line, sizeof line, stdin);
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::printf("released\n");
