@@ -26,11 +26,18 @@ class SqliteTxDb : public I_Db, public IDbTransactionControl
 public:
     SqliteTxDb(const QString& path, IDbError* sink) : I_Db(QStringLiteral("tx"), sink), m_conn(sink), m_path(path) {}
 
+    // T.V is unique; a row of G whose deferred key is not 0 fails the commit.
     bool Create()
     {
-        return m_conn.CreateDbFile(m_path)
-               && m_conn.Execute(QStringLiteral("CREATE TABLE T (V INTEGER NOT NULL UNIQUE);"));
+        return m_conn.CreateDbFile(m_path) && m_conn.Execute(QStringLiteral("PRAGMA foreign_keys=ON;")) &&
+               m_conn.Execute(QStringLiteral("CREATE TABLE T (V INTEGER NOT NULL UNIQUE);")) &&
+               m_conn.Execute(QStringLiteral("CREATE TABLE K (ID INTEGER PRIMARY KEY);")) &&
+               m_conn.Execute(QStringLiteral("INSERT INTO K (ID) VALUES (0);")) &&
+               m_conn.Execute(QStringLiteral(
+                   "CREATE TABLE G (X INTEGER REFERENCES K(ID) DEFERRABLE INITIALLY DEFERRED);"));
     }
+    // Written at once; the commit then fails.
+    bool SpoilCommit() { return m_conn.Execute(QStringLiteral("INSERT INTO G (X) VALUES (1);")); }
 
     QString GetTypeName() const override { return QStringLiteral("SQLiteTest"); }
     QString GetConnectionText() const override { return m_path; }
@@ -38,23 +45,17 @@ public:
     bool BeginTransaction() override
     {
         ++begins;
-        if (!m_conn.IsOpen() || m_conn.IsInTransaction())
-            return false;
-        return m_conn.Execute(QStringLiteral("BEGIN TRANSACTION;"));
+        return m_conn.BeginWrite();
     }
     bool CommitTransaction() override
     {
         ++commits;
-        if (!m_conn.IsInTransaction())
-            return false;
-        return m_conn.Execute(QStringLiteral("COMMIT;"));
+        return m_conn.Commit();
     }
     bool RollbackTransaction() override
     {
         ++rollbacks;
-        if (!m_conn.IsInTransaction())
-            return false;
-        return m_conn.Execute(QStringLiteral("ROLLBACK;"));
+        return m_conn.Rollback();
     }
     bool IsInTransaction() override { return m_conn.IsInTransaction(); }
     void SetTransactionFailed(bool failed) override { m_failed = failed; }
@@ -292,6 +293,80 @@ TEST_F(DbTransactionSqlite, CommitAndRestartKeepsFailedStageForRollback)
         EXPECT_TRUE(scope.IsFailed());
     }
     EXPECT_EQ(m_db->rollbacks, 1);
+    EXPECT_EQ(StoredRows(), 2);
+}
+
+// The scope's own commit: its result is what the operation returns.
+TEST_F(DbTransactionSqlite, CommitReportsWhetherTheChangeIsStored)
+{
+    struct Case {
+        const char* name;
+        bool inner;        // Commit of a scope inside an open transaction
+        bool markFailed;
+        bool spoilCommit;  // the library refuses the commit
+        bool committed;
+        int stored;
+    };
+    const Case cases[] = {
+        {"clean", false, false, false, true, 2},
+        {"marked failed", false, true, false, false, 0},
+        {"commit refused", false, false, true, false, 0},
+        {"inner, clean", true, false, false, true, 2},
+        {"inner, marked failed", true, true, false, false, 0},
+    };
+    int next = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = StoredRows();
+        m_db->commits = 0;
+        m_db->rollbacks = 0;
+        bool committed = false;
+        {
+            CDbTransaction outer(m_db.get());
+            auto write = [&](CDbTransaction& scope) {
+                InsertRange(next, next + 1);
+                if (c.spoilCommit)
+                    ASSERT_TRUE(m_db->SpoilCommit());
+                if (c.markFailed)
+                    scope.SetFailed();
+                committed = scope.Commit();
+                EXPECT_FALSE(scope.Commit()) << "a scope ends once";
+            };
+            if (c.inner) {
+                CDbTransaction inner(m_db.get());
+                write(inner);
+                EXPECT_TRUE(m_db->IsInTransaction()) << "the inner scope leaves the end to the outer one";
+            } else {
+                write(outer);
+                EXPECT_FALSE(m_db->IsInTransaction());
+                EXPECT_EQ(m_db->commits, c.spoilCommit || !c.markFailed ? 1 : 0);
+            }
+        }
+        next += 10;
+        EXPECT_EQ(committed, c.committed);
+        EXPECT_FALSE(m_db->IsInTransaction());
+        EXPECT_EQ(StoredRows() - before, c.stored);
+    }
+}
+
+// A stage whose commit fails is taken back with every later one; the stages
+// committed before it stay.
+TEST_F(DbTransactionSqlite, CommitAndRestartReportsARefusedCommit)
+{
+    bool committed = true;
+    {
+        CDbTransaction scope(m_db.get());
+        InsertRange(1, 2);
+        EXPECT_TRUE(scope.CommitAndRestart());
+        InsertRange(3, 4);
+        ASSERT_TRUE(m_db->SpoilCommit());
+        EXPECT_FALSE(scope.CommitAndRestart());
+        EXPECT_TRUE(scope.IsFailed());
+        InsertRange(5, 6);
+        committed = scope.Commit();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(m_db->IsInTransaction());
     EXPECT_EQ(StoredRows(), 2);
 }
 

@@ -17,7 +17,6 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -399,37 +398,28 @@ TEST(SqlRowConditionTest, AcceptsOnlyColumnEqualsNumber)
     }
 }
 
-// Holds each dot for half a second, so that a vacuum that lasts long enough for
-// the first dot shows the following ones at the next handler calls.
-class SlowDotWindow : public RecordingWindow
-{
-public:
-    void SetText(const QString& text) override
-    {
-        RecordingWindow::SetText(text);
-        if (texts.size() <= 3)
-            std::this_thread::sleep_for(std::chrono::milliseconds(510));
-    }
-};
-
+// The connection's clock advances one millisecond each time it is read, so the
+// dots follow the work done, not the speed of the machine.
 TEST_F(SqliteDbTest, VacuumShowsCyclingDots)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE big (ID INTEGER PRIMARY KEY ASC, t INTEGER);")));
     ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA synchronous=OFF;")));
     ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO big (t) VALUES (1);")));
-    for (int k = 0; k < 21; ++k)
+    for (int k = 0; k < 20; ++k)
         ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO big (t) SELECT t FROM big;")));
-    SlowDotWindow window;
-    const std::int64_t start = platform::SteadyMilliseconds();
+    std::int64_t now = 0;
+    db.SetSteadyClock([&now] { return ++now; });
+    RecordingWindow window;
+    const std::int64_t start = now;
     ASSERT_TRUE(db.Vacuum(&window));
-    const std::int64_t elapsed = platform::SteadyMilliseconds() - start;
+    const std::int64_t elapsed = now - start;
+    db.SetSteadyClock({});
     const QStringList cycle{QStringLiteral("."), QStringLiteral(".."), QStringLiteral("...")};
     for (int k = 0; k < window.texts.size(); ++k)
         EXPECT_EQ(window.texts[k], cycle[k % 3]);
-    EXPECT_LE(window.texts.size(), elapsed / 500) << elapsed << " ms";
-    if (elapsed >= 600) {
-        EXPECT_GE(window.texts.size(), 4) << elapsed << " ms";
-    }
+    ASSERT_GE(elapsed, 2000) << "too little work to show the cycle";
+    EXPECT_LE(window.texts.size(), elapsed / 500);
+    EXPECT_GE(window.texts.size(), elapsed / 500 - 1);
     EXPECT_TRUE(db.Vacuum(nullptr));
     EXPECT_TRUE(sink.texts.isEmpty());
 }
