@@ -494,12 +494,14 @@ bool I_Db::CreateDefaultContent()
     }
     CreateDefaultSeverities();
     CreateDefaultIcons();
+    // A commit that fails leaves no root branch in the file.
+    const bool committed = transaction.Commit();
     // The tree is read from the database when it is checked or opened next.
     if (TreeRoot.Get() == root)
         TreeRoot.Free();
     else
         delete root;
-    return true;
+    return committed;
 }
 
 I_Db* I_Db::SetUpNewDatabase(I_Db* db)

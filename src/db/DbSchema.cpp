@@ -157,5 +157,5 @@ bool CreateDbTables(I_Db& db)
         if (table.createIndex && !db.CreateIndex(table.name, table.columns.data(), count))
             return false;
     }
-    return true;
+    return transaction.Commit();
 }

@@ -417,6 +417,10 @@ bool DB_SQLite::DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from
         return false;
     Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Sensors"), id));
     Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE TreeId = %2;"), QStringLiteral("Tbl_Tree_Bearings"), id));
+    // Committed before the branch leaves the tree, so that a failed commit
+    // leaves it where the file still has it.
+    if (!tr.Commit())
+        return false;
     if (branch->Parent)
         branch->Parent->RemoveChild(branch);
     delete branch;
@@ -452,6 +456,8 @@ bool DB_SQLite::DeleteCellRows(CDataCell* cell)
     if (!tr.Check(DeleteNotesMarksAndOldBands(cell)))
         return false;
     if (!tr.Check(Execute(WithId(QStringLiteral("DELETE FROM %1 WHERE Id = %2;"), kCellTable, id))))
+        return false;
+    if (!tr.Commit())
         return false;
     if (cell->Parent)
         cell->Parent->RemoveChild(cell);

@@ -467,6 +467,9 @@ TEST_F(SqliteDbTest, ReadOnlyFileIsReportedOncePerConnection)
         std::int32_t rows = -1;
         EXPECT_TRUE(readOnly.SelectOne(QStringLiteral("SELECT COUNT(*) FROM t;"), {rows}));
         EXPECT_EQ(rows, 0);
+        // A transaction on the read-only file begins without the write lock.
+        ASSERT_TRUE(readOnly.BeginWrite());
+        EXPECT_TRUE(readOnly.Commit());
         sink.texts.clear();
         std::int32_t v = 1;
         EXPECT_FALSE(readOnly.ExecuteBound(QStringLiteral("INSERT INTO t (v) VALUES (?);"), {v}));

@@ -128,6 +128,9 @@ bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader&
 {
     if (!cell)
         return false;
+    // The look for a record at that time and the store are one change, so that
+    // two programs storing the same measurement keep it once.
+    CDbTransaction tr(this);
     if (StoreFlag && recordId < 1 && HasDynRecordAtTime(cell, time))
         return true;
     if (payloadLength < 0 || (payloadLength > 0 && !payload)) {
@@ -136,7 +139,6 @@ bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader&
         return false;
     }
 
-    CDbTransaction tr(this);
     std::vector<std::uint8_t> blob;
     QString error;
     if (!PackBlob(payload, static_cast<std::uint32_t>(payloadLength), blob, &error)) {
@@ -175,7 +177,7 @@ bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader&
     const SYSTEMTIME now = GetLocalTime();
     SetCellModified(cell, now);
     cell->SetModified(now);
-    return true;
+    return tr.Commit();
 }
 
 namespace {
