@@ -191,6 +191,8 @@ int main(int argc, char** argv)
     if (one != g_rates.end() && two != g_rates.end() && one->second > 0) {
         std::printf("one process %.1f appends/s, two processes %.1f appends/s together, two/one %.2f\n",
                     one->second, two->second, two->second / one->second);
+        if (two->second < 0.5 * one->second)
+            std::printf("two processes together reach less than half the rate of one alone\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -39,14 +39,15 @@ constexpr int kVacuumHandlerSteps = 1000;
 
 const char16_t* kReadOnlyNote = u"!! File is readonly or user does not have write permission !!";
 
-// Pause before the next attempt on a busy database, 0 to 500 ms. Each thread
-// draws its own sequence so that two programs sharing a file do not retry in step.
+// Each thread draws its own sequence so that two programs sharing a file do not
+// retry in step.
 int RandomMs(int from, int to)
 {
     thread_local std::minstd_rand generator(std::random_device{}());
     return std::uniform_int_distribution<int>(from, to)(generator);
 }
 
+// Pause before the next attempt of a statement on a busy database, 0 to 500 ms.
 int BusyPauseMs() { return RandomMs(0, kBusyPauseMaxMs); }
 
 QString QuoteIdentifier(const QString& name)
