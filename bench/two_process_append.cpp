@@ -7,12 +7,12 @@
 // The appending processes are this program started again with
 //   --append-worker <database file> <tag> <milliseconds>
 #include "db/DbSqlite.h"
-#include "db/interface/DbError.h"
-#include "db/interface/StatValue.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/StatValue.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
-#include "model/common/TimeValue.h"
+#include "common/TimeValue.h"
 #include "platform/Clock.h"
 
 #include <QProcess>
