@@ -172,25 +172,59 @@ void SetTextAndProgress(I_InfoWnd* progress, const QString& text, double percent
         progress->SetTextAndProgress(text, percent);
 }
 
-// The stages of the upgrade from the stored version, each committed on its own.
-// The first step that fails ends the run with false; its stage is then rolled
-// back. The band, limit and graph-mark conversions (B.2, B.3) add to what the
-// old rows give each time they run, so they form one unit, committed together
-// or not at all; the other stages may run again without harm. Recomputed alarm
-// states and confirmation times are derived data and hold nothing back.
-bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction)
+// The version the file holds now, read inside the open write transaction; -1
+// when Tbl_Info has no row.
+int FileVersion(I_Db& db, int& pvxVersion)
 {
-    const int stored = db.Version;
-    CBranch* root = db.TreeRoot.Get();
+    int version = -1;
+    int route = 0;
+    pvxVersion = 0;
+    if (!db.ReadVersion(version, pvxVersion, route))
+        return -1;
+    return version;
+}
 
-    if (stored >= -1 && stored <= 1) {
-        if (!db.RetypeAllImages())
+// Each stage ends by writing the version from which only the later stages
+// follow (A: 2, B: 5, C: 9), in the same commit as its work, so that a stage
+// is done once: an upgrade that stops half-way goes on from there at the next
+// open, and a second program that opened the file meanwhile finds what the
+// first one did. Under the write lock each stage first reads the file's
+// version again; when another program has taken the file further than this
+// object knows, the run ends (true, stale set: the tree in memory is older
+// than the file). The first step that fails ends the run with false; its
+// stage is then rolled back. Recomputed alarm states and confirmation times
+// are derived data and hold nothing back.
+bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction, bool& stale)
+{
+    int expected = db.Version;
+    CBranch* root = db.TreeRoot.Get();
+    const auto moved = [&] {
+        int pvx = 0;
+        const int version = FileVersion(db, pvx);
+        if (version <= expected)
             return false;
-        if (!transaction.CommitAndRestart())
+        db.Version = version;
+        db.PVX_Version = pvx;
+        stale = true;
+        return true;
+    };
+    const auto finishStage = [&](int version) {
+        if (!db.WriteVersion(version, db.PVX_Version) || !transaction.CommitAndRestart())
             return false;
+        expected = db.Version = version;
+        return true;
+    };
+
+    if (moved())
+        return true;
+    if (expected >= -1 && expected <= 1) {
+        if (!db.RetypeAllImages() || !finishStage(2))
+            return false;
+        if (moved())
+            return true;
     }
 
-    if (stored >= -1 && stored <= 4) {
+    if (expected >= -1 && expected <= 4) {
         std::vector<CDataCell*> cells;
         if (root)
             root->CollectCells(cells);
@@ -215,6 +249,8 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
         }
         if (!transaction.CommitAndRestart())
             return false;
+        if (moved())
+            return true;
 
         if (root) {
             CDbTransaction inner(&db);
@@ -237,37 +273,41 @@ bool RunUpgradeStages(I_Db& db, I_InfoWnd* progress, CDbTransaction& transaction
             if (progress)
                 progress->SetProgress(static_cast<double>(i) * 100.0 / n);
         }
-        if (!transaction.CommitAndRestart())
+        if (!finishStage(5))
             return false;
+        if (moved())
+            return true;
     }
 
-    if (stored >= -1 && stored <= 8) {
+    if (expected >= -1 && expected <= 8) {
         SetTextAndProgress(progress, kTextEvaluation, 0.0);
         RecomputeAlarmsOf(root, progress, 0.0, 50.0);
         if (root)
             root->InitConfirmTimesFromNotes(progress, 50.0, 100.0);
-        if (!transaction.CommitAndRestart())
+        if (!finishStage(9))
             return false;
+        if (moved())
+            return true;
     }
-    return true;
+    // Stage D: the current version with the number of this program.
+    return transaction.Check(db.WriteCurrentVersion());
 }
 
-// The new version is written only after every stage succeeded, so that an
-// upgrade that went wrong runs again on the next open. rolledBack: the last
-// stage was taken back, and with it changes the tree in memory holds.
-bool UpgradeDatabase(I_Db& db, I_InfoWnd* progress, bool& rolledBack)
+// stale: the tree in memory differs from the file, because the last stage
+// was taken back or another program upgraded the file meanwhile.
+bool UpgradeDatabase(I_Db& db, I_InfoWnd* progress, bool& stale)
 {
     if (progress)
         progress->SetCaption(g_strDb.ConvertVerDiff);
+    stale = false;
     CDbTransaction transaction(&db);
-    bool ok = RunUpgradeStages(db, progress, transaction);
+    const bool ok = RunUpgradeStages(db, progress, transaction, stale);
     if (!ok)
         transaction.SetFailed();
-    if (ok && !transaction.IsFailed())
-        ok = transaction.Check(db.WriteCurrentVersion());
     // A commit that fails takes the last stage back like a failed step.
     const bool committed = transaction.Commit();
-    rolledBack = !committed;
+    if (!committed)
+        stale = true;
     return ok && committed;
 }
 
@@ -407,10 +447,11 @@ bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
         return true;
 
     if (!(Version >= kCurrentDbVersion && PVX_Version > 0)) {
-        bool rolledBack = false;
-        UpgradeDatabase(*this, progress, rolledBack);
-        // The tree in memory holds changes that the rollback took back.
-        if (rolledBack) {
+        bool stale = false;
+        UpgradeDatabase(*this, progress, stale);
+        // The tree in memory holds changes that the rollback took back, or
+        // misses those another program made.
+        if (stale) {
             FreeTree();
             if (!LoadTree(*this, resultCode, nullptr))
                 return false;
