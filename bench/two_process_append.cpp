@@ -139,6 +139,7 @@ void TwoProcessAppend(benchmark::State& state)
     }
     long long done = 0;
     long long failed = 0;
+    long long fewest = -1;  // appends of the worker that got the fewest
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> workers;
         for (int tag = 0; tag < processes; ++tag) {
@@ -162,6 +163,8 @@ void TwoProcessAppend(benchmark::State& state)
             if (counts.size() == 2) {
                 done += counts[0].toLongLong();
                 failed += counts[1].toLongLong();
+                if (fewest < 0 || counts[0].toLongLong() < fewest)
+                    fewest = counts[0].toLongLong();
             }
         }
     }
@@ -170,6 +173,7 @@ void TwoProcessAppend(benchmark::State& state)
     g_rates[processes] = rate;
     state.counters["appends_per_s"] = rate;
     state.counters["failed"] = double(failed);
+    state.counters["fewest_of_one_worker"] = double(fewest);
     state.counters["lost"] = double(done - stored);
     if (stored != done)
         state.SkipWithError("values reported as appended are missing");

@@ -287,6 +287,10 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
     if (!cell || !cell->IsStatic() || count < 0 || (count > 0 && !values))
         return false;
     CDbTransaction tr(this);
+    // The write lock could not be had (reported), or the caller's transaction
+    // is lost already.
+    if (tr.IsFailed())
+        return false;
     if (count > 1)
         SortAndThinStatValues(values, count);
     if (cell->IsAPS()) {
@@ -368,6 +372,8 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
     // another program appending to the same cell waits instead of overwriting
     // the block with its own older copy.
     CDbTransaction tr(this);
+    if (tr.IsFailed())
+        return false;
     StatBlockInfo* listed = nullptr;
     int blockCount = 0;
     if (!ListStatBlocks(cell, listed, blockCount))
