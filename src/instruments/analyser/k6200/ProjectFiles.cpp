@@ -179,7 +179,11 @@ bool LoadRecordIndex(Stream& stream, const MeasParams& params,
     if (position < 0 || !entry.Header.Read(stream))
         return true;
     while (entry.Header.GetItemNumber() == itemNumber) {
+        // Each record starts from the definition's parameters and the default
+        // channels, so that one record's parameters never pass to the next.
         entry.Position = position;
+        entry.Params = params;
+        entry.Channels = defaultChannels;
         if (entry.Header.HasParams()) {
             if (!entry.Params.Read(stream) || entry.Params.GetType() != type)
                 return false;

@@ -107,7 +107,8 @@ TEST_F(Fixtures, RecordIndexSortsByTime)
     EXPECT_EQ(first.DataPosition(), 131 + 96 + 54);
     const RecordIndexEntry& second = index.Entries[1];
     EXPECT_EQ(second.Position, 131 + 96 + 54 + 40);
-    EXPECT_EQ(second.Params.P32(13), 400u); // the previous record's parameters carry over
+    EXPECT_EQ(second.Params.P32(13), 1600u); // the definition's, not the previous record's
+    EXPECT_EQ(second.Channels[8], 0x5A);
     EXPECT_EQ(second.DataPosition(), second.Position + 131);
 
     StreamFile empty;
