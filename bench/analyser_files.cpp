@@ -141,10 +141,11 @@ void IndexRecords(benchmark::State& state)
     MeasParams stat;
     const std::array<uint8_t, RecordIndexEntry::kChannelBlockSize> channels{};
     uint64_t calls = 0;
+    // One index reopened, as a data buffer keeps it: the entries keep their storage.
+    RecordIndex index;
     for (auto _ : state) {
         StreamFile f;
         f.OpenRead(DataFile());
-        RecordIndex index;
         if (!LoadRecordIndex(f, stat, channels, 3, index) || index.Entries.size() != size_t(kRecords))
             state.SkipWithError("index failed");
         calls = f.SystemCalls();

@@ -167,33 +167,59 @@ const Layout kMeasStateLayout = kMeasStateC;
 const Layout kExtensionEntryLayout = kExtensionEntryC;
 const Layout kExtensionValuesLayout = kExtensionValuesC;
 
-MeasPlace::MeasPlace()
+namespace {
+
+const ByteBlock<MeasPlace::kSize>& DefaultPlaceBytes()
 {
-    SetU32(0, uint32_t(kSize));
-    SetU32(4, 4);
-    for (int r = 0; r < 4; ++r)
-        ApplyDefault(kChannelSensorC, data() + SensorOffset(r));
-    // Channel 1 is an ICP-powered accelerometer of 100 per g.
-    SetU8(SensorOffset(0) + 8, 1);
-    SetF32(SensorOffset(0) + 9, 100.0f);
-    UnitToBytes(UnitDesc(UR_G, UP_None), data() + SensorOffset(0) + 17);
-    SetU32(kInputs - 4, 4);
-    for (int r = 0; r < 4; ++r)
-        ApplyDefault(kChannelInputC, data() + InputOffset(r));
-    SetU32(kSpeed - 4, 1);
-    ApplyDefault(kSpeedInputC, data() + kSpeed);
-    ApplyDefault(kPlaceOptionsC, data() + kOptions);
-    for (int f = 0; f < 4; ++f)
-        ApplyDefault(kPlaceFlagsC, data() + kFlags + 6 * f);
-    for (int c = 0; c < 4; ++c) {
-        const int q = ComponentOffset(c);
-        SetU32(q, kComponentFixed);
-        SetU8(q + 4, 2);
-        SetU32(q + 6, kComponentDataFixed);
-        for (int i = 0; i < 3; ++i)
-            SetF64(q + 146 + 8 * i, 1.0);
-    }
+    using P = MeasPlace;
+    static const ByteBlock<P::kSize> bytes = [] {
+        ByteBlock<P::kSize> place;
+        place.SetU32(0, uint32_t(P::kSize));
+        place.SetU32(4, 4);
+        for (int r = 0; r < 4; ++r)
+            ApplyDefault(kChannelSensorC, place.data() + P::SensorOffset(r));
+        // Channel 1 is an ICP-powered accelerometer of 100 per g.
+        place.SetU8(P::SensorOffset(0) + 8, 1);
+        place.SetF32(P::SensorOffset(0) + 9, 100.0f);
+        UnitToBytes(UnitDesc(UR_G, UP_None), place.data() + P::SensorOffset(0) + 17);
+        place.SetU32(P::kInputs - 4, 4);
+        for (int r = 0; r < 4; ++r)
+            ApplyDefault(kChannelInputC, place.data() + P::InputOffset(r));
+        place.SetU32(P::kSpeed - 4, 1);
+        ApplyDefault(kSpeedInputC, place.data() + P::kSpeed);
+        ApplyDefault(kPlaceOptionsC, place.data() + P::kOptions);
+        for (int f = 0; f < 4; ++f)
+            ApplyDefault(kPlaceFlagsC, place.data() + P::kFlags + 6 * f);
+        for (int c = 0; c < 4; ++c) {
+            const int q = P::ComponentOffset(c);
+            place.SetU32(q, kComponentFixed);
+            place.SetU8(q + 4, 2);
+            place.SetU32(q + 6, kComponentDataFixed);
+            for (int i = 0; i < 3; ++i)
+                place.SetF64(q + 146 + 8 * i, 1.0);
+        }
+        return place;
+    }();
+    return bytes;
 }
+
+const ByteBlock<MeasSetup::kSize>& DefaultSetupBytes()
+{
+    static const ByteBlock<MeasSetup::kSize> bytes = [] {
+        ByteBlock<MeasSetup::kSize> b;
+        b.SetU32(0, uint32_t(MeasSetup::kSize));
+        const MeasParams params;
+        std::copy(params.b.begin(), params.b.end(), b.b.begin() + MeasSetup::kParams);
+        ApplyDefault(kAcqOptionsC, b.data() + MeasSetup::kAcq);
+        ApplyDefault(kMeasStateC, b.data() + MeasSetup::kState);
+        return b;
+    }();
+    return bytes;
+}
+
+} // namespace
+
+MeasPlace::MeasPlace() { b = DefaultPlaceBytes().b; }
 
 QString MeasPlace::GetComponentText(int c) const
 {
@@ -205,80 +231,74 @@ void MeasPlace::SetComponentText(int c, const QString& text)
     PutText(data() + ComponentOffset(c) + kComponentText, ShortTextFromString(text));
 }
 
-uint32_t MeasPlace::StoredSize() const
+uint32_t MeasPlace::StoredSizeAt(const uint8_t* image)
 {
     uint32_t size = kPlaceFixed;
     for (int c = 0; c < 4; ++c)
-        size += kComponentFixed + 2 * uint32_t(ShortTextLength(TextAt(data() + ComponentOffset(c) + kComponentText)));
+        size += kComponentFixed + 2 * uint32_t(ShortTextLength(TextAt(image + ComponentOffset(c) + kComponentText)));
     return size;
 }
 
-bool MeasPlace::Write(Stream& stream)
+bool MeasPlace::WriteAt(Stream& stream, uint8_t* image)
 {
-    const uint32_t size = StoredSize();
-    SetU32(0, size);
-    SetU32(4, 4);
-    SetU32(kInputs - 4, 4);
-    SetU32(kSpeed - 4, 1);
+    const uint32_t size = StoredSizeAt(image);
+    PutU32(image, size);
+    PutU32(image + 4, 4);
+    PutU32(image + kInputs - 4, 4);
+    PutU32(image + kSpeed - 4, 1);
     RecordWriter w;
     if (!w.Begin(stream, size) || !w.WriteU32(4))
         return false;
     for (int r = 0; r < 4; ++r)
-        if (!WriteLayout(stream, kChannelSensorC, data() + SensorOffset(r)))
+        if (!WriteLayout(stream, kChannelSensorC, image + SensorOffset(r)))
             return false;
     if (!w.WriteU32(4))
         return false;
     for (int r = 0; r < 4; ++r)
-        if (!WriteLayout(stream, kChannelInputC, data() + InputOffset(r)))
+        if (!WriteLayout(stream, kChannelInputC, image + InputOffset(r)))
             return false;
-    if (!w.WriteU32(1) || !WriteLayout(stream, kSpeedInputC, data() + kSpeed) ||
-        !WriteLayout(stream, kPlaceOptionsC, data() + kOptions))
+    if (!w.WriteU32(1) || !WriteLayout(stream, kSpeedInputC, image + kSpeed) ||
+        !WriteLayout(stream, kPlaceOptionsC, image + kOptions))
         return false;
     for (int f = 0; f < 4; ++f)
-        if (!WriteLayout(stream, kPlaceFlagsC, data() + kFlags + 6 * f))
+        if (!WriteLayout(stream, kPlaceFlagsC, image + kFlags + 6 * f))
             return false;
     for (int c = 0; c < 4; ++c)
-        if (!WriteComponent(stream, data() + ComponentOffset(c)))
+        if (!WriteComponent(stream, image + ComponentOffset(c)))
             return false;
     return w.End();
 }
 
-bool MeasPlace::Read(Stream& stream)
+bool MeasPlace::ReadAt(Stream& stream, uint8_t* image)
 {
-    *this = MeasPlace();
+    std::copy(DefaultPlaceBytes().b.begin(), DefaultPlaceBytes().b.end(), image);
     RecordReader r;
-    if (!r.Begin(stream) || !ReadU32At(r, data() + 4))
+    if (!r.Begin(stream) || !ReadU32At(r, image + 4))
         return false;
     // Always four, four and one elements, whatever the stored counts say.
     for (int i = 0; i < 4; ++i)
-        if (!ReadLayoutNested(r, stream, kChannelSensorC, data() + SensorOffset(i)))
+        if (!ReadLayoutNested(r, stream, kChannelSensorC, image + SensorOffset(i)))
             return false;
-    if (!ReadU32At(r, data() + kInputs - 4))
+    if (!ReadU32At(r, image + kInputs - 4))
         return false;
     for (int i = 0; i < 4; ++i)
-        if (!ReadLayoutNested(r, stream, kChannelInputC, data() + InputOffset(i)))
+        if (!ReadLayoutNested(r, stream, kChannelInputC, image + InputOffset(i)))
             return false;
-    if (!ReadU32At(r, data() + kSpeed - 4) || !ReadLayoutNested(r, stream, kSpeedInputC, data() + kSpeed) ||
-        !ReadLayoutNested(r, stream, kPlaceOptionsC, data() + kOptions))
+    if (!ReadU32At(r, image + kSpeed - 4) || !ReadLayoutNested(r, stream, kSpeedInputC, image + kSpeed) ||
+        !ReadLayoutNested(r, stream, kPlaceOptionsC, image + kOptions))
         return false;
     for (int f = 0; f < 4; ++f) {
-        ApplyDefault(kPlaceFlagsC, data() + kFlags + 6 * f);
-        if (!ReadLayoutNested(r, stream, kPlaceFlagsC, data() + kFlags + 6 * f))
+        ApplyDefault(kPlaceFlagsC, image + kFlags + 6 * f);
+        if (!ReadLayoutNested(r, stream, kPlaceFlagsC, image + kFlags + 6 * f))
             return false;
     }
     for (int c = 0; c < 4; ++c)
-        if (!r.ReadNested([&] { return ReadComponent(stream, data() + ComponentOffset(c)); }))
+        if (!r.ReadNested([&] { return ReadComponent(stream, image + ComponentOffset(c)); }))
             return false;
     return r.End();
 }
 
-MeasSetup::MeasSetup()
-{
-    SetU32(0, uint32_t(kSize));
-    SetParams(MeasParams());
-    ApplyDefault(kAcqOptionsC, data() + kAcq);
-    ApplyDefault(kMeasStateC, data() + kState);
-}
+MeasSetup::MeasSetup() { b = DefaultSetupBytes().b; }
 
 MeasParams MeasSetup::GetParams() const
 {
@@ -292,31 +312,30 @@ void MeasSetup::SetParams(const MeasParams& params)
     std::copy_n(params.b.begin(), MeasParams::kSize, b.begin() + kParams);
 }
 
-uint32_t MeasSetup::StoredSize() const { return kSetupFixed + GetParams().StoredSize(); }
-
-bool MeasSetup::Write(Stream& stream)
+uint32_t MeasSetup::StoredSizeAt(const uint8_t* image)
 {
-    const uint32_t size = StoredSize();
-    SetU32(0, size);
-    RecordWriter w;
-    MeasParams params = GetParams();
-    const bool ok = w.Begin(stream, size) && w.WriteU8(U8(4)) && w.WriteU8(U8(5)) && params.Write(stream);
-    SetParams(params);
-    return ok && WriteLayout(stream, kAcqOptionsC, data() + kAcq) && w.WriteU32(U32(218)) &&
-           w.WriteU32(U32(222)) && WriteLayout(stream, kMeasStateC, data() + kState) && w.End();
+    return kSetupFixed + MeasParams::StoredSizeAt(image + kParams);
 }
 
-bool MeasSetup::Read(Stream& stream)
+bool MeasSetup::WriteAt(Stream& stream, uint8_t* image)
 {
-    *this = MeasSetup();
+    const uint32_t size = StoredSizeAt(image);
+    PutU32(image, size);
+    RecordWriter w;
+    return w.Begin(stream, size) && w.WriteU8(image[4]) && w.WriteU8(image[5]) &&
+           MeasParams::WriteAt(stream, image + kParams) && WriteLayout(stream, kAcqOptionsC, image + kAcq) &&
+           w.WriteU32(GetU32(image + 218)) && w.WriteU32(GetU32(image + 222)) &&
+           WriteLayout(stream, kMeasStateC, image + kState) && w.End();
+}
+
+bool MeasSetup::ReadAt(Stream& stream, uint8_t* image)
+{
+    std::copy(DefaultSetupBytes().b.begin(), DefaultSetupBytes().b.end(), image);
     RecordReader r;
-    if (!r.Begin(stream) || !r.ReadU8(b[4]) || !r.ReadU8(b[5]))
-        return false;
-    MeasParams params = GetParams();
-    const bool ok = r.ReadNested([&] { return params.Read(stream); });
-    SetParams(params);
-    return ok && ReadLayoutNested(r, stream, kAcqOptionsC, data() + kAcq) && ReadU32At(r, data() + 218) &&
-           ReadU32At(r, data() + 222) && ReadLayoutNested(r, stream, kMeasStateC, data() + kState) && r.End();
+    return r.Begin(stream) && r.ReadU8(image[4]) && r.ReadU8(image[5]) &&
+           r.ReadNested([&] { return MeasParams::ReadAt(stream, image + kParams); }) &&
+           ReadLayoutNested(r, stream, kAcqOptionsC, image + kAcq) && ReadU32At(r, image + 218) &&
+           ReadU32At(r, image + 222) && ReadLayoutNested(r, stream, kMeasStateC, image + kState) && r.End();
 }
 
 MeasItem::MeasItem() { ApplyDefault(kExtensionValuesC, m_img.data() + kExtValues); }
@@ -391,9 +410,9 @@ uint32_t MeasItem::LevelBlockSize() const
     case 1:
         return 12;
     case 2:
-        return 8 + GetPlace().StoredSize();
+        return 8 + MeasPlace::StoredSizeAt(m_img.data() + kLevelRecord);
     case 3:
-        return 8 + GetSetup().StoredSize();
+        return 8 + MeasSetup::StoredSizeAt(m_img.data() + kLevelRecord);
     default:
         return 12;
     }
@@ -422,18 +441,12 @@ bool MeasItem::WriteLevelBlock(Stream& stream)
         ok = empty.Begin(stream, 4) && empty.End();
         break;
     }
-    case 2: {
-        MeasPlace place = GetPlace();
-        ok = place.Write(stream);
-        SetPlace(place);
+    case 2:
+        ok = MeasPlace::WriteAt(stream, m_img.data() + kLevelRecord);
         break;
-    }
-    case 3: {
-        MeasSetup setup = GetSetup();
-        ok = setup.Write(stream);
-        SetSetup(setup);
+    case 3:
+        ok = MeasSetup::WriteAt(stream, m_img.data() + kLevelRecord);
         break;
-    }
     default:
         stream.SetError(ErrBadLevel);
         return false;
@@ -461,20 +474,10 @@ bool MeasItem::ReadLevelBlock(Stream& stream)
         });
         break;
     case 2:
-        ok = r.ReadNested([&] {
-            MeasPlace place;
-            const bool read = place.Read(stream);
-            SetPlace(place);
-            return read;
-        });
+        ok = r.ReadNested([&] { return MeasPlace::ReadAt(stream, m_img.data() + kLevelRecord); });
         break;
     case 3:
-        ok = r.ReadNested([&] {
-            MeasSetup setup;
-            const bool read = setup.Read(stream);
-            SetSetup(setup);
-            return read;
-        });
+        ok = r.ReadNested([&] { return MeasSetup::ReadAt(stream, m_img.data() + kLevelRecord); });
         break;
     default:
         stream.SetError(ErrBadLevel);

@@ -50,9 +50,14 @@ public:
     QString GetComponentText(int c) const;
     void SetComponentText(int c, const QString& text);
 
-    uint32_t StoredSize() const;
-    bool Write(Stream& stream);
-    bool Read(Stream& stream);
+    uint32_t StoredSize() const { return StoredSizeAt(data()); }
+    bool Write(Stream& stream) { return WriteAt(stream, data()); }
+    bool Read(Stream& stream) { return ReadAt(stream, data()); }
+
+    // The same on the 1365-byte image inside a larger one.
+    static uint32_t StoredSizeAt(const uint8_t* image);
+    static bool WriteAt(Stream& stream, uint8_t* image);
+    static bool ReadAt(Stream& stream, uint8_t* image);
 };
 
 // Measurement: flag byte, a byte, parameters, acquisition options, two words and
@@ -73,9 +78,14 @@ public:
     uint32_t GetDetectionCode() const { return U32(kDetection); }
     void SetDetectionCode(uint32_t code) { SetU32(kDetection, code); }
 
-    uint32_t StoredSize() const;
-    bool Write(Stream& stream);
-    bool Read(Stream& stream);
+    uint32_t StoredSize() const { return StoredSizeAt(data()); }
+    bool Write(Stream& stream) { return WriteAt(stream, data()); }
+    bool Read(Stream& stream) { return ReadAt(stream, data()); }
+
+    // The same on the 271-byte image inside a larger one.
+    static uint32_t StoredSizeAt(const uint8_t* image);
+    static bool WriteAt(Stream& stream, uint8_t* image);
+    static bool ReadAt(Stream& stream, uint8_t* image);
 };
 
 class MeasItem

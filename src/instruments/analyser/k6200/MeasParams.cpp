@@ -1,5 +1,7 @@
 #include "instruments/analyser/k6200/MeasParams.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -133,18 +135,36 @@ uint32_t FftSizeForLines(uint32_t lines)
     return 8388608;
 }
 
-MeasParams::MeasParams()
+namespace {
+
+// The default parameter records, built once (any thread may ask first).
+using RecordBytes = std::array<uint8_t, kMaxParamRecord>;
+const std::array<RecordBytes, 26>& DefaultRecords()
 {
-    SetType(Stat);
-    SetU32(0, uint32_t(kSize));
+    static const std::array<RecordBytes, 26> records = [] {
+        std::array<RecordBytes, 26> r{};
+        for (uint32_t type = 1; type <= 25; ++type)
+            ApplyDefault(kLayouts[type - 1], r[type].data());
+        return r;
+    }();
+    return records;
 }
 
-void MeasParams::SetType(uint32_t type)
+} // namespace
+
+MeasParams::MeasParams()
 {
-    std::fill(b.begin() + kParamsOffset, b.end(), uint8_t(0));
-    SetU32(4, type);
-    if (const Layout* layout = GetParamLayout(type))
-        ApplyDefault(*layout, data() + kParamsOffset);
+    SetU32(0, uint32_t(kSize));
+    SetTypeAt(data(), Stat);
+}
+
+void MeasParams::SetType(uint32_t type) { SetTypeAt(data(), type); }
+
+void MeasParams::SetTypeAt(uint8_t* image, uint32_t type)
+{
+    PutU32(image + 4, type);
+    const RecordBytes& record = DefaultRecords()[type >= 1 && type <= 25 ? type : 0];
+    std::copy(record.begin(), record.end(), image + kParamsOffset);
 }
 
 int MeasParams::UnitOffset() const
@@ -534,42 +554,48 @@ int MeasParams::GetBandFraction() const
     }
 }
 
-uint32_t MeasParams::StoredSize() const
+uint32_t MeasParams::StoredSizeAt(const uint8_t* image)
 {
-    const Layout* layout = GetParamLayout(GetType());
+    const Layout* layout = GetParamLayout(GetU32(image + 4));
     return uint32_t(kParamsOffset + (layout ? layout->size : 0));
 }
 
-bool MeasParams::Write(Stream& stream)
+bool MeasParams::WriteAt(Stream& stream, uint8_t* image)
 {
-    const Layout* layout = GetParamLayout(GetType());
-    if (!layout) {
-        stream.SetError(ErrBadMeasType);
-        return false;
-    }
-    SetU32(0, StoredSize());
-    RecordWriter w;
-    return w.Begin(stream, StoredSize()) && w.WriteU32(GetType()) && w.WriteU32(GetSubType()) &&
-           WriteLayout(stream, *layout, data() + kParamsOffset) && w.End();
-}
-
-bool MeasParams::Read(Stream& stream)
-{
-    *this = MeasParams();
-    RecordReader r;
-    uint32_t type = GetType();
-    uint32_t subType = 0;
-    if (!r.Begin(stream) || !r.ReadU32(type) || !r.ReadU32(subType))
-        return false;
+    const uint32_t type = GetU32(image + 4);
     const Layout* layout = GetParamLayout(type);
     if (!layout) {
         stream.SetError(ErrBadMeasType);
         return false;
     }
+    const uint32_t size = StoredSizeAt(image);
+    PutU32(image, size);
+    RecordWriter w;
+    return w.Begin(stream, size) && w.WriteU32(type) && w.WriteU32(GetU32(image + 8)) &&
+           WriteLayout(stream, *layout, image + kParamsOffset) && w.End();
+}
+
+bool MeasParams::ReadAt(Stream& stream, uint8_t* image)
+{
+    // The type-1 default, unless the stored type replaces it below.
+    PutU32(image, uint32_t(kSize));
+    PutU32(image + 8, 0);
+    RecordReader r;
+    uint32_t type = Stat;
+    uint32_t subType = 0;
+    const bool head = r.Begin(stream) && r.ReadU32(type) && r.ReadU32(subType);
+    const Layout* layout = GetParamLayout(type);
     // The parameter record of the stored type, at its defaults when absent.
-    SetType(type);
-    SetSubType(subType);
-    return r.ReadNested([&] { return ReadLayout(stream, *layout, data() + kParamsOffset); }) && r.End();
+    SetTypeAt(image, layout ? type : Stat);
+    if (!head)
+        return false;
+    if (!layout) {
+        PutU32(image + 4, type);
+        stream.SetError(ErrBadMeasType);
+        return false;
+    }
+    PutU32(image + 8, subType);
+    return r.ReadNested([&] { return ReadLayout(stream, *layout, image + kParamsOffset); }) && r.End();
 }
 
 } // namespace k6200

@@ -129,10 +129,17 @@ public:
     int GetBandFraction() const;
 
     // Stored size: 12 + the type's record (12 for a type outside 1..25).
-    uint32_t StoredSize() const;
-    bool Write(Stream& stream);
+    uint32_t StoredSize() const { return StoredSizeAt(data()); }
+    bool Write(Stream& stream) { return WriteAt(stream, data()); }
     // Resets to the type-1 default first.
-    bool Read(Stream& stream);
+    bool Read(Stream& stream) { return ReadAt(stream, data()); }
+
+    // The same on a 99-byte image inside a larger one.
+    static uint32_t StoredSizeAt(const uint8_t* image);
+    static bool WriteAt(Stream& stream, uint8_t* image);
+    static bool ReadAt(Stream& stream, uint8_t* image);
+    // Type and the type's default record (zeros outside 1..25); the size stays.
+    static void SetTypeAt(uint8_t* image, uint32_t type);
 
 private:
     double FloatAt(int o) const { return o < 0 ? 0.0 : double(PF32(o)); }

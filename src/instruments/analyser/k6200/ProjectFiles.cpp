@@ -214,7 +214,15 @@ bool LoadRecordIndex(Stream& stream, const MeasParams& params,
         if (!index.Entries.empty() && entry.Header.U64(4) <= index.Entries.back().Header.U64(4))
             needsSort = true;
         index.Entries.push_back(entry);
+        const int64_t previous = position;
         position = stream.Tell();
+        if (index.Entries.size() == 1 && position > previous) {
+            // Room for as many records as the file holds of this one's length,
+            // within a bound, so that a long file does not grow the array step by step.
+            const int64_t size = stream.Size();
+            if (size > position)
+                index.Entries.reserve(size_t(std::min<int64_t>(size / (position - previous) + 1, 1 << 18)));
+        }
         if (position < 0 || !entry.Header.Read(stream)) {
             if (needsSort)
                 SortRecordIndex(index);

@@ -53,10 +53,8 @@ bool RecordWriter::WriteF64(double v) { return WriteU64(std::bit_cast<uint64_t>(
 
 bool RecordWriter::WriteBytes(const uint8_t* bytes, int count)
 {
-    for (int i = 0; i < count; ++i)
-        if (!m_stream->Write(bytes + i, 1))
-            return false;
-    return true;
+    // One call for the run: the stream ends up exactly as after one call per byte.
+    return count <= 0 || m_stream->Write(bytes, uint32_t(count));
 }
 
 bool RecordWriter::WriteText(const QString& text)
@@ -210,10 +208,17 @@ bool RecordReader::ReadF64(double& v)
 
 bool RecordReader::ReadBytes(uint8_t* bytes, int count)
 {
-    for (int i = 0; i < count; ++i)
-        if (!ReadU8(bytes[i]))
-            return false;
-    return true;
+    // As byte by byte: the bytes before the record's end are read, the rest keep
+    // their defaults.
+    const int64_t pos = m_stream->Tell();
+    if (pos < 0) {
+        m_stream->SetError(ErrRead);
+        return false;
+    }
+    const int64_t room = m_end - pos;
+    if (room <= 0 || count <= 0)
+        return true;
+    return ReadRaw(bytes, uint32_t(std::min<int64_t>(room, count)));
 }
 
 bool RecordReader::ReadU32Max(uint32_t& v, uint32_t limit)
@@ -359,8 +364,72 @@ void ApplyDefault(const Layout& layout, uint8_t* image)
     }
 }
 
+namespace {
+
+// The stored form of a fixed record into out (layout.size bytes), with the same
+// in-memory updates the field writer makes (sizes, counts, placeholders).
+void SerializeLayout(const Layout& layout, uint8_t* image, uint8_t* out)
+{
+    PutU32(image, uint32_t(layout.size));
+    PutU32(out, uint32_t(layout.size));
+    int o = 4;
+    for (int i = 0; i < layout.count; ++i) {
+        const Field& f = layout.fields[i];
+        uint8_t* p = image + o;
+        uint8_t* q = out + o;
+        switch (f.kind) {
+        case FieldKind::U8:
+            *q = *p;
+            break;
+        case FieldKind::U32:
+        case FieldKind::F32:
+            std::copy_n(p, 4, q);
+            break;
+        case FieldKind::F64:
+        case FieldKind::U64:
+            std::copy_n(p, 8, q);
+            break;
+        case FieldKind::Unit:
+            PutU32(q, UnitDesc::kStoredSize);
+            std::copy_n(p + 4, UnitDesc::kStoredSize - 4, q + 4);
+            break;
+        case FieldKind::Placeholder:
+            PutU32(p, 4);
+            PutU32(q, 4);
+            break;
+        case FieldKind::Nested:
+            SerializeLayout(*f.nested, p, q);
+            break;
+        case FieldKind::MemOnly32:
+            PutU32(q, 0);
+            break;
+        case FieldKind::Clamp32: {
+            const uint32_t v = GetU32(p);
+            PutU32(q, v < uint32_t(f.a) ? v : 0);
+            break;
+        }
+        case FieldKind::Count32:
+            PutU32(p, uint32_t(f.def));
+            PutU32(q, uint32_t(f.def));
+            break;
+        }
+        o += FieldWidth(f);
+    }
+}
+
+constexpr int kBulkLimit = 512;
+
+} // namespace
+
 bool WriteLayout(Stream& stream, const Layout& layout, uint8_t* image)
 {
+    if (layout.size <= kBulkLimit) {
+        // A fixed record is written in one call; the stream ends as after one call
+        // per field, also when it runs out of room.
+        uint8_t out[kBulkLimit];
+        SerializeLayout(layout, image, out);
+        return stream.Write(out, uint32_t(layout.size));
+    }
     PutU32(image, uint32_t(layout.size));
     RecordWriter w;
     if (!w.Begin(stream, uint32_t(layout.size)))
@@ -410,7 +479,40 @@ bool WriteLayout(Stream& stream, const Layout& layout, uint8_t* image)
     return w.End();
 }
 
+namespace {
+bool ReadLayoutFields(Stream& stream, const Layout& layout, uint8_t* image);
+}
+
 bool ReadLayout(Stream& stream, const Layout& layout, uint8_t* image)
+{
+    // The whole stored record is fetched with one read and its fields taken from
+    // memory by the same reader; a record that does not fit in the buffer, or a
+    // file that ends inside it, goes field by field on the stream itself.
+    const int64_t start = stream.Tell();
+    const int32_t code = stream.GetError();
+    uint8_t bytes[kBulkLimit];
+    if (start >= 0 && stream.Read(bytes, 4)) {
+        const uint32_t size = GetU32(bytes);
+        if (size >= 4 && size <= uint32_t(kBulkLimit) && (size == 4 || stream.Read(bytes + 4, size - 4))) {
+            StreamMem record(bytes, size);
+            if (ReadLayoutFields(record, layout, image))
+                return true;
+            // Running out of the record's own bytes means its sizes disagree.
+            stream.SetError(record.GetError() == ErrEndOfData ? int32_t(ErrLength) : record.GetError());
+            return false;
+        }
+    }
+    if (start < 0 || !stream.Seek(start)) {
+        stream.SetError(ErrRead);
+        return false;
+    }
+    stream.SetError(code);
+    return ReadLayoutFields(stream, layout, image);
+}
+
+namespace {
+
+bool ReadLayoutFields(Stream& stream, const Layout& layout, uint8_t* image)
 {
     ApplyDefault(layout, image);
     RecordReader r;
@@ -473,5 +575,7 @@ bool ReadLayout(Stream& stream, const Layout& layout, uint8_t* image)
     }
     return r.End();
 }
+
+} // namespace
 
 } // namespace k6200

@@ -321,6 +321,42 @@ TEST(AnalyserFromCell, KindTableForEachInstrument)
     }
 }
 
+TEST(AnalyserFromCell, EveryKindForEveryInstrument)
+{
+    Plant t;
+    // Kind -> measurement type; 0: no definition for any instrument.
+    const uint32_t types[21] = {0, 1, 12, 1, 15, 17, 6, 4, 13, 2, 14, 0, 3, 9, 10, 7, 25, 16, 24, 0, 18};
+    const UnitDesc unit(UR_G, UP_Milli);
+    for (int instrument : {kInstrumentK6200, kInstrumentK6100, kInstrumentOnline}) {
+        for (int kind = 1; kind <= 20; ++kind) {
+            CDataCell* cell = t.Cell(t.p3, kind);
+            // Settings every builder accepts: distinct channels, a detection type, an order range.
+            cell->SetChannel(5, 1); // one-channel kinds take either, so the first comes last
+            cell->SetChannel(4, 0);
+            cell->SetDetectType(1);
+            cell->SetEnvDetectType(1);
+            cell->SetOrders(4);
+            cell->SetBinInputParam(1);
+            cell->SetUnit(unit);
+            const Built b = Build(cell, instrument);
+            const bool expected = types[kind] != 0 && (kind != 20 || instrument == kInstrumentOnline);
+            EXPECT_EQ(b.ok, expected) << "kind " << kind << " instrument " << instrument;
+            if (!b.ok)
+                continue;
+            EXPECT_EQ(b.p.GetType(), types[kind]) << "kind " << kind << " instrument " << instrument;
+            EXPECT_EQ(b.p.GetSubType(), kind == 3 ? kSubTypeManual : 0u) << kind;
+            UnitDesc stored;
+            if (instrument == kInstrumentOnline && b.p.GetUnit(stored)) {
+                EXPECT_TRUE(stored.IsEqual(unit)) << "kind " << kind << " keeps the cell's unit";
+            }
+            MeasParams p = b.p;
+            if (uint8_t* ch = p.GetChannelPtr(); ch && kind != 6 && kind != 20 && kind != 3) {
+                EXPECT_EQ(*ch, 1) << "kind " << kind << ": placement 4 has channel 1";
+            }
+        }
+    }
+}
+
 TEST(AnalyserFromCell, CellsBackFromDefinitions)
 {
     Plant t;
