@@ -322,9 +322,9 @@ bool MeasSetup::WriteAt(Stream& stream, uint8_t* image)
     const uint32_t size = StoredSizeAt(image);
     PutU32(image, size);
     RecordWriter w;
-    return w.Begin(stream, size) && w.WriteU8(image[4]) && w.WriteU8(image[5]) &&
-           MeasParams::WriteAt(stream, image + kParams) && WriteLayout(stream, kAcqOptionsC, image + kAcq) &&
-           w.WriteU32(GetU32(image + 218)) && w.WriteU32(GetU32(image + 222)) &&
+    // Size and the two bytes, and later the two words, lie together in the image.
+    return w.Open(stream, size) && stream.Write(image, 6) && MeasParams::WriteAt(stream, image + kParams) &&
+           WriteLayout(stream, kAcqOptionsC, image + kAcq) && stream.Write(image + 218, 8) &&
            WriteLayout(stream, kMeasStateC, image + kState) && w.End();
 }
 
@@ -430,7 +430,7 @@ bool MeasItem::WriteLevelBlock(Stream& stream)
     const uint32_t size = LevelBlockSize();
     m_img.SetU32(kLevelBlock, size);
     RecordWriter w;
-    if (!w.Begin(stream, size) || !w.WriteU32(GetLevel()))
+    if (!w.Open(stream, size) || !stream.Write(m_img.data() + kLevelBlock, 8))
         return false;
     bool ok = false;
     switch (GetLevel()) {
@@ -532,12 +532,14 @@ bool MeasItem::Write(Stream& stream)
     const uint32_t size = StoredSize();
     m_img.SetU32(0, size);
     RecordWriter w;
-    if (!w.Begin(stream, size) || !w.WriteU32(GetItemNumber()) || !w.WriteBytes(m_img.data() + 8, kNameSize))
+    // Size, item number, the 50 name bytes and the four header words lie in this
+    // order in the image: one call.
+    if (!w.Open(stream, size) || !stream.Write(m_img.data(), kLevelBlock) || !WriteLevelBlock(stream))
         return false;
-    for (int o = 0x03A; o < kLevelBlock; o += 4)
-        if (!w.WriteU32(m_img.U32(o)))
-            return false;
-    if (!WriteLevelBlock(stream) || !w.WriteU32(GetCodePage()) || !w.WriteU8(GetExtensionFlag()))
+    uint8_t tail[5];
+    PutU32(tail, GetCodePage());
+    tail[4] = GetExtensionFlag();
+    if (!stream.Write(tail, 5))
         return false;
     if (GetExtensionFlag() && !WriteExtension(stream))
         return false;

@@ -571,7 +571,8 @@ bool MeasParams::WriteAt(Stream& stream, uint8_t* image)
     const uint32_t size = StoredSizeAt(image);
     PutU32(image, size);
     RecordWriter w;
-    return w.Begin(stream, size) && w.WriteU32(type) && w.WriteU32(GetU32(image + 8)) &&
+    // Size, type and sub-type in one call.
+    return w.Open(stream, size) && stream.Write(image, kParamsOffset) &&
            WriteLayout(stream, *layout, image + kParamsOffset) && w.End();
 }
 

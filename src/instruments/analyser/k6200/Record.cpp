@@ -18,6 +18,18 @@ bool RecordWriter::Begin(Stream& stream, uint32_t size)
     return WriteU32(size);
 }
 
+bool RecordWriter::Open(Stream& stream, uint32_t size)
+{
+    m_stream = &stream;
+    const int64_t pos = stream.Tell();
+    if (pos < 0) {
+        stream.SetError(ErrWrite);
+        return false;
+    }
+    m_end = pos + int64_t(size);
+    return true;
+}
+
 bool RecordWriter::End()
 {
     const int64_t pos = m_stream->Tell();
@@ -371,7 +383,9 @@ namespace {
 void SerializeLayout(const Layout& layout, uint8_t* image, uint8_t* out)
 {
     PutU32(image, uint32_t(layout.size));
-    PutU32(out, uint32_t(layout.size));
+    std::copy_n(image, layout.size, out);
+    if (layout.plain)
+        return;
     int o = 4;
     for (int i = 0; i < layout.count; ++i) {
         const Field& f = layout.fields[i];
@@ -379,19 +393,13 @@ void SerializeLayout(const Layout& layout, uint8_t* image, uint8_t* out)
         uint8_t* q = out + o;
         switch (f.kind) {
         case FieldKind::U8:
-            *q = *p;
-            break;
         case FieldKind::U32:
         case FieldKind::F32:
-            std::copy_n(p, 4, q);
-            break;
         case FieldKind::F64:
         case FieldKind::U64:
-            std::copy_n(p, 8, q);
             break;
         case FieldKind::Unit:
             PutU32(q, UnitDesc::kStoredSize);
-            std::copy_n(p + 4, UnitDesc::kStoredSize - 4, q + 4);
             break;
         case FieldKind::Placeholder:
             PutU32(p, 4);
@@ -413,6 +421,48 @@ void SerializeLayout(const Layout& layout, uint8_t* image, uint8_t* out)
             PutU32(q, uint32_t(f.def));
             break;
         }
+        o += FieldWidth(f);
+    }
+}
+
+// A stored record of exactly our shape (every nested size as we write it) reads
+// as its own bytes, with the memory-only and clamped fields fixed up; false for
+// any other shape, which the field reader takes.
+bool CanonicalShape(const Layout& layout, const uint8_t* stored)
+{
+    if (GetU32(stored) != uint32_t(layout.size))
+        return false;
+    if (layout.plain)
+        return true;
+    int o = 4;
+    for (int i = 0; i < layout.count; ++i) {
+        const Field& f = layout.fields[i];
+        if (f.kind == FieldKind::Unit && GetU32(stored + o) != uint32_t(UnitDesc::kStoredSize))
+            return false;
+        if (f.kind == FieldKind::Placeholder && GetU32(stored + o) != 4)
+            return false;
+        if (f.kind == FieldKind::Nested && !CanonicalShape(*f.nested, stored + o))
+            return false;
+        o += FieldWidth(f);
+    }
+    return true;
+}
+
+void TakeCanonical(const Layout& layout, uint8_t* image, const uint8_t* stored)
+{
+    std::copy_n(stored, layout.size, image);
+    if (layout.plain)
+        return;
+    int o = 4;
+    for (int i = 0; i < layout.count; ++i) {
+        const Field& f = layout.fields[i];
+        uint8_t* p = image + o;
+        if (f.kind == FieldKind::MemOnly32)
+            PutU32(p, 0);
+        else if (f.kind == FieldKind::Clamp32 && GetU32(p) > uint32_t(f.a - 1))
+            PutU32(p, 0);
+        else if (f.kind == FieldKind::Nested)
+            TakeCanonical(*f.nested, p, stored + o);
         o += FieldWidth(f);
     }
 }
@@ -494,6 +544,10 @@ bool ReadLayout(Stream& stream, const Layout& layout, uint8_t* image)
     if (start >= 0 && stream.Read(bytes, 4)) {
         const uint32_t size = GetU32(bytes);
         if (size >= 4 && size <= uint32_t(kBulkLimit) && (size == 4 || stream.Read(bytes + 4, size - 4))) {
+            if (CanonicalShape(layout, bytes)) {
+                TakeCanonical(layout, image, bytes);
+                return true;
+            }
             StreamMem record(bytes, size);
             if (ReadLayoutFields(record, layout, image))
                 return true;

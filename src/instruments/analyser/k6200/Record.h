@@ -40,6 +40,8 @@ public:
     bool WriteShortText(const ShortText& text);
     // The value when below limit, else 0.
     bool WriteClamped(uint32_t value, uint32_t limit) { return WriteU32(value < limit ? value : 0); }
+    // Begin for an owner that writes the size itself, together with the first fields.
+    bool Open(Stream& stream, uint32_t size);
 
     Stream* GetStream() const { return m_stream; }
 
@@ -140,7 +142,8 @@ struct Layout
 {
     const Field* fields;
     int count;
-    int size; // stored and in-memory size, size field included
+    int size;   // stored and in-memory size, size field included
+    bool plain; // only numbers: the stored record is the image itself
 };
 
 constexpr int FieldWidth(const Field& f);
@@ -170,10 +173,26 @@ constexpr int FieldWidth(const Field& f)
     }
 }
 
+constexpr bool LayoutPlain(const Field* fields, int count)
+{
+    for (int i = 0; i < count; ++i)
+        switch (fields[i].kind) {
+        case FieldKind::U8:
+        case FieldKind::U32:
+        case FieldKind::F32:
+        case FieldKind::F64:
+        case FieldKind::U64:
+            break;
+        default:
+            return false;
+        }
+    return true;
+}
+
 template <size_t N>
 constexpr Layout MakeLayout(const Field (&fields)[N])
 {
-    return Layout{fields, int(N), LayoutSize(fields, int(N))};
+    return Layout{fields, int(N), LayoutSize(fields, int(N)), LayoutPlain(fields, int(N))};
 }
 
 // Field constructors for the tables.
