@@ -13,14 +13,6 @@
 
 using namespace k6200;
 
-strZR8Instr g_strZR8Instr;
-
-strZR8Instr::strZR8Instr() : CStrSection(QStringLiteral("ZR8Instr"))
-{
-    AddText(QStringLiteral("machine_not_found"), &machine_not_found, QStringLiteral("machine not found"));
-    AddText(QStringLiteral("machine_not_running"), &machine_not_running, QStringLiteral("machine not running"));
-}
-
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::max();

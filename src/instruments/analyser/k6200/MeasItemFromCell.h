@@ -2,7 +2,6 @@
 
 #include "instruments/analyser/k6200/MeasItem.h"
 #include "instruments/analyser/k6200/MeasParams.h"
-#include "settings/StrManager.h"
 
 #include <QString>
 
@@ -26,17 +25,6 @@ struct RecordIndexEntry;
 constexpr int kInstrumentK6200 = 2;  // the portable analyser
 constexpr int kInstrumentK6100 = 6;  // its older model
 constexpr int kInstrumentOnline = 7; // an online unit
-
-// Language section "ZR8Instr": texts of the route builder.
-class strZR8Instr : public CStrSection
-{
-public:
-    strZR8Instr();
-
-    QString machine_not_found;
-    QString machine_not_running;
-};
-extern strZR8Instr g_strZR8Instr;
 
 // Builds the parameters of setup (which holds its defaults) from the cell of
 // kind index kind (kind id - 1); error receives the message of a failed channel

@@ -1,5 +1,6 @@
 #include "instruments/analyser/k6200/MeasItemFromCell.h"
 #include "instruments/analyser/k6200/ProjectFiles.h"
+#include "instruments/analyser/k6200/StrZR8Instr.h"
 #include "model/Branch.h"
 #include "model/DataCellFactory.h"
 #include "model/DataCellRecord.h"
@@ -509,4 +510,5 @@ TEST(AnalyserFromCell, HelperRules)
 
     EXPECT_EQ(g_strZR8Instr.machine_not_found, QStringLiteral("machine not found"));
     EXPECT_EQ(g_strZR8Instr.GetName(), QStringLiteral("ZR8Instr"));
+    EXPECT_EQ(CStrSection::FindLiving(QStringLiteral("ZR8Instr")), &g_strZR8Instr);
 }
