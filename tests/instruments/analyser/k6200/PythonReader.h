@@ -3,7 +3,6 @@
 // Runs the independent reader of the fixtures folder (python3, struct only).
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -12,7 +11,7 @@
 
 inline QString ReaderScriptPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/k6200_reader.py");
+    return QStringLiteral(PVX_ANALYSER_FIXTURES "/k6200_reader.py");
 }
 
 // The script's JSON output; an object with "error" when it refused the input or did not run.
