@@ -92,7 +92,8 @@ public:
     }
     ~Builder() { m_setup.SetParams(m_params); }
 
-    bool Build();
+    // kind: the kind id whose builder runs.
+    bool Build(int kind);
 
 private:
     void Type(uint32_t type) { m_params.SetType(type); }
@@ -142,11 +143,11 @@ private:
     MeasParams m_params;
 };
 
-bool Builder::Build()
+bool Builder::Build(int kind)
 {
     CDataCell* c = m_cell;
     MeasParams& p = m_params;
-    switch (c->GetKind()) {
+    switch (kind) {
     case 1:
         Type(Stat);
         p.SetP8(21, Averages(c));
@@ -183,12 +184,12 @@ bool Builder::Build()
         return true;
     case 5:
     case 12:
-        Type(c->GetKind() == 5 ? SMax : Orbit);
+        Type(kind == 5 ? SMax : Orbit);
         p.SetP8(51, 0);
         p.SetP8(14, Averages(c));
         if (!First(8) || !Second(9))
             return false;
-        if (c->GetKind() == 5 && p.P8(8) == p.P8(9))
+        if (kind == 5 && p.P8(8) == p.P8(9))
             return false;
         p.SetPF32(4, std::min(c->GetBandFmax(), 12800.0f));
         p.SetP32(10, SamplesOf(c->GetBandFmax()));
@@ -346,7 +347,7 @@ bool FillMeasItemFromCell(CDataCell* cell, MeasSetup& setup, int instrumentType,
     }
     {
         Builder builder(cell, setup, instrumentType, error);
-        if (!builder.Build())
+        if (!builder.Build(kind))
             return false;
     }
     const bool handEntered = cell->IsStatic() && cell->RouteEntry == 3;
