@@ -253,7 +253,19 @@ int main(int argc, char** argv)
             std::printf("%-7s records %8.3f ms, bytes %8.3f ms, records/bytes %.2f (goal %.0f)\n", p.name,
                         ours->second, base->second, ours->second / base->second, p.goal);
     }
-    std::printf("script file stream: %llu system calls for writing\n", (unsigned long long)g_scriptCalls);
+    // The loader reads the same way: one pass over the script counts its calls.
+    StreamFile script;
+    uint64_t readCalls = 0;
+    if (script.OpenRead(ScriptFolder() + QStringLiteral("/p/script"))) {
+        uint8_t head[8];
+        script.Read(head, 8);
+        MeasItem item;
+        while (item.Read(script)) {
+        }
+        readCalls = script.SystemCalls();
+    }
+    std::printf("script file stream: %llu system calls for writing, %llu for reading\n",
+                (unsigned long long)g_scriptCalls, (unsigned long long)readCalls);
     benchmark::Shutdown();
     return 0;
 }
