@@ -224,6 +224,11 @@ bool IsCtrlDown()
     return KeyDown(ModifierKey::Ctrl);
 }
 
+bool IsLeftButtonDown()
+{
+    return KeyDown(ModifierKey::LeftButton);
+}
+
 void LaunchProgram(bool elevate, QString program, QString parameters)
 {
     QProcess::startDetached(program, QProcess::splitCommand(parameters));

@@ -44,13 +44,15 @@ double GetComplexMagnitude(const std::complex<double>& value);
 // [0, 360); a phase at or above the largest float stays the missing marker.
 void SetPhaseDeg(float& phaseField, float degrees);
 
-// State of the modifier keys at the moment of the call. The core cannot ask
-// the window system: the GUI installs a hook; without one no key is down.
-enum class ModifierKey { Shift, Ctrl };
+// State of the modifier keys (and the left mouse button) at the moment of the
+// call. The core cannot ask the window system: the GUI installs a hook;
+// without one no key is down.
+enum class ModifierKey { Shift, Ctrl, LeftButton };
 using KeyStateHook = std::function<bool(ModifierKey)>;
 void SetKeyStateHook(KeyStateHook hook);
 bool IsShiftDown();
 bool IsCtrlDown();
+bool IsLeftButtonDown();
 
 // Starts a program detached with its parameters split into an argument list
 // (no shell is involved). The result is not reported. There is no elevation

@@ -119,7 +119,7 @@ CDataCellDynamic::~CDataCellDynamic() = default;
 
 bool CDataCellDynamic::IsDataCacheValid()
 {
-    if (HeadersLoaded && !ReloadIfChanged())
+    if (HeadersLoaded && !HeaderRange && !ReloadIfChanged())
         return true;
     DropDataCache();
     return false;
@@ -142,10 +142,30 @@ bool CDataCellDynamic::LoadDataCache(I_InfoWnd* progress, TimeValue fromPercent,
     return HeadersLoaded;
 }
 
+bool CDataCellDynamic::IsHeaderCacheReady() { return IsDataCacheValid(); }
+
+bool CDataCellDynamic::LoadHeaderCache(const RecordTimeRange* range)
+{
+    if (!LoadDataCache(nullptr, 0.0, 100.0))
+        return false;
+    if (!range)
+        return true;
+    int kept = 0;
+    for (int i = 0; i < HeaderCount; ++i) {
+        const TimeValue t = TimestampToTimeValue(Headers[size_t(i)].Time);
+        if (range->from <= t && t <= range->to)
+            Headers[size_t(kept++)] = Headers[size_t(i)];
+    }
+    HeaderCount = kept;
+    HeaderRange = *range;
+    return true;
+}
+
 void CDataCellDynamic::DropDataCache()
 {
     if (!HeadersLoaded)
         return;
+    HeaderRange.reset();
     Headers.reset();
     HeaderCount = 0;
     HeaderCapacity = 0;

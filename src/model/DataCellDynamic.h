@@ -7,9 +7,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 struct PairItem;
 struct ValueItem;
+
+// Times of the first and last record a header cache keeps, both inclusive.
+struct RecordTimeRange
+{
+    TimeValue from = 0.0;
+    TimeValue to = 0.0;
+};
 
 // Base of the seven dynamic kinds: cells whose stored data are whole records
 // (a header and an array of items). Keeps an in-memory cache of the headers
@@ -40,6 +48,13 @@ public:
     // 100 records.
     bool CopyDataTo(CDataCell* target, I_InfoWnd* progress, double fromPercent, double toPercent) override;
     bool ConvertGraphMarks() override;
+
+    // The whole cache is loaded and the cell unchanged in the database.
+    bool IsHeaderCacheReady();
+    // Loads the headers when the cache is not ready. With a range the cache
+    // keeps only the records whose time lies in it and counts as not ready
+    // for readers of the whole list (they load it again); true when loaded.
+    bool LoadHeaderCache(const RecordTimeRange* range = nullptr);
 
     // Entries added to a full cache at a time.
     static constexpr int kCacheGrowth = 50;
@@ -78,6 +93,8 @@ public:
                    double step, double speedHz);
 
     bool HeadersLoaded = false;
+    // Set while the cache holds only the records of this range.
+    std::optional<RecordTimeRange> HeaderRange;
     std::unique_ptr<DynRecordEntry[]> Headers;
     int32_t HeaderCount = 0;
     int32_t HeaderCapacity = 0;
