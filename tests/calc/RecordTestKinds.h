@@ -1,0 +1,107 @@
+#pragma once
+
+// A record kind, vector and buffer for the tests of the record buffers, and an
+// I_Db that lists headers from memory.
+
+#include "calc/DynBuffer.h"
+#include "calc/RecVector.h"
+#include "db/interface/DynRecordHeader.h"
+#include "db/interface/GraphParams.h"
+#include "db/interface/I_Db.h"
+#include "model/DataCellDynamic.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+namespace rectest {
+
+class TestBuffer;
+class TestVector;
+
+// Counts the records made; sets the cancel flag when the given count is reached.
+struct MakeCounter
+{
+    int made = 0;
+    int cancelAt = -1;
+    std::atomic<int32_t>* cancel = nullptr;
+};
+inline MakeCounter g_counter;
+
+class TestRec : public CDynRec
+{
+public:
+    TestRec(const RecIndexItem& item, TestBuffer* buffer, TestVector* vector);
+};
+
+class TestVector : public CSparseRecVector<TestRec, TestBuffer, TestVector>
+{
+public:
+    using CSparseRecVector::CSparseRecVector;
+};
+
+// Shows records by the rule of the stacked kinds.
+class TestBuffer : public CBuffer_Dyn<TestRec, TestVector, CDataCellSpecType, TestBuffer>
+{
+public:
+    using CBuffer_Dyn::CBuffer_Dyn;
+    bool ReloadShown() override { return ReloadShownStacked(stacked); }
+    bool IsStackedView() override { return stacked; }
+    bool stacked = false;
+};
+
+inline TestRec::TestRec(const RecIndexItem& item, TestBuffer* buffer, TestVector* vector)
+    : CDynRec(item, buffer, vector)
+{
+    ++g_counter.made;
+    if (g_counter.made == g_counter.cancelAt && g_counter.cancel)
+        g_counter.cancel->store(1);
+}
+
+// Header lists per cell; a cell without a list fails to list.
+class HeaderDb : public I_Db
+{
+public:
+    HeaderDb() : I_Db(QStringLiteral("headers"), nullptr) {}
+    QString GetTypeName() const override { return QStringLiteral("Headers"); }
+    QString GetConnectionText() const override { return QString(); }
+    bool ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& count, I_InfoWnd*, double, double) override
+    {
+        ++listCalls;
+        entries = nullptr;
+        count = 0;
+        const auto found = lists.find(cell);
+        if (found == lists.end())
+            return false;
+        count = int(found->second.size());
+        if (count > 0) {
+            entries = new DynRecordEntry[size_t(count)];
+            std::copy(found->second.begin(), found->second.end(), entries);
+        }
+        return true;
+    }
+    bool CountDynRecords(CDataCell* cell, int& count) override
+    {
+        const auto found = lists.find(cell);
+        count = found == lists.end() ? 0 : int(found->second.size());
+        return found != lists.end();
+    }
+    std::map<CDataCell*, std::vector<DynRecordEntry>> lists;
+    int listCalls = 0;
+};
+
+inline DynRecordEntry Entry(int id, double timeMs, double speedHz = 0.0)
+{
+    DynRecordEntry entry;
+    entry.Id = id;
+    entry.Time = TimeValueToTimestamp(timeMs);
+    entry.Header.Speed_Hz = speedHz;
+    return entry;
+}
+
+inline void AddCellEntry(GraphParams& params, int cellId)
+{
+    params.Cells.AddNew()->DataCellId = cellId;
+}
+
+} // namespace rectest
