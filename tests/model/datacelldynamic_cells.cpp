@@ -381,6 +381,31 @@ TEST_F(HeaderCache, UpsertNeedsLoadedCacheAndGrowsBy50)
     EXPECT_EQ(count, 11);
 }
 
+TEST_F(HeaderCache, RangedLoadKeepsTheRangeAndIsNotReadyForWholeLists)
+{
+    for (int id = 1; id <= 5; ++id)
+        db.AddSpectrum(&cell, id, id * 1000.0);
+    EXPECT_FALSE(cell.IsHeaderCacheReady());
+    // Both ends inclusive.
+    const RecordTimeRange range{2000.0, 4000.0};
+    ASSERT_TRUE(cell.LoadHeaderCache(&range));
+    ASSERT_EQ(cell.HeaderCount, 3);
+    EXPECT_EQ(cell.Headers[0].Id, 2);
+    EXPECT_EQ(cell.Headers[2].Id, 4);
+    EXPECT_FALSE(cell.IsHeaderCacheReady());
+    EXPECT_EQ(db.Lists, 1);
+    // A reader of the whole list loads it again.
+    DynRecordEntry* entries = nullptr;
+    int count = 0;
+    ASSERT_TRUE(cell.GetRecordHeaders(entries, count, nullptr, 0.0, 100.0));
+    delete[] entries;
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(db.Lists, 2);
+    EXPECT_TRUE(cell.IsHeaderCacheReady());
+    ASSERT_TRUE(cell.LoadHeaderCache());
+    EXPECT_EQ(db.Lists, 2);
+}
+
 TEST_F(HeaderCache, ChangedCellDropsCache)
 {
     db.AddSpectrum(&cell, 1, 1000.0);
