@@ -175,13 +175,27 @@ void ReverseItems(RecIndexItem* items, int count)
 
 void SortIndexItems(std::vector<RecIndexItem>& items, int zAxisKind, int orderType)
 {
-    int (*compare)(const RecIndexItem*, const RecIndexItem*) = &CompareItemsByTime;
-    if (zAxisKind == kZAxisOrdinal)
-        compare = &CompareItemsById;
-    else if (zAxisKind == kZAxisSpeed)
-        compare = &CompareItemsBySpeed;
-    std::sort(items.begin(), items.end(),
-              [compare](const RecIndexItem& a, const RecIndexItem& b) { return compare(&a, &b) < 0; });
+    // The keys are those of the comparisons above, computed once per item:
+    // a time compares as its whole milliseconds.
+    std::vector<std::pair<double, size_t>> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const RecIndexItem& item = items[i];
+        double key = 0.0;
+        if (zAxisKind == kZAxisOrdinal)
+            key = item.Header.Id;
+        else if (zAxisKind == kZAxisSpeed)
+            key = GetItemSpeed(item);
+        else
+            key = double(GetRecordTimeMs(item.Header));
+        keys[i] = {key, i};
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) { return a.first < b.first; });
+    std::vector<RecIndexItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(items[key.second]);
+    items = std::move(sorted);
     if (orderType == kOrderReversed)
         ReverseItems(items.data(), int(items.size()));
 }

@@ -294,20 +294,24 @@ bool DB_SQLite::UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRe
     std::vector<SqlBind> values = {header.DataStep,      ImageBind(bytes, 68, dcA), ImageBind(bytes, 72, dcB),
                                    header.Avg,           header.FFTWindow,          header.Speed_Hz,
                                    header.MaxSeverityId, header.Instrument};
+    // The id is bound, not formatted, so that the statement cache keeps one
+    // statement for all records (an evaluation rewrites thousands of them).
     DbTimestamp stamp;
     if (time) {
         stamp = FileTimeToTimestamp(*time);
         values.push_back(stamp);
-        return ExecuteBound(WithTableAndId(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
-                                                          "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
-                                                          "Instrument = ?, Time = ? WHERE ID = %2;"),
-                                           table, recordId),
+        values.push_back(SqlBind(recordId));
+        return ExecuteBound(WithTable(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                                     "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
+                                                     "Instrument = ?, Time = ? WHERE ID = ?;"),
+                                      table),
                             values);
     }
-    return ExecuteBound(WithTableAndId(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
-                                                      "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
-                                                      "Instrument = ? WHERE ID = %2;"),
-                                       table, recordId),
+    values.push_back(SqlBind(recordId));
+    return ExecuteBound(WithTable(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                                 "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
+                                                 "Instrument = ? WHERE ID = ?;"),
+                                  table),
                         values);
 }
 

@@ -40,6 +40,19 @@ int OneChannel(int32_t channel, int which) { return which == 0 ? channel : 0; }
 
 DynRecordEntry* FindEntry(DynRecordEntry* entries, int count, int recordId)
 {
+    // The cache is in ascending id order, so halving finds an entry at once;
+    // the full pass below covers an entry that was appended out of order.
+    int low = 0;
+    int high = count - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        if (entries[middle].Id == recordId)
+            return &entries[middle];
+        if (entries[middle].Id < recordId)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
     for (int i = 0; i < count; ++i) {
         if (entries[i].Id == recordId)
             return &entries[i];
@@ -228,10 +241,14 @@ bool CDataCellDynamic::ChangeRecord(int recordId, const FILETIME* time, Change c
     DynRecordHeader header;
     if (!GetRecordInfo(recordId, header))
         return false;
-    change(header);
+    // Without a change there is nothing to write (and nothing to check again).
+    if (!change(header))
+        return true;
     if (!Db->UpdateDynRecordParams(this, recordId, header, time))
         return false;
-    if (IsDataCacheValid()) {
+    // GetRecordInfo has just checked the cache against the database; this
+    // write does not change the cell's stamp, so the cache stays valid.
+    if (HeadersLoaded) {
         if (DynRecordEntry* cached = FindEntry(Headers.get(), HeaderCount, recordId)) {
             cached->Header = header;
             if (time)
@@ -248,24 +265,23 @@ bool CDataCellDynamic::SetRecordSpeedParams(int recordId, const DynRecordSpeedPa
         header.DC_A = params.DC_A;
         header.DC_B = params.DC_B;
         header.Instrument = params.Instrument;
+        return true;
     });
 }
 
 bool CDataCellDynamic::SetRecordTime(int recordId, const FILETIME& time)
 {
-    return ChangeRecord(recordId, &time, [](DynRecordHeader&) {});
+    return ChangeRecord(recordId, &time, [](DynRecordHeader&) { return true; });
 }
 
 bool CDataCellDynamic::SetRecordSeverity(int recordId, int alarmId)
 {
-    if (recordId <= 0)
-        return false;
-    DynRecordHeader header;
-    if (!GetRecordInfo(recordId, header))
-        return false;
-    if (header.MaxSeverityId == alarmId)
+    return ChangeRecord(recordId, nullptr, [alarmId](DynRecordHeader& header) {
+        if (header.MaxSeverityId == alarmId)
+            return false;
+        header.MaxSeverityId = alarmId;
         return true;
-    return ChangeRecord(recordId, nullptr, [alarmId](DynRecordHeader& h) { h.MaxSeverityId = alarmId; });
+    });
 }
 
 bool CDataCellDynamic::StoreSpectrumPhase(int* recordId, int count, int window, const PairItem* lines, float,
