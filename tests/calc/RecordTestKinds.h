@@ -50,6 +50,28 @@ public:
     bool stacked = false;
 };
 
+// Shows every record of the first vector and steps through that list.
+class ListBuffer : public TestBuffer
+{
+public:
+    using TestBuffer::TestBuffer;
+    bool IsRecordListMode() override { return true; }
+    bool ReloadShown() override
+    {
+        std::vector<CDynRec*> shown;
+        CRecVectorBase* first = GetRecVectorBase(0);
+        if (!first || !first->EnsureLoaded())
+            return false;
+        for (int i = 0; i < first->GetCount(); ++i) {
+            CDynRec* record = nullptr;
+            if (first->GetRecord(i, record))
+                shown.push_back(record);
+        }
+        SetShown(std::move(shown));
+        return true;
+    }
+};
+
 inline TestRec::TestRec(const RecIndexItem& item, TestBuffer* buffer, TestVector* vector)
     : CDynRec(item, buffer, vector)
 {
@@ -86,7 +108,23 @@ public:
         count = found == lists.end() ? 0 : int(found->second.size());
         return found != lists.end();
     }
+    bool GetCellModified(CDataCell* cell, SYSTEMTIME& modified) override
+    {
+        const auto found = stamps.find(cell);
+        if (found == stamps.end())
+            return false;
+        modified = found->second;
+        return true;
+    }
+    bool ReadCell(CDataCell* cell) override
+    {
+        const auto found = stamps.find(cell);
+        if (found != stamps.end())
+            cell->Modified = found->second;
+        return found != stamps.end();
+    }
     std::map<CDataCell*, std::vector<DynRecordEntry>> lists;
+    std::map<CDataCell*, SYSTEMTIME> stamps;
     int listCalls = 0;
 };
 

@@ -369,4 +369,99 @@ TEST_F(RecordBuffers, CellsOfOtherKindsGetNoVector)
     EXPECT_FALSE(buffer.ContainsCell(time));
 }
 
+TEST_F(RecordBuffers, RecordListStepsThroughTheShownRecords)
+{
+    AddCell(10, {Entry(1, 1000), Entry(2, 2000), Entry(3, 3000)});
+    ListBuffer buffer(&db, &params, nullptr);
+    ASSERT_TRUE(buffer.ReloadShown());
+    ASSERT_EQ(buffer.GetShownRecords().size(), 3u);
+    EXPECT_TRUE(buffer.StepRecord(1)); // nothing moves in a record list
+    EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, 1);
+    EXPECT_FALSE(buffer.StepToPreviousShown()); // at the first
+    ASSERT_TRUE(buffer.StepToNextShown());
+    ASSERT_TRUE(buffer.StepToNextShown());
+    EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, 3);
+    EXPECT_FALSE(buffer.StepToNextShown()); // at the last
+    EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, 3);
+    struct Row
+    {
+        double time;
+        int id;
+    };
+    // Nearest record time; 1500 lies between two: the first wins.
+    const Row rows[] = {{2100, 2}, {-5000, 1}, {1e9, 3}, {1500, 1}};
+    for (const Row& row : rows) {
+        ASSERT_TRUE(buffer.SelectNearestTime(row.time));
+        EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, row.id) << row.time;
+    }
+}
+
+TEST_F(RecordBuffers, NearestTimeOutsideRecordLists)
+{
+    AddCell(10, {Entry(1, 1000), Entry(2, 2000), Entry(3, 3000)});
+    TestBuffer buffer(&db, &params, nullptr);
+    ASSERT_TRUE(buffer.SelectNearestTime(2900));
+    EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, 3);
+    TestBuffer empty(&db, nullptr, nullptr);
+    EXPECT_FALSE(empty.SelectNearestTime(2900));
+    EXPECT_EQ(empty.GetCurrentRecord(), nullptr);
+    EXPECT_FALSE(empty.StepRecord(1));
+    EXPECT_FALSE(empty.StepCurrentCell(1));
+    int first = 0;
+    int last = 0;
+    EXPECT_FALSE(empty.GetShownWindow(first, last));
+    EXPECT_EQ(empty.GetCurrentCellUnit().row, UR_None);
+    EXPECT_TRUE(empty.GetTitleText().isEmpty());
+}
+
+TEST_F(RecordBuffers, ViewSettingsAndCellStateOfTheBuffer)
+{
+    CDataCellSpec* a = AddCell(10, {Entry(1, 1000)});
+    CDataCellSpec* b = AddCell(11, {Entry(2, 2000)});
+    a->Name = QStringLiteral("A");
+    a->SeverityId = 3;
+    b->SeverityId = 7;
+    TestBuffer buffer(&db, &params, nullptr);
+    int severity = 0;
+    ASSERT_TRUE(buffer.GetMaxSeverity(severity));
+    EXPECT_EQ(severity, 7);
+
+    struct Row
+    {
+        int stored;
+        int set;
+        int type;
+        bool automatic;
+    };
+    // Set only below 3; read as 1 unless 1 or 2.
+    const Row rows[] = {{0, 1, 1, true}, {0, 2, 2, false}, {1, 3, 1, true}, {2, 5, 2, false}, {0, -4, 1, true}};
+    for (const Row& row : rows) {
+        params.ViewParams.ScaleType = row.stored;
+        buffer.SetScaleType(row.set);
+        EXPECT_EQ(buffer.GetScaleType(), row.type) << row.set;
+        EXPECT_EQ(buffer.IsAutoScale(), row.automatic) << row.set;
+    }
+
+    params.ViewParams.ViewUnit = UnitDesc(UR_MeterPerSec, UP_Milli);
+    EXPECT_EQ(buffer.GetViewUnit().row, UR_MeterPerSec);
+    UnitDesc own;
+    a->GetUnit(own, 0);
+    EXPECT_EQ(buffer.GetCurrentCellUnit().row, own.row);
+
+    EXPECT_EQ(buffer.GetTitleText(),
+              a->GetPath(true) + QStringLiteral("     ") + FormatFileTimeMs(TimeValueToFileTime(1000)));
+
+    // A changed stamp in the database is seen once.
+    db.stamps[a] = a->Modified;
+    db.stamps[b] = b->Modified;
+    EXPECT_FALSE(buffer.HasCellChanged());
+    SYSTEMTIME later = b->Modified;
+    later.wYear = 2031;
+    later.wMonth = 1;
+    later.wDay = 1;
+    db.stamps[b] = later;
+    EXPECT_TRUE(buffer.HasCellChanged());
+    EXPECT_FALSE(buffer.HasCellChanged());
+}
+
 } // namespace
