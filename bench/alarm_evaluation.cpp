@@ -3,13 +3,13 @@
 // against reading and decoding the same spectra with ReadSpectrumRecord alone.
 #include "calc/CellAlarmEvaluation.h"
 #include "db/DbSqlite.h"
-#include "db/interface/DbTransaction.h"
-#include "db/interface/PackedFloat.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/LimitsPack.h"
-#include "model/common/DataPaths.h"
+#include "common/DataPaths.h"
 #include "platform/Paths.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -124,7 +124,8 @@ private:
 };
 
 // The buffer of one record kind; Buffer derives from this instance and its
-// vectors are made as Vector(buffer, cell, position) for cells of class Cell.
+// vectors are made as Vector(buffer base, cell, position) for cells of class
+// Cell.
 template <class Rec, class Vector, class Cell, class Buffer>
 class CBuffer_Dyn : public CDynBufferBase
 {
@@ -149,6 +150,6 @@ protected:
     CRecVectorBase* MakeVector(CDataCell* cell, int cellPosition) override
     {
         auto* typed = dynamic_cast<Cell*>(cell);
-        return typed ? new Vector(static_cast<Buffer*>(this), typed, cellPosition) : nullptr;
+        return typed ? new Vector(this, typed, cellPosition) : nullptr;
     }
 };

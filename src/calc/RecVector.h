@@ -85,13 +85,15 @@ private:
 };
 
 // The vector of one record kind: Vector derives from this instance, Rec is
-// made as Rec(item, buffer, vector).
+// made as Rec(item, buffer, vector). The buffer is taken as its base, since
+// vectors are made while it is still being constructed; it is seen as Buffer
+// only when records are made.
 template <class Rec, class Buffer, class Vector>
 class CSparseRecVector : public CRecVectorBase
 {
 public:
-    CSparseRecVector(Buffer* buffer, CDataCellDynamic* cell, int cellPosition)
-        : CRecVectorBase(buffer, cell, cellPosition), m_typedBuffer(buffer)
+    CSparseRecVector(CDynBufferBase* buffer, CDataCellDynamic* cell, int cellPosition)
+        : CRecVectorBase(buffer, cell, cellPosition)
     {
     }
 
@@ -107,9 +109,6 @@ public:
 protected:
     CDynRec* MakeRecord(const RecIndexItem& item) override
     {
-        return new Rec(item, m_typedBuffer, static_cast<Vector*>(this));
+        return new Rec(item, static_cast<Buffer*>(GetBuffer()), static_cast<Vector*>(this));
     }
-
-private:
-    Buffer* m_typedBuffer;
 };

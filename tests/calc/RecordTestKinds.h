@@ -5,9 +5,9 @@
 
 #include "calc/DynBuffer.h"
 #include "calc/RecVector.h"
-#include "db/interface/DynRecordHeader.h"
-#include "db/interface/GraphParams.h"
-#include "db/interface/I_Db.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/DataCellDynamic.h"
 
 #include <atomic>

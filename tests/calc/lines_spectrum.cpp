@@ -2,8 +2,8 @@
 #include "calc/ProviderLine.h"
 #include "calc/Scale.h"
 #include "calc/SpecCalc.h"
-#include "model/common/NumericHelpers.h"
-#include "model/common/TimeValue.h"
+#include "common/NumericHelpers.h"
+#include "common/TimeValue.h"
 
 #include <QPoint>
 #include <QRect>

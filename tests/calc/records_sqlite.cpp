@@ -3,7 +3,7 @@
 
 #include "calc/DataRights.h"
 #include "db/DbSqlite.h"
-#include "db/interface/PackedFloat.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/GraphView.h"
