@@ -145,7 +145,7 @@ void BM_LoadIndexFromCache(benchmark::State& state)
 struct RawRow
 {
     int id;
-    const void* time;
+    double time;
     int length;
     double step, min1, min2, max1, max2, dcA, dcB;
     int avg, window;
@@ -168,7 +168,7 @@ void BM_RawSelectOfTheHeaderColumns(benchmark::State& state)
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             RawRow r;
             r.id = sqlite3_column_int(stmt, 0);
-            r.time = sqlite3_column_text16(stmt, 1);
+            r.time = sqlite3_column_double(stmt, 1);
             r.length = sqlite3_column_int(stmt, 2);
             r.step = sqlite3_column_double(stmt, 3);
             r.min1 = sqlite3_column_double(stmt, 4);

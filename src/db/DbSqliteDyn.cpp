@@ -27,13 +27,17 @@ constexpr int kImageOffsets[kImageCount] = {8, 12, 16, 20, 68, 72}; // Min1, Min
 constexpr int kInstrumentOffset = 76;
 
 // Bit i set: image column i holds an 8-byte BLOB; then the count of image
-// columns that hold a BLOB of another length (damaged rows).
+// columns that hold a BLOB of another length (damaged rows). The length is
+// asked only of BLOBs: of a REAL it would print the number first.
 const QString kImageKinds = QStringLiteral(
     "(typeof(Min1)='blob') + 2*(typeof(Min2)='blob') + 4*(typeof(Max1)='blob') + 8*(typeof(Max2)='blob') + "
     "16*(typeof(DC_A)='blob') + 32*(typeof(DC_B)='blob'), "
-    "(typeof(Min1)='blob' AND length(Min1)<>8) + (typeof(Min2)='blob' AND length(Min2)<>8) + "
-    "(typeof(Max1)='blob' AND length(Max1)<>8) + (typeof(Max2)='blob' AND length(Max2)<>8) + "
-    "(typeof(DC_A)='blob' AND length(DC_A)<>8) + (typeof(DC_B)='blob' AND length(DC_B)<>8)");
+    "CASE WHEN typeof(Min1)='blob' THEN length(Min1)<>8 ELSE 0 END + "
+    "CASE WHEN typeof(Min2)='blob' THEN length(Min2)<>8 ELSE 0 END + "
+    "CASE WHEN typeof(Max1)='blob' THEN length(Max1)<>8 ELSE 0 END + "
+    "CASE WHEN typeof(Max2)='blob' THEN length(Max2)<>8 ELSE 0 END + "
+    "CASE WHEN typeof(DC_A)='blob' THEN length(DC_A)<>8 ELSE 0 END + "
+    "CASE WHEN typeof(DC_B)='blob' THEN length(DC_B)<>8 ELSE 0 END");
 
 QString WithTable(const QString& format, const QString& table)
 {
@@ -73,15 +77,13 @@ struct DynListRow
     DbTimestamp Time;
     std::int32_t DataLength = 0;
     double DataStep = 0.0;
-    double Images[kImageCount] = {};
+    SqlImage Images[kImageCount];
     std::int32_t Avg = 0;
     std::int32_t FFTWindow = 0;
     double Speed_Hz = 0.0;
     std::int32_t MaxSeverityId = 0;
     std::int32_t Type = 0;
     std::int32_t Instrument = 0;
-    std::int32_t BlobImages = 0;
-    std::int32_t BadImages = 0;
 };
 
 // The header from the columns, in the column order of the reads: each image
@@ -408,41 +410,31 @@ bool DB_SQLite::ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& c
     std::vector<DynListRow> rows(static_cast<std::size_t>(stored));
     DynListRow& r = rows[0];
     const QString where = Route_Format == 1 ? QStringLiteral(" WHERE CellId = %1").arg(cell->ID) : QString();
+    // Each image column is read as it is stored (REAL or 8-byte BLOB) in the
+    // one pass over the rows.
     const QString sql = WithTable(QStringLiteral("SELECT Id, Time, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
-                                                 "DC_B, Avg, FFTWindow, Speed_Hz, MaxSeverityId, Type, Instrument, ") +
-                                      kImageKinds + QStringLiteral(" FROM %1") + where +
-                                      QStringLiteral(" ORDER BY Id ASC;"),
+                                                 "DC_B, Avg, FFTWindow, Speed_Hz, MaxSeverityId, Type, Instrument FROM %1") +
+                                      where + QStringLiteral(" ORDER BY Id ASC;"),
                                   table);
     int read = stored;
     if (!SelectRows(sql, read, static_cast<int>(sizeof(DynListRow)), progress, cell->GetPath(false),
-                    {r.Id, r.Time, r.DataLength, r.DataStep, r.Images[0], r.Images[1], r.Images[2], r.Images[3],
-                     r.Images[4], r.Images[5], r.Avg, r.FFTWindow, r.Speed_Hz, r.MaxSeverityId, r.Type, r.Instrument,
-                     r.BlobImages, r.BadImages},
+                    {r.Id, r.Time, r.DataLength, r.DataStep, SqlBind::Image(r.Images[0]), SqlBind::Image(r.Images[1]),
+                     SqlBind::Image(r.Images[2]), SqlBind::Image(r.Images[3]), SqlBind::Image(r.Images[4]),
+                     SqlBind::Image(r.Images[5]), r.Avg, r.FFTWindow, r.Speed_Hz, r.MaxSeverityId, r.Type,
+                     r.Instrument},
                     from, to))
         return false;
 
     std::unique_ptr<DynRecordEntry[]> list(new DynRecordEntry[static_cast<std::size_t>(read > 0 ? read : 1)]);
     for (int i = 0; i < read; ++i) {
         const DynListRow& row = rows[static_cast<std::size_t>(i)];
-        if (row.BadImages != 0) {
-            ReportError(RecordText(cell, row.Id) + QStringLiteral(": a header column holds a damaged value."), -1);
-            return false;
-        }
         unsigned char images[kImageCount][8];
-        RealImages(row.Images, images);
-        if (row.BlobImages != 0) {
-            unsigned char blobs[kImageCount][8] = {};
-            std::vector<SqlBind> targets;
-            for (auto& blob : blobs)
-                targets.push_back(SqlBind::Blob(blob, 8));
-            if (!SelectOne(WithTableAndId(QStringLiteral("SELECT Min1, Min2, Max1, Max2, DC_A, DC_B FROM %1 WHERE ID = %2;"),
-                                          table, row.Id),
-                           targets))
+        for (int k = 0; k < kImageCount; ++k) {
+            if (row.Images[k].kind == SqlImage::kDamaged) {
+                ReportError(RecordText(cell, row.Id) + QStringLiteral(": a header column holds a damaged value."), -1);
                 return false;
-            for (int k = 0; k < kImageCount; ++k) {
-                if (row.BlobImages & (1 << k))
-                    std::memcpy(images[k], blobs[k], 8);
             }
+            std::memcpy(images[k], row.Images[k].bytes, 8);
         }
         DynRecordEntry& entry = list[static_cast<std::size_t>(i)];
         entry.Id = row.Id;

@@ -11,8 +11,8 @@
 struct DbTimestamp;
 class ISDStructure;
 
-// Type of one binding; a code outside 1..6 leaves a parameter NULL and skips a
-// result column.
+// Type of one binding; a code outside 1..6 leaves a parameter NULL, one outside
+// 1..7 skips a result column.
 enum class SqlBindType : int {
     None = 0,
     Text = 1,      // QString, UTF-16 text; SQL NULL reads as an empty text
@@ -21,6 +21,19 @@ enum class SqlBindType : int {
     Blob = 4,      // byte buffer of `size` bytes
     Timestamp = 5, // DbTimestamp, stored as a REAL time value
     Record = 6,    // ISDStructure, stored as its text form
+    Image = 7,     // result only: SqlImage, the 8 bytes of a REAL or of an 8-byte BLOB
+};
+
+// The 8-byte image of a column that holds a REAL (its bits, little-endian; NULL
+// reads as 0.0) or, where a REAL could not keep the bits, an 8-byte BLOB.
+struct SqlImage
+{
+    static constexpr std::int32_t kReal = 0;
+    static constexpr std::int32_t kBlob = 1;
+    static constexpr std::int32_t kDamaged = 2; // a BLOB of another length
+
+    unsigned char bytes[8] = {};
+    std::int32_t kind = kReal;
 };
 
 // One typed binding of a statement parameter (data addresses the value) or of a
@@ -56,6 +69,7 @@ struct SqlBind
     {
         return SqlBind(const_cast<void*>(buffer), bytes, SqlBindType::Blob);
     }
+    static SqlBind Image(SqlImage& image) { return SqlBind(&image, int(sizeof(SqlImage)), SqlBindType::Image); }
 };
 
 // The bindings of one call, in order, held by value (at most kMaxCount; further

@@ -10,10 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -142,6 +144,20 @@ void ReadColumn(sqlite3_stmt* stmt, int column, const SqlBind& bind)
     case SqlBindType::Record:
         static_cast<ISDStructure*>(bind.data)->FromText(ColumnText(stmt, column));
         break;
+    case SqlBindType::Image: {
+        auto* image = static_cast<SqlImage*>(bind.data);
+        if (sqlite3_column_type(stmt, column) == SQLITE_BLOB) {
+            const bool whole = sqlite3_column_bytes(stmt, column) == 8;
+            const void* bytes = sqlite3_column_blob(stmt, column);
+            image->kind = whole && bytes ? SqlImage::kBlob : SqlImage::kDamaged;
+            if (image->kind == SqlImage::kBlob)
+                std::memcpy(image->bytes, bytes, 8);
+        } else {
+            image->kind = SqlImage::kReal;
+            qToLittleEndian(std::bit_cast<std::uint64_t>(sqlite3_column_double(stmt, column)), image->bytes);
+        }
+        break;
+    }
     default:
         break; // skipped
     }

@@ -651,4 +651,21 @@ TEST_F(DynRecordsTest, RowsClaimingMoreThanTheyHoldAreRefused)
     }
 }
 
+TEST_F(DynRecordsTest, RecordListRefusesADamagedImageColumn)
+{
+    auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));
+    const auto lines = Values(4);
+    DynRecordHeader h = MakeHeader(4);
+    int id = 0;
+    ASSERT_TRUE(db->SaveSpectrumRecord(cell, id, At(1.0), h, lines.data()));
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec(QStringLiteral("UPDATE %1 SET Min1 = x'0102030405' WHERE ID = %2").arg(Table(cell)).arg(id)));
+    sink.texts.clear();
+    DynRecordEntry* entries = nullptr;
+    int count = -1;
+    EXPECT_FALSE(db->ListDynRecords(cell, entries, count, nullptr, 0, 100));
+    EXPECT_EQ(entries, nullptr);
+    EXPECT_TRUE(sink.Saw(QStringLiteral("damaged"))) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
