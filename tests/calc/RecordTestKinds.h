@@ -27,11 +27,14 @@ struct MakeCounter
     std::atomic<int32_t>* cancel = nullptr;
 };
 inline MakeCounter g_counter;
+// Records deleted, also on the release thread.
+inline std::atomic<int> g_deleted{0};
 
 class TestRec : public CDynRec
 {
 public:
     TestRec(const RecIndexItem& item, TestBuffer* buffer, TestVector* vector);
+    ~TestRec() override { ++g_deleted; }
 };
 
 class TestVector : public CSparseRecVector<TestRec, TestBuffer, TestVector>

@@ -1,5 +1,6 @@
 #include "RecordTestKinds.h"
 
+#include "common/MemLimiter.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/GraphView.h"
@@ -462,6 +463,29 @@ TEST_F(RecordBuffers, ViewSettingsAndCellStateOfTheBuffer)
     db.stamps[b] = later;
     EXPECT_TRUE(buffer.HasCellChanged());
     EXPECT_FALSE(buffer.HasCellChanged());
+}
+
+TEST_F(RecordBuffers, ReleasedRecordsGoToTheReleaseThread)
+{
+    AddCell(10, {Entry(1, 1000), Entry(2, 2000), Entry(3, 3000)});
+    g_deleted = 0;
+    StartDelayedMemoryRelease();
+    {
+        TestBuffer buffer(&db, &params, nullptr);
+        CRecVectorBase* vector = buffer.GetRecVectorBase(0);
+        for (int i = 0; i < 3; ++i) {
+            CDynRec* record = nullptr;
+            ASSERT_TRUE(vector->GetRecord(i, record));
+        }
+        ASSERT_TRUE(vector->LoadIndex()); // the three go to the queue
+        CDynRec* record = nullptr;
+        ASSERT_TRUE(vector->GetRecord(0, record));
+        EXPECT_EQ(vector->GetMadeCount(), 1);
+    } // the buffer's vectors (with the fourth record) go to the queue too
+    // Stopping the thread releases what is still queued.
+    DeleteDelayedMemoryRelease();
+    EXPECT_EQ(g_deleted.load(), 4);
+    EXPECT_EQ(g_counter.made, 4);
 }
 
 } // namespace
