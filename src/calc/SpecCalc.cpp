@@ -10,7 +10,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<std::mutex>;
 
 constexpr double kNoValue = std::numeric_limits<double>::max();
 
@@ -31,22 +31,11 @@ CSpecCalcBase::~CSpecCalcBase() { RebuildLabels(); }
 void CSpecCalcBase::Reset()
 {
     Lock lock(m_lock);
-    ResetLocked();
+    m_result = Result();
 }
 
-void CSpecCalcBase::ResetLocked()
+bool CSpecCalcBase::Compute(Result& result)
 {
-    m_values.clear();
-    m_lines = -1;
-    m_step = -1.0;
-    m_maximum = -1.0;
-    m_frequencyUnit = UnitDesc();
-}
-
-bool CSpecCalcBase::Calculate()
-{
-    Lock lock(m_lock);
-    ResetLocked();
     std::vector<float> samples;
     if (!m_source || !GetSourceSamples(samples) || samples.empty())
         return false;
@@ -74,10 +63,8 @@ bool CSpecCalcBase::Calculate()
     }
     std::vector<float> amplitudes;
     int32_t bins = 0;
-    if (!AmplitudeSpectrum(samples.data(), count, amplitudes, bins)) {
-        ResetLocked();
+    if (!AmplitudeSpectrum(samples.data(), count, amplitudes, bins))
         return false;
-    }
     if (bins > 2) {
         amplitudes[0] = 0.0f;
         amplitudes[1] = 0.0f;
@@ -86,7 +73,7 @@ bool CSpecCalcBase::Calculate()
     // No line (fewer than 4 samples): no step either.
     const double step = lines > 0 ? ((std::floor(1000.0 / dt / 2.56) + 0.5) / lines) * factor + offset : 0.0;
     const float sqrt2 = float(std::sqrt(2.0));
-    std::vector<float> values(static_cast<size_t>(lines));
+    result.values.assign(static_cast<size_t>(lines), 0.0f);
     double maximum = 0.0;
     for (int32_t i = 0; i < lines; ++i) {
         float a = amplitudes[size_t(i)];
@@ -94,58 +81,82 @@ bool CSpecCalcBase::Calculate()
             a = a * 2.0f;
         else if (AmplitudeMode != 2)
             a = a / sqrt2;
-        values[size_t(i)] = a;
+        result.values[size_t(i)] = a;
         if (a > maximum)
             maximum = a;
     }
-    m_values = std::move(values);
-    m_lines = lines;
-    m_step = step;
-    m_maximum = maximum;
-    m_frequencyUnit = unit;
+    result.lines = lines;
+    result.step = step;
+    result.maximum = maximum;
+    result.frequencyUnit = unit;
     return true;
 }
 
-bool CSpecCalcBase::EnsureCalculated() { return m_lines >= 0 || Calculate(); }
+bool CSpecCalcBase::Calculate()
+{
+    Reset();
+    Result result;
+    if (!Compute(result))
+        return false;
+    Lock lock(m_lock);
+    m_result = std::move(result);
+    return true;
+}
+
+bool CSpecCalcBase::GetResult(Result& result)
+{
+    {
+        Lock lock(m_lock);
+        if (m_result.lines >= 0) {
+            result = m_result;
+            return true;
+        }
+    }
+    if (!Compute(result))
+        return false;
+    Lock lock(m_lock);
+    m_result = result;
+    return true;
+}
 
 bool CSpecCalcBase::IsCalculated()
 {
     Lock lock(m_lock);
-    return m_lines >= 0;
+    return m_result.lines >= 0;
 }
 
 int CSpecCalcBase::GetLineCount()
 {
-    Lock lock(m_lock);
-    return EnsureCalculated() ? m_lines : 0;
+    Result result;
+    return GetResult(result) ? result.lines : 0;
 }
 
 bool CSpecCalcBase::GetRangeX(CScale& scale)
 {
-    Lock lock(m_lock);
-    if (m_step < 0.0 && !Calculate())
+    Result result;
+    if (!GetResult(result))
         return false;
     scale.min = 0.0;
-    scale.max = m_lines * m_step;
+    scale.max = result.lines * result.step;
     return true;
 }
 
 bool CSpecCalcBase::GetRangeY(CScale& scale)
 {
-    Lock lock(m_lock);
-    if (m_maximum < 0.0 && !Calculate())
+    Result result;
+    if (!GetResult(result))
         return false;
     scale.min = 0.0;
-    scale.max = m_maximum;
+    scale.max = result.maximum;
     return true;
 }
 
 bool CSpecCalcBase::GetStepX(double& step)
 {
-    Lock lock(m_lock);
-    if (!EnsureCalculated())
+    Result result;
+    if (!GetResult(result))
         return false;
-    step = m_step;
+    step = result.step;
     return true;
 }
 
@@ -157,20 +168,19 @@ bool CSpecCalcBase::GetFirstX(double& x)
 
 bool CSpecCalcBase::GetValues(std::vector<float>& values)
 {
-    Lock lock(m_lock);
-    if (!EnsureCalculated())
+    Result result;
+    if (!GetResult(result))
         return false;
-    values = m_values;
+    values = std::move(result.values);
     return true;
 }
 
 void CSpecCalcBase::GetUnitTextX(QString& text)
 {
-    Lock lock(m_lock);
     text.clear();
-    if (m_frequencyUnit.row == UR_None && !Calculate())
-        return;
-    text = GetUnitText(m_frequencyUnit);
+    Result result;
+    if (GetResult(result))
+        text = GetUnitText(result.frequencyUnit);
 }
 
 void CSpecCalcBase::GetUnitTextY(QString& text)
@@ -202,13 +212,20 @@ void CSpecCalcBase::GetStackText(QString& text)
 
 double CSpecCalcBase::GetValueAtX(double x)
 {
+    if (!IsCalculated()) {
+        Result computed;
+        if (!GetResult(computed))
+            return 0.0;
+    }
+    // Read in place: a cursor asks often and needs one amplitude.
     Lock lock(m_lock);
-    if (!EnsureCalculated() || !(m_step > 0.0))
+    const double step = m_result.step;
+    if (m_result.lines < 0 || !(step > 0.0))
         return 0.0;
-    const double q = std::trunc(x / m_step);
-    if (!(q >= 0.0 && q < m_lines))
+    const double q = std::trunc(x / step);
+    if (!(q >= 0.0 && q < m_result.lines))
         return 0.0;
-    return m_values[size_t(q)];
+    return m_result.values[size_t(q)];
 }
 
 double CSpecCalcBase::GetValueAtCursor(ICCursor* cursor) { return cursor ? GetValueAtX(cursor->GetX()) : 0.0; }

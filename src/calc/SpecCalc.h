@@ -17,7 +17,8 @@
 // than 4 samples: no line, step 0); amplitudes in the source's y unit as RMS
 // (mode 1, peak / sqrt 2), peak (2) or peak-to-peak (3); x in the user's
 // frequency unit, the first line at 0; bins 0 and 1 are cleared when there
-// are more than 2. Any thread; the cache takes its own lock.
+// are more than 2. Any thread; the cache takes its own lock, which is never
+// held while the source is asked (the source resets this line under its own).
 class CSpecCalcBase : public IProviderSpecLine
 {
 public:
@@ -58,16 +59,24 @@ protected:
     IProviderLine* Source() const { return m_source; }
 
 private:
-    void ResetLocked();
-    bool EnsureCalculated();
+    struct Result
+    {
+        std::vector<float> values;
+        int32_t lines = -1;
+        double step = -1.0;
+        double maximum = -1.0;
+        UnitDesc frequencyUnit;
+    };
+
+    // The whole computation, without the lock.
+    bool Compute(Result& result);
+    // A copy of the result, computed first when there is none; false when the
+    // computation fails.
+    bool GetResult(Result& result);
 
     IProviderLine* m_source = nullptr;
-    std::recursive_mutex m_lock;
-    std::vector<float> m_values;
-    int32_t m_lines = -1;
-    double m_step = -1.0;
-    double m_maximum = -1.0;
-    UnitDesc m_frequencyUnit;
+    std::mutex m_lock;
+    Result m_result; // lines -1: not computed
     MovableList m_labels; // owned; always empty here
 };
 
