@@ -18,21 +18,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr int kScaleAuto = 1;
 constexpr int kScaleFixed = 2;
 
-CDataCell* FindCellInTree(I_DB_TreeItem* item, int id)
-{
-    if (!item)
-        return nullptr;
-    for (I_DB_TreeItem* child : item->GetChildren()) {
-        if (child->GetItemClass() == kItemClassCell) {
-            if (child->ID == id)
-                return static_cast<CDataCell*>(child);
-        } else if (CDataCell* found = FindCellInTree(child, id)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 int StackedWindow()
 {
     return std::max(1, GetUserSettings().StackedGraphCnt);
@@ -63,7 +48,7 @@ void CDynBufferBase::CreateRecVectors()
         const int cellPosition = position++;
         if (!entry)
             continue;
-        CDataCell* cell = FindCellInTree(root, entry->DataCellId);
+        CDataCell* cell = FindDataCellById(root, entry->DataCellId);
         CRecVectorBase* vector = cell ? MakeVector(cell, cellPosition) : nullptr;
         if (!vector)
             continue;

@@ -146,20 +146,3 @@ CBranch* FindBranchById(I_DB_TreeItem* item, int id)
     return nullptr;
 }
 
-CDataCell* FindDataCellById(I_DB_TreeItem* item, int id)
-{
-    if (!item)
-        return nullptr;
-    for (I_DB_TreeItem* child : item->GetChildren()) {
-        const int itemClass = child->GetItemClass();
-        if (itemClass == kItemClassCell) {
-            if (child->ID == id)
-                return static_cast<CDataCell*>(child);
-        } else if (itemClass == kItemClassBranch) {
-            if (CDataCell* found = FindDataCellById(child, id))
-                return found;
-        }
-    }
-    return nullptr;
-}
-

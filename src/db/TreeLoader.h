@@ -35,5 +35,4 @@ bool AttachCells(I_Db& db, const CellItemRec* rows, int count, TreeIdMap& map, I
 CBranch* FindBranch(I_Db& db, int id);
 // Depth-first in child order among item's descendants (item itself excluded).
 CBranch* FindBranchById(I_DB_TreeItem* item, int id);
-CDataCell* FindDataCellById(I_DB_TreeItem* item, int id);
 

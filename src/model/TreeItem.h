@@ -207,3 +207,7 @@ void CollectCellsOfItems(const std::vector<I_DB_TreeItem*>* items, std::vector<C
 // and (1, 1) for a cell's own bands. 1, or 0 (out unchanged) for an item that is
 // neither branch nor cell.
 int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested);
+
+// Depth-first in child order among item's descendants: the data cell with that
+// database id, or null.
+CDataCell* FindDataCellById(I_DB_TreeItem* item, int id);
