@@ -7,6 +7,7 @@
 #include "common/DataPaths.h"
 #include "common/NumberText.h"
 #include "platform/InfoWnd.h"
+#include "settings/EnumTexts.h"
 #include "settings/StrManager.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -85,26 +86,6 @@ const DataCellTexts& GetDataCellTexts()
 {
     static const DataCellTexts texts;
     return texts;
-}
-
-QString GetDetectTypeName(int detector)
-{
-    switch (detector) {
-    case 1:
-        return QStringLiteral("RMS");
-    case 2:
-        return QStringLiteral("0-P");
-    case 3:
-        return QStringLiteral("P-P");
-    case 4:
-        return QStringLiteral("Crest");
-    case 5:
-        return QStringLiteral("Kurtosis");
-    case 6:
-        return QStringLiteral("Avg");
-    default:
-        return QStringLiteral("< None >");
-    }
 }
 
 TimeValue SystemTimeToTimeValueOrZero(const SYSTEMTIME& st)

@@ -25,9 +25,6 @@ struct DataCellTexts
 };
 const DataCellTexts& GetDataCellTexts();
 
-// Shown name of a detector code: 1 "RMS", 2 "0-P", 3 "P-P", 4 "Crest",
-// 5 "Kurtosis", 6 "Avg"; "< None >" for 0 and any other code.
-QString GetDetectTypeName(int detector);
 
 // The kind's block from a Tbl_Cell row, whatever kind id the row stores.
 template <class Block>
