@@ -275,7 +275,7 @@ TEST(LineDefaults, UnsupportedOperationsAnswerTheDefaults)
     class Time : public IProviderTimeLine
     {
     };
-    class Spec : public IProviderSpecLine
+    class Spectrum : public IProviderSpecLine
     {
     };
     class Order : public IProviderOrdALine
@@ -286,16 +286,16 @@ TEST(LineDefaults, UnsupportedOperationsAnswerTheDefaults)
     };
     IDataProvider root;
     Time time;
-    Spec spec;
+    Spectrum spectrum;
     Order order;
     Kryl kryl;
     EXPECT_EQ(root.GetKind(), kLineKindNone);
     EXPECT_EQ(time.GetKind(), kLineKindTime);
-    EXPECT_EQ(spec.GetKind(), kLineKindSpectrum);
+    EXPECT_EQ(spectrum.GetKind(), kLineKindSpectrum);
     EXPECT_EQ(order.GetKind(), kLineKindOrder);
     EXPECT_EQ(kryl.GetKind(), kLineKindKRYL);
 
-    for (IProviderLine* line : std::vector<IProviderLine*>{&time, &spec, &order, &kryl}) {
+    for (IProviderLine* line : std::vector<IProviderLine*>{&time, &spectrum, &order, &kryl}) {
         CScale scale(1.0, 2.0);
         double value = 7.0;
         std::vector<float> values;
@@ -326,7 +326,7 @@ TEST(LineDefaults, UnsupportedOperationsAnswerTheDefaults)
         EXPECT_EQ(value, 7.0);
     }
     EXPECT_EQ(time.GetSpeed(UnitDesc()), kNoValue);
-    EXPECT_EQ(spec.GetSpeed(UnitDesc()), kNoValue);
+    EXPECT_EQ(spectrum.GetSpeed(UnitDesc()), kNoValue);
     EXPECT_EQ(time.GetLabelList(), nullptr);
     IProviderSpecLine* computed = nullptr;
     EXPECT_FALSE(time.GetSpectrumLine(computed));
