@@ -1,0 +1,893 @@
+#include "app/controls/TreeRowModel.h"
+
+#include "model/TreeItem.h"
+
+#include <algorithm>
+
+// Item -> row. An open-addressing table with linear probing: lookups happen for
+// every painted row and every placement, and a whole-tree expansion refills it for
+// tens of thousands of rows, where a node-based map spends most time allocating.
+class TreeRowModel::RowMap
+{
+public:
+    int Find(const I_TreeItem* item) const
+    {
+        if (m_count == 0 || !item)
+            return -1;
+        for (size_t i = Slot(item);; i = (i + 1) & m_mask) {
+            if (!m_keys[i])
+                return -1;
+            if (m_keys[i] == item)
+                return m_values[i];
+        }
+    }
+
+    void Set(const I_TreeItem* item, int row)
+    {
+        if ((m_count + 1) * 2 > m_keys.size())
+            Grow((m_count + 1) * 2);
+        for (size_t i = Slot(item);; i = (i + 1) & m_mask) {
+            if (!m_keys[i]) {
+                m_keys[i] = item;
+                m_values[i] = row;
+                ++m_count;
+                return;
+            }
+            if (m_keys[i] == item) {
+                m_values[i] = row;
+                return;
+            }
+        }
+    }
+
+    void Erase(const I_TreeItem* item)
+    {
+        if (m_count == 0)
+            return;
+        size_t i = Slot(item);
+        while (m_keys[i] != item) {
+            if (!m_keys[i])
+                return;
+            i = (i + 1) & m_mask;
+        }
+        // Backward-shift deletion keeps every probe chain unbroken.
+        size_t hole = i;
+        for (size_t j = (i + 1) & m_mask; m_keys[j]; j = (j + 1) & m_mask) {
+            const size_t home = Slot(m_keys[j]);
+            const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+            if (movable) {
+                m_keys[hole] = m_keys[j];
+                m_values[hole] = m_values[j];
+                hole = j;
+            }
+        }
+        m_keys[hole] = nullptr;
+        --m_count;
+    }
+
+    void Clear()
+    {
+        std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        m_count = 0;
+    }
+
+    void Reserve(size_t count)
+    {
+        if (count * 2 > m_keys.size())
+            Grow(count * 2);
+    }
+
+private:
+    size_t Slot(const I_TreeItem* item) const
+    {
+        auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item));
+        v ^= v >> 29;
+        v *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(v >> 20) & m_mask;
+    }
+
+    void Grow(size_t minimum)
+    {
+        size_t capacity = 64;
+        while (capacity < minimum)
+            capacity *= 2;
+        std::vector<const I_TreeItem*> keys(std::move(m_keys));
+        std::vector<int> values(std::move(m_values));
+        m_keys.assign(capacity, nullptr);
+        m_values.assign(capacity, -1);
+        m_mask = capacity - 1;
+        m_count = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i])
+                Set(keys[i], values[i]);
+    }
+
+    std::vector<const I_TreeItem*> m_keys;
+    std::vector<int> m_values;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+namespace {
+
+// The children of an item in row order: by sort id, equal ids in child order (a
+// new item goes after siblings with an equal sort id).
+std::vector<I_TreeItem*> ChildrenInRowOrder(const I_TreeItem* item)
+{
+    std::vector<I_TreeItem*> children;
+    const unsigned count = item->GetChildCount();
+    children.reserve(count);
+    bool sorted = true;
+    for (unsigned i = 0; i < count; ++i) {
+        I_TreeItem* child = item->GetChild(i);
+        if (!child)
+            continue;
+        if (!children.empty() && children.back()->GetSortId() > child->GetSortId())
+            sorted = false;
+        children.push_back(child);
+    }
+    if (!sorted)
+        std::stable_sort(children.begin(), children.end(),
+                         [](I_TreeItem* a, I_TreeItem* b) { return a->GetSortId() < b->GetSortId(); });
+    return children;
+}
+
+// What expanding every item of a subtree one by one does to the flags: an item with
+// children that is collapsed opens, and its visible children are first closed as
+// their rows are placed; then the same for every descendant.
+void ExpandAllFlags(I_TreeItem* item)
+{
+    const unsigned count = item->GetChildCount();
+    if (item->HasChildren() && !item->IsExpanded()) {
+        item->SetExpanded(true);
+        for (unsigned i = 0; i < count; ++i) {
+            I_TreeItem* child = item->GetChild(i);
+            if (child && child->IsVisible())
+                child->SetExpanded(false);
+        }
+    }
+    for (unsigned i = 0; i < count; ++i)
+        if (I_TreeItem* child = item->GetChild(i))
+            ExpandAllFlags(child);
+}
+
+} // namespace
+
+TreeRowModel::TreeRowModel() : m_map(std::make_unique<RowMap>()) {}
+
+TreeRowModel::~TreeRowModel() = default;
+
+I_TreeItem* TreeRowModel::GetItemAt(int row) const
+{
+    return row >= 0 && row < RowCount() ? m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+int TreeRowModel::FindItemIndex(const I_TreeItem* item) const
+{
+    return m_map->Find(item);
+}
+
+I_TreeItem* TreeRowModel::GetCaretItem() const
+{
+    return GetItemAt(m_caretRow);
+}
+
+bool TreeRowModel::IsInSubtree(const I_TreeItem* row, const I_TreeItem* item)
+{
+    for (const I_TreeItem* p = row->GetParent(); p; p = p->GetParent())
+        if (p == item)
+            return true;
+    return false;
+}
+
+void TreeRowModel::StateChanged()
+{
+    if (m_listener)
+        m_listener->StateChanged();
+}
+
+void TreeRowModel::MapFrom(int first)
+{
+    for (int i = std::max(first, 0); i < RowCount(); ++i)
+        m_map->Set(m_rows[static_cast<size_t>(i)], i);
+}
+
+void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection)
+{
+    if (items.empty())
+        return;
+    const int count = static_cast<int>(items.size());
+    if (m_listener)
+        m_listener->RowsAboutToBeInserted(first, count);
+    m_rows.insert(m_rows.begin() + first, items.begin(), items.end());
+    if (selection)
+        m_selected.insert(m_selected.begin() + first, selection->begin(), selection->end());
+    else
+        m_selected.insert(m_selected.begin() + first, items.size(), 0);
+    m_map->Reserve(m_rows.size());
+    MapFrom(first);
+    if (m_listener)
+        m_listener->RowsInserted();
+}
+
+void TreeRowModel::RemoveBlock(int first, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_listener)
+        m_listener->RowsAboutToBeRemoved(first, count);
+    for (int i = first; i < first + count; ++i)
+        m_map->Erase(m_rows[static_cast<size_t>(i)]);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_selected.erase(m_selected.begin() + first, m_selected.begin() + first + count);
+    MapFrom(first);
+    if (m_topRow > std::max(RowCount() - 1, 0))
+        m_topRow = std::max(RowCount() - 1, 0);
+    if (m_listener)
+        m_listener->RowsRemoved();
+}
+
+int TreeRowModel::EndOfSubtree(int row) const
+{
+    const I_TreeItem* item = m_rows[static_cast<size_t>(row)];
+    int end = row + 1;
+    while (end < RowCount() && IsInSubtree(m_rows[static_cast<size_t>(end)], item))
+        ++end;
+    return end;
+}
+
+int TreeRowModel::InsertItem(I_TreeItem* item, bool keepExpanded)
+{
+    if (!item || !item->IsVisible())
+        return -1;
+    if (!keepExpanded)
+        item->SetExpanded(false);
+    if (IsShown(item))
+        return -1;
+    int row = RowCount();
+    int level = 0;
+    if (I_TreeItem* parent = item->GetParent()) {
+        const int parentRow = FindItemIndex(parent);
+        if (parentRow < 0)
+            return -1;
+        level = parent->GetLevel() + 1;
+        const int sortId = item->GetSortId();
+        for (row = parentRow + 1; row < RowCount(); ++row) {
+            const I_TreeItem* other = m_rows[static_cast<size_t>(row)];
+            if (other->GetParent() == parent) {
+                if (other->GetSortId() > sortId)
+                    break;
+            } else if (!IsInSubtree(other, parent)) {
+                break;
+            }
+        }
+    }
+    item->SetLevel(level);
+    InsertBlock(row, {item}, nullptr);
+    return row;
+}
+
+int TreeRowModel::AddItem(I_TreeItem* item, bool keepExpanded)
+{
+    if (!item)
+        return 0;
+    if (!keepExpanded)
+        item->SetExpanded(false);
+    I_TreeItem* parent = item->GetParent();
+    if (!parent || parent->IsExpanded())
+        InsertItem(item, true);
+    return 1;
+}
+
+int TreeRowModel::AddItemTree(I_TreeItem* item)
+{
+    if (!item)
+        return 0;
+    if (item->IsVisible()) {
+        item->SetExpanded(false);
+        I_TreeItem* parent = item->GetParent();
+        if (!parent || parent->IsExpanded())
+            InsertItem(item, true);
+    }
+    const unsigned count = item->GetChildCount();
+    for (unsigned i = 0; i < count; ++i)
+        AddItemTree(item->GetChild(i));
+    return 1;
+}
+
+int TreeRowModel::RemoveItemRows(I_TreeItem* item, bool keepOwnRow)
+{
+    const int row = FindItemIndex(item);
+    if (row < 0)
+        return 0;
+    const int end = EndOfSubtree(row);
+    const int first = keepOwnRow ? row + 1 : row;
+    RemoveBlock(first, end - first);
+    return 1;
+}
+
+void TreeRowModel::RemoveAllRows()
+{
+    RemoveBlock(0, RowCount());
+    m_map->Clear();
+    m_topRow = 0;
+}
+
+void TreeRowModel::AppendShownSubtree(I_TreeItem* item, int level, std::vector<I_TreeItem*>& out) const
+{
+    // item is shown and expanded; its visible children follow it, each with its own
+    // shown descendants.
+    for (I_TreeItem* child : ChildrenInRowOrder(item)) {
+        if (!child->IsVisible())
+            continue;
+        child->SetLevel(level);
+        out.push_back(child);
+        if (child->IsExpanded() && child->GetChildCount() > 0)
+            AppendShownSubtree(child, level + 1, out);
+    }
+}
+
+int TreeRowModel::ExpandItem(I_TreeItem* item, bool scroll)
+{
+    if (!item || !item->HasChildren() || item->IsExpanded())
+        return 0;
+    item->SetExpanded(true);
+    const int row = FindItemIndex(item);
+    std::vector<I_TreeItem*> block;
+    for (I_TreeItem* child : ChildrenInRowOrder(item)) {
+        if (!child->IsVisible())
+            continue;
+        child->SetExpanded(false);
+        if (row >= 0 && !IsShown(child)) {
+            child->SetLevel(item->GetLevel() + 1);
+            block.push_back(child);
+        }
+    }
+    // A collapsed item has no descendant rows, so its children go right below it.
+    if (row >= 0)
+        InsertBlock(row + 1, block, nullptr);
+    if (scroll)
+        EnsureChildrenVisible(item);
+    return 1;
+}
+
+void TreeRowModel::ExpandAll(I_TreeItem* item)
+{
+    if (!item)
+        return;
+    ExpandAllFlags(item);
+    const int row = FindItemIndex(item);
+    if (row < 0)
+        return;
+    // Replace the rows below the item by its whole shown subtree in one step; rows
+    // that were shown before keep their selection.
+    const int end = EndOfSubtree(row);
+    std::vector<const I_TreeItem*> selectedBefore;
+    for (int i = row + 1; i < end; ++i)
+        if (m_selected[static_cast<size_t>(i)])
+            selectedBefore.push_back(m_rows[static_cast<size_t>(i)]);
+    std::vector<I_TreeItem*> block;
+    block.reserve(static_cast<size_t>(end - row));
+    if (item->IsExpanded())
+        AppendShownSubtree(item, item->GetLevel() + 1, block);
+    RemoveBlock(row + 1, end - row - 1);
+    if (selectedBefore.empty()) {
+        InsertBlock(row + 1, block, nullptr);
+        return;
+    }
+    std::sort(selectedBefore.begin(), selectedBefore.end());
+    std::vector<char> selection(block.size(), 0);
+    for (size_t i = 0; i < block.size(); ++i)
+        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), block[i]) ? 1 : 0;
+    InsertBlock(row + 1, block, &selection);
+}
+
+int TreeRowModel::CollapseItem(I_TreeItem* item)
+{
+    if (!item || !item->HasChildren() || !item->IsExpanded())
+        return 0;
+    item->SetExpanded(false);
+    const int row = FindItemIndex(item);
+    if (row >= 0) {
+        const int end = EndOfSubtree(row);
+        RemoveBlock(row + 1, end - row - 1);
+    }
+    return 1;
+}
+
+void TreeRowModel::CollapseAll(I_TreeItem* item)
+{
+    if (!item)
+        return;
+    CollapseItem(item);
+    const unsigned count = item->GetChildCount();
+    for (unsigned i = 0; i < count; ++i)
+        CollapseAll(item->GetChild(i));
+}
+
+void TreeRowModel::ToggleItem(I_TreeItem* item)
+{
+    if (!item || !item->HasChildren())
+        return;
+    if (item->IsExpanded())
+        CollapseItem(item);
+    else
+        ExpandItem(item, true);
+}
+
+void TreeRowModel::ToggleRow(int row)
+{
+    ToggleItem(GetItemAt(row));
+}
+
+bool TreeRowModel::AreChildBranchesExpanded(const I_TreeItem* item)
+{
+    if (!item)
+        return true;
+    const unsigned count = item->GetChildCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const I_TreeItem* child = item->GetChild(i);
+        if (child && child->HasChildren() && !child->IsExpanded())
+            return false;
+    }
+    return true;
+}
+
+int TreeRowModel::RowHeight(int row) const
+{
+    I_TreeItem* item = GetItemAt(row);
+    return m_rowHeight ? m_rowHeight(item) : 16;
+}
+
+QRect TreeRowModel::RowRect(int row, int width) const
+{
+    if (row < m_topRow || row >= RowCount())
+        return QRect();
+    int y = 0;
+    for (int r = m_topRow; r < row; ++r)
+        y += RowHeight(r);
+    return QRect(0, y, width, RowHeight(row));
+}
+
+void TreeRowModel::SetTopRow(int row)
+{
+    const int top = std::clamp(row, 0, MaxTopRow());
+    if (top != m_topRow) {
+        m_topRow = top;
+        StateChanged();
+    }
+}
+
+int TreeRowModel::MaxTopRow() const
+{
+    int used = 0;
+    int top = RowCount();
+    while (top > 0 && used + RowHeight(top - 1) <= m_clientHeight) {
+        used += RowHeight(top - 1);
+        --top;
+    }
+    return std::min(top, std::max(RowCount() - 1, 0));
+}
+
+void TreeRowModel::EnsureRowVisible(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    if (row < m_topRow) {
+        SetTopRow(row);
+        return;
+    }
+    int top = m_topRow;
+    auto bottomOf = [&](int t) {
+        int y = 0;
+        for (int r = t; r <= row; ++r)
+            y += RowHeight(r);
+        return y;
+    };
+    while (top < row && bottomOf(top) > m_clientHeight)
+        ++top;
+    SetTopRow(top);
+}
+
+void TreeRowModel::EnsureChildrenVisible(I_TreeItem* item)
+{
+    const int itemRow = FindItemIndex(item);
+    if (itemRow < 0)
+        return;
+    int lastChildRow = -1;
+    for (unsigned i = item->GetChildCount(); i-- > 0;) {
+        lastChildRow = FindItemIndex(item->GetChild(i));
+        if (lastChildRow >= 0)
+            break;
+    }
+    if (lastChildRow < 0)
+        return;
+    const QRect last = RowRect(lastChildRow, 1);
+    if (lastChildRow >= m_topRow && last.y() + last.height() <= m_clientHeight)
+        return;
+    int span = 0;
+    for (int r = itemRow; r <= lastChildRow; ++r)
+        span += RowHeight(r);
+    if (span > m_clientHeight) {
+        SetTopRow(itemRow);
+        return;
+    }
+    int top = m_topRow;
+    auto bottomOf = [&](int t) {
+        int y = 0;
+        for (int r = t; r <= lastChildRow; ++r)
+            y += RowHeight(r);
+        return y;
+    };
+    while (top < lastChildRow && bottomOf(top) > m_clientHeight)
+        ++top;
+    SetTopRow(top);
+}
+
+I_TreeItem* TreeRowModel::ItemFromPoint(int x, int y, int* rowOut) const
+{
+    int top = 0;
+    for (int r = m_topRow; r < RowCount() && top <= m_clientHeight; ++r) {
+        const int h = RowHeight(r);
+        if (x >= 0 && y >= top && y < top + h) {
+            if (rowOut)
+                *rowOut = r;
+            return m_rows[static_cast<size_t>(r)];
+        }
+        top += h;
+    }
+    if (rowOut)
+        *rowOut = -1;
+    return nullptr;
+}
+
+int TreeRowModel::SelectItem(I_TreeItem* item)
+{
+    const int row = FindItemIndex(item);
+    if (row < 0)
+        return 0;
+    std::fill(m_selected.begin(), m_selected.end(), 0);
+    m_selected[static_cast<size_t>(row)] = 1;
+    m_caretRow = row;
+    StateChanged();
+    return 1;
+}
+
+bool TreeRowModel::IsItemSelected(const I_TreeItem* item) const
+{
+    return IsRowSelected(FindItemIndex(item));
+}
+
+bool TreeRowModel::IsRowSelected(int row) const
+{
+    return row >= 0 && row < RowCount() && m_selected[static_cast<size_t>(row)];
+}
+
+void TreeRowModel::SetRowSelected(int row, bool selected)
+{
+    if (row >= 0 && row < RowCount()) {
+        m_selected[static_cast<size_t>(row)] = selected ? 1 : 0;
+        StateChanged();
+    }
+}
+
+void TreeRowModel::ClearSelection()
+{
+    std::fill(m_selected.begin(), m_selected.end(), 0);
+    StateChanged();
+}
+
+void TreeRowModel::SelectRange(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 0);
+    last = std::min(last, RowCount() - 1);
+    for (int r = first; r <= last; ++r)
+        m_selected[static_cast<size_t>(r)] = 1;
+    StateChanged();
+}
+
+void TreeRowModel::SelectAll()
+{
+    std::fill(m_selected.begin(), m_selected.end(), 1);
+    StateChanged();
+}
+
+int TreeRowModel::GetSelectedCount() const
+{
+    return static_cast<int>(std::count(m_selected.begin(), m_selected.end(), 1));
+}
+
+void TreeRowModel::GetSelectedIndexes(std::vector<int>& rows) const
+{
+    for (int r = 0; r < RowCount(); ++r)
+        if (m_selected[static_cast<size_t>(r)])
+            rows.push_back(r);
+}
+
+void TreeRowModel::GetSelectedItems(std::vector<I_TreeItem*>& items) const
+{
+    items.clear();
+    for (int r = 0; r < RowCount(); ++r)
+        if (m_selected[static_cast<size_t>(r)])
+            items.push_back(m_rows[static_cast<size_t>(r)]);
+}
+
+bool TreeRowModel::HasLaterSibling(int row) const
+{
+    const I_TreeItem* item = m_rows[static_cast<size_t>(row)];
+    if (const I_TreeItem* parent = item->GetParent()) {
+        // The first row after the item's subtree is a sibling exactly when a later
+        // sibling is shown; looking at the parent's children keeps this per row cheap.
+        for (unsigned i = parent->GetChildCount(); i-- > 0;) {
+            const I_TreeItem* child = parent->GetChild(i);
+            if (child == item)
+                return false;
+            const int r = FindItemIndex(child);
+            if (r > row)
+                return true;
+        }
+        return false;
+    }
+    // Top-level items: a later one exists when the last row belongs to another one.
+    const I_TreeItem* top = m_rows.back();
+    while (top->GetParent())
+        top = top->GetParent();
+    return top != item && FindItemIndex(top) > row;
+}
+
+TreeRowDecoration TreeRowModel::Decorate(int row, const QRect& rect) const
+{
+    TreeRowDecoration d;
+    I_TreeItem* item = GetItemAt(row);
+    if (!item)
+        return d;
+    const int level = item->GetLevel();
+    d.indent = level * kLevelIndent;
+    d.content = rect.adjusted(d.indent + 2, 0, 0, 0);
+    const int x = rect.left() + d.indent - 10;
+    const int top = rect.top();
+    const int bottom = rect.top() + rect.height();
+    const int middle = (top + bottom) / 2;
+    if (row > 0) {
+        d.lines.emplace_back(x, top, x, middle);
+        d.lines.emplace_back(x, middle, rect.left() + d.indent, middle);
+        const I_TreeItem* next = GetItemAt(row + 1);
+        if (next && next->GetParent() == item->GetParent())
+            d.lines.emplace_back(x, middle, x, bottom);
+        if (HasLaterSibling(row))
+            d.lines.emplace_back(x, top, x, bottom);
+        const I_TreeItem* ancestor = item->GetParent();
+        for (int k = 1; ancestor && k <= level; ++k, ancestor = ancestor->GetParent()) {
+            const int ancestorRow = FindItemIndex(ancestor);
+            if (ancestorRow >= 0 && HasLaterSibling(ancestorRow)) {
+                const int column = x - kLevelIndent * k;
+                d.lines.emplace_back(column, top, column, bottom);
+            }
+        }
+    }
+    if (item->HasChildren()) {
+        d.hasExpander = true;
+        d.expanderBox = QRect(QPoint(x - 4, middle - 4), QPoint(x + 4, middle + 4));
+        d.signs.emplace_back(x - 2, middle, x + 3, middle);
+        if (!item->IsExpanded())
+            d.signs.emplace_back(x, middle - 2, x, middle + 3);
+        d.shadow.emplace_back(x - 2, middle + 5, x + 5, middle + 5);
+        d.shadow.emplace_back(x + 5, middle + 5, x + 5, middle - 2);
+    }
+    return d;
+}
+
+bool TreeRowModel::InExpanderArea(int row, int x, int y) const
+{
+    const I_TreeItem* item = GetItemAt(row);
+    const QRect rect = RowRect(row, 1);
+    if (!item || rect.isNull())
+        return false;
+    const int indent = item->GetLevel() * kLevelIndent;
+    const int middle = (rect.top() + rect.top() + rect.height()) / 2;
+    return x >= indent - 14 && x <= indent - 6 && y >= middle - 4 && y <= middle + 4;
+}
+
+bool TreeRowModel::OnLButtonDown(int x, int y, Qt::KeyboardModifiers modifiers)
+{
+    int row = -1;
+    I_TreeItem* item = ItemFromPoint(x, y, &row);
+    m_mouseState = 0;
+    if (!item)
+        return true;
+    const bool expanderArea = InExpanderArea(row, x, y);
+    if (expanderArea && item->HasChildren()) {
+        ToggleItem(item);
+        return false;
+    }
+    const bool caretValid = m_caretRow >= 0 && m_caretRow < RowCount();
+    if ((modifiers & Qt::ShiftModifier) && caretValid) {
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+        SelectRange(m_caretRow, row);
+    } else if (modifiers & Qt::ControlModifier) {
+        SetRowSelected(row, !IsRowSelected(row));
+    } else if (IsRowSelected(row)) {
+        m_mouseState = 2;
+    } else if (!expanderArea) {
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+        SetRowSelected(row, true);
+    }
+    m_caretRow = row;
+    m_downX = x;
+    m_downY = y;
+    StateChanged();
+    return true;
+}
+
+void TreeRowModel::OnLButtonUp()
+{
+    if (m_mouseState == 2 && (GetSelectedCount() > 1 || !IsRowSelected(m_caretRow))) {
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+        SetRowSelected(m_caretRow, true);
+    }
+    m_mouseState = 0;
+    m_downX = -1;
+    m_downY = -1;
+}
+
+bool TreeRowModel::OnMouseMove(int x, int y, bool leftButtonDown, bool dragRunning)
+{
+    if (dragRunning || !leftButtonDown || GetSelectedCount() == 0 || (x == m_downX && y == m_downY))
+        return false;
+    // Only a move after a press in this list starts a drag.
+    if (m_downX == -1 && m_downY == -1)
+        return false;
+    m_mouseState = 0;
+    return true;
+}
+
+void TreeRowModel::OnRButtonDown(int x, int y, Qt::KeyboardModifiers modifiers)
+{
+    int row = -1;
+    if (ItemFromPoint(x, y, &row)) {
+        m_caretRow = row;
+        if (modifiers & Qt::ControlModifier) {
+            SetRowSelected(row, !IsRowSelected(row));
+        } else if (!IsRowSelected(row)) {
+            std::fill(m_selected.begin(), m_selected.end(), 0);
+            SetRowSelected(row, true);
+        }
+    } else {
+        ClearSelection();
+        m_caretRow = -1;
+    }
+    StateChanged();
+}
+
+void TreeRowModel::OnLButtonDblClk(int x, int y)
+{
+    I_TreeItem* item = ItemFromPoint(x, y);
+    if (item && item->HasChildren())
+        ToggleItem(item);
+}
+
+void TreeRowModel::OnMouseWheel(int delta)
+{
+    SetTopRow(delta > 0 ? std::max(m_topRow - kWheelRows, 0) : m_topRow + kWheelRows);
+}
+
+void TreeRowModel::MoveTo(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ShiftModifier))
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+    SetRowSelected(row, true);
+    EnsureRowVisible(row);
+    m_caretRow = row;
+    StateChanged();
+}
+
+TreeRowModel::KeyResult TreeRowModel::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    KeyResult result;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    const int last = RowCount() - 1;
+    // A caret outside the rows (after a right-click on empty space) moves from the
+    // nearest end instead of to a row that does not exist.
+    const int caret = std::clamp(m_caretRow, -1, last + 1);
+    switch (key) {
+    case Qt::Key_Return:
+        ToggleRow(m_caretRow);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (last < 0)
+            break;
+        const int from = std::clamp(caret, 0, last);
+        const int r = key == Qt::Key_PageUp ? std::max(from - kPageRows, 0) : std::min(from + kPageRows, last);
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+        if (shift)
+            SelectRange(std::min(r, from), std::max(r, from));
+        MoveTo(r, Qt::ShiftModifier);
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (key == Qt::Key_Left) {
+            I_TreeItem* item = GetCaretItem();
+            if (item && item->HasChildren() && item->IsExpanded())
+                CollapseItem(item);
+        }
+        if (caret <= 0 || last < 0) {
+            result.handled = false;
+            return result;
+        }
+        MoveTo(std::min(caret - 1, last), modifiers);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (key == Qt::Key_Right) {
+            I_TreeItem* item = GetCaretItem();
+            if (item && item->HasChildren() && !item->IsExpanded())
+                ExpandItem(item, true);
+        }
+        if (caret >= last) {
+            result.handled = false;
+            return result;
+        }
+        MoveTo(caret + 1, modifiers);
+        break;
+    case Qt::Key_Insert:
+        if (ctrl)
+            result.commands.push_back(CmdCopy);
+        if (shift)
+            result.commands.push_back(CmdPaste);
+        break;
+    case Qt::Key_Delete:
+        result.commands.push_back(shift ? CmdCut : CmdDelete);
+        break;
+    case Qt::Key_A:
+        if (ctrl)
+            SelectAll();
+        break;
+    case Qt::Key_C:
+        if (ctrl)
+            result.commands.push_back(CmdCopy);
+        break;
+    case Qt::Key_V:
+        if (ctrl)
+            result.commands.push_back(CmdPaste);
+        break;
+    case Qt::Key_X:
+        if (ctrl)
+            result.commands.push_back(CmdCut);
+        break;
+    case Qt::Key_Asterisk:
+        if (keypad) {
+            if (I_TreeItem* first = GetItemAt(0)) {
+                result.waitCursor = true;
+                if (AreChildBranchesExpanded(first)) {
+                    CollapseAll(first);
+                    ExpandItem(first, false);
+                } else {
+                    ExpandAll(first);
+                }
+            }
+        }
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        if (keypad) {
+            std::vector<I_TreeItem*> items;
+            GetSelectedItems(items);
+            for (I_TreeItem* item : items) {
+                if (key == Qt::Key_Plus)
+                    ExpandAll(item);
+                else
+                    CollapseItem(item);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}
