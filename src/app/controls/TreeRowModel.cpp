@@ -132,23 +132,55 @@ std::vector<I_TreeItem*> ChildrenInRowOrder(const I_TreeItem* item)
     return children;
 }
 
-// What expanding every item of a subtree one by one does to the flags: an item with
-// children that is collapsed opens, and its visible children are first closed as
-// their rows are placed; then the same for every descendant.
-void ExpandAllFlags(I_TreeItem* item)
+// Calls f for each child in row order: by sort id, equal ids in child order.
+// Children are kept sorted as a rule, so the copy is made only when they are not.
+template <class F>
+void ForEachChildInRowOrder(const I_TreeItem* item, F&& f)
 {
     const unsigned count = item->GetChildCount();
+    int previous = 0;
+    bool sorted = true;
+    for (unsigned i = 0; i < count && sorted; ++i) {
+        const I_TreeItem* child = item->GetChild(i);
+        if (!child)
+            continue;
+        if (i > 0 && child->GetSortId() < previous)
+            sorted = false;
+        previous = child->GetSortId();
+    }
+    if (sorted) {
+        for (unsigned i = 0; i < count; ++i)
+            if (I_TreeItem* child = item->GetChild(i))
+                f(child);
+        return;
+    }
+    for (I_TreeItem* child : ChildrenInRowOrder(item))
+        f(child);
+}
+
+// Expanding every item of a subtree one by one, in one walk: an item with children
+// that is collapsed opens, and its visible children are first closed as their rows
+// are placed; then the same for every descendant, hidden ones included. The rows of
+// the shown items (below a shown item) are appended in row order.
+void ExpandAllWalk(I_TreeItem* item, bool shown, int level, std::vector<I_TreeItem*>& rows)
+{
     if (item->HasChildren() && !item->IsExpanded()) {
         item->SetExpanded(true);
+        const unsigned count = item->GetChildCount();
         for (unsigned i = 0; i < count; ++i) {
             I_TreeItem* child = item->GetChild(i);
             if (child && child->IsVisible())
                 child->SetExpanded(false);
         }
     }
-    for (unsigned i = 0; i < count; ++i)
-        if (I_TreeItem* child = item->GetChild(i))
-            ExpandAllFlags(child);
+    ForEachChildInRowOrder(item, [&](I_TreeItem* child) {
+        const bool childShown = shown && child->IsVisible();
+        if (childShown) {
+            child->SetLevel(level);
+            rows.push_back(child);
+        }
+        ExpandAllWalk(child, childShown, level + 1, rows);
+    });
 }
 
 } // namespace
@@ -313,20 +345,6 @@ void TreeRowModel::RemoveAllRows()
     m_topRow = 0;
 }
 
-void TreeRowModel::AppendShownSubtree(I_TreeItem* item, int level, std::vector<I_TreeItem*>& out) const
-{
-    // item is shown and expanded; its visible children follow it, each with its own
-    // shown descendants.
-    for (I_TreeItem* child : ChildrenInRowOrder(item)) {
-        if (!child->IsVisible())
-            continue;
-        child->SetLevel(level);
-        out.push_back(child);
-        if (child->IsExpanded() && child->GetChildCount() > 0)
-            AppendShownSubtree(child, level + 1, out);
-    }
-}
-
 int TreeRowModel::ExpandItem(I_TreeItem* item, bool scroll)
 {
     if (!item || !item->HasChildren() || item->IsExpanded())
@@ -355,10 +373,12 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
 {
     if (!item)
         return;
-    ExpandAllFlags(item);
     const int row = FindItemIndex(item);
-    if (row < 0)
+    std::vector<I_TreeItem*> block;
+    if (row < 0) {
+        ExpandAllWalk(item, false, 0, block);
         return;
+    }
     // Replace the rows below the item by its whole shown subtree in one step; rows
     // that were shown before keep their selection.
     const int end = EndOfSubtree(row);
@@ -366,10 +386,8 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     for (int i = row + 1; i < end; ++i)
         if (m_selected[static_cast<size_t>(i)])
             selectedBefore.push_back(m_rows[static_cast<size_t>(i)]);
-    std::vector<I_TreeItem*> block;
     block.reserve(static_cast<size_t>(end - row));
-    if (item->IsExpanded())
-        AppendShownSubtree(item, item->GetLevel() + 1, block);
+    ExpandAllWalk(item, true, item->GetLevel() + 1, block);
     RemoveBlock(row + 1, end - row - 1);
     if (selectedBefore.empty()) {
         InsertBlock(row + 1, block, nullptr);

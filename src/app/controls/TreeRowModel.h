@@ -146,7 +146,6 @@ private:
     void RemoveBlock(int first, int count);
     void MapFrom(int first);
     int EndOfSubtree(int row) const;
-    void AppendShownSubtree(I_TreeItem* item, int level, std::vector<I_TreeItem*>& out) const;
     void StateChanged();
 
     std::vector<I_TreeItem*> m_rows;

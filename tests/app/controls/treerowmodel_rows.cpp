@@ -2,6 +2,8 @@
 
 #include "TreeFixture.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
