@@ -54,10 +54,8 @@ TEST(InfoWindowState, BarCoversThePercentOfTheWidth)
     } cases[] = {{0.0, -1}, {0.1, 0}, {12.5, 75}, {33.3, 199}, {100.0, 600}, {250.0, 600}, {-5.0, 0}};
     for (const Case& c : cases) {
         const QRect bar = InfoWindowState::BarRect(client, c.percent);
-        if (c.width < 0)
-            EXPECT_TRUE(bar.isNull()) << c.percent;
-        else
-            EXPECT_EQ(bar, QRect(0, 0, c.width, 24)) << c.percent;
+        const QRect expected = c.width < 0 ? QRect() : QRect(0, 0, c.width, 24);
+        EXPECT_EQ(bar, expected) << c.percent;
     }
 }
 
