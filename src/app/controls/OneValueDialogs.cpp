@@ -21,6 +21,17 @@ DialogMessageHook& MessageHook()
     return hook;
 }
 
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
+
+} // namespace
+
+void ShowDialogMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    ShowMessage(parent, icon, caption, text);
+}
+
+namespace {
+
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
     if (MessageHook()) {

@@ -21,6 +21,8 @@ class QTimeEdit;
 using DialogMessageHook = std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                              const QString& text)>;
 void SetDialogMessageHook(DialogMessageHook hook);
+// Shows a message box owned by parent (or hands it to the hook).
+void ShowDialogMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
 // Asks for a name: OK only while the text is not empty.
 class OneParamDlg : public QDialog
