@@ -1,5 +1,7 @@
 #include "app/controls/OneValueDialogs.h"
 
+#include "settings/StrCommon.h"
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,12 +47,11 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption
 // OK and Cancel with the language texts (OK the default button).
 QDialogButtonBox* MakeButtons(QDialog* dialog, bool withCancel = true)
 {
-    const OneValueTexts& t = OneValueDialogTexts();
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(t.ok, QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     if (withCancel)
-        buttons->addButton(t.cancel, QDialogButtonBox::RejectRole);
+        buttons->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -157,8 +158,7 @@ void OneParamEditComboDlg::accept()
 {
     const QString text = m_combo->currentText();
     if (!OneValueRules::AcceptEditComboText(text, m_proposals, numericCheck, minimum, maximum)) {
-        const OneValueTexts& t = OneValueDialogTexts();
-        ShowMessage(this, QMessageBox::Critical, t.error, t.invalidValue);
+        ShowMessage(this, QMessageBox::Critical, g_strCommon.Error, g_strCommon.msgInvalidVal);
         return;
     }
     value = text;
@@ -194,10 +194,9 @@ void OneParamDateTime::accept()
 DateIntervalDlg::DateIntervalDlg(const QString& caption, QWidget* parent, double fromValue, double toValue)
     : QDialog(parent), from(fromValue), to(toValue)
 {
-    const OneValueTexts& t = OneValueDialogTexts();
     setWindowTitle(caption);
-    m_fromBox = new QCheckBox(t.from + ":", this);
-    m_toBox = new QCheckBox(t.to + ":", this);
+    m_fromBox = new QCheckBox(g_strCommon.From + ":", this);
+    m_toBox = new QCheckBox(g_strCommon.To + ":", this);
     m_fromDate = new QDateEdit(this);
     m_toDate = new QDateEdit(this);
     for (QDateEdit* edit : {m_fromDate, m_toDate}) {
@@ -231,8 +230,7 @@ void DateIntervalDlg::accept()
     double t = 0.0;
     if (!OneValueRules::MakeDateInterval(m_fromBox->isChecked(), m_fromDate->date(), m_toBox->isChecked(),
                                          m_toDate->date(), f, t)) {
-        const OneValueTexts& texts = OneValueDialogTexts();
-        ShowMessage(this, QMessageBox::Warning, texts.warning, texts.dateFromMustBeLower);
+        ShowMessage(this, QMessageBox::Warning, g_strCommon.Warning, g_strCommon.msgDtFromMstSmallerTo);
         return;
     }
     from = f;

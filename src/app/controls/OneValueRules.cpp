@@ -2,12 +2,6 @@
 
 #include "common/NumberText.h"
 
-OneValueTexts& OneValueDialogTexts()
-{
-    static OneValueTexts texts;
-    return texts;
-}
-
 namespace OneValueRules {
 
 int PreselectedIndex(const std::vector<std::pair<QString, int>>& pairs, int value)

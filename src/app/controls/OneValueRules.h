@@ -10,20 +10,6 @@
 #include <utility>
 #include <vector>
 
-// Texts of the small dialogs. The English defaults stand until start-up fills them
-// from the language texts of the "Common" section.
-struct OneValueTexts
-{
-    QString ok = "OK";
-    QString cancel = "Cancel";
-    QString from = "From";
-    QString to = "To";
-    QString error = "Error";
-    QString warning = "Warning";
-    QString invalidValue = "Invalid value";
-    QString dateFromMustBeLower = "Date from, must be lower than date to.";
-};
-OneValueTexts& OneValueDialogTexts();
 
 // The rules of the one-value dialogs, without windows.
 namespace OneValueRules {

@@ -4,6 +4,7 @@
 #include "app/controls/OneValueDialogs.h"
 
 #include "graph/ColorScheme.h"
+#include "settings/StrCommon.h"
 #include "graph/DrawPrimitives.h"
 
 #include <QColorDialog>
@@ -88,6 +89,13 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const
     return index.column() == 0 ? item->GetName() : item->DisplayText();
 }
 
+QVariant PropertyGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == 0 ? g_strCommon.Property : g_strCommon.Value;
+}
+
 void PropertyGridModel::Append(IPropertyItem* item)
 {
     const int row = rowCount();
@@ -124,12 +132,20 @@ CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent) : QTableView(parent), m_mo
     setShowGrid(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const PropertyGridTexts& t = PropertyTexts();
-    m_model->setHeaderData(0, Qt::Horizontal, t.property);
-    m_model->setHeaderData(1, Qt::Horizontal, t.value);
 }
 
-CPropertyGridCtrl::~CPropertyGridCtrl() = default;
+CPropertyGridCtrl::~CPropertyGridCtrl()
+{
+    CloseEditors();
+}
+
+void CPropertyGridCtrl::CloseEditors()
+{
+    // An open editor reports to its property; it goes before the properties do.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<CFloatingEditBox*>(editor) || qobject_cast<CFloatingComboBox*>(editor))
+            delete editor;
+}
 
 const std::vector<IPropertyItem*>& CPropertyGridCtrl::PropertyItems() const
 {
@@ -190,6 +206,7 @@ int CPropertyGridCtrl::IndexOfProperty(const IPropertyItem* property) const
 
 void CPropertyGridCtrl::RemoveAllProperties()
 {
+    CloseEditors();
     clearSpans();
     m_model->Clear();
 }

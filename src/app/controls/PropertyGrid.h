@@ -17,6 +17,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The column titles: the common texts Property and Value.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void Append(IPropertyItem* item);
     void Clear();
@@ -69,6 +71,7 @@ protected:
 
 private:
     void SizeColumns();
+    void CloseEditors();
 
     PropertyGridModel* m_model;
     bool m_created = false;

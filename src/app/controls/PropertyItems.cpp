@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
+#include "settings/StrCommon.h"
 #include "settings/StrManager.h"
 
 #include <QFontInfo>
@@ -13,12 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-
-PropertyGridTexts& PropertyTexts()
-{
-    static PropertyGridTexts texts;
-    return texts;
-}
 
 namespace {
 
@@ -95,7 +90,7 @@ void CEditorProperty::Changed()
 void CEditorProperty::Warn(const QString& text)
 {
     if (m_owner)
-        m_owner->ShowWarning(PropertyTexts().warning, text);
+        m_owner->ShowWarning(g_strCommon.Warning, text);
 }
 
 QRect CCheckBoxProperty::BoxRect(const QRect& cell)
@@ -186,7 +181,7 @@ void CEditIntProperty::OnEditorText(const QString& typed)
 {
     const int v = ParseInt(typed);
     if (v < min || v > max) {
-        Warn(FormatPrintf(PropertyTexts().valueBetweenInt, {min, max}));
+        Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanInt, {min, max}));
         return;
     }
     value = v;
@@ -229,7 +224,7 @@ void CEditDblProperty::OnEditorText(const QString& typed)
         Changed();
         return;
     }
-    Warn(FormatPrintf(PropertyTexts().valueBetweenDbl, {min, max}));
+    Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanDbl, {min, max}));
 }
 
 QString CEditDblProperty::DisplayText() const
@@ -315,7 +310,7 @@ void CComboIntTextProperty::OnEditorText(const QString& chosen)
     }
     const int v = ParseInt(chosen);
     if (v < min || v > max) {
-        Warn(FormatPrintf(PropertyTexts().valueBetweenInt, {min, max}));
+        Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanInt, {min, max}));
         return;
     }
     value = v;

@@ -16,17 +16,6 @@
 class QObject;
 class QPainter;
 
-// Texts of the property grids. The English defaults stand until start-up fills them
-// from the language texts of the "Common" section.
-struct PropertyGridTexts
-{
-    QString property = "Property";
-    QString value = "Value";
-    QString warning = "Warning";
-    QString valueBetweenInt = "Value must be between <%d, %d>";
-    QString valueBetweenDbl = "Value must be between <%2.3f, %2.3f>";
-};
-PropertyGridTexts& PropertyTexts();
 
 class IPropertyItem;
 

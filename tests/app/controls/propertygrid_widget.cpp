@@ -80,6 +80,8 @@ TEST(PropertyGridWidget, ClicksEditValuesAndSelectRows)
 
     if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty())
         window.grab().save(QString::fromLocal8Bit(dir) + "/propertygrid.png");
+    // An editor still open when the properties go is closed first.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, grid->ValueCell(6).center());
     grid->RemoveAllProperties();
     EXPECT_EQ(grid->PropertyCount(), 0);
     EXPECT_EQ(grid->FindProperty("Gain"), nullptr);
