@@ -223,6 +223,16 @@ TEST(PropertyKinds, ValueParseClampAndDisplay)
              return new CDirectoryProperty(&g, "Reports", "/data/reports");
          },
          [](IPropertyItem* p) { p->StartEdit(kCell); }, "/data/reports", {"changed Reports"}},
+        {"font shows face and points; a cancelled dialog changes nothing",
+         [](FakeGrid& g, ICallBack*) {
+             LOGFONT font;
+             const QString face = "Arial";
+             for (int i = 0; i < face.size(); ++i)
+                 font.lfFaceName[i] = face[i].unicode();
+             font.lfHeight = -16;
+             return new CFontProperty(&g, "Axis font", font, 0x000000FF);
+         },
+         [](IPropertyItem* p) { EXPECT_TRUE(p->StartEdit(kCell)); }, "Arial, 12", {}},
         {"integer greyed by SetEnabled(0) opens no editor",
          [](FakeGrid& g, ICallBack* c) { return new CEditIntProperty(&g, "Lines", 5, 2, 16, c); },
          [](IPropertyItem* p) {
