@@ -1,0 +1,145 @@
+#include "db/server/OdbcEnv.h"
+
+#include "db/server/OdbcText.h"
+#include "common/TimeValue.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <memory>
+
+void ODBCLog::Add(const QString& text)
+{
+    const SYSTEMTIME now = GetLocalTime();
+    const QString line = QStringLiteral("{%1/%2/%3 %4:%5:%6.%7  %8\n")
+                             .arg(now.wYear, 4, 10, QLatin1Char('0'))
+                             .arg(now.wMonth, 2, 10, QLatin1Char('0'))
+                             .arg(now.wDay, 2, 10, QLatin1Char('0'))
+                             .arg(now.wHour, 2, 10, QLatin1Char('0'))
+                             .arg(now.wMinute, 2, 10, QLatin1Char('0'))
+                             .arg(now.wSecond, 2, 10, QLatin1Char('0'))
+                             .arg(now.wMilliseconds, 3, 10, QLatin1Char('0'))
+                             .arg(text);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_lines.append(line);
+}
+
+QStringList ODBCLog::Lines() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lines;
+}
+
+ODBCEnv::ODBCEnv()
+{
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        m_log.Add(QStringLiteral("ODBC : Error while allocating the env. handle"));
+        return;
+    }
+    m_env = env;
+    if (!SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+        m_log.Add(QStringLiteral("ODBC : Error while setting the env. attr"));
+    ReadDrivers();
+}
+
+ODBCEnv::~ODBCEnv()
+{
+    if (m_env)
+        SQLFreeHandle(SQL_HANDLE_ENV, static_cast<SQLHENV>(m_env));
+}
+
+void ODBCEnv::ReadDrivers()
+{
+    m_drivers.clear();
+    if (!m_env)
+        return;
+    SQLWCHAR description[128];
+    SQLWCHAR attributes[1024];
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT descriptionLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        const SQLRETURN rc = SQLDriversW(static_cast<SQLHENV>(m_env), direction, description, 128,
+                                         &descriptionLength, attributes, 1024, &attributesLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        m_drivers.push_back(FromSqlWchar(description));
+        direction = SQL_FETCH_NEXT;
+    }
+}
+
+bool ODBCEnv::IsDriverInstalled(const QString& driverName)
+{
+    ReadDrivers();
+    for (const QString& driver : m_drivers) {
+        if (driver.compare(driverName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool ODBCEnv::BrowseServers(std::vector<QString>& servers, const QString& driverName)
+{
+    if (!m_env)
+        return true;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(m_env), &dbc)))
+        return true;
+    const std::u16string request = ToSqlText(QStringLiteral("DRIVER={%1};").arg(driverName));
+    std::vector<SQLWCHAR> answer(8196, 0);
+    SQLSMALLINT answerLength = 0;
+    SQLBrowseConnectW(dbc, SqlChars(request), SQL_NTS, answer.data(), SQLSMALLINT(answer.size() - 1), &answerLength);
+    const int length = qBound(0, int(answerLength), int(answer.size() - 1));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(answer.data()), length);
+    for (const QString& name : ParseBrowseServerList(text))
+        servers.push_back(name);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    return true;
+}
+
+std::vector<QString> ParseBrowseServerList(const QString& answer)
+{
+    std::vector<QString> names;
+    const qsizetype open = answer.indexOf(QLatin1Char('{'));
+    if (open < 0)
+        return names;
+    QString name;
+    for (qsizetype i = open + 1; i < answer.size(); ++i) {
+        const QChar c = answer[i];
+        if (c == QLatin1Char(',') || c == QLatin1Char('}')) {
+            if (!name.isEmpty())
+                names.push_back(name);
+            name.clear();
+            if (c == QLatin1Char('}'))
+                break;
+        } else {
+            name.append(c);
+        }
+    }
+    return names;
+}
+
+namespace {
+std::unique_ptr<ODBCEnv>& Instance()
+{
+    static std::unique_ptr<ODBCEnv> env;
+    return env;
+}
+} // namespace
+
+ODBCEnv* GetOdbcEnv()
+{
+    std::unique_ptr<ODBCEnv>& env = Instance();
+    if (!env)
+        env = std::make_unique<ODBCEnv>();
+    return env.get();
+}
+
+void FreeOdbcEnv() { Instance().reset(); }
+
+bool EnumOdbcServers(std::vector<QString>& servers, const QString& driverName)
+{
+    return GetOdbcEnv()->BrowseServers(servers, driverName);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <vector>
+
+// The environment's own record of its set-up failures, kept in memory only.
+class ODBCLog
+{
+public:
+    // Appends "{yyyy/mm/dd hh:mm:ss.mmm  text\n" with the local time.
+    void Add(const QString& text);
+    QStringList Lines() const;
+
+private:
+    mutable std::mutex m_lock;
+    QStringList m_lines;
+};
+
+// The one ODBC 3 environment of a process: connections are allocated on its handle,
+// the server back ends ask it whether their driver is installed. Created on first
+// use from the thread that opens or lists databases, deleted at exit.
+class ODBCEnv
+{
+public:
+    ODBCEnv();
+    ~ODBCEnv();
+    ODBCEnv(const ODBCEnv&) = delete;
+    ODBCEnv& operator=(const ODBCEnv&) = delete;
+
+    // The environment handle (an SQLHENV); null when allocating it failed.
+    void* GetHandle() const { return m_env; }
+
+    // Refills the list of installed driver descriptions.
+    void ReadDrivers();
+    const std::vector<QString>& GetDrivers() const { return m_drivers; }
+    // Reads the driver list afresh and compares without regard to letter case.
+    bool IsDriverInstalled(const QString& driverName);
+    // Appends the names of the first braced value list of the driver's browse
+    // answer (the servers offered for SERVER); true also when nothing was found.
+    bool BrowseServers(std::vector<QString>& servers, const QString& driverName);
+
+    const ODBCLog& GetLog() const { return m_log; }
+
+private:
+    void* m_env = nullptr;
+    std::vector<QString> m_drivers;
+    ODBCLog m_log;
+};
+
+// The process-wide environment, made on first use.
+ODBCEnv* GetOdbcEnv();
+// Deletes the process-wide environment (at exit, after every connection is gone).
+void FreeOdbcEnv();
+bool EnumOdbcServers(std::vector<QString>& servers, const QString& driverName);
+
+// The names of the first "{a,b,...}" list of a browse answer; empty names dropped.
+std::vector<QString> ParseBrowseServerList(const QString& answer);

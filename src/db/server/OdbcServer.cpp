@@ -1,0 +1,692 @@
+#include "db/server/OdbcServer.h"
+
+#include "db/SqlRowCondition.h"
+#include "db/server/OdbcEnv.h"
+#include "db/server/OdbcText.h"
+#include "common/SDStructure.h"
+#include "model/dbinterface/DbError.h"
+#include "platform/InfoWnd.h"
+
+#include <QFile>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+SQLHSTMT Stmt(void* handle) { return static_cast<SQLHSTMT>(handle); }
+
+// The C type a column of this binding is read as.
+SQLSMALLINT ReadCType(const ColumnBinding& binding)
+{
+    switch (binding.type) {
+    case BindType::Text:
+    case BindType::Structure:
+        return SQL_C_WCHAR;
+    case BindType::Integer:
+        return SQL_C_SLONG;
+    case BindType::Real:
+        return binding.size == 4 ? SQL_C_FLOAT : SQL_C_DOUBLE;
+    case BindType::Binary:
+        return SQL_C_BINARY;
+    case BindType::Timestamp:
+        return SQL_C_TYPE_TIMESTAMP;
+    default:
+        return SQL_C_DEFAULT;
+    }
+}
+
+bool IsSearchedChange(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(QStringLiteral("UPDATE")) || head.startsWith(QStringLiteral("DELETE"));
+}
+
+bool IsTextType(BindType type) { return type == BindType::Text || type == BindType::Structure; }
+
+// The bindings up to the end marker, at most max.
+int UsedColumns(const std::vector<ColumnBinding>& columns, int max)
+{
+    int n = 0;
+    for (const ColumnBinding& c : columns) {
+        if (n >= max || !c.target || (c.size == 0 && !IsTextType(c.type)))
+            break;
+        ++n;
+    }
+    return n;
+}
+
+// Table names of the code: a plain identifier, on MS SQL Server with "[dbo]." before it.
+bool IsCodeTableName(const QString& table)
+{
+    static const QString dbo = QStringLiteral("[dbo].");
+    const QString bare = table.startsWith(dbo, Qt::CaseInsensitive) ? table.mid(dbo.size()) : table;
+    return SqlRowCondition::IsPlainIdentifier(bare);
+}
+
+} // namespace
+
+// Holds the statement lock and one statement handle; frees the handle on every way
+// out unless the diagnostics released it with a lost connection.
+class StatementScope
+{
+public:
+    StatementScope(ODBC_Server& server, const char* notConnectedText) : m_server(server), m_guard(server.m_statementLock)
+    {
+        if (!server.IsConnected()) {
+            server.Report(QString::fromLatin1(notConnectedText));
+            return;
+        }
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(server.m_dbc), &stmt))) {
+            server.ReportConnectionDiagnostics();
+            return;
+        }
+        handle = stmt;
+    }
+    ~StatementScope()
+    {
+        if (handle)
+            SQLFreeHandle(SQL_HANDLE_STMT, Stmt(handle));
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+    bool Ok() const { return handle != nullptr; }
+    void Diagnostics() { m_server.ReportStatementDiagnostics(handle); }
+
+    void* handle = nullptr;
+
+private:
+    ODBC_Server& m_server;
+    std::lock_guard<std::recursive_mutex> m_guard;
+};
+
+ODBC_Server::ODBC_Server(IDbError* errorSink) : m_sink(errorSink) {}
+
+ODBC_Server::~ODBC_Server()
+{
+    if (m_dbc) {
+        SQLDisconnect(static_cast<SQLHDBC>(m_dbc));
+        SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc));
+        m_dbc = nullptr;
+    }
+}
+
+void ODBC_Server::Report(const QString& text)
+{
+    if (m_sink)
+        m_sink->ReportError(QStringLiteral("%s"), {text});
+}
+
+bool ODBC_Server::Connect(const QString& connectionString, void* parentWindow, int isolation)
+{
+    if (m_dbc) {
+        Report(QStringLiteral("Dbase :  allready connected -> disconnecting"));
+        Disconnect();
+    }
+    ODBCEnv* env = GetOdbcEnv();
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!env->GetHandle()
+        || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(env->GetHandle()), &dbc))) {
+        Report(QStringLiteral("Dbase: error while allocating the connection handle"));
+        return false;
+    }
+    if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0))) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        Report(QStringLiteral("Dbase : error while setting connection attr"));
+        return false;
+    }
+    if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc, SQL_ATTR_TXN_ISOLATION,
+                                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(isolation)), 0))) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        Report(QStringLiteral("Dbase : error while setting connection attr isolation"));
+        return false;
+    }
+    std::u16string text = ToSqlText(connectionString);
+    std::vector<SQLWCHAR> completed(1024, 0);
+    SQLSMALLINT completedLength = 0;
+    // Without a window the driver cannot ask, so it must not try (the service has none).
+    const SQLUSMALLINT mode = parentWindow ? SQL_DRIVER_COMPLETE_REQUIRED : SQL_DRIVER_NOPROMPT;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, static_cast<SQLHWND>(parentWindow), SqlChars(text), SQL_NTS,
+                                           completed.data(), SQLSMALLINT(completed.size()), &completedLength, mode);
+    // Both texts hold the password.
+    std::fill(text.begin(), text.end(), u'\0');
+    std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
+    if (!SQL_SUCCEEDED(rc)) {
+        m_dbc = dbc; // for the diagnostics
+        ReportConnectionDiagnostics();
+        m_dbc = nullptr;
+        Report(QStringLiteral("DBase : cannot estabilish the connection"));
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return false;
+    }
+    m_dbc = dbc;
+    if (!SetAutoCommit(true)) {
+        ReportConnectionDiagnostics();
+        Report(QStringLiteral("Dbase : error while setting AutoCommit State"));
+    }
+    return true;
+}
+
+bool ODBC_Server::Disconnect()
+{
+    if (!m_dbc) {
+        Report(QStringLiteral("DBase : allready disconnected"));
+        return true;
+    }
+    if (!SQL_SUCCEEDED(SQLDisconnect(static_cast<SQLHDBC>(m_dbc)))) {
+        ReportConnectionDiagnostics();
+        Report(QStringLiteral("DBase : err disconnecting"));
+        return false;
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc));
+    m_dbc = nullptr;
+    return true;
+}
+
+bool ODBC_Server::SetAutoCommit(bool on)
+{
+    if (!m_dbc)
+        return false;
+    const SQLULEN value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    return SQL_SUCCEEDED(
+        SQLSetConnectAttrW(static_cast<SQLHDBC>(m_dbc), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0));
+}
+
+bool ODBC_Server::EndTransaction(bool commit)
+{
+    if (!m_dbc)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_statementLock);
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc), commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (!SQL_SUCCEEDED(rc)) {
+        ReportConnectionDiagnostics();
+        return false;
+    }
+    return true;
+}
+
+void ODBC_Server::ReportStatementDiagnostics(void*& statement)
+{
+    if (!statement)
+        return;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> message(1024, 0);
+        SQLSMALLINT length = 0;
+        if (SQLGetDiagRecW(SQL_HANDLE_STMT, Stmt(statement), record, state, &native, message.data(),
+                           SQLSMALLINT(message.size()), &length)
+            != SQL_SUCCESS)
+            break;
+        const QString sqlState = FromSqlWchar(state, 5);
+        Report(QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
+                   .arg(record)
+                   .arg(sqlState)
+                   .arg(native)
+                   .arg(FromSqlWchar(message.data(), qsizetype(message.size()))));
+        if (sqlState.contains(QStringLiteral("08S01"))) {
+            // The link is gone: drop the statement and the connection at once.
+            SQLFreeHandle(SQL_HANDLE_STMT, Stmt(statement));
+            statement = nullptr;
+            SQLDisconnect(static_cast<SQLHDBC>(m_dbc));
+            SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc));
+            m_dbc = nullptr;
+            Report(QStringLiteral("Database lost connection"));
+            return;
+        }
+    }
+}
+
+void ODBC_Server::ReportConnectionDiagnostics()
+{
+    if (!m_dbc)
+        return;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> message(1024, 0);
+        SQLSMALLINT length = 0;
+        if (SQLGetDiagRecW(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc), record, state, &native, message.data(),
+                           SQLSMALLINT(message.size()), &length)
+            != SQL_SUCCESS)
+            break;
+        Report(QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
+                   .arg(record)
+                   .arg(FromSqlWchar(state, 5))
+                   .arg(native)
+                   .arg(FromSqlWchar(message.data(), qsizetype(message.size()))));
+    }
+}
+
+bool ODBC_Server::Execute(const QString& sql)
+{
+    StatementScope scope(*this, "DBase : SqlExecute - not connected");
+    if (!scope.Ok())
+        return false;
+    std::u16string text = ToSqlText(sql);
+    const SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return true;
+    scope.Diagnostics();
+    m_sink ? m_sink->ReportError(QStringLiteral("DBase : error while executing SQL '%s'"), {sql}) : void();
+    return false;
+}
+
+bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+                            const QString& progressText, const std::vector<ColumnBinding>& columns, int maxColumns,
+                            double from, double to)
+{
+    StatementScope scope(*this, "DBase : SqlGetData - not connected");
+    if (!scope.Ok())
+        return false;
+    std::u16string text = ToSqlText(sql);
+    SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        scope.Diagnostics();
+        if (m_sink)
+            m_sink->ReportError(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+        return false;
+    }
+    const int used = UsedColumns(columns, maxColumns);
+    std::vector<char*> targets(std::size_t(used), nullptr);
+    for (int k = 0; k < used; ++k)
+        targets[std::size_t(k)] = static_cast<char*>(columns[std::size_t(k)].target);
+
+    const int limit = rowCount;
+    rc = SQLFetch(Stmt(scope.handle));
+    if (progress)
+        progress->SetText(progressText);
+    int r = 0;
+    while (rc != SQL_NO_DATA && rc != SQL_ERROR && r < limit) {
+        if (progress && r % 20 == 0)
+            progress->SetProgress(limit == 0 ? from : from + (to - from) * r / limit);
+        for (int k = 0; k < used; ++k) {
+            const ColumnBinding& binding = columns[std::size_t(k)];
+            char* target = targets[std::size_t(k)];
+            const SQLUSMALLINT column = SQLUSMALLINT(k + 1);
+            if (IsTextType(binding.type)) {
+                QString value;
+                SQLWCHAR piece[256];
+                for (;;) {
+                    std::memset(piece, 0, sizeof piece);
+                    SQLLEN indicator = 0;
+                    const SQLRETURN got = SQLGetData(Stmt(scope.handle), column, SQL_C_WCHAR, piece, sizeof piece - 2,
+                                                     &indicator);
+                    if (got == SQL_SUCCESS_WITH_INFO) {
+                        value += FromSqlWchar(piece, 255);
+                        continue;
+                    }
+                    if (got == SQL_SUCCESS && indicator != SQL_NULL_DATA)
+                        value += FromSqlWchar(piece, 255);
+                    break;
+                }
+                if (binding.type == BindType::Text)
+                    *reinterpret_cast<QString*>(target) = value;
+                else
+                    reinterpret_cast<ISDStructure*>(target)->FromText(value);
+            } else {
+                SQLLEN indicator = 0;
+                const SQLRETURN got =
+                    SQLGetData(Stmt(scope.handle), column, ReadCType(binding), target, binding.size, &indicator);
+                if (got == SQL_ERROR) {
+                    scope.Diagnostics();
+                    Report(QStringLiteral("DBase : error while getting data"));
+                    return false;
+                }
+                if (indicator == SQL_NULL_DATA)
+                    std::memset(target, 0, std::size_t(binding.size));
+            }
+            targets[std::size_t(k)] = target + (stride != 0 ? stride : binding.size);
+        }
+        ++r;
+        rc = SQLFetch(Stmt(scope.handle));
+    }
+    rowCount = r;
+    if (rc == SQL_ERROR) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : error getting data"));
+        return false;
+    }
+    return true;
+}
+
+int ODBC_Server::SelectRow(const QString& sql, const std::vector<ColumnBinding>& columns)
+{
+    int rows = 1;
+    return FetchRows(sql, rows, 0, nullptr, QString(), columns, kMaxColumns, 0.0, 0.0) ? rows : 0;
+}
+
+int ODBC_Server::SelectAll(const QString& sql, int rowLimit, I_InfoWnd* progress, const QString& progressText,
+                           const std::vector<ColumnBinding>& columns, double from, double to)
+{
+    int rows = rowLimit;
+    return FetchRows(sql, rows, 0, progress, progressText, columns, kMaxParams, from, to) ? rows : 0;
+}
+
+bool ODBC_Server::SelectWithProgress(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+                                     const QString& progressText, const std::vector<ColumnBinding>& columns,
+                                     double from, double to)
+{
+    return FetchRows(sql, rowCount, stride, progress, progressText, columns, kMaxColumns, from, to);
+}
+
+bool ODBC_Server::ExecuteBound(const QString& sql, const std::vector<ParamBinding>& params)
+{
+    return ExecuteBoundImpl(sql, params, false);
+}
+
+bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBinding>& params, bool server2008)
+{
+    StatementScope scope(*this, "DBase : SqlPutData - not connected");
+    if (!scope.Ok())
+        return false;
+
+    struct Bound
+    {
+        const void* data = nullptr;
+        SQLLEN length = 0;
+        std::u16string text; // copy of a text or a structure's text form
+    };
+    std::vector<Bound> bound(kMaxParams + 1);
+    std::vector<SQLLEN> indicators(kMaxParams + 1, SQL_LEN_DATA_AT_EXEC(0));
+    for (int k = 1; k <= kMaxParams && k <= int(params.size()); ++k) {
+        const ParamBinding& p = params[std::size_t(k - 1)];
+        if (!p.value)
+            break;
+        if (p.type == BindType::Default)
+            continue;
+        Bound& b = bound[std::size_t(k)];
+        SQLSMALLINT cType = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLULEN columnSize = SQLULEN(p.size);
+        SQLSMALLINT digits = 0;
+        b.data = p.value;
+        b.length = p.size;
+        switch (p.type) {
+        case BindType::Text:
+        case BindType::Structure:
+            b.text = p.type == BindType::Text ? ToSqlText(*static_cast<const QString*>(p.value))
+                                              : ToSqlText(static_cast<const ISDStructure*>(p.value)->ToText());
+            b.data = b.text.data();
+            b.length = SQLLEN(b.text.size() * sizeof(char16_t));
+            cType = SQL_C_WCHAR;
+            sqlType = server2008 ? SQL_WLONGVARCHAR : SQL_WCHAR;
+            columnSize = std::max<SQLULEN>(1, b.text.size());
+            break;
+        case BindType::Integer:
+            cType = SQL_C_SLONG;
+            sqlType = SQL_INTEGER;
+            break;
+        case BindType::Real:
+            cType = p.size == 4 ? SQL_C_FLOAT : SQL_C_DOUBLE;
+            sqlType = p.size == 4 ? SQL_REAL : SQL_DOUBLE;
+            break;
+        case BindType::Binary:
+            cType = SQL_C_BINARY;
+            sqlType = SQL_LONGVARBINARY;
+            if (p.size == 0)
+                columnSize = 4;
+            break;
+        case BindType::Timestamp:
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            // The 2008 form keeps milliseconds (3 fractional digits).
+            columnSize = server2008 ? 23 : 19;
+            digits = server2008 ? 3 : 0;
+            break;
+        default:
+            m_sink ? m_sink->ReportError(QStringLiteral("DBase : Put Data - Unsupported data type SQL_C_... %d"),
+                                         {int(p.type)})
+                   : void();
+            return false;
+        }
+        // Texts and blobs are streamed at execution time in one piece each; fixed-size
+        // values are bound in place (MySQL servers take long data only for those two).
+        const bool streamed = p.type == BindType::Text || p.type == BindType::Structure || p.type == BindType::Binary;
+        SQLPOINTER pointer = reinterpret_cast<SQLPOINTER>(std::intptr_t(k));
+        SQLLEN bufferLength = 0;
+        if (!streamed) {
+            pointer = const_cast<void*>(p.value);
+            bufferLength = p.size;
+            indicators[std::size_t(k)] = p.size;
+        }
+        const SQLRETURN rc = SQLBindParameter(Stmt(scope.handle), SQLUSMALLINT(k), SQL_PARAM_INPUT, cType, sqlType,
+                                              columnSize, digits, pointer, bufferLength, &indicators[std::size_t(k)]);
+        if (!SQL_SUCCEEDED(rc)) {
+            scope.Diagnostics();
+            Report(QStringLiteral("DBase : Put Data - BindParam Failed"));
+            return false;
+        }
+    }
+
+    std::u16string text = ToSqlText(sql);
+    SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NEED_DATA) {
+        scope.Diagnostics();
+        if (m_sink)
+            m_sink->ReportError(QStringLiteral("DBase : Put Data failed - SQL '%s'"), {sql});
+        return false;
+    }
+    int next = 1;
+    while (rc == SQL_NEED_DATA) {
+        SQLPOINTER token = nullptr;
+        rc = SQLParamData(Stmt(scope.handle), &token);
+        if (rc != SQL_NEED_DATA)
+            break;
+        const std::intptr_t position = reinterpret_cast<std::intptr_t>(token);
+        int k = position >= 1 && position <= kMaxParams ? int(position) : next;
+        next = k + 1;
+        if (k > kMaxParams)
+            break;
+        const Bound& b = bound[std::size_t(k)];
+        static const char empty = 0;
+        if (!SQL_SUCCEEDED(SQLPutData(Stmt(scope.handle), const_cast<void*>(b.data ? b.data : &empty), b.length))) {
+            scope.Diagnostics();
+            Report(QStringLiteral("DBase : Put Data - PutData Failed"));
+            return false;
+        }
+        rc = SQL_NEED_DATA;
+    }
+    bool ok = SQL_SUCCEEDED(rc);
+    if (!ok && server2008)
+        scope.Diagnostics();
+    // A searched UPDATE or DELETE that matched no row is a failure without a text;
+    // drivers that report success with no row affected are held to that too.
+    if (ok && IsSearchedChange(sql)) {
+        SQLLEN rows = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(Stmt(scope.handle), &rows)) && rows == 0)
+            ok = false;
+    }
+    return ok;
+}
+
+bool ODBC_Server::CheckBlobTarget(const QString& table, const QString& column, const QString& condition,
+                                  QString& whereSql) const
+{
+    const SqlRowCondition row = SqlRowCondition::FromText(condition);
+    if (!IsCodeTableName(table) || !SqlRowCondition::IsPlainIdentifier(column) || !row.IsValid())
+        return false;
+    whereSql = QStringLiteral("%1=%2").arg(row.Column()).arg(row.Id());
+    return true;
+}
+
+QString ODBC_Server::BlobLengthFunction() const { return QStringLiteral("DATALENGTH"); }
+
+bool ODBC_Server::ReadBlobToFile(const QString& table, const QString& column, const QString& condition,
+                                 const QString& filePath)
+{
+    QString where;
+    if (!CheckBlobTarget(table, column, condition, where)) {
+        Report(QStringLiteral("DBase : GetBlob - can't get blob size '%1'").arg(column));
+        return false;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Report(QStringLiteral("DBase : GetBlob - can't create file '%1'").arg(filePath));
+        return false;
+    }
+    qint32 size = 0;
+    if (SelectRow(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4;").arg(BlobLengthFunction(), column, table, where),
+                  {{&size, sizeof size, BindType::Integer}})
+        != 1) {
+        Report(QStringLiteral("DBase : GetBlob - can't get blob size '%1'").arg(column));
+        return false;
+    }
+    if (size <= 0)
+        return false; // an empty or NULL value leaves an empty file
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(size)]);
+    if (!buffer) {
+        m_sink ? m_sink->ReportError(QStringLiteral("DBase : GetBlob - allocate memory - size %d"), {int(size)})
+               : void();
+        return false;
+    }
+    if (SelectRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3;").arg(column, table, where),
+                  {{buffer.get(), size, BindType::Binary}})
+        != 1) {
+        Report(QStringLiteral("DBase : GetBlob - cant get data"));
+        return false;
+    }
+    return file.write(buffer.get(), size) == size;
+}
+
+bool ODBC_Server::WriteBlobFromFile(const QString& table, const QString& column, const QString& condition,
+                                    const QString& filePath)
+{
+    QString where;
+    if (!CheckBlobTarget(table, column, condition, where))
+        return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Report(QStringLiteral("DBase : SetBlob - can't open file '%1'").arg(filePath));
+        return false;
+    }
+    const qint64 length = file.size();
+    if (length < 0 || length > (qint64(1) << 31))
+        return false;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(std::max<qint64>(length, 1))]);
+    if (!buffer) {
+        m_sink ? m_sink->ReportError(QStringLiteral("DBase : SetBlob - error allocating memory (%d) bytes"),
+                                     {qint64(length)})
+               : void();
+        return false;
+    }
+    if (length == 0 || file.read(buffer.get(), length) != length) {
+        Report(QStringLiteral("DBase : SetBlob - error reading file '%1'").arg(filePath));
+        return false;
+    }
+    return ExecuteBound(QStringLiteral("UPDATE %1 SET %2=? WHERE %3;").arg(table, column, where),
+                        {{buffer.get(), int(length), BindType::Binary}});
+}
+
+bool ODBC_Server::ReadTableNames()
+{
+    StatementScope scope(*this, "DBase : Cant read tables - not connected");
+    m_tablesLoaded = true;
+    m_tables.clear();
+    if (!scope.Ok())
+        return false;
+    if (!SQL_SUCCEEDED(SQLTablesW(Stmt(scope.handle), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : error while doing SQLTables"));
+        return false;
+    }
+    SQLWCHAR name[129] = {};
+    SQLWCHAR type[129] = {};
+    SQLLEN nameLength = 0;
+    SQLLEN typeLength = 0;
+    if (!SQL_SUCCEEDED(SQLBindCol(Stmt(scope.handle), 3, SQL_C_WCHAR, name, sizeof name, &nameLength))) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : error while binding tablename"));
+        return false;
+    }
+    if (!SQL_SUCCEEDED(SQLBindCol(Stmt(scope.handle), 4, SQL_C_WCHAR, type, sizeof type, &typeLength))) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : error while binding tabletype"));
+        return false;
+    }
+    while (SQL_SUCCEEDED(SQLFetch(Stmt(scope.handle)))) {
+        const QString tableType = typeLength == SQL_NULL_DATA ? QString() : FromSqlWchar(type, 128);
+        if (tableType.contains(QStringLiteral("TABLE")) && !tableType.contains(QStringLiteral("SYSTEM")))
+            m_tables.push_back(FromSqlWchar(name, 128));
+    }
+    return true;
+}
+
+bool ODBC_Server::HasTable(const QString& name, bool reload)
+{
+    if (reload || !m_tablesLoaded)
+        ReadTableNames();
+    static const QString dbo = QStringLiteral("[dbo].");
+    const QString bare = name.startsWith(dbo, Qt::CaseInsensitive) ? name.mid(dbo.size()) : name;
+    for (const QString& table : m_tables) {
+        if (table.compare(name, Qt::CaseInsensitive) == 0 || table.compare(bare, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool ODBC_Server::ReadColumnNames(const QString& table, std::vector<QString>& names)
+{
+    names.clear();
+    StatementScope scope(*this, "DBase : SqlExecute - not connected");
+    if (!scope.Ok())
+        return false;
+    std::u16string tableText = ToSqlText(table);
+    if (!SQL_SUCCEEDED(SQLColumnsW(Stmt(scope.handle), nullptr, 0, nullptr, 0, SqlChars(tableText), SQL_NTS, nullptr,
+                                   0))) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : Err SqlColumns"));
+        return false;
+    }
+    SQLSMALLINT columnCount = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(Stmt(scope.handle), &columnCount))) {
+        scope.Diagnostics();
+        Report(QStringLiteral("DBase : SQLNumResultCols"));
+        return false;
+    }
+    SQLUSMALLINT nameColumn = 0;
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount) && nameColumn == 0; ++c) {
+        SQLWCHAR label[128] = {};
+        SQLSMALLINT labelLength = 0, dataType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (SQL_SUCCEEDED(
+                SQLDescribeColW(Stmt(scope.handle), c, label, 128, &labelLength, &dataType, &size, &digits, &nullable))
+            && FromSqlWchar(label, 127).compare(QStringLiteral("COLUMN_NAME"), Qt::CaseInsensitive) == 0)
+            nameColumn = c;
+    }
+    if (nameColumn == 0)
+        return true;
+    while (SQL_SUCCEEDED(SQLFetch(Stmt(scope.handle)))) {
+        SQLWCHAR value[64] = {};
+        SQLLEN length = 0;
+        if (SQL_SUCCEEDED(SQLGetData(Stmt(scope.handle), nameColumn, SQL_C_WCHAR, value, sizeof value, &length))
+            && length != SQL_NULL_DATA)
+            names.push_back(FromSqlWchar(value, 63));
+    }
+    return true;
+}
+
+bool ODBC_Server_2008::ExecuteBound(const QString& sql, const std::vector<ParamBinding>& params)
+{
+    return ExecuteBoundImpl(sql, params, true);
+}
+
+bool ODBC_Server_2008::Connect(const QString& connectionString, void* parentWindow, int isolation)
+{
+    return ODBC_Server::Connect(connectionString, parentWindow, isolation);
+}
+
+QString QuoteConnectionValue(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
+        && !value.startsWith(QLatin1Char(' ')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return QLatin1Char('{') + quoted + QLatin1Char('}');
+}

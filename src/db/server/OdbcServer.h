@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+#include <vector>
+
+class I_InfoWnd;
+class IDbError;
+
+// Type code of one column or parameter binding.
+enum class BindType : int
+{
+    Default = 0,   // SQL_C_DEFAULT; the writer skips it
+    Text = 1,      // a QString, read in pieces, written as its UTF-16 text
+    Integer = 2,   // 32-bit signed integer
+    Real = 3,      // float when the size is 4, else double
+    Binary = 4,    // byte buffer of the given size
+    Timestamp = 5, // DbTimestamp
+    Structure = 6, // an ISDStructure, read and written as its text form
+};
+
+// Where result column k (1-based, by position in the list) goes. A list ends at the
+// first binding with a null target, or a size of 0 unless the type is Text or
+// Structure. Row readers advance each target by its size (or by the stride).
+struct ColumnBinding
+{
+    void* target = nullptr;
+    int size = 0;
+    BindType type = BindType::Default;
+};
+
+// Parameter marker k (1-based). A list ends at the first null value.
+struct ParamBinding
+{
+    const void* value = nullptr;
+    int size = 0;
+    BindType type = BindType::Default;
+};
+
+// One ODBC connection: connects with a connection string, runs statements with or
+// without bound parameters, reads rows straight into the callers' targets, moves
+// blobs to and from files and lists tables and columns. Failures go to the error
+// sink as texts starting "DBase : " or "Dbase : ". Statements of one object are
+// serialised by its recursive lock; different objects run in parallel. Connect and
+// Disconnect take no lock: callers do not connect while a statement runs.
+class ODBC_Server
+{
+public:
+    static constexpr int kMaxParams = 20;
+    static constexpr int kMaxColumns = 21;
+
+    explicit ODBC_Server(IDbError* errorSink);
+    virtual ~ODBC_Server();
+    ODBC_Server(const ODBC_Server&) = delete;
+    ODBC_Server& operator=(const ODBC_Server&) = delete;
+
+    virtual bool Execute(const QString& sql);
+    virtual bool ExecuteBound(const QString& sql, const std::vector<ParamBinding>& params);
+    // condition is "<column>=<integer>" made by the code; table and column are
+    // identifiers of the code (a "[dbo]." prefix allowed).
+    virtual bool ReadBlobToFile(const QString& table, const QString& column, const QString& condition,
+                                const QString& filePath);
+    virtual bool WriteBlobFromFile(const QString& table, const QString& column, const QString& condition,
+                                   const QString& filePath);
+    // isolation: an SQL_TXN_* level. The connection string never reaches a text.
+    virtual bool Connect(const QString& connectionString, void* parentWindow, int isolation);
+
+    bool Disconnect();
+    bool IsConnected() const { return m_dbc != nullptr; }
+    // Auto-commit on (every statement commits) or off (a transaction until
+    // EndTransaction); EndTransaction commits or rolls back what is pending.
+    bool SetAutoCommit(bool on);
+    bool EndTransaction(bool commit);
+
+    // Rows read: 0 or 1; 0 also on failure. Targets are left alone without a row.
+    int SelectRow(const QString& sql, const std::vector<ColumnBinding>& columns);
+    int SelectAll(const QString& sql, int rowLimit, I_InfoWnd* progress, const QString& progressText,
+                  const std::vector<ColumnBinding>& columns, double from, double to);
+    // rowCount: the row limit on entry, the rows read on success. stride 0: targets
+    // advance by their size; otherwise by the stride (bindings into an array of rows).
+    bool SelectWithProgress(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+                            const QString& progressText, const std::vector<ColumnBinding>& columns, double from,
+                            double to);
+
+    bool ReadTableNames();
+    bool HasTable(const QString& name, bool reload);
+    bool ReadColumnNames(const QString& table, std::vector<QString>& names);
+    const std::vector<QString>& GetTableNames() const { return m_tables; }
+
+protected:
+    // Reports a finished text (it may hold '%') to the sink.
+    void Report(const QString& text);
+    void ReportStatementDiagnostics(void*& statement);
+    void ReportConnectionDiagnostics();
+
+    // The bound writer of both variants; server2008 selects the long SQL types,
+    // millisecond timestamps and the diagnostics of a failed final result.
+    bool ExecuteBoundImpl(const QString& sql, const std::vector<ParamBinding>& params, bool server2008);
+
+    // The function that gives a blob's length in bytes in this server's SQL.
+    virtual QString BlobLengthFunction() const;
+
+    IDbError* m_sink = nullptr;
+
+private:
+    friend class StatementScope;
+    bool FetchRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress, const QString& progressText,
+                   const std::vector<ColumnBinding>& columns, int maxColumns, double from, double to);
+    // A table name and a "<column>=<id>" condition in the form this server's SQL takes.
+    bool CheckBlobTarget(const QString& table, const QString& column, const QString& condition,
+                         QString& whereSql) const;
+
+    void* m_dbc = nullptr;
+    std::vector<QString> m_tables;
+    std::recursive_mutex m_statementLock;
+    bool m_tablesLoaded = false;
+};
+
+// The wrapper of the server back ends: long text and binary parameter types and
+// timestamps with milliseconds.
+class ODBC_Server_2008 : public ODBC_Server
+{
+public:
+    using ODBC_Server::ODBC_Server;
+    bool ExecuteBound(const QString& sql, const std::vector<ParamBinding>& params) override;
+    bool Connect(const QString& connectionString, void* parentWindow, int isolation) override;
+};
+
+// Encloses a connection-string value in braces, closing braces doubled, when it
+// holds ';' or a brace (or starts with a blank, which the driver would drop).
+QString QuoteConnectionValue(const QString& value);
