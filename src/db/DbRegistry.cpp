@@ -28,16 +28,20 @@ struct BackendKind
     bool needsDriver;
 };
 
-// In the order of the back-end list; the server back ends join here as MySQL,
-// MS SQL Server 2008, MS SQL Server 2012, one line each.
-const BackendKind kBackendKinds[] = {
-    {[](IDbError* sink) -> I_Db* { return new DB_SQLite(QString(), sink); }, false},
-};
+// In the order of the back-end list: SQLite, then what RegisterDbBackendKind added
+// (the server back ends live in a library above this one).
+std::vector<BackendKind>& BackendKinds()
+{
+    static std::vector<BackendKind> kinds{
+        {[](IDbError* sink) -> I_Db* { return new DB_SQLite(QString(), sink); }, false},
+    };
+    return kinds;
+}
 
 struct Registry
 {
     std::unique_ptr<IDbError> errorSink;
-    std::vector<std::unique_ptr<I_Db>> prototypes; // one per entry of kBackendKinds
+    std::vector<std::unique_ptr<I_Db>> prototypes; // one per entry of BackendKinds()
     std::vector<I_Db*> backends;                   // the offered prototypes, not owned
     std::vector<I_Db*> databases;                  // owned
     QString defaultDbName;
@@ -86,6 +90,11 @@ void EnsureDbIni(const QString& iniPath)
 
 } // namespace
 
+void RegisterDbBackendKind(I_Db* (*makePrototype)(IDbError* errorSink), bool needsDriver)
+{
+    BackendKinds().push_back({makePrototype, needsDriver});
+}
+
 void InitDbRegistry() { InitDbRegistry(nullptr); }
 
 void InitDbRegistry(std::unique_ptr<IDbError> errorSink)
@@ -93,7 +102,7 @@ void InitDbRegistry(std::unique_ptr<IDbError> errorSink)
     FreeDbRegistry();
     Registry& registry = State();
     registry.errorSink = errorSink ? std::move(errorSink) : std::make_unique<CDbErrorMB>();
-    for (const BackendKind& kind : kBackendKinds)
+    for (const BackendKind& kind : BackendKinds())
         registry.prototypes.emplace_back(kind.makePrototype(registry.errorSink.get()));
 }
 
@@ -115,7 +124,7 @@ int GetDbBackendList()
     registry.backends.clear();
     for (std::size_t i = 0; i < registry.prototypes.size(); ++i) {
         I_Db* prototype = registry.prototypes[i].get();
-        if (!kBackendKinds[i].needsDriver || prototype->Exists())
+        if (!BackendKinds()[i].needsDriver || prototype->Exists())
             registry.backends.push_back(prototype);
     }
     return static_cast<int>(registry.backends.size());

@@ -19,6 +19,11 @@ class IDbError;
 // Used from one thread at a time (the user-interface thread of the desktop
 // program, the worker of the collection service); nothing here is locked.
 
+// Appends a back end to the list (after SQLite, in the order of the calls); called
+// before InitDbRegistry. needsDriver: offered only while its prototype's Exists says
+// its ODBC driver is installed.
+void RegisterDbBackendKind(I_Db* (*makePrototype)(IDbError* errorSink), bool needsDriver);
+
 // At process start: makes the error sink that every database object shares (the
 // message-box sink) and one prototype per back end, each with an empty name and
 // that sink. Calling it again starts over as FreeDbRegistry does.

@@ -279,11 +279,32 @@ bool ODBC_Server::Execute(const QString& sql)
 
 bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
                             const QString& progressText, const std::vector<ColumnBinding>& columns, int maxColumns,
-                            double from, double to)
+                            double from, double to, const std::vector<ParamBinding>* params)
 {
     StatementScope scope(*this, "DBase : SqlGetData - not connected");
     if (!scope.Ok())
         return false;
+    // Text parameters of a query are bound in place from copies that outlive the execution.
+    std::vector<std::u16string> paramTexts;
+    std::vector<SQLLEN> paramLengths;
+    if (params) {
+        paramTexts.reserve(params->size());
+        paramLengths.reserve(params->size());
+        for (std::size_t k = 0; k < params->size() && k < std::size_t(kMaxParams); ++k) {
+            const ParamBinding& p = (*params)[k];
+            if (!p.value || p.type != BindType::Text)
+                break;
+            paramTexts.push_back(ToSqlText(*static_cast<const QString*>(p.value)));
+            paramLengths.push_back(SQLLEN(paramTexts.back().size() * sizeof(char16_t)));
+            if (!SQL_SUCCEEDED(SQLBindParameter(Stmt(scope.handle), SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                                SQL_WVARCHAR, std::max<SQLULEN>(1, paramTexts.back().size()), 0,
+                                                paramTexts.back().data(), paramLengths.back(), &paramLengths.back()))) {
+                scope.Diagnostics();
+                Report(QStringLiteral("DBase : Put Data - BindParam Failed"));
+                return false;
+            }
+        }
+    }
     std::u16string text = ToSqlText(sql);
     SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
@@ -359,6 +380,13 @@ int ODBC_Server::SelectRow(const QString& sql, const std::vector<ColumnBinding>&
 {
     int rows = 1;
     return FetchRows(sql, rows, 0, nullptr, QString(), columns, kMaxColumns, 0.0, 0.0) ? rows : 0;
+}
+
+int ODBC_Server::SelectRowBound(const QString& sql, const std::vector<ParamBinding>& params,
+                                const std::vector<ColumnBinding>& columns)
+{
+    int rows = 1;
+    return FetchRows(sql, rows, 0, nullptr, QString(), columns, kMaxColumns, 0.0, 0.0, &params) ? rows : 0;
 }
 
 int ODBC_Server::SelectAll(const QString& sql, int rowLimit, I_InfoWnd* progress, const QString& progressText,
@@ -590,7 +618,12 @@ bool ODBC_Server::ReadTableNames()
     m_tables.clear();
     if (!scope.Ok())
         return false;
-    if (!SQL_SUCCEEDED(SQLTablesW(Stmt(scope.handle), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
+    // The tables of the database in use: drivers that list every database's tables
+    // without a catalog (MySQL) are given the current one.
+    std::u16string catalog = ToSqlText(CurrentCatalog());
+    SQLWCHAR* catalogChars = catalog.empty() ? nullptr : SqlChars(catalog);
+    if (!SQL_SUCCEEDED(SQLTablesW(Stmt(scope.handle), catalogChars, catalog.empty() ? 0 : SQL_NTS, nullptr, 0, nullptr,
+                                  0, nullptr, 0))) {
         scope.Diagnostics();
         Report(QStringLiteral("DBase : error while doing SQLTables"));
         return false;
@@ -617,6 +650,18 @@ bool ODBC_Server::ReadTableNames()
     return true;
 }
 
+QString ODBC_Server::CurrentCatalog()
+{
+    if (!m_dbc)
+        return QString();
+    SQLWCHAR name[256] = {};
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(static_cast<SQLHDBC>(m_dbc), SQL_ATTR_CURRENT_CATALOG, name,
+                                          SQLINTEGER(sizeof name - sizeof(SQLWCHAR)), &length)))
+        return QString();
+    return FromSqlWchar(name, 255);
+}
+
 bool ODBC_Server::HasTable(const QString& name, bool reload)
 {
     if (reload || !m_tablesLoaded)
@@ -637,8 +682,10 @@ bool ODBC_Server::ReadColumnNames(const QString& table, std::vector<QString>& na
     if (!scope.Ok())
         return false;
     std::u16string tableText = ToSqlText(table);
-    if (!SQL_SUCCEEDED(SQLColumnsW(Stmt(scope.handle), nullptr, 0, nullptr, 0, SqlChars(tableText), SQL_NTS, nullptr,
-                                   0))) {
+    std::u16string catalog = ToSqlText(CurrentCatalog());
+    SQLWCHAR* catalogChars = catalog.empty() ? nullptr : SqlChars(catalog);
+    if (!SQL_SUCCEEDED(SQLColumnsW(Stmt(scope.handle), catalogChars, catalog.empty() ? 0 : SQL_NTS, nullptr, 0,
+                                   SqlChars(tableText), SQL_NTS, nullptr, 0))) {
         scope.Diagnostics();
         Report(QStringLiteral("DBase : Err SqlColumns"));
         return false;

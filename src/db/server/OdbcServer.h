@@ -83,6 +83,10 @@ public:
                             const QString& progressText, const std::vector<ColumnBinding>& columns, double from,
                             double to);
 
+    // SelectRow with text parameters bound to the statement's markers.
+    int SelectRowBound(const QString& sql, const std::vector<ParamBinding>& params,
+                       const std::vector<ColumnBinding>& columns);
+
     bool ReadTableNames();
     bool HasTable(const QString& name, bool reload);
     bool ReadColumnNames(const QString& table, std::vector<QString>& names);
@@ -106,7 +110,10 @@ protected:
 private:
     friend class StatementScope;
     bool FetchRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress, const QString& progressText,
-                   const std::vector<ColumnBinding>& columns, int maxColumns, double from, double to);
+                   const std::vector<ColumnBinding>& columns, int maxColumns, double from, double to,
+                   const std::vector<ParamBinding>* params = nullptr);
+    // The database the connection uses now; empty when the driver does not say.
+    QString CurrentCatalog();
     // A table name and a "<column>=<id>" condition in the form this server's SQL takes.
     bool CheckBlobTarget(const QString& table, const QString& column, const QString& condition,
                          QString& whereSql) const;

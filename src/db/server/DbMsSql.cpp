@@ -1,0 +1,316 @@
+#include "db/server/DbMsSql.h"
+
+#include "db/DbRegistry.h"
+#include "db/server/OdbcEnv.h"
+#include "db/server/ServerPassword.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/StrDb.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+IServerDbDialog*& Dialog()
+{
+    static IServerDbDialog* dialog = nullptr;
+    return dialog;
+}
+
+} // namespace
+
+DB_MsSql_2008::DB_MsSql_2008(const QString& name, IDbError* errorSink)
+    : I_Db(name, errorSink), ODBC_Server_2008(errorSink)
+{
+}
+
+DB_MsSql_2008::~DB_MsSql_2008()
+{
+    if (ODBC_Server::IsConnected() && Close())
+        FreeTree();
+}
+
+void DB_MsSql_2008::SetDialog(IServerDbDialog* dialog) { Dialog() = dialog; }
+
+QString DB_MsSql_2008::GetTypeName() const { return QStringLiteral("Sql Server Native Client 10.0"); }
+QString DB_MsSql_2008::GetDisplayName() const { return QStringLiteral("Online [MS SQL Server 2008]"); }
+int DB_MsSql_2008::GetNewCommandId() { return 32794; }
+int DB_MsSql_2008::GetNewDbRouteFormat() { return 1; }
+
+QString DB_MsSql_2012::GetTypeName() const { return QStringLiteral("Sql Server Native Client 11.0"); }
+QString DB_MsSql_2012::GetDisplayName() const { return QStringLiteral("Online [MS SQL Server 2012/14]"); }
+int DB_MsSql_2012::GetNewCommandId() { return 33511; }
+
+QString DB_MySql::GetTypeName() const { return QStringLiteral("MySQL ODBC 5.3 Unicode Driver"); }
+QString DB_MySql::GetDisplayName() const { return QStringLiteral("Online [MySQL]"); }
+int DB_MySql::GetNewCommandId() { return 33858; }
+int DB_MySql::GetNewDbRouteFormat() { return 0; }
+
+DB_MsSql_2008* DB_MsSql_2008::MakeSame(const QString& name, IDbError* errorSink) const
+{
+    return new DB_MsSql_2008(name, errorSink);
+}
+DB_MsSql_2008* DB_MsSql_2012::MakeSame(const QString& name, IDbError* errorSink) const
+{
+    return new DB_MsSql_2012(name, errorSink);
+}
+DB_MsSql_2008* DB_MySql::MakeSame(const QString& name, IDbError* errorSink) const
+{
+    return new DB_MySql(name, errorSink);
+}
+
+I_Db* DB_MsSql_2008::CreateInstance(const QString& name, IDbError* errorSink) { return MakeSame(name, errorSink); }
+
+bool DB_MsSql_2008::Exists() { return GetOdbcEnv()->IsDriverInstalled(GetTypeName()); }
+
+QString DB_MsSql_2008::GetConnectionText() const
+{
+    return QStringLiteral("%1, %2, %3").arg(Server, Name, Trusted ? QStringLiteral("--") : User);
+}
+
+void DB_MsSql_2008::ReportText(const QString& text)
+{
+    if (ErrorSink)
+        ErrorSink->ReportError(QStringLiteral("%s"), {text});
+}
+
+QString DB_MsSql_2008::ServerPart() const { return QStringLiteral("Server=%1;").arg(QuoteConnectionValue(Server)); }
+
+QString DB_MySql::ServerPart() const
+{
+    // "host:port" names a server on another port than 3306.
+    const qsizetype colon = Server.lastIndexOf(QLatin1Char(':'));
+    bool numeric = false;
+    const int port = colon > 0 ? Server.mid(colon + 1).toInt(&numeric) : 0;
+    if (numeric && port > 0 && port < 65536)
+        return QStringLiteral("Server=%1;Port=%2;").arg(QuoteConnectionValue(Server.left(colon))).arg(port);
+    return DB_MsSql_2008::ServerPart();
+}
+
+QString DB_MsSql_2008::BuildConnectionString() const
+{
+    const QString driver = QStringLiteral("Driver={%1};").arg(GetTypeName());
+    if (Trusted)
+        return driver + ServerPart() + QStringLiteral("Trusted_Connection=Yes;") + ConnectionOptions();
+    return driver + ServerPart()
+           + QStringLiteral("Uid=%1;Pwd=%2;").arg(QuoteConnectionValue(User), QuoteConnectionValue(Password))
+           + ConnectionOptions();
+}
+
+bool DB_MsSql_2008::ConnectToServer(QWidget* parent)
+{
+    return ODBC_Server::Connect(BuildConnectionString(), parent, SQL_TXN_READ_UNCOMMITTED);
+}
+
+bool DB_MsSql_2008::IsValidDatabaseName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString DB_MsSql_2008::QuoteDatabaseName(const QString& name) const
+{
+    QString quoted = name;
+    quoted.replace(QStringLiteral("]"), QStringLiteral("]]"));
+    return QLatin1Char('[') + quoted + QLatin1Char(']');
+}
+
+QString DB_MySql::QuoteDatabaseName(const QString& name) const
+{
+    QString quoted = name;
+    quoted.replace(QStringLiteral("`"), QStringLiteral("``"));
+    return QLatin1Char('`') + quoted + QLatin1Char('`');
+}
+
+bool DB_MsSql_2008::IsOpen() { return ODBC_Server::IsConnected(); }
+
+bool DB_MsSql_2008::Open(int& resultCode, bool, I_InfoWnd* progress)
+{
+    resultCode = 1;
+    if (!IsValidDatabaseName(Name)) {
+        ReportText(g_strDb.FailToConnect);
+        return false;
+    }
+    if (!ConnectToServer(nullptr))
+        return false;
+    if (!Execute(QStringLiteral("USE %1;").arg(QuoteDatabaseName(Name)))) {
+        Close();
+        return false;
+    }
+    if (!CheckAndUpgradeTables(resultCode, progress)) {
+        if (Close())
+            FreeTree();
+        return false;
+    }
+    return true;
+}
+
+bool DB_MsSql_2008::Close()
+{
+    if (!ODBC_Server::IsConnected())
+        return true;
+    m_inTransaction = false;
+    m_transactionFailed = false;
+    return Disconnect();
+}
+
+bool DB_MsSql_2008::BeginTransaction()
+{
+    if (m_inTransaction)
+        return false;
+    if (!SetAutoCommit(false)) {
+        ReportText(QStringLiteral("Dbase : error while setting AutoCommit State"));
+        return false;
+    }
+    m_inTransaction = true;
+    m_transactionFailed = false;
+    return true;
+}
+
+bool DB_MsSql_2008::CommitTransaction()
+{
+    if (!m_inTransaction)
+        return false;
+    m_inTransaction = false;
+    const bool committed = EndTransaction(!m_transactionFailed) && !m_transactionFailed;
+    m_transactionFailed = false;
+    SetAutoCommit(true);
+    return committed;
+}
+
+bool DB_MsSql_2008::RollbackTransaction()
+{
+    if (!m_inTransaction)
+        return false;
+    m_inTransaction = false;
+    m_transactionFailed = false;
+    const bool rolledBack = EndTransaction(false);
+    SetAutoCommit(true);
+    return rolledBack;
+}
+
+bool DB_MsSql_2008::IsInTransaction() { return m_inTransaction; }
+
+bool DB_MsSql_2008::SaveSettings()
+{
+    DeleteIniSection();
+    QString error;
+    const QString stored = ProtectServerPassword(Password, &error);
+    if (!error.isEmpty())
+        ReportText(error);
+    WriteIniString(QStringLiteral("Type"), GetTypeName());
+    WriteIniString(QStringLiteral("Dbase"), Name);
+    WriteIniString(QStringLiteral("User"), User);
+    WriteIniString(QStringLiteral("Server"), Server);
+    WriteIniString(QStringLiteral("Passsword"), stored);
+    WriteIniBool(QStringLiteral("Trusted"), Trusted);
+    return true;
+}
+
+bool DB_MsSql_2008::LoadSettings()
+{
+    ReadIniString(QStringLiteral("Dbase"), QString(), Name);
+    ReadIniString(QStringLiteral("User"), QString(), User);
+    ReadIniString(QStringLiteral("Server"), QString(), Server);
+    QString stored;
+    ReadIniString(QStringLiteral("Passsword"), QString(), stored);
+    Password = UnprotectServerPassword(stored);
+    ReadIniBool(QStringLiteral("Trusted"), false, Trusted);
+    return true;
+}
+
+I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
+{
+    IServerDbDialog* dialog = Dialog();
+    ServerDbDialogValues values;
+    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), true, values) != 1)
+        return nullptr;
+    if (!IsValidDatabaseName(values.database)) {
+        ReportText(g_strDb.CannotCreate);
+        return nullptr;
+    }
+    DB_MsSql_2008* db = MakeSame(values.database, ErrorSink);
+    db->Server = values.server;
+    db->User = values.user;
+    db->Password = values.password;
+    db->Trusted = values.trusted;
+    if (TakesOnlineChoice())
+        db->NewDbOnline = values.online ? 1 : 0;
+    if (!db->ConnectToServer(parent)) {
+        ReportText(g_strDb.FailToConnect);
+        delete db;
+        return nullptr;
+    }
+    const QString quoted = db->QuoteDatabaseName(values.database);
+    if (!db->Execute(QStringLiteral("CREATE DATABASE %1;").arg(quoted))
+        || !db->Execute(QStringLiteral("USE %1;").arg(quoted))) {
+        ReportText(g_strDb.CannotCreate);
+        delete db;
+        return nullptr;
+    }
+    return db;
+}
+
+I_Db* DB_MsSql_2008::AddExistingViaDialog()
+{
+    IServerDbDialog* dialog = Dialog();
+    ServerDbDialogValues values;
+    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), false, values) != 1)
+        return nullptr;
+    if (!IsValidDatabaseName(values.database)) {
+        ReportText(g_strDb.FailToConnect);
+        return nullptr;
+    }
+    DB_MsSql_2008* db = MakeSame(values.database, ErrorSink);
+    db->Server = values.server;
+    db->User = values.user;
+    db->Password = values.password;
+    db->Trusted = values.trusted;
+    return db;
+}
+
+I_Db* DB_MsSql_2008::OpenFileAsNew(const QString&, const QString&) { return nullptr; }
+
+bool DB_MsSql_2008::DeleteDatabase(QWidget* parent)
+{
+    if (!ODBC_Server::IsConnected() && !ConnectToServer(parent)) {
+        ReportText(g_strDb.FailToConnect);
+        return false;
+    }
+    if (!IsValidDatabaseName(Name) || !Execute(QStringLiteral("DROP DATABASE %1;").arg(QuoteDatabaseName(Name)))) {
+        ReportText(g_strDb.CannotDrop);
+        return false;
+    }
+    return true;
+}
+
+bool DB_MsSql_2008::ReadBlobToFile(const QString& table, const QString& column, const QString& condition,
+                                   const QString& filePath)
+{
+    return ODBC_Server::ReadBlobToFile(table, column, condition, filePath);
+}
+
+bool DB_MsSql_2008::WriteBlobFromFile(const QString& table, const QString& column, const QString& condition,
+                                      const QString& filePath)
+{
+    return ODBC_Server::WriteBlobFromFile(table, column, condition, filePath);
+}
+
+namespace {
+struct Registered
+{
+    Registered()
+    {
+        RegisterDbBackendKind([](IDbError* sink) -> I_Db* { return new DB_MySql(QString(), sink); }, true);
+        RegisterDbBackendKind([](IDbError* sink) -> I_Db* { return new DB_MsSql_2008(QString(), sink); }, true);
+        RegisterDbBackendKind([](IDbError* sink) -> I_Db* { return new DB_MsSql_2012(QString(), sink); }, true);
+    }
+};
+} // namespace
+
+void RegisterServerBackends() { static Registered once; }
