@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings/StrManager.h"
+
+#include <QString>
+
+// Language sections of the new and add database dialogs. Members are named after
+// their keys and hold the English default until a language file replaces them.
+
+// Section "NewDbSQLiteDlg".
+class strNewDbSQLiteDlg : public CStrSection
+{
+public:
+    strNewDbSQLiteDlg();
+    QString Title;
+    QString DatabaseName;
+    QString DatabaseFile;
+    QString FileDefault;
+    QString FileOther;
+    QString SelectLocation; // registered; the dialog does not show it
+    QString DefDbName;      // the proposed name
+};
+
+// Section "AttacheDbSQLiteDlg".
+class strAttacheDbSQLiteDlg : public CStrSection
+{
+public:
+    strAttacheDbSQLiteDlg();
+    QString WndCpt;
+    QString NameStat;
+    QString LocationStat;
+};
+
+// Section "NewDbMsSqlDlg".
+class strNewDbMsSqlDlg : public CStrSection
+{
+public:
+    strNewDbMsSqlDlg();
+    QString Title;
+    QString DatabaseName;
+    QString Server;
+    QString User;
+    QString Password;
+    QString TrustedConnection;
+    QString OnlineDB;
+};
+
+extern strNewDbSQLiteDlg g_strNewDbSQLiteDlg;
+extern strAttacheDbSQLiteDlg g_strAttacheDbSQLiteDlg;
+extern strNewDbMsSqlDlg g_strNewDbMsSqlDlg;
