@@ -102,6 +102,17 @@ bool DB_MsSql_2008::ConnectToServer(QWidget* parent)
     return ODBC_Server::Connect(BuildConnectionString(), parent, SQL_TXN_READ_UNCOMMITTED);
 }
 
+bool DB_MySql::ConnectToServer(QWidget* parent)
+{
+    if (!DB_MsSql_2008::ConnectToServer(parent))
+        return false;
+    if (!Execute(QStringLiteral("SET time_zone = '+00:00';"))) {
+        Disconnect();
+        return false;
+    }
+    return true;
+}
+
 bool DB_MsSql_2008::IsValidDatabaseName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 64)

@@ -102,7 +102,7 @@ public:
     virtual QString GetQualifiedTableName(const QString& table) const;
 
     QString BuildConnectionString() const;
-    bool ConnectToServer(QWidget* parent);
+    virtual bool ConnectToServer(QWidget* parent);
     void ReportText(const QString& text);
 
     // 1-64 characters without control characters; the name goes into CREATE, USE
@@ -168,6 +168,8 @@ public:
     QString GetSqlTypeName(int typeCode) const override;
     QString GetQualifiedTableName(const QString& table) const override;
     QString QuoteDatabaseName(const QString& name) const override;
+    // The session's time zone is UTC, so wall-clock stamps pass TIMESTAMP(3) unchanged.
+    bool ConnectToServer(QWidget* parent) override;
 
 protected:
     DB_MsSql_2008* MakeSame(const QString& name, IDbError* errorSink) const override;

@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <memory>

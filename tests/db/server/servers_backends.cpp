@@ -240,6 +240,11 @@ TEST_F(MySqlBackend, CreateOpenCloseAndDropANameWithABlank)
     EXPECT_TRUE(db->IsOpen());
     const QString name = dialog.values.database;
     EXPECT_EQ(Query(QStringLiteral("SHOW DATABASES LIKE '%1';").arg(name)), name);
+    QString zone;
+    EXPECT_EQ(static_cast<DB_MySql*>(db.get())->SelectRow(QStringLiteral("SELECT @@session.time_zone;"),
+                                                          {{&zone, sizeof(QString), BindType::Text}}),
+              1);
+    EXPECT_EQ(zone, QStringLiteral("+00:00"));
 
     // The table check of opening: all tables with their columns and indexes.
     ASSERT_TRUE(db->CreateTables()) << Joined(sink).toStdString();
@@ -441,6 +446,23 @@ TEST(MsSqlStatements, TypeMapTablesAndIndexGuard)
     EXPECT_EQ(db.sent[1], QStringLiteral("IF NOT EXISTS (SELECT *  FROM sys.indexes  WHERE name='IX_Tbl_X' \t\t\t\tAND "
                                          "object_id = OBJECT_ID('[dbo].Tbl_X'))\t\t\tbegin\t\t\t\tCREATE INDEX IX_Tbl_X ON "
                                          "[dbo].Tbl_X(CellId,Time);\t\t\tend"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerRegistry, BackendsAreOfferedWhenTheirDriverIsInstalled)
+{
+    ASSERT_TRUE(SharedMariaDb().Ok()) << SharedMariaDb().Error().toStdString();
+    RegisterServerBackends();
+    RegisterServerBackends(); // once only
+    InitDbRegistry(std::make_unique<RecordingSink>());
+    ASSERT_EQ(GetDbBackendList(), 2); // SQLite and MySQL: no MS SQL driver here
+    EXPECT_EQ(GetDbBackends()[1]->GetTypeName(), QStringLiteral("MySQL ODBC 5.3 Unicode Driver"));
+    EXPECT_NE(FindDbBackendByCommand(33858), nullptr);
+    EXPECT_EQ(FindDbBackendByCommand(32794), nullptr);
+    FreeDbRegistry();
 }
 
 } // namespace

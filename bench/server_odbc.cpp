@@ -1,0 +1,161 @@
+// 100 000 rows inserted and selected through the ODBC wrapper on a private MariaDB
+// server, against the same work with raw ODBC calls on one prepared statement; and
+// the table check of a server database against that of an SQLite file.
+#include "db/server/MariaDbServer.h"
+
+#include "db/DbSchema.h"
+#include "db/DbSqlite.h"
+#include "db/server/DbMsSql.h"
+#include "db/server/OdbcEnv.h"
+#include "db/server/OdbcServer.h"
+#include "db/server/OdbcText.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+bool Prepare(ODBC_Server& server, const QString& db)
+{
+    return server.Connect(dbtest::TestConnectionString(), nullptr, SQL_TXN_READ_UNCOMMITTED)
+           && server.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1;").arg(db))
+           && server.Execute(QStringLiteral("USE %1;").arg(db))
+           && server.Execute(QStringLiteral("DROP TABLE IF EXISTS T;"))
+           && server.Execute(QStringLiteral("CREATE TABLE T (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, N INT, R DOUBLE);"));
+}
+
+void BM_WrapperInsertSelect(benchmark::State& state)
+{
+    if (!dbtest::SharedMariaDb().Ok()) {
+        state.SkipWithError("no MariaDB server");
+        return;
+    }
+    for (auto _ : state) {
+        ODBC_Server_2008 server(nullptr);
+        if (!Prepare(server, QStringLiteral("bench_w"))) {
+            state.SkipWithError("prepare failed");
+            return;
+        }
+        server.SetAutoCommit(false);
+        for (int i = 0; i < kRows; ++i) {
+            qint32 n = i;
+            double r = i * 0.5;
+            server.ExecuteBound(QStringLiteral("INSERT INTO T(N, R) VALUES(?,?);"),
+                                {{&n, sizeof n, BindType::Integer}, {&r, sizeof r, BindType::Real}});
+        }
+        server.EndTransaction(true);
+        server.SetAutoCommit(true);
+        std::vector<qint32> n(kRows);
+        std::vector<double> r(kRows);
+        const int read = server.SelectAll(QStringLiteral("SELECT N, R FROM T;"), kRows, nullptr, QString(),
+                                          {{n.data(), sizeof(qint32), BindType::Integer},
+                                           {r.data(), sizeof(double), BindType::Real}},
+                                          0, 0);
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void BM_RawOdbcInsertSelect(benchmark::State& state)
+{
+    if (!dbtest::SharedMariaDb().Ok()) {
+        state.SkipWithError("no MariaDB server");
+        return;
+    }
+    for (auto _ : state) {
+        ODBC_Server_2008 server(nullptr);
+        if (!Prepare(server, QStringLiteral("bench_r"))) {
+            state.SkipWithError("prepare failed");
+            return;
+        }
+        // The same connection, then plain ODBC on one prepared statement.
+        SQLHENV env = static_cast<SQLHENV>(GetOdbcEnv()->GetHandle());
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+        std::u16string connection = ToSqlText(dbtest::TestConnectionString());
+        SQLDriverConnectW(dbc, nullptr, SqlChars(connection), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        std::u16string use = ToSqlText(QStringLiteral("USE bench_r;"));
+        SQLExecDirectW(stmt, SqlChars(use), SQL_NTS);
+        SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+        std::u16string insert = ToSqlText(QStringLiteral("INSERT INTO T(N, R) VALUES(?,?);"));
+        SQLPrepareW(stmt, SqlChars(insert), SQL_NTS);
+        SQLINTEGER n = 0;
+        double r = 0;
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &n, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &r, 0, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            n = i;
+            r = i * 0.5;
+            SQLExecute(stmt);
+        }
+        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        std::u16string select = ToSqlText(QStringLiteral("SELECT N, R FROM T;"));
+        SQLExecDirectW(stmt, SqlChars(select), SQL_NTS);
+        std::vector<SQLINTEGER> ns(kRows);
+        std::vector<double> rs(kRows);
+        int row = 0;
+        while (row < kRows && SQL_SUCCEEDED(SQLFetch(stmt))) {
+            SQLGetData(stmt, 1, SQL_C_SLONG, &ns[std::size_t(row)], sizeof(SQLINTEGER), nullptr);
+            SQLGetData(stmt, 2, SQL_C_DOUBLE, &rs[std::size_t(row)], sizeof(double), nullptr);
+            ++row;
+        }
+        benchmark::DoNotOptimize(row);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    }
+}
+
+void BM_ServerTableCheck(benchmark::State& state)
+{
+    if (!dbtest::SharedMariaDb().Ok()) {
+        state.SkipWithError("no MariaDB server");
+        return;
+    }
+    DB_MySql db(QStringLiteral("bench_schema"), nullptr);
+    db.Server = dbtest::TestServerName();
+    db.User = QString::fromLatin1(dbtest::kTestUser);
+    db.Password = QString::fromLatin1(dbtest::kTestPassword);
+    db.ConnectToServer(nullptr);
+    db.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS bench_schema;"));
+    db.Execute(QStringLiteral("USE bench_schema;"));
+    db.CreateTables();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.CreateTables());
+}
+
+void BM_SqliteTableCheck(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(dir.filePath(QStringLiteral("b.wqd")));
+    db.CreateDbFile(dir.filePath(QStringLiteral("b.wqd")));
+    db.CreateTables();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.CreateTables());
+}
+
+} // namespace
+
+BENCHMARK(BM_WrapperInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawOdbcInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerTableCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTableCheck)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
