@@ -196,6 +196,7 @@ CNewDbMsSqlDlg::CNewDbMsSqlDlg(const QString& driverName, const QString& display
         layout->addWidget(field);
     };
     m_database = new QLineEdit(this);
+    m_database->setObjectName(QStringLiteral("database"));
     addRow(g_strNewDbMsSqlDlg.DatabaseName, m_database);
     auto* server = new ServerCombo(this);
     server->beforePopup = [this] { FillServerList(); };
@@ -204,10 +205,13 @@ CNewDbMsSqlDlg::CNewDbMsSqlDlg(const QString& driverName, const QString& display
     m_server->setInsertPolicy(QComboBox::InsertAlphabetically);
     addRow(g_strNewDbMsSqlDlg.Server, m_server);
     m_trusted = new QCheckBox(g_strNewDbMsSqlDlg.TrustedConnection, this);
+    m_trusted->setObjectName(QStringLiteral("trusted"));
     layout->addWidget(m_trusted);
     m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("user"));
     addRow(g_strNewDbMsSqlDlg.User, m_user);
     m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     addRow(g_strNewDbMsSqlDlg.Password, m_password);
     m_online = new QCheckBox(g_strNewDbMsSqlDlg.OnlineDB, this);
