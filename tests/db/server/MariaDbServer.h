@@ -37,12 +37,15 @@ public:
         }
         const QString root = m_dir.path();
         const QString data = root + QStringLiteral("/data");
+        // Installs and servers of several test programs run at once: nothing shared.
+        const QString tmp = root + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
         m_socket = root + QStringLiteral("/sock");
         QProcess install;
         install.start(QStringLiteral("mariadb-install-db"),
                       {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                       QStringLiteral("--user=root"), QStringLiteral("--auth-root-authentication-method=normal"),
-                       QStringLiteral("--skip-test-db")});
+                       QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--user=root"),
+                       QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
             m_error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
             return;
@@ -54,6 +57,7 @@ public:
         }
         m_server.setProgram(QStringLiteral("mariadbd"));
         m_server.setArguments({QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                               QStringLiteral("--tmpdir=") + tmp,
                                QStringLiteral("--user=root"), QStringLiteral("--socket=") + m_socket,
                                QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
                                QStringLiteral("--skip-name-resolve"),
