@@ -212,6 +212,13 @@ TEST_F(OdbcWrapper, BlobsToAndFromFiles)
         EXPECT_EQ(back.readAll(), data) << size;
     }
 
+    // A binary parameter of size 0 stores an empty value, which reads as no data.
+    const char none = 0;
+    ASSERT_TRUE(server.ExecuteBound(QStringLiteral("UPDATE T SET B=? WHERE %1;").arg(condition),
+                                    {{&none, 0, BindType::Binary}}));
+    EXPECT_FALSE(server.ReadBlobToFile(QStringLiteral("T"), QStringLiteral("B"), condition, out));
+    EXPECT_EQ(QFile(out).size(), 0);
+
     const QString empty = dir.filePath(QStringLiteral("empty.bin"));
     QFile(empty).open(QIODevice::WriteOnly);
     EXPECT_FALSE(server.WriteBlobFromFile(QStringLiteral("T"), QStringLiteral("B"), condition, empty));

@@ -280,6 +280,29 @@ TEST_F(MySqlBackend, CreateOpenCloseAndDropANameWithABlank)
     EXPECT_TRUE(Query(QStringLiteral("SHOW DATABASES LIKE '%1';").arg(name)).isEmpty());
 }
 
+TEST_F(MySqlBackend, OlderTablesGetTheirMissingColumns)
+{
+    DB_MySql prototype(QString(), &sink);
+    std::unique_ptr<I_Db> db(prototype.CreateNewDatabase(nullptr));
+    ASSERT_TRUE(db) << Joined(sink).toStdString();
+    const QString name = dialog.values.database;
+    // Tbl_Info as an older version left it: no route format, lock or information text.
+    ASSERT_TRUE(SharedMariaDb().Sql(QStringLiteral("CREATE TABLE `%1`.Tbl_Info (ID INT NOT NULL AUTO_INCREMENT PRIMARY "
+                                                   "KEY, Version INT, PVX_Version INT); INSERT INTO `%1`.Tbl_Info(Version, "
+                                                   "PVX_Version) VALUES(4, 10203);")
+                                        .arg(name)));
+    ASSERT_TRUE(db->CreateTables()) << Joined(sink).toStdString();
+    EXPECT_EQ(Query(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM "
+                                   "information_schema.columns WHERE table_schema='%1' AND table_name='Tbl_Info';")
+                        .arg(name)),
+              QStringLiteral("ID,Version,PVX_Version,Route_Format,OnlineLock,XmlInfo"));
+    int version = 0, pvx = 0, route = -1;
+    ASSERT_TRUE(db->ReadVersion(version, pvx, route));
+    EXPECT_EQ(version, 4);
+    EXPECT_EQ(pvx, 10203);
+    db->DeleteDatabase(nullptr);
+}
+
 TEST_F(MySqlBackend, CancelledOrRefusedDialogsMakeNothing)
 {
     DB_MySql prototype(QString(), &sink);
