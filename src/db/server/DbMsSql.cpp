@@ -235,14 +235,14 @@ bool DB_MsSql_2008::LoadSettings()
     return true;
 }
 
-I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
+DB_MsSql_2008* DB_MsSql_2008::RunDialogForNewObject(bool newDatabase, const QString& refusedText)
 {
     IServerDbDialog* dialog = Dialog();
     ServerDbDialogValues values;
-    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), true, values) != 1)
+    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), newDatabase, values) != 1)
         return nullptr;
     if (!IsValidDatabaseName(values.database)) {
-        ReportText(g_strDb.CannotCreate);
+        ReportText(refusedText);
         return nullptr;
     }
     DB_MsSql_2008* db = MakeSame(values.database, ErrorSink);
@@ -250,14 +250,22 @@ I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
     db->User = values.user;
     db->Password = values.password;
     db->Trusted = values.trusted;
-    if (TakesOnlineChoice())
+    if (newDatabase && TakesOnlineChoice())
         db->NewDbOnline = values.online ? 1 : 0;
+    return db;
+}
+
+I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
+{
+    DB_MsSql_2008* db = RunDialogForNewObject(true, g_strDb.CannotCreate);
+    if (!db)
+        return nullptr;
     if (!db->ConnectToServer(parent)) {
         ReportText(g_strDb.FailToConnect);
         delete db;
         return nullptr;
     }
-    const QString quoted = db->QuoteDatabaseName(values.database);
+    const QString quoted = db->QuoteDatabaseName(db->Name);
     if (!db->Execute(QStringLiteral("CREATE DATABASE %1;").arg(quoted))
         || !db->Execute(QStringLiteral("USE %1;").arg(quoted))) {
         ReportText(g_strDb.CannotCreate);
@@ -267,23 +275,7 @@ I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
     return db;
 }
 
-I_Db* DB_MsSql_2008::AddExistingViaDialog()
-{
-    IServerDbDialog* dialog = Dialog();
-    ServerDbDialogValues values;
-    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), false, values) != 1)
-        return nullptr;
-    if (!IsValidDatabaseName(values.database)) {
-        ReportText(g_strDb.FailToConnect);
-        return nullptr;
-    }
-    DB_MsSql_2008* db = MakeSame(values.database, ErrorSink);
-    db->Server = values.server;
-    db->User = values.user;
-    db->Password = values.password;
-    db->Trusted = values.trusted;
-    return db;
-}
+I_Db* DB_MsSql_2008::AddExistingViaDialog() { return RunDialogForNewObject(false, g_strDb.FailToConnect); }
 
 I_Db* DB_MsSql_2008::OpenFileAsNew(const QString&, const QString&) { return nullptr; }
 

@@ -119,6 +119,9 @@ public:
 protected:
     // New object of the back end's own class.
     virtual DB_MsSql_2008* MakeSame(const QString& name, IDbError* errorSink) const;
+    // The server dialog, then a new unconnected object of this class with its values;
+    // null when cancelled or when the name is refused (refusedText is reported).
+    DB_MsSql_2008* RunDialogForNewObject(bool newDatabase, const QString& refusedText);
     // Whether the dialog's online choice is taken over for a new database.
     virtual bool TakesOnlineChoice() const { return false; }
     // Key=value pairs that this driver needs after the user's part.
