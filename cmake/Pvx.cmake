@@ -14,8 +14,11 @@ set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
 # One static library per folder: every .cpp/.h directly in the folder (and in the
 # subfolders named, which belong to the same library) is part of it, so a new file
 # needs no edit here. tools/check_layers.py reads these calls to check the layering.
+#
+# With PROGRAM the folder's sources make an executable of that name instead (a
+# program is no library: nothing links it, and it has no tests of its own).
 function(pvx_library name folder)
-  cmake_parse_arguments(ARG "" "" "SUBFOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "" "SUBFOLDERS;LINKS" ${ARGN})
   set(globs "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
   set(folders ${folder})
   foreach(sub IN LISTS ARG_SUBFOLDERS)
@@ -25,6 +28,13 @@ function(pvx_library name folder)
   file(GLOB all CONFIGURE_DEPENDS ${globs})
   set(sources ${all})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(ARG_PROGRAM)
+    add_executable(${name} ${all})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PRIVATE pvx_options ${ARG_LINKS})
+    set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folders})
+    return()
+  endif()
   if(sources)
     add_library(${name} STATIC ${all})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

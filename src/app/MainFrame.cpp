@@ -1,0 +1,614 @@
+#include "app/MainFrame.h"
+
+#include "app/AppLook.h"
+#include "app/AppTexts.h"
+#include "app/ArrangeGeometry.h"
+#include "app/ChildFrame.h"
+#include "app/CommandLine.h"
+#include "app/IconTheme.h"
+#include "app/InfoDlg.h"
+#include "app/RibbonBar.h"
+#include "app/RibbonLayout.h"
+#include "app/TitleRule.h"
+#include "app/dbwindow/DBChild.h"
+#include "common/FileUtils.h"
+#include "common/MemLimiter.h"
+#include "db/DbRegistry.h"
+#include "db/DbSqlite.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/StrDb.h"
+#include "pages/GraphPane.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+#include "tree/DBTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+
+CMainFrame* theMainFrame = nullptr;
+
+void UpdateMainFrameTitle()
+{
+    if (theMainFrame)
+        theMainFrame->OnUpdateFrameTitle();
+}
+
+namespace {
+
+// How often the enable and check states follow the program's state, as the
+// platform's idle update does.
+constexpr int kIdleUpdateMs = 250;
+
+void WarnNoPermission(QWidget* owner)
+{
+    QMessageBox::warning(owner, AppText("Common", "Warning", "Warning"),
+                         AppText("Common", "msgNoPremision", "You don't have permission for this operation!"));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const QString& startupFile) : m_startupFile(startupFile)
+{
+    // The name by which a second instance used to find the frame.
+    setObjectName(QStringLiteral("PVX_2014"));
+    m_look = ReadApplicationLook();
+    m_ribbon = new CMyMFCRibbonBar(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_refreshTimer->stop();
+    m_idleTimer->stop();
+    // The children go first, so each closes its database before the settings
+    // are saved and the data-provider threads end.
+    if (m_mdi) {
+        for (QMdiSubWindow* child : m_mdi->subWindowList())
+            delete child;
+    }
+    GetUserSettings().Save();
+    DeleteDelayedMemoryRelease();
+    DeleteMemoryLimiter();
+    if (theMainFrame == this)
+        theMainFrame = nullptr;
+}
+
+bool CMainFrame::Create()
+{
+    if (m_created)
+        return true;
+    StartMemoryLimiter();
+    StartDelayedMemoryRelease();
+    theMainFrame = this;
+    ApplyLook(m_look);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiClient"));
+    m_mdi->setBackground(QColor(0xAB, 0xAB, 0xAB));
+    setCentralWidget(m_mdi);
+    setMenuWidget(m_ribbon);
+    setWindowIcon(ApplicationIcon());
+
+    m_refreshTimer = new QTimer(this);
+    connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::OnAutoRefreshTimer);
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleUpdateMs);
+    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateCommandStates(); });
+
+    // Building the ribbon.
+    setWindowTitle(AppText("Common", "Title", "PVX 2014"));
+    m_ribbon->Build(GetRibbonLayout());
+    m_ribbon->SetTabChanging([this](int tab) { return OnRibbonCategoryChanging(tab) != 0; });
+    connect(m_ribbon, &CMyMFCRibbonBar::CommandTriggered, this, &CMainFrame::OnCommand);
+    std::vector<RibbonSubItem> backends;
+    if (GetDbBackends().size() > 1) {
+        for (I_Db* backend : GetDbBackends()) {
+            RibbonSubItem s;
+            s.id = backend->GetNewCommandId();
+            s.smallImage = 0;
+            backends.push_back(s);
+        }
+        m_ribbon->SetSubItems(RibbonRole::DatabaseNew, backends);
+    }
+    UpdateDatabaseList();
+    FillCursorRibbonMenu();
+    FillGraphTypeRibbonMenu();
+    for (const ShortcutEntry& key : GetFrameShortcuts()) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key.keys)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id = key.id]() { OnCommand(id); });
+    }
+    StartAutoRefreshTimer(GetUserSettings().AutoResfresh != 0);
+
+    OnUpdateFrameTitle();
+    UpdateCommandStates();
+    m_idleTimer->start();
+    m_created = true;
+    return true;
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    const UserAccount* user = GetUserAccounts().GetCurrentUser();
+    const QString login = user ? user->GetName() : QString();
+    setWindowTitle(BuildFrameTitle(AppText("Common", "Title", "PVX 2014"), GetRunningProgramVersion(), login));
+}
+
+void CMainFrame::ApplyLook(int id)
+{
+    if (!IsLookId(id))
+        return;
+    m_look = id;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(LookPalette(id));
+    const QColor accent = LookAccent(id);
+    m_ribbon->setStyleSheet(QStringLiteral("#ribbonPanels, #ribbonPage { background: %1; }"
+                                           "#ribbonPanels { border-bottom: 1px solid %2; }"
+                                           "#ribbonPanelCaption { color: #30415a; }"
+                                           "#ribbonPage QToolButton { padding: 1px 0px; }"
+                                           "#ribbonPage QToolButton, #ribbonPage QCheckBox, #ribbonPage QLabel"
+                                           " { font-size: %3pt; }")
+                                .arg(accent.lighter(118).name(), accent.darker(130).name())
+                                .arg(m_ribbon->font().pointSizeF()));
+}
+
+std::vector<CChildFrame*> CMainFrame::GetMdiChildren() const
+{
+    std::vector<CChildFrame*> children;
+    if (!m_mdi)
+        return children;
+    const QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (auto* child = qobject_cast<CChildFrame*>(*it))
+            children.push_back(child);
+    }
+    return children;
+}
+
+int CMainFrame::GetMdiChildCount()
+{
+    return int(GetMdiChildren().size());
+}
+
+CDBChild* CMainFrame::FindDbChild(I_Db* db) const
+{
+    for (CChildFrame* child : GetMdiChildren()) {
+        if (child->GetWindowKind() == MdiKindDatabase) {
+            auto* window = static_cast<CDBChild*>(child);
+            if (window->GetDb() == db)
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+CChildFrame* CMainFrame::FindInstrumentWindow() const
+{
+    for (CChildFrame* child : GetMdiChildren()) {
+        if (child->GetWindowKind() == MdiKindInstrument)
+            return child;
+    }
+    return nullptr;
+}
+
+void CMainFrame::ArrangeChildWindows()
+{
+    const std::vector<CChildFrame*> children = GetMdiChildren();
+    std::vector<MdiChildState> states;
+    for (CChildFrame* child : children)
+        states.push_back(MdiChildState{child->GetWindowKind(), child->isMinimized()});
+    const std::vector<std::optional<QRect>> rects = ::ArrangeChildWindows(m_mdi->viewport()->rect(), states);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!rects[i])
+            continue;
+        children[i]->showNormal();
+        children[i]->setGeometry(*rects[i]);
+    }
+}
+
+void CMainFrame::TileChildren(bool vertically)
+{
+    std::vector<CChildFrame*> shown;
+    for (CChildFrame* child : GetMdiChildren()) {
+        if (child->isVisible() && !child->isMinimized())
+            shown.push_back(child);
+    }
+    const QRect area = m_mdi->viewport()->rect();
+    const std::vector<QRect> rects =
+        vertically ? TileVertically(area, int(shown.size())) : TileHorizontally(area, int(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(rects[i]);
+    }
+}
+
+void CMainFrame::CascadeChildren()
+{
+    std::vector<CChildFrame*> shown;
+    for (CChildFrame* child : GetMdiChildren()) {
+        if (child->isVisible() && !child->isMinimized())
+            shown.push_back(child);
+    }
+    // The bottom window first, so the active one ends on top at the last offset.
+    std::reverse(shown.begin(), shown.end());
+    const std::vector<QRect> rects = Cascade(m_mdi->viewport()->rect(), int(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(rects[i]);
+        shown[i]->raise();
+    }
+}
+
+bool CMainFrame::OpenDefaultDatabase()
+{
+    if (!HasReadRight(RIGHT_DTBASE))
+        return false;
+    I_Db* db = FindRegisteredDb(GetDefaultDbName());
+    if (!db)
+        return false;
+    // While it opens, db.ini names no default: a database that brings the
+    // program down is not opened again at the next start.
+    SetDefaultDb(nullptr);
+    const int opened = COpenDbDlg::OpenDatabase(db, this);
+    SetDefaultDb(db);
+    return opened == 1;
+}
+
+int CMainFrame::OpenDatabaseFile(const QString& path)
+{
+    if (path.isEmpty() || !HasReadRight(RIGHT_DTBASE) || !FileExists(path))
+        return 0;
+    if (!HasDatabaseExtension(path))
+        return 0;
+    QString drive, folder, name, extension;
+    if (!SplitPath(path, drive, folder, name, extension))
+        return 0;
+    I_Db* db = nullptr;
+    int sameName = 0;
+    for (I_Db* registered : GetRegisteredDbs()) {
+        auto* sqlite = dynamic_cast<DB_SQLite*>(registered);
+        if (!sqlite)
+            continue;
+        if (!db && sqlite->GetDbFilePath() == path)
+            db = registered;
+        if (registered->GetName() == name)
+            ++sameName;
+    }
+    if (!db) {
+        I_Db* backend = FindDbBackendByType(QStringLiteral("SQLite"));
+        if (!backend)
+            return 0;
+        const QString newName = sameName > 0 ? name + QStringLiteral("(%1)").arg(sameName + 1) : name;
+        db = backend->OpenDatabaseFile(newName, path);
+        if (!db)
+            return 0;
+    }
+    const QString previousDefault = GetDefaultDbName();
+    SetDefaultDb(nullptr);
+    const int opened = COpenDbDlg::OpenDatabase(db, this);
+    // Only a database that opened becomes the default; otherwise the earlier
+    // default stays.
+    SetDefaultDb(opened ? db : FindRegisteredDb(previousDefault));
+    UpdateDatabaseList();
+    return opened;
+}
+
+bool CMainFrame::CreateNewDatabase(I_Db* backend)
+{
+    if (!HasWriteRight(RIGHT_DTBASE)) {
+        WarnNoPermission(this);
+        return false;
+    }
+    if (!backend)
+        return false;
+    I_Db* made = backend->CreateNewDatabase(this);
+    if (!made)
+        return false;
+    I_Db* db = backend->SetUpNewDatabase(made);
+    if (!db)
+        return false;
+    int code = 1;
+    if (!db->Open(code, false, nullptr)) {
+        // The database stays registered, but nothing opened: a failure.
+        QMessageBox::information(this, QString(), g_strDb.FailToConnect);
+        return false;
+    }
+    return CreateDbWindow(db, false);
+}
+
+void CMainFrame::RestoreAndRaise()
+{
+    if (isMinimized()) {
+        if (m_rememberedChild)
+            m_rememberedChild->update();
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::OnHandOff(const QString& text)
+{
+    if (text.isEmpty()) {
+        // A second start without a file: the running program comes to the front.
+        showMinimized();
+        showNormal();
+        raise();
+        activateWindow();
+        return;
+    }
+    if (!IsAcceptableHandOffPath(text))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RestoreAndRaise();
+    OpenDatabaseFile(text);
+    QApplication::restoreOverrideCursor();
+}
+
+bool CMainFrame::ActivateDbWindow(I_Db* db)
+{
+    CDBChild* window = FindDbChild(db);
+    if (!window)
+        return false;
+    if (window->isMinimized())
+        window->showNormal();
+    m_mdi->setActiveSubWindow(window);
+    return true;
+}
+
+bool CMainFrame::CreateDbWindow(I_Db* db, bool maximized)
+{
+    auto* window = new CDBChild(db);
+    window->setWindowIcon(ApplicationIcon());
+    m_mdi->addSubWindow(window);
+    if (maximized)
+        window->showMaximized();
+    else
+        window->show();
+    if (window->GetTree()) {
+        window->GetTree()->SelectFirstRow();
+        window->GetTree()->setFocus();
+    }
+    UpdateTemplatesMenu(db);
+    Q_EMIT DatabaseWindowOpened(db);
+    return true;
+}
+
+int CMainFrame::UpdateDatabaseList()
+{
+    std::vector<QString> names;
+    for (I_Db* db : GetRegisteredDbs())
+        names.push_back(db->GetName());
+    const std::vector<DatabaseListEntry> entries = BuildDatabaseList(names);
+    std::vector<std::pair<int, QString>> items;
+    for (const DatabaseListEntry& e : entries)
+        items.emplace_back(e.id, e.name);
+    m_ribbon->SetSubItems(RibbonRole::DatabaseList, items, 1);
+    return DatabaseListResult(entries, int(names.size()));
+}
+
+void CMainFrame::FillCursorRibbonMenu()
+{
+    m_ribbon->SetSubItems(RibbonRole::CursorType, GetDefaultCursorItems());
+}
+
+void CMainFrame::FillGraphTypeRibbonMenu()
+{
+    m_ribbon->SetSubItems(RibbonRole::GraphType, GetDefaultGraphTypeItems());
+}
+
+void CMainFrame::UpdateTemplatesMenu(I_Db* db)
+{
+    if (!db)
+        return;
+    // Measurement templates of the database: its stored sub types.
+    std::vector<std::pair<int, QString>> items;
+    int index = 0;
+    for (const SubTypeRec& subType : db->SubTypes)
+        items.emplace_back(kFirstTemplateId + index++, subType.Name);
+    m_ribbon->SetSubItems(RibbonRole::Templates, items);
+}
+
+int CMainFrame::ShowOnlineCategory(bool show)
+{
+    if (!m_ribbon)
+        return 0;
+    m_ribbon->ShowCategory(TabOnline, show);
+    return 1;
+}
+
+void CMainFrame::RefreshGraphRibbonItems()
+{
+    // Only the topmost child is asked, and only a database window: without
+    // graph windows the defaults stay.
+    const std::vector<CChildFrame*> children = GetMdiChildren();
+    if (children.empty() || children.front()->GetWindowKind() != MdiKindDatabase)
+        return;
+}
+
+bool CMainFrame::OnRibbonCategoryChanging(int tab)
+{
+    const int current = m_ribbon->GetActiveTab();
+    if (tab == TabRoute && current != TabRoute) {
+        m_rememberedChild = m_mdi->activeSubWindow();
+        for (CChildFrame* child : GetMdiChildren()) {
+            if (child->GetWindowKind() == MdiKindDatabase) {
+                if (!child->isMinimized())
+                    child->StorePlacement();
+                static_cast<CDBChild*>(child)->ShowRouteWindow(true);
+            }
+        }
+        ArrangeChildWindows();
+        if (CChildFrame* instrument = FindInstrumentWindow()) {
+            instrument->show();
+            instrument->raise();
+        }
+    } else if (current == TabRoute && tab != TabRoute) {
+        if (CChildFrame* instrument = FindInstrumentWindow())
+            instrument->hide();
+        for (CChildFrame* child : GetMdiChildren()) {
+            if (child->GetWindowKind() == MdiKindDatabase) {
+                auto* window = static_cast<CDBChild*>(child);
+                if (window->IsRouteWindowShown())
+                    window->ShowRouteWindow(false);
+            }
+            if (child->GetWindowKind() != MdiKindPlain && !child->isMinimized())
+                child->RestorePlacement();
+        }
+        if (m_rememberedChild && !m_rememberedChild->isMinimized())
+            m_mdi->setActiveSubWindow(m_rememberedChild);
+        else
+            m_rememberedChild = nullptr;
+    }
+    return true;
+}
+
+void CMainFrame::StartAutoRefreshTimer(bool flag)
+{
+    if (!flag)
+        return;
+    const int seconds = GetUserSettings().AutoRefreshInt > 0 ? GetUserSettings().AutoRefreshInt
+                                                             : kRefreshTimerDefaultSeconds;
+    m_refreshTimer->start(seconds * 1000);
+}
+
+bool CMainFrame::IsAutoRefreshRunning() const
+{
+    return m_refreshTimer && m_refreshTimer->isActive();
+}
+
+void CMainFrame::OnAutoRefreshTimer()
+{
+    for (CChildFrame* child : GetMdiChildren()) {
+        if (child->GetWindowKind() != MdiKindDatabase)
+            continue;
+        auto* window = static_cast<CDBChild*>(child);
+        I_Db* db = window->GetDb();
+        if (!db || !db->IsOnlineDb())
+            continue;
+        if (window->GetGraphPane() && window->GetGraphPane()->RefreshOnlineGraphs())
+            window->GetTree()->Reload();
+    }
+}
+
+void CMainFrame::OnRecentDatabase(int id)
+{
+    if (!HasReadRight(RIGHT_DTBASE)) {
+        WarnNoPermission(this);
+        return;
+    }
+    const int index = RecentDatabaseIndex(id, int(GetRegisteredDbs().size()));
+    if (index < 0)
+        return;
+    COpenDbDlg::OpenDatabase(GetRegisteredDbs()[size_t(index)], this);
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    if (I_Db* backend = FindDbBackendByCommand(id)) {
+        if (CreateNewDatabase(backend))
+            UpdateDatabaseList();
+        return;
+    }
+    if (RecentDatabaseIndex(id, kMaxListedDbs) >= 0) {
+        OnRecentDatabase(id);
+        return;
+    }
+    if (IsLookId(id)) {
+        ApplyLook(id);
+        WriteApplicationLook(id);
+        return;
+    }
+    switch (id) {
+    case RibbonCmd::TreeNew:
+        if (!GetDbBackends().empty() && CreateNewDatabase(GetDbBackends().front()))
+            UpdateDatabaseList();
+        break;
+    case RibbonCmd::TileVertical:
+        TileChildren(true);
+        break;
+    case RibbonCmd::TileHorizontal:
+        TileChildren(false);
+        break;
+    case RibbonCmd::Cascade:
+        CascadeChildren();
+        break;
+    case RibbonCmd::AutoRefresh: {
+        cUserGlobalSettings& settings = GetUserSettings();
+        settings.AutoResfresh = settings.AutoResfresh ? 0 : 1;
+        if (settings.AutoResfresh)
+            StartAutoRefreshTimer(true);
+        else
+            m_refreshTimer->stop();
+        break;
+    }
+    case RibbonCmd::About:
+        ShowInfoWindow(-1, this);
+        break;
+    default:
+        break;
+    }
+    UpdateCommandStates();
+}
+
+bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
+{
+    enabled = false;
+    checked = false;
+    if (FindDbBackendByCommand(id) || id == RibbonCmd::TreeNew) {
+        enabled = true;
+        return true;
+    }
+    if (id >= kFirstRecentDbId && id <= kLastRecentDbId) {
+        enabled = RecentDatabaseIndex(id, int(GetRegisteredDbs().size())) >= 0;
+        return true;
+    }
+    if (IsLookId(id)) {
+        enabled = true;
+        checked = id == m_look;
+        return true;
+    }
+    switch (id) {
+    case RibbonCmd::TileVertical:
+    case RibbonCmd::TileHorizontal:
+    case RibbonCmd::Cascade:
+        enabled = GetMdiChildCount() > 1;
+        return true;
+    case RibbonCmd::AutoRefresh:
+        enabled = true;
+        checked = GetUserSettings().AutoResfresh != 0;
+        return true;
+    case RibbonCmd::About:
+        enabled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    if (!m_ribbon)
+        return;
+    for (QAction* action : m_ribbon->GetActions()) {
+        const int id = action->data().toInt();
+        if (id == 0 || action->menu())
+            continue; // drop-down only: always open
+        bool enabled = false;
+        bool checked = false;
+        OnUpdateCommand(id, enabled, checked);
+        if (action->isEnabled() != enabled)
+            action->setEnabled(enabled);
+        if (action->isCheckable() && action->isChecked() != checked)
+            action->setChecked(checked);
+    }
+}

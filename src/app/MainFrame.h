@@ -1,0 +1,120 @@
+#pragma once
+
+#include "db/admin/OpenDbDlg.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class CChildFrame;
+class CDBChild;
+class CMyMFCRibbonBar;
+class I_Db;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+// The one top-level window of the program: the ribbon over the area of child
+// windows, one database window per open database and the instrument windows.
+// It opens databases into windows, arranges its children, swaps panes when
+// the route tab is shown and runs the automatic refresh. User-interface
+// thread only.
+class CMainFrame : public QMainWindow, public IDbWindowHost
+{
+    Q_OBJECT
+public:
+    // Tab indexes of the ribbon.
+    enum Tab
+    {
+        TabTree = 0,
+        TabGraph,
+        TabReport,
+        TabRoute,
+        TabOnline,
+        TabTools,
+        TabHelp,
+    };
+    static constexpr int kRefreshTimerDefaultSeconds = 90;
+
+    explicit CMainFrame(const QString& startupFile);
+    ~CMainFrame() override;
+
+    // The creation steps: look, ribbon, title. False when the frame cannot be made.
+    bool Create();
+
+    CMyMFCRibbonBar* GetRibbon() const { return m_ribbon; }
+    QMdiArea* GetMdiArea() const { return m_mdi; }
+    QString GetStartupFile() const { return m_startupFile; }
+
+    // Title: the program title, version and logged-in user.
+    void OnUpdateFrameTitle();
+
+    // Children in z-order, topmost first.
+    std::vector<CChildFrame*> GetMdiChildren() const;
+    int GetMdiChildCount() override;
+    CDBChild* FindDbChild(I_Db* db) const;
+    CChildFrame* FindInstrumentWindow() const;
+    void ArrangeChildWindows();
+    void TileChildren(bool vertically);
+    void CascadeChildren();
+
+    // Databases into windows.
+    bool OpenDefaultDatabase();
+    int OpenDatabaseFile(const QString& path);
+    bool CreateNewDatabase(I_Db* backend);
+    // A message of a second instance: an empty text brings the frame to the
+    // front; a path opens when it names an existing database file.
+    void OnHandOff(const QString& text);
+
+    // IDbWindowHost
+    bool ActivateDbWindow(I_Db* db) override;
+    bool CreateDbWindow(I_Db* db, bool maximized) override;
+
+    // Ribbon content that changes at run time.
+    int UpdateDatabaseList();
+    void FillCursorRibbonMenu();
+    void FillGraphTypeRibbonMenu();
+    void UpdateTemplatesMenu(I_Db* db);
+    int ShowOnlineCategory(bool show);
+    void RefreshGraphRibbonItems();
+    // Called before the ribbon's tab changes: swaps the panes for the route tab.
+    bool OnRibbonCategoryChanging(int tab);
+
+    void StartAutoRefreshTimer(bool flag);
+    bool IsAutoRefreshRunning() const;
+
+    // Runs a ribbon or shortcut command.
+    void OnCommand(int id);
+    // Enable and check state of a command; false when nothing handles it.
+    bool OnUpdateCommand(int id, bool& enabled, bool& checked);
+    // Refreshes every ribbon element's enable and check state.
+    void UpdateCommandStates();
+
+    void ApplyLook(int id);
+    int GetLook() const { return m_look; }
+
+Q_SIGNALS:
+    void DatabaseWindowOpened(I_Db* db);
+
+private:
+    void OnAutoRefreshTimer();
+    void OnRecentDatabase(int id);
+    void RestoreAndRaise();
+
+    QString m_startupFile;
+    CMyMFCRibbonBar* m_ribbon = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+    QTimer* m_idleTimer = nullptr;
+    QPointer<QMdiSubWindow> m_rememberedChild;
+    int m_look = 0;
+    bool m_created = false;
+};
+
+// The process's main frame while it exists, else null.
+extern CMainFrame* theMainFrame;
+
+// Rebuilds the main frame's title when there is a main frame.
+void UpdateMainFrameTitle();

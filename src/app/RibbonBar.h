@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/RibbonLayout.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+// The ribbon of the main frame, built from the layout table: a row of tabs
+// with the Style button and a minimise toggle, and below it the panels of the
+// active tab with their large and small buttons, check boxes and drop-downs.
+// Every element is a QAction whose data is its command id; a trigger reaches
+// the frame as CommandTriggered. User-interface thread only.
+class CMyMFCRibbonBar : public QWidget
+{
+    Q_OBJECT
+public:
+    // Asked before the active tab changes; false keeps the tab.
+    using TabChanging = std::function<bool(int tab)>;
+
+    explicit CMyMFCRibbonBar(QWidget* parent = nullptr);
+
+    void Build(const std::vector<RibbonTab>& layout);
+    void SetTabChanging(TabChanging changing) { m_tabChanging = std::move(changing); }
+
+    int GetTabCount() const;
+    QString GetTabText(int tab) const;
+    int GetActiveTab() const;
+    // Through the changing check; false when it refused or the tab is hidden.
+    bool SetActiveCategory(int tab);
+    void ShowCategory(int tab, bool show);
+    bool IsCategoryVisible(int tab) const;
+
+    // Every action of the ribbon (elements and sub-items), in layout order.
+    const std::vector<QAction*>& GetActions() const { return m_actions; }
+    // The first action of the id, or null.
+    QAction* FindAction(int id) const;
+    // The action of an element of a role, or null.
+    QAction* FindRoleAction(RibbonRole role) const;
+
+    // Replaces the sub-items of the role's drop-down; an empty list leaves
+    // the button without one.
+    void SetSubItems(RibbonRole role, const std::vector<std::pair<int, QString>>& items, int smallImage = -1);
+    // Sub-items with their own images.
+    void SetSubItems(RibbonRole role, const std::vector<RibbonSubItem>& items);
+    int GetSubItemCount(RibbonRole role) const;
+    std::vector<int> GetSubItemIds(RibbonRole role) const;
+
+    bool IsMinimized() const { return m_minimized; }
+    void SetMinimized(bool minimized);
+
+Q_SIGNALS:
+    void CommandTriggered(int id);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* MakeAction(int id, const QString& text, int tab, int smallImage, int largeImage, bool checkable);
+    QWidget* BuildPanel(int tab, const RibbonPanel& panel, QWidget* parent);
+    QWidget* MakeLargeButton(int tab, const RibbonElement& element, QWidget* parent);
+    QWidget* MakeSmallElement(int tab, const RibbonElement& element, QWidget* parent);
+    QMenu* MakeMenu(int tab, const RibbonElement& element, QToolButton* button);
+    void OnTabBarClicked(int tab);
+
+    QTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QToolButton* m_minimizeButton = nullptr;
+    std::vector<int> m_tabOfBarIndex; // layout tab of each visible tab-bar entry
+    std::vector<bool> m_visible;
+    std::vector<QString> m_tabTexts;
+    std::vector<QAction*> m_actions;
+    std::map<RibbonRole, QAction*> m_roleActions;
+    std::map<RibbonRole, QToolButton*> m_roleButtons;
+    std::map<RibbonRole, int> m_roleTabs;
+    // Sub-items put in at run time, per role (the menu owns the actions).
+    std::map<RibbonRole, std::vector<QAction*>> m_dynamic;
+    TabChanging m_tabChanging;
+    bool m_minimized = false;
+};

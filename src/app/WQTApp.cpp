@@ -1,0 +1,384 @@
+#include "app/WQTApp.h"
+
+#include "app/CommandLine.h"
+#include "app/IconTheme.h"
+#include "app/InfoDlg.h"
+#include "app/MainFrame.h"
+#include "app/SampleDatabase.h"
+#include "app/SingleInstance.h"
+#include "calc/CellAlarmEvaluation.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
+#include "db/DbOpen.h"
+#include "db/DbRegistry.h"
+#include "db/admin/DbDialogs.h"
+#include "db/admin/OpenDbDlg.h"
+#include "graph/ColorScheme.h"
+#include "platform/InfoWnd.h"
+#include "platform/Paths.h"
+#include "app/AppTexts.h"
+#include "settings/StrManager.h"
+#include "settings/StrSections.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+CWQTApp* g_app = nullptr;
+
+// Message boxes and the wait cursor of the database layer. Without anyone to
+// answer (--exit-after-start) texts go to the error output and questions get
+// their default answer.
+class CAppDbPrompts : public IDbOpenPrompts
+{
+public:
+    explicit CAppDbPrompts(bool unattended) : m_unattended(unattended) {}
+
+    void ShowMessage(const QString& text, const QString& caption, Icon icon, bool) override
+    {
+        if (m_unattended) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+            return;
+        }
+        QMessageBox box(icon == Icon::Error ? QMessageBox::Critical
+                        : icon == Icon::None ? QMessageBox::NoIcon
+                                             : QMessageBox::Warning,
+                        caption, text, QMessageBox::Ok, theMainFrame);
+        box.exec();
+    }
+    bool AskYesNo(const QString& text, const QString& caption, Icon) override
+    {
+        if (m_unattended)
+            return true;
+        return QMessageBox::question(theMainFrame, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    }
+    std::unique_ptr<I_InfoWnd> ShowInfoWindow(const QString&, const QString&) override { return nullptr; }
+    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+
+private:
+    bool m_unattended = false;
+};
+
+} // namespace
+
+const QString CWQTApp::kInstanceName = QStringLiteral("PVX_2014_749154F3-E30A-46DE-B2A7-544EC88DEFD1");
+
+CWQTApp* GetApp()
+{
+    return g_app;
+}
+
+void RequestApplicationExit(bool elevated)
+{
+    if (g_app)
+        g_app->RequestApplicationExit(elevated);
+}
+
+CWQTApp::CWQTApp(const QStringList& arguments)
+    : m_arguments(arguments), m_exitAfterStart(HasExitAfterStartOption(arguments))
+{
+    g_app = this;
+    m_instance = std::make_unique<CSingleInstance>(CSingleInstance::DefaultFolder(), kInstanceName);
+    m_prompts = std::make_unique<CAppDbPrompts>(m_exitAfterStart);
+}
+
+CWQTApp::~CWQTApp()
+{
+    m_dbDialogs.reset();
+    delete m_frame;
+    m_frame = nullptr;
+    COpenDbDlg::SetWindowHost(nullptr);
+    SetDbOpenPrompts(nullptr);
+    FreeDbRegistry();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CWQTApp::Phase(const QString& name)
+{
+    m_phases.emplace_back(name, double(m_clock.nsecsElapsed()) / 1e6);
+    m_clock.restart();
+}
+
+bool CWQTApp::InitInstance()
+{
+    m_clock.start();
+    CStartupSequence sequence(*this);
+    const StartupOutcome outcome = sequence.Run();
+    if (!outcome.run) {
+        m_exitCode = outcome.exitCode;
+        return false;
+    }
+    Phase(QStringLiteral("database open"));
+    return true;
+}
+
+int CWQTApp::Run()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return m_exitCode;
+    }
+    if (m_exitAfterStart) {
+        const bool opened = m_databaseOpened && m_frame && m_frame->GetMdiChildCount() > 0;
+        m_clock.restart();
+        ExitInstance();
+        Phase(QStringLiteral("exit"));
+        for (const auto& [name, ms] : m_phases)
+            std::printf("phase %-16s %8.2f ms\n", qPrintable(name), ms);
+        std::fflush(stdout);
+        return opened ? 0 : kExitNoDatabase;
+    }
+    const int code = QApplication::exec();
+    ExitInstance();
+    return code;
+}
+
+int CWQTApp::ExitInstance()
+{
+    m_dbDialogs.reset();
+    if (m_frame) {
+        QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014"))
+            .setValue(QStringLiteral("MainFrame/Placement"), m_frame->saveGeometry());
+        delete m_frame;
+        m_frame = nullptr;
+    }
+    COpenDbDlg::SetWindowHost(nullptr);
+    // The lock goes before a restart, so the new process can take it.
+    m_instance->Release();
+    if (m_restartRequested)
+        QProcess::startDetached(platform::ProgramFilePath(), {});
+    return 0;
+}
+
+void CWQTApp::RequestApplicationExit(bool)
+{
+    if (!m_frame)
+        return;
+    m_frame->hide();
+    m_restartRequested = true;
+    QTimer::singleShot(0, m_frame, &QWidget::close);
+}
+
+void CWQTApp::EnsureDataFolders()
+{
+    EnsureOwnerFolder(GetDataFolder());
+    EnsureOwnerFolder(GetDbFolder());
+}
+
+void CWQTApp::RestoreSampleDatabase()
+{
+    std::uint64_t size = 0;
+    ::RestoreSampleDatabase(size);
+}
+
+void CWQTApp::LoadGraphColors()
+{
+    InitCommonGdiObjects();
+    ::LoadGraphColors();
+    RegisterCellAlarmEvaluator();
+    Phase(QStringLiteral("folders"));
+}
+
+void CWQTApp::RegisterStringSections()
+{
+    ::RegisterStringSections();
+}
+
+bool CWQTApp::CreateUserSettingsIfMissing()
+{
+    return ::CreateUserSettingsIfMissing();
+}
+
+void CWQTApp::LoadSettings()
+{
+    GetUserSettings().Load();
+    Phase(QStringLiteral("settings"));
+}
+
+bool CWQTApp::SaveSettings()
+{
+    return GetUserSettings().Save();
+}
+
+void CWQTApp::ShowLanguageChoice()
+{
+    // The first-start language choice is its own dialog, still to come: until
+    // then the shipped default language stays.
+}
+
+CStringPair CWQTApp::GetLanguageSetting()
+{
+    return ::GetLanguageSetting();
+}
+
+void CWQTApp::SetLanguageSetting(const CStringPair& language)
+{
+    ::SetLanguageSetting(language);
+}
+
+QString CWQTApp::GetLanguageFolder()
+{
+    return GetLngFolder();
+}
+
+bool CWQTApp::FileExists(const QString& path)
+{
+    return ::FileExists(path);
+}
+
+void CWQTApp::LoadLanguage(const QString& path)
+{
+    GetStrManager().LoadLanguage(path);
+    Phase(QStringLiteral("language"));
+}
+
+void CWQTApp::ShowMessage(const QString& text, const QString& caption)
+{
+    if (m_exitAfterStart) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return;
+    }
+    QMessageBox::critical(nullptr, caption, text);
+}
+
+bool CWQTApp::IsOneInstanceOn()
+{
+    return GetUserSettings().OneInstance != 0;
+}
+
+IStartupPlatform::InstanceState CWQTApp::AcquireSingleInstance()
+{
+    switch (m_instance->Acquire()) {
+    case CSingleInstance::Result::First:
+        return InstanceState::First;
+    case CSingleInstance::Result::Running:
+        return InstanceState::Running;
+    case CSingleInstance::Result::Failed:
+        std::fprintf(stderr, "single instance: %s\n", qPrintable(m_instance->ErrorText()));
+        return InstanceState::Failed;
+    }
+    return InstanceState::Failed;
+}
+
+void CWQTApp::HandOffToRunningInstance(const QString& file)
+{
+    m_instance->SendToRunning(file);
+}
+
+void CWQTApp::LoadDbRegistry()
+{
+    InitDbRegistry();
+    SetDbOpenPrompts(m_prompts.get());
+    GetDbBackendList();
+    ::LoadDbRegistry();
+    Phase(QStringLiteral("registry"));
+}
+
+void CWQTApp::RegisterDragFormats()
+{
+    // Drag formats are registered by the drag-and-drop part, still to come.
+}
+
+void CWQTApp::PrepareFrameSupport()
+{
+    SetUpIconTheme();
+    Phase(QStringLiteral("icons"));
+}
+
+bool CWQTApp::IsSplashOn()
+{
+    // Nobody is there to see it in an unattended start.
+    return GetUserSettings().InfoDlgOnStartup != 0 && !m_exitAfterStart;
+}
+
+void CWQTApp::ShowSplash(int lifetimeMs)
+{
+    ShowInfoWindow(lifetimeMs, nullptr);
+}
+
+QString CWQTApp::GetCommandLineFile()
+{
+    return CleanCommandLineFile(m_arguments);
+}
+
+void CWQTApp::LoadUserAccounts()
+{
+    QString error;
+    ::LoadUserAccounts(GetDataFolder(), &error);
+    if (!error.isEmpty())
+        ShowMessage(error, AppText("Common", "Warning", "Warning"));
+    Phase(QStringLiteral("accounts"));
+}
+
+bool CWQTApp::CreateMainFrame(const QString& startupFile)
+{
+    m_frame = new CMainFrame(startupFile);
+    if (!m_frame->Create()) {
+        delete m_frame;
+        m_frame = nullptr;
+        return false;
+    }
+    COpenDbDlg::SetWindowHost(m_frame);
+    m_dbDialogs = std::make_unique<CDbAdminDialogs>(m_frame);
+    QObject::connect(m_instance.get(), &CSingleInstance::MessageReceived, m_frame, &CMainFrame::OnHandOff);
+    const QByteArray placement =
+        QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014")).value(QStringLiteral("MainFrame/Placement")).toByteArray();
+    if (placement.isEmpty() || !m_frame->restoreGeometry(placement))
+        m_frame->resize(1280, 800);
+    m_frame->show();
+    m_frame->repaint();
+    Phase(QStringLiteral("frame and ribbon"));
+    return true;
+}
+
+bool CWQTApp::AreAccountsLoaded()
+{
+    return GetUserAccounts().IsLoaded();
+}
+
+bool CWQTApp::AreAccountsOn()
+{
+    return GetUserAccounts().GetAccountsEnabled() != 0;
+}
+
+bool CWQTApp::IsUserLoggedIn()
+{
+    return GetUserAccounts().GetCurrentUser() != nullptr;
+}
+
+void CWQTApp::ShowLogIn()
+{
+    // The log-in dialog is its own window, still to come: until then nobody
+    // logs in and the frame stays without a database while accounts are on.
+}
+
+void CWQTApp::UpdateMainFrameTitle()
+{
+    ::UpdateMainFrameTitle();
+}
+
+int CWQTApp::OpenDatabaseFile(const QString& path)
+{
+    const int opened = m_frame ? m_frame->OpenDatabaseFile(path) : 0;
+    m_databaseOpened = m_databaseOpened || opened != 0;
+    return opened;
+}
+
+bool CWQTApp::OpenDefaultDatabase()
+{
+    const bool opened = m_frame && m_frame->OpenDefaultDatabase();
+    m_databaseOpened = m_databaseOpened || opened;
+    return opened;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class I_Db;
+class QTabBar;
+class QStackedWidget;
+
+// The graph pane of a database window: the tab strip of graph pages over the
+// page area. This is its first form: the strip holds the "+" tab that creates
+// pages; pages, graphs and reports come with the pane's own part.
+class CGraphPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CGraphPane(I_Db* db, QWidget* parent = nullptr);
+
+    I_Db* GetDb() const { return m_db; }
+    int GetTabCount() const;
+    // Asks every graph of every page to take in newly stored data; true when
+    // one did. Without pages nothing is shown, so nothing changes.
+    bool RefreshOnlineGraphs();
+
+private:
+    I_Db* m_db = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_pages = nullptr;
+};

@@ -1,0 +1,170 @@
+#include "AppTestFolders.h"
+
+#include "app/SampleDatabase.h"
+#include "common/FileUtils.h"
+#include "db/DbRegistry.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/StatValue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+int Mode(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QString QueryText(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString result = QStringLiteral("<none>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(SampleDatabase, RestoredOnlyWhereMissing)
+{
+    struct Case
+    {
+        const char* name;
+        bool sampleThere, backupShipped, iniThere;
+        bool result;
+        bool sampleAfter, iniFromBackup;
+    };
+    const Case cases[] = {
+        {"first start: both restored", false, true, false, true, true, true},
+        {"sample present: kept, list restored", true, true, false, true, true, true},
+        {"sample present, list present: nothing copied", true, true, true, true, true, false},
+        {"nothing shipped: nothing happens", false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::TestFolders folders;
+        ASSERT_TRUE(folders.Make(c.backupShipped));
+        const QString sample = GetDbFolder() + "/PVX_2014.wqd";
+        if (c.sampleThere) {
+            ASSERT_TRUE(EnsureOwnerFolder(GetDbFolder()));
+            QFile f(sample);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+        }
+        if (c.iniThere) {
+            QFile f(GetDbIniPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        std::uint64_t size = 99;
+        EXPECT_EQ(RestoreSampleDatabase(size), c.result);
+        EXPECT_EQ(QFileInfo::exists(sample), c.sampleAfter);
+        if (c.sampleThere) {
+            EXPECT_EQ(size, 4u);
+        } else if (c.sampleAfter) {
+            EXPECT_EQ(size, std::uint64_t(QFileInfo(folders.program + "/data/demoDbBckp.wqd").size()));
+            // The user's copy and the folders made for it are the user's alone.
+            EXPECT_EQ(Mode(sample), 0600);
+            EXPECT_EQ(Mode(GetDbFolder()), 0700);
+            EXPECT_EQ(Mode(GetDataFolder()), 0700);
+        } else {
+            EXPECT_EQ(size, 0u);
+        }
+        const bool iniIsBackup = QFileInfo(GetDbIniPath()).size() == QFileInfo(folders.program + "/data/dbIniBckp.ini").size();
+        EXPECT_EQ(iniIsBackup && QFileInfo::exists(GetDbIniPath()), c.iniFromBackup);
+        EXPECT_FALSE(QFileInfo::exists(sample + ".part"));
+    }
+}
+
+TEST(SampleDatabase, GeneratedSampleIsSoundAndOpensThroughTheRegistry)
+{
+    apptest::TestFolders folders;
+    ASSERT_TRUE(folders.Make());
+    const QString shipped = folders.program + "/data/demoDbBckp.wqd";
+    EXPECT_EQ(QueryText(shipped, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    // A few MB, with a year of values and the stored records.
+    const qint64 bytes = QFileInfo(shipped).size();
+    EXPECT_GT(bytes, 1 << 20);
+    EXPECT_LT(bytes, 16 << 20);
+    EXPECT_EQ(QueryText(shipped, "SELECT count(*) FROM Tbl_Sensors"), QStringLiteral("3"));
+    EXPECT_GE(QueryText(shipped, "SELECT count(*) FROM Tbl_Cell_Dyns").toInt(), 60);
+    EXPECT_EQ(QueryText(shipped, "SELECT count(*) FROM Tbl_TreeNotes"), QStringLiteral("3"));
+
+    std::uint64_t size = 0;
+    ASSERT_TRUE(RestoreSampleDatabase(size));
+    struct RegistryScope
+    {
+        ~RegistryScope() { FreeDbRegistry(); }
+    } registry;
+    InitDbRegistry();
+    GetDbBackendList();
+    ASSERT_EQ(LoadDbRegistry(), 1);
+    EXPECT_EQ(GetDefaultDbName(), QStringLiteral("PVX_2014"));
+    I_Db* db = FindRegisteredDb(QStringLiteral("PVX_2014"));
+    ASSERT_NE(db, nullptr);
+    int code = 1;
+    ASSERT_TRUE(db->Open(code, false, nullptr)) << code;
+    ASSERT_TRUE(db->TreeRoot);
+    CBranch* root = db->TreeRoot.Get();
+    std::vector<QString> plants;
+    for (I_DB_TreeItem* child : root->GetChildren())
+        plants.push_back(child->GetName());
+    EXPECT_EQ(plants, (std::vector<QString>{"North Plant", "South Plant"}));
+    // The pump motor's bearing defect drives its velocity trend into danger
+    // (the highest of the four levels), the healthy outboard stays ok.
+    auto find = [&](const QStringList& path) -> I_DB_TreeItem* {
+        I_DB_TreeItem* item = root;
+        for (const QString& name : path) {
+            I_DB_TreeItem* next = nullptr;
+            for (I_DB_TreeItem* child : item->GetChildren()) {
+                if (child->GetName() == name)
+                    next = child;
+            }
+            if (!next)
+                return nullptr;
+            item = next;
+        }
+        return item;
+    };
+    I_DB_TreeItem* worn = find({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    I_DB_TreeItem* healthy = find({"South Plant", "Compressor C-301", "Outboard", "Velocity RMS"});
+    ASSERT_NE(worn, nullptr);
+    ASSERT_NE(healthy, nullptr);
+    int wornLevel = 0;
+    int healthyLevel = 0;
+    ASSERT_TRUE(db->GetSeverityLevel(worn->GetSeverityId(), wornLevel));
+    ASSERT_TRUE(db->GetSeverityLevel(healthy->GetSeverityId(), healthyLevel));
+    EXPECT_EQ(wornLevel, 4);
+    EXPECT_EQ(healthyLevel, 1);
+    StatValue* values = nullptr;
+    int count = 0;
+    ASSERT_TRUE(db->ReadAllStatValues(static_cast<CDataCell*>(worn), values, count, nullptr, 0.0, 100.0));
+    EXPECT_EQ(count, 365);
+    // The trend's first month stays below the first limit, its last month
+    // reaches above the last.
+    ASSERT_EQ(count, 365);
+    double firstMonth = 0.0;
+    double lastMonth = 0.0;
+    for (int i = 0; i < 30; ++i) {
+        firstMonth = std::max(firstMonth, values[i].Value);
+        lastMonth = std::max(lastMonth, values[364 - i].Value);
+    }
+    EXPECT_LT(firstMonth, 2.8);
+    EXPECT_GT(lastMonth, 7.1);
+    delete[] values;
+}
+
+} // namespace
