@@ -1,6 +1,8 @@
 #include "app/WQTApp.h"
 
 #include "app/CommandLine.h"
+#include "app/controls/DragFormats.h"
+#include "app/controls/ProgressDlg.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
 #include "app/MainFrame.h"
@@ -8,11 +10,13 @@
 #include "app/SingleInstance.h"
 #include "calc/CellAlarmEvaluation.h"
 #include "common/DataPaths.h"
+#include "common/Progress.h"
 #include "common/FileUtils.h"
 #include "db/DbOpen.h"
 #include "db/DbRegistry.h"
 #include "db/admin/DbDialogs.h"
 #include "db/admin/OpenDbDlg.h"
+#include "db/server/DbMsSql.h"
 #include "graph/ColorScheme.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
@@ -279,6 +283,9 @@ void CWQTApp::HandOffToRunningInstance(const QString& file)
 
 void CWQTApp::LoadDbRegistry()
 {
+    // The server back ends join the list offered for new databases while their
+    // ODBC driver is installed.
+    RegisterServerBackends();
     InitDbRegistry();
     SetDbOpenPrompts(m_prompts.get());
     GetDbBackendList();
@@ -288,7 +295,10 @@ void CWQTApp::LoadDbRegistry()
 
 void CWQTApp::RegisterDragFormats()
 {
-    // Drag formats are registered by the drag-and-drop part, still to come.
+    DragFormatRegistry::RegisterDragFormats();
+    // Long tasks of the desktop program run under the modal progress dialog.
+    static ProgressDialogRunner runner;
+    CProgress::SetRunner(&runner);
 }
 
 void CWQTApp::PrepareFrameSupport()
