@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,16 +48,62 @@ void ReleaseNow(const ReleaseItem& item)
 
 } // namespace
 
+// The providers holding a block, most recently used first, as an intrusive
+// list: a store or a use moves its provider to the front in O(1), and a trim
+// walks from the back. Stamps are taken under the same lock as the moves, so
+// the back-to-front order is the order of the stamps.
 class Thread_MemoryLimiter
 {
 public:
-    // All three are called with LimiterMutex() held.
-    void Register(IFreeAbleMemory* provider) { m_providers.insert(provider); }
-    void Unregister(IFreeAbleMemory* provider) { m_providers.erase(provider); }
+    ~Thread_MemoryLimiter()
+    {
+        while (m_newest)
+            Unlink(m_newest);
+    }
+    // All are called with LimiterMutex() held.
+    void Register(IFreeAbleMemory* provider)
+    {
+        if (provider->m_listed)
+            Unlink(provider);
+        provider->m_older = m_newest;
+        provider->m_newer = nullptr;
+        if (m_newest)
+            m_newest->m_newer = provider;
+        else
+            m_oldest = provider;
+        m_newest = provider;
+        provider->m_listed = true;
+    }
+    void Unregister(IFreeAbleMemory* provider)
+    {
+        if (provider->m_listed)
+            Unlink(provider);
+    }
+    // A use of a provider in the list.
+    void Touch(IFreeAbleMemory* provider)
+    {
+        if (provider->m_listed && provider != m_newest)
+            Register(provider);
+    }
     void Trim();
 
 private:
-    std::set<IFreeAbleMemory*> m_providers; // ordered by address, each at most once
+    void Unlink(IFreeAbleMemory* provider)
+    {
+        if (provider->m_newer)
+            provider->m_newer->m_older = provider->m_older;
+        else
+            m_newest = provider->m_older;
+        if (provider->m_older)
+            provider->m_older->m_newer = provider->m_newer;
+        else
+            m_oldest = provider->m_newer;
+        provider->m_newer = provider->m_older = nullptr;
+        provider->m_listed = false;
+    }
+
+    IFreeAbleMemory* m_newest = nullptr;
+    IFreeAbleMemory* m_oldest = nullptr;
 };
 
 namespace {
@@ -84,22 +129,14 @@ void Thread_MemoryLimiter::Trim()
 {
     if (g_heldTotal.load() <= kMemTrimThreshold)
         return;
-    // Snapshot the stamps first: a provider copying its block restamps itself under
-    // its own lock only, and a sort must not see keys change under it.
-    std::vector<std::pair<std::uint64_t, IFreeAbleMemory*>> byUse;
-    byUse.reserve(m_providers.size());
-    for (IFreeAbleMemory* provider : m_providers)
-        byUse.emplace_back(provider->m_useStamp.load(std::memory_order_relaxed), provider);
-    std::stable_sort(byUse.begin(), byUse.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-
     const bool pause = DelayedMemoryReleaseExists();
     if (pause)
         SetReleasePause(true);
-    for (const auto& entry : byUse) {
-        if (g_heldTotal.load() <= kMemTrimTarget)
-            break;
-        entry.second->FreeMemory();
+    // Freeing a provider takes it out of the list; the next older one is read first.
+    for (IFreeAbleMemory* provider = m_oldest; provider && g_heldTotal.load() > kMemTrimTarget;) {
+        IFreeAbleMemory* newer = provider->m_newer;
+        provider->FreeMemory();
+        provider = newer;
     }
     if (pause)
         SetReleasePause(false);
@@ -238,7 +275,6 @@ void IFreeAbleMemory::SetMemory(void* block, int size)
 
 bool IFreeAbleMemory::CopyHeldLocked(void*& block, int& size)
 {
-    Stamp();
     const std::size_t bytes = static_cast<std::size_t>(m_size);
     void* copy = std::malloc(bytes ? bytes : 1);
     if (!copy)
@@ -254,17 +290,32 @@ bool IFreeAbleMemory::CopyMemory(void*& block, int& size)
 {
     block = nullptr;
     size = 0;
+    bool copied = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_block)
-            return CopyHeldLocked(block, size);
+            copied = CopyHeldLocked(block, size);
+    }
+    if (copied) {
+        // The copy runs under the provider's lock only; the use is recorded
+        // under the limiter's, where the list order is kept.
+        LimiterScope limiter;
+        Stamp();
+        if (Thread_MemoryLimiter* l = limiter.Limiter())
+            l->Touch(this);
+        return true;
     }
     // Rebuilding stores a block, which reaches the limiter: its lock comes first.
     LimiterScope limiter;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!m_block && !LoadMemory())
         return false;
-    return CopyHeldLocked(block, size);
+    if (!CopyHeldLocked(block, size))
+        return false;
+    Stamp();
+    if (Thread_MemoryLimiter* l = limiter.Limiter())
+        l->Touch(this);
+    return true;
 }
 
 bool IFreeAbleMemory::FreeMemory()

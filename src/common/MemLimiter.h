@@ -64,9 +64,16 @@ private:
     friend class Thread_MemoryLimiter;
 
     mutable std::recursive_mutex m_lock;
+    // Place in the limiter's use list (most recent first), under the limiter's
+    // lock; the list holds exactly the providers with a block while a limiter exists.
+    IFreeAbleMemory* m_newer = nullptr;
+    IFreeAbleMemory* m_older = nullptr;
+    bool m_listed = false;
     void* m_block = nullptr;
     std::int32_t m_size = 0;
-    // Read by a trim without the provider's lock, hence atomic.
+    // Value of the process-wide use counter at the last use; set under the
+    // limiter's lock whenever the provider is in the use list, so the list's
+    // order is the order of the stamps.
     std::atomic<std::uint64_t> m_useStamp{0};
 };
 

@@ -146,25 +146,28 @@ bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
     if (table.isEmpty())
         return false;
 
-    CSharedBufferLock scratch(GetSharedBuffer(), CSharedBuffer::kSharedBufferLimit, false, __FILE__, __LINE__);
-    if (!scratch.Data()) {
-        ReportError(RecordText(cell, recordId) + QStringLiteral(": no buffer to read it into."), -1);
-        return false;
-    }
-
     DbTimestamp stamp;
     std::int32_t size = 0, length = 0, avg = 0, window = 0, flags = 0, severity = 0, type = 0, instrument = 0;
     std::int32_t storedBytes = 0, blobImages = 0, badImages = 0;
     double step = 0.0, speed = 0.0;
     double reals[kImageCount] = {};
-    const QString sql = WithTableAndId(
+    // The data comes straight into a block of its own length; the id is bound,
+    // so one prepared statement serves every record of the table.
+    SqlHeapBlob blob;
+    blob.limit = static_cast<int>(CSharedBuffer::kSharedBufferLimit);
+    const std::int32_t id = recordId;
+    const QString sql = WithTable(
         QStringLiteral("SELECT Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, "
                        "FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument, length(Data), ") +
-            kImageKinds + QStringLiteral(" FROM %1 WHERE ID = %2;"),
-        table, recordId);
-    if (!SelectOne(sql, {stamp, SqlBind::Blob(scratch.Data(), static_cast<int>(CSharedBuffer::kSharedBufferLimit)),
-                         size, length, step, reals[0], reals[1], reals[2], reals[3], reals[4], reals[5], avg, window,
-                         speed, flags, severity, type, instrument, storedBytes, blobImages, badImages}))
+            kImageKinds + QStringLiteral(" FROM %1 WHERE ID = ?;"),
+        table);
+    const bool selected = SelectOne(sql,
+                                    {stamp, SqlBind::HeapBlob(blob), size, length, step, reals[0], reals[1], reals[2],
+                                     reals[3], reals[4], reals[5], avg, window, speed, flags, severity, type,
+                                     instrument, storedBytes, blobImages, badImages},
+                                    {id});
+    std::unique_ptr<unsigned char, decltype(&std::free)> owned(blob.bytes, &std::free);
+    if (!selected)
         return false;
 
     // What the row says about its data is checked against the data it holds.
@@ -193,9 +196,8 @@ bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
         std::vector<SqlBind> targets;
         for (auto& blob : blobs)
             targets.push_back(SqlBind::Blob(blob, 8));
-        if (!SelectOne(WithTableAndId(QStringLiteral("SELECT Min1, Min2, Max1, Max2, DC_A, DC_B FROM %1 WHERE ID = %2;"),
-                                      table, recordId),
-                       targets))
+        if (!SelectOne(WithTable(QStringLiteral("SELECT Min1, Min2, Max1, Max2, DC_A, DC_B FROM %1 WHERE ID = ?;"), table),
+                       targets, {id}))
             return false;
         for (int i = 0; i < kImageCount; ++i) {
             if (blobImages & (1 << i))
@@ -206,11 +208,12 @@ bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
     header = HeaderFromColumns(type, length, step, images, avg, window, speed, severity, instrument);
     std::memset(header.Block, 0, sizeof header.Block);
     time = TimestampToFileTime(stamp);
-    data = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
-    if (!data)
+    if (!owned) {
+        ReportError(RecordText(cell, recordId) + QStringLiteral(": no memory to read it into."), -1);
         return false;
-    if (size > 0)
-        std::memcpy(data, scratch.Data(), static_cast<std::size_t>(size));
+    }
+    // Released only now: every failure above frees the block.
+    data = owned.release();
     dataLength = size;
     form = flags;
     return true;
@@ -240,12 +243,14 @@ bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& ti
                                  SqlBind(header.Instrument)});
 
     if (recordId > 0) {
+        const std::int32_t id = recordId;
+        values.push_back(SqlBind(id));
         return ExecuteBound(
-            WithTableAndId(QStringLiteral("UPDATE %1 SET Time = ?, Data = ?, Size = ?, DataLength = ?, DataStep = ?, "
-                                          "Min1 = ?, Min2 = ?, Max1 = ?, Max2 = ?, DC_A = ?, DC_B = ?, Avg = ?, "
-                                          "FFTWindow = ?, Speed_Hz = ?, Flags = ?, MaxSeverityId = ?, Type = ?, "
-                                          "Instrument = ? WHERE ID = %2;"),
-                           table, recordId),
+            WithTable(QStringLiteral("UPDATE %1 SET Time = ?, Data = ?, Size = ?, DataLength = ?, DataStep = ?, "
+                                     "Min1 = ?, Min2 = ?, Max1 = ?, Max2 = ?, DC_A = ?, DC_B = ?, Avg = ?, "
+                                     "FFTWindow = ?, Speed_Hz = ?, Flags = ?, MaxSeverityId = ?, Type = ?, "
+                                     "Instrument = ? WHERE ID = ?;"),
+                      table),
             values);
     }
 
@@ -299,17 +304,18 @@ bool DB_SQLite::UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRe
     // The id is bound, not formatted, so that the statement cache keeps one
     // statement for all records (an evaluation rewrites thousands of them).
     DbTimestamp stamp;
+    const std::int32_t id = recordId;
     if (time) {
         stamp = FileTimeToTimestamp(*time);
         values.push_back(stamp);
-        values.push_back(SqlBind(recordId));
+        values.push_back(SqlBind(id));
         return ExecuteBound(WithTable(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
                                                      "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
                                                      "Instrument = ?, Time = ? WHERE ID = ?;"),
                                       table),
                             values);
     }
-    values.push_back(SqlBind(recordId));
+    values.push_back(SqlBind(id));
     return ExecuteBound(WithTable(QStringLiteral("UPDATE %1 SET DataStep = ?, DC_A = ?, DC_B = ?, Avg = ?, "
                                                  "FFTWindow = ?, Speed_Hz = ?, MaxSeverityId = ?, "
                                                  "Instrument = ? WHERE ID = ?;"),
@@ -323,10 +329,12 @@ bool DB_SQLite::CountDynRecords(CDataCell* cell, int& count)
     if (table.isEmpty())
         return false;
     std::int32_t rows = 0;
-    const QString sql = Route_Format == 1
-                            ? WithTableAndId(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = %2;"), table, cell->ID)
-                            : WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), table);
-    if (!SelectOne(sql, {rows}))
+    const std::int32_t cellId = cell->ID;
+    const bool ok = Route_Format == 1
+                        ? SelectOne(WithTable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = ?;"), table),
+                                    {rows}, {cellId})
+                        : SelectOne(WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), table), {rows});
+    if (!ok)
         return false;
     count = rows;
     return true;
@@ -354,7 +362,8 @@ bool DB_SQLite::DeleteDynRecordsByIds(CDataCell* cell, const int* recordIds, int
             // A failed delete ends the loop and rolls the deletes back: after some
             // failures the library has already ended the transaction itself, and
             // further deletes would each be committed on their own.
-            if (!tr.Check(Execute(WithTableAndId(QStringLiteral("DELETE FROM %1 WHERE Id = %2"), table, recordIds[i]))))
+            const std::int32_t id = recordIds[i];
+            if (!tr.Check(ExecuteBound(WithTable(QStringLiteral("DELETE FROM %1 WHERE Id = ?"), table), {id})))
                 return false;
             if (progress && SteadyMs() - lastReport >= 1000) {
                 progress->SetProgress(from + (i + 1) * (to - from) / count);

@@ -57,36 +57,30 @@ bool DB_SQLite::ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned ch
     data = nullptr;
     if (!cell)
         return false;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(kMaxStatBlockBytes));
-    if (!buffer) {
-        block.Size = 0;
-        return false;
-    }
-    // LENGTH gives the bytes the row really holds, so a Size that claims more
-    // is caught before anyone reads that far.
-    std::int32_t stored = 0;
-    const QString sql = QStringLiteral("SELECT TimeFrom, TimeTo, Size, Count, CRC, Flags, LENGTH(Data), Data "
-                                       "FROM %1 WHERE ID = ?;")
+    // The blob comes in a block of its own length; one longer than any block
+    // may be is not copied at all.
+    SqlHeapBlob blob;
+    blob.limit = kMaxStatBlockBytes;
+    const QString sql = QStringLiteral("SELECT TimeFrom, TimeTo, Size, Count, CRC, Flags, Data FROM %1 WHERE ID = ?;")
                             .arg(GetStatTableName(cell));
     const std::int32_t id = block.Id;
     bool ok = SelectOne(sql,
-                        {block.TimeFrom, block.TimeTo, block.Size, block.Count, block.CRC, block.Flags, stored,
-                         SqlBind::Blob(buffer, kMaxStatBlockBytes)},
+                        {block.TimeFrom, block.TimeTo, block.Size, block.Count, block.CRC, block.Flags,
+                         SqlBind::HeapBlob(blob)},
                         {id});
-    if (ok && (stored > kMaxStatBlockBytes || block.Size < 0 || block.Size > stored)) {
+    // The row's real length catches a Size that claims more than it holds.
+    if (ok && (!blob.bytes || block.Size < 0 || block.Size > blob.size)) {
         if (ErrorSink)
             ErrorSink->ReportError(QStringLiteral("Error stat: block %d claims %d bytes, holds %d"),
-                                   {block.Id, block.Size, stored});
+                                   {block.Id, block.Size, blob.size});
         ok = false;
     }
     if (!ok) {
-        std::free(buffer);
+        std::free(blob.bytes);
         block.Size = 0;
         return false;
     }
-    // Keeps at least one byte, so that an empty block is still a block to free.
-    auto* shrunk = static_cast<unsigned char*>(std::realloc(buffer, block.Size > 0 ? block.Size : 1));
-    data = shrunk ? shrunk : buffer;
+    data = blob.bytes;
     return true;
 }
 

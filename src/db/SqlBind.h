@@ -22,6 +22,7 @@ enum class SqlBindType : int {
     Timestamp = 5, // DbTimestamp, stored as a REAL time value
     Record = 6,    // ISDStructure, stored as its text form
     Image = 7,     // result only: SqlImage, the 8 bytes of a REAL or of an 8-byte BLOB
+    HeapBlob = 8,  // result only: SqlHeapBlob, a malloc'ed copy of the column's bytes
 };
 
 // The 8-byte image of a column that holds a REAL (its bits, little-endian; NULL
@@ -34,6 +35,18 @@ struct SqlImage
 
     unsigned char bytes[8] = {};
     std::int32_t kind = kReal;
+};
+
+// Target of a HeapBlob result column. The column's bytes are copied into a new
+// malloc'ed block of their exact length (at least 1 byte, so an empty blob is
+// still a block to free), which the caller frees. A column longer than limit
+// bytes is not copied: bytes stays null and size gives its length. A block
+// the target held before is freed first.
+struct SqlHeapBlob
+{
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    int limit = 0;
 };
 
 // One typed binding of a statement parameter (data addresses the value) or of a
@@ -70,6 +83,7 @@ struct SqlBind
         return SqlBind(const_cast<void*>(buffer), bytes, SqlBindType::Blob);
     }
     static SqlBind Image(SqlImage& image) { return SqlBind(&image, int(sizeof(SqlImage)), SqlBindType::Image); }
+    static SqlBind HeapBlob(SqlHeapBlob& target) { return SqlBind(&target, 0, SqlBindType::HeapBlob); }
 };
 
 // The bindings of one call, in order, held by value (at most kMaxCount; further

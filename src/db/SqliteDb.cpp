@@ -18,6 +18,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -156,6 +157,19 @@ void ReadColumn(sqlite3_stmt* stmt, int column, const SqlBind& bind)
             image->kind = SqlImage::kReal;
             qToLittleEndian(std::bit_cast<std::uint64_t>(sqlite3_column_double(stmt, column)), image->bytes);
         }
+        break;
+    }
+    case SqlBindType::HeapBlob: {
+        auto& target = *static_cast<SqlHeapBlob*>(bind.data);
+        std::free(target.bytes);
+        target.bytes = nullptr;
+        const void* bytes = sqlite3_column_blob(stmt, column);
+        target.size = sqlite3_column_bytes(stmt, column);
+        if (target.size > target.limit)
+            break;
+        target.bytes = static_cast<unsigned char*>(std::malloc(std::size_t(std::max(target.size, 1))));
+        if (target.bytes && bytes && target.size > 0)
+            std::memcpy(target.bytes, bytes, std::size_t(target.size));
         break;
     }
     default:

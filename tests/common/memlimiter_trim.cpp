@@ -267,3 +267,50 @@ TEST_F(MemLimiterTest, ReplacingBlocksWhileOthersTrimThem)
     EXPECT_EQ(GetHeldMemoryTotal(), sum);
     EXPECT_LE(sum, kMemTrimThreshold);
 }
+
+// Eight threads store while the release thread frees what their trims drop; the
+// use list must come out whole: totals agree, and a later trim still takes the
+// least recently stored blocks first.
+TEST_F(MemLimiterTest, EightThreadsStoreWhileTheReleaseThreadFrees)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 40;
+    constexpr int kStores = 300;
+    for (int i = 0; i < kThreads * kPerThread; ++i)
+        Make();
+    StartDelayedMemoryRelease();
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int n = 0; n < kStores; ++n) {
+                TestProvider& p = *providers[static_cast<size_t>(t * kPerThread + (n * 7) % kPerThread)];
+                if (n % 11 == 0)
+                    p.FreeMemory();
+                else
+                    p.Declare((4 + n % 5) * kMiB);
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    std::int64_t sum = 0;
+    for (const auto& p : providers)
+        sum += p->HeldSize();
+    EXPECT_EQ(GetHeldMemoryTotal(), sum);
+    EXPECT_LE(sum, kMemTrimThreshold);
+
+    // 10 MiB each, in provider order: 100 of them reach the threshold, and the
+    // 101st trims the 21 oldest (1010 MiB down to 800 MiB).
+    for (const auto& p : providers)
+        p->FreeMemory();
+    for (int i = 0; i < 101; ++i)
+        providers[static_cast<size_t>(i)]->Declare(10 * kMiB);
+    DeleteDelayedMemoryRelease();
+    std::vector<bool> expected(providers.size(), false);
+    for (int i = 21; i < 101; ++i)
+        expected[static_cast<size_t>(i)] = true;
+    EXPECT_EQ(Held(), expected);
+    EXPECT_EQ(GetHeldMemoryTotal(), 80 * 10 * kMiB);
+}

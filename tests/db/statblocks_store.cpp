@@ -516,7 +516,6 @@ TEST_P(StatBlocksTest, DamagedBlocksAreRefused)
     };
     // One block of 10 values: 640 raw bytes.
     const std::vector<Case> cases = {
-        {"wrong checksum", "CRC = CRC + 1", nullptr, "does not match its checksum"},
         {"data shorter than its size", nullptr, [](QByteArray& d) { d.truncate(d.size() / 2); }, "claims"},
         {"size beyond the data", "Size = Size + 1", nullptr, "claims"},
         {"negative size", "Size = -5", nullptr, "claims"},
@@ -559,6 +558,40 @@ TEST_P(StatBlocksTest, DamagedBlocksAreRefused)
         EXPECT_FALSE(db->AppendStatValues(damaged, more.data(), n));
         EXPECT_TRUE(sink.Saw(QStringLiteral("Error stat append: reading data")));
     }
+}
+
+// The stored rules read a block whatever its checksum says; the mismatch is
+// reported once, however often the block is read afterwards.
+TEST_P(StatBlocksTest, WrongChecksumReadsTheValuesAndReportsOnce)
+{
+    CDataCell* damaged = NewCell(DCK_Wideband);
+    ASSERT_NE(damaged, nullptr);
+    std::vector<StatValue> values = MakeValues(10);
+    const std::vector<StatValue> original = values;
+    ASSERT_TRUE(Save(damaged, values));
+    Corrupt(damaged, QStringLiteral("CRC = CRC + 1"));
+    sink.texts.clear();
+
+    bool ok = false;
+    ExpectSameValues(ReadAll(damaged, &ok), original);
+    EXPECT_TRUE(ok);
+    ExpectSameValues(ReadAll(damaged, &ok), original);
+    StatValue* read = nullptr;
+    int count = 0;
+    EXPECT_TRUE(db->ReadStatValuesForPeriod(damaged, read, count, 5, 3));
+    EXPECT_EQ(count, 3);
+    delete[] read;
+    std::vector<StatValue> more = MakeValues(1, kStart + 50 * kHourMs);
+    int n = 1;
+    EXPECT_TRUE(db->AppendStatValues(damaged, more.data(), n));
+
+    EXPECT_EQ(sink.texts.size(), 1) << sink.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sink.Saw(QStringLiteral("does not match its checksum")));
+    // The append wrote the block again with its right checksum.
+    std::vector<StatValue> expected = original;
+    expected.push_back(MakeValues(1, kStart + 50 * kHourMs)[0]);
+    ExpectSameValues(ReadAll(damaged, &ok), expected);
+    EXPECT_EQ(sink.texts.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(RouteFormats, StatBlocksTest, testing::Values(1, 0),

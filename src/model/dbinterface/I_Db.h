@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -330,8 +332,9 @@ public:
     // before the newest block's end; kind 5: the last n values.
     bool ReadStatValuesForPeriod(CDataCell* cell, StatValue*& values, int& count, int kind, int n);
     // The block row re-read into block and its value bytes unpacked (malloc, at
-    // least Count x 64 bytes). A row whose count, lengths or checksum do not fit
-    // its data is refused.
+    // least Count x 64 bytes). A row whose count or lengths do not fit its data
+    // is refused. A checksum that does not match is reported once per block and
+    // database object, and the values are read all the same.
     bool ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned char*& values);
     // Zeroes DcA, DcB and Flags of every stored value of every static cell of the
     // loaded tree.
@@ -559,4 +562,10 @@ public:
     int32_t BearingCacheLoaded = 0;
     COwnedPtr<CBranch> TreeRoot;          // null while no tree is loaded
     COwnedPtr<OnlineUnitList> OnlineUnits; // null until first asked for
+
+private:
+    // {cell id, block id} of static blocks whose checksum mismatch was reported;
+    // graph workers read blocks too, hence the lock.
+    std::mutex m_crcReportLock;
+    std::set<std::pair<int32_t, int32_t>> m_crcReported;
 };

@@ -90,8 +90,9 @@ void WriteOrderItemsRaw(const OrderItem* items, int count, std::vector<std::uint
     }
 }
 
-// Reads the record's payload and turns it into items; refuses a header that
-// claims more items than the payload holds, so no caller reads past the array.
+// Reads the record's payload and decodes it straight into the caller's array;
+// refuses a header that claims more items than the payload holds, so no
+// caller reads past the array.
 template <class Item, class Unpack>
 bool ReadRecordItems(I_Db& db, CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
                      Item*& out, Unpack unpack)
@@ -103,22 +104,31 @@ bool ReadRecordItems(I_Db& db, CDataCell* cell, int recordId, FILETIME& time, Dy
     if (!db.ReadDynRecordData(cell, recordId, time, header, payload, length, form))
         return false;
     MallocBlock guard(payload);
-    std::vector<Item> items;
+    std::unique_ptr<Item[]> items;
+    int count = 0;
     QString error;
-    if (!unpack(form, payload, static_cast<std::uint32_t>(length), items, error)) {
+    if (!unpack(form, payload, static_cast<std::uint32_t>(length), items, count, error)) {
         ReportDynError(db.ErrorSink, RecordText(cell, recordId) + QStringLiteral(": ") + error);
         return false;
     }
-    if (header.DataLength < 0 || static_cast<std::size_t>(header.DataLength) > items.size()) {
+    if (header.DataLength < 0 || header.DataLength > count) {
         ReportDynError(db.ErrorSink, RecordText(cell, recordId) +
                                          QStringLiteral(" claims %1 items, but its data hold %2.")
                                              .arg(header.DataLength)
-                                             .arg(items.size()));
+                                             .arg(count));
         return false;
     }
-    out = new Item[std::max<std::size_t>(items.size(), 1)];
-    std::copy(items.begin(), items.end(), out);
+    out = items.release();
     return true;
+}
+
+// The other item type of the same record, item by item.
+template <class To, class From, class Convert>
+void ConvertItems(std::unique_ptr<From[]>& from, int count, std::unique_ptr<To[]>& to, Convert convert)
+{
+    to.reset(new To[std::max(count, 1)]);
+    for (int i = 0; i < count; ++i)
+        to[i] = convert(from[i]);
 }
 
 } // namespace
@@ -375,15 +385,14 @@ bool I_Db::ReadSpectrumRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
 {
     return ReadRecordItems<ValueItem>(
         *this, cell, recordId, time, header, lines,
-        [&](int form, const unsigned char* p, std::uint32_t length, std::vector<ValueItem>& items, QString& error) {
+        [&](int form, const unsigned char* p, std::uint32_t length, std::unique_ptr<ValueItem[]>& items, int& count,
+            QString& error) {
             if (!(header.Type & DynRecordHeader::kTypePhase))
-                return UnpackValueItems(form, p, length, items, &error);
-            std::vector<PairItem> pairs;
-            if (!UnpackSpectrumPhaseItems(form, p, length, pairs, &error))
+                return UnpackValueItems(form, p, length, items, count, &error);
+            std::unique_ptr<PairItem[]> pairs;
+            if (!UnpackSpectrumPhaseItems(form, p, length, pairs, count, &error))
                 return false;
-            items.resize(pairs.size());
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-                items[i] = ValueItem{pairs[i].Value1, pairs[i].Status};
+            ConvertItems(pairs, count, items, [](const PairItem& pair) { return ValueItem{pair.Value1, pair.Status}; });
             return true;
         });
 }
@@ -393,15 +402,15 @@ bool I_Db::ReadSpectrumRecordEx(CDataCell* cell, int recordId, FILETIME& time, D
 {
     return ReadRecordItems<PairItem>(
         *this, cell, recordId, time, header, lines,
-        [&](int form, const unsigned char* p, std::uint32_t length, std::vector<PairItem>& items, QString& error) {
+        [&](int form, const unsigned char* p, std::uint32_t length, std::unique_ptr<PairItem[]>& items, int& count,
+            QString& error) {
             if (header.Type & DynRecordHeader::kTypePhase)
-                return UnpackSpectrumPhaseItems(form, p, length, items, &error);
-            std::vector<ValueItem> values;
-            if (!UnpackValueItems(form, p, length, values, &error))
+                return UnpackSpectrumPhaseItems(form, p, length, items, count, &error);
+            std::unique_ptr<ValueItem[]> values;
+            if (!UnpackValueItems(form, p, length, values, count, &error))
                 return false;
-            items.resize(values.size());
-            for (std::size_t i = 0; i < values.size(); ++i)
-                items[i] = PairItem{values[i].Value, 0.0f, values[i].Status};
+            ConvertItems(values, count, items,
+                         [](const ValueItem& value) { return PairItem{value.Value, 0.0f, value.Status}; });
             return true;
         });
 }
@@ -411,12 +420,13 @@ bool I_Db::ReadTimeRecord(CDataCell* cell, int recordId, FILETIME& time, DynReco
 {
     return ReadRecordItems<ValueItem>(
         *this, cell, recordId, time, header, samples,
-        [&](int form, const unsigned char* p, std::uint32_t length, std::vector<ValueItem>& items, QString& error) {
+        [&](int form, const unsigned char* p, std::uint32_t length, std::unique_ptr<ValueItem[]>& items, int& count,
+            QString& error) {
             if (header.Type != 0) {
                 error = QStringLiteral("its Type %1 is not a time waveform's.").arg(header.Type);
                 return false;
             }
-            return UnpackValueItems(form, p, length, items, &error);
+            return UnpackValueItems(form, p, length, items, count, &error);
         });
 }
 
@@ -425,12 +435,13 @@ bool I_Db::ReadOrbitRecord(CDataCell* cell, int recordId, FILETIME& time, DynRec
 {
     return ReadRecordItems<PairItem>(
         *this, cell, recordId, time, header, items,
-        [&](int form, const unsigned char* p, std::uint32_t length, std::vector<PairItem>& out, QString& error) {
+        [&](int form, const unsigned char* p, std::uint32_t length, std::unique_ptr<PairItem[]>& out, int& count,
+            QString& error) {
             if (header.Type != 0) {
                 error = QStringLiteral("its Type %1 is not an orbit's.").arg(header.Type);
                 return false;
             }
-            return UnpackPairItems(form, p, length, out, &error);
+            return UnpackPairItems(form, p, length, out, count, &error);
         });
 }
 

@@ -273,9 +273,15 @@ bool I_Db::ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned c
         Report(ErrorSink, QStringLiteral("Error stat: block %d has an unknown form (%d)"), {block.Id, block.Flags});
         return false;
     }
+    // The values are used as stored even when the checksum disagrees.
     if (static_cast<std::int32_t>(ComputeCrc32(out.get(), needed)) != block.CRC) {
-        Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
-        return false;
+        bool first = false;
+        {
+            std::lock_guard lock(m_crcReportLock);
+            first = m_crcReported.insert({cell->ID, block.Id}).second;
+        }
+        if (first)
+            Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
     }
     values = out.release();
     return true;

@@ -32,6 +32,127 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable()
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
+constexpr std::uint32_t CrcStep(std::uint32_t c, std::uint8_t x)
+{
+    // C++20 defines >> of a negative value as arithmetic.
+    return std::uint32_t(std::int32_t(c) >> 8) ^ kCrcTable[(c ^ x) & 0xFFu];
+}
+
+// The step is linear over GF(2) in the running value and the byte (the
+// arithmetic shift only copies bit 31), so eight steps are the XOR of one
+// table entry per input byte: kSlice[k][b] is what byte b at position k of an
+// 8-byte group adds, starting from 0. Bytes 0..3 of the running value enter
+// like the input bytes they are XORed with, except that bit 31 also spreads
+// through the sign copies: signSpread is that extra part.
+struct CrcSlices
+{
+    std::array<std::array<std::uint32_t, 256>, 8> table{};
+    std::uint32_t signSpread = 0;
+};
+
+constexpr std::uint32_t Run8(std::uint32_t c, const std::uint8_t (&x)[8])
+{
+    for (int k = 0; k < 8; ++k)
+        c = CrcStep(c, x[k]);
+    return c;
+}
+
+constexpr CrcSlices MakeCrcSlices()
+{
+    CrcSlices s;
+    for (int k = 0; k < 8; ++k) {
+        for (int b = 0; b < 256; ++b) {
+            std::uint8_t x[8] = {};
+            x[k] = std::uint8_t(b);
+            s.table[k][b] = Run8(0, x);
+        }
+    }
+    const std::uint8_t zero[8] = {};
+    const std::uint8_t top[8] = {0, 0, 0, 0x80, 0, 0, 0, 0};
+    s.signSpread = Run8(0x80000000u, zero) ^ Run8(0, top);
+    return s;
+}
+
+constexpr CrcSlices kCrcSlices = MakeCrcSlices();
+
+// One deflate and one inflate stream per thread, reset between blobs instead
+// of set up and torn down for each (compress2 and uncompress do that). The
+// deflate parameters are compress2's, so the packed bytes are the same.
+class ZStreams
+{
+public:
+    ~ZStreams()
+    {
+        if (m_deflateReady)
+            deflateEnd(&m_deflate);
+        if (m_inflateReady)
+            inflateEnd(&m_inflate);
+    }
+    z_stream* Deflate()
+    {
+        if (m_deflateReady)
+            return deflateReset(&m_deflate) == Z_OK ? &m_deflate : nullptr;
+        m_deflate = z_stream{};
+        m_deflateReady = deflateInit(&m_deflate, 1) == Z_OK;
+        return m_deflateReady ? &m_deflate : nullptr;
+    }
+    z_stream* Inflate()
+    {
+        if (m_inflateReady)
+            return inflateReset(&m_inflate) == Z_OK ? &m_inflate : nullptr;
+        m_inflate = z_stream{};
+        m_inflateReady = inflateInit(&m_inflate) == Z_OK;
+        return m_inflateReady ? &m_inflate : nullptr;
+    }
+
+private:
+    z_stream m_deflate{};
+    z_stream m_inflate{};
+    bool m_deflateReady = false;
+    bool m_inflateReady = false;
+};
+
+ZStreams& ThreadStreams()
+{
+    thread_local ZStreams streams;
+    return streams;
+}
+
+// compress2's result codes: Z_OK, or Z_BUF_ERROR when the room ran out.
+int DeflateInto(const Bytef* in, std::uint32_t inLength, Bytef* out, uLongf& outLength)
+{
+    z_stream* z = ThreadStreams().Deflate();
+    if (!z)
+        return Z_MEM_ERROR;
+    z->next_in = const_cast<Bytef*>(in);
+    z->avail_in = inLength;
+    z->next_out = out;
+    z->avail_out = uInt(outLength);
+    const int rc = deflate(z, Z_FINISH);
+    outLength = z->total_out;
+    return rc == Z_STREAM_END ? Z_OK : (rc == Z_OK ? Z_BUF_ERROR : rc);
+}
+
+// uncompress's result codes: Z_OK for a whole stream; Z_BUF_ERROR when the
+// output is full first; Z_DATA_ERROR for a damaged or truncated stream.
+int InflateInto(const Bytef* in, std::uint32_t inLength, Bytef* out, uLongf& outLength)
+{
+    z_stream* z = ThreadStreams().Inflate();
+    if (!z)
+        return Z_MEM_ERROR;
+    z->next_in = const_cast<Bytef*>(in);
+    z->avail_in = inLength;
+    z->next_out = out;
+    z->avail_out = uInt(outLength);
+    const int rc = inflate(z, Z_FINISH);
+    outLength = z->total_out;
+    if (rc == Z_STREAM_END)
+        return Z_OK;
+    if (rc == Z_NEED_DICT || (rc == Z_BUF_ERROR && z->avail_out != 0))
+        return Z_DATA_ERROR;
+    return rc;
+}
+
 } // namespace
 
 std::uint32_t GetPackBlobBound(std::uint32_t rawLength)
@@ -58,8 +179,8 @@ bool PackBlobInto(const void* raw, std::uint32_t rawLength, std::uint8_t* buffer
     qToLittleEndian<quint32>(rawLength, buffer);
     static const Bytef empty = 0;
     uLongf packed = capacity - MeasBlob::kHeaderSize;
-    const int rc = compress2(buffer + MeasBlob::kHeaderSize, &packed,
-                             raw ? static_cast<const Bytef*>(raw) : &empty, rawLength, 1);
+    const int rc = DeflateInto(raw ? static_cast<const Bytef*>(raw) : &empty, rawLength,
+                               buffer + MeasBlob::kHeaderSize, packed);
     if (rc != Z_OK) {
         SetError(error, QStringLiteral("#blob: compression failed (%1)").arg(rc));
         return false;
@@ -130,8 +251,8 @@ bool UnpackBlob(const void* blob, std::uint32_t blobLength, void* dest, std::uin
     // expands to more is refused like one that expands to less.
     Bytef spare = 0;
     uLongf produced = length;
-    const int rc = uncompress(dest ? static_cast<Bytef*>(dest) : &spare, &produced,
-                              bytes + MeasBlob::kHeaderSize, blobLength - MeasBlob::kHeaderSize);
+    const int rc = InflateInto(bytes + MeasBlob::kHeaderSize, blobLength - MeasBlob::kHeaderSize,
+                               dest ? static_cast<Bytef*>(dest) : &spare, produced);
     if (rc != Z_OK) {
         SetError(error, QStringLiteral("#blob: the compressed data is corrupt or incomplete (%1)").arg(rc));
         return false;
@@ -163,12 +284,17 @@ std::uint32_t ComputeCrc32(const void* data, std::uint32_t length)
 {
     if (!data || length == 0)
         return 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::int32_t c = -1;
-    for (std::uint32_t k = 0; k < length; ++k) {
-        const std::uint32_t i = (std::uint32_t(c) ^ bytes[k]) & 0xFFu;
-        // C++20 defines >> of a negative value as arithmetic.
-        c = (c >> 8) ^ std::int32_t(kCrcTable[i]);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    const auto& t = kCrcSlices.table;
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (; length >= 8; length -= 8, p += 8) {
+        const std::uint32_t lo = c ^ qFromLittleEndian<quint32>(p);
+        const std::uint32_t hi = qFromLittleEndian<quint32>(p + 4);
+        const std::uint32_t spread = (c & 0x80000000u) ? kCrcSlices.signSpread : 0u;
+        c = t[0][lo & 0xFF] ^ t[1][(lo >> 8) & 0xFF] ^ t[2][(lo >> 16) & 0xFF] ^ t[3][lo >> 24] ^
+            t[4][hi & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[6][(hi >> 16) & 0xFF] ^ t[7][hi >> 24] ^ spread;
     }
-    return ~std::uint32_t(c);
+    for (; length > 0; --length, ++p)
+        c = CrcStep(c, *p);
+    return ~c;
 }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 std::atomic<bool> DynCompress{false};
 
@@ -128,38 +129,153 @@ bool PackPairs(const PairItem* items, int count, int exponent1, int exponent2, s
     return PackParts({CountPart(count), std::move(stream1), std::move(stream2), std::move(status)}, block, form);
 }
 
+// One part of a part-list payload, inside the payload.
+struct PartView
+{
+    const std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+};
+
+// The parts of a part-list block, as BlobPartList::Unpack reads them but
+// without copying their bytes.
+bool SplitParts(const std::uint8_t* block, std::uint32_t length, std::vector<PartView>& parts)
+{
+    parts.clear();
+    if (!block || length < 4)
+        return false;
+    const std::int32_t count = qFromLittleEndian<qint32>(block);
+    if (count < 0)
+        return false;
+    std::uint32_t pos = 4;
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (length - pos < 4)
+            return false;
+        const std::int32_t partLength = qFromLittleEndian<qint32>(block + pos);
+        pos += 4;
+        if (partLength < 0 || length - pos < std::uint32_t(partLength))
+            return false;
+        parts.push_back({block + pos, std::uint32_t(partLength)});
+        pos += std::uint32_t(partLength);
+    }
+    return true;
+}
+
 // Checks the part list of a packed payload and gives n; the float parts are
 // checked by the caller as it decodes them.
-bool OpenPartList(const std::uint8_t* payload, std::uint32_t length, std::size_t partCount, BlobPartList& list,
-                  int& count, QString* error)
+bool OpenPartList(const std::uint8_t* payload, std::uint32_t length, std::size_t partCount,
+                  std::vector<PartView>& parts, int& count, QString* error)
 {
-    if (!list.Unpack(payload, length)) {
+    if (!SplitParts(payload, length, parts)) {
         SetError(error, QStringLiteral("#packed items: the part list is shorter than it declares"));
         return false;
     }
-    const auto& parts = list.Parts();
     if (parts.size() != partCount) {
         SetError(error, QStringLiteral("#packed items: %1 parts instead of %2").arg(parts.size()).arg(partCount));
         return false;
     }
-    if (parts.front().size() != 4) {
-        SetError(error, QStringLiteral("#packed items: the count part has %1 bytes").arg(parts.front().size()));
+    if (parts.front().size != 4) {
+        SetError(error, QStringLiteral("#packed items: the count part has %1 bytes").arg(parts.front().size));
         return false;
     }
-    count = qFromLittleEndian<qint32>(parts.front().data());
-    if (count < 0 || parts.back().size() != std::size_t(count)) {
-        SetError(error, QStringLiteral("#packed items: %1 status bytes for %2 items").arg(parts.back().size()).arg(count));
+    count = qFromLittleEndian<qint32>(parts.front().data);
+    if (count < 0 || parts.back().size != std::uint32_t(count)) {
+        SetError(error, QStringLiteral("#packed items: %1 status bytes for %2 items").arg(parts.back().size).arg(count));
         return false;
     }
     return true;
 }
 
-bool DecodePart(const std::vector<std::uint8_t>& part, int count, std::vector<float>& values, QString* error)
+// The header of a KPF0 stream, checked; the codes follow in bits.
+struct FloatStream
 {
-    if (!DecodePackedFloats(part.data(), std::uint32_t(part.size()), values, error))
+    float m = 0.0f;
+    float M = 0.0f;
+    std::int32_t count = 0;
+    int width = 0;
+    int exponent = 0;
+    const std::uint8_t* codes = nullptr; // the byte after the header
+    std::uint32_t codeBytes = 0;
+};
+
+bool OpenFloatStream(const std::uint8_t* block, std::uint32_t length, FloatStream& s, QString* error)
+{
+    if (!block && length > 0)
+        length = 0;
+    if (length < 4 || std::memcmp(block, kMagic, 4) != 0) {
+        SetError(error, QStringLiteral("the input does not begin with correct magic bytes"));
         return false;
-    if (values.size() != std::size_t(count)) {
-        SetError(error, QStringLiteral("#packed items: %1 values for %2 items").arg(values.size()).arg(count));
+    }
+    if (length < kStreamHeaderSize) {
+        SetError(error, QStringLiteral("could not read 32-bit int: not enough bytes"));
+        return false;
+    }
+    s.m = ReadFloat(block + 4);
+    s.M = ReadFloat(block + 8);
+    s.count = qFromLittleEndian<qint32>(block + 12);
+    BitReader bits(block + kStreamHeaderSize, length - kStreamHeaderSize);
+    std::uint32_t widthField = 0;
+    std::uint32_t exponentField = 0;
+    if (!bits.Read(4, widthField) || !bits.Read(4, exponentField)) {
+        SetError(error, QStringLiteral("could not read bits: not enough bytes"));
+        return false;
+    }
+    s.width = int(widthField) + 1;
+    s.exponent = int(exponentField) + 1;
+    if (!std::isfinite(s.m) || !std::isfinite(s.M)) {
+        SetError(error, QStringLiteral("the minimum is invalid"));
+        return false;
+    }
+    if (s.count < 0) {
+        SetError(error, QStringLiteral("the count is invalid"));
+        return false;
+    }
+    // Checked before anything is allocated, so a corrupt count cannot ask for gigabytes.
+    if (bits.BitsLeft() < std::uint64_t(s.count) * std::uint64_t(s.width)) {
+        SetError(error, QStringLiteral("could not read bits: not enough bytes"));
+        return false;
+    }
+    s.codes = block + kStreamHeaderSize + 1;
+    s.codeBytes = length - kStreamHeaderSize - 1;
+    return true;
+}
+
+// Calls put(i, value) for every value of an opened stream. Codes of at most 8
+// bits go through a table of their values, computed by the same function, so
+// the results are the same bits; width 8 (what the encoder writes) reads whole bytes.
+template <class Put>
+void DecodeFloatStream(const FloatStream& s, Put put)
+{
+    if (s.width <= 8 && s.count > (1 << s.width)) {
+        float table[256];
+        for (int code = 0; code < (1 << s.width); ++code)
+            table[code] = DequantisePackedFloat(code, s.width, s.m, s.exponent, s.M);
+        if (s.width == 8) {
+            for (std::int32_t i = 0; i < s.count; ++i)
+                put(i, table[s.codes[i]]);
+            return;
+        }
+        BitReader bits(s.codes, s.codeBytes);
+        for (std::int32_t i = 0; i < s.count; ++i) {
+            std::uint32_t code = 0;
+            bits.Read(s.width, code);
+            put(i, table[code]);
+        }
+        return;
+    }
+    BitReader bits(s.codes, s.codeBytes);
+    for (std::int32_t i = 0; i < s.count; ++i) {
+        std::uint32_t code = 0;
+        bits.Read(s.width, code);
+        put(i, DequantisePackedFloat(int(code), s.width, s.m, s.exponent, s.M));
+    }
+}
+
+bool OpenPart(const PartView& part, int count, FloatStream& s, QString* error)
+{
+    if (!OpenFloatStream(part.data, part.size, s, error))
+        return false;
+    if (s.count != count) {
+        SetError(error, QStringLiteral("#packed items: %1 values for %2 items").arg(s.count).arg(count));
         return false;
     }
     return true;
@@ -178,16 +294,47 @@ bool RawItemCount(std::uint32_t length, std::uint32_t itemSize, const std::uint8
     return true;
 }
 
-bool UnpackPairs(int form, const std::uint8_t* payload, std::uint32_t length, std::vector<PairItem>& items,
-                 bool normalisePhase, QString* error)
+// alloc(n) gives room for n items; the items are written straight into it.
+template <class Alloc>
+bool UnpackValuesInto(int form, const std::uint8_t* payload, std::uint32_t length, Alloc alloc, QString* error)
 {
-    items.clear();
+    if (form == kDynFormRaw) {
+        if (!RawItemCount(length, kValueItemSize, payload, error))
+            return false;
+        const std::uint32_t n = length / kValueItemSize;
+        ValueItem* items = alloc(std::size_t(n));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t* p = payload + std::size_t(i) * kValueItemSize;
+            items[i] = {ReadFloat(p), p[4]};
+        }
+        return true;
+    }
+    if (form != kDynFormPartList) {
+        SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
+        return false;
+    }
+    std::vector<PartView> parts;
+    int count = 0;
+    FloatStream values;
+    if (!OpenPartList(payload, length, 3, parts, count, error) || !OpenPart(parts[1], count, values, error))
+        return false;
+    ValueItem* items = alloc(std::size_t(count));
+    const std::uint8_t* status = parts[2].data;
+    DecodeFloatStream(values, [&](std::int32_t i, float v) { items[i] = {v, status[i]}; });
+    return true;
+}
+
+template <class Alloc>
+bool UnpackPairsInto(int form, const std::uint8_t* payload, std::uint32_t length, Alloc alloc, bool normalisePhase,
+                     QString* error)
+{
     if (form == kDynFormRaw) {
         if (!RawItemCount(length, kPairItemSize, payload, error))
             return false;
-        items.resize(length / kPairItemSize);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::uint8_t* p = payload + i * kPairItemSize;
+        const std::uint32_t n = length / kPairItemSize;
+        PairItem* items = alloc(std::size_t(n));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t* p = payload + std::size_t(i) * kPairItemSize;
             items[i] = {ReadFloat(p), ReadFloat(p + 4), p[8]};
         }
         return true;
@@ -196,26 +343,46 @@ bool UnpackPairs(int form, const std::uint8_t* payload, std::uint32_t length, st
         SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
         return false;
     }
-    BlobPartList list;
+    std::vector<PartView> parts;
     int count = 0;
-    std::vector<float> first;
-    std::vector<float> second;
-    if (!OpenPartList(payload, length, 4, list, count, error) || !DecodePart(list.Parts()[1], count, first, error)
-        || !DecodePart(list.Parts()[2], count, second, error))
+    FloatStream first;
+    FloatStream second;
+    if (!OpenPartList(payload, length, 4, parts, count, error) || !OpenPart(parts[1], count, first, error)
+        || !OpenPart(parts[2], count, second, error))
         return false;
-    const auto& status = list.Parts()[3];
-    items.resize(count);
-    for (int i = 0; i < count; ++i) {
-        float phase = second[i];
+    PairItem* items = alloc(std::size_t(count));
+    const std::uint8_t* status = parts[3].data;
+    DecodeFloatStream(first, [&](std::int32_t i, float v) { items[i].Value1 = v; });
+    DecodeFloatStream(second, [&](std::int32_t i, float phase) {
         if (normalisePhase && std::isfinite(phase) && !(phase >= 0.0f && phase < 360.0f)) {
             double r = std::fmod(double(phase), 360.0);
             if (r < 0.0)
                 r += 360.0;
             phase = static_cast<float>(r);
         }
-        items[i] = {first[i], phase, status[i]};
-    }
+        items[i].Value2 = phase;
+        items[i].Status = status[i];
+    });
     return true;
+}
+
+template <class Item>
+auto VectorAlloc(std::vector<Item>& items)
+{
+    return [&items](std::size_t n) {
+        items.resize(n);
+        return items.data();
+    };
+}
+
+template <class Item>
+auto ArrayAlloc(std::unique_ptr<Item[]>& items, int& count)
+{
+    return [&items, &count](std::size_t n) {
+        items.reset(new Item[std::max<std::size_t>(n, 1)]);
+        count = int(n);
+        return items.get();
+    };
 }
 
 } // namespace
@@ -274,47 +441,11 @@ bool EncodePackedFloats(const float* values, int count, int exponent, std::vecto
 bool DecodePackedFloats(const std::uint8_t* block, std::uint32_t length, std::vector<float>& values, QString* error)
 {
     values.clear();
-    if (!block && length > 0)
-        length = 0;
-    if (length < 4 || std::memcmp(block, kMagic, 4) != 0) {
-        SetError(error, QStringLiteral("the input does not begin with correct magic bytes"));
+    FloatStream s;
+    if (!OpenFloatStream(block, length, s, error))
         return false;
-    }
-    if (length < kStreamHeaderSize) {
-        SetError(error, QStringLiteral("could not read 32-bit int: not enough bytes"));
-        return false;
-    }
-    const float m = ReadFloat(block + 4);
-    const float M = ReadFloat(block + 8);
-    const std::int32_t count = qFromLittleEndian<qint32>(block + 12);
-    BitReader bits(block + kStreamHeaderSize, length - kStreamHeaderSize);
-    std::uint32_t widthField = 0;
-    std::uint32_t exponentField = 0;
-    if (!bits.Read(4, widthField) || !bits.Read(4, exponentField)) {
-        SetError(error, QStringLiteral("could not read bits: not enough bytes"));
-        return false;
-    }
-    const int width = int(widthField) + 1;
-    const int exponent = int(exponentField) + 1;
-    if (!std::isfinite(m) || !std::isfinite(M)) {
-        SetError(error, QStringLiteral("the minimum is invalid"));
-        return false;
-    }
-    if (count < 0) {
-        SetError(error, QStringLiteral("the count is invalid"));
-        return false;
-    }
-    // Checked before allocating, so a corrupt count cannot ask for gigabytes.
-    if (bits.BitsLeft() < std::uint64_t(count) * std::uint64_t(width)) {
-        SetError(error, QStringLiteral("could not read bits: not enough bytes"));
-        return false;
-    }
-    values.resize(std::size_t(count));
-    for (auto& value : values) {
-        std::uint32_t code = 0;
-        bits.Read(width, code);
-        value = DequantisePackedFloat(int(code), width, m, exponent, M);
-    }
+    values.resize(std::size_t(s.count));
+    DecodeFloatStream(s, [&](std::int32_t i, float v) { values[std::size_t(i)] = v; });
     return true;
 }
 
@@ -429,40 +560,43 @@ bool UnpackValueItems(int form, const std::uint8_t* payload, std::uint32_t lengt
                       QString* error)
 {
     items.clear();
-    if (form == kDynFormRaw) {
-        if (!RawItemCount(length, kValueItemSize, payload, error))
-            return false;
-        items.resize(length / kValueItemSize);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::uint8_t* p = payload + i * kValueItemSize;
-            items[i] = {ReadFloat(p), p[4]};
-        }
-        return true;
-    }
-    if (form != kDynFormPartList) {
-        SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
-        return false;
-    }
-    BlobPartList list;
-    int count = 0;
-    std::vector<float> values;
-    if (!OpenPartList(payload, length, 3, list, count, error) || !DecodePart(list.Parts()[1], count, values, error))
-        return false;
-    const auto& status = list.Parts()[2];
-    items.resize(count);
-    for (int i = 0; i < count; ++i)
-        items[i] = {values[i], status[i]};
-    return true;
+    return UnpackValuesInto(form, payload, length, VectorAlloc(items), error);
 }
 
 bool UnpackSpectrumPhaseItems(int form, const std::uint8_t* payload, std::uint32_t length,
                               std::vector<PairItem>& items, QString* error)
 {
-    return UnpackPairs(form, payload, length, items, true, error);
+    items.clear();
+    return UnpackPairsInto(form, payload, length, VectorAlloc(items), true, error);
 }
 
 bool UnpackPairItems(int form, const std::uint8_t* payload, std::uint32_t length, std::vector<PairItem>& items,
                      QString* error)
 {
-    return UnpackPairs(form, payload, length, items, false, error);
+    items.clear();
+    return UnpackPairsInto(form, payload, length, VectorAlloc(items), false, error);
+}
+
+bool UnpackValueItems(int form, const std::uint8_t* payload, std::uint32_t length,
+                      std::unique_ptr<ValueItem[]>& items, int& count, QString* error)
+{
+    items.reset();
+    count = 0;
+    return UnpackValuesInto(form, payload, length, ArrayAlloc(items, count), error);
+}
+
+bool UnpackSpectrumPhaseItems(int form, const std::uint8_t* payload, std::uint32_t length,
+                              std::unique_ptr<PairItem[]>& items, int& count, QString* error)
+{
+    items.reset();
+    count = 0;
+    return UnpackPairsInto(form, payload, length, ArrayAlloc(items, count), true, error);
+}
+
+bool UnpackPairItems(int form, const std::uint8_t* payload, std::uint32_t length, std::unique_ptr<PairItem[]>& items,
+                     int& count, QString* error)
+{
+    items.reset();
+    count = 0;
+    return UnpackPairsInto(form, payload, length, ArrayAlloc(items, count), false, error);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Items of stored spectra, time waveforms, orbits and KRYL records. Stored
@@ -98,3 +99,10 @@ bool UnpackSpectrumPhaseItems(int form, const std::uint8_t* payload, std::uint32
                               std::vector<PairItem>& items, QString* error = nullptr);
 bool UnpackPairItems(int form, const std::uint8_t* payload, std::uint32_t length, std::vector<PairItem>& items,
                      QString* error = nullptr);
+// The same, decoded straight into a new[] array of max(count, 1) items.
+bool UnpackValueItems(int form, const std::uint8_t* payload, std::uint32_t length,
+                      std::unique_ptr<ValueItem[]>& items, int& count, QString* error = nullptr);
+bool UnpackSpectrumPhaseItems(int form, const std::uint8_t* payload, std::uint32_t length,
+                              std::unique_ptr<PairItem[]>& items, int& count, QString* error = nullptr);
+bool UnpackPairItems(int form, const std::uint8_t* payload, std::uint32_t length, std::unique_ptr<PairItem[]>& items,
+                     int& count, QString* error = nullptr);

@@ -196,6 +196,22 @@ TEST(ComputeCrc32, MatchesArithmeticShiftReference)
     }
 }
 
+// The eight-byte groups against the byte loop: every length up to 4096 and
+// every start offset within a group, so each tail length and each alignment
+// is met with random running values.
+TEST(ComputeCrc32, GroupsOfEightEqualTheByteLoop)
+{
+    const Bytes data = Pattern(4096 + 8, 77);
+    for (std::size_t length = 0; length <= 4096; ++length) {
+        const std::size_t offset = length % 8;
+        const Bytes part(data.begin() + offset, data.begin() + offset + length);
+        ASSERT_EQ(ComputeCrc32(data.data() + offset, std::uint32_t(length)), ReferenceChecksum(part))
+            << "length " << length;
+    }
+    const Bytes ones(4096, 0xFF);
+    EXPECT_EQ(ComputeCrc32(ones.data(), 4096), ReferenceChecksum(ones));
+}
+
 TEST(ComputeCrc32, KnownValuesDifferFromStandardCrc)
 {
     const Bytes abc = Text("abc");
