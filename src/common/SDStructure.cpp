@@ -6,7 +6,11 @@
 #include <charconv>
 #include <climits>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -17,20 +21,6 @@ const QString& BinSizeError()
 {
     static const QString text = QStringLiteral("Bin Size ERR");
     return text;
-}
-
-QString Element(const QString& name, const QString& value)
-{
-    QString out;
-    out.reserve(2 * name.size() + value.size() + 6);
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    out += value;
-    out += QLatin1String("</");
-    out += name;
-    out += QLatin1String(">\n");
-    return out;
 }
 
 int HexDigit(QChar c)
@@ -141,7 +131,7 @@ QString IntToText(const void* field, int)
     return QString::number(*static_cast<const int32_t*>(field));
 }
 
-bool IntFromText(const QString& value, void* field, int)
+bool IntFromText(QStringView value, void* field, int)
 {
     *static_cast<int32_t*>(field) = ReadInteger<int32_t>(value);
     return true;
@@ -152,7 +142,7 @@ QString Int64ToText(const void* field, int)
     return QString::number(qlonglong(*static_cast<const int64_t*>(field)));
 }
 
-bool Int64FromText(const QString& value, void* field, int)
+bool Int64FromText(QStringView value, void* field, int)
 {
     *static_cast<int64_t*>(field) = ReadInteger<int64_t>(value);
     return true;
@@ -172,12 +162,12 @@ QString DoubleToText(const void* field, int)
     return out;
 }
 
-bool DoubleFromText(const QString& value, void* field, int)
+bool DoubleFromText(QStringView value, void* field, int)
 {
     double& target = *static_cast<double*>(field);
-    if (value == QLatin1String("MAX")) {
+    if (value == u"MAX") {
         target = kNoValue;
-    } else if (value.startsWith(QLatin1String("DX"))) {
+    } else if (value.startsWith(u"DX")) {
         // Bytes the text has no pair for keep their previous content.
         uint64_t bits = std::bit_cast<uint64_t>(target);
         for (int k = 0; k < 8 && 2 + 2 * k + 1 < value.size(); ++k) {
@@ -193,18 +183,27 @@ bool DoubleFromText(const QString& value, void* field, int)
 
 QString TextToText(const void* field, int)
 {
-    QString text = *static_cast<const QString*>(field);
-    ReplaceAllText(QStringLiteral("<"), QStringLiteral("&$&lt##"), text);
-    ReplaceAllText(QStringLiteral(">"), QStringLiteral("&$&gt##"), text);
-    return text;
+    const QString& text = *static_cast<const QString*>(field);
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
+        return text;
+    QString escaped = text;
+    ReplaceAllText(QStringLiteral("<"), QStringLiteral("&$&lt##"), escaped);
+    ReplaceAllText(QStringLiteral(">"), QStringLiteral("&$&gt##"), escaped);
+    return escaped;
 }
 
-bool TextFromText(const QString& value, void* field, int)
+bool TextFromText(QStringView value, void* field, int)
 {
-    QString text = value;
+    QString& target = *static_cast<QString*>(field);
+    // Only a text with an escape needs the replacing.
+    if (!value.contains(u"&$&")) {
+        target = value.toString();
+        return true;
+    }
+    QString text = value.toString();
     ReplaceAllText(QStringLiteral("&$&lt##"), QStringLiteral("<"), text);
     ReplaceAllText(QStringLiteral("&$&gt##"), QStringLiteral(">"), text);
-    *static_cast<QString*>(field) = text;
+    target = text;
     return true;
 }
 
@@ -213,9 +212,126 @@ QString RawBlobToText(const void* field, int size)
     return SDBlobToText(static_cast<const unsigned char*>(field), size);
 }
 
-bool RawBlobFromText(const QString& value, void* field, int size)
+bool RawBlobFromText(QStringView value, void* field, int size)
 {
     return SDBlobFromText(value, static_cast<unsigned char*>(field), size);
+}
+
+// One top-level element of a record's inner text, as views into it.
+struct ElementView
+{
+    QStringView name;
+    QStringView value;
+    std::size_t hash;
+};
+
+// ParseTagPairs on views: the same elements and the same failure (an element
+// without its closing tag ends the list with false), without a copy of
+// either text. Elements of the same name nest.
+bool SplitElements(QStringView text, std::vector<ElementView>& list)
+{
+    std::u16string open;
+    std::u16string close;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype lt = text.indexOf(u'<', pos);
+        if (lt < 0)
+            return true;
+        const qsizetype gt = text.indexOf(u'>', lt + 1);
+        if (gt < 0)
+            return true;
+        const QStringView name = text.mid(lt + 1, gt - lt - 1);
+        open.assign(u"<");
+        open.append(name.utf16(), size_t(name.size()));
+        open.push_back(u'>');
+        close.assign(u"</");
+        close.append(name.utf16(), size_t(name.size()));
+        close.push_back(u'>');
+        const QStringView openView(open.data(), qsizetype(open.size()));
+        const QStringView closeView(close.data(), qsizetype(close.size()));
+        const qsizetype contentStart = gt + 1;
+
+        qsizetype from = contentStart;
+        qsizetype closeAt = -1;
+        for (int depth = 0;;) {
+            const qsizetype c = text.indexOf(closeView, from);
+            if (c < 0)
+                break;
+            const qsizetype o = text.mid(from, c - from).indexOf(openView);
+            if (o >= 0) {
+                ++depth;
+                from += o + openView.size();
+                continue;
+            }
+            if (depth == 0) {
+                closeAt = c;
+                break;
+            }
+            --depth;
+            from = c + closeView.size();
+        }
+        if (closeAt < 0)
+            return false;
+        list.push_back({name, text.mid(contentStart, closeAt - contentStart), qHash(name)});
+        pos = closeAt + 1;
+    }
+    return true;
+}
+
+// Index of the first element named name, or -1. Elements usually come in
+// member order, so the one after the previous match is tried first; it is
+// taken only when no element before it has the same name.
+qsizetype FindElement(const std::vector<ElementView>& elements, QStringView name, std::size_t hash,
+                      const std::vector<bool>& repeated, qsizetype hint)
+{
+    if (hint >= 0 && hint < qsizetype(elements.size())) {
+        const ElementView& e = elements[size_t(hint)];
+        if (e.hash == hash && !repeated[size_t(hint)] && e.name == name)
+            return hint;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].hash == hash && elements[i].name == name)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+// repeated[i]: an element before i has the same name.
+void MarkRepeated(const std::vector<ElementView>& elements, std::vector<bool>& repeated)
+{
+    repeated.assign(elements.size(), false);
+    for (size_t i = 1; i < elements.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (elements[j].hash == elements[i].hash && elements[j].name == elements[i].name) {
+                repeated[i] = true;
+                break;
+            }
+        }
+    }
+}
+
+// Record type -> its shared member table. Tables are never removed, so a
+// record may keep a pointer to its table without holding the lock.
+std::mutex& TableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+struct ISDStructure::MemberTable
+{
+    std::vector<Member> members;
+    std::vector<std::size_t> hashes;
+};
+
+namespace {
+
+std::unordered_map<std::type_index, std::unique_ptr<ISDStructure::MemberTable>>& Tables()
+{
+    static std::unordered_map<std::type_index, std::unique_ptr<ISDStructure::MemberTable>> tables;
+    return tables;
 }
 
 } // namespace
@@ -230,13 +346,13 @@ QString SDBlobToText(const unsigned char* bytes, int size)
     return out;
 }
 
-bool SDBlobFromText(const QString& value, unsigned char* bytes, int size)
+bool SDBlobFromText(QStringView value, unsigned char* bytes, int size)
 {
     if (value.size() < kBlobCountDigits)
         return false;
     for (int j = 0; j < size; ++j)
         bytes[j] = 0;
-    const int32_t declared = ReadInteger<int32_t>(QStringView(value).left(kBlobCountDigits));
+    const int32_t declared = ReadInteger<int32_t>(value.left(kBlobCountDigits));
     for (int j = 0; j < size && j < declared; ++j) {
         const qsizetype at = kBlobCountDigits + 2 * qsizetype(j);
         if (at + 1 >= value.size())
@@ -250,56 +366,125 @@ ISDStructure::ISDStructure(const QString& tag) : m_tag(tag) {}
 
 ISDStructure::~ISDStructure() = default;
 
-void ISDStructure::AddMember(const QString& name, void* field, int size, ToTextFn toText, FromTextFn fromText)
+void ISDStructure::AddMember(MemberName name, void* field, int size, ToTextFn toText, FromTextFn fromText)
 {
-    m_members.push_back({name, field, size, toText, fromText});
+    const std::ptrdiff_t offset = reinterpret_cast<char*>(field) - reinterpret_cast<char*>(this);
+    if (m_declared == 0 && !m_own) {
+        std::lock_guard lock(TableLock());
+        const auto found = Tables().find(std::type_index(typeid(*this)));
+        m_shared = found != Tables().end() ? found->second.get() : nullptr;
+    }
+    if (!m_own && m_shared && m_declared < m_shared->members.size()) {
+        const Member& m = m_shared->members[m_declared];
+        if (m.offset == offset && m.size == size && m.toText == toText && m.fromText == fromText) {
+            ++m_declared;
+            return;
+        }
+    }
+    if (!m_own) {
+        // The shared table's matching front, then this record's own declarations.
+        m_own = std::make_unique<std::vector<Member>>();
+        if (m_shared)
+            m_own->assign(m_shared->members.begin(), m_shared->members.begin() + m_declared);
+        m_shared = nullptr;
+    }
+    m_own->push_back({name.ToString(), offset, size, toText, fromText});
+    ++m_declared;
 }
 
-void ISDStructure::AddInt(const QString& name, int32_t& field, int32_t def)
+const ISDStructure::Member* ISDStructure::Members(std::size_t& count) const
+{
+    if (m_own) {
+        if (!m_published)
+            PublishOwnTable();
+        count = m_own->size();
+        return m_own->data();
+    }
+    if (!m_shared) {
+        count = 0;
+        return nullptr;
+    }
+    count = m_declared;
+    return m_shared->members.data();
+}
+
+// The first record of a type to be used offers its list as the type's table.
+void ISDStructure::PublishOwnTable() const
+{
+    m_published = true;
+    std::lock_guard lock(TableLock());
+    auto& slot = Tables()[std::type_index(typeid(*this))];
+    if (slot)
+        return;
+    auto table = std::make_unique<MemberTable>();
+    table->members = *m_own;
+    for (const Member& m : table->members)
+        table->hashes.push_back(qHash(QStringView(m.name)));
+    slot = std::move(table);
+}
+
+void ISDStructure::AddInt(MemberName name, int32_t& field, int32_t def)
 {
     field = def;
     AddMember(name, &field, int(sizeof(int32_t)), &IntToText, &IntFromText);
 }
 
-void ISDStructure::AddInt64(const QString& name, int64_t& field, int64_t def)
+void ISDStructure::AddInt64(MemberName name, int64_t& field, int64_t def)
 {
     field = def;
     AddMember(name, &field, int(sizeof(int64_t)), &Int64ToText, &Int64FromText);
 }
 
-void ISDStructure::AddDouble(const QString& name, double& field, double def)
+void ISDStructure::AddDouble(MemberName name, double& field, double def)
 {
     field = def;
     AddMember(name, &field, int(sizeof(double)), &DoubleToText, &DoubleFromText);
 }
 
-void ISDStructure::AddText(const QString& name, QString& field, const QString& def)
+void ISDStructure::AddText(MemberName name, QString& field, const QString& def)
 {
     field = def;
     AddMember(name, &field, 0, &TextToText, &TextFromText);
 }
 
-void ISDStructure::AddBlob(const QString& name, unsigned char* bytes, int size)
+void ISDStructure::AddBlob(MemberName name, unsigned char* bytes, int size)
 {
     AddMember(name, bytes, size, &RawBlobToText, &RawBlobFromText);
 }
 
-void ISDStructure::AddRecord(const QString& name, ISDStructure& nested)
+void ISDStructure::AddRecord(MemberName name, ISDStructure& nested)
 {
     AddMember(name, &nested, 0, &RecordToText, &RecordFromText);
 }
 
-void ISDStructure::AddList(const QString& name, ISDItemVectBase& list)
+void ISDStructure::AddList(MemberName name, ISDItemVectBase& list)
 {
     AddMember(name, &list, 0, &ListToText, &ListFromText);
 }
 
 QString ISDStructure::ToText() const
 {
-    QString body;
-    for (const Member& m : m_members)
-        body += Element(m.name, m.toText ? m.toText(m.field, m.size) : QString());
-    return Element(m_tag, body);
+    std::size_t count = 0;
+    const Member* members = Members(count);
+    QString out;
+    out += QLatin1Char('<');
+    out += m_tag;
+    out += QLatin1Char('>');
+    for (std::size_t i = 0; i < count; ++i) {
+        const Member& m = members[i];
+        out += QLatin1Char('<');
+        out += m.name;
+        out += QLatin1Char('>');
+        if (m.toText)
+            out += m.toText(Field(m), m.size);
+        out += QLatin1String("</");
+        out += m.name;
+        out += QLatin1String(">\n");
+    }
+    out += QLatin1String("</");
+    out += m_tag;
+    out += QLatin1String(">\n");
+    return out;
 }
 
 bool ISDStructure::FromText(const QString& text, QString* error)
@@ -316,21 +501,36 @@ void ISDStructure::CopyTo(ISDStructure* target) const
         target->FromText(ToText());
 }
 
-bool ISDStructure::ReadInner(const QString& inner)
+bool ISDStructure::ReadInner(QStringView inner)
 {
-    std::vector<CStringPair> elements;
-    ParseTagPairs(inner, elements);
+    std::vector<ElementView> elements;
+    elements.reserve(32);
+    SplitElements(inner, elements);
+    std::vector<bool> repeated;
+    MarkRepeated(elements, repeated);
+    std::size_t count = 0;
+    const Member* members = Members(count);
+    const std::vector<std::size_t>* hashes = nullptr;
+    std::vector<std::size_t> ownHashes;
+    if (!m_own && m_shared && m_shared->hashes.size() >= count) {
+        hashes = &m_shared->hashes;
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            ownHashes.push_back(qHash(QStringView(members[i].name)));
+        hashes = &ownHashes;
+    }
     bool ok = true;
-    for (const Member& m : m_members) {
+    qsizetype hint = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Member& m = members[i];
         if (!m.fromText)
             continue;
-        for (const CStringPair& e : elements) {
-            if (e.first == m.name) {
-                if (!m.fromText(e.second, m.field, m.size))
-                    ok = false;
-                break;
-            }
-        }
+        const qsizetype at = FindElement(elements, m.name, (*hashes)[i], repeated, hint);
+        if (at < 0)
+            continue;
+        hint = at + 1;
+        if (!m.fromText(elements[size_t(at)].value, Field(m), m.size))
+            ok = false;
     }
     return ok;
 }
@@ -340,7 +540,7 @@ QString ISDStructure::RecordToText(const void* field, int)
     return static_cast<const ISDStructure*>(field)->ToText();
 }
 
-bool ISDStructure::RecordFromText(const QString& value, void* field, int)
+bool ISDStructure::RecordFromText(QStringView value, void* field, int)
 {
     return ReadSDStructureText(value, *static_cast<ISDStructure*>(field));
 }
@@ -354,39 +554,52 @@ QString ISDStructure::ListToText(const void* field, int)
     return out;
 }
 
-bool ISDStructure::ListFromText(const QString& value, void* field, int)
+bool ISDStructure::ListFromText(QStringView value, void* field, int)
 {
     auto& list = *static_cast<ISDItemVectBase*>(field);
     list.Clear();
-    std::vector<CStringPair> elements;
-    if (!ParseTagPairs(value, elements))
+    std::vector<ElementView> elements;
+    if (!SplitElements(value, elements))
         return true;
     bool ok = true;
-    for (const CStringPair& e : elements) {
+    for (const ElementView& e : elements) {
         std::unique_ptr<ISDStructure> item = list.CreateElement();
-        if (e.first != item->GetTag())
+        if (e.name != item->GetTag())
             break;
-        if (!item->ReadInner(e.second))
+        if (!item->ReadInner(e.value))
             ok = false;
         list.AppendElement(std::move(item));
     }
     return ok;
 }
 
-bool ReadSDStructureText(const QString& text, ISDStructure& record)
+bool ReadSDStructureText(QStringView text, ISDStructure& record)
 {
-    QString work = text;
-    work.remove(QLatin1Char('\n'));
-    const QString open = QLatin1Char('<') + record.GetTag() + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + record.GetTag() + QLatin1Char('>');
-    const qsizetype begin = work.indexOf(open);
-    const int end = FindLastText(work, close);
+    // Line feeds are dropped; nested values come without them already.
+    QString stripped;
+    QStringView work = text;
+    if (text.contains(u'\n')) {
+        stripped = text.toString();
+        stripped.remove(QLatin1Char('\n'));
+        work = stripped;
+    }
+    const QString& tag = record.GetTag();
+    std::u16string open(u"<");
+    open.append(reinterpret_cast<const char16_t*>(tag.constData()), size_t(tag.size()));
+    open.push_back(u'>');
+    std::u16string close(u"</");
+    close.append(reinterpret_cast<const char16_t*>(tag.constData()), size_t(tag.size()));
+    close.push_back(u'>');
+    const QStringView openView(open.data(), qsizetype(open.size()));
+    const QStringView closeView(close.data(), qsizetype(close.size()));
+    const qsizetype begin = work.indexOf(openView);
+    const qsizetype end = work.lastIndexOf(closeView);
     if (begin < 0 || end < 0)
         return true;
-    const qsizetype innerStart = begin + open.size();
+    const qsizetype innerStart = begin + openView.size();
     // A last closing tag in front of the opening one leaves nothing between them.
     if (end < innerStart)
-        return record.ReadInner(QString());
+        return record.ReadInner(QStringView());
     return record.ReadInner(work.mid(innerStart, end - innerStart));
 }
 

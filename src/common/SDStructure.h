@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,7 +48,21 @@ public:
     // converter returns false for a format error (blob value too short); a
     // member without one is written but never read.
     using ToTextFn = QString (*)(const void* field, int size);
-    using FromTextFn = bool (*)(const QString& value, void* field, int size);
+    using FromTextFn = bool (*)(QStringView value, void* field, int size);
+
+    // A member's element name as the declarations give it: a Latin-1 literal
+    // or a text. Turned into a QString only when a member table is built.
+    class MemberName
+    {
+    public:
+        MemberName(const char* latin1) : m_latin1(latin1) {}
+        MemberName(const QString& text) : m_text(&text) {}
+        QString ToString() const { return m_text ? *m_text : QString::fromLatin1(m_latin1); }
+
+    private:
+        const char* m_latin1 = nullptr;
+        const QString* m_text = nullptr;
+    };
 
     explicit ISDStructure(const QString& tag);
     virtual ~ISDStructure();
@@ -67,61 +83,79 @@ protected:
     virtual void DeclareMembers() {}
 
     // name must be unique within the record; field points into this record.
-    void AddMember(const QString& name, void* field, int size, ToTextFn toText, FromTextFn fromText);
+    void AddMember(MemberName name, void* field, int size, ToTextFn toText, FromTextFn fromText);
 
     // The typed declarations below set the field to its default and add the member.
-    void AddInt(const QString& name, int32_t& field, int32_t def = 0);
-    void AddInt64(const QString& name, int64_t& field, int64_t def = 0);
-    void AddDouble(const QString& name, double& field, double def = 0.0);
-    void AddText(const QString& name, QString& field, const QString& def = QString());
+    void AddInt(MemberName name, int32_t& field, int32_t def = 0);
+    void AddInt64(MemberName name, int64_t& field, int64_t def = 0);
+    void AddDouble(MemberName name, double& field, double def = 0.0);
+    void AddText(MemberName name, QString& field, const QString& def = QString());
     // A raw block of size bytes; left as it is (no default).
-    void AddBlob(const QString& name, unsigned char* bytes, int size);
+    void AddBlob(MemberName name, unsigned char* bytes, int size);
     // A fixed-size value with a little-endian byte image (UnitDesc): T has
     // kStoredSize, WriteTo(unsigned char*) and static T ReadFrom(const unsigned char*).
     template <class T>
-    void AddBlob(const QString& name, T& field, const T& def = T{});
+    void AddBlob(MemberName name, T& field, const T& def = T{});
     // A record held inside this record (by value or owned through a pointer
     // member); it keeps its own defaults.
-    void AddRecord(const QString& name, ISDStructure& nested);
-    void AddList(const QString& name, ISDItemVectBase& list);
+    void AddRecord(MemberName name, ISDStructure& nested);
+    void AddList(MemberName name, ISDItemVectBase& list);
 
-private:
-    friend bool ReadSDStructureText(const QString& text, ISDStructure& record);
-
-    struct Member {
+public:
+    // One member: where its field lies relative to the record object.
+    struct Member
+    {
         QString name;
-        void* field;
+        std::ptrdiff_t offset;
         int size;
         ToTextFn toText;
         FromTextFn fromText;
     };
+    struct MemberTable;
 
-    // Reads the members from the text between the record's tags.
-    bool ReadInner(const QString& inner);
+private:
+    friend bool ReadSDStructureText(QStringView text, ISDStructure& record);
+
+    // The declared members, in order: the shared table of the record's type
+    // while every declaration matched it, else the record's own.
+    const Member* Members(std::size_t& count) const;
+    void* Field(const Member& m) const { return const_cast<char*>(reinterpret_cast<const char*>(this)) + m.offset; }
+    void PublishOwnTable() const;
+
+    // Reads the members from the text between the record's tags (no line feeds).
+    bool ReadInner(QStringView inner);
 
     static QString RecordToText(const void* field, int size);
-    static bool RecordFromText(const QString& value, void* field, int size);
+    static bool RecordFromText(QStringView value, void* field, int size);
     static QString ListToText(const void* field, int size);
-    static bool ListFromText(const QString& value, void* field, int size);
+    static bool ListFromText(QStringView value, void* field, int size);
 
     template <class T>
     static QString ImageToText(const void* field, int size);
     template <class T>
-    static bool ImageFromText(const QString& value, void* field, int size);
+    static bool ImageFromText(QStringView value, void* field, int size);
 
     QString m_tag;
-    std::vector<Member> m_members;
+    // Records of one type declare the same members at the same offsets; the
+    // first one's list becomes the type's table, and later records only check
+    // their declarations against it (no names are made). A record whose
+    // declarations differ (a nested record held through a pointer lies
+    // elsewhere in each object) keeps a list of its own.
+    const MemberTable* m_shared = nullptr;
+    std::unique_ptr<std::vector<Member>> m_own;
+    std::uint32_t m_declared = 0;
+    mutable bool m_published = false;
 };
 
 // The reading algorithm of ISDStructure::FromText: line feeds dropped, the text
 // between the first "<Tag>" and the last "</Tag>" read. False only for a
 // malformed member value.
-bool ReadSDStructureText(const QString& text, ISDStructure& record);
+bool ReadSDStructureText(QStringView text, ISDStructure& record);
 
 // The blob value form; the reader zero-fills the field first and keeps it
 // untouched (false) for a value shorter than the nine count digits.
 QString SDBlobToText(const unsigned char* bytes, int size);
-bool SDBlobFromText(const QString& value, unsigned char* bytes, int size);
+bool SDBlobFromText(QStringView value, unsigned char* bytes, int size);
 
 // The part of a record list the text reader and writer need.
 class ISDItemVectBase
@@ -247,7 +281,7 @@ protected:
 };
 
 template <class T>
-void ISDStructure::AddBlob(const QString& name, T& field, const T& def)
+void ISDStructure::AddBlob(MemberName name, T& field, const T& def)
 {
     field = def;
     AddMember(name, &field, T::kStoredSize, &ImageToText<T>, &ImageFromText<T>);
@@ -262,7 +296,7 @@ QString ISDStructure::ImageToText(const void* field, int size)
 }
 
 template <class T>
-bool ISDStructure::ImageFromText(const QString& value, void* field, int size)
+bool ISDStructure::ImageFromText(QStringView value, void* field, int size)
 {
     unsigned char bytes[T::kStoredSize] = {};
     if (!SDBlobFromText(value, bytes, size))

@@ -5,9 +5,9 @@ namespace {
 // The page records are nested records, written and read without escaping.
 QString RawToText(const void* field, int) { return *static_cast<const QString*>(field); }
 
-bool RawFromText(const QString& value, void* field, int)
+bool RawFromText(QStringView value, void* field, int)
 {
-    *static_cast<QString*>(field) = value;
+    *static_cast<QString*>(field) = value.toString();
     return true;
 }
 
