@@ -3,6 +3,7 @@
 // a bare SELECT of the same rows through the SQLite C API, and the memory the
 // loaded tree holds.
 
+#include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "db/TreeLoader.h"
 #include "model/dbinterface/CellItemRec.h"
@@ -143,6 +144,14 @@ bool MakePlantFile(const QString& path)
     }
     sqlite3_finalize(tree);
     sqlite3_finalize(cell);
+    // A current file, so that opening it loads the tree and upgrades nothing
+    // (bench_old_db_open measures the upgrade).
+    const QByteArray version =
+        QStringLiteral("DELETE FROM Tbl_Info; INSERT INTO Tbl_Info(Version, PVX_Version, Route_Format) "
+                       "VALUES(%1, 20601, 0);")
+            .arg(kCurrentDbVersion)
+            .toUtf8();
+    ok = ok && sqlite3_exec(raw, version.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(raw);
     return ok;
@@ -297,31 +306,37 @@ int main(int argc, char** argv)
     }
 
     // Memory first, so that the peak reflects this load and not the benchmark runs.
+    // Opening loads the tree once; that tree is freed and its pages given back,
+    // so that the second load's growth is what one tree keeps.
     {
         DB_SQLite db(QStringLiteral("bench"), nullptr);
         db.SetDbFilePath(g_path);
         int code = 0;
         if (!db.Open(code, false, nullptr))
             return 1;
-        const long hwmBefore = StatusKb("VmHWM");
+        db.FreeTree();
+        malloc_trim(0);
         const long rssBefore = StatusKb("VmRSS");
+        const std::size_t heapBefore = mallinfo2().uordblks;
         LoadResult result;
         if (!LoadTree(db, result))
             return 1;
-        const long hwmAfter = StatusKb("VmHWM");
-        const long rssAfter = StatusKb("VmRSS");
         // The row arrays are freed by now; give their pages back to see what the tree itself keeps.
         malloc_trim(0);
-        const long rssTrimmed = StatusKb("VmRSS");
+        const long rssTree = StatusKb("VmRSS");
+        const std::size_t heapTree = mallinfo2().uordblks;
         std::printf("rows read: %d branches, %d cells; in the tree: %zu branches, %zu cells\n", result.branchRows,
                     result.cellRows, result.branchesInTree, result.cellsInTree);
         std::printf("steps: read branches %.0f ms, build %.0f ms, read cells %.0f ms, attach cells %.0f ms\n",
                     result.stepMs[0], result.stepMs[1], result.stepMs[2], result.stepMs[3]);
-        std::printf("VmHWM before %ld kB, after %ld kB (+%ld kB); VmRSS before %ld kB, with the tree %ld kB "
-                    "(+%ld kB)\n",
-                    hwmBefore, hwmAfter, hwmAfter - hwmBefore, rssBefore, rssAfter, rssAfter - rssBefore);
-        std::printf("VmRSS with the tree after freed pages went back: %ld kB (+%ld kB)\n", rssTrimmed,
-                    rssTrimmed - rssBefore);
+        std::printf("VmRSS without a tree %ld kB, with the tree %ld kB: +%ld kB, %.0f bytes per cell with its share "
+                    "of the branches (goal: at most 2048)\n",
+                    rssBefore, rssTree, rssTree - rssBefore,
+                    result.cellsInTree ? double(rssTree - rssBefore) * 1024.0 / double(result.cellsInTree) : 0.0);
+        // The heap bytes in use, without what freed rows leave in partly used pages.
+        std::printf("heap in use: +%zu kB, %.0f bytes per cell with its share of the branches\n",
+                    (heapTree - heapBefore) / 1024,
+                    result.cellsInTree ? double(heapTree - heapBefore) / double(result.cellsInTree) : 0.0);
         db.FreeTree();
         db.Close();
     }

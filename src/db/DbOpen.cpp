@@ -98,7 +98,7 @@ void PauseForWindow(I_InfoWnd* progress)
 // A consistent copy of the open database as path + ".bkp", replacing an older
 // copy only once the new one is complete. The file is shared with a collection
 // service in WAL mode, so a plain file copy could miss committed pages still in
-// the log; VACUUM INTO copies what the connection sees.
+// the log; the page copy takes what the connection sees.
 bool BackUpSqliteFile(DB_SQLite& db)
 {
     const QString path = db.GetConnectionText();
@@ -113,8 +113,7 @@ bool BackUpSqliteFile(DB_SQLite& db)
     }
     partial.close();
     const QString partialPath = partial.fileName();
-    // VACUUM INTO accepts an existing empty file.
-    if (!db.ExecuteBound(QStringLiteral("VACUUM INTO ?;"), {partialPath}))
+    if (!db.CopyDatabaseTo(partialPath))
         return false;
     QFile::setPermissions(partialPath, source.permissions());
     if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(target).constData()) != 0) {

@@ -163,9 +163,13 @@ bool DB_SQLite::CreateOrUpgradeTable(const QString& table, const DbColumnDef* co
 {
     if (!columns)
         count = 0;
-    if (TableExists(table)) {
-        QStringList existing;
-        ReadTableColumns(table, existing);
+    // Every table has a column, so its column list tells whether it exists.
+    // The library finds the table in its schema by name at once, where asking
+    // sqlite_master reads the whole schema table: the upgrade checks every
+    // cell's tables, and that would grow with the square of the cells.
+    QStringList existing;
+    ReadTableColumns(table, existing);
+    if (!existing.isEmpty()) {
         for (int i = 0; i < count; ++i) {
             if (ColumnListed(existing, columns[i].name))
                 continue;

@@ -250,8 +250,8 @@ bool DB_SQLite::GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified)
 {
     if (!item)
         return false;
-    return SelectOne(WithId(QStringLiteral("SELECT Modified FROM %1 WHERE ID = %2"), kTreeTable, item->ID),
-                     {modified});
+    const std::int32_t id = item->ID;
+    return SelectOne(QStringLiteral("SELECT Modified FROM %1 WHERE ID = ?").arg(kTreeTable), {modified}, {id});
 }
 
 bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
@@ -259,7 +259,9 @@ bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
     if (!cell)
         return false;
     DbTimestamp stamp;
-    if (!SelectOne(WithId(QStringLiteral("SELECT Modified FROM  %1 WHERE Id = %2;"), kCellTable, cell->ID), {stamp}))
+    // Ids are bound throughout: one prepared statement serves every cell.
+    const std::int32_t id = cell->ID;
+    if (!SelectOne(QStringLiteral("SELECT Modified FROM  %1 WHERE Id = ?;").arg(kCellTable), {stamp}, {id}))
         return false;
     modified = TimestampToSystemTime(stamp);
     return true;
@@ -270,8 +272,8 @@ bool DB_SQLite::SetCellModified(CDataCell* cell, const SYSTEMTIME& modified)
     if (!cell)
         return false;
     const DbTimestamp stamp = SystemTimeToTimestamp(modified);
-    return ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET Modified = ? WHERE Id = %2;"), kCellTable, cell->ID),
-                        {stamp});
+    const std::int32_t id = cell->ID;
+    return ExecuteBound(QStringLiteral("UPDATE %1 SET Modified = ? WHERE Id = ?;").arg(kCellTable), {stamp, id});
 }
 
 bool DB_SQLite::SaveTreeItem(CBranch* branch)
@@ -282,13 +284,14 @@ bool DB_SQLite::SaveTreeItem(CBranch* branch)
     const BranchValues v(*branch, now);
 
     if (branch->ID != -1) {
-        const QString sql = WithId(QStringLiteral("UPDATE %1 SET Name=?, Parent=?, SortId=?, Type=?, IcoId=?, "
-                                                  "Speed_Hz=?, Speed_Factor=?, Tacho_Factor=?, Stopped=?, Bands=?, "
-                                                  "IgnrInhBands=?, Groups=?, XmlParams=?, Modified=? WHERE ID = %2;"),
-                                   kTreeTable, branch->ID);
+        const QString sql = QStringLiteral("UPDATE %1 SET Name=?, Parent=?, SortId=?, Type=?, IcoId=?, "
+                                           "Speed_Hz=?, Speed_Factor=?, Tacho_Factor=?, Stopped=?, Bands=?, "
+                                           "IgnrInhBands=?, Groups=?, XmlParams=?, Modified=? WHERE ID = ?;")
+                                .arg(kTreeTable);
+        const std::int32_t id = branch->ID;
         if (!ExecuteBound(sql, {v.Name, v.Parent, v.SortId, v.Type, v.IcoId, v.Speed_Hz, v.Speed_Factor,
                                 v.Tacho_Factor, v.Stopped, *v.Bands, v.IgnrInhBands, *v.Groups, *v.Params,
-                                v.Modified})) {
+                                v.Modified, id})) {
             ReportError(QStringLiteral("Error while saving tree item!"), -1);
             return false;
         }
@@ -339,13 +342,16 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
     const CellValues v(*cell, insert, now);
 
     if (!insert) {
-        const QString sql = WithId(QStringLiteral("UPDATE %1 SET Name=?, Parent=?, DataType=?, SortId=?, SubType=?, "
-                                                  "MeasConditions=?, DbFlags=?, LastMeasured=?, IntervalType=?, "
-                                                  "Interval=?, ToRoute=?, RouteEntry=?, MaxSeverityId=?, Labels=?, "
-                                                  "Bands=?, Limits=?, IgnrInhBands=?, XmlParams=?, Modified=? "
-                                                  "WHERE ID = %2;"),
-                                   kCellTable, cell->ID);
-        if (!ExecuteBound(sql, v.Bindings())) {
+        const QString sql = QStringLiteral("UPDATE %1 SET Name=?, Parent=?, DataType=?, SortId=?, SubType=?, "
+                                           "MeasConditions=?, DbFlags=?, LastMeasured=?, IntervalType=?, "
+                                           "Interval=?, ToRoute=?, RouteEntry=?, MaxSeverityId=?, Labels=?, "
+                                           "Bands=?, Limits=?, IgnrInhBands=?, XmlParams=?, Modified=? "
+                                           "WHERE ID = ?;")
+                                .arg(kCellTable);
+        const std::int32_t id = cell->ID;
+        std::vector<SqlBind> bindings = v.Bindings();
+        bindings.push_back(SqlBind(id));
+        if (!ExecuteBound(sql, bindings)) {
             ReportError(QStringLiteral("Error while saving data cell!"), -1);
             return false;
         }
@@ -380,8 +386,8 @@ bool DB_SQLite::SaveGraphView(CDataCell* cell)
         return false;
     const GraphView empty;
     const GraphView& view = cell->View ? *cell->View : empty;
-    if (!ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET GraphView = ? WHERE ID = %2;"), kCellTable, cell->ID),
-                      {view})) {
+    const std::int32_t id = cell->ID;
+    if (!ExecuteBound(QStringLiteral("UPDATE %1 SET GraphView = ? WHERE ID = ?;").arg(kCellTable), {view, id})) {
         ReportError(QStringLiteral("Error while saving CellViewParam!"), -1);
         return false;
     }

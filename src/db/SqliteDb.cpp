@@ -744,6 +744,29 @@ bool CSqliteDb::WriteBlobFromFile(const QString& table, const QString& column, c
     return sqlite3_blob_close(blob) == SQLITE_OK;
 }
 
+bool CSqliteDb::CopyDatabaseTo(const QString& path)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db)
+        return false;
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open16(path.utf16(), &target);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", m_db, "main");
+        if (copy) {
+            rc = sqlite3_backup_step(copy, -1);
+            const int finished = sqlite3_backup_finish(copy);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        } else {
+            rc = sqlite3_errcode(target);
+        }
+    }
+    if (rc != SQLITE_OK)
+        ReportError(QStringLiteral("Failed to copy the database to ") + path, rc);
+    sqlite3_close(target);
+    return rc == SQLITE_OK;
+}
+
 bool CSqliteDb::Vacuum(I_InfoWnd* progress)
 {
     std::lock_guard lock(m_lock);

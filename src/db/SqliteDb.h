@@ -111,6 +111,11 @@ public:
 
     // Runs "VACUUM;"; with a progress window, dots cycle on it at most every 500 ms.
     bool Vacuum(I_InfoWnd* progress);
+    // Copies the database as this connection sees it (the log's committed
+    // pages included) page by page into the file at path, which must not
+    // exist or be empty. Unlike VACUUM INTO, the time grows only with the
+    // file's size, not with the square of its tables.
+    bool CopyDatabaseTo(const QString& path);
 
     // code -1: the text alone; else "ErrCode : <code>", the text and the library's
     // message. The read-only message is reported once per object. Takes no lock.

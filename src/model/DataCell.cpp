@@ -114,11 +114,22 @@ DbTimestamp NowTimestamp()
     return SystemTimeToTimestamp(GetLocalTime());
 }
 
+// The text a record of this type writes with its defaults. Most stored cells
+// keep the default view and parameters; reading that text gives exactly a
+// default record (every member travels losslessly), so it is not parsed.
+template <class Record>
+const QString& DefaultText()
+{
+    static const QString text = Record().ToText();
+    return text;
+}
+
 template <class Record>
 std::unique_ptr<Record> ParseRecord(const QString& text)
 {
     auto record = std::make_unique<Record>();
-    record->FromText(text);
+    if (!text.isEmpty() && text != DefaultText<Record>())
+        record->FromText(text);
     return record;
 }
 

@@ -9,6 +9,10 @@
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
+#include "model/GraphView.h"
+#include "model/Labels.h"
+#include "model/LimitsPack.h"
+#include "model/TreeParams.h"
 #include "platform/InfoWnd.h"
 
 #include <QStringList>
@@ -220,3 +224,99 @@ TEST_F(TreeLoad, EffectiveBandsFollowTheFilters)
 }
 
 } // namespace
+
+namespace {
+
+// The five record texts a cell writes back, in the order of its row.
+QStringList WrittenTexts(const CDataCell& cell)
+{
+    return {cell.GetGraphView()->ToText(), cell.GetLabels()->ToText(), cell.GetBandsXml()->ToText(),
+            cell.GetLimits()->ToText(), cell.GetCellParams()->ToText()};
+}
+
+CellItemRec CellWithTexts(int id, const QStringList& texts)
+{
+    CellItemRec row = Cell(id, 1, DCK_Wideband, id * 1000);
+    row.GraphView = texts[0];
+    row.Labels = texts[1];
+    row.Bands = texts[2];
+    row.Limits = texts[3];
+    row.XmlParams = texts[4];
+    return row;
+}
+
+} // namespace
+
+// Texts equal to a record's defaults are not parsed; every cell must still
+// write back exactly what it was read from, and cells that were read from the
+// same default text stay independent of each other.
+TEST_F(TreeLoad, CellsWriteBackTheirTextsAndDefaultsStayPerCell)
+{
+    const QStringList defaults = {GraphView().ToText(), Labels().ToText(), BandsXml().ToText(),
+                                  LimPackVect().ToText(), XmlCellParams().ToText()};
+    GraphView view;
+    view.ViewType = 3;
+    view.WaterfallAngle = -0.0;
+    Labels labels;
+    labels.vLabels.AddNew()->guid = QStringLiteral("{label <1>}");
+    BandsXml bands;
+    bands.BandVect.AddNew()->name = QStringLiteral("1x");
+    LimPackVect limits;
+    limits.limVect.AddNew()->name = QStringLiteral("ISO");
+    XmlCellParams params;
+    params.ConfirmDtTm = 12345.5;
+    const QStringList custom = {view.ToText(), labels.ToText(), bands.ToText(), limits.ToText(), params.ToText()};
+    // Default texts with their members in another order are parsed like any other.
+    QStringList reordered = defaults;
+    reordered[0] = QStringLiteral("<GraphView><Grid>1</Grid><ViewType>0</ViewType></GraphView>\n");
+
+    const std::vector<TreeItemRec> branches = {Branch(1, 0)};
+    ASSERT_TRUE(BuildBranchTree(db, branches.data(), 1, map, nullptr, 0, 20));
+    const std::vector<CellItemRec> rows = {CellWithTexts(1, defaults), CellWithTexts(2, defaults),
+                                           CellWithTexts(3, custom), CellWithTexts(4, reordered)};
+    ASSERT_TRUE(AttachCells(db, rows.data(), int(rows.size()), map, nullptr, 40, 60));
+    CDataCell* first = FindDataCellById(db.TreeRoot.Get(), 1);
+    CDataCell* second = FindDataCellById(db.TreeRoot.Get(), 2);
+    CDataCell* changed = FindDataCellById(db.TreeRoot.Get(), 3);
+    CDataCell* other = FindDataCellById(db.TreeRoot.Get(), 4);
+    ASSERT_TRUE(first && second && changed && other);
+
+    struct Case
+    {
+        const char* what;
+        CDataCell* cell;
+        QStringList texts;
+    };
+    QStringList reorderedWritten = defaults;
+    GraphView reread;
+    reread.FromText(reordered[0]);
+    reorderedWritten[0] = reread.ToText();
+    const std::vector<Case> untouched = {{"default texts", first, defaults},
+                                         {"the same default texts", second, defaults},
+                                         {"texts of their own", changed, custom},
+                                         {"default values in another order", other, reorderedWritten}};
+    for (const Case& c : untouched) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WrittenTexts(*c.cell), c.texts);
+    }
+    EXPECT_EQ(reorderedWritten[0].count(QStringLiteral("<Grid>1</Grid>")), 1);
+
+    // Editing a cell read from the default text leaves the other one alone.
+    first->GetGraphView()->ViewType = 7;
+    first->GetCellParams()->ConfirmDtTm = 1.0;
+    first->GetLabels()->vLabels.AddNew()->guid = QStringLiteral("{new}");
+    EXPECT_EQ(WrittenTexts(*second), defaults);
+    GraphView expectedView;
+    expectedView.ViewType = 7;
+    EXPECT_EQ(first->GetGraphView()->ToText(), expectedView.ToText());
+    EXPECT_NE(first->GetLabels()->ToText(), defaults[1]);
+
+    // A cell with its own texts, changed, writes what the full reading would
+    // have made of the same change.
+    changed->GetGraphView()->Grid = 2;
+    GraphView full;
+    full.FromText(custom[0]);
+    full.Grid = 2;
+    EXPECT_EQ(changed->GetGraphView()->ToText(), full.ToText());
+    EXPECT_EQ(WrittenTexts(*second), defaults);
+}

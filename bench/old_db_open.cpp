@@ -1,0 +1,273 @@
+// Opening a version-4 database (the upgrade: backup, tree load, the check of
+// every cell's own tables, the band, limit and mark conversions, the alarm
+// states, the version) of 1 000, 10 000 and 100 000 cells, against a bare copy
+// of the same rows: the file copied, the tree and cell rows read, and every
+// cell row written back in one transaction. Prints each pair, the ratio and
+// how both grow from one size to the next (linear: 10x per step).
+#include "db/DbSchema.h"
+#include "db/DbSqlite.h"
+#include "db/interface/DbColumnDef.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/GraphView.h"
+#include "model/TreeParams.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kCellsPerPoint = 10;
+constexpr int kPointsPerMachine = 10;
+
+double Seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+bool Exec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), error ? error : "");
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+bool Step(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const QString& text)
+{
+    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+QString TableSql(const QString& table, const std::vector<DbColumnDef>& columns, DB_SQLite& types)
+{
+    QStringList list;
+    for (const DbColumnDef& c : columns)
+        list << c.name + QLatin1Char(' ') + types.GetSqlColumnType(c.type);
+    return QStringLiteral("CREATE TABLE '%1'(%2);").arg(table, list.join(QStringLiteral(", ")));
+}
+
+// A current file turned into a version-4 one: cells in their own tables
+// (route format 0), one static and one dynamic kind in turn.
+bool MakeOldFile(const QString& path, int cells)
+{
+    DB_SQLite types(QStringLiteral("bench"), nullptr);
+    {
+        DB_SQLite db(QStringLiteral("bench"), nullptr);
+        if (!db.CreateDbFile(path))
+            return false;
+        db.CSqliteDb::Close();
+        db.SetDbFilePath(path);
+        int code = 0;
+        if (!db.Open(code, false, nullptr))
+            return false;
+        db.Close();
+    }
+    const QString treeParams = XmlTreeParams().ToText();
+    const QString viewText = GraphView().ToText();
+    const QString cellParams = XmlCellParams().ToText();
+    sqlite3* raw = nullptr;
+    if (sqlite3_open16(path.utf16(), &raw) != SQLITE_OK)
+        return false;
+    bool ok = Exec(raw, QStringLiteral("BEGIN"));
+    sqlite3_stmt* tree = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO Tbl_Tree(ID, Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, "
+                       "Stopped, IcoId, Bands, IgnrInhBands, XmlParams, Modified) "
+                       "VALUES(?, ?, ?, ?, ?, 25.0, 1.0, 1.0, 0, 0, '', '', ?, 5000000.0)",
+                       -1, &tree, nullptr);
+    sqlite3_stmt* cell = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO Tbl_Cell(ID, Name, Parent, SortId, DataType, SubType, MeasConditions, Modified, "
+                       "DbFlags, LastMeasured, IntervalType, Interval, ToRoute, RouteEntry, MaxSeverityId, GraphView, "
+                       "Labels, Bands, Limits, IgnrInhBands, XmlParams) "
+                       "VALUES(?, ?, ?, ?, ?, 0, ?, 5000000.0, 0, 5000000.0, 1, 0, 1, 2, -1, ?, '', '', '', '', ?)",
+                       -1, &cell, nullptr);
+    ok = ok && tree && cell;
+    int id = 1;
+    auto addBranch = [&](int parent, int sortId, int type, const QString& name) {
+        const int branch = id++;
+        sqlite3_bind_int(tree, 1, branch);
+        BindText(tree, 2, name);
+        sqlite3_bind_int(tree, 3, parent);
+        sqlite3_bind_int(tree, 4, sortId);
+        sqlite3_bind_int(tree, 5, type);
+        BindText(tree, 6, treeParams);
+        ok = ok && Step(tree);
+        return branch;
+    };
+    const int root = addBranch(0, 0, kBranchPlain, QStringLiteral("Plant"));
+    std::array<unsigned char, kMeasConditionsSize> conditions{};
+    int cellId = 1;
+    const int points = (cells + kCellsPerPoint - 1) / kCellsPerPoint;
+    int machine = 0;
+    for (int p = 0; p < points && ok; ++p) {
+        if (p % kPointsPerMachine == 0)
+            machine = addBranch(root, (p / kPointsPerMachine + 1) * 1000, kBranchMachine,
+                                QStringLiteral("Machine %1").arg(p / kPointsPerMachine));
+        const int point = addBranch(machine, (p % kPointsPerMachine + 1) * 1000, kBranchMeasPoint1D,
+                                    QStringLiteral("Point %1").arg(p));
+        for (int c = 0; c < kCellsPerPoint && cellId <= cells; ++c, ++cellId) {
+            const bool dynamic = cellId % 2 == 0;
+            const int kind = dynamic ? DCK_Spec : DCK_Wideband;
+            conditions[0] = static_cast<unsigned char>(kind);
+            sqlite3_bind_int(cell, 1, cellId);
+            BindText(cell, 2, QStringLiteral("Cell %1").arg(cellId));
+            sqlite3_bind_int(cell, 3, point);
+            sqlite3_bind_int(cell, 4, (c + 1) * 1000);
+            sqlite3_bind_int(cell, 5, kind);
+            sqlite3_bind_blob(cell, 6, conditions.data(), int(conditions.size()), SQLITE_TRANSIENT);
+            BindText(cell, 7, viewText);
+            BindText(cell, 8, cellParams);
+            ok = ok && Step(cell);
+            const QString table = dynamic ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(cellId)
+                                          : QStringLiteral("Tbl_Cell_Stat_%1").arg(cellId);
+            ok = ok && Exec(raw, TableSql(table, dynamic ? GetCellDynTableColumns() : GetCellStatTableColumns(), types));
+        }
+    }
+    sqlite3_finalize(tree);
+    sqlite3_finalize(cell);
+    ok = ok && Exec(raw, QStringLiteral("DELETE FROM Tbl_Info; INSERT INTO Tbl_Info(Version, PVX_Version, Route_Format) "
+                                           "VALUES(4, 10203, 0);"));
+    ok = ok && Exec(raw, QStringLiteral("COMMIT"));
+    sqlite3_close(raw);
+    return ok;
+}
+
+// The bare work on the same rows: the file copied (the backup), every tree and
+// cell row read, every cell row written back, in one transaction.
+double BareCopy(const QString& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QFile::remove(path + QStringLiteral(".bare"));
+    QFile::copy(path, path + QStringLiteral(".bare"));
+    sqlite3* raw = nullptr;
+    sqlite3_open16(path.utf16(), &raw);
+    Exec(raw, QStringLiteral("PRAGMA journal_mode=WAL; BEGIN;"));
+    std::int64_t sum = 0;
+    for (const char* sql : {"SELECT * FROM Tbl_Tree", "SELECT * FROM Tbl_Cell"}) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                sum += sqlite3_column_bytes16(stmt, i);
+        }
+        sqlite3_finalize(stmt);
+    }
+    Exec(raw, QStringLiteral("UPDATE Tbl_Cell SET Modified = Modified + 0.0, GraphView = GraphView || '';"));
+    Exec(raw, QStringLiteral("COMMIT;"));
+    sqlite3_close(raw);
+    const double seconds = Seconds(start);
+    if (sum < 0)
+        std::printf("%lld\n", static_cast<long long>(sum));
+    return seconds;
+}
+
+double OpenOld(const QString& path, bool& upgraded)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(path);
+    int code = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = db.Open(code, false, nullptr);
+    const double seconds = Seconds(start);
+    upgraded = opened && db.Version >= 10;
+    db.Close();
+    return seconds;
+}
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Cells -> seconds of each side, for the ratios printed at the end.
+std::map<int, double> g_open;
+std::map<int, double> g_bare;
+
+// One fresh file per run: the upgrade changes it. Times are taken by hand
+// around the measured part only.
+void BM_OpenVersion4(benchmark::State& state)
+{
+    const int cells = int(state.range(0));
+    const QString path = Folder().filePath(QStringLiteral("old%1.wqd").arg(cells));
+    for (auto _ : state) {
+        if (!MakeOldFile(path, cells)) {
+            state.SkipWithError("cannot write the version-4 file");
+            break;
+        }
+        bool upgraded = false;
+        const double seconds = OpenOld(path, upgraded);
+        state.SetIterationTime(seconds);
+        if (!upgraded)
+            state.SkipWithError("not upgraded");
+        g_open[cells] = seconds;
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".bkp"));
+    }
+}
+
+void BM_BareCopy(benchmark::State& state)
+{
+    const int cells = int(state.range(0));
+    const QString path = Folder().filePath(QStringLiteral("bare%1.wqd").arg(cells));
+    for (auto _ : state) {
+        if (!MakeOldFile(path, cells)) {
+            state.SkipWithError("cannot write the version-4 file");
+            break;
+        }
+        const double seconds = BareCopy(path);
+        state.SetIterationTime(seconds);
+        g_bare[cells] = seconds;
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".bare"));
+    }
+}
+
+BENCHMARK(BM_BareCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenVersion4)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    double previousOpen = 0.0;
+    double previousBare = 0.0;
+    for (const auto& [cells, open] : g_open) {
+        const auto bare = g_bare.find(cells);
+        if (bare == g_bare.end())
+            continue;
+        std::printf("%6d cells: open with upgrade %8.3f s, bare copy %7.3f s, ratio %5.2f (goal: under 5)", cells,
+                    open, bare->second, open / bare->second);
+        if (previousOpen > 0.0)
+            std::printf("; growth: open x%.1f, bare x%.1f (linear: about x10)", open / previousOpen,
+                        bare->second / previousBare);
+        std::printf("\n");
+        previousOpen = open;
+        previousBare = bare->second;
+    }
+    return 0;
+}
