@@ -1,6 +1,7 @@
 // Storing and reading 10 000 spectra of 1 600 lines in one transaction through
-// the record writers and readers, against raw SQLite inserts and reads of
-// blobs of the same size.
+// the record writers and readers, against the same work done bare: the same
+// stored form compressed, the same header columns stored and read, the items
+// decoded into an array (goal: within 1.5x).
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/MeasBlob.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -126,47 +129,110 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
     state.counters["read_s"] = g_records.read;
 }
 
+// The same work done bare: the lines turned into their 5-byte stored form,
+// compressed at level 1 behind a 68-byte header, and inserted with the same
+// header columns; read back by id with those columns, inflated and decoded
+// into a new array of items.
 void BM_RawSqliteBlobs(benchmark::State& state)
 {
     const std::vector<ValueItem> lines = MakeLines();
-    const std::vector<std::uint8_t> raw = ValueItemsToRaw(lines.data(), kLines);
-    std::vector<std::uint8_t> blob;
-    PackBlob(raw.data(), static_cast<std::uint32_t>(raw.size()), blob);
-    g_blobBytes = blob.size();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir tmp;
         const QByteArray path = (tmp.path() + QStringLiteral("/raw.db")).toUtf8();
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(ID INTEGER PRIMARY KEY, Data BLOB);", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
+                     "Data BLOB, Size INTEGER, DataLength INTEGER, DataStep REAL, Min1 REAL, Min2 REAL, Max1 REAL, "
+                     "Max2 REAL, DC_A REAL, DC_B REAL, Avg INTEGER, FFTWindow INTEGER, Speed_Hz REAL, Flags INTEGER, "
+                     "MaxSeverityId INTEGER, Type INTEGER, Instrument INTEGER);",
+                     nullptr, nullptr, nullptr);
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO t(Data) VALUES(?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO t(CellId, Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, "
+                           "DC_A, DC_B, Avg, FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument) "
+                           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        std::vector<std::uint8_t> raw(std::size_t(kLines) * kValueItemSize);
+        std::vector<std::uint8_t> blob;
         for (int i = 0; i < kRecords; ++i) {
-            sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+            float largest = 0.0f;
+            for (int k = 0; k < kLines; ++k) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &lines[k].Value, 4);
+                for (int b = 0; b < 4; ++b)
+                    raw[std::size_t(k) * 5 + b] = std::uint8_t(bits >> (8 * b));
+                raw[std::size_t(k) * 5 + 4] = lines[k].Status;
+                largest = std::max(largest, lines[k].Value);
+            }
+            uLongf packed = compressBound(uLong(raw.size() + MeasBlob::kHeaderSize));
+            blob.assign(MeasBlob::kHeaderSize + packed, 0);
+            const std::uint32_t length = std::uint32_t(raw.size());
+            std::memcpy(blob.data(), &length, 4);
+            compress2(blob.data() + MeasBlob::kHeaderSize, &packed, raw.data(), uLong(raw.size()), 1);
+            const int size = int(MeasBlob::kHeaderSize + packed);
+            int column = 1;
+            sqlite3_bind_int(insert, column++, 2);
+            sqlite3_bind_double(insert, column++, 1000.0 * i);
+            sqlite3_bind_blob(insert, column++, blob.data(), size, SQLITE_STATIC);
+            sqlite3_bind_int(insert, column++, size);
+            sqlite3_bind_int(insert, column++, kLines);
+            sqlite3_bind_double(insert, column++, 0.625);
+            for (double v : {0.0, 0.0, double(largest), 0.0, 0.0, 0.0})
+                sqlite3_bind_double(insert, column++, v);
+            for (int v : {0, 0})
+                sqlite3_bind_int(insert, column++, v);
+            sqlite3_bind_double(insert, column++, 0.0);
+            for (int v : {0, 0, 0, 0})
+                sqlite3_bind_int(insert, column++, v);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         g_raw.store = Seconds(start);
+        g_blobBytes = blob.size();
 
         start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Data FROM t WHERE ID = ?", -1, &select, nullptr);
-        std::vector<std::uint8_t> copy(blob.size());
+        sqlite3_prepare_v2(db,
+                           "SELECT Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, "
+                           "FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument FROM t WHERE ID = ?",
+                           -1, &select, nullptr);
         for (int i = 1; i <= kRecords; ++i) {
             sqlite3_bind_int(select, 1, i);
-            if (sqlite3_step(select) == SQLITE_ROW)
-                std::memcpy(copy.data(), sqlite3_column_blob(select, 0), copy.size());
+            if (sqlite3_step(select) == SQLITE_ROW) {
+                double header = 0.0;
+                for (int c = 3; c < 18; ++c)
+                    header += sqlite3_column_double(select, c);
+                benchmark::DoNotOptimize(header);
+                const auto* stored = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 1));
+                const int storedLength = sqlite3_column_bytes(select, 1);
+                std::uint32_t length = 0;
+                std::memcpy(&length, stored, 4);
+                std::vector<std::uint8_t> unpacked(length);
+                uLongf produced = length;
+                uncompress(unpacked.data(), &produced, stored + MeasBlob::kHeaderSize,
+                           uLong(storedLength - int(MeasBlob::kHeaderSize)));
+                const int n = int(produced / kValueItemSize);
+                auto* items = new ValueItem[std::max(n, 1)];
+                for (int k = 0; k < n; ++k) {
+                    std::uint32_t bits = 0;
+                    for (int b = 0; b < 4; ++b)
+                        bits |= std::uint32_t(unpacked[std::size_t(k) * 5 + b]) << (8 * b);
+                    std::memcpy(&items[k].Value, &bits, 4);
+                    items[k].Status = unpacked[std::size_t(k) * 5 + 4];
+                }
+                benchmark::DoNotOptimize(items[n - 1].Value);
+                delete[] items;
+            }
             sqlite3_reset(select);
-            benchmark::DoNotOptimize(copy.data());
         }
         sqlite3_finalize(select);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
@@ -194,9 +260,9 @@ int main(int argc, char** argv)
         std::printf("\n%d spectra of %d lines (blob %zu bytes), one transaction each way:\n", kRecords, kLines,
                     g_blobBytes);
         std::printf("  record writers/readers: store %.3f s, read %.3f s\n", g_records.store, g_records.read);
-        std::printf("  raw SQLite blobs:       store %.3f s, read %.3f s\n", g_raw.store, g_raw.read);
-        std::printf("  ratio:                  store %.2fx, read %.2fx\n", g_records.store / g_raw.store,
-                    g_records.read / g_raw.read);
+        std::printf("  bare zlib and SQLite:   store %.3f s, read %.3f s\n", g_raw.store, g_raw.read);
+        std::printf("  ratio:                  store %.2fx, read %.2fx (goal: read within 1.5x)\n",
+                    g_records.store / g_raw.store, g_records.read / g_raw.read);
     }
     return 0;
 }

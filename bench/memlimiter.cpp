@@ -1,7 +1,9 @@
 // Bookkeeping of the memory limiter: 10 000 providers used from 1 and 8 threads.
 // Stores declare 256 KiB blocks (10 000 of them pass the 1000 MiB threshold, so trims
 // run throughout) while the block handed over is 16 bytes: the numbers are those of
-// the limiter and its locks, not of the heap.
+// the limiter and its locks, not of the heap. BM_BareStore is the baseline:
+// one mutex, an LRU list and a running total with the same trim rule (goal:
+// BM_Store/releaseThread:0 within 1.5x of it, from 1 and from 8 threads).
 #include "common/MemLimiter.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -75,8 +78,80 @@ void BM_Copy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The bare bookkeeping with the same trim rule: one mutex, an intrusive list
+// of the holders (most recent first) and a running total; a store replaces
+// the block, moves the holder to the front and trims from the back.
+struct BareHolder
+{
+    void* block = nullptr;
+    std::int64_t size = 0;
+    BareHolder* newer = nullptr;
+    BareHolder* older = nullptr;
+    bool listed = false;
+};
+
+struct BareLimiter
+{
+    std::mutex lock;
+    BareHolder* newest = nullptr;
+    BareHolder* oldest = nullptr;
+    std::int64_t total = 0;
+    std::vector<BareHolder> holders = std::vector<BareHolder>(kProviders);
+
+    void Unlink(BareHolder& h)
+    {
+        (h.newer ? h.newer->older : newest) = h.older;
+        (h.older ? h.older->newer : oldest) = h.newer;
+        h.newer = h.older = nullptr;
+        h.listed = false;
+    }
+    void Drop(BareHolder& h)
+    {
+        if (!h.block)
+            return;
+        Unlink(h);
+        std::free(h.block);
+        total -= h.size;
+        h.block = nullptr;
+        h.size = 0;
+    }
+    void Store(BareHolder& h, void* block, std::int64_t size)
+    {
+        std::lock_guard guard(lock);
+        Drop(h);
+        h.block = block;
+        h.size = size;
+        total += size;
+        h.older = newest;
+        (newest ? newest->newer : oldest) = &h;
+        newest = &h;
+        h.listed = true;
+        if (total > kMemTrimThreshold) {
+            while (oldest && total > kMemTrimTarget)
+                Drop(*oldest);
+        }
+    }
+};
+
+BareLimiter& Bare()
+{
+    static BareLimiter limiter;
+    return limiter;
+}
+
+void BM_BareStore(benchmark::State& state)
+{
+    Picker pick{static_cast<std::uint32_t>(state.thread_index()) * 7919u + 1u};
+    for (auto _ : state) {
+        pick.state = pick.state * 1664525u + 1013904223u;
+        Bare().Store(Bare().holders[(pick.state >> 8) % kProviders], std::malloc(16), kDeclared);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_BareStore)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Store)->ArgName("releaseThread")->Arg(0)->Arg(1)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Copy)->Threads(1)->Threads(8)->UseRealTime();
 

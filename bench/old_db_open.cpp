@@ -1,6 +1,6 @@
 // Opening a version-4 database (the upgrade: backup, tree load, the check of
 // every cell's own tables, the band, limit and mark conversions, the alarm
-// states, the version) of 1 000, 10 000 and 100 000 cells, against a bare copy
+// states, the version) of 1 000, 10 000 (and 100 000) cells, against a bare copy
 // of the same rows: the file copied, the tree and cell rows read, and every
 // cell row written back in one transaction. Prints each pair, the ratio and
 // how both grow from one size to the next (linear: 10x per step).
@@ -243,8 +243,18 @@ void BM_BareCopy(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BareCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenVersion4)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Writing the file of 100 000 cells takes the library over an hour: each
+// CREATE TABLE reads the whole schema table back (only the open is timed), so
+// that size runs only with PVX_BENCH_LARGE set.
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000);
+    if (qEnvironmentVariableIsSet("PVX_BENCH_LARGE"))
+        b->Arg(100000);
+}
+
+BENCHMARK(BM_BareCopy)->Apply(Sizes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenVersion4)->Apply(Sizes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

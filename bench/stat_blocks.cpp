@@ -1,8 +1,11 @@
 // Storing 1 000 000 static values (100 blocks) through the static-value store
 // of DB_SQLite against the bare work underneath: zlib level-1 compression of
 // the same value bytes and raw SQLite blob inserts on one prepared statement.
-// Save, unchanged re-save, append of one value and read of all; prints each
-// pair and the ratio of the times (store / raw).
+// Save, unchanged re-save (the bare side, too, makes each block's bytes,
+// compares their checksum with the stored one and skips the unchanged block),
+// append of one value and read of all (decoded into values on both sides);
+// prints each pair and the ratio of the times (store / raw; goals: re-save,
+// read and append within 1.5x).
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
@@ -195,7 +198,7 @@ sqlite3* Raw()
         sqlite3_open16(path.utf16(), &h);
         sqlite3_exec(h, "PRAGMA synchronous=NORMAL;PRAGMA busy_timeout=3000;PRAGMA journal_mode=WAL;"
                         "PRAGMA temp_store=MEMORY;"
-                        "CREATE TABLE b (ID INTEGER PRIMARY KEY ASC, Data BLOB);",
+                        "CREATE TABLE b (ID INTEGER PRIMARY KEY ASC, Data BLOB, CRC INTEGER);",
                      nullptr, nullptr, nullptr);
         return h;
     }();
@@ -213,8 +216,8 @@ struct Compressor
     }
 };
 
-// Compresses blocks and writes them with sql (one blob parameter, then the id
-// for an update).
+// Compresses blocks and writes them with sql (one blob parameter, the block's
+// checksum, then the id for an update).
 void RawWriteBlocks(benchmark::State& state, const char* sql, bool withId)
 {
     sqlite3* db = Raw();
@@ -223,10 +226,12 @@ void RawWriteBlocks(benchmark::State& state, const char* sql, bool withId)
     Compressor z;
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
     for (int b = 0; b < kBlocks; ++b) {
-        const uLongf size = z.Pack(ValueBytes().data() + std::size_t(b) * kBlockBytes, kBlockBytes);
+        const unsigned char* block = ValueBytes().data() + std::size_t(b) * kBlockBytes;
+        const uLongf size = z.Pack(block, kBlockBytes);
         sqlite3_bind_blob(stmt, 1, z.out.data(), int(size), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 2, std::int64_t(crc32(0, block, kBlockBytes)));
         if (withId)
-            sqlite3_bind_int(stmt, 2, b + 1);
+            sqlite3_bind_int(stmt, 3, b + 1);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             state.SkipWithError("write failed");
         sqlite3_reset(stmt);
@@ -241,7 +246,7 @@ void RawSave(benchmark::State& state)
         state.PauseTiming();
         sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
         state.ResumeTiming();
-        RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+        RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
     }
     state.SetItemsProcessed(state.iterations() * kValues);
 }
@@ -249,10 +254,30 @@ void RawSave(benchmark::State& state)
 void RawResave(benchmark::State& state)
 {
     sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
-    RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
-    // Without checksums every block is compressed and written again.
-    for (auto _ : state)
-        RawWriteBlocks(state, "UPDATE b SET Data = ? WHERE ID = ?;", true);
+    RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
+    // As the store does: each block's bytes made from the values, their
+    // checksum compared with the stored one, and only changed blocks written
+    // (none here).
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(Raw(), "SELECT ID, CRC FROM b ORDER BY ID;", -1, &list, nullptr);
+    std::vector<unsigned char> block(kBlockBytes);
+    for (auto _ : state) {
+        std::vector<std::int64_t> stored;
+        while (sqlite3_step(list) == SQLITE_ROW)
+            stored.push_back(sqlite3_column_int64(list, 1));
+        sqlite3_reset(list);
+        int changed = 0;
+        for (int b = 0; b < kBlocks; ++b) {
+            for (int i = 0; i < kBlock; ++i)
+                Values()[std::size_t(b) * kBlock + i].WriteTo(block.data() + std::size_t(i) * StatValue::kStoredSize);
+            if (std::size_t(b) >= stored.size() || std::int64_t(crc32(0, block.data(), kBlockBytes)) != stored[b])
+                ++changed;
+        }
+        if (changed != 0)
+            state.SkipWithError("blocks changed");
+        benchmark::DoNotOptimize(changed);
+    }
+    sqlite3_finalize(list);
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
@@ -263,8 +288,8 @@ void RawAppend(benchmark::State& state)
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "SELECT Data FROM b WHERE ID = ?;", -1, &read, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE b SET Data = ? WHERE ID = ?;", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE b SET Data = ?, CRC = ? WHERE ID = ?;", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", -1, &insert, nullptr);
     Compressor z;
     std::vector<unsigned char> merged(kBlockBytes + StatValue::kStoredSize);
     StatValue next = Values().back();
@@ -272,7 +297,7 @@ void RawAppend(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
-        RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+        RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
         state.ResumeTiming();
         // Read and unpack the newest block, add the value, write it back and
         // the new one-value block after it.
@@ -286,11 +311,13 @@ void RawAppend(benchmark::State& state)
         next.WriteTo(merged.data() + kBlockBytes);
         uLongf size = z.Pack(merged.data(), kBlockBytes);
         sqlite3_bind_blob(update, 1, z.out.data(), int(size), SQLITE_STATIC);
-        sqlite3_bind_int(update, 2, kBlocks);
+        sqlite3_bind_int64(update, 2, std::int64_t(crc32(0, merged.data(), kBlockBytes)));
+        sqlite3_bind_int(update, 3, kBlocks);
         sqlite3_step(update);
         sqlite3_reset(update);
         size = z.Pack(merged.data() + kBlockBytes, StatValue::kStoredSize);
         sqlite3_bind_blob(insert, 1, z.out.data(), int(size), SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 2, std::int64_t(crc32(0, merged.data() + kBlockBytes, StatValue::kStoredSize)));
         if (sqlite3_step(insert) != SQLITE_DONE)
             state.SkipWithError("insert failed");
         sqlite3_reset(insert);
@@ -304,7 +331,7 @@ void RawRead(benchmark::State& state)
 {
     sqlite3* db = Raw();
     sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
-    RawWriteBlocks(state, "INSERT INTO b(ID, Data) VALUES(NULL, ?);", false);
+    RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT Data FROM b ORDER BY ID;", -1, &stmt, nullptr);
     std::vector<unsigned char> all(ValueBytes().size());
@@ -320,7 +347,12 @@ void RawRead(benchmark::State& state)
         sqlite3_reset(stmt);
         if (offset != all.size())
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(all.data());
+        // Decoded into values, as the store hands them over.
+        auto* values = new StatValue[kValues];
+        for (int i = 0; i < kValues; ++i)
+            values[i] = StatValue::ReadFrom(all.data() + std::size_t(i) * StatValue::kStoredSize);
+        benchmark::DoNotOptimize(values[kValues - 1].Value);
+        delete[] values;
     }
     sqlite3_finalize(stmt);
     state.SetItemsProcessed(state.iterations() * kValues);

@@ -220,9 +220,18 @@ private:
 namespace {
 
 Thread_DelayedMemoryRelease* g_release = nullptr; // under ReleaseMutex()
+// Set while g_release exists; read without the lock so that a release with
+// no thread running (and every store replaces a block) takes no second lock.
+// A thread that starts meanwhile may miss an item, which is then released at
+// once, as before it existed.
+std::atomic<bool> g_releaseRunning{false};
 
 void Queue(const ReleaseItem& item)
 {
+    if (!g_releaseRunning.load(std::memory_order_acquire)) {
+        ReleaseNow(item);
+        return;
+    }
     bool queued = false;
     {
         std::lock_guard<std::mutex> guard(ReleaseMutex());
@@ -364,6 +373,7 @@ void StartDelayedMemoryRelease()
     std::lock_guard<std::mutex> guard(ReleaseMutex());
     if (!g_release)
         g_release = new Thread_DelayedMemoryRelease;
+    g_releaseRunning.store(true, std::memory_order_release);
 }
 
 void DeleteDelayedMemoryRelease()
@@ -372,6 +382,7 @@ void DeleteDelayedMemoryRelease()
     {
         std::lock_guard<std::mutex> guard(ReleaseMutex());
         std::swap(release, g_release);
+        g_releaseRunning.store(false, std::memory_order_release);
     }
     // Stopped outside the lock: what the worker and the final drain release may queue
     // more, which is then released at once.
