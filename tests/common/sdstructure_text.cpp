@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,25 @@ protected:
     {
         AddInt("n", n, -1);
         AddText("s", s);
+    }
+};
+
+// A nested record held through a pointer lies elsewhere in every object, so
+// objects of this type cannot all use the first one's member places.
+class HeldRec : public ISDStructure
+{
+public:
+    HeldRec() : ISDStructure(QStringLiteral("HeldRec")), held(std::make_unique<InnerRec>()) { DeclareMembers(); }
+    int32_t first;
+    std::unique_ptr<InnerRec> held;
+    int32_t last;
+
+protected:
+    void DeclareMembers() override
+    {
+        AddInt("first", first, 1);
+        AddRecord("held", *held);
+        AddInt("last", last, 2);
     }
 };
 
@@ -463,3 +484,40 @@ TEST(SDStructure, ItemVectOwnership)
 }
 
 } // namespace
+
+// Every object of a type reads and writes its own fields, whether it shares
+// its type's member table or (a nested record held elsewhere) keeps its own.
+TEST(SDStructure, ObjectsOfOneTypeEachUseTheirOwnFields)
+{
+    std::vector<std::unique_ptr<HeldRec>> records;
+    for (int k = 0; k < 4; ++k) {
+        records.push_back(std::make_unique<HeldRec>());
+        records.back()->first = 10 + k;
+        records.back()->held->n = 20 + k;
+        records.back()->held->s = QStringLiteral("s%1").arg(k);
+        records.back()->last = 30 + k;
+    }
+    std::vector<std::unique_ptr<SampleRec>> samples;
+    for (int k = 0; k < 3; ++k) {
+        samples.push_back(std::make_unique<SampleRec>());
+        samples.back()->i = 100 + k;
+        samples.back()->inner.s = QStringLiteral("inner %1").arg(k);
+    }
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        HeldRec copy;
+        copy.FromText(records[size_t(k)]->ToText());
+        EXPECT_EQ(copy.first, 10 + k);
+        EXPECT_EQ(copy.held->n, 20 + k);
+        EXPECT_EQ(copy.held->s, QStringLiteral("s%1").arg(k));
+        EXPECT_EQ(copy.last, 30 + k);
+        EXPECT_EQ(copy.ToText(), records[size_t(k)]->ToText());
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        SampleRec copy;
+        samples[size_t(k)]->CopyTo(&copy);
+        EXPECT_EQ(copy.i, 100 + k);
+        EXPECT_EQ(copy.inner.s, QStringLiteral("inner %1").arg(k));
+    }
+}
