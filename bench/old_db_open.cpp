@@ -6,7 +6,7 @@
 // how both grow from one size to the next (linear: 10x per step).
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
-#include "db/interface/DbColumnDef.h"
+#include "model/dbinterface/DbColumnDef.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/GraphView.h"
