@@ -1,0 +1,465 @@
+// Stand-in for an online monitoring unit, driven by tests as a separate process.
+//
+// unitsim --address A [--log PATH] [--dump DIR] [--queue PATH]
+//         [--file NAME=LOCALPATH]... [--reply CMD=HEX]... [--reply-file CMD=PATH]...
+//         [--status CMD=S]... [--fault CMD=KIND[:N]]... [--qfault CMD=KIND[:N]]...
+//
+// Listens on A:37160 (commands) and A:37161 (data queue), prints "ready" when both
+// listen ("busy" and exit 2 when they cannot) and ends when its standard input closes.
+// Command faults (each once, on the first request of that command): disconnect:N
+// (send N bytes of the reply, then close), magic, crc, short (payload under 4 bytes),
+// stall (never answer), huge (announce a payload above any cap).
+// Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge.
+// Queue scenario file: blocks back to back, each a uint32 length and its bytes.
+// Log: one line per request received: "cmd N LEN HEX" or "queue N PARAM".
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    if (n == 0)
+        return 0;
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+void Put32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+
+struct Fault
+{
+    std::string kind;
+    size_t arg = 0;
+};
+
+struct Options
+{
+    std::string address, log, dump;
+    std::map<int, Bytes> replies;
+    std::map<int, int> statuses;
+    std::map<int, Fault> faults, qfaults;
+};
+
+struct Conn
+{
+    int fd = -1;
+    bool queue = false;
+    bool stalled = false;
+    Bytes in;
+};
+
+Options opt;
+std::map<std::string, Bytes> files;
+std::deque<Bytes> blocks;
+bool fetched = false;
+FILE* logFile = nullptr;
+int dumpSeq = 0;
+
+Bytes FromHex(const std::string& hex)
+{
+    Bytes b;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        b.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return b;
+}
+
+bool ReadFile(const std::string& path, Bytes& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void Log(const std::string& line)
+{
+    if (logFile) {
+        std::fprintf(logFile, "%s\n", line.c_str());
+        std::fflush(logFile);
+    }
+}
+
+std::string Hex(const uint8_t* p, size_t n)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n && i < 4096; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+bool TakeFault(std::map<int, Fault>& faults, int command, Fault& fault)
+{
+    auto it = faults.find(command);
+    if (it == faults.end())
+        return false;
+    fault = it->second;
+    faults.erase(it);
+    return true;
+}
+
+// Sends bytes, or only the first limit of them followed by a close.
+bool SendOut(Conn& c, const Bytes& out, size_t limit = SIZE_MAX)
+{
+    const size_t n = std::min(limit, out.size());
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t s = send(c.fd, out.data() + done, n - done, MSG_NOSIGNAL);
+        if (s <= 0)
+            return false;
+        done += size_t(s);
+    }
+    return limit == SIZE_MAX;
+}
+
+std::string NameFromField(const uint8_t* p, size_t n)
+{
+    size_t len = 0;
+    while (len < n && p[len])
+        ++len;
+    return std::string(reinterpret_cast<const char*>(p), len);
+}
+
+std::string NameFromUtf16(const uint8_t* p, size_t n)
+{
+    std::string s;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        s += char(p[i]);
+    return s;
+}
+
+// Answers one command frame; false closes the connection.
+bool HandleCommand(Conn& c, const Bytes& payload, bool crcOk)
+{
+    if (payload.size() < 4 || !crcOk) {
+        Log("cmd bad-frame");
+        return false;
+    }
+    const int command = int(U32(payload.data()));
+    const uint8_t* data = payload.data() + 4;
+    const size_t n = payload.size() - 4;
+    Log("cmd " + std::to_string(command) + " " + std::to_string(n) + " " + Hex(data, n));
+    if (!opt.dump.empty()) {
+        std::ofstream f(opt.dump + "/cmd" + std::to_string(command) + "_" + std::to_string(dumpSeq++) + ".bin",
+                        std::ios::binary);
+        f.write(reinterpret_cast<const char*>(data), std::streamsize(n));
+    }
+    int status = 0;
+    Bytes reply;
+    switch (command) {
+    case 3:
+        if (n < 1024)
+            status = 1;
+        else
+            files[NameFromField(data, 1024)] = Bytes(data + 1024, data + n);
+        break;
+    case 4: {
+        auto it = n >= 1024 ? files.find(NameFromField(data, 1024)) : files.end();
+        if (it == files.end())
+            status = 1;
+        else
+            reply = it->second;
+        break;
+    }
+    case 6:
+        files["<config>"] = Bytes(data, data + n);
+        break;
+    case 16:
+        Put32(reply, 2);
+        break;
+    case 17:
+        Put32(reply, 0);
+        break;
+    case 25:
+        status = files.erase(NameFromUtf16(data, n)) ? 0 : 1;
+        break;
+    case 26:
+        status = files.count(NameFromUtf16(data, n)) ? 0 : 1;
+        break;
+    case 0: case 1: case 2: case 9: case 10: case 11: case 24:
+        break;
+    default:
+        status = 1;
+    }
+    if (opt.replies.count(command))
+        reply = opt.replies[command];
+    if (opt.statuses.count(command))
+        status = opt.statuses[command];
+
+    Bytes body;
+    Put32(body, uint32_t(status));
+    body.insert(body.end(), reply.begin(), reply.end());
+    Fault fault;
+    const bool faulty = TakeFault(opt.faults, command, fault);
+    if (faulty && fault.kind == "short")
+        body.resize(2);
+    if (faulty && fault.kind == "stall") {
+        c.stalled = true;
+        return true;
+    }
+    Bytes out(reinterpret_cast<const uint8_t*>("VELKO_SOCKET"), reinterpret_cast<const uint8_t*>("VELKO_SOCKET") + 12);
+    Put32(out, faulty && fault.kind == "huge" ? 0x7FFFFFFFu : uint32_t(body.size()));
+    Put32(out, Crc32(body.data(), body.size()) ^ (faulty && fault.kind == "crc" ? 1u : 0u));
+    if (faulty && fault.kind == "magic")
+        out[0] = 'X';
+    out.insert(out.end(), body.begin(), body.end());
+    if (faulty && fault.kind == "disconnect")
+        return SendOut(c, out, fault.arg);
+    return SendOut(c, out);
+}
+
+bool HandleQueue(Conn& c, const uint8_t* frame)
+{
+    uint8_t x = 0;
+    for (int i = 0; i < 31; ++i)
+        x ^= frame[i];
+    const int command = frame[5];
+    const uint32_t param = U32(frame + 6);
+    if (std::memcmp(frame, "VELKO", 5) != 0 || x != frame[31]) {
+        Log("queue bad-frame");
+        return false;
+    }
+    Log("queue " + std::to_string(command) + " " + std::to_string(param));
+    Bytes reply(32, 0);
+    std::memcpy(reply.data(), "VELKO", 5);
+    reply[5] = uint8_t(command);
+    Bytes data;
+    Fault fault;
+    const bool faulty = TakeFault(opt.qfaults, command, fault);
+    auto put = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            reply[at + i] = uint8_t(v >> (8 * i));
+    };
+    if (command == 1 && !blocks.empty()) {
+        data = blocks.front();
+        fetched = true;
+        put(19, faulty && fault.kind == "huge" ? 60000000u : uint32_t(data.size()));
+        put(23, Crc32(data.data(), data.size()) ^ (faulty && fault.kind == "crc" ? 1u : 0u));
+    } else if (command == 2) {
+        if (fetched && !blocks.empty())
+            blocks.pop_front();
+        fetched = false;
+        put(19, blocks.empty() ? 0 : 1);
+    } else if (command != 0 && command != 1) {
+        reply[18] = 1;
+    }
+    if (faulty && fault.kind == "status")
+        reply[18] = 1;
+    if (faulty && fault.kind == "magic")
+        reply[0] = 'X';
+    x = 0;
+    for (int i = 0; i < 31; ++i)
+        x ^= reply[i];
+    reply[31] = x ^ (faulty && fault.kind == "checkbyte" ? 0x5A : 0);
+    if (faulty && fault.kind == "stall") {
+        c.stalled = true;
+        return true;
+    }
+    // A refused or garbled reply carries no block behind it.
+    if (faulty && fault.kind != "crc" && fault.kind != "disconnect")
+        data.clear();
+    reply.insert(reply.end(), data.begin(), data.end());
+    if (faulty && fault.kind == "disconnect")
+        return SendOut(c, reply, fault.arg);
+    return SendOut(c, reply);
+}
+
+// Handles the complete requests buffered on a connection; false closes it.
+bool Pump(Conn& c)
+{
+    while (!c.stalled) {
+        if (c.queue) {
+            if (c.in.size() < 32)
+                return true;
+            Bytes frame(c.in.begin(), c.in.begin() + 32);
+            c.in.erase(c.in.begin(), c.in.begin() + 32);
+            if (!HandleQueue(c, frame.data()))
+                return false;
+            continue;
+        }
+        if (c.in.size() < 20)
+            return true;
+        if (std::memcmp(c.in.data(), "VELKO_SOCKET", 12) != 0) {
+            Log("cmd bad-magic");
+            return false;
+        }
+        const size_t n = U32(c.in.data() + 12);
+        if (c.in.size() < 20 + n)
+            return true;
+        Bytes payload(c.in.begin() + 20, c.in.begin() + 20 + long(n));
+        const bool crcOk = Crc32(payload.data(), n) == U32(c.in.data() + 16);
+        c.in.erase(c.in.begin(), c.in.begin() + 20 + long(n));
+        if (!HandleCommand(c, payload, crcOk))
+            return false;
+    }
+    return true;
+}
+
+int Listen(const std::string& address, uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(fd, 8) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SplitKey(const std::string& arg, int& key, std::string& value)
+{
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = std::atoi(arg.substr(0, eq).c_str());
+    value = arg.substr(eq + 1);
+    return true;
+}
+
+Fault ParseFault(const std::string& text)
+{
+    Fault f;
+    const size_t colon = text.find(':');
+    f.kind = text.substr(0, colon);
+    if (colon != std::string::npos)
+        f.arg = std::strtoul(text.c_str() + colon + 1, nullptr, 10);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        int key = 0;
+        std::string rest;
+        if (name == "--address")
+            opt.address = value;
+        else if (name == "--log")
+            opt.log = value;
+        else if (name == "--dump")
+            opt.dump = value;
+        else if (name == "--queue") {
+            Bytes all;
+            if (!ReadFile(value, all))
+                return 3;
+            for (size_t at = 0; at + 4 <= all.size();) {
+                const size_t n = U32(all.data() + at);
+                if (at + 4 + n > all.size())
+                    return 3;
+                blocks.emplace_back(all.begin() + long(at + 4), all.begin() + long(at + 4 + n));
+                at += 4 + n;
+            }
+        } else if (name == "--file") {
+            const size_t eq = value.find('=');
+            Bytes content;
+            if (eq == std::string::npos || !ReadFile(value.substr(eq + 1), content))
+                return 3;
+            files[value.substr(0, eq)] = content;
+        } else if (SplitKey(value, key, rest)) {
+            if (name == "--reply")
+                opt.replies[key] = FromHex(rest);
+            else if (name == "--reply-file") {
+                if (!ReadFile(rest, opt.replies[key]))
+                    return 3;
+            } else if (name == "--status")
+                opt.statuses[key] = std::atoi(rest.c_str());
+            else if (name == "--fault")
+                opt.faults[key] = ParseFault(rest);
+            else if (name == "--qfault")
+                opt.qfaults[key] = ParseFault(rest);
+        }
+    }
+    if (!opt.log.empty())
+        logFile = std::fopen(opt.log.c_str(), "a");
+    const int lc = Listen(opt.address, 37160);
+    const int lq = Listen(opt.address, 37161);
+    if (lc < 0 || lq < 0) {
+        std::printf("busy\n");
+        std::fflush(stdout);
+        return 2;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    std::vector<Conn> conns;
+    for (;;) {
+        std::vector<pollfd> fds{{0, POLLIN, 0}, {lc, POLLIN, 0}, {lq, POLLIN, 0}};
+        for (const Conn& c : conns)
+            fds.push_back({c.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (fds[0].revents) {
+            char b[256];
+            if (read(0, b, sizeof b) <= 0)
+                return 0;
+        }
+        for (int l = 1; l <= 2; ++l) {
+            if (fds[l].revents & POLLIN) {
+                Conn c;
+                c.fd = accept4(fds[l].fd, nullptr, nullptr, SOCK_CLOEXEC);
+                c.queue = l == 2;
+                if (c.fd >= 0)
+                    conns.push_back(c);
+            }
+        }
+        for (size_t i = 3; i < fds.size(); ++i) {
+            if (!fds[i].revents)
+                continue;
+            Conn& c = conns[i - 3];
+            uint8_t b[65536];
+            const ssize_t got = recv(c.fd, b, sizeof b, 0);
+            bool keep = got > 0;
+            if (keep) {
+                c.in.insert(c.in.end(), b, b + got);
+                keep = Pump(c);
+            }
+            if (!keep) {
+                close(c.fd);
+                c.fd = -1;
+            }
+        }
+        std::erase_if(conns, [](const Conn& c) { return c.fd < 0; });
+    }
+}
