@@ -1,0 +1,88 @@
+#pragma once
+
+#include "instruments/analyser/k6200/MeasItem.h"
+#include "model/dbinterface/OnlineUnitList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CDataCell;
+class CK2300_Client;
+class CK23ClientMeas;
+
+// One measurement of the configuration last built for a unit.
+struct K23Item
+{
+    int32_t CellId = 0;
+    k6200::MeasItem Definition;
+    std::shared_ptr<CK23ClientMeas> Meas; // holds the last data block loaded
+    CDataCell* Cell = nullptr;            // not owned
+};
+
+// An online unit reached over the command and data-queue channels.
+class CK2316_Unit : public IOnlineUnit
+{
+public:
+    CK2316_Unit(I_Db* db, const QString& params);
+    ~CK2316_Unit() override;
+
+    int GetType() const override { return 1; }
+    QString GetTypeName() const override;
+    bool Connect() override;
+    bool IsConnected() const override;
+    bool SetClock(const std::array<uint16_t, 8>& systemTime) override;
+    bool ResetRegulators() override;
+    bool Ping() override;
+    // verdict: -1 unit older than this configuration format, 1 compatible, 0 newer,
+    // 2 unknown (no answer).
+    bool CheckConfigVersion(int& verdict) override;
+    bool Restart() override;
+    bool Shutdown() override;
+
+    bool EnsureClient();
+    // Non-empty content is written to localPath; empty content is success without a file.
+    bool DownloadFile(const QString& remoteName, const QString& localPath);
+    bool UploadFile(const QString& localPath, const QString& remoteName);
+    // True only when content came back.
+    bool DownloadToBuffer(const QString& remoteName, QByteArray& data);
+    bool UploadBuffer(const QString& remoteName, const QByteArray& data);
+    bool FileExists(const QString& remotePath);
+    bool StartMeasEngine();
+    bool StopMeasEngine();
+    bool LockByComputer(const QString& text);
+    bool UnlockComputer();
+    bool LockByDb(const QString& text);
+    bool UnlockDb();
+    // Reads both lock texts. False when an exchange failed or a present lock file
+    // could not be read: the locks are then unknown (LocksKnown false), which is
+    // not the same as unlocked, and the unit must not be locked on that basis.
+    bool ReadLocks();
+    bool LocksKnown() const { return m_locksKnown; }
+    QString GetComputerLock() const { return m_compLock; }
+    QString GetDbLock() const { return m_dbLock; }
+
+    // Time-outs for the client made from now on (milliseconds).
+    void SetTimeouts(int connectMs, int ioMs);
+    CK2300_Client* Client() const { return m_client.get(); }
+    std::vector<K23Item>& Items() { return m_items; }
+
+protected:
+    // Creates the client when missing (without greeting).
+    CK2300_Client& MakeClient();
+    // Reads one lock file: 1 read (text set), 0 missing, -1 unknown.
+    int ReadLock(const QString& path, QString& text);
+
+    std::vector<K23Item> m_items;
+    std::unique_ptr<CK2300_Client> m_client;
+    QString m_compLock;
+    QString m_dbLock;
+    bool m_locksKnown = false;
+    int m_connectTimeoutMs = 5000;
+    int m_ioTimeoutMs = 30000;
+};
+
+// Lets CreateOnlineUnit make CK2316_Unit objects; called once at program start.
+void RegisterOnlineUnits();
