@@ -203,3 +203,30 @@ TEST(K23ClientMeas, InformationFieldsAndInvalidMarks)
 }
 
 } // namespace
+
+#include "online/UnitClock.h"
+#include "platform/Clock.h"
+
+namespace {
+
+TEST(UnitClock, MillisecondsSince2000FromTheLocalClock)
+{
+    struct Case
+    {
+        platform::LocalDateTime now;
+        int64_t ms;
+    };
+    const Case cases[] = {
+        {{2000, 1, 1, 0, 0, 0, 0, 6}, 0},
+        {{2000, 1, 2, 0, 0, 1, 500, 0}, 86401500},
+        {{2000, 3, 1, 0, 0, 0, 0, 3}, 60LL * 86400000}, // 2000 is a leap year
+        {{2026, 12, 19, 6, 45, 0, 0, 6}, 850977900000LL},
+    };
+    for (const Case& c : cases) {
+        platform::SetClockOverride([&] { return c.now; });
+        EXPECT_EQ(GetNowMilliseconds(), c.ms) << c.now.year << "-" << c.now.month << "-" << c.now.day;
+    }
+    platform::SetClockOverride({});
+}
+
+} // namespace
