@@ -39,6 +39,8 @@ public:
     // verdict: -1 unit older than this configuration format, 1 compatible, 0 newer,
     // 2 unknown (no answer).
     bool CheckConfigVersion(int& verdict) override;
+    // Stores the queued measurements of the unit; see K23QueuedData.cpp.
+    bool SaveQueuedData() override;
     bool Restart() override;
     bool Shutdown() override;
 

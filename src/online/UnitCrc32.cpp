@@ -4,10 +4,10 @@
 
 namespace {
 
-// Slicing by eight: eight tables, one step per 8 input bytes.
+// Slicing by sixteen: sixteen tables, one step per 16 input bytes.
 struct Tables
 {
-    std::array<std::array<uint32_t, 256>, 8> t{};
+    std::array<std::array<uint32_t, 256>, 16> t{};
     Tables()
     {
         for (uint32_t i = 0; i < 256; ++i) {
@@ -17,7 +17,7 @@ struct Tables
             t[0][i] = c;
         }
         for (uint32_t i = 0; i < 256; ++i)
-            for (int s = 1; s < 8; ++s)
+            for (int s = 1; s < 16; ++s)
                 t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
     }
 };
@@ -37,12 +37,20 @@ uint32_t ComputeUnitCrc32(const void* data, size_t length)
     const auto& t = CrcTables().t;
     const auto* p = static_cast<const uint8_t*>(data);
     uint32_t c = 0xFFFFFFFFu;
-    while (length >= 8) {
-        const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-        p += 8;
-        length -= 8;
+    auto word = [](const uint8_t* q) {
+        return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+    };
+    while (length >= 16) {
+        const uint32_t w0 = c ^ word(p);
+        const uint32_t w1 = word(p + 4);
+        const uint32_t w2 = word(p + 8);
+        const uint32_t w3 = word(p + 12);
+        c = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
+            t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
+            t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
+            t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
+        p += 16;
+        length -= 16;
     }
     while (length--)
         c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);

@@ -29,7 +29,7 @@ TEST(UnitCrc32, CheckValuesOfBothVariants)
     for (int i = 0; i < data.size(); ++i)
         data[i] = char(i * 37 + 11);
     for (int start : {0, 1, 3, 7})
-        for (int len : {1, 7, 8, 9, 63, 500}) {
+        for (int len : {1, 7, 8, 9, 15, 16, 17, 63, 500}) {
             uint32_t c = 0xFFFFFFFFu;
             for (int i = start; i < start + len; ++i) {
                 c ^= uint8_t(data[i]);

@@ -1,0 +1,319 @@
+// Storing the queued measurements of a unit: one queue block at a time, each in a
+// transaction of its own, cleared on the unit only after it is committed.
+#include "online/K2316Unit.h"
+
+#include "common/NumericHelpers.h"
+#include "common/TimeValue.h"
+#include "db/TreeLoader.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "online/K2300Client.h"
+#include "online/K23Meas.h"
+#include "online/StaticValueMap.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr double kNoValue = DBL_MAX;
+constexpr int kSourceOnline = 7;
+
+void Report(I_Db& db, const QString& format, const QList<PrintfArg>& args)
+{
+    if (IDbError* sink = db.ErrorSink)
+        sink->ReportError(format, args);
+}
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float FloatAt(const uint8_t* p, int32_t index)
+{
+    float f;
+    std::memcpy(&f, p + 4 * size_t(index), 4);
+    return f;
+}
+
+double MeasSpeedHz(const IK23Meas& meas)
+{
+    double hz = kNoValue;
+    if (meas.InfoSpeedUnit() == 13)
+        hz = meas.InfoSpeed();
+    else if (meas.InfoSpeedUnit() == 14)
+        hz = meas.InfoSpeed() / 60.0;
+    return hz == 0.0 ? kNoValue : hz;
+}
+
+FILETIME FileTimeOf(const IK23Meas& meas)
+{
+    const uint64_t t = meas.InfoTime();
+    FILETIME ft;
+    ft.dwLowDateTime = uint32_t(t);
+    ft.dwHighDateTime = uint32_t(t >> 32);
+    return ft;
+}
+
+float Normalised(float degrees)
+{
+    float p = std::fmod(degrees, 360.0f);
+    if (p < 0)
+        p += 360.0f;
+    return p >= 360.0f ? 0.0f : p;
+}
+
+void Polar(double a, double p, double& re, double& im)
+{
+    if (a >= DBL_MAX || p >= DBL_MAX) {
+        re = im = kNoValue;
+        return;
+    }
+    const double rad = p * M_PI / 180.0;
+    re = a * std::cos(rad);
+    im = a * std::sin(rad);
+}
+
+// Decodes one record into a static value (added to statics) or a stored
+// dynamic record. Returns whether a dynamic value counts; writeOk turns false
+// when a store of the database failed.
+bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMap& statics, bool& writeOk)
+{
+    StatValue v;
+    const uint64_t time = meas.InfoTime();
+    std::memcpy(&v.Time, &time, 8);
+    v.SpeedHz = MeasSpeedHz(meas);
+    v.Mark = kSourceOnline;
+    float a = 0, b = 0, c = 0;
+    const int kind = cell->GetKind();
+    switch (kind) {
+    case DCK_Wideband: case DCK_EnvWideband: case DCK_DC: case DCK_SMAX: case DCK_Speed:
+        if (!meas.GetValue(a))
+            return false;
+        v.Value = a;
+        statics.Add(cell, v);
+        return false;
+    case DCK_APS:
+        if (!meas.GetValuePair(a, b))
+            return false;
+        Polar(a, b, v.Value, v.Value2);
+        statics.Add(cell, v);
+        return false;
+    case DCK_CL:
+        if (!meas.GetCentreLineValues(a, b))
+            return false;
+        v.DcA = a;
+        v.DcB = b;
+        statics.Add(cell, v);
+        return false;
+    case DCK_PhaseShift:
+        if (!meas.GetValueTriple(a, b, c))
+            return false;
+        Polar(a, b, v.Value, v.Value2);
+        v.DcA = c;
+        v.DcB = kNoValue;
+        statics.Add(cell, v);
+        return false;
+    default:
+        break;
+    }
+
+    DynRecordHeader header;
+    header.Speed_Hz = v.SpeedHz;
+    header.Instrument = kSourceOnline;
+    const double step = meas.Definition().GetParams().GetAxisStep();
+    const FILETIME ft = FileTimeOf(meas);
+    const uint8_t* data = nullptr;
+    int32_t count = 0;
+    int recordId = 0;
+    bool stored = true;
+    if (kind == DCK_Time || kind == DCK_EnvTime) {
+        if (!meas.GetTimeSamples(data, count))
+            return false;
+        std::vector<ValueItem> items(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            items[size_t(i)].Value = FloatAt(data, i);
+        header.DataLength = count;
+        header.DataStep = step * 1000.0;
+        stored = db.SaveTimeRecord(cell, recordId, ft, header, items.data());
+    } else if (kind == DCK_Orbit || kind == DCK_KRYL) {
+        const bool ok = kind == DCK_Orbit ? meas.GetOrbitData(data, count) : meas.GetKRYLData(data, count);
+        if (!ok)
+            return false;
+        std::vector<PairItem> items(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            items[size_t(i)].Value1 = DoubleToFloat(FloatAt(data, i));
+            items[size_t(i)].Value2 = DoubleToFloat(FloatAt(data, count + i));
+        }
+        header.DataLength = count;
+        header.DataStep = step * 1000.0;
+        stored = kind == DCK_Orbit ? db.SaveOrbitRecord(cell, recordId, ft, header, items.data())
+                                   : db.SaveKRYLRecord(cell, recordId, ft, header, items.data());
+    } else if (kind == DCK_Spec || kind == DCK_EnvSpec) {
+        int phase = 0;
+        if (!meas.GetSpectrum(data, count, phase))
+            return false;
+        header.DataLength = count;
+        header.DataStep = step;
+        header.FFTWindow = kFftWindowHanning;
+        if (phase && GetUserSettings().SaveSpecPhase) {
+            std::vector<PairItem> lines(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                lines[size_t(i)].Value1 = FloatAt(data, i);
+                lines[size_t(i)].Value2 = Normalised(FloatAt(data, count + i));
+            }
+            stored = db.SaveSpectrumRecordEx(cell, recordId, ft, header, lines.data());
+        } else {
+            std::vector<ValueItem> lines(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+                lines[size_t(i)].Value = FloatAt(data, i);
+            stored = db.SaveSpectrumRecord(cell, recordId, ft, header, lines.data());
+        }
+    } else if (kind == DCK_Order) {
+        if (!meas.GetOrderData(data, count))
+            return false;
+        std::vector<OrderItem> lines;
+        for (int32_t i = 0; i < count; ++i) {
+            const float amp = FloatAt(data, i);
+            if (amp == FLT_MAX)
+                continue;
+            const float ph = FloatAt(data, count + i);
+            OrderItem item;
+            item.Amplitude = amp;
+            item.Phase = Normalised(ph == FLT_MAX ? 0.0f : ph);
+            item.Frequency = i == 0 ? 0.5f : float(i);
+            lines.push_back(item);
+        }
+        header.DataLength = int32_t(lines.size());
+        header.DataStep = step;
+        if (!lines.empty())
+            stored = db.SaveOrderRecord(cell, recordId, ft, header, lines.data());
+    } else {
+        return false;
+    }
+    if (!stored)
+        writeOk = false;
+    return true;
+}
+
+} // namespace
+
+bool CK2316_Unit::SaveQueuedData()
+{
+    I_Db* db = GetDb();
+    if (!m_client || !db)
+        return false;
+    std::map<QString, K23Item*> names;
+    for (K23Item& item : m_items) {
+        if (item.Meas)
+            names[item.Meas->GetName()] = &item;
+    }
+    auto* control = dynamic_cast<IDbTransactionControl*>(db);
+    // The caller's transaction ends here: each block is stored in one of its own.
+    const bool callerTransaction = db->IsInTransaction();
+    if (callerTransaction && !db->CommitTransaction())
+        return false;
+    auto restoreCaller = [&] {
+        if (callerTransaction && !db->IsInTransaction())
+            db->BeginTransaction();
+    };
+    auto rollBack = [&] {
+        if (control && db->IsInTransaction())
+            control->RollbackTransaction();
+        restoreCaller();
+    };
+
+    bool more = true;
+    while (more) {
+        QByteArray block;
+        const bool fetched = m_client->FetchQueueBlock(block);
+        Report(*db, QStringLiteral("GetQueueData - %d sz : %d"), {fetched ? 1 : 0, int(block.size())});
+        if (!fetched) {
+            restoreCaller();
+            return false;
+        }
+        if (!db->BeginTransaction()) {
+            restoreCaller();
+            return false;
+        }
+        const auto* p = reinterpret_cast<const uint8_t*>(block.constData());
+        const size_t length = size_t(block.size());
+        StaticValueMap statics;
+        uint32_t taken = 0;
+        int dynamic = 0;
+        bool writeOk = true;
+        for (size_t offset = 0; offset < length;) {
+            if (length - offset < 4) {
+                Report(*db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
+                rollBack();
+                return false;
+            }
+            const uint32_t size = ReadU32(p + offset);
+            if (size > length - offset - 4) {
+                Report(*db, QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
+                       {int(offset), int(int64_t(size) + 4), int(length)});
+                rollBack();
+                return false;
+            }
+            const size_t next = offset + 4 + size;
+            if (size < 128) {
+                Report(*db, QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
+                       {int(next), int(size + 4), int(offset + 4), int(length)});
+                rollBack();
+                return false;
+            }
+            ++taken;
+            const uint8_t* record = p + offset + 4;
+            QString name;
+            for (int i = 0; i < 128 && record[i]; ++i)
+                name.append(QChar(record[i]));
+            const auto found = names.find(name);
+            if (found == names.end()) {
+                Report(*db, QStringLiteral("QueueDataErr4 - unknown measurement %s "), {name});
+                offset = next;
+                continue;
+            }
+            K23Item& item = *found->second;
+            CDataCell* cell = db->TreeRoot ? FindDataCellById(db->TreeRoot.Get(), item.CellId) : nullptr;
+            if (!item.Meas->LoadDataBlock(record + 128, size - 128)) {
+                Report(*db, QStringLiteral("QueueDataErr5 -  %s BSt:%d, BSz:%d, BP:%d, DS:%d "),
+                       {name, int(next), int(size + 4), int(offset + 4 + 128), int(length)});
+                offset = next;
+                continue;
+            }
+            if (cell && !item.Meas->IsMarkedInvalid() && item.Meas->IsValid() &&
+                Decode(*db, cell, *item.Meas, statics, writeOk))
+                ++dynamic;
+            offset = next;
+        }
+        Report(*db, QStringLiteral("Saved %d dyn values"), {dynamic});
+        int staticCount = 0;
+        const bool hadStatics = !statics.IsEmpty();
+        const bool staticsOk = statics.Save(*db, staticCount) || !hadStatics;
+        Report(*db, QStringLiteral("Saved %d static values"), {staticCount});
+        // Data leave the unit only once they are stored.
+        if (!writeOk || !staticsOk || (control && control->IsTransactionFailed()) || !db->CommitTransaction()) {
+            rollBack();
+            return false;
+        }
+        const bool cleared = m_client->ClearQueue(taken, more);
+        Report(*db, QStringLiteral("ClearQueueData - %d %d %d"), {cleared ? 1 : 0, int(taken), more ? 1 : 0});
+        if (!cleared) {
+            restoreCaller();
+            return false;
+        }
+    }
+    restoreCaller();
+    return true;
+}

@@ -1,0 +1,233 @@
+#include "UnitSim.h"
+#include "support/DbTestSupport.h"
+
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/dbinterface/OnlineStruct.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/K2300Client.h"
+#include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void Put32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+QByteArray Floats(std::initializer_list<float> values)
+{
+    QByteArray b;
+    for (float f : values)
+        b.append(reinterpret_cast<const char*>(&f), 4);
+    return b;
+}
+
+// One queue record: size word, name field, data block.
+QByteArray Record(const QString& name, int32_t count, const QByteArray& data, uint32_t flags = 0)
+{
+    QByteArray field(128, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        field[i] = char(name.at(i).unicode());
+    QByteArray block(139, '\0');
+    Put32(block, 0, 131);
+    Put32(block, 4 + 12, 0x2000000u);      // time, low word
+    Put32(block, 4 + 12 + 4, 0x01D9A000u); // time, high word
+    Put32(block, 4 + IK23Meas::kInfoCount, uint32_t(count));
+    Put32(block, 4 + IK23Meas::kInfoStatus, flags);
+    Put32(block, 135, uint32_t(data.size()));
+    QByteArray body = field + block + data;
+    QByteArray size(4, '\0');
+    Put32(size, 0, uint32_t(body.size()));
+    return size + body;
+}
+
+class QueuedData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterOnlineUnits();
+        path = dir.filePath("plant.wqd");
+        auto maker = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(maker->CreateDbFile(path));
+        maker->CSqliteDb::Close();
+        db = dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
+        ASSERT_TRUE(db);
+        auto* root = new CBranch(db.get(), nullptr, 0);
+        ASSERT_TRUE(db->SaveTreeItem(root));
+        ASSERT_TRUE(db->TreeRoot);
+        for (int kind : {DCK_Wideband, DCK_APS, DCK_Time, DCK_Order, DCK_Spec})
+            cells[kind] = dbtest::NewTreeRootCell(*db, kind);
+    }
+
+    // A unit on a stand-in that serves the given blocks, with one item per cell.
+    std::unique_ptr<CK2316_Unit> Unit(UnitSim*& simOut, const QList<QByteArray>& blocks, QStringList extra = {})
+    {
+        QFile file(dir.filePath(QString("queue%1.bin").arg(sims.size())));
+        file.open(QIODevice::WriteOnly);
+        for (const QByteArray& b : blocks) {
+            QByteArray n(4, '\0');
+            Put32(n, 0, uint32_t(b.size()));
+            file.write(n + b);
+        }
+        file.close();
+        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", file.fileName()} + extra));
+        simOut = sims.back().get();
+        OnlineStruct p;
+        p.GUID = "{U}";
+        p.Name = QString::fromLatin1(simOut->Address());
+        p.Type = 1;
+        auto unit = std::make_unique<CK2316_Unit>(db.get(), p.ToText());
+        uint32_t number = 1;
+        for (auto& [kind, cell] : cells) {
+            K23Item item;
+            item.CellId = cell->ID;
+            item.Cell = cell;
+            item.Definition.InitLevel(3);
+            item.Definition.SetItemNumber(number++);
+            item.Meas = std::make_shared<CK23ClientMeas>(item.Definition);
+            names[kind] = item.Meas->GetName();
+            unit->Items().push_back(item);
+        }
+        unit->SetTimeouts(2000, 2000);
+        unit->Connect();
+        return unit;
+    }
+
+    std::vector<StatValue> Stats(int kind)
+    {
+        StatValue* values = nullptr;
+        int count = 0;
+        db->ReadAllStatValues(cells[kind], values, count, nullptr, 0.0, 100.0);
+        std::vector<StatValue> out(values, values + count);
+        delete[] values;
+        return out;
+    }
+    int Dyn(int kind)
+    {
+        int count = -1;
+        db->CountDynRecords(cells[kind], count);
+        return count;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    dbtest::RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    std::map<int, CDataCell*> cells;
+    std::map<int, QString> names;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+};
+
+TEST_F(QueuedData, EachKindIsDecodedAndStoredAndTheBlockCleared)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    ASSERT_TRUE(sim->Ready());
+    // Names are known once the items exist: make the blocks now, on a second stand-in.
+    const QByteArray first = Record(names[DCK_Wideband], 0, Floats({3.5f})) +
+                             Record(names[DCK_APS], 0, Floats({2.0f, 90.0f})) +
+                             Record("not configured", 0, Floats({1.0f})) +
+                             Record(names[DCK_Wideband], 0, Floats({9.0f}), 0x80); // marked invalid
+    QByteArray samples(1024 * 5, '\0');
+    const QByteArray second = Record(names[DCK_Time], 1024, samples) +
+                              Record(names[DCK_Order], 2, Floats({FLT_MAX, FLT_MAX, 0.0f, 0.0f})) +
+                              Record(names[DCK_Spec], 4, Floats({1, 2, 3, 4}));
+    unit = Unit(sim, {first, second, QByteArray()});
+    ASSERT_TRUE(sim->Ready());
+    ASSERT_TRUE(unit->SaveQueuedData());
+
+    const auto wide = Stats(DCK_Wideband);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].Value, 3.5);
+    EXPECT_EQ(wide[0].Mark, 7);
+    const auto aps = Stats(DCK_APS);
+    ASSERT_EQ(aps.size(), 1u);
+    EXPECT_NEAR(aps[0].Value, 0.0, 1e-9);
+    EXPECT_NEAR(aps[0].Value2, 2.0, 1e-9);
+    EXPECT_EQ(Dyn(DCK_Time), 1);
+    EXPECT_EQ(Dyn(DCK_Order), 0); // no line kept, but counted
+    EXPECT_EQ(Dyn(DCK_Spec), 1);
+    // Every record is taken, the unknown and the invalid one too.
+    EXPECT_EQ(sim->LogOf("queue 2"), (QStringList{"queue 2 4", "queue 2 3", "queue 2 0"}));
+    EXPECT_TRUE(sink.Saw("QueueDataErr4 - unknown measurement not configured"));
+    EXPECT_TRUE(sink.Saw("Saved 3 dyn values"));
+    EXPECT_TRUE(sink.Saw("Saved 2 static values"));
+    EXPECT_TRUE(sink.Saw("Saved 0 dyn values"));
+}
+
+TEST_F(QueuedData, MalformedBlockStoresNothingAndIsNotCleared)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    const QByteArray good = Record(names[DCK_Wideband], 0, Floats({3.5f}));
+    QByteArray passesEnd = Record(names[DCK_APS], 0, Floats({1, 2}));
+    Put32(passesEnd, 0, uint32_t(passesEnd.size()));
+    QByteArray small(4 + 100, '\0');
+    Put32(small, 0, 100);
+    struct Case
+    {
+        const char* label;
+        QByteArray block;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"three bytes left", good + QByteArray(3, '\0'), "QueueDataErr - BS:"},
+        {"record passes the end", good + passesEnd, "QueueDataErr2 - "},
+        {"record under 128 bytes", good + small, "QueueDataErr3 - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        unit = Unit(sim, {c.block});
+        ASSERT_TRUE(sim->Ready());
+        db->BeginTransaction(); // as the collection worker runs it
+        EXPECT_FALSE(unit->SaveQueuedData());
+        EXPECT_TRUE(db->IsInTransaction());
+        db->CommitTransaction();
+        EXPECT_TRUE(Stats(DCK_Wideband).empty());
+        EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+        EXPECT_TRUE(sink.Saw(c.text));
+    }
+}
+
+TEST_F(QueuedData, FailedWriteSendsNoClear)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    unit = Unit(sim, {Record(names[DCK_Wideband], 0, Floats({3.5f}))});
+    ASSERT_TRUE(sim->Ready());
+    const QString table = db->GetStatTableName(cells[DCK_Wideband]);
+    dbtest::Exec(path, QString("DROP TABLE %1;").arg(table));
+    EXPECT_FALSE(unit->SaveQueuedData());
+    EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+}
+
+TEST_F(QueuedData, UnitThatDisconnectsMidBlockLosesNothingAndStoresOnce)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    const QByteArray block = Record(names[DCK_Wideband], 0, Floats({3.5f}));
+    unit = Unit(sim, {block}, {"--qfault", "1=disconnect:60"});
+    ASSERT_TRUE(sim->Ready());
+    EXPECT_FALSE(unit->SaveQueuedData());
+    EXPECT_TRUE(Stats(DCK_Wideband).empty());
+    ASSERT_TRUE(unit->SaveQueuedData());
+    EXPECT_EQ(Stats(DCK_Wideband).size(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2"), QStringList{"queue 2 1"});
+}
+
+} // namespace
