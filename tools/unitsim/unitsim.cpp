@@ -79,6 +79,7 @@ struct Conn
 Options opt;
 std::map<std::string, Bytes> files;
 std::deque<Bytes> blocks;
+std::deque<uint32_t> blockCrcs; // computed once at load, as a unit would keep them
 bool fetched = false;
 FILE* logFile = nullptr;
 int dumpSeq = 0;
@@ -254,7 +255,7 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
     Bytes reply(32, 0);
     std::memcpy(reply.data(), "VELKO", 5);
     reply[5] = uint8_t(command);
-    Bytes data;
+    const Bytes* data = nullptr; // the block sent behind the reply, not copied
     Fault fault;
     const bool faulty = TakeFault(opt.qfaults, command, fault);
     auto put = [&](int at, uint32_t v) {
@@ -262,13 +263,15 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
             reply[at + i] = uint8_t(v >> (8 * i));
     };
     if (command == 1 && !blocks.empty()) {
-        data = blocks.front();
+        data = &blocks.front();
         fetched = true;
-        put(19, faulty && fault.kind == "huge" ? 60000000u : uint32_t(data.size()));
-        put(23, Crc32(data.data(), data.size()) ^ (faulty && fault.kind == "crc" ? 1u : 0u));
+        put(19, faulty && fault.kind == "huge" ? 60000000u : uint32_t(data->size()));
+        put(23, blockCrcs.front() ^ (faulty && fault.kind == "crc" ? 1u : 0u));
     } else if (command == 2) {
-        if (fetched && !blocks.empty())
+        if (fetched && !blocks.empty()) {
             blocks.pop_front();
+            blockCrcs.pop_front();
+        }
         fetched = false;
         put(19, blocks.empty() ? 0 : 1);
     } else if (command != 0 && command != 1) {
@@ -288,11 +291,14 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
     }
     // A refused or garbled reply carries no block behind it.
     if (faulty && fault.kind != "crc" && fault.kind != "disconnect")
-        data.clear();
-    reply.insert(reply.end(), data.begin(), data.end());
-    if (faulty && fault.kind == "disconnect")
-        return SendOut(c, reply, fault.arg);
-    return SendOut(c, reply);
+        data = nullptr;
+    if (faulty && fault.kind == "disconnect") {
+        Bytes all = reply;
+        if (data)
+            all.insert(all.end(), data->begin(), data->end());
+        return SendOut(c, all, fault.arg);
+    }
+    return SendOut(c, reply) && (!data || SendOut(c, *data));
 }
 
 // Handles the complete requests buffered on a connection; false closes it.
@@ -386,6 +392,7 @@ int main(int argc, char** argv)
                 if (at + 4 + n > all.size())
                     return 3;
                 blocks.emplace_back(all.begin() + long(at + 4), all.begin() + long(at + 4 + n));
+                blockCrcs.push_back(Crc32(blocks.back().data(), blocks.back().size()));
                 at += 4 + n;
             }
         } else if (name == "--file") {

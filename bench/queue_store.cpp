@@ -1,0 +1,233 @@
+// Storing a queue block of 10,000 mixed records (static values, 800-line spectra,
+// 1,024-sample waveforms) fetched from the unit stand-in and decoded into SQLite,
+// against storing the same decoded records through I_Db directly in one
+// transaction (goal: within 1.5x). Prints both and the ratio of the times.
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/OnlineStruct.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/K2300Client.h"
+#include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+class QuietSink : public IDbError
+{
+public:
+    void ShowError(const QString&) override {}
+    void SetLogFile(const QString&) override {}
+};
+
+void Put32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+QByteArray Record(const QString& name, int32_t count, const QByteArray& data)
+{
+    QByteArray body(128 + 139, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        body[i] = char(name.at(i).unicode());
+    Put32(body, 128, 131);
+    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
+    Put32(body, 128 + 4 + IK23Meas::kInfoCount, uint32_t(count));
+    Put32(body, 128 + 135, uint32_t(data.size()));
+    body += data;
+    QByteArray size(4, '\0');
+    Put32(size, 0, uint32_t(body.size()));
+    return size + body;
+}
+
+struct Plant
+{
+    QTemporaryDir dir;
+    QuietSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    CDataCell* wide = nullptr;
+    CDataCell* spec = nullptr;
+    CDataCell* time = nullptr;
+    std::unique_ptr<CK2316_Unit> unit;
+    QByteArray block;
+    QString queueFile;
+
+    Plant()
+    {
+        RegisterOnlineUnits();
+        const QString path = dir.filePath("bench.wqd");
+        auto maker = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        maker->CreateDbFile(path);
+        maker->CSqliteDb::Close();
+        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        db->SetDbFilePath(path);
+        int code = 0;
+        db->Open(code, false, nullptr);
+        db->SaveTreeItem(new CBranch(db.get(), nullptr, 0));
+        auto add = [&](int kind) {
+            CDataCell* cell = CreateDataCell(kind, db.get(), db->TreeRoot.Get());
+            db->TreeRoot.Get()->AddChild(cell);
+            db->SaveCellRow(cell);
+            return cell;
+        };
+        wide = add(DCK_Wideband);
+        spec = add(DCK_Spec);
+        time = add(DCK_Time);
+        OnlineStruct p;
+        p.GUID = "{B}";
+        p.Type = 1;
+        unit = std::make_unique<CK2316_Unit>(db.get(), p.ToText());
+        std::map<CDataCell*, QString> names;
+        uint32_t number = 1;
+        for (CDataCell* cell : {wide, spec, time}) {
+            K23Item item;
+            item.CellId = cell->ID;
+            item.Cell = cell;
+            item.Definition.InitLevel(3);
+            item.Definition.SetItemNumber(number++);
+            item.Meas = std::make_shared<CK23ClientMeas>(item.Definition);
+            names[cell] = item.Meas->GetName();
+            unit->Items().push_back(item);
+        }
+        const float v = 1.25f;
+        for (int i = 0; i < kRecords; ++i) {
+            if (i % 3 == 0)
+                block += Record(names[wide], 0, QByteArray(reinterpret_cast<const char*>(&v), 4));
+            else if (i % 3 == 1)
+                block += Record(names[spec], 800, QByteArray(800 * 4, '\1'));
+            else
+                block += Record(names[time], 1024, QByteArray(1024 * 5, '\2'));
+        }
+        queueFile = dir.filePath("queue.bin");
+        QFile file(queueFile);
+        file.open(QIODevice::WriteOnly);
+        QByteArray n(4, '\0');
+        Put32(n, 0, uint32_t(block.size()));
+        file.write(n + block);
+    }
+};
+
+Plant& GetPlant()
+{
+    static Plant plant;
+    return plant;
+}
+
+int g_sims = 0;
+
+void ThroughUnit(benchmark::State& state)
+{
+    Plant& plant = GetPlant();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const unsigned pid = unsigned(getpid());
+        const QString address = QString("127.%1.%2.%3").arg((pid >> 8) & 255).arg(pid & 255).arg(++g_sims % 250 + 1);
+        QProcess sim;
+        sim.start(QStringLiteral(PVX_UNITSIM), {"--address", address, "--queue", plant.queueFile});
+        sim.waitForStarted();
+        while (!sim.canReadLine() && sim.waitForReadyRead(10000)) {
+        }
+        sim.readLine();
+        OnlineStruct p;
+        p.GUID = "{B}";
+        p.Name = address;
+        p.Type = 1;
+        CK2316_Unit unit(plant.db.get(), p.ToText());
+        unit.Items() = plant.unit->Items();
+        unit.Connect();
+        state.ResumeTiming();
+        plant.db->BeginTransaction();
+        if (!unit.SaveQueuedData())
+            state.SkipWithError("queue not stored");
+        plant.db->CommitTransaction();
+        state.PauseTiming();
+        sim.closeWriteChannel();
+        sim.waitForFinished();
+        state.ResumeTiming();
+    }
+}
+
+void Direct(benchmark::State& state)
+{
+    Plant& plant = GetPlant();
+    for (auto _ : state) {
+        plant.db->BeginTransaction();
+        std::vector<StatValue> statics;
+        FILETIME ft;
+        ft.dwHighDateTime = 0x01D9A000u;
+        for (int i = 0; i < kRecords; ++i) {
+            int id = 0;
+            DynRecordHeader header;
+            header.Instrument = 7;
+            if (i % 3 == 0) {
+                StatValue v;
+                v.Value = 1.25;
+                v.Mark = 7;
+                statics.push_back(v);
+            } else if (i % 3 == 1) {
+                std::vector<ValueItem> lines(800);
+                header.DataLength = 800;
+                plant.db->SaveSpectrumRecord(plant.spec, id, ft, header, lines.data());
+            } else {
+                std::vector<ValueItem> samples(1024);
+                header.DataLength = 1024;
+                plant.db->SaveTimeRecord(plant.time, id, ft, header, samples.data());
+            }
+        }
+        int n = int(statics.size());
+        plant.db->AppendStatValues(plant.wide, statics.data(), n);
+        plant.db->CommitTransaction();
+    }
+}
+
+BENCHMARK(ThroughUnit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Direct)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class TimeReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.times.find("ThroughUnit/iterations:3");
+    const auto base = reporter.times.find("Direct/iterations:3");
+    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
+        std::printf("queue block of %d records: through the unit %.1f ms, direct %.1f ms, ratio %.2f (goal 1.5)\n",
+                    kRecords, ours->second, base->second, ours->second / base->second);
+    benchmark::Shutdown();
+    return 0;
+}
