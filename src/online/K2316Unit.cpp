@@ -1,6 +1,12 @@
 #include "online/K2316Unit.h"
 
+#include "db/TreeLoader.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/TreeParams.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineStruct.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "online/K2300Client.h"
 #include "online/K23Meas.h"
 #include "platform/CodePage.h"
@@ -172,4 +178,34 @@ bool CK2316_Unit::ReadLocks()
     const int db = ReadLock(settings.K23DBLockFP, m_dbLock);
     m_locksKnown = comp >= 0 && db >= 0;
     return m_locksKnown;
+}
+
+QString CK2316_Unit::GetMeasListText()
+{
+    QString text;
+    I_Db* db = GetDb();
+    for (const K23Item& item : m_items) {
+        const QString name = item.Meas ? item.Meas->GetName() : QString();
+        CDataCell* cell = db && db->TreeRoot ? FindDataCellById(db->TreeRoot.Get(), item.CellId) : nullptr;
+        if (!cell) {
+            text += QStringLiteral("%1 -  Not found !! Id:%2\r\n").arg(name).arg(item.CellId);
+            continue;
+        }
+        SeverityRec severity;
+        db->GetSeverity(cell->GetSeverityId(), severity);
+        text += QStringLiteral("%1 -  %2(Id:%3, Sev:%4/%5/%6)")
+                    .arg(name, cell->GetPath(true))
+                    .arg(cell->ID)
+                    .arg(severity.ID)
+                    .arg(severity.Severity)
+                    .arg(severity.Name);
+        if (const XmlCellParams* params = cell->GetCellParams()) {
+            if (params->Loop.LoopNumber >= 0)
+                text += QStringLiteral(" Loop:%1").arg(params->Loop.LoopNumber + 1);
+            if (params->Relay.RelayNumber >= 0)
+                text += QStringLiteral(" Relay:%1").arg(params->Relay.RelayNumber + 1);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
 }

@@ -41,6 +41,8 @@ public:
     bool CheckConfigVersion(int& verdict) override;
     // Stores the queued measurements of the unit; see K23QueuedData.cpp.
     bool SaveQueuedData() override;
+    // One line per item of the configuration last built, each ended by CR LF.
+    QString GetMeasListText() override;
     bool Restart() override;
     bool Shutdown() override;
 

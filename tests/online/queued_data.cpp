@@ -6,6 +6,7 @@
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
+#include "model/TreeParams.h"
 #include "model/dbinterface/OnlineStruct.h"
 #include "model/dbinterface/StatValue.h"
 #include "online/K2300Client.h"
@@ -228,6 +229,31 @@ TEST_F(QueuedData, UnitThatDisconnectsMidBlockLosesNothingAndStoresOnce)
     ASSERT_TRUE(unit->SaveQueuedData());
     EXPECT_EQ(Stats(DCK_Wideband).size(), 1u);
     EXPECT_EQ(sim->LogOf("queue 2"), QStringList{"queue 2 1"});
+}
+
+TEST_F(QueuedData, MeasurementListNamesEachItemWithItsCell)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    XmlCellParams* params = cells[DCK_Wideband]->GetCellParams();
+    ASSERT_TRUE(params);
+    params->Loop.LoopNumber = 2;
+    params->Relay.RelayNumber = 0;
+    K23Item missing;
+    missing.CellId = 99999;
+    missing.Definition.InitLevel(3);
+    missing.Definition.SetItemNumber(42);
+    missing.Meas = std::make_shared<CK23ClientMeas>(missing.Definition);
+    unit->Items().push_back(missing);
+    const QStringList lines = unit->GetMeasListText().split("\r\n");
+    ASSERT_EQ(lines.size(), int(cells.size()) + 2); // the last line ends with CR LF too
+    const QString wide = lines[0];
+    EXPECT_TRUE(wide.startsWith(names[DCK_Wideband] + " -  " + cells[DCK_Wideband]->GetPath(true) + "(Id:" +
+                                QString::number(cells[DCK_Wideband]->ID) + ", Sev:"))
+        << wide.toStdString();
+    EXPECT_TRUE(wide.endsWith(" Loop:3 Relay:1")) << wide.toStdString();
+    EXPECT_EQ(lines[int(cells.size())], missing.Meas->GetName() + " -  Not found !! Id:99999");
+    EXPECT_TRUE(lines.last().isEmpty());
 }
 
 } // namespace
