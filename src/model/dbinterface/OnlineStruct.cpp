@@ -14,11 +14,11 @@ QString CellsToText(const void* field, int)
     return parts.join(u';');
 }
 
-bool CellsFromText(const QString& value, void* field, int)
+bool CellsFromText(QStringView value, void* field, int)
 {
     auto& cells = *static_cast<std::vector<int32_t>*>(field);
     cells.clear();
-    for (const QString& part : value.split(u';', Qt::SkipEmptyParts)) {
+    for (QStringView part : value.split(u';', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int32_t id = part.trimmed().toInt(&ok);
         if (!ok)
@@ -34,13 +34,13 @@ OnlineStruct::OnlineStruct() : ISDStructure(QStringLiteral("OnlineStruct")) { De
 
 void OnlineStruct::DeclareMembers()
 {
-    AddText(QStringLiteral("GUID"), GUID);
-    AddText(QStringLiteral("Name"), Name);
-    AddText(QStringLiteral("NetId"), NetId);
-    AddText(QStringLiteral("Comment"), Comment);
+    AddText("GUID", GUID);
+    AddText("Name", Name);
+    AddText("NetId", NetId);
+    AddText("Comment", Comment);
     Cells.clear();
-    AddMember(QStringLiteral("Cells"), &Cells, 0, CellsToText, CellsFromText);
-    AddInt(QStringLiteral("Type"), Type, 0);
-    AddText(QStringLiteral("TypeParams"), TypeParams);
-    AddInt(QStringLiteral("Enable"), Enable, 1);
+    AddMember("Cells", &Cells, 0, CellsToText, CellsFromText);
+    AddInt("Type", Type, 0);
+    AddText("TypeParams", TypeParams);
+    AddInt("Enable", Enable, 1);
 }
