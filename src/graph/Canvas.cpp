@@ -1,0 +1,423 @@
+#include "graph/Canvas.h"
+
+#include "calc/Movable.h"
+#include "graph/ColorScheme.h"
+#include "graph/IGraphWnd.h"
+#include "settings/StrCommon.h"
+
+#include <QPainter>
+
+#include <chrono>
+
+namespace {
+
+constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
+
+QImage NewLayer(QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    QImage image(size, kLayerFormat);
+    image.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    return image;
+}
+
+PixelRect ClientLessOne(QSize client)
+{
+    return PixelRect{0, 0, client.width() - 1, client.height() - 1};
+}
+
+QPoint CentreOf(const PixelRect& r)
+{
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+} // namespace
+
+IGraph::IGraph(IGraphWnd* owner, int canvasId) : m_owner(owner), m_canvasId(canvasId)
+{
+    m_clock = [] {
+        using namespace std::chrono;
+        return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+IGraph::~IGraph() = default;
+
+bool IGraph::DrawFrame(QPainter*, const PixelRect&) { return false; }
+bool IGraph::DrawData(QPainter*, const PixelRect&) { return false; }
+bool IGraph::DrawExtra(QPainter*, const PixelRect&) { return true; }
+bool IGraph::GetTransforms(const ITransform**, const ITransform**) { return false; }
+bool IGraph::RedrawData() { return false; }
+void IGraph::OnWheelZoom(unsigned, int, int, int) {}
+bool IGraph::GetXRange(CScale*) { return false; }
+bool IGraph::GetYRange(CScale*) { return false; }
+bool IGraph::PixelToValues(QPoint, double*, double*) { return false; }
+void* IGraph::GetData() { return nullptr; }
+bool IGraph::GetMovables(std::vector<IMovable*>*) { return false; }
+
+void IGraph::ShowContextMenu(unsigned flags, int x, int y)
+{
+    if (m_owner)
+        m_owner->OpenContextMenu(flags, x, y, this, nullptr);
+}
+
+bool IGraph::RenderFrame()
+{
+    const PixelRect rect = ClientLessOne(m_client);
+    QImage fresh = NewLayer(m_client);
+    if (fresh.isNull())
+        return false;
+    bool ok = true;
+    {
+        QPainter dc(&fresh);
+        if (m_empty)
+            DrawNoDataText(&dc, rect);
+        else
+            ok = DrawFrame(&dc, rect);
+    }
+    // A failed or cancelled frame keeps the last picture.
+    if (!ok)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_frame.swap(fresh);
+    return true;
+}
+
+bool IGraph::RenderTo(QPainter* target, const PixelRect& rect)
+{
+    if (!target || rect.right < rect.left || rect.bottom < rect.top)
+        return false;
+    // The worker must stay away from the layers while they are re-created; it is
+    // stopped before any canvas lock is taken.
+    if (m_owner)
+        m_owner->CancelWorker();
+    const PixelRect local{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    const QSize size(local.right + 1, local.bottom + 1);
+    QImage temp = NewLayer(size);
+    CreateBuffers(local);
+    {
+        QPainter dc(&temp);
+        if (m_empty)
+            DrawNoDataText(&dc, local);
+        else
+        {
+            QImage frame = NewLayer(size);
+            bool ok = false;
+            {
+                QPainter fp(&frame);
+                ok = DrawFrame(&fp, local);
+            }
+            if (ok)
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_lock);
+                m_frame.swap(frame);
+            }
+            DrawData(&dc, local);
+            DrawExtra(&dc, local);
+        }
+    }
+    target->drawImage(QPoint(rect.left, rect.top), temp);
+    CreateBuffers(ClientLessOne(m_client));
+    return true;
+}
+
+bool IGraph::CreateBuffers(const PixelRect& rect)
+{
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return false;
+    const QSize size(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_frame = NewLayer(size);
+    m_data = NewLayer(size);
+    m_extra = NewLayer(size);
+    return true;
+}
+
+void IGraph::Resize(int width, int height)
+{
+    m_client = QSize(width, height);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CreateBuffers(ClientLessOne(m_client));
+    if (!m_data.isNull())
+    {
+        const auto scheme = GetGraphColorScheme();
+        QPainter dc(&m_data);
+        DrawTextTransparent(&dc, g_strCommon.Loading, CentreOf(ClientLessOne(m_client)), TA_CENTER | TA_BOTTOM,
+                            &scheme->Font(SchemeEntry::axe), scheme->Color(SchemeEntry::axe));
+    }
+}
+
+void IGraph::DrawNoDataText(QPainter* dc, const PixelRect& rect)
+{
+    if (!dc)
+        return;
+    const auto scheme = GetGraphColorScheme();
+    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
+    DrawTextTransparent(dc, g_strCommon.NoData, CentreOf(rect), TA_CENTER | TA_BOTTOM,
+                        &scheme->Font(SchemeEntry::axe), scheme->Color(SchemeEntry::axe));
+}
+
+void IGraph::CopyFrameToData()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const PixelRect& area = m_layout.area;
+    if (area.IsEmpty() || m_data.isNull() || m_frame.isNull())
+        return;
+    QPainter dc(&m_data);
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(QPoint(area.left, area.top), m_frame, QRect(0, 0, area.Width() + 1, area.Height() + 1));
+}
+
+void IGraph::ShowBusy(bool invalidate)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_owner && m_owner->GetWorkerState() <= 1)
+        return;
+    CopyFrameToData();
+    if (!m_data.isNull())
+    {
+        const auto scheme = GetGraphColorScheme();
+        QPainter dc(&m_data);
+        DrawTextOpaque(&dc, g_strCommon.Drawing, CentreOf(m_layout.area), TA_CENTER | TA_BOTTOM,
+                       &scheme->Font(SchemeEntry::axe), scheme->Color(SchemeEntry::axe),
+                       scheme->Color(SchemeEntry::grph_bg));
+    }
+    if (invalidate)
+        Invalidate();
+}
+
+bool IGraph::IsCancelled() const
+{
+    return m_cancel && m_cancel->load() == 1;
+}
+
+void IGraph::Paint(QPainter* dc)
+{
+    if (!dc)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_data.isNull())
+        return;
+    dc->drawImage(QPoint(0, 0), m_data, QRect(0, 0, m_client.width() - 1, m_client.height() - 1));
+}
+
+bool IGraph::PaintDataLayer(const std::function<bool(QPainter*)>& f)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_data.isNull())
+        return false;
+    QPainter dc(&m_data);
+    const bool ok = f(&dc);
+    dc.end(); // the picture is complete before anyone may paint it
+    return ok;
+}
+
+QImage IGraph::GetDataLayer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_data.copy();
+}
+
+QImage IGraph::GetFrameLayer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_frame.copy();
+}
+
+void IGraph::Invalidate()
+{
+    if (m_invalidate)
+        m_invalidate();
+}
+
+double IGraph::Now() const
+{
+    return m_clock ? m_clock() : 0.0;
+}
+
+void IGraph::TrackMovables(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                           QPoint point, bool* found, bool* changed)
+{
+    if (found)
+        *found = false;
+    if (changed)
+        *changed = false;
+    const QRect plot = m_layout.plot.Inclusive();
+    bool hit = false;
+    for (IMovable* movable : movables)
+    {
+        if (!movable)
+            continue;
+        const bool thisHit = !hit && movable->HitTest(tx, ty, plot, point) != 0;
+        const int newHot = thisHit ? 1 : 0;
+        if (changed && (movable->IsHot() != 0) != (newHot != 0))
+            *changed = true;
+        movable->SetHot(newHot);
+        if (thisHit)
+        {
+            hit = true;
+            SetCursorKind(movable->GetPointerMode(tx, ty, plot, point));
+        }
+    }
+    if (!hit)
+        SetCursorKind(kCursorArrow);
+    if (found)
+        *found = hit;
+}
+
+IMovable* IGraph::PickHotMovable(const std::vector<IMovable*>& movables)
+{
+    IMovable* hot = nullptr;
+    for (IMovable* movable : movables)
+    {
+        if (!movable || !movable->IsHot())
+            continue;
+        if (!hot)
+            hot = movable;
+        else
+            movable->SetHot(0);
+    }
+    return hot;
+}
+
+bool IGraph::NotifyCursorMoved()
+{
+    if (!m_owner)
+        return false;
+    m_owner->UpdateCursorBar(GetData());
+    return true;
+}
+
+void IGraph::OnLButtonDown(unsigned flags, int x, int y)
+{
+    m_pressTime = Now();
+    if (m_owner)
+        m_owner->OnCanvasMouseDown(flags, x, y);
+    if (m_cursorKind == kCursorOpenHand)
+        SetCursorKind(kCursorClosedHand);
+}
+
+void IGraph::OnLButtonUp(unsigned, int, int)
+{
+    if (m_cursorKind == kCursorClosedHand)
+        SetCursorKind(kCursorOpenHand);
+}
+
+void IGraph::OnMButtonDown(unsigned flags, int x, int y)
+{
+    if (m_owner)
+        m_owner->OnCanvasMouseDown(flags, x, y);
+}
+
+void IGraph::OnLButtonDblClk(unsigned flags, int x, int y)
+{
+    const QPoint point(x, y);
+    if (!m_owner || !IsPointInRect(&m_layout.plot, &point))
+        return;
+    std::vector<IMovable*> movables;
+    GetMovables(&movables);
+    m_owner->OnCanvasDoubleClick(flags, x, y, this, PickHotMovable(movables));
+}
+
+void IGraph::OnWheel(unsigned flags, int angleDelta, int x, int y)
+{
+    m_wheelSum += angleDelta;
+    const int notches = m_wheelSum / 120;
+    if (notches == 0)
+        return;
+    m_wheelSum -= notches * 120;
+    OnWheelZoom(flags, notches * 120, x, y);
+}
+
+void IGraph::OnKeyDown(int key, int repeat, unsigned flags)
+{
+    if (!m_owner)
+        return;
+    if (key == kKeyEscape && m_zoomRect.IsSet())
+    {
+        m_zoomRect.Clear();
+        m_owner->RequestStage(5);
+        return;
+    }
+    if (key == kKeyEscape || key == kKeyHome)
+    {
+        std::vector<IMovable*> movables;
+        GetMovables(&movables);
+        if (!movables.empty())
+        {
+            for (IMovable* movable : movables)
+                if (movable && movable->GetKind() == IMovable::kKindWaterfallAngle)
+                    movable->SetHot(1);
+            m_owner->RequestStage(5);
+            return;
+        }
+    }
+    m_owner->OnCanvasKey(key, repeat, flags, this);
+}
+
+void IGraph::OnFocus(bool focused)
+{
+    if (m_owner)
+        m_owner->OnCanvasFocus(this, focused);
+}
+
+bool IGraph::TakeClick()
+{
+    const bool click = m_pressTime >= 0.0 && Now() - m_pressTime <= kClickMs;
+    m_pressTime = -1.0;
+    return click;
+}
+
+void IGraph::SetCursorKind(int kind)
+{
+    if (kind != 0)
+        m_cursorKind = kind;
+}
+
+void IGraph::DrawTitles(QPainter* dc, const CAreaGraph* layout, const QString& xTitle, const QString& yTitle,
+                        const QString& info1, const QString& info2, const QString& info3)
+{
+    if (!dc || !layout)
+        return;
+    const auto scheme = GetGraphColorScheme();
+    const QFont* font = &scheme->Font(SchemeEntry::axe);
+    const COLORREF text = scheme->Color(SchemeEntry::axe);
+    const COLORREF back = scheme->Color(SchemeEntry::grph_bg);
+    const auto measure = [font](const QString& s) {
+        PixelRect r;
+        if (!MeasureTextRect(nullptr, font, s, r))
+            return QSize(0, 0);
+        return QSize(r.Width(), r.Height());
+    };
+    const QSize xs = measure(xTitle);
+    const QSize ys = measure(yTitle);
+    const PixelRect& plot = layout->plot;
+    const bool hasAxes = layout->xStrip.Height() > 0 && layout->yStrip.Width() > 0;
+    if (!(2 * xs.height() < plot.Height()))
+        return;
+    const bool titles = hasAxes && 0.6 * plot.Width() > xs.width() && 0.6 * plot.Width() > ys.width() &&
+                        0.5 * plot.Height() > xs.height() && 0.5 * plot.Height() > ys.height();
+    if (titles)
+    {
+        DrawTextOpaque(dc, xTitle, QPoint(plot.right, plot.bottom - 4), TA_RIGHT | TA_BOTTOM, font, text, back);
+        DrawTextOpaque(dc, yTitle, QPoint(plot.left + 4, plot.top - 8), TA_LEFT | TA_TOP, font, text, back);
+    }
+    PixelRect region;
+    region.left = (titles ? plot.left + 4 + ys.width() : plot.left) + 12;
+    region.top = plot.top - 8;
+    region.right = plot.right;
+    region.bottom = (titles ? plot.bottom - 4 - xs.height() : plot.bottom) - 4;
+    int top = hasAxes ? plot.top - 8 : plot.top;
+    CClipRegion clip(dc, region);
+    for (const QString* info : {&info2, &info1, &info3})
+    {
+        const QSize size = measure(*info);
+        QString line = *info;
+        if (size.height() + top + 8 >= region.bottom || line.isEmpty() ||
+            !ShortenTextToWidth(line, font, region.Width(), 0.4))
+            continue;
+        DrawTextOpaque(dc, line, QPoint(plot.right, top), TA_RIGHT | TA_TOP, font, text, back);
+        top += size.height() + 4;
+    }
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "graph/GraphLayout.h"
+#include "graph/ZoomPan.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class IGraphWnd;
+class IMovable;
+class ITransform;
+class QFont;
+class QPainter;
+
+// Mouse flags the input handlers take (the host maps Qt's buttons and modifiers).
+enum CanvasInputFlags : unsigned
+{
+    kFlagLeftButton = 0x0001,
+    kFlagRightButton = 0x0002,
+    kFlagShift = 0x0004,
+    kFlagCtrl = 0x0008,
+    kFlagMiddleButton = 0x0010,
+};
+
+// Keys the canvas handles itself (Qt key codes, so the host passes them unchanged).
+inline constexpr int kKeyEscape = 0x01000000;
+inline constexpr int kKeyHome = 0x01000010;
+
+// Mouse pointer shapes of a canvas; the host maps them to Qt cursors.
+enum CanvasCursorKind : int
+{
+    kCursorArrow = 1,
+    kCursorOpenHand = 2,
+    kCursorClosedHand = 3,
+    kCursorSizeVer = 4,
+    kCursorSizeHor = 5,
+    kCursorCross = 6,
+};
+
+// The widget-free part of a canvas: its layers, layout, zoom rectangle, pan state
+// and the rules of its input. A thin widget (graph/widgets) hosts it, forwards its
+// events in client pixels and paints the data layer.
+//
+// Threads: the worker calls RenderFrame (stage 4) and RedrawData (stage 5); the
+// user-interface thread calls the input handlers, Paint, ShowBusy and RenderTo.
+// The lock guards the three layers. The worker paints a frame into a fresh image
+// and swaps it in under the lock, so nobody ever reads a half-drawn frame.
+class IGraph
+{
+public:
+    IGraph(IGraphWnd* owner, int canvasId);
+    IGraph(const IGraph&) = delete;
+    IGraph& operator=(const IGraph&) = delete;
+    virtual ~IGraph();
+
+    // Kind operations (base bodies as documented).
+    // Renders axes, grid and curves into dc, the fresh frame image.
+    virtual bool DrawFrame(QPainter* dc, const PixelRect& rect);
+    // Composes the frame layer and the data drawn over it into dc.
+    virtual bool DrawData(QPainter* dc, const PixelRect& rect);
+    virtual bool DrawExtra(QPainter* dc, const PixelRect& rect);
+    virtual bool GetTransforms(const ITransform** x, const ITransform** y);
+    // Stage 5: redraws the data layer.
+    virtual bool RedrawData();
+    virtual void ShowContextMenu(unsigned flags, int x, int y);
+    // delta: whole notches of 120 (see OnWheel); x, y client pixels.
+    virtual void OnWheelZoom(unsigned flags, int delta, int x, int y);
+    virtual bool GetXRange(CScale* scale);
+    virtual bool GetYRange(CScale* scale);
+    virtual bool PixelToValues(QPoint point, double* x, double* y);
+    virtual void* GetData();
+    virtual bool GetMovables(std::vector<IMovable*>* movables);
+
+    // Stage 4 (worker): the client rectangle less one pixel; "No Data" when empty.
+    bool RenderFrame();
+    // User-interface thread: cancels the worker first (never under the canvas lock),
+    // renders the canvas at the rectangle's size into target at its top-left and
+    // re-creates the layers at the client size (they stay blank until the worker
+    // draws again).
+    bool RenderTo(QPainter* target, const PixelRect& rect);
+    // Re-creates the three layers at the rectangle's size (right - left + 1 wide).
+    bool CreateBuffers(const PixelRect& rect);
+    // The host's resize: new client size, new layers showing "Loading".
+    void Resize(int width, int height);
+    // Fills the rectangle with the background and writes "No Data" at its centre.
+    static void DrawNoDataText(QPainter* dc, const PixelRect& rect);
+    // Under the lock: the frame layer into the data layer at the area's top-left.
+    void CopyFrameToData();
+    // Under the lock, while a pass runs (or without an owner): the frame and the
+    // busy text on the data layer.
+    void ShowBusy(bool invalidate);
+    bool IsCancelled() const;
+    // Paints the data layer into the client rectangle (user-interface thread).
+    void Paint(QPainter* dc);
+
+    // Overlays under the pointer: sets one hot and the pointer kind; found: one was
+    // hit; changed: a hot state changed.
+    void TrackMovables(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                       QPoint point, bool* found, bool* changed);
+    static IMovable* PickHotMovable(const std::vector<IMovable*>& movables);
+    bool NotifyCursorMoved();
+
+    // Input from the host (client pixels; flags CanvasInputFlags).
+    void OnLButtonDown(unsigned flags, int x, int y);
+    void OnLButtonUp(unsigned flags, int x, int y);
+    void OnMButtonDown(unsigned flags, int x, int y);
+    void OnLButtonDblClk(unsigned flags, int x, int y);
+    // angleDelta is summed per canvas; each full 120 passes on as one notch, so the
+    // small steps of a touchpad add up and a single small step changes nothing.
+    void OnWheel(unsigned flags, int angleDelta, int x, int y);
+    void OnKeyDown(int key, int repeat, unsigned flags);
+    void OnFocus(bool focused);
+    // A release up to this long after the press is a click.
+    static constexpr double kClickMs = 200.0;
+    // True when the release now is a click after the last left press; clears the
+    // press time.
+    bool TakeClick();
+
+    void SetCursorKind(int kind);
+    int GetCursorKind() const { return m_cursorKind; }
+
+    // Titles of a plot with one Y axis, drawn into dc (the data layer).
+    void DrawTitles(QPainter* dc, const CAreaGraph* layout, const QString& xTitle, const QString& yTitle,
+                    const QString& info1, const QString& info2, const QString& info3);
+
+    // Owner-side set-up (user-interface thread, worker idle).
+    IGraphWnd* GetOwner() const { return m_owner; }
+    int GetCanvasId() const { return m_canvasId; }
+    void SetCancelFlag(const std::atomic<int32_t>* flag) { m_cancel = flag; }
+    void SetEmpty(bool empty) { m_empty = empty; }
+    bool IsEmpty() const { return m_empty; }
+    QSize GetClientSize() const { return m_client; }
+    // The host's repaint request (any thread may call it; the host queues it).
+    void SetInvalidate(std::function<void()> invalidate) { m_invalidate = std::move(invalidate); }
+    // Milliseconds of a monotonic clock; tests replace it.
+    void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+    // Copies of the layers (tests, pictures); under the lock.
+    QImage GetDataLayer();
+    QImage GetFrameLayer();
+
+    CAreaGraph m_layout;
+    ZoomRect m_zoomRect;
+    PanState m_pan;
+
+protected:
+    // Runs f on the data layer under the lock, the painter ended before unlocking.
+    bool PaintDataLayer(const std::function<bool(QPainter*)>& f);
+    const QImage& FrameLayer() const { return m_frame; }
+    void Invalidate();
+    double Now() const;
+
+    IGraphWnd* m_owner = nullptr;
+    std::recursive_mutex m_lock;
+    QImage m_frame;
+    QImage m_data;
+    QImage m_extra;
+    const std::atomic<int32_t>* m_cancel = nullptr;
+    int m_timerId = 0;
+    double m_pressTime = -1.0;
+    int m_canvasId = 0;
+    bool m_empty = false;
+    int m_cursorKind = kCursorArrow;
+    int m_wheelSum = 0;
+    QSize m_client;
+    std::function<void()> m_invalidate;
+    std::function<double()> m_clock;
+};

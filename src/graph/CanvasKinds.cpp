@@ -1,0 +1,190 @@
+#include "graph/CanvasKinds.h"
+
+#include "graph/IGraphWnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ZoomScaleAbout(CScale& scale, double v, double t)
+{
+    const double span = std::fabs(scale.max - scale.min);
+    if (span <= 0.0)
+        return;
+    scale.min = v - (v - scale.min) * (1.0 - t);
+    scale.max = scale.min + span * (1.0 - t);
+}
+
+namespace {
+
+bool CopyRange(const CScale* from, CScale* to)
+{
+    if (!from || !to)
+        return false;
+    to->min = from->min;
+    to->max = from->max;
+    to->isAuto = from->isAuto;
+    return true;
+}
+
+// Which axes a wheel turn at the point zooms: {x, y}.
+std::pair<bool, bool> WheelAxes(const CAreaGraph& layout, QPoint point)
+{
+    if (IsPointInRect(&layout.plot, &point))
+        return {true, true};
+    if (IsPointInRect(&layout.xStrip, &point))
+        return {true, false};
+    if (IsPointInRect(&layout.yStrip, &point))
+        return {false, true};
+    return {false, false};
+}
+
+} // namespace
+
+IGraphDynamic::IGraphDynamic(IGraphWnd* owner, int canvasId) : IGraph(owner, canvasId) {}
+
+bool IGraphDynamic::GetTransforms(const ITransform** x, const ITransform** y)
+{
+    if (x)
+        *x = m_xTransform.get();
+    if (y)
+        *y = m_yTransform.get();
+    return m_xTransform && m_yTransform;
+}
+
+void IGraphDynamic::OnWheelZoom(unsigned, int delta, int x, int y)
+{
+    if (!m_xScale || !m_yScale || !m_xTransform || !m_yTransform)
+        return;
+    const double t = (delta / 120) * 0.1;
+    const double x0 = m_xTransform->ToValue(x);
+    const double y0 = m_yTransform->ToValue(y);
+    const auto [zoomX, zoomY] = WheelAxes(m_layout, QPoint(x, y));
+    if (zoomX)
+        ZoomScaleAbout(*m_xScale, x0, t);
+    if (zoomY)
+        ZoomScaleAbout(*m_yScale, y0, t);
+    if ((zoomX || zoomY) && m_owner)
+        m_owner->RequestStage(4);
+}
+
+bool IGraphDynamic::GetXRange(CScale* scale) { return CopyRange(m_xScale, scale); }
+bool IGraphDynamic::GetYRange(CScale* scale) { return CopyRange(m_yScale, scale); }
+
+bool IGraphDynamic::PixelToValues(QPoint point, double* x, double* y)
+{
+    if (!m_xTransform || !m_yTransform)
+        return false;
+    if (x)
+        *x = m_xTransform->ToValue(point.x());
+    if (y)
+        *y = m_yTransform->ToValue(point.y());
+    return true;
+}
+
+IGraphStatic::IGraphStatic(IGraphWnd* owner, int canvasId) : IGraph(owner, canvasId) {}
+
+int IGraphStatic::TrendCount() const
+{
+    return m_trends ? static_cast<int>(m_trends->size()) : 0;
+}
+
+bool IGraphStatic::IsTrendCurrent(int) { return false; }
+double IGraphStatic::GetTrendFloor(int) { return 0.0; }
+
+int IGraphStatic::GetSelectedTrend()
+{
+    const int count = TrendCount();
+    if (m_selectedTrend >= 0 && m_selectedTrend < count)
+        return m_selectedTrend;
+    for (int i = 0; i < count; ++i)
+        if (IsTrendCurrent(i))
+            return i;
+    return -1;
+}
+
+void IGraphStatic::SelectTrend(int i)
+{
+    const int count = TrendCount();
+    if (!m_yScales || count < 1 || count != static_cast<int>(m_yScales->size()))
+        return;
+    m_selectedTrend = std::clamp(i, 0, count - 1);
+}
+
+bool IGraphStatic::BuildTrendTransforms(int axisType, double pixelFrom, double pixelTo)
+{
+    if (!m_trends || !m_yScales || m_trends->size() != m_yScales->size())
+        return false;
+    m_yTransforms.clear();
+    bool ok = true;
+    for (size_t i = 0; i < m_trends->size(); ++i)
+    {
+        std::unique_ptr<ITransform> slot;
+        const CScale* scale = (*m_yScales)[i];
+        if ((*m_trends)[i] && scale)
+            ok = MakeTransform(slot, axisType, scale->min, scale->max, pixelFrom, pixelTo,
+                               GetTrendFloor(static_cast<int>(i))) && ok;
+        m_yTransforms.push_back(std::move(slot));
+    }
+    return ok;
+}
+
+bool IGraphStatic::GetTransforms(const ITransform** x, const ITransform** y)
+{
+    const int selected = GetSelectedTrend();
+    if (x)
+        *x = m_xTransform.get();
+    if (y)
+        *y = selected >= 0 && selected < static_cast<int>(m_yTransforms.size()) ? m_yTransforms[selected].get()
+                                                                                  : nullptr;
+    return m_xTransform != nullptr;
+}
+
+void IGraphStatic::OnWheelZoom(unsigned, int delta, int x, int y)
+{
+    if (!m_xScale || !m_yScales || !m_xTransform || m_yTransforms.size() != m_yScales->size())
+        return;
+    const int selected = GetSelectedTrend();
+    if (selected < 0 || selected >= static_cast<int>(m_yScales->size()))
+        return;
+    CScale* yScale = (*m_yScales)[selected];
+    const ITransform* ty = m_yTransforms[selected].get();
+    if (!yScale || !ty)
+        return;
+    const double t = (delta / 120) * 0.1;
+    const auto [zoomX, zoomY] = WheelAxes(m_layout, QPoint(x, y));
+    if (zoomX)
+        ZoomScaleAbout(*m_xScale, m_xTransform->ToValue(x), t);
+    if (zoomY)
+    {
+        ZoomScaleAbout(*yScale, ty->ToValue(y), t);
+        const int group = m_owner ? m_owner->GetScaleGroup(selected) : -1;
+        if (group >= 0)
+            m_owner->ApplyGroupScale(group, *yScale);
+    }
+    if ((zoomX || zoomY) && m_owner)
+        m_owner->RequestStage(4);
+}
+
+bool IGraphStatic::GetXRange(CScale* scale) { return CopyRange(m_xScale, scale); }
+
+bool IGraphStatic::GetYRange(CScale* scale)
+{
+    const int selected = GetSelectedTrend();
+    if (!m_yScales || selected < 0 || selected >= static_cast<int>(m_yScales->size()))
+        return false;
+    return CopyRange((*m_yScales)[selected], scale);
+}
+
+bool IGraphStatic::PixelToValues(QPoint point, double* x, double* y)
+{
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    GetTransforms(&tx, &ty);
+    if (!tx || !ty)
+        return false;
+    if (x)
+        *x = tx->ToValue(point.x());
+    if (y)
+        *y = ty->ToValue(point.y());
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "graph/Canvas.h"
+#include "graph/Scale.h"
+
+#include <memory>
+#include <vector>
+
+class IDataProvider;
+
+// Narrows (t > 0) or widens the span by the fraction t about v so that v keeps its
+// place; a span of 0 is left alone.
+void ZoomScaleAbout(CScale& scale, double v, double t);
+
+// A canvas of records: one X and one Y transform over the owner's two scales.
+class IGraphDynamic : public IGraph
+{
+public:
+    IGraphDynamic(IGraphWnd* owner, int canvasId);
+
+    bool GetTransforms(const ITransform** x, const ITransform** y) override;
+    // Each notch of 120 zooms by 10 % about the values under the point: in the plot
+    // both axes, in an axis strip that axis; then stage 4.
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
+    bool GetXRange(CScale* scale) override;
+    bool GetYRange(CScale* scale) override;
+    bool PixelToValues(QPoint point, double* x, double* y) override;
+    void* GetData() override { return m_dataObject; }
+
+    // Set by the owner (user-interface thread, worker idle).
+    void* m_dataObject = nullptr;
+    CScale* m_xScale = nullptr;
+    CScale* m_yScale = nullptr;
+    std::unique_ptr<ITransform> m_xTransform;
+    std::unique_ptr<ITransform> m_yTransform;
+};
+
+class IGraphSpec : public IGraphDynamic
+{
+public:
+    using IGraphDynamic::IGraphDynamic;
+    int32_t m_flagA = 1;
+    int32_t m_flagB = 1;
+};
+
+class IGraphKRYL : public IGraphDynamic
+{
+public:
+    using IGraphDynamic::IGraphDynamic;
+};
+
+// A canvas of static-value trends: one X (time) transform and one Y scale and
+// transform per trend, in trend order.
+class IGraphStatic : public IGraph
+{
+public:
+    IGraphStatic(IGraphWnd* owner, int canvasId);
+
+    // X and the selected trend's Y transform; true when the X transform exists.
+    bool GetTransforms(const ITransform** x, const ITransform** y) override;
+    // As the record canvas, on the selected trend's Y scale; the trend's scale group
+    // (kept by the owner) takes the new Y range.
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
+    bool GetXRange(CScale* scale) override;
+    bool GetYRange(CScale* scale) override;
+    bool PixelToValues(QPoint point, double* x, double* y) override;
+    void* GetData() override { return m_dataObject; }
+
+    // The stored index when it is a trend, else the first current trend, else -1.
+    int GetSelectedTrend();
+    // Stores i clamped into the trends, only while trends and Y scales pair up.
+    void SelectTrend(int i);
+    // One transform per trend from its scale (null for a missing trend); false when
+    // trends and scales do not pair up or a transform could not be made.
+    bool BuildTrendTransforms(int axisType, double pixelFrom, double pixelTo);
+
+    std::vector<IDataProvider*>* m_trends = nullptr;
+    void* m_dataObject = nullptr;
+    CScale* m_xScale = nullptr;
+    std::vector<CScale*>* m_yScales = nullptr;
+    std::unique_ptr<ITransform> m_xTransform;
+    std::vector<std::unique_ptr<ITransform>> m_yTransforms;
+    int m_selectedTrend = -1;
+    int32_t m_flag = 1;
+
+protected:
+    // Whether trend i is its buffer's current trend; kinds that know answer.
+    virtual bool IsTrendCurrent(int i);
+    // The floor of a logarithmic axis of trend i (its unit's dB reference).
+    virtual double GetTrendFloor(int i);
+
+private:
+    int TrendCount() const;
+};

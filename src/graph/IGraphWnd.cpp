@@ -1,0 +1,33 @@
+#include "graph/IGraphWnd.h"
+
+IGraphWnd::~IGraphWnd() = default;
+
+void IGraphWnd::OnCanvasMouseDown(unsigned, int, int) {}
+void IGraphWnd::OnCanvasMouseMove(unsigned, int, int) {}
+void IGraphWnd::OnCanvasDoubleClick(unsigned, int, int, IGraph*, IMovable*) {}
+void IGraphWnd::OnCanvasKey(int, int, unsigned, IGraph*) {}
+void IGraphWnd::OnCanvasWheel(unsigned, int, int, int, IGraph*) {}
+void IGraphWnd::OpenContextMenu(unsigned, int, int, IGraph*, IMovable*) {}
+void IGraphWnd::OnCanvasFocus(IGraph*, bool) {}
+void IGraphWnd::RefreshCursorBar(int) {}
+void IGraphWnd::UpdateCursorBar(void*) {}
+void IGraphWnd::SyncDataList(unsigned, QPoint) {}
+bool IGraphWnd::IsStackedView() { return false; }
+bool IGraphWnd::IsCanvasSelected(IGraph*) { return false; }
+void IGraphWnd::SelectCanvas(IGraph*) {}
+bool IGraphWnd::GetCanvasItems(IDataProvider*, std::vector<IMovable*>*) { return false; }
+GraphView* IGraphWnd::GetGraphView() { return nullptr; }
+void IGraphWnd::SendTimeToPage() {}
+void IGraphWnd::UpdateCaption() {}
+void IGraphWnd::Rebuild() {}
+bool IGraphWnd::GetExtraTitle(QString&) { return false; }
+void IGraphWnd::RefreshDocumentViews() {}
+void IGraphWnd::RestartLoad() {}
+void IGraphWnd::OnScalesReady() {}
+void IGraphWnd::OnDataReady() {}
+void IGraphWnd::OnNcPaint() {}
+bool IGraphWnd::RequestStage(int) { return false; }
+int IGraphWnd::GetWorkerState() { return 1; }
+void IGraphWnd::CancelWorker() {}
+int IGraphWnd::GetScaleGroup(int) { return -1; }
+void IGraphWnd::ApplyGroupScale(int, const CScale&) {}

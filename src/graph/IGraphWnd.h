@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+class CScale;
+class GraphView;
+class IDataProvider;
+class IGraph;
+class IMovable;
+
+// What a canvas, a cursor or an overlay calls back on its graph window. Every body
+// is empty (or answers "no"), so a window kind overrides only what it handles.
+// User-interface thread only.
+class IGraphWnd
+{
+public:
+    IGraphWnd(const IGraphWnd&) = delete;
+    IGraphWnd& operator=(const IGraphWnd&) = delete;
+    virtual ~IGraphWnd() = 0;
+
+    // Mouse and keys of a canvas (client pixels of that canvas).
+    virtual void OnCanvasMouseDown(unsigned flags, int x, int y);
+    virtual void OnCanvasMouseMove(unsigned flags, int x, int y);
+    virtual void OnCanvasDoubleClick(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay);
+    virtual void OnCanvasKey(int key, int repeat, unsigned flags, IGraph* canvas);
+    virtual void OnCanvasWheel(unsigned flags, int delta, int x, int y, IGraph* canvas);
+    virtual void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay);
+    // A canvas gained (true) or lost the focus: the window repaints its frame.
+    virtual void OnCanvasFocus(IGraph* canvas, bool focused);
+
+    virtual void RefreshCursorBar(int flags);
+    // sender: the cursor after a typed change, a canvas's data object after a drag.
+    virtual void UpdateCursorBar(void* sender);
+    virtual void SyncDataList(unsigned flags, QPoint point);
+    virtual bool IsStackedView();
+    virtual bool IsCanvasSelected(IGraph* canvas);
+    virtual void SelectCanvas(IGraph* canvas);
+    // Appends the overlays the window keeps for the line; the result is ignored.
+    virtual bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items);
+    virtual GraphView* GetGraphView();
+    virtual void SendTimeToPage();
+    virtual void UpdateCaption();
+    virtual void Rebuild();
+    virtual bool GetExtraTitle(QString& text);
+    virtual void RefreshDocumentViews();
+    virtual void RestartLoad();
+    virtual void OnScalesReady();
+    virtual void OnDataReady();
+    virtual void OnNcPaint();
+
+    // The window's worker as the canvases use it: a pass from stage, the worker's
+    // state (0 quit, 1 idle, above 1 a pass runs) and a cancel that waits until it
+    // is idle. A window forwards them to its IGraphThread.
+    virtual bool RequestStage(int stage);
+    virtual int GetWorkerState();
+    virtual void CancelWorker();
+
+    // Scale groups of the static-value window: trends of one group share a Y range.
+    // GetScaleGroup: -1 when the window has no groups or the trend none.
+    virtual int GetScaleGroup(int trend);
+    virtual void ApplyGroupScale(int group, const CScale& scale);
+
+protected:
+    IGraphWnd() = default;
+};
