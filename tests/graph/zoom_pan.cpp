@@ -1,0 +1,208 @@
+#include "CanvasTestKit.h"
+
+#include "common/NumberText.h"
+#include "graph/ZoomModel.h"
+#include "graph/ZoomPan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DragCase
+{
+    const char* name;
+    QPoint start, end;
+    bool result;
+    bool madeAuto;
+    CScale x, y; // range afterwards
+};
+
+TEST(ZoomRectApply, DragsSetTheRangesOfTheRegionTheyStartIn)
+{
+    const CScale x0(0, 100), y0(0, 10);
+    const DragCase cases[] = {
+        {"14 pixels or less zooms nothing", {100, 50}, {110, 60}, false, false, x0, y0},
+        {"just over 14 pixels but narrow", {100, 50}, {110, 100}, true, false, x0, y0},
+        {"right-bottom to left-top: automatic", {280, 160}, {100, 50}, true, true, x0, y0},
+        {"in the plot", {98, 26}, {194, 106}, true, false, CScale(20, 60), CScale(4, 9)},
+        {"dragged backwards in x only", {194, 26}, {98, 106}, true, false, CScale(20, 60), CScale(4, 9)},
+        {"end outside is clamped into the plot", {98, 26}, {400, 106}, true, false, CScale(20, 100), CScale(4, 9)},
+        {"X strip start changes X only", {98, 180}, {194, 60}, true, false, CScale(20, 60), y0},
+        {"Y strip start changes Y only", {20, 26}, {30, 106}, true, false, x0, CScale(4, 9)},
+        {"corner start ending right of it zooms X", {20, 180}, {98, 190}, true, false, CScale(0, 20), y0},
+    };
+    for (const DragCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CAreaGraph layout = TestLayout();
+        CLinearTransform tx(0, 100, 50, 290), ty(0, 10, 170, 10);
+        CScale x = x0, y = y0;
+        ZoomRect rect;
+        rect.Start(c.start);
+        rect.endX = c.end.x();
+        rect.endY = c.end.y();
+        bool madeAuto = false;
+        EXPECT_EQ(rect.Apply(&tx, &ty, &layout, &x, &y, &madeAuto, false, false), c.result);
+        EXPECT_EQ(madeAuto, c.madeAuto);
+        EXPECT_EQ(x.isAuto, c.madeAuto ? 1 : 0);
+        EXPECT_EQ(y.isAuto, c.madeAuto ? 1 : 0);
+        EXPECT_NEAR(x.min, c.x.min, 1e-9);
+        EXPECT_NEAR(x.max, c.x.max, 1e-9);
+        EXPECT_NEAR(y.min, c.y.min, 1e-9);
+        EXPECT_NEAR(y.max, c.y.max, 1e-9);
+        EXPECT_FALSE(rect.IsSet()); // no rectangle is left behind
+    }
+}
+
+TEST(ZoomRectUpdateEnd, TheEndStaysInTheRegionOfTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint start, point, end;
+    };
+    const Case cases[] = {
+        {"plot", {100, 50}, {400, -20}, {290, 10}},
+        {"X strip", {100, 180}, {120, 60}, {120, 171}},
+        {"Y strip", {20, 50}, {200, 400}, {49, 170}},
+        {"corner, inside it", {20, 180}, {30, 190}, {30, 190}},
+        {"corner, left of the plot", {20, 180}, {10, 40}, {10, 40}},
+        {"corner, right of it", {20, 180}, {120, 40}, {120, 171}},
+        {"outside every region", {295, 5}, {400, 400}, {400, 400}},
+    };
+    const CAreaGraph layout = TestLayout();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZoomRect rect;
+        rect.Start(c.start);
+        rect.UpdateEnd(c.point, &layout);
+        EXPECT_EQ(QPoint(rect.endX, rect.endY), c.end);
+    }
+}
+
+TEST(PanMove, ShiftsTheRangesByThePointerDistanceInItsZone)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint start, point;
+        int zone;
+        CScale x, y;
+    };
+    const Case cases[] = {
+        {"area, left by 10 units", {150, 90}, {126, 90}, 3, CScale(10, 110), CScale(0, 10)},
+        {"area, down by one unit", {150, 90}, {150, 106}, 3, CScale(0, 100), CScale(1, 11)},
+        {"X strip ignores y", {150, 180}, {126, 196}, 1, CScale(10, 110), CScale(0, 10)},
+        {"Y strip ignores x", {20, 90}, {44, 106}, 2, CScale(0, 100), CScale(1, 11)},
+    };
+    const CAreaGraph layout = TestLayout();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLinearTransform tx(0, 100, 50, 290), ty(0, 10, 170, 10);
+        CScale x(0, 100), y(0, 10);
+        PanState pan;
+        ASSERT_TRUE(pan.Begin(&x, &y, &c.start, &layout));
+        EXPECT_EQ(pan.zone, c.zone);
+        ASSERT_TRUE(pan.Move(&c.point, &tx, &ty, &x, &y));
+        EXPECT_NEAR(x.min, c.x.min, 1e-9);
+        EXPECT_NEAR(x.max, c.x.max, 1e-9);
+        EXPECT_NEAR(y.min, c.y.min, 1e-9);
+        EXPECT_NEAR(y.max, c.y.max, 1e-9);
+        pan.End();
+        EXPECT_FALSE(pan.Move(&c.point, &tx, &ty, &x, &y));
+    }
+}
+
+TEST(PanMove, LogarithmicAxisKeepsItsFloor)
+{
+    const CAreaGraph layout = TestLayout();
+    CLogarithmTransform tx(1, 1000, 50, 290, 1);
+    CLinearTransform ty(0, 10, 170, 10);
+    CScale x(1, 1000), y(0, 10);
+    PanState pan;
+    const QPoint start(150, 90), point(230, 90); // 80 pixels right: one decade
+    ASSERT_TRUE(pan.Begin(&x, &y, &start, &layout));
+    ASSERT_TRUE(pan.Move(&point, &tx, &ty, &x, &y));
+    EXPECT_EQ(x.min, 1.0);
+    EXPECT_NEAR(x.max, 100.0, 1e-6);
+}
+
+TEST(ZoomDialogModel, InvalidPageKeepsEverythingAndNamesThePage)
+{
+    CScale freq(0, 100), freqAuto(0, 100), amp(0, 5), ampAuto(0, 5);
+    int freqState = 2;
+    CZoomDlgModel dlg;
+    ASSERT_TRUE(dlg.AddScale("Frequency", &freq, &freqAuto, "Hz", &freqState));
+    ASSERT_TRUE(dlg.AddScale("Amplitude", &amp, &ampAuto, "mm/s", nullptr));
+    EXPECT_FALSE(dlg.AddScale("none", nullptr, nullptr, "", nullptr));
+    auto* page = static_cast<CZoomScaleNumeric*>(dlg.GetPage(0));
+    EXPECT_FALSE(page->IsAuto()); // manual state wins over equal ranges
+    EXPECT_TRUE(dlg.GetPage(1)->IsAuto());
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        CZoomDlgModel::Result result;
+    };
+    const Case cases[] = {
+        {"5", "5", CZoomDlgModel::Result::Invalid},
+        {"9", "2", CZoomDlgModel::Result::Invalid},
+        {"abc", "2", CZoomDlgModel::Result::Invalid},
+        {"2", "9", CZoomDlgModel::Result::Accepted},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        page->fromText = c.from;
+        page->toText = c.to;
+        QString message;
+        EXPECT_EQ(dlg.Ok(&message), c.result);
+        if (c.result == CZoomDlgModel::Result::Invalid)
+        {
+            EXPECT_EQ(message, "Scale Frequency is invalid");
+            EXPECT_EQ(freq.max, 100.0);
+        }
+    }
+    EXPECT_EQ(freq.min, 2.0);
+    EXPECT_EQ(freq.max, 9.0);
+    EXPECT_EQ(freqState, 2);
+    dlg.SetShown();
+    EXPECT_FALSE(dlg.AddScale("late", &freq, &freqAuto, "", nullptr));
+}
+
+TEST(ZoomDialogModel, AutoToggleRestoresTheTypedNumbers)
+{
+    CScale scale(0, 100), autoRange(0, 200);
+    int state = 2;
+    CZoomScaleNumeric page("X", scale, autoRange, "Hz", &state);
+    ASSERT_FALSE(page.IsAuto());
+    EXPECT_TRUE(page.EditsEnabled());
+    page.fromText = "12.5";
+    page.toText = "80";
+    page.SetAuto(true);
+    EXPECT_EQ(page.fromText, FormatNumber(0, 4));
+    EXPECT_EQ(page.toText, FormatNumber(200, 4));
+    EXPECT_FALSE(page.EditsEnabled());
+    page.SetAuto(false);
+    EXPECT_EQ(page.fromText, FormatNumber(12.5, 4));
+    EXPECT_EQ(page.toText, FormatNumber(80, 4));
+    page.SetAuto(true);
+    CScale out;
+    page.Apply(&out);
+    EXPECT_EQ(out.max, 200.0);
+    EXPECT_EQ(state, 1);
+
+    CZoomScaleTime time("Time", CScale(1000, 2000), CScale(0, 5000));
+    time.fromValue = 1500;
+    time.SetAuto(true);
+    EXPECT_EQ(time.fromValue, 0.0);
+    time.SetAuto(false);
+    EXPECT_EQ(time.fromValue, 1500.0);
+    time.toValue = 1500;
+    EXPECT_FALSE(time.Validate());
+}
+
+} // namespace
