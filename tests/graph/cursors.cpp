@@ -1,0 +1,307 @@
+#include "CanvasTestKit.h"
+
+#include "calc/ProviderLine.h"
+#include "graph/Cursors.h"
+#include "graph/Renderers.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A spectrum-like line over [0, 1000] with a step of 1 and a fixed value 5.
+class FakeLine : public IProviderLine
+{
+public:
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 0;
+        scale.max = 1000;
+        return true;
+    }
+    bool GetStepX(double& step) override
+    {
+        step = 1.0;
+        return true;
+    }
+    CScale& SnapX(CScale& scale, double& x) override
+    {
+        x = std::clamp(std::round(x), scale.min, scale.max);
+        return scale;
+    }
+    double GetValueAtCursor(ICCursor*) override { return 5.0; }
+};
+
+class CountingWnd : public RecordingWnd
+{
+public:
+    void RefreshCursorBar(int) override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// One pixel per x unit across a 1000-pixel plot; y 0..10 over 300..0.
+struct Frame
+{
+    CLinearTransform tx{0, 1000, 0, 1000};
+    CLinearTransform ty{0, 10, 300, 0};
+    PixelRect plot{0, 0, 1000, 300};
+    QRect plotRect = plot.Inclusive();
+};
+
+class CountSettings
+{
+public:
+    CountSettings(int harmonic, int sideband, int periodic)
+    {
+        auto& s = GetUserSettings();
+        saved = {s.HarmonicCount, s.SidebandCount, s.PeriodicCount};
+        s.HarmonicCount = harmonic;
+        s.SidebandCount = sideband;
+        s.PeriodicCount = periodic;
+    }
+    ~CountSettings()
+    {
+        auto& s = GetUserSettings();
+        s.HarmonicCount = saved[0];
+        s.SidebandCount = saved[1];
+        s.PeriodicCount = saved[2];
+    }
+
+private:
+    std::array<int, 3> saved{};
+};
+
+TEST(CursorHitTest, ToleranceIsTenPixelsEitherSide)
+{
+    Frame f;
+    CCursorDynamic cursor;
+    cursor.SetType(kCursorSingle);
+    cursor.SetX(150, 0);
+    const std::pair<int, int> cases[] = {{150, 1}, {140, 1}, {139, 0}, {160, 1}, {161, 0}};
+    for (auto [x, hit] : cases)
+        EXPECT_EQ(cursor.HitTest(&f.tx, &f.ty, f.plotRect, QPoint(x, 100)), hit) << x;
+    EXPECT_EQ(cursor.HitTest(nullptr, &f.ty, f.plotRect, QPoint(150, 100)), 0);
+    CCursorStatic trend;
+    EXPECT_EQ(trend.HitTest(&f.tx, &f.ty, f.plotRect, QPoint(0, 0)), 0);
+}
+
+struct MarksCase
+{
+    const char* name;
+    int type;
+    double x;
+    double span;
+    int count; // the type's count setting
+    std::vector<int> xs;
+    std::vector<QString> labels;
+};
+
+TEST(CursorMarksOf, HarmonicSidebandAndPeriodicLinesAndLabels)
+{
+    const MarksCase cases[] = {
+        {"harmonic, count 4", kCursorHarmonic, 100, 0, 4, {100, 200, 300, 400, 500}, {"1x", "2x", "3x", "4x", "5x"}},
+        {"harmonic, all: up to the right edge", kCursorHarmonic, 250, 0, -1, {250, 500, 750, 1000},
+         {"1x", "2x", "3x", "4x"}},
+        {"sideband, count 2", kCursorSideband, 500, 100, 2, {300, 400, 500, 600, 700},
+         {"x3", "x2", "x1", "x2", "x3"}},
+        {"periodic, count 3", kCursorPeriodic, 200, 100, 3, {200, 300, 400, 500}, {"1x", "2x", "3x", "4x"}},
+        {"periodic right of the range", kCursorPeriodic, 1200, 100, 3, {}, {}},
+    };
+    for (const MarksCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountSettings counts(c.count, c.count, c.count);
+        Frame f;
+        FakeLine line;
+        CCursorDynamic cursor;
+        cursor.SetType(c.type);
+        cursor.SetX(c.x, 0);
+        cursor.m_span = c.span;
+        CursorMarks marks;
+        ASSERT_TRUE(cursor.GetMarks(&line, &f.tx, f.plot, marks));
+        EXPECT_EQ(marks.xs, c.xs);
+        EXPECT_EQ(marks.labels, c.labels);
+        for (size_t i = 0; i < marks.primary.size(); ++i)
+            EXPECT_EQ(marks.primary[i], c.labels[i] == "1x" || c.labels[i] == "x1");
+    }
+}
+
+TEST(CursorHarmonicAll, StopsAtOneLinePerThreePixels)
+{
+    CountSettings counts(-1, -1, -1);
+    Frame f;
+    FakeLine line;
+    CCursorDynamic cursor;
+    cursor.SetType(kCursorHarmonic);
+    cursor.SetX(1, 0); // a line every pixel: at most width / 3 lines
+    CursorMarks marks;
+    ASSERT_TRUE(cursor.GetMarks(&line, &f.tx, f.plot, marks));
+    EXPECT_EQ(marks.xs.size(), 1000u / 3);
+}
+
+struct MoveCase
+{
+    const char* name;
+    int type;
+    double x;
+    double span;
+    int press; // pixel = value
+    int move;
+    int element;
+    double xAfter;
+    double spanAfter;
+};
+
+TEST(CursorMove, PickedElementDecidesWhatTheDragMoves)
+{
+    const MoveCase cases[] = {
+        {"single snaps to the step", kCursorSingle, 100, 0, 300, 412, 0, 412, 0},
+        {"harmonic base", kCursorHarmonic, 100, 0, 104, 150, 0, 150, 0},
+        {"third harmonic moves the base", kCursorHarmonic, 100, 0, 300, 330, 2, 110, 0},
+        {"sideband line -2 sets the span", kCursorSideband, 500, 100, 300, 260, -2, 500, 120},
+        {"periodic line 3 sets the span", kCursorPeriodic, 200, 100, 500, 560, 3, 200, 120},
+        {"delta first line keeps the span", kCursorDeltaRms, 200, 100, 210, 230, 0, 230, 100},
+        {"delta second line sets the span", kCursorDeltaRms, 200, 100, 290, 350, 1, 200, 150},
+    };
+    CountSettings counts(8, 8, 8);
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        FakeLine line;
+        CountingWnd wnd;
+        CCursorDynamic cursor;
+        cursor.m_owner = &wnd;
+        cursor.SetType(c.type);
+        cursor.SetX(c.x, 0);
+        cursor.m_span = c.span;
+        cursor.Select();
+        cursor.PickElement(&line, &f.tx, &f.ty, QPoint(c.press, 100));
+        EXPECT_EQ(cursor.m_element, c.element);
+        cursor.MoveTo(&line, &f.tx, &f.ty, f.plotRect, QPoint(c.move, 100));
+        EXPECT_NEAR(cursor.GetX(), c.xAfter, 1e-9);
+        EXPECT_NEAR(cursor.m_span, c.spanAfter, 1e-9);
+        EXPECT_EQ(wnd.refreshes, 1);
+    }
+}
+
+struct PeakCase
+{
+    const char* name;
+    std::vector<float> values;
+    double start;
+    double windowFactor;
+    bool ok;
+    double x;
+    double amplitude;
+};
+
+TEST(CursorPeakJump, ClimbsToThePeakAndLocksItsAmplitude)
+{
+    const PeakCase cases[] = {
+        {"interpolated", {0, 1, 5, 2, 0, 0}, 3.0, 1.0, true, 2.1, std::sqrt(25.0 + 1 + 4 + 0)},
+        {"plateau, equal right neighbour", {1, 3, 3, 1}, 1.0, 1.0, true, 0.5, std::sqrt(9.0 + 1 + 9)},
+        {"plateau, equal left neighbour", {1, 3, 3, 1}, 2.0, 2.0, true, 1.5, std::sqrt((9.0 + 9 + 1) / 2)},
+        {"symmetric peak", {0, 2, 4, 2, 0}, 2.0, 1.0, true, 2.0, std::sqrt(16.0 + 4 + 4)},
+        // The valley at bin 2 goes left (6 > 3); then o = 0 (i <= 1), r = v[3] = 3.
+        {"valley climbs the higher side", {0, 6, 1, 3, 0, 0}, 2.0, 1.0, true, 0.5 + (3 + 1 - 0 - 0 + 6) / 12.0,
+         std::sqrt(36.0 + 0 + 1 + 0)},
+        {"flat run", {2, 2, 2, 2}, 1.0, 1.0, false, 1.0, 0},
+        {"fewer than 3 values", {1, 5}, 1.0, 1.0, false, 1.0, 0},
+        {"window factor 0", {0, 1, 5, 2, 0}, 2.0, 0.0, false, 2.0, 0},
+    };
+    for (const PeakCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeLine line;
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorSingle);
+        cursor.SetX(c.start, 0);
+        EXPECT_EQ(JumpCursorToPeak(c.values.data(), static_cast<int>(c.values.size()), &cursor, &line, 1.0,
+                                   c.windowFactor),
+                  c.ok);
+        EXPECT_NEAR(cursor.GetX(), c.x, 1e-6);
+        double amplitude = -1;
+        EXPECT_EQ(cursor.GetLockedPeak(&line, amplitude), c.ok);
+        if (c.ok)
+            EXPECT_NEAR(amplitude, c.amplitude, 1e-5);
+    }
+}
+
+TEST(CursorPeakJump, AnyMoveClearsTheLock)
+{
+    Frame f;
+    FakeLine line, other;
+    const std::vector<float> values{0, 1, 5, 2, 0};
+    using Move = std::function<void(CCursorDynamic&)>;
+    const std::pair<const char*, Move> moves[] = {
+        {"SetX", [](CCursorDynamic& c) { c.SetX(3, 1); }},
+        {"MoveTo", [&](CCursorDynamic& c) { c.MoveTo(&line, &f.tx, &f.ty, f.plotRect, QPoint(40, 10)); }},
+        {"Drag", [&](CCursorDynamic& c) { c.Drag(&f.tx, &f.ty, f.plotRect, QPoint(40, 10)); }},
+    };
+    for (const auto& [name, move] : moves)
+    {
+        SCOPED_TRACE(name);
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorSingle);
+        cursor.SetX(2, 0);
+        ASSERT_TRUE(JumpCursorToPeak(values.data(), 5, &cursor, &line, 1.0, 1.0));
+        double amplitude = 0;
+        EXPECT_FALSE(cursor.GetLockedPeak(&other, amplitude)); // the lock belongs to one line
+        move(cursor);
+        EXPECT_FALSE(cursor.GetLockedPeak(&line, amplitude));
+    }
+}
+
+TEST(CursorNearest, FirstOfEqualDistancesWins)
+{
+    const TrendPoint points[] = {{10, 1}, {20, 2}, {30, 3}};
+    double x = -1;
+    int index = -2;
+    ASSERT_TRUE(FindNearestX(points, 3, x, index, 25));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(x, 20.0);
+    ASSERT_TRUE(FindNearestX(points, 3, x, index, 31));
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(FindNearestX(points, 0, x, index, 1));
+}
+
+TEST(CursorDraw, SingleAndDeltaLinesLandOnTheirPixels)
+{
+    Frame f;
+    FakeLine line;
+    const COLORREF first = GetGraphColorScheme()->Color(SchemeEntry::cursor);
+    const COLORREF second = GetGraphColorScheme()->Color(SchemeEntry::cursorSecond);
+    struct Case
+    {
+        int type;
+        QPoint firstPixel, secondPixel;
+        COLORREF secondColour;
+    };
+    const Case cases[] = {
+        {kCursorSingle, {200, 20}, {20, 150}, first},   // cross-hair at x = 200, y = 5
+        {kCursorDeltaRms, {200, 20}, {300, 20}, second}, // second line 100 to the right
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        CCursorDynamic cursor;
+        cursor.SetType(c.type);
+        cursor.SetX(200, 0);
+        cursor.m_span = 100;
+        {
+            QPainter dc(&image);
+            ASSERT_TRUE(cursor.Draw(&dc, &line, &f.tx, &f.ty, f.plotRect));
+        }
+        EXPECT_EQ(image.pixelColor(c.firstPixel), ColorFromRef(first));
+        EXPECT_EQ(image.pixelColor(c.secondPixel), ColorFromRef(c.secondColour));
+        EXPECT_EQ(image.pixelColor(250, 100), QColor(Qt::white));
+    }
+}
+
+} // namespace
