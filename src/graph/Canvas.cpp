@@ -320,6 +320,22 @@ void IGraph::OnLButtonDblClk(unsigned flags, int x, int y)
     m_owner->OnCanvasDoubleClick(flags, x, y, this, PickHotMovable(movables));
 }
 
+void IGraph::OnMouseMove(unsigned flags, int x, int y)
+{
+    if (m_owner)
+        m_owner->OnCanvasMouseMove(flags, x, y);
+}
+
+void IGraph::OnMButtonUp(unsigned, int, int)
+{
+    m_pan.End();
+}
+
+void IGraph::OnRButtonUp(unsigned flags, int x, int y)
+{
+    ShowContextMenu(flags, x, y);
+}
+
 void IGraph::OnWheel(unsigned flags, int angleDelta, int x, int y)
 {
     m_wheelSum += angleDelta;

@@ -111,6 +111,11 @@ public:
     void OnLButtonUp(unsigned flags, int x, int y);
     void OnMButtonDown(unsigned flags, int x, int y);
     void OnLButtonDblClk(unsigned flags, int x, int y);
+    // Kinds add their own move and release handling; the bases tell the owner of
+    // every move, end a pan and open the context menu.
+    virtual void OnMouseMove(unsigned flags, int x, int y);
+    virtual void OnMButtonUp(unsigned flags, int x, int y);
+    virtual void OnRButtonUp(unsigned flags, int x, int y);
     // angleDelta is summed per canvas; each full 120 passes on as one notch, so the
     // small steps of a touchpad add up and a single small step changes nothing.
     void OnWheel(unsigned flags, int angleDelta, int x, int y);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class IGraph;
+
+// The Qt cursor of a canvas pointer kind.
+Qt::CursorShape CursorShapeOfKind(int kind);
+
+// The window of one canvas: paints its data layer and forwards mouse, key, wheel,
+// focus and size to it in client pixels. The canvas outlives the widget's events:
+// the owner destroys the widget before the canvas.
+class CCanvasWidget : public QWidget
+{
+public:
+    explicit CCanvasWidget(IGraph* canvas, QWidget* parent = nullptr);
+    IGraph* GetCanvas() const { return m_canvas; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ApplyCursor();
+
+    IGraph* m_canvas;
+};
