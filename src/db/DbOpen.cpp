@@ -95,10 +95,28 @@ void PauseForWindow(I_InfoWnd* progress)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-// A consistent copy of the open database as path + ".bkp", replacing an older
-// copy only once the new one is complete. The file is shared with a collection
-// service in WAL mode, so a plain file copy could miss committed pages still in
-// the log; the page copy takes what the connection sees.
+// Copies the file byte for byte into an open, empty file.
+bool CopyFileBytes(const QString& path, QFile& target)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
+            return false;
+    }
+    return source.error() == QFileDevice::NoError && target.flush();
+}
+
+// A consistent copy of the open database as path + ".bkp", taken before the
+// check writes anything, replacing an older copy only once the new one is
+// complete. While a read transaction holds its snapshot nobody can change the
+// main file under it; when the log is empty that file is the whole database and
+// is copied as it stands. Committed pages still in the log of a collection
+// service sharing the file would be missed by a plain copy: the page copy then
+// takes what the connection sees.
 bool BackUpSqliteFile(DB_SQLite& db)
 {
     const QString path = db.GetConnectionText();
@@ -111,9 +129,26 @@ bool BackUpSqliteFile(DB_SQLite& db)
         db.ReportError(QStringLiteral("Failed to create the backup file"), -1);
         return false;
     }
-    partial.close();
     const QString partialPath = partial.fileName();
-    if (!db.CopyDatabaseTo(partialPath))
+
+    bool copied = false;
+    bool logEmpty = false;
+    const bool began = !db.IsInTransaction() && db.Execute(QStringLiteral("BEGIN;"));
+    std::int32_t tables = 0;
+    if (db.SelectOne(QStringLiteral("SELECT count(*) FROM sqlite_master;"), {tables})) {
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        logEmpty = !log.exists() || log.size() == 0;
+        if (logEmpty)
+            copied = CopyFileBytes(path, partial);
+    }
+    if (began)
+        db.Execute(QStringLiteral("ROLLBACK;"));
+    partial.close();
+    if (logEmpty && !copied) {
+        db.ReportError(QStringLiteral("Failed to copy the database file"), -1);
+        return false;
+    }
+    if (!copied && !db.CopyDatabaseTo(partialPath))
         return false;
     QFile::setPermissions(partialPath, source.permissions());
     if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -408,10 +443,9 @@ bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
         return false;
     }
     PauseForWindow(progress);
-    if (!CreateTables()) {
-        resultCode = 4;
-        return false;
-    }
+    // The version is judged, and an older file backed up, before the tables are
+    // created or extended: the copy must be the old file, and a database that
+    // cannot be upgraded or backed up stays as it was.
     if (!ReadVersionInfo()) {
         resultCode = 5;
         return false;
@@ -438,6 +472,10 @@ bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
         }
         if (progress)
             progress->SetText(QString());
+    }
+    if (!CreateTables()) {
+        resultCode = 4;
+        return false;
     }
 
     if (!LoadTree(*this, resultCode, progress))

@@ -33,6 +33,15 @@ QString InfoSql(const char* format)
     return QString::fromLatin1(format).replace(QLatin1String("%s"), kInfoTable);
 }
 
+// Whether Tbl_Info exists with that column. The info is read before the tables
+// are brought up to date (an older file is backed up untouched first), and the
+// oldest files lack the later columns or the whole table.
+bool InfoHasColumn(CSqliteDb& db, const QString& column)
+{
+    QStringList columns;
+    return db.ReadTableColumns(kInfoTable, columns) && columns.contains(column, Qt::CaseInsensitive);
+}
+
 bool ColumnListed(const QStringList& columns, const QString& name)
 {
     // SQLite itself matches column names without regard to ASCII letter case, so a
@@ -228,11 +237,18 @@ bool DB_SQLite::ReadInfoLastId(int& id)
 
 bool DB_SQLite::ReadVersion(int& version, int& pvxVersion, int& routeFormat)
 {
+    // A file without the table is unversioned; the oldest tables lack the route
+    // format (they have the per-cell layout).
+    if (!InfoHasColumn(*this, QStringLiteral("Version")))
+        return false;
+    const bool hasRouteFormat = InfoHasColumn(*this, QStringLiteral("Route_Format"));
     std::int32_t v = 0;
     std::int32_t pvx = 0;
     std::int32_t route = 0;
-    if (!SelectOne(InfoSql("SELECT Version, PVX_Version, Route_Format, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);"),
-                   {v, pvx, route}))
+    const QString sql = hasRouteFormat
+                            ? InfoSql("SELECT Version, PVX_Version, Route_Format, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);")
+                            : InfoSql("SELECT Version, PVX_Version, 0, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);");
+    if (!SelectOne(sql, {v, pvx, route}))
         return false;
     version = v;
     pvxVersion = pvx;
@@ -284,6 +300,11 @@ bool DB_SQLite::WriteVersionRow(int version, int pvxVersion)
 
 bool DB_SQLite::ReadOnlineLock(QString& lock)
 {
+    // A file from before the lock existed cannot be locked.
+    if (!InfoHasColumn(*this, QStringLiteral("OnlineLock"))) {
+        lock.clear();
+        return true;
+    }
     return SelectOne(InfoSql("SELECT OnlineLock FROM %s WHERE ID=(SELECT max(ID) FROM %s);"), {lock});
 }
 
@@ -313,6 +334,8 @@ bool DB_SQLite::WriteOnlineLockRow(const QString& lock)
 
 bool DB_SQLite::ReadXmlInfo(QString& text)
 {
+    if (!InfoHasColumn(*this, QStringLiteral("XmlInfo")))
+        return false;
     int rows = 0;
     if (!ReadInfoRowCount(rows, QStringLiteral("Failed to read database version")))
         return false;

@@ -160,6 +160,96 @@ TEST_F(Upgrade, OldDatabaseIsBackedUpConsistentlyAndUpgraded)
     }
 }
 
+// A file in the version-4 format itself, written with SQL: the info table
+// without route format, lock and info text, the tree and cell tables without
+// the later columns, pictures without sub type, the old band and limit tables,
+// and none of the tables that came later. Left in WAL mode and closed, as the
+// older program left its files.
+QString MakeVersionFourFile(const QString& path)
+{
+    return Exec(path, QStringLiteral(
+        "PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = WAL;"
+        "CREATE TABLE Tbl_Info(ID INTEGER PRIMARY KEY ASC, Version INTEGER, PVX_Version INTEGER);"
+        "INSERT INTO Tbl_Info(Version, PVX_Version) VALUES(4, 10203);"
+        "CREATE TABLE Tbl_Tree(ID INTEGER PRIMARY KEY ASC, Name TEXT, Parent INTEGER, SortId INTEGER, Type INTEGER,"
+        " Speed_Hz REAL, Speed_Factor REAL, Tacho_Factor REAL, Stopped INTEGER, IcoId INTEGER, Modified DATETIME);"
+        "INSERT INTO Tbl_Tree VALUES(1, 'Plant', -1, 0, 1, 25.0, 1.0, 1.0, 0, 0, NULL),"
+        " (2, 'Pump', 1, 0, 3, 25.0, 1.0, 1.0, 0, 0, NULL);"
+        "CREATE TABLE Tbl_Cell(ID INTEGER PRIMARY KEY ASC, Name TEXT, Parent INTEGER, SortId INTEGER,"
+        " DataType INTEGER, SubType INTEGER, MeasConditions BLOB, Modified DATETIME, DbFlags INTEGER,"
+        " LastMeasured DATETIME);"
+        "INSERT INTO Tbl_Cell VALUES(5, 'Overall', 2, 0, 1, 0, X'01000000' || zeroblob(2048), NULL, 0, NULL);"
+        "CREATE TABLE Tbl_Images(ID INTEGER PRIMARY KEY ASC, Name TEXT, Type INTEGER, Note TEXT, ImgHeader BLOB,"
+        " ImgData BLOB);"
+        "INSERT INTO Tbl_Images(Name, Type, Note) VALUES('Library', 2, 'kept');"
+        "CREATE TABLE Tbl_CellBands(ID INTEGER PRIMARY KEY ASC, CellId INTEGER, Name TEXT, EvalType INTEGER,"
+        " FMin REAL, FMax REAL, UnitType INTEGER, IsBranch INTEGER);"
+        "CREATE TABLE Tbl_LimitGroups(ID INTEGER PRIMARY KEY ASC, Name TEXT, DataCellId INTEGER, BandId INTEGER,"
+        " StateId INTEGER, ConversType INTEGER, UnitId BLOB, OneLastValId REAL, LastValCnt INTEGER,"
+        " DetectType INTEGER, L3Val REAL, L2Val REAL, L1Val REAL, H1Val REAL, H2Val REAL, H3Val REAL,"
+        " LimitsValid BLOB, ChangeType INTEGER, LimitGType INTEGER, LimitDetectTp INTEGER);"
+        "CREATE TABLE Tbl_LimitLevels(ID INTEGER PRIMARY KEY ASC, LimitGroupId INTEGER, AlertType INTEGER,"
+        " L3DownEnable INTEGER, L3ToL2 INTEGER, L2ToL1 INTEGER, L1ToH1 INTEGER, H1ToH2 INTEGER, H2ToH3 INTEGER,"
+        " H3Up INTEGER);"));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(Upgrade, VersionFourFileIsCopiedBeforeAnythingChangesIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool backupPossible;
+    };
+    const std::vector<Case> cases = {{"backup made", true}, {"backup impossible", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir(path + ".bkp").removeRecursively();
+        QFile::remove(path + ".bkp");
+        prompts = dbtest::ScriptedPrompts();
+        ASSERT_EQ(MakeVersionFourFile(path), QString());
+        ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
+        const QByteArray before = FileBytes(path);
+        // A folder in the way of the copy makes it fail for every user.
+        if (!c.backupPossible)
+            ASSERT_TRUE(QDir().mkpath(path + ".bkp"));
+
+        auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        db->SetDbFilePath(path);
+        int code = 1;
+        const bool opened = db->Open(code, false, nullptr);
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        if (!c.backupPossible) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(code, 0);
+            db.reset();
+            EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
+            continue;
+        }
+        ASSERT_TRUE(opened) << sink.texts.join('|').toStdString();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(db->Version, 10);
+        EXPECT_EQ(db->Route_Format, 0);
+        db.reset();
+
+        EXPECT_TRUE(FileBytes(path + ".bkp") == before) << "the backup is not the file as it was";
+        EXPECT_EQ(Query(path, "PRAGMA integrity_check"), QStringList{"ok"});
+        EXPECT_EQ(Query(path, "SELECT Version, PVX_Version FROM Tbl_Info"), QStringList{"10|20601"});
+        // Stages B to D ran, stage A did not: the version was read as 4.
+        EXPECT_EQ(Query(path, "SELECT Type, Note FROM Tbl_Images WHERE Name = 'Library'"), QStringList{"2|kept"});
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Tbl_Cell_Stat_5'"),
+                  QStringList{"1"});
+        EXPECT_EQ(Query(path, "SELECT count(*) FROM pragma_table_info('Tbl_Cell') WHERE name = 'Limits'"),
+                  QStringList{"1"});
+    }
+}
+
 TEST_F(Upgrade, NoUpgradeWithoutBackup)
 {
     BuildOldDb(4);
