@@ -46,7 +46,13 @@ int WideToInt(const QString& text)
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-// The C form that WriteFloat writes; the whole text must be the number.
+const QString kFormatSection = QStringLiteral("FileFormat_v2");
+const QString kNumberFormatKey = QStringLiteral("NumberFormat");
+const QString kCNumberFormat = QStringLiteral("C");
+// Significant digits of the locale form of reals in older files.
+constexpr int kLocaleFormDigits = 4;
+
+// The C form of reals in a marked file; the whole text must be the number.
 bool ParseCFormFloat(const QString& text, float& value)
 {
     const QByteArray bytes = text.toLatin1();
@@ -155,17 +161,26 @@ bool cIniRW::ReadFloat(const QString& section, const QString& key, float& field,
         return false;
     }
     float value = 0.0f;
-    if (ParseCFormFloat(text, value) || TryParseFloat(text, value)) {
-        field = value;
-        return true;
-    }
-    field = def;
-    return false;
+    const bool ok = HasCNumberFormat() ? ParseCFormFloat(text, value) : TryParseFloat(text, value);
+    field = ok ? value : def;
+    return ok;
 }
 
 bool cIniRW::WriteFloat(const QString& section, const QString& key, float value) const
 {
-    return WriteString(section, key, FormatCFormFloat(value));
+    const QString text = HasCNumberFormat() ? FormatCFormFloat(value) : FormatNumberF(value, kLocaleFormDigits);
+    return WriteString(section, key, text);
+}
+
+bool cIniRW::HasCNumberFormat() const
+{
+    QString marker;
+    return ReadString(kFormatSection, kNumberFormatKey, marker, QString()) && marker == kCNumberFormat;
+}
+
+bool cIniRW::WriteCNumberFormatMarker() const
+{
+    return WriteString(kFormatSection, kNumberFormatKey, kCNumberFormat);
 }
 
 bool cIniRW::ReadStringPair(const QString& section, const QString& key, CStringPair& field,

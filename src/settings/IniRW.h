@@ -43,9 +43,13 @@ struct LOGFONT
 // A key written with an empty value reads as absent. Writes return whether
 // the file could be written.
 //
-// Reals are written in the C form (a point, no grouping) with the shortest
-// digits that read back the same float; older files hold the user's locale
-// form with 4 significant digits, which is read as well.
+// Reals come in two forms, told apart by a marker key of our own (section
+// "FileFormat_v2", key "NumberFormat", value "C"): a marked file holds them in
+// the C form (a point, no grouping, the shortest digits that read back the
+// same float); a file without the marker is an older one, whose reals are in
+// the user's locale form with grouping and 4 significant digits ("1.000" is
+// 1000 under a German locale). Each file is read and written in its own form,
+// so that its reals never mix; the user settings mark the file as they save it.
 class cIniRW
 {
 public:
@@ -66,6 +70,11 @@ public:
 
     bool ReadFloat(const QString& section, const QString& key, float& field, float def) const;
     bool WriteFloat(const QString& section, const QString& key, float value) const;
+    // Whether the file carries the marker of the C form of reals.
+    bool HasCNumberFormat() const;
+    // Marks the file: from then on every real is read and written in the C form.
+    // Only for a writer that writes every real of the file right after.
+    bool WriteCNumberFormatMarker() const;
 
     // "first;second"; a piece missing from the text keeps the member's current value.
     bool ReadStringPair(const QString& section, const QString& key, CStringPair& field, const CStringPair& def) const;

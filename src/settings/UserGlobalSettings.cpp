@@ -293,9 +293,11 @@ bool cUserGlobalSettings::Save()
         return false;
 
     m_saveTarget = temp;
+    // Every real is written below, so the copy can take the C form as a whole.
+    bool ok = WriteCNumberFormatMarker();
     Saver saver(*this);
     Exchange(saver, true);
-    bool ok = saver.AllWritten();
+    ok = saver.AllWritten() && ok;
     if (m_graphColorsWriter)
         ok = m_graphColorsWriter(*this) && ok;
     m_saveTarget.clear();

@@ -114,6 +114,8 @@ TEST_F(IniRWTest, IntegerAndFlagTexts)
 TEST_F(IniRWTest, RealsRoundTripInTheCForm)
 {
     const std::vector<float> values = {0.666f, 1e-5f, 0.00005f, -123456.79f, 3.0f, FLT_MAX, -FLT_MIN, 0.0f, 1.0f / 3};
+    ASSERT_TRUE(ini_.WriteCNumberFormatMarker());
+    ASSERT_TRUE(ini_.HasCNumberFormat());
     for (const QString& decimal : {QStringLiteral("."), QStringLiteral(",")}) {
         UseLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","));
         for (const float x : values) {
@@ -125,6 +127,36 @@ TEST_F(IniRWTest, RealsRoundTripInTheCForm)
             EXPECT_TRUE(ini_.ReadFloat(kSec, key_, back, 99)) << x;
             EXPECT_EQ(back, x) << text.toStdString();
         }
+    }
+}
+
+// A file without the marker keeps the locale form with 4 significant digits
+// and grouping, so that its older reals and the new ones read alike.
+TEST_F(IniRWTest, RealsOfAnUnmarkedFileKeepTheLocaleForm)
+{
+    struct Case
+    {
+        const char* decimal;
+        const char* thousands;
+        float value;
+        const char* text;
+        float back;
+    };
+    const std::vector<Case> cases = {
+        {",", ".", 2500.0f, "2.500", 2500.0f},
+        {",", ".", 0.666f, "0,666", 0.666f},
+        {".", ",", 12345.0f, "12,345", 12345.0f},
+    };
+    for (const Case& c : cases) {
+        UseLocale(QString::fromLatin1(c.decimal), QString::fromLatin1(c.thousands));
+        ASSERT_TRUE(ini_.WriteFloat(kSec, key_, c.value));
+        EXPECT_FALSE(ini_.HasCNumberFormat());
+        QString text;
+        ini_.ReadString(kSec, key_, text, QString());
+        EXPECT_EQ(text.toStdString(), c.text);
+        float back = 0;
+        EXPECT_TRUE(ini_.ReadFloat(kSec, key_, back, 99));
+        EXPECT_EQ(back, c.back);
     }
 }
 

@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -44,7 +42,6 @@ protected:
 
     void TearDown() override
     {
-        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         platform::SetProgramFolderOverride(QString());
         platform::SetCommonAppDataOverride(QString());
         ResetDataFolderForTests();
@@ -174,12 +171,14 @@ TEST_F(UserSettingsTest, MissingFileGivesDefaultsAndSaveWritesThem)
     for (const Case& c : cases)
         EXPECT_EQ(Raw(c.section, c.key), QString::fromUtf8(c.stored)) << c.section << "/" << c.key;
     EXPECT_EQ(Raw("Other_v2", "UserDbDir"), GetDbFolder());
-    // Every stored key of the tables, in fifteen sections.
+    // Every stored key of the tables, in fifteen sections, and the marker of
+    // the C form of reals in a section of its own.
+    EXPECT_EQ(Raw("FileFormat_v2", "NumberFormat"), QStringLiteral("C"));
     int keys = 0;
     for (const QString& section : platform::ProfileSectionNames(cfg))
         keys += static_cast<int>(platform::ProfileSectionKeys(cfg, section).size());
-    EXPECT_EQ(platform::ProfileSectionNames(cfg).size(), 15);
-    EXPECT_EQ(keys, 105);
+    EXPECT_EQ(platform::ProfileSectionNames(cfg).size(), 15 + 1);
+    EXPECT_EQ(keys, 105 + 1);
 }
 
 // Every kind survives Save and Load unchanged: Load of the saved file, saved
@@ -306,24 +305,24 @@ TEST_F(UserSettingsTest, SaveReplacesTheFileInOneStep)
     EXPECT_EQ(s.GetFilePath(), cfg);
 }
 
+// A regular file where the data folder should be: no user, root included, can
+// create cfg.ini or its copy below it. The file in the way stays as it was and
+// nothing is left beside it.
 TEST_F(UserSettingsTest, UnwritableFolderKeepsTheOldFile)
 {
-    MakeDataFolder();
-    Put("Cursor_v2", "HarmonicCount", QStringLiteral("5"));
-    const QByteArray before = Bytes(cfg);
-    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0555), 0);
-    QFile probe(data + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        probe.remove();
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    const QByteArray before = "[Cursor_v2]\nHarmonicCount=5\n";
+    {
+        QFile blocker(data);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        ASSERT_EQ(blocker.write(before), before.size());
     }
     cUserGlobalSettings s;
     s.Load();
     s.HarmonicCount = 11;
     EXPECT_FALSE(s.Save());
-    EXPECT_EQ(Bytes(cfg), before);
-    EXPECT_EQ(DataFolderEntries(), QStringList{QStringLiteral("cfg.ini")});
+    EXPECT_EQ(Bytes(data), before);
+    EXPECT_EQ(QDir(common).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("PVX")});
 }
 
 TEST_F(UserSettingsTest, NoDataFolderWritesNothing)
