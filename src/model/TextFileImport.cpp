@@ -23,12 +23,14 @@ namespace {
 
 constexpr float kFloatMax = 3.4028235e38f;
 
-// One field as a number; the line's carriage return is no part of it.
-bool ReadNumber(QString field, double& value)
+// A field as the import reads it: its leading number in the user's number
+// format, so a unit after it ("1.25 Hz") or blanks and tabs around it do not
+// matter, and a field without a number reads as 0. False only for a value that
+// cannot be stored (beyond the range of the item).
+bool ReadNumber(const QString& field, double& value)
 {
-    if (field.endsWith(QLatin1Char('\r')))
-        field.chop(1);
-    return TryParseDouble(field, value) && std::isfinite(value);
+    value = ParseDouble(field);
+    return std::isfinite(value);
 }
 
 bool ReadFloat(const QString& field, float& value)
@@ -127,7 +129,7 @@ bool ParseTextImport(const QByteArray& text, TextImportKind kind, TextImportData
         else if (spectrum && !ReadFloat(fields[2], phase))
             bad = 2;
         if (bad >= 0) {
-            error = QStringLiteral("Line %1: field %2 (\"%3\") is not a number.")
+            error = QStringLiteral("Line %1: field %2 (\"%3\") is beyond the range of a stored value.")
                         .arg(lineNumber)
                         .arg(bad + 1)
                         .arg(fields[bad].trimmed());

@@ -2,6 +2,7 @@
 
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"
+#include "model/dbinterface/MeasBlob.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,7 +161,9 @@ TEST_F(TextImportStoreTest, StoresOneRecordPerFile)
         {"envelope time with short lines, no final line feed", 10, ",", "t;v\n0;3\n1\n0,001;-2;x\n;\n0,002;1", true,
          {{3.0f, 0}, {-2.0f, 0}, {1.0f, 0}}, 1.0, ""},
         {"heading only", 7, ".", "Frequency;Amplitude;Phase\n", true, {}, 1.0, ""},
-        {"text in a number field", 9, ".", "t;v\n0;1\n0.1;one\n", false, {}, 0, "Line 3: field 2"},
+        {"text in a number field reads as 0", 9, ".", "t;v\n0;1\n0.1;one\n", true, {{1.0f, 0}, {0.0f, 0}}, 1.0, ""},
+        {"units and tabs around the numbers", 7, ".", "f;a;p\n0 Hz;\t1.25 mm/s\t;10 deg\n", true, {{1.25f, 10.0f}},
+         1.0, ""},
         {"no line feed", 7, ".", "Frequency;Amplitude;Phase", false, {}, 0, "no line feed"},
         {"orbit cell", 12, ".", "x;y\n1;2\n", false, {}, 0, ""},
     };
@@ -239,6 +244,51 @@ TEST_F(TextImportStoreTest, StoresOneRecordPerFile)
         EXPECT_EQ(st.wSecond, 5);
         EXPECT_EQ(st.wMilliseconds, 250);
     }
+}
+
+// The row as the writer leaves it: each of the REAL columns Min2, Max2, DC_A and
+// DC_B holds the 8 bytes of the header from that member on (so Min2 carries
+// Max1 in its upper half, DC_B the instrument), and the blob holds the raw items.
+TEST_F(TextImportStoreTest, SpectrumRowHoldsTheHeaderImagesAndTheItems)
+{
+    CDataCell* cell = AddCell(7, QStringLiteral("Spectrum"));
+    ASSERT_TRUE(ImportCellTextFile(cell, WriteFile(QStringLiteral("images.csv"), "f;a;p\n0;1.25;10\n0.5;2.5;370\n")));
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open16(db->GetConnectionText().utf16(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw,
+                                 "SELECT Min2, Max2, DC_A, DC_B, typeof(Min2) || typeof(Max2) || typeof(DC_A) || "
+                                 "typeof(DC_B), Size, length(Data), hex(substr(Data, 1, 4)), Data FROM Tbl_Cell_Dyns "
+                                 "WHERE CellId = ?",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int(stmt, 1, cell->ID);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    struct Image
+    {
+        const char* column;
+        std::uint64_t bits;
+    };
+    const std::vector<Image> images = {
+        {"Min2", std::uint64_t(std::bit_cast<std::uint32_t>(2.5f)) << 32}, // Min2 0, then Max1
+        {"Max2", 0},                                                         // Max2 0, FirstLineFreq 0
+        {"DC_A", 0},                                                         // DC_A 0, DC_B 0
+        {"DC_B", std::uint64_t(2) << 32},                                   // DC_B 0, Instrument 2
+    };
+    for (int i = 0; i < int(images.size()); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(sqlite3_column_double(stmt, i)), images[i].bits) << images[i].column;
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)), "realrealrealreal");
+    // The blob: the length of the raw items (two of 9 bytes), then their packed form.
+    EXPECT_EQ(sqlite3_column_int(stmt, 5), sqlite3_column_int(stmt, 6));
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 7)), "12000000");
+    std::vector<std::uint8_t> items;
+    ASSERT_TRUE(UnpackBlob(sqlite3_column_blob(stmt, 8), std::uint32_t(sqlite3_column_bytes(stmt, 8)), items));
+    // 1.25, 10 degrees, status 0; 2.5, 370 degrees brought to 10, status 0.
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(items.data()), qsizetype(items.size())).toHex(),
+              QByteArray("0000a03f0000204100" "0000204000002041" "00"));
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
 }
 
 TEST_F(TextImportStoreTest, MissingFileOrDatabaseStoresNothing)
