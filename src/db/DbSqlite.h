@@ -109,9 +109,6 @@ public:
     bool ReadDynRecordLabels(CDataCell* cell, int recordId, Labels& labels) override;
     bool DynRecordExists(CDataCell* cell, int recordId) override;
     int GetNewDbRouteFormat() override;
-    // Shared tables when Route_Format is 1, else the cell's own tables by its ID.
-    QString GetStatTableName(CDataCell* cell) override;
-    QString GetDynTableName(CDataCell* cell) override;
 
     // Dynamic records (DbSqliteDyn.cpp). The six REAL columns Min1 ... DC_B hold
     // 8-byte images of the header; an image that a REAL cannot carry bit for bit
@@ -120,7 +117,6 @@ public:
                        unsigned char*& data, int& dataLength, int& form) override;
     bool SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
                        const unsigned char* blob, int blobLength, int form) override;
-    bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time) override;
     bool UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
                                const FILETIME* time) override;
     bool CountDynRecords(CDataCell* cell, int& count) override;

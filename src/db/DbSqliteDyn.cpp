@@ -280,12 +280,6 @@ bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& ti
     return true;
 }
 
-bool DB_SQLite::HasDynRecordAtTime(CDataCell* cell, const FILETIME& time)
-{
-    auto* dynamic = dynamic_cast<CDataCellDynamic*>(cell);
-    return dynamic && dynamic->IsDynamic() && dynamic->HasRecordAtTime(time);
-}
-
 bool DB_SQLite::UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
                                       const FILETIME* time)
 {

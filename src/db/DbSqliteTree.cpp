@@ -515,17 +515,3 @@ bool DB_SQLite::DynRecordExists(CDataCell* cell, int recordId)
 }
 
 int DB_SQLite::GetNewDbRouteFormat() { return 1; }
-
-QString DB_SQLite::GetStatTableName(CDataCell* cell)
-{
-    if (Route_Format == 1)
-        return QStringLiteral("Tbl_Cell_Stats");
-    return cell ? QStringLiteral("Tbl_Cell_Stat_%1").arg(cell->ID) : QString();
-}
-
-QString DB_SQLite::GetDynTableName(CDataCell* cell)
-{
-    if (Route_Format == 1)
-        return QStringLiteral("Tbl_Cell_Dyns");
-    return cell ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(cell->ID) : QString();
-}

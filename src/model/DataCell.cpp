@@ -460,6 +460,7 @@ bool CDataCell::SetEnableInOnline(int enable)
 }
 
 bool CDataCell::ImportTextFile(const QString&) { return false; }
+bool CDataCell::HasRecordAtTime(const FILETIME&) { return false; }
 
 void CDataCell::LoadFromRow(const CellItemRec& row)
 {

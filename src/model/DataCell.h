@@ -199,6 +199,8 @@ public:
     virtual int GetEnableInOnline() const;
     virtual bool SetEnableInOnline(int enable);
     virtual bool ImportTextFile(const QString& path);
+    // A stored record has exactly this time; the dynamic kinds search their headers.
+    virtual bool HasRecordAtTime(const FILETIME& time);
 
     // Takes the row's fields and records; Parent and the measurement
     // conditions stay as they are. I_Db::ReadCell re-reads a cell with it.

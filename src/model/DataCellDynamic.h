@@ -65,7 +65,7 @@ public:
     // A new copy of all entries (delete[]; null for none); loads the cache first.
     bool GetRecordHeaders(DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double fromPercent,
                           double toPercent);
-    bool HasRecordAtTime(const FILETIME& time);
+    bool HasRecordAtTime(const FILETIME& time) override;
     bool GetRecordInfo(int recordId, DynRecordHeader& header);
 
     // Changes of one stored record (id > 0), written to the database and then

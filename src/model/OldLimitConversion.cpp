@@ -152,10 +152,8 @@ bool ImportOldLimitPacks(CDataCell* cell, const OldBandIdMap* map)
 
     // Only a saved cell owns rows; the group read of id 0 would take every cell's.
     std::vector<LimitGroupRec> groups;
-    if (cell->ID >= 1 && !db->ReadCellLimitGroups(cell->ID, 4, groups)) {
-        groups.clear();
+    if (cell->ID >= 1 && !db->ReadLimitGroups(cell->ID, groups))
         ok = false;
-    }
 
     std::vector<std::unique_ptr<LimitsPack>> newPacks;
     for (const LimitGroupRec& group : groups) {

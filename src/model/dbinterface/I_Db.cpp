@@ -1,5 +1,7 @@
 #include "model/dbinterface/I_Db.h"
 
+#include "model/DataCell.h"
+#include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/StatBlockInfo.h"
 #include "model/dbinterface/TreeMarkRec.h"
@@ -105,8 +107,20 @@ bool I_Db::SetIntervals(int statInterval, int dynInterval)
 
 bool I_Db::CreateOrUpgradeTable(const QString&, const DbColumnDef*, int, bool) { return false; }
 bool I_Db::CreateIndex(const QString&, const DbColumnDef*, int) { return true; }
-QString I_Db::GetStatTableName(CDataCell*) { return QString(); }
-QString I_Db::GetDynTableName(CDataCell*) { return QString(); }
+
+QString I_Db::GetStatTableName(CDataCell* cell) const
+{
+    if (Route_Format == 1)
+        return QStringLiteral("Tbl_Cell_Stats");
+    return cell ? QStringLiteral("Tbl_Cell_Stat_%1").arg(cell->ID) : QString();
+}
+
+QString I_Db::GetDynTableName(CDataCell* cell) const
+{
+    if (Route_Format == 1)
+        return QStringLiteral("Tbl_Cell_Dyns");
+    return cell ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(cell->ID) : QString();
+}
 
 bool I_Db::ReadVersion(int&, int&, int&) { return false; }
 bool I_Db::WriteVersion(int, int) { return false; }
@@ -170,7 +184,10 @@ bool I_Db::SaveDynRecord(CDataCell*, int&, const FILETIME&, const DynRecordHeade
 {
     return false;
 }
-bool I_Db::HasDynRecordAtTime(CDataCell*, const FILETIME&) { return false; }
+bool I_Db::HasDynRecordAtTime(CDataCell* cell, const FILETIME& time)
+{
+    return cell && cell->IsDynamic() && cell->HasRecordAtTime(time);
+}
 bool I_Db::UpdateDynRecordParams(CDataCell*, int, const DynRecordHeader&, const FILETIME*) { return false; }
 bool I_Db::CountDynRecords(CDataCell*, int&) { return false; }
 bool I_Db::DeleteDynRecordsByIds(CDataCell*, const int*, int, I_InfoWnd*, double, double) { return false; }
@@ -237,6 +254,15 @@ bool I_Db::FindImageIdByName(const QString&, int&) { return false; }
 bool I_Db::RetypeAllImages() { return false; }
 
 bool I_Db::ReadCellLimitGroups(int, int, std::vector<LimitGroupRec>&) { return false; }
+
+bool I_Db::ReadLimitGroups(int cellId, std::vector<LimitGroupRec>& groups)
+{
+    // Kind 4: the groups of every kind.
+    const bool ok = cellId < 1 ? ReadAllLimitGroups(groups) : ReadCellLimitGroups(cellId, 4, groups);
+    if (!ok)
+        groups.clear();
+    return ok;
+}
 bool I_Db::ReadAllLimitGroups(std::vector<LimitGroupRec>&) { return false; }
 bool I_Db::SaveLimitGroup(LimitGroupRec&) { return false; }
 bool I_Db::DeleteAllLimitGroups() { return false; }

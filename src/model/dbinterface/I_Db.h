@@ -124,8 +124,11 @@ public:
     virtual bool CreateOrUpgradeTable(const QString& table, const DbColumnDef* columns, int count, bool flag);
     // A back end without indexes keeps this: true, nothing created.
     virtual bool CreateIndex(const QString& table, const DbColumnDef* columns, int count);
-    virtual QString GetStatTableName(CDataCell* cell);
-    virtual QString GetDynTableName(CDataCell* cell);
+    // The tables of a cell's static value blocks and dynamic records: the shared
+    // ones when Route_Format is 1, else the cell's own by its ID. One body for
+    // every back end.
+    QString GetStatTableName(CDataCell* cell) const;
+    QString GetDynTableName(CDataCell* cell) const;
 
     // Tbl_Info.
     virtual bool ReadVersion(int& version, int& pvxVersion, int& routeFormat);
@@ -171,7 +174,9 @@ public:
                                unsigned char*& data, int& dataLength, int& form);
     virtual bool SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time,
                                const DynRecordHeader& header, const unsigned char* blob, int blobLength, int form);
-    virtual bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time);
+    // A stored record of the dynamic cell has exactly this time (to the
+    // millisecond); searched in the cell's headers, loaded through the cell.
+    bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time);
     // time may be null: the stored time stays.
     virtual bool UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
                                        const FILETIME* time);
@@ -232,7 +237,9 @@ public:
     virtual bool FindImageIdByName(const QString& name, int& id);
     virtual bool RetypeAllImages();
 
-    // Old limit tables.
+    // Old limit tables. ReadLimitGroups: a cell id below 1 reads every group,
+    // another the cell's groups of all kinds; a failed read empties the vector.
+    bool ReadLimitGroups(int cellId, std::vector<LimitGroupRec>& groups);
     virtual bool ReadCellLimitGroups(int cellId, int kind, std::vector<LimitGroupRec>& groups);
     virtual bool ReadAllLimitGroups(std::vector<LimitGroupRec>& groups);
     virtual bool SaveLimitGroup(LimitGroupRec& group);
