@@ -34,10 +34,16 @@ LocalDateTime CurrentLocalTime()
         if (clock)
             return clock();
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
+    return ToLocalDateTime(QDateTime::currentDateTime());
+}
+
+LocalDateTime ToLocalDateTime(const QDateTime& local)
+{
     LocalDateTime result;
+    if (!local.isValid())
+        return result;
+    const QDate date = local.date();
+    const QTime time = local.time();
     result.year = date.year();
     result.month = date.month();
     result.day = date.day();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+class QDateTime;
+
 namespace platform {
 
 // Local wall-clock date and time as the calendar shows it; no time zone is involved.
@@ -20,6 +22,10 @@ struct LocalDateTime
 
 // The present local time (QDateTime::currentDateTime() fields), or the test clock when set.
 LocalDateTime CurrentLocalTime();
+
+// The calendar fields of a local date and time; an invalid input gives the
+// fields of 2000-01-01 00:00.
+LocalDateTime ToLocalDateTime(const QDateTime& local);
 
 // Milliseconds of a steady clock, for time-outs and intervals only.
 std::int64_t SteadyMilliseconds();

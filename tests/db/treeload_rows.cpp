@@ -151,8 +151,7 @@ TEST_F(TreeLoad, UnreachableRowsAreLeftOutAndFreed)
 TEST_F(TreeLoad, CellsOfUnknownKindsAreSkipped)
 {
     std::unique_ptr<CDataCell> probe(CreateDataCellFromRow(&db, Cell(1, 1, DCK_Wideband, 0)));
-    if (!probe)
-        GTEST_SKIP() << "the data-cell kinds are not built by the factory yet";
+    ASSERT_NE(probe, nullptr) << "the factory builds no cell of a known kind";
     const std::vector<TreeItemRec> rows = {Branch(1, 0), Branch(2, 1)};
     ASSERT_TRUE(BuildBranchTree(db, rows.data(), int(rows.size()), map, nullptr, 0, 20));
     std::vector<CellItemRec> cells = {Cell(10, 1, DCK_Spec, 1000), Cell(11, 2, 0, 1000), Cell(12, 2, 21, 2000),

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -307,12 +308,41 @@ TEST_F(GraphWorkerTest, DestroyingDuringAPassCancelsItAndEndsTheThread)
     EXPECT_TRUE(DeliveredMessages().empty());
 }
 
+// Set when the thread that last touched it ends: the worker thread marks itself
+// in Load, so its end is seen without a look into the class.
+struct ThreadEndMark
+{
+    std::atomic<bool>* ended = nullptr;
+    ~ThreadEndMark()
+    {
+        if (ended)
+            ended->store(true);
+    }
+};
+thread_local ThreadEndMark t_threadEnd;
+
 TEST_F(GraphWorkerTest, DestroyingAnIdleWorkerEndsTheThread)
 {
-    auto idle = std::make_unique<RecordingWorker>();
+    struct MarkingWorker : RecordingWorker
+    {
+        explicit MarkingWorker(std::atomic<bool>* ended) : m_ended(ended) {}
+        bool Load() override
+        {
+            t_threadEnd.ended = m_ended;
+            return RecordingWorker::Load();
+        }
+        std::atomic<bool>* m_ended;
+    };
+    std::atomic<bool> ended{false};
+    auto idle = std::make_unique<MarkingWorker>(&ended);
     idle->SetEnabled(true);
+    ASSERT_TRUE(idle->Request(2));
+    ASSERT_TRUE(idle->WaitForCount(1));
+    idle->Cancel();
+    ASSERT_EQ(idle->GetState(), 1);
+    EXPECT_FALSE(ended.load()); // idle, not ended
     idle.reset();
-    SUCCEED();
+    EXPECT_TRUE(ended.load());
 }
 
 TEST_F(GraphWorkerTest, StoppedWorkerRefusesRequests)

@@ -15,19 +15,47 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
-TEST(Clock, OverrideReplacesAndRestoresTheRealClock)
+TEST(Clock, CalendarFieldsOfFixedTimes)
 {
-    platform::LocalDateTime fixed;
-    fixed.year = 2014;
-    fixed.month = 3;
-    fixed.day = 9;
-    fixed.hour = 23;
-    fixed.minute = 59;
-    fixed.second = 58;
-    fixed.millisecond = 999;
-    fixed.dayOfWeek = 0;
+    struct Case
+    {
+        QDateTime local;
+        platform::LocalDateTime fields;
+    };
+    const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    };
+    const std::vector<Case> cases = {
+        {at(2000, 1, 1, 0, 0, 0, 0), {2000, 1, 1, 0, 0, 0, 0, 6}},          // a Saturday
+        {at(2014, 3, 9, 23, 59, 58, 999), {2014, 3, 9, 23, 59, 58, 999, 0}}, // a Sunday, just before midnight
+        {at(2024, 2, 29, 12, 34, 56, 789), {2024, 2, 29, 12, 34, 56, 789, 4}},
+        {at(1999, 12, 31, 1, 2, 3, 4), {1999, 12, 31, 1, 2, 3, 4, 5}},
+        {QDateTime(), {2000, 1, 1, 0, 0, 0, 0, 6}}, // invalid: the zero of our time values
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.local.toString(Qt::ISODateWithMs).toStdString());
+        const platform::LocalDateTime got = platform::ToLocalDateTime(c.local);
+        EXPECT_EQ(got.year, c.fields.year);
+        EXPECT_EQ(got.month, c.fields.month);
+        EXPECT_EQ(got.day, c.fields.day);
+        EXPECT_EQ(got.hour, c.fields.hour);
+        EXPECT_EQ(got.minute, c.fields.minute);
+        EXPECT_EQ(got.second, c.fields.second);
+        EXPECT_EQ(got.millisecond, c.fields.millisecond);
+        EXPECT_EQ(got.dayOfWeek, c.fields.dayOfWeek);
+    }
+}
+
+// The live reading only for plausibility: one reading, consistent in itself,
+// so that no second clock read can race midnight.
+TEST(Clock, OverrideReplacesAndRestoresTheLiveClock)
+{
+    const platform::LocalDateTime fixed{2014, 3, 9, 23, 59, 58, 999, 0};
     platform::SetClockOverride([fixed] { return fixed; });
     const platform::LocalDateTime got = platform::CurrentLocalTime();
     EXPECT_EQ(got.year, 2014);
@@ -35,19 +63,25 @@ TEST(Clock, OverrideReplacesAndRestoresTheRealClock)
     EXPECT_EQ(got.millisecond, 999);
     platform::SetClockOverride({});
 
-    const QDateTime before = QDateTime::currentDateTime();
     const platform::LocalDateTime now = platform::CurrentLocalTime();
-    EXPECT_EQ(now.year, before.date().year());
-    EXPECT_EQ(now.dayOfWeek, before.date().dayOfWeek() % 7);
-    EXPECT_GE(now.month, 1);
-    EXPECT_LE(now.month, 12);
+    const QDate date(now.year, now.month, now.day);
+    ASSERT_TRUE(date.isValid()) << now.year << "-" << now.month << "-" << now.day;
+    EXPECT_GE(now.year, 2024);
+    EXPECT_EQ(now.dayOfWeek, date.dayOfWeek() % 7);
+    EXPECT_TRUE(QTime::isValid(now.hour, now.minute, now.second, now.millisecond));
 }
 
-TEST(Clock, SteadyMillisecondsNeverGoBack)
+// The steady clock in milliseconds: its reading lies between two readings of
+// the standard steady clock taken around it.
+TEST(Clock, SteadyMillisecondsIsTheSteadyClockInMilliseconds)
 {
-    const std::int64_t a = platform::SteadyMilliseconds();
-    const std::int64_t b = platform::SteadyMilliseconds();
-    EXPECT_LE(a, b);
+    using namespace std::chrono;
+    const auto ms = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+    const std::int64_t before = ms();
+    const std::int64_t reading = platform::SteadyMilliseconds();
+    const std::int64_t after = ms();
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
 }
 
 TEST(Locale, OverrideIsCopiedAndRestored)

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +27,17 @@ long FileSize(const QByteArray& path)
     const long size = std::ftell(f);
     std::fclose(f);
     return size;
+}
+
+// Bytes the allocator has handed out and not taken back.
+size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 }  // namespace
@@ -42,19 +61,24 @@ TEST(ScopeGuards, FileCloseClosesAtEndOfScope)
     EXPECT_EQ(FileSize(path), 10);
 }
 
-// A leak or a double free here is reported by the address sanitizer.
+// A block of 1 MiB, far above anything else the test allocates meanwhile: the
+// allocator's count of bytes in use shows whether the guard freed it.
 TEST(ScopeGuards, MemReleaseFreesBlockAndAcceptsNull)
 {
+    constexpr size_t kBlock = size_t(1) << 20;
+    const size_t before = AllocatedBytes();
     {
         void* block = std::malloc(64);
         ASSERT_NE(block, nullptr);
         std::memset(block, 0xAB, 64);
-        block = std::realloc(block, 4096);
+        block = std::realloc(block, kBlock);
         ASSERT_NE(block, nullptr);
         CMemRelease guard(block);
+        EXPECT_GE(AllocatedBytes(), before + kBlock);
     }
+    EXPECT_LT(AllocatedBytes(), before + kBlock / 2);
     {
-        CMemRelease guard(nullptr);
+        CMemRelease guard(nullptr); // frees nothing, and does not crash
     }
-    SUCCEED();
+    EXPECT_LT(AllocatedBytes(), before + kBlock / 2);
 }
