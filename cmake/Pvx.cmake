@@ -2,6 +2,9 @@
 add_library(pvx_options INTERFACE)
 target_compile_options(pvx_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
 target_compile_definitions(pvx_options INTERFACE QT_NO_KEYWORDS)
+if(PVX_WARNINGS_AS_ERRORS)
+  target_compile_options(pvx_options INTERFACE -Werror)
+endif()
 if(PVX_SANITIZE)
   target_compile_options(pvx_options INTERFACE -fsanitize=address,undefined
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

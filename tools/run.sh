@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release and starts PVX2014 on the default database.
+# Installs what is missing, builds a release of PVX2014 (and only what it needs: no
+# tests, no benchmarks) and starts it on the default database.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$top/build/release"
-exe="$top/build/release/src/app/PVX2014"
-if [ -x "$exe" ]; then
-  exec "$exe" "$@"
+build="$top/build/release"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPVX_BUILD_TESTS=OFF -DPVX_BUILD_BENCH=OFF
+if cmake --build "$build" --target help | grep -q '^PVX2014:'; then
+  cmake --build "$build" --target PVX2014
+  exec "$build/src/app/PVX2014" "$@"
 fi
-echo "PVX2014 is not built yet; the libraries and tests that exist were built:"
-find "$top/build/release" -maxdepth 3 -name '*.a' -printf '  %P\n' | sort
+cmake --build "$build"
+echo "PVX2014 is not built yet; the libraries that exist were built:"
+find "$build" -maxdepth 3 -name '*.a' -printf '  %P\n' | sort

@@ -217,8 +217,9 @@ TEST_F(Upgrade, VersionFourFileIsCopiedBeforeAnythingChangesIt)
         ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
         const QByteArray before = FileBytes(path);
         // A folder in the way of the copy makes it fail for every user.
-        if (!c.backupPossible)
+        if (!c.backupPossible) {
             ASSERT_TRUE(QDir().mkpath(path + ".bkp"));
+        }
 
         auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
         db->SetDbFilePath(path);

@@ -1,8 +1,8 @@
 #include "graph/DrawPrimitives.h"
 #include "graph/Scale.h"
+#include "support/PinnedFont.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -50,18 +50,7 @@ struct Layer
     QPainter painter;
 };
 
-QFont PinnedFont(int pixelSize)
-{
-    static const QString family = [] {
-        const int id =
-            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Arial") : families.first();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+using testsupport::PinnedFont;
 
 QRect InkBox(const QImage& image)
 {

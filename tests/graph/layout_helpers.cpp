@@ -1,10 +1,10 @@
 #include "graph/GraphLayout.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
+#include "support/PinnedFont.h"
 
 #include <QClipboard>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -14,18 +14,7 @@
 
 namespace {
 
-QFont PinnedFont(int pixelSize)
-{
-    static const QString family = [] {
-        const int id =
-            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Arial") : families.first();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+using testsupport::PinnedFont;
 
 int TextWidth(const QFont& font, const QString& text)
 {

@@ -1,8 +1,8 @@
 #include "graph/GraphLayout.h"
 #include "graph/Renderers.h"
+#include "support/PinnedFont.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -14,18 +14,7 @@ namespace {
 constexpr COLORREF kRed = 0x0000FF;
 const QRgb kWhite = qRgb(255, 255, 255);
 
-QFont PinnedFont(int pixelSize)
-{
-    static const QString family = [] {
-        const int id =
-            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Arial") : families.first();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+using testsupport::PinnedFont;
 
 struct Layer
 {

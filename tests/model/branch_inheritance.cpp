@@ -323,8 +323,9 @@ TEST(Branch, AddToSameNamedGroup)
         for (const GroupXml* g : machine2->Groups->GroupVect)
             added += g->MPoints.GetCount();
         EXPECT_EQ(added, r.added);
-        if (r.added)
+        if (r.added) {
             EXPECT_EQ(machine2->Groups->GroupVect.GetAt(0)->MPoints.GetAt(0)->iVal, 33);
+        }
     }
     Machine t;
     EXPECT_FALSE(t.point->AddToSameNamedGroup(nullptr));
