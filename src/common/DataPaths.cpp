@@ -18,7 +18,8 @@ std::mutex& DataFolderMutex()
     return m;
 }
 
-// "---" until resolved, as the original marker.
+// "---" until the folder is resolved, the same text that stands for a missing
+// Data key in paths.ini; a resolved folder is a whole path and never reads so.
 QString& DataFolderCache()
 {
     static QString cache = kUnresolved;

@@ -245,9 +245,9 @@ bool DB_SQLite::ReadVersion(int& version, int& pvxVersion, int& routeFormat)
     std::int32_t v = 0;
     std::int32_t pvx = 0;
     std::int32_t route = 0;
-    const QString sql = hasRouteFormat
-                            ? InfoSql("SELECT Version, PVX_Version, Route_Format, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);")
-                            : InfoSql("SELECT Version, PVX_Version, 0, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);");
+    QString sql = InfoSql("SELECT Version, PVX_Version, Route_Format, ID FROM %s WHERE ID=(SELECT max(ID) FROM %s);");
+    if (!hasRouteFormat)
+        sql.replace(QLatin1String("Route_Format"), QLatin1String("0"));
     if (!SelectOne(sql, {v, pvx, route}))
         return false;
     version = v;

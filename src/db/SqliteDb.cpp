@@ -222,6 +222,29 @@ sqlite3_blob* OpenBlob(sqlite3* db, const QString& table, const QString& column,
     return blob;
 }
 
+struct BlobCloser
+{
+    void operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+};
+using BlobPtr = std::unique_ptr<sqlite3_blob, BlobCloser>;
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The row's blob and the file at path, opened for a copy between them (into the
+// blob when toBlob); false, with nothing left open, when either cannot be opened.
+bool OpenBlobAndFile(sqlite3* db, const QString& table, const QString& column, std::int64_t rowId, bool toBlob,
+                     const QString& path, BlobPtr& blob, FilePtr& file)
+{
+    blob.reset(OpenBlob(db, table, column, rowId, toBlob));
+    if (!blob)
+        return false;
+    file.reset(std::fopen(QFile::encodeName(path).constData(), toBlob ? "rb" : "wb"));
+    if (!file) {
+        blob.reset();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CSqliteDb::CSqliteDb(IDbError* errorSink) : m_errorSink(errorSink), m_stmts(std::make_unique<CSqlStmtCache>()) {}
@@ -681,26 +704,20 @@ bool CSqliteDb::ReadBlobToFile(const QString& table, const QString& column, cons
     std::int64_t rowId = 0;
     if (!ReadRowId(table, row, rowId))
         return false;
-    sqlite3_blob* blob = OpenBlob(m_db, table, column, rowId, false);
-    if (!blob)
+    BlobPtr blob;
+    FilePtr file;
+    if (!OpenBlobAndFile(m_db, table, column, rowId, false, path, blob, file))
         return false;
-    const int length = sqlite3_blob_bytes(blob);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "wb"));
-    if (!file) {
-        sqlite3_blob_close(blob);
-        return false;
-    }
+    const int length = sqlite3_blob_bytes(blob.get());
     unsigned char buffer[kBlobChunk];
     for (int offset = 0; offset < length;) {
         const int chunk = std::min(kBlobChunk, length - offset);
-        if (sqlite3_blob_read(blob, buffer, chunk, offset) != SQLITE_OK ||
-            std::fwrite(buffer, static_cast<std::size_t>(chunk), 1, file.get()) != 1) {
-            sqlite3_blob_close(blob);
+        if (sqlite3_blob_read(blob.get(), buffer, chunk, offset) != SQLITE_OK ||
+            std::fwrite(buffer, static_cast<std::size_t>(chunk), 1, file.get()) != 1)
             return false;
-        }
         offset += chunk;
     }
-    sqlite3_blob_close(blob);
+    blob.reset();
     // A write that fails only when the buffer is flushed is still a failed copy.
     return std::fclose(file.release()) == 0;
 }
@@ -723,25 +740,19 @@ bool CSqliteDb::WriteBlobFromFile(const QString& table, const QString& column, c
                         QStringLiteral(") WHERE ") + row.ToSql() + QLatin1Char(';');
     if (!ExecuteWrite(sql, {}, false))
         return false;
-    sqlite3_blob* blob = OpenBlob(m_db, table, column, rowId, true);
-    if (!blob)
+    BlobPtr blob;
+    FilePtr file;
+    if (!OpenBlobAndFile(m_db, table, column, rowId, true, path, blob, file))
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!file) {
-        sqlite3_blob_close(blob);
-        return false;
-    }
     unsigned char buffer[kBlobChunk];
     for (int offset = 0; offset < length;) {
         const int chunk = std::min(kBlobChunk, length - offset);
         if (std::fread(buffer, static_cast<std::size_t>(chunk), 1, file.get()) != 1 ||
-            sqlite3_blob_write(blob, buffer, chunk, offset) != SQLITE_OK) {
-            sqlite3_blob_close(blob);
+            sqlite3_blob_write(blob.get(), buffer, chunk, offset) != SQLITE_OK)
             return false;
-        }
         offset += chunk;
     }
-    return sqlite3_blob_close(blob) == SQLITE_OK;
+    return sqlite3_blob_close(blob.release()) == SQLITE_OK;
 }
 
 bool CSqliteDb::CopyDatabaseTo(const QString& path)

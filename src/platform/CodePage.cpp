@@ -1,6 +1,8 @@
 #include "platform/CodePage.h"
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 #include <cerrno>
 #include <iconv.h>
@@ -70,6 +72,65 @@ private:
     iconv_t m_cd;
 };
 
+// The output of one conversion: iconv writes at ptr, with left bytes of room.
+struct OutBuffer
+{
+    explicit OutBuffer(qsizetype size) : bytes(size, Qt::Uninitialized), ptr(bytes.data()), left(size_t(size)) {}
+
+    // Doubles the room; the bytes written so far stay.
+    void Grow()
+    {
+        const qsizetype used = ptr - bytes.constData();
+        bytes.resize(qMax<qsizetype>(bytes.size() * 2, used + 16));
+        ptr = bytes.data() + used;
+        left = size_t(bytes.size() - used);
+    }
+    void Put(const char* data, size_t count)
+    {
+        while (left < count)
+            Grow();
+        for (size_t i = 0; i < count; ++i)
+            *ptr++ = data[i];
+        left -= count;
+    }
+    QByteArray Take()
+    {
+        bytes.resize(ptr - bytes.constData());
+        return std::move(bytes);
+    }
+
+    QByteArray bytes;
+    char* ptr;
+    size_t left;
+};
+
+// What to do where iconv refuses the input (EILSEQ: a character it cannot
+// convert; EINVAL: a sequence cut off at the end): skip what the handler
+// consumed and write a replacement into out.
+using RefusedInput = std::function<void(int error, char*& in, size_t& inLeft, OutBuffer& out)>;
+
+// Runs iconv over the whole input, growing out as needed; stateful encodings
+// end with their shift back to the initial state.
+void ConvertAll(iconv_t cd, char* in, size_t inLeft, OutBuffer& out, const RefusedInput& refused)
+{
+    while (inLeft > 0) {
+        if (::iconv(cd, &in, &inLeft, &out.ptr, &out.left) != size_t(-1))
+            break;
+        const int error = errno;
+        if (error == E2BIG)
+            out.Grow();
+        else if (error == EILSEQ || error == EINVAL)
+            refused(error, in, inLeft, out);
+        else
+            break;
+    }
+    for (;;) {
+        if (::iconv(cd, nullptr, nullptr, &out.ptr, &out.left) != size_t(-1) || errno != E2BIG)
+            break;
+        out.Grow();
+    }
+}
+
 } // namespace
 
 unsigned AnsiCodePage()
@@ -116,57 +177,27 @@ QByteArray WideToMultiByte(const QString& text, unsigned codePage, bool* usedDef
         in[2 * i] = char(u & 0xFF);
         in[2 * i + 1] = char(u >> 8);
     }
-    QByteArray out;
-    out.resize(text.size() * 4 + 16);
-    char* inPtr = in.data();
-    size_t inLeft = size_t(in.size());
-    char* outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-
-    auto grow = [&] {
-        const qsizetype used = outPtr - out.data();
-        out.resize(out.size() * 2);
-        outPtr = out.data() + used;
-        outLeft = size_t(out.size() - used);
-    };
-
-    while (inLeft > 0) {
-        const size_t r = ::iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            grow();
-        } else if (errno == EILSEQ || errno == EINVAL) {
-            // Skip one character (a surrogate pair counts as one) and write the default char.
-            size_t skip = 2;
-            const char16_t u = char16_t(uchar(inPtr[0]) | (uchar(inPtr[1]) << 8));
-            if (u >= 0xD800 && u < 0xDC00 && inLeft >= 4) {
-                const char16_t low = char16_t(uchar(inPtr[2]) | (uchar(inPtr[3]) << 8));
-                if (low >= 0xDC00 && low < 0xE000)
-                    skip = 4;
-            }
-            skip = qMin(skip, inLeft);
-            inPtr += skip;
-            inLeft -= skip;
-            if (outLeft < 1)
-                grow();
-            const bool hole = codePage == 1252 && skip == 2 && Is1252Hole(u);
-            *outPtr++ = hole ? char(u) : '?';
-            --outLeft;
-            if (usedDefaultChar && !hole)
-                *usedDefaultChar = true;
-        } else {
-            break;
+    OutBuffer out(text.size() * 4 + 16);
+    const auto refused = [&](int, char*& inPtr, size_t& inLeft, OutBuffer& o) {
+        // Skip one character (a surrogate pair counts as one) and write the default char.
+        size_t skip = 2;
+        const char16_t u = char16_t(uchar(inPtr[0]) | (uchar(inPtr[1]) << 8));
+        if (u >= 0xD800 && u < 0xDC00 && inLeft >= 4) {
+            const char16_t low = char16_t(uchar(inPtr[2]) | (uchar(inPtr[3]) << 8));
+            if (low >= 0xDC00 && low < 0xE000)
+                skip = 4;
         }
-    }
-    // Stateful encodings end with a shift back to the initial state.
-    for (;;) {
-        if (::iconv(conv.get(), nullptr, nullptr, &outPtr, &outLeft) != size_t(-1) || errno != E2BIG)
-            break;
-        grow();
-    }
-    out.resize(outPtr - out.data());
-    return out;
+        skip = qMin(skip, inLeft);
+        inPtr += skip;
+        inLeft -= skip;
+        const bool hole = codePage == 1252 && skip == 2 && Is1252Hole(u);
+        const char replacement = hole ? char(u) : '?';
+        o.Put(&replacement, 1);
+        if (usedDefaultChar && !hole)
+            *usedDefaultChar = true;
+    };
+    ConvertAll(conv.get(), in.data(), size_t(in.size()), out, refused);
+    return out.Take();
 }
 
 QString MultiByteToWide(const QByteArray& bytes, unsigned codePage)
@@ -187,56 +218,28 @@ QString MultiByteToWide(const QByteArray& bytes, unsigned codePage)
     }
 
     QByteArray in = bytes;
-    QByteArray out;
-    out.resize(bytes.size() * 4 + 16);
-    char* inPtr = in.data();
-    size_t inLeft = size_t(in.size());
-    char* outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-
-    auto grow = [&] {
-        const qsizetype used = outPtr - out.data();
-        out.resize(out.size() * 2);
-        outPtr = out.data() + used;
-        outLeft = size_t(out.size() - used);
-    };
-    auto putReplacement = [&] {
-        if (outLeft < 2)
-            grow();
-        *outPtr++ = char(0xFD);
-        *outPtr++ = char(0xFF);
-        outLeft -= 2;
-    };
-
-    while (inLeft > 0) {
-        const size_t r = ::iconv(conv.get(), &inPtr, &inLeft, &outPtr, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            grow();
-        } else if (errno == EILSEQ) {
-            const uchar b = uchar(*inPtr);
-            ++inPtr;
-            --inLeft;
-            if (codePage == 1252 && Is1252Hole(b)) {
-                if (outLeft < 2)
-                    grow();
-                *outPtr++ = char(b);
-                *outPtr++ = 0;
-                outLeft -= 2;
-            } else {
-                putReplacement();
-            }
-        } else if (errno == EINVAL) {
+    OutBuffer out(bytes.size() * 4 + 16);
+    const auto refused = [&](int error, char*& inPtr, size_t& inLeft, OutBuffer& o) {
+        static const char kReplacement[2] = {char(0xFD), char(0xFF)}; // U+FFFD, little-endian
+        if (error == EINVAL) {
             // A truncated multi-byte sequence at the end.
             inLeft = 0;
-            putReplacement();
-        } else {
-            break;
+            o.Put(kReplacement, 2);
+            return;
         }
-    }
-    const qsizetype used = outPtr - out.data();
-    return QString(reinterpret_cast<const QChar*>(out.constData()), used / 2);
+        const uchar b = uchar(*inPtr);
+        ++inPtr;
+        --inLeft;
+        if (codePage == 1252 && Is1252Hole(b)) {
+            const char control[2] = {char(b), 0};
+            o.Put(control, 2);
+        } else {
+            o.Put(kReplacement, 2);
+        }
+    };
+    ConvertAll(conv.get(), in.data(), size_t(in.size()), out, refused);
+    const QByteArray units = out.Take();
+    return QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
 }
 
 } // namespace platform
