@@ -95,28 +95,13 @@ void PauseForWindow(I_InfoWnd* progress)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-// Copies the file byte for byte into an open, empty file.
-bool CopyFileBytes(const QString& path, QFile& target)
-{
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 kChunk = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kChunk);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
-            return false;
-    }
-    return source.error() == QFileDevice::NoError && target.flush();
-}
-
 // A consistent copy of the open database as path + ".bkp", taken before the
 // check writes anything, replacing an older copy only once the new one is
 // complete. While a read transaction holds its snapshot nobody can change the
 // main file under it; when the log is empty that file is the whole database and
-// is copied as it stands. Committed pages still in the log of a collection
-// service sharing the file would be missed by a plain copy: the page copy then
-// takes what the connection sees.
+// is copied as it stands, through the connection's own handle. Committed pages
+// still in the log of a collection service sharing the file would be missed by
+// a plain copy: the page copy then takes what the connection sees.
 bool BackUpSqliteFile(DB_SQLite& db)
 {
     const QString path = db.GetConnectionText();
@@ -139,7 +124,7 @@ bool BackUpSqliteFile(DB_SQLite& db)
         const QFileInfo log(path + QStringLiteral("-wal"));
         logEmpty = !log.exists() || log.size() == 0;
         if (logEmpty)
-            copied = CopyFileBytes(path, partial);
+            copied = db.CopyMainFile(partial) && partial.flush();
     }
     if (began)
         db.Execute(QStringLiteral("ROLLBACK;"));

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -460,6 +462,28 @@ int CSqliteDb::OnBusy(int count)
         m_busyPauseHook(count + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     return 1;
+}
+
+bool CSqliteDb::CopyMainFile(QIODevice& target)
+{
+    std::lock_guard lock(m_lock);
+    sqlite3_file* file = nullptr;
+    if (!m_db || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    constexpr int kChunk = 1 << 16;
+    std::vector<char> buffer(kChunk);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int count = static_cast<int>(std::min<sqlite3_int64>(kChunk, size - offset));
+        if (file->pMethods->xRead(file, buffer.data(), count, offset) != SQLITE_OK ||
+            target.write(buffer.data(), count) != count)
+            return false;
+        offset += count;
+    }
+    return true;
 }
 
 std::int64_t CSqliteDb::GetLastInsertRowId() const

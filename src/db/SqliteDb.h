@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,11 @@ public:
     void SetSteadyClock(std::function<std::int64_t()> clock);
     // Row id of the latest insert on this connection; 0 when there was none.
     std::int64_t GetLastInsertRowId() const;
+    // Appends the main database file, byte for byte, to target, read through the
+    // connection's own file handle: a second handle opened and closed in this
+    // process would drop the connection's file locks. The caller keeps the file
+    // from changing meanwhile (a read transaction with an empty log).
+    bool CopyMainFile(QIODevice& target);
 
     // Runs the first statement of the text, retrying a busy database for 30 s;
     // true when it gave a row or finished.

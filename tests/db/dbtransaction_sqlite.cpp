@@ -325,8 +325,9 @@ TEST_F(DbTransactionSqlite, CommitReportsWhetherTheChangeIsStored)
             CDbTransaction outer(m_db.get());
             auto write = [&](CDbTransaction& scope) {
                 InsertRange(next, next + 1);
-                if (c.spoilCommit)
+                if (c.spoilCommit) {
                     ASSERT_TRUE(m_db->SpoilCommit());
+                }
                 if (c.markFailed)
                     scope.SetFailed();
                 committed = scope.Commit();

@@ -1,5 +1,7 @@
 #include "support/DbTestSupport.h"
 
+#include "db/helpers/SecondProcess.h"
+
 #include "db/TreeLoader.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/Branch.h"
@@ -237,6 +239,13 @@ TEST_F(Upgrade, VersionFourFileIsCopiedBeforeAnythingChangesIt)
         EXPECT_EQ(code, 1);
         EXPECT_EQ(db->Version, 10);
         EXPECT_EQ(db->Route_Format, 0);
+        // The copy kept the connection's file locks: another program that opens
+        // and closes the file meanwhile does not take it for its last user and
+        // removes no log under the open connection.
+        dbtest::HeldLock other;
+        ASSERT_TRUE(other.Take(path));
+        ASSERT_TRUE(other.Release());
+        EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
         db.reset();
 
         EXPECT_TRUE(FileBytes(path + ".bkp") == before) << "the backup is not the file as it was";
