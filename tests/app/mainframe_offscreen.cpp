@@ -34,8 +34,9 @@ protected:
     }
     void TearDown() override
     {
-        if (app)
+        if (app) {
             EXPECT_EQ(app->ExitInstance(), 0);
+        }
         EXPECT_EQ(theMainFrame, nullptr);
         app.reset();
     }

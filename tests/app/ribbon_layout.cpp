@@ -277,12 +277,15 @@ TEST(RibbonIcons, EveryImageOfTheLayoutHasAThemeName)
         for (const RibbonPanel& p : tabs[t].panels) {
             for (const RibbonElement& e : p.elements) {
                 for (int image : {e.smallImage, e.largeImage}) {
-                    if (image >= 0)
+                    if (image >= 0) {
                         EXPECT_FALSE(RibbonIconName(int(t), image).isEmpty()) << "tab " << t << " image " << image;
+                    }
                 }
                 for (const RibbonSubItem& s : e.subItems) {
-                    if (s.smallImage >= 0)
-                        EXPECT_FALSE(RibbonIconName(int(t), s.smallImage).isEmpty()) << "tab " << t << " image " << s.smallImage;
+                    if (s.smallImage >= 0) {
+                        EXPECT_FALSE(RibbonIconName(int(t), s.smallImage).isEmpty())
+                            << "tab " << t << " image " << s.smallImage;
+                    }
                 }
             }
         }

@@ -108,14 +108,14 @@ bool I_Db::SetIntervals(int statInterval, int dynInterval)
 bool I_Db::CreateOrUpgradeTable(const QString&, const DbColumnDef*, int, bool) { return false; }
 bool I_Db::CreateIndex(const QString&, const DbColumnDef*, int) { return true; }
 
-QString I_Db::GetStatTableName(CDataCell* cell) const
+QString I_Db::GetStatTableName(CDataCell* cell)
 {
     if (Route_Format == 1)
         return QStringLiteral("Tbl_Cell_Stats");
     return cell ? QStringLiteral("Tbl_Cell_Stat_%1").arg(cell->ID) : QString();
 }
 
-QString I_Db::GetDynTableName(CDataCell* cell) const
+QString I_Db::GetDynTableName(CDataCell* cell)
 {
     if (Route_Format == 1)
         return QStringLiteral("Tbl_Cell_Dyns");

@@ -125,10 +125,10 @@ public:
     // A back end without indexes keeps this: true, nothing created.
     virtual bool CreateIndex(const QString& table, const DbColumnDef* columns, int count);
     // The tables of a cell's static value blocks and dynamic records: the shared
-    // ones when Route_Format is 1, else the cell's own by its ID. One body for
-    // every back end.
-    QString GetStatTableName(CDataCell* cell) const;
-    QString GetDynTableName(CDataCell* cell) const;
+    // ones when Route_Format is 1, else the cell's own by its ID. A back end
+    // that names its tables in a schema qualifies these names.
+    virtual QString GetStatTableName(CDataCell* cell);
+    virtual QString GetDynTableName(CDataCell* cell);
 
     // Tbl_Info.
     virtual bool ReadVersion(int& version, int& pvxVersion, int& routeFormat);
@@ -176,7 +176,7 @@ public:
                                const DynRecordHeader& header, const unsigned char* blob, int blobLength, int form);
     // A stored record of the dynamic cell has exactly this time (to the
     // millisecond); searched in the cell's headers, loaded through the cell.
-    bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time);
+    virtual bool HasDynRecordAtTime(CDataCell* cell, const FILETIME& time);
     // time may be null: the stored time stays.
     virtual bool UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
                                        const FILETIME* time);
