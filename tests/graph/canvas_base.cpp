@@ -86,8 +86,9 @@ TEST(CanvasWheel, StaticKindZoomsTheSelectedTrendAndItsGroupFollows)
         EXPECT_EQ(y1.max, 10.0);
         EXPECT_EQ(x.max, 100.0);
         ASSERT_EQ(wnd.groupApplied.size(), groups ? 1u : 0u);
-        if (groups)
+        if (groups) {
             EXPECT_EQ(wnd.groupApplied[0].second.max, y2.max);
+        }
         EXPECT_EQ(wnd.stages, std::vector<int>{4});
     }
 }
@@ -129,8 +130,9 @@ TEST(CanvasKeys, EscClearsTheZoomRectangleFirstThenGoesToOverlaysOrTheOwner)
         EXPECT_EQ(wnd.keys, c.ownerKeys);
         EXPECT_EQ(angle.IsHot() != 0, c.angleHot);
         EXPECT_EQ(band.IsHot(), 0);
-        if (c.key == kKeyEscape)
+        if (c.key == kKeyEscape) {
             EXPECT_FALSE(canvas.m_zoomRect.IsSet());
+        }
     }
 }
 

@@ -226,8 +226,9 @@ TEST(CursorPeakJump, ClimbsToThePeakAndLocksItsAmplitude)
         EXPECT_NEAR(cursor.GetX(), c.x, 1e-6);
         double amplitude = -1;
         EXPECT_EQ(cursor.GetLockedPeak(&line, amplitude), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(amplitude, c.amplitude, 1e-5);
+        }
     }
 }
 

@@ -94,10 +94,12 @@ TEST(K23ClientMeas, AccessorsNeedTheShapeOfTheirKind)
         int32_t count = -99;
         int phase = -1;
         EXPECT_EQ(Read(meas, c.kind, count, phase), c.ok);
-        if (c.ok && c.count)
+        if (c.ok && c.count) {
             EXPECT_EQ(count, c.count);
-        if (c.ok && c.kind == Kind::Spectrum)
+        }
+        if (c.ok && c.kind == Kind::Spectrum) {
             EXPECT_EQ(phase, c.phase);
+        }
     }
 }
 
