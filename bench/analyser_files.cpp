@@ -7,6 +7,8 @@
 // - an online-unit configuration of 10,000 entries written into the 20 MiB memory
 //   block, against a memcpy of as many bytes (goal: within 20x).
 // Prints each pair and the ratio of the times.
+#include "TimeReporter.h"
+
 #include "instruments/analyser/k6200/ByteOrder.h"
 #include "instruments/analyser/k6200/K23CellConfig.h"
 #include "instruments/analyser/k6200/MeasItem.h"
@@ -216,18 +218,6 @@ BENCHMARK(IndexRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IndexBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ConfigRecords)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ConfigBytes)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

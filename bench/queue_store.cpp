@@ -2,6 +2,8 @@
 // 1,024-sample waveforms) fetched from the unit stand-in and decoded into SQLite,
 // against storing the same decoded records through I_Db directly in one
 // transaction (goal: within 1.5x). Prints both and the ratio of the times.
+#include "TimeReporter.h"
+
 #include "db/DbSqlite.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
@@ -203,18 +205,6 @@ void Direct(benchmark::State& state)
 
 BENCHMARK(ThroughUnit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 // append of one value and read of all (decoded into values on both sides);
 // prints each pair and the ratio of the times (store / raw; goals: re-save,
 // read and append within 1.5x).
+#include "TimeReporter.h"
+
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"
 #include "model/Branch.h"
@@ -366,18 +368,6 @@ BENCHMARK(StoreAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StoreRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The unit channels' CRC-32 over 20 MiB against zlib's crc32 of the same bytes
 // (the same CRC; goal: within 1.5x). Prints both and the ratio of the times.
+#include "TimeReporter.h"
+
 #include "online/UnitCrc32.h"
 
 #include <benchmark/benchmark.h>
@@ -42,18 +44,6 @@ void Zlib(benchmark::State& state)
 
 BENCHMARK(Ours)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Zlib)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
