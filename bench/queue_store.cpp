@@ -69,7 +69,7 @@ struct Plant
     QuietSink sink;
     std::unique_ptr<DB_SQLite> db;
     CDataCell* wide = nullptr;
-    CDataCell* spec = nullptr;
+    CDataCell* spectrum = nullptr;
     CDataCell* time = nullptr;
     std::unique_ptr<CK2316_Unit> unit;
     QByteArray block;
@@ -94,7 +94,7 @@ struct Plant
             return cell;
         };
         wide = add(DCK_Wideband);
-        spec = add(DCK_Spec);
+        spectrum = add(DCK_Spec);
         time = add(DCK_Time);
         OnlineStruct p;
         p.GUID = "{B}";
@@ -102,7 +102,7 @@ struct Plant
         unit = std::make_unique<CK2316_Unit>(db.get(), p.ToText());
         std::map<CDataCell*, QString> names;
         uint32_t number = 1;
-        for (CDataCell* cell : {wide, spec, time}) {
+        for (CDataCell* cell : {wide, spectrum, time}) {
             K23Item item;
             item.CellId = cell->ID;
             item.Cell = cell;
@@ -117,7 +117,7 @@ struct Plant
             if (i % 3 == 0)
                 block += Record(names[wide], 0, QByteArray(reinterpret_cast<const char*>(&v), 4));
             else if (i % 3 == 1)
-                block += Record(names[spec], 800, QByteArray(800 * 4, '\1'));
+                block += Record(names[spectrum], 800, QByteArray(800 * 4, '\1'));
             else
                 block += Record(names[time], 1024, QByteArray(1024 * 5, '\2'));
         }
@@ -190,7 +190,7 @@ void Direct(benchmark::State& state)
             } else if (i % 3 == 1) {
                 std::vector<ValueItem> lines(800);
                 header.DataLength = 800;
-                plant.db->SaveSpectrumRecord(plant.spec, id, ft, header, lines.data());
+                plant.db->SaveSpectrumRecord(plant.spectrum, id, ft, header, lines.data());
             } else {
                 std::vector<ValueItem> samples(1024);
                 header.DataLength = 1024;
