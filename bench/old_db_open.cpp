@@ -4,6 +4,8 @@
 // of the same rows: the file copied, the tree and cell rows read, and every
 // cell row written back in one transaction. Prints each pair, the ratio and
 // how both grow from one size to the next (linear: 10x per step).
+#include "RawSqlite.h"
+
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbColumnDef.h"
@@ -43,18 +45,6 @@ bool Exec(sqlite3* db, const QString& sql)
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), error ? error : "");
     sqlite3_free(error);
     return rc == SQLITE_OK;
-}
-
-bool Step(sqlite3_stmt* stmt)
-{
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
-}
-
-void BindText(sqlite3_stmt* stmt, int index, const QString& text)
-{
-    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
 }
 
 QString TableSql(const QString& table, const std::vector<DbColumnDef>& columns, DB_SQLite& types)

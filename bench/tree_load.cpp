@@ -3,6 +3,8 @@
 // a bare SELECT of the same rows through the SQLite C API, and the memory the
 // loaded tree holds.
 
+#include "RawSqlite.h"
+
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "db/TreeLoader.h"
@@ -51,18 +53,6 @@ long StatusKb(const char* key)
             return line.mid(prefix.size()).trimmed().split(QLatin1Char(' ')).first().toLong();
     }
     return -1;
-}
-
-bool Step(sqlite3_stmt* stmt)
-{
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
-}
-
-void BindText(sqlite3_stmt* stmt, int index, const QString& text)
-{
-    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
 }
 
 // Writes the plant with raw statements in one transaction; the tables come

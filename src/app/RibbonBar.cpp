@@ -169,21 +169,7 @@ QWidget* CMyMFCRibbonBar::MakeLargeButton(int tab, const RibbonElement& element,
     // The tool button cuts a text on two lines beside a drop-down arrow.
     if (element.subItems.empty() && element.role == RibbonRole::None)
         action->setIconText(TwoLineText(action->text()));
-    button->setDefaultAction(action);
-    if (action->icon().isNull())
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (!element.subItems.empty()) {
-        button->setMenu(MakeMenu(tab, element, button));
-        button->setPopupMode(element.id == 0 ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
-    }
-    if (element.role != RibbonRole::None) {
-        m_roleActions[element.role] = action;
-        m_roleButtons[element.role] = button;
-        m_roleTabs[element.role] = tab;
-    }
-    // Never narrower than its text: a narrow window scrolls the panels.
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return button;
+    return FinishButton(tab, element, button, action);
 }
 
 QWidget* CMyMFCRibbonBar::MakeSmallElement(int tab, const RibbonElement& element, QWidget* parent)
@@ -213,6 +199,12 @@ QWidget* CMyMFCRibbonBar::MakeSmallElement(int tab, const RibbonElement& element
     button->setIconSize(QSize(kSmallIcon, kSmallIcon));
     button->setAutoRaise(true);
     QAction* action = MakeAction(element.id, AppText(element.text), tab, element.smallImage, -1, false);
+    return FinishButton(tab, element, button, action);
+}
+
+QToolButton* CMyMFCRibbonBar::FinishButton(int tab, const RibbonElement& element, QToolButton* button,
+                                           QAction* action)
+{
     button->setDefaultAction(action);
     if (action->icon().isNull())
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -225,6 +217,7 @@ QWidget* CMyMFCRibbonBar::MakeSmallElement(int tab, const RibbonElement& element
         m_roleButtons[element.role] = button;
         m_roleTabs[element.role] = tab;
     }
+    // Never narrower than its text: a narrow window scrolls the panels.
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return button;
 }

@@ -69,6 +69,8 @@ private:
     QWidget* BuildPanel(int tab, const RibbonPanel& panel, QWidget* parent);
     QWidget* MakeLargeButton(int tab, const RibbonElement& element, QWidget* parent);
     QWidget* MakeSmallElement(int tab, const RibbonElement& element, QWidget* parent);
+    // Default action, menu, role maps and size policy shared by large and small buttons.
+    QToolButton* FinishButton(int tab, const RibbonElement& element, QToolButton* button, QAction* action);
     QMenu* MakeMenu(int tab, const RibbonElement& element, QToolButton* button);
     void OnTabBarClicked(int tab);
 
