@@ -5,22 +5,20 @@
 #include "app/ArrangeGeometry.h"
 #include "app/ChildFrame.h"
 #include "app/CommandLine.h"
+#include "app/DbWindow.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonLayout.h"
 #include "app/TitleRule.h"
-#include "app/dbwindow/DBChild.h"
 #include "common/FileUtils.h"
 #include "common/MemLimiter.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/StrDb.h"
-#include "pages/GraphPane.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
-#include "tree/DBTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,11 +177,11 @@ int CMainFrame::GetMdiChildCount()
     return int(GetMdiChildren().size());
 }
 
-CDBChild* CMainFrame::FindDbChild(I_Db* db) const
+IDbWindow* CMainFrame::FindDbChild(I_Db* db) const
 {
     for (CChildFrame* child : GetMdiChildren()) {
         if (child->GetWindowKind() == MdiKindDatabase) {
-            auto* window = static_cast<CDBChild*>(child);
+            auto* window = static_cast<IDbWindow*>(child);
             if (window->GetDb() == db)
                 return window;
         }
@@ -356,7 +354,7 @@ void CMainFrame::OnHandOff(const QString& text)
 
 bool CMainFrame::ActivateDbWindow(I_Db* db)
 {
-    CDBChild* window = FindDbChild(db);
+    IDbWindow* window = FindDbChild(db);
     if (!window)
         return false;
     if (window->isMinimized())
@@ -367,17 +365,16 @@ bool CMainFrame::ActivateDbWindow(I_Db* db)
 
 bool CMainFrame::CreateDbWindow(I_Db* db, bool maximized)
 {
-    auto* window = new CDBChild(db);
+    IDbWindow* window = MakeDbWindow(db);
+    if (!window)
+        return false;
     window->setWindowIcon(ApplicationIcon());
     m_mdi->addSubWindow(window);
     if (maximized)
         window->showMaximized();
     else
         window->show();
-    if (window->GetTree()) {
-        window->GetTree()->SelectFirstRow();
-        window->GetTree()->setFocus();
-    }
+    window->OnOpened();
     UpdateTemplatesMenu(db);
     Q_EMIT DatabaseWindowOpened(db);
     return true;
@@ -444,7 +441,7 @@ bool CMainFrame::OnRibbonCategoryChanging(int tab)
             if (child->GetWindowKind() == MdiKindDatabase) {
                 if (!child->isMinimized())
                     child->StorePlacement();
-                static_cast<CDBChild*>(child)->ShowRouteWindow(true);
+                static_cast<IDbWindow*>(child)->ShowRouteWindow(true);
             }
         }
         ArrangeChildWindows();
@@ -457,7 +454,7 @@ bool CMainFrame::OnRibbonCategoryChanging(int tab)
             instrument->hide();
         for (CChildFrame* child : GetMdiChildren()) {
             if (child->GetWindowKind() == MdiKindDatabase) {
-                auto* window = static_cast<CDBChild*>(child);
+                auto* window = static_cast<IDbWindow*>(child);
                 if (window->IsRouteWindowShown())
                     window->ShowRouteWindow(false);
             }
@@ -491,12 +488,11 @@ void CMainFrame::OnAutoRefreshTimer()
     for (CChildFrame* child : GetMdiChildren()) {
         if (child->GetWindowKind() != MdiKindDatabase)
             continue;
-        auto* window = static_cast<CDBChild*>(child);
+        auto* window = static_cast<IDbWindow*>(child);
         I_Db* db = window->GetDb();
         if (!db || !db->IsOnlineDb())
             continue;
-        if (window->GetGraphPane() && window->GetGraphPane()->RefreshOnlineGraphs())
-            window->GetTree()->Reload();
+        window->RefreshOnlineData();
     }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 class CChildFrame;
-class CDBChild;
+class IDbWindow;
 class CMyMFCRibbonBar;
 class I_Db;
 class QMdiArea;
@@ -54,7 +54,7 @@ public:
     // Children in z-order, topmost first.
     std::vector<CChildFrame*> GetMdiChildren() const;
     int GetMdiChildCount() override;
-    CDBChild* FindDbChild(I_Db* db) const;
+    IDbWindow* FindDbChild(I_Db* db) const;
     CChildFrame* FindInstrumentWindow() const;
     void ArrangeChildWindows();
     void TileChildren(bool vertically);

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folders.Make());
+        RegisterDbWindow();
         app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start"});
         ASSERT_TRUE(app->InitInstance());
         ASSERT_NE(theMainFrame, nullptr);
@@ -65,7 +66,7 @@ TEST_F(MainFrameStart, ShowsTheRibbonAndOpensTheSampleDatabase)
 
     I_Db* db = FindRegisteredDb(kSample);
     ASSERT_NE(db, nullptr);
-    CDBChild* window = frame->FindDbChild(db);
+    auto* window = dynamic_cast<CDBChild*>(frame->FindDbChild(db));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), kSample);
     EXPECT_TRUE(window->isMaximized());
@@ -173,7 +174,7 @@ TEST_F(MainFrameStart, FailedOpeningKeepsTheEarlierDefault)
 TEST_F(MainFrameStart, RouteTabSwapsThePanesAndBack)
 {
     CMyMFCRibbonBar* ribbon = frame->GetRibbon();
-    CDBChild* window = frame->FindDbChild(FindRegisteredDb(kSample));
+    auto* window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(kSample)));
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ribbon->SetActiveCategory(CMainFrame::TabRoute));
     EXPECT_TRUE(window->IsRouteWindowShown());

@@ -7,7 +7,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
-CDBChild::CDBChild(I_Db* db, QWidget* parent) : CChildFrame(parent), m_db(db)
+CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
 {
     setWindowTitle(db ? db->GetName() : QString());
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -44,4 +44,23 @@ void CDBChild::ShowRouteWindow(bool show)
 bool CDBChild::IsRouteWindowShown() const
 {
     return m_right->currentWidget() == m_routePane;
+}
+
+void CDBChild::OnOpened()
+{
+    if (m_tree) {
+        m_tree->SelectFirstRow();
+        m_tree->setFocus();
+    }
+}
+
+void CDBChild::RefreshOnlineData()
+{
+    if (m_graphPane && m_graphPane->RefreshOnlineGraphs() && m_tree)
+        m_tree->Reload();
+}
+
+void RegisterDbWindow()
+{
+    SetDbWindowMaker([](I_Db* db) -> IDbWindow* { return new CDBChild(db); });
 }

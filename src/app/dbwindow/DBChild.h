@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ChildFrame.h"
+#include "app/DbWindow.h"
 
 class CDBTree;
 class CGraphPane;
@@ -13,21 +13,21 @@ class QStackedWidget;
 // the window's first form; its commands, the data list and the online window
 // come with its own part. Closing it closes the database (the registry keeps
 // the object).
-class CDBChild : public CChildFrame
+class CDBChild : public IDbWindow
 {
     Q_OBJECT
 public:
     explicit CDBChild(I_Db* db, QWidget* parent = nullptr);
     ~CDBChild() override;
 
-    int GetWindowKind() const override { return MdiKindDatabase; }
-    I_Db* GetDb() const { return m_db; }
+    I_Db* GetDb() const override { return m_db; }
     CDBTree* GetTree() const { return m_tree; }
     CGraphPane* GetGraphPane() const { return m_graphPane; }
 
-    // Swaps the right pane: the route pane in place of the graph pane, or back.
-    void ShowRouteWindow(bool show);
-    bool IsRouteWindowShown() const;
+    void ShowRouteWindow(bool show) override;
+    bool IsRouteWindowShown() const override;
+    void OnOpened() override;
+    void RefreshOnlineData() override;
 
 private:
     I_Db* m_db = nullptr;
@@ -37,3 +37,6 @@ private:
     CGraphPane* m_graphPane = nullptr;
     QWidget* m_routePane = nullptr;
 };
+
+// Lets the main frame make database windows of this class.
+void RegisterDbWindow();

@@ -1,4 +1,5 @@
 #include "app/WQTApp.h"
+#include "app/dbwindow/DBChild.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
     QApplication qapp(argc, argv);
+    RegisterDbWindow();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

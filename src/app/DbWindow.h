@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/ChildFrame.h"
+
+class I_Db;
+
+// What the shell needs of the window of an open database. The window itself
+// builds on the plant tree and the pages, which build on the shell's controls,
+// so the main frame reaches it through this face and makes it through the
+// maker the program registers at start-up.
+class IDbWindow : public CChildFrame
+{
+    Q_OBJECT
+public:
+    using CChildFrame::CChildFrame;
+
+    int GetWindowKind() const override { return MdiKindDatabase; }
+
+    virtual I_Db* GetDb() const = 0;
+    // Swaps the right pane: the route pane in place of the graph pane, or back.
+    virtual void ShowRouteWindow(bool show) = 0;
+    virtual bool IsRouteWindowShown() const = 0;
+    // Once the window is shown: the tree's first row selected, the tree focused.
+    virtual void OnOpened() = 0;
+    // The refresh tick of an online database: the pages' online graphs are
+    // refreshed and, when they changed, the tree is read again.
+    virtual void RefreshOnlineData() = 0;
+};
+
+using DbWindowMaker = IDbWindow* (*)(I_Db* db);
+
+void SetDbWindowMaker(DbWindowMaker maker);
+// A new window for the database, or null when no maker is registered.
+IDbWindow* MakeDbWindow(I_Db* db);
