@@ -93,6 +93,8 @@ double IProviderSpecLine::GetSpeed(const UnitDesc&) { return kNoValue; }
 bool IProviderSpecLine::RebuildLabels() { return false; }
 MovableList* IProviderSpecLine::GetLabelList() { return nullptr; }
 bool IProviderSpecLine::GetOrderAtCursor(ICCursor*, double&) { return false; }
+bool IProviderSpecLine::IsAmplitudeLine() { return false; }
+bool IProviderSpecLine::GetCursorBands(std::vector<LineBand>&) { return false; }
 
 int IProviderOrdALine::GetKind() { return kLineKindOrder; }
 bool IProviderOrdALine::GetOrderPoints(std::vector<std::pair<float, float>>&) { return false; }
@@ -123,3 +125,14 @@ bool IProviderKRYLLine::GetValuesAtCursor(ICCursor*, double&, double&) { return 
 bool IProviderKRYLLine::LoadLabels() { return false; }
 MovableList* IProviderKRYLLine::GetLabelList() { return nullptr; }
 bool IProviderKRYLLine::GetSpectrumLine(IProviderSpecLine*&) { return false; }
+
+IProviderTrendPoints::~IProviderTrendPoints() = default;
+bool IProviderTrendPoints::FindNearestPoint(double, double*, double*, int*) { return false; }
+bool IProviderTrendPoints::GetRangeX(CScale&) { return false; }
+bool IProviderTrendPoints::GetPointAtCursor(ICCursor*, double&, double&) { return false; }
+
+IProviderPolarData::~IProviderPolarData() = default;
+bool IProviderPolarData::GetPolarPoints(std::vector<QPointF>&, const CScale*) { return false; }
+bool IProviderPolarData::GetPolarPointAt(double, double&, double&) { return false; }
+bool IProviderPolarData::FindTimeAt(const CScale*, double, double, double&) { return false; }
+bool IProviderPolarData::GetKeyStep(double&) { return false; }

@@ -99,6 +99,16 @@ public:
     virtual bool GetSpectrumLine(IProviderSpecLine*& line);
 };
 
+// A band of an amplitude line as a band cursor sees it: the edges in the line's
+// x unit and the band's value (the no-value marker when it has none).
+struct LineBand
+{
+    QString guid;
+    double lower = 0.0;
+    double upper = 0.0;
+    double value = 0.0;
+};
+
 class IProviderSpecLine : public IProviderLine
 {
 public:
@@ -114,6 +124,10 @@ public:
     virtual bool RebuildLabels();
     virtual MovableList* GetLabelList();
     virtual bool GetOrderAtCursor(ICCursor* cursor, double& order);
+    // What the band cursor reads: whether this is an amplitude line, and the
+    // bands it shows (false when it shows none).
+    virtual bool IsAmplitudeLine();
+    virtual bool GetCursorBands(std::vector<LineBand>& bands);
 };
 
 class IProviderOrdALine : public IProviderLine
@@ -140,6 +154,37 @@ public:
     virtual bool LoadLabels();
     virtual MovableList* GetLabelList();
     virtual bool GetSpectrumLine(IProviderSpecLine*& line);
+};
+
+// The point reads of a trend over time or over speed (points ascending by their
+// key, the time or the speed), through which the trend cursors reach the trend
+// providers.
+class IProviderTrendPoints
+{
+public:
+    virtual ~IProviderTrendPoints();
+    // The point whose key lies nearest to key, the first of equal distances;
+    // each output may be null. False without points.
+    virtual bool FindNearestPoint(double key, double* x, double* y, int* index);
+    virtual bool GetRangeX(CScale& scale);
+    // The point the cursor stands on.
+    virtual bool GetPointAtCursor(ICCursor* cursor, double& x, double& y);
+};
+
+// The plane points of a polar line (orbit, speed-domain polar), each with a key
+// (time or speed) that places a cursor on it.
+class IProviderPolarData
+{
+public:
+    virtual ~IProviderPolarData();
+    // A copy of the points; with a key window only those whose key lies in it.
+    virtual bool GetPolarPoints(std::vector<QPointF>& points, const CScale* window);
+    virtual bool GetPolarPointAt(double key, double& x, double& y);
+    // The key of the point nearest to (x, y) within the key window.
+    virtual bool FindTimeAt(const CScale* window, double x, double y, double& key);
+    // The key distance of neighbouring points (the orbit's sampling step);
+    // false when the line has none.
+    virtual bool GetKeyStep(double& step);
 };
 
 // The SnapX rule on plain numbers.

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -391,49 +392,199 @@ void IGraph::SetCursorKind(int kind)
         m_cursorKind = kind;
 }
 
+namespace {
+
+struct TitleStyle
+{
+    const QFont* font;
+    COLORREF text;
+    COLORREF back;
+};
+
+TitleStyle AxisTitleStyle()
+{
+    const auto scheme = GetGraphColorScheme();
+    return TitleStyle{&scheme->Font(SchemeEntry::axe), scheme->Color(SchemeEntry::axe),
+                      scheme->Color(SchemeEntry::grph_bg)};
+}
+
+QSize Measure(const QFont* font, const QString& s)
+{
+    PixelRect r;
+    if (!MeasureTextRect(nullptr, font, s, r))
+        return QSize(0, 0);
+    return QSize(r.Width(), r.Height());
+}
+
+bool HasAxes(const CAreaGraph& layout)
+{
+    return layout.xStrip.Height() > 0 && layout.yStrip.Width() > 0;
+}
+
+// Whether titles of these sizes fit inside the box: 60 % of its width and 50 % of
+// its height exceed every one of them.
+bool TitlesFit(const PixelRect& box, const std::vector<QSize>& sizes)
+{
+    return std::all_of(sizes.begin(), sizes.end(), [&box](QSize s) {
+        return 0.6 * box.Width() > s.width() && 0.5 * box.Height() > s.height();
+    });
+}
+
+// The info lines top-down from top inside the region, each only when it fits below
+// the previous ones and can be shortened to the region's width; x and align place
+// it. Returns the top below the last line drawn.
+int DrawInfoLines(QPainter* dc, const TitleStyle& style, const PixelRect& region, int top, int x, unsigned align,
+                  std::initializer_list<const QString*> lines)
+{
+    CClipRegion clip(dc, region);
+    for (const QString* info : lines)
+    {
+        const QSize size = Measure(style.font, *info);
+        QString line = *info;
+        if (size.height() + top + 8 >= region.bottom || line.isEmpty() ||
+            !ShortenTextToWidth(line, style.font, region.Width(), 0.4))
+            continue;
+        DrawTextOpaque(dc, line, QPoint(x, top), align | TA_TOP, style.font, style.text, style.back);
+        top += size.height() + 4;
+    }
+    return top;
+}
+
+} // namespace
+
 void IGraph::DrawTitles(QPainter* dc, const CAreaGraph* layout, const QString& xTitle, const QString& yTitle,
                         const QString& info1, const QString& info2, const QString& info3)
 {
     if (!dc || !layout)
         return;
-    const auto scheme = GetGraphColorScheme();
-    const QFont* font = &scheme->Font(SchemeEntry::axe);
-    const COLORREF text = scheme->Color(SchemeEntry::axe);
-    const COLORREF back = scheme->Color(SchemeEntry::grph_bg);
-    const auto measure = [font](const QString& s) {
-        PixelRect r;
-        if (!MeasureTextRect(nullptr, font, s, r))
-            return QSize(0, 0);
-        return QSize(r.Width(), r.Height());
-    };
-    const QSize xs = measure(xTitle);
-    const QSize ys = measure(yTitle);
+    const TitleStyle style = AxisTitleStyle();
+    const QSize xs = Measure(style.font, xTitle);
+    const QSize ys = Measure(style.font, yTitle);
     const PixelRect& plot = layout->plot;
-    const bool hasAxes = layout->xStrip.Height() > 0 && layout->yStrip.Width() > 0;
+    const bool hasAxes = HasAxes(*layout);
     if (!(2 * xs.height() < plot.Height()))
         return;
-    const bool titles = hasAxes && 0.6 * plot.Width() > xs.width() && 0.6 * plot.Width() > ys.width() &&
-                        0.5 * plot.Height() > xs.height() && 0.5 * plot.Height() > ys.height();
+    const bool titles = hasAxes && TitlesFit(plot, {xs, ys});
     if (titles)
     {
-        DrawTextOpaque(dc, xTitle, QPoint(plot.right, plot.bottom - 4), TA_RIGHT | TA_BOTTOM, font, text, back);
-        DrawTextOpaque(dc, yTitle, QPoint(plot.left + 4, plot.top - 8), TA_LEFT | TA_TOP, font, text, back);
+        DrawTextOpaque(dc, xTitle, QPoint(plot.right, plot.bottom - 4), TA_RIGHT | TA_BOTTOM, style.font, style.text,
+                       style.back);
+        DrawTextOpaque(dc, yTitle, QPoint(plot.left + 4, plot.top - 8), TA_LEFT | TA_TOP, style.font, style.text,
+                       style.back);
     }
     PixelRect region;
     region.left = (titles ? plot.left + 4 + ys.width() : plot.left) + 12;
     region.top = plot.top - 8;
     region.right = plot.right;
     region.bottom = (titles ? plot.bottom - 4 - xs.height() : plot.bottom) - 4;
-    int top = hasAxes ? plot.top - 8 : plot.top;
-    CClipRegion clip(dc, region);
-    for (const QString* info : {&info2, &info1, &info3})
+    DrawInfoLines(dc, style, region, hasAxes ? plot.top - 8 : plot.top, plot.right, TA_RIGHT,
+                  {&info2, &info1, &info3});
+}
+
+void IGraph::DrawTitlesMulti(QPainter* dc, const CAreaGraph* layout, const QString& xTitle,
+                             const std::vector<QString>& yTitles, const QString& info1, const QString& info2,
+                             const QString& info3)
+{
+    if (!dc || !layout || yTitles.empty())
+        return;
+    if (yTitles.size() == 1)
     {
-        const QSize size = measure(*info);
-        QString line = *info;
-        if (size.height() + top + 8 >= region.bottom || line.isEmpty() ||
-            !ShortenTextToWidth(line, font, region.Width(), 0.4))
-            continue;
-        DrawTextOpaque(dc, line, QPoint(plot.right, top), TA_RIGHT | TA_TOP, font, text, back);
-        top += size.height() + 4;
+        DrawTitles(dc, layout, xTitle, yTitles.front(), info1, info2, info3);
+        return;
     }
+    const std::vector<PixelRect>& strips = layout->yAxisStrips;
+    if (strips.size() != yTitles.size())
+        return;
+    const TitleStyle style = AxisTitleStyle();
+    const QSize xs = Measure(style.font, xTitle);
+    std::vector<QSize> sizes{xs};
+    for (const QString& title : yTitles)
+        sizes.push_back(Measure(style.font, title));
+    const PixelRect& plot = layout->plot;
+    const bool hasAxes = HasAxes(*layout);
+    if (!(2 * xs.height() < plot.Height()))
+        return;
+    const bool titles = hasAxes && TitlesFit(plot, sizes);
+    if (titles)
+    {
+        DrawTextOpaque(dc, xTitle, QPoint(plot.right, plot.bottom - 4), TA_RIGHT | TA_BOTTOM, style.font, style.text,
+                       style.back);
+        for (size_t i = 0; i < strips.size(); ++i)
+            DrawTextOpaque(dc, yTitles[i], QPoint(strips[i].right, strips[i].top - 10), TA_CENTER | TA_BASELINE,
+                           style.font, style.text, style.back);
+    }
+    PixelRect region;
+    region.left = (titles ? strips.front().right + sizes[1].width() / 2 : plot.left) + 12;
+    region.top = plot.top - 8;
+    region.right = plot.right;
+    region.bottom = (titles ? plot.bottom - 4 - xs.height() : plot.bottom) - 4;
+    DrawInfoLines(dc, style, region, hasAxes ? plot.top - 8 : plot.top, plot.right, TA_RIGHT,
+                  {&info2, &info1, &info3});
+}
+
+void IGraph::DrawTitlesInBox(QPainter* dc, const CAreaGraph* layout, const PixelRect& box, const QString& xTitle,
+                             const QString& yTitle, const QString& info1, const QString& info2,
+                             const QString& info3, const QString& info4)
+{
+    if (!dc || !layout)
+        return;
+    const TitleStyle style = AxisTitleStyle();
+    const QSize xs = Measure(style.font, xTitle);
+    const QSize ys = Measure(style.font, yTitle);
+    const PixelRect& plot = layout->plot;
+    const bool hasAxes = HasAxes(*layout);
+    if (!(2 * xs.height() < box.Height()))
+        return;
+    const bool titles = hasAxes && TitlesFit(box, {xs, ys});
+    if (titles)
+    {
+        DrawTextOpaque(dc, xTitle, QPoint(box.right, box.bottom - 4), TA_RIGHT | TA_BOTTOM, style.font, style.text,
+                       style.back);
+        DrawTextOpaque(dc, yTitle, QPoint(box.left, box.top - 16), TA_CENTER | TA_BASELINE, style.font, style.text,
+                       style.back);
+    }
+    PixelRect region;
+    region.left = (titles ? box.left + ys.width() / 2 : plot.left) + 4;
+    region.top = plot.top - 8;
+    region.right = plot.right;
+    region.bottom = (titles ? box.bottom - 4 - xs.height() : plot.bottom) - 4;
+    const int top = DrawInfoLines(dc, style, region, hasAxes ? plot.top - 8 : plot.top, plot.right, TA_RIGHT,
+                                  {&info2, &info1, &info3});
+    DrawInfoLines(dc, style, region, top, (plot.left + plot.right) / 2, TA_CENTER, {&info4});
+}
+
+void IGraph::SetBusyTimerHooks(std::function<void(int, int)> start, std::function<void(int)> stop)
+{
+    m_startTimer = std::move(start);
+    m_stopTimer = std::move(stop);
+}
+
+void IGraph::StartBusyTimer()
+{
+    if (m_timerId.exchange(kBusyTimerId) == 0 && m_startTimer)
+        m_startTimer(kBusyTimerId, kBusyMs);
+}
+
+void IGraph::StopBusyTimer()
+{
+    const int id = m_timerId.exchange(0);
+    if (id != 0 && m_stopTimer)
+        m_stopTimer(id);
+}
+
+void IGraph::OnTimer(int id)
+{
+    if (id != 0 && id == m_timerId.load())
+        ShowBusy(true);
+}
+
+bool IGraph::PaintFrameLayer(const std::function<bool(QPainter*)>& f)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_frame.isNull())
+        return false;
+    QPainter dc(&m_frame);
+    const bool ok = f(&dc);
+    dc.end();
+    return ok;
 }

@@ -133,6 +133,30 @@ public:
     // Titles of a plot with one Y axis, drawn into dc (the data layer).
     void DrawTitles(QPainter* dc, const CAreaGraph* layout, const QString& xTitle, const QString& yTitle,
                     const QString& info1, const QString& info2, const QString& info3);
+    // Several Y axes: one title above each Y axis strip (as many titles as strips,
+    // else nothing); a single title as DrawTitles.
+    void DrawTitlesMulti(QPainter* dc, const CAreaGraph* layout, const QString& xTitle,
+                         const std::vector<QString>& yTitles, const QString& info1, const QString& info2,
+                         const QString& info3);
+    // The titles against a box inside the plot (a pane): the X title at the box's
+    // bottom right, the Y title centred above its left edge; info4 centred over the
+    // plot below the other info lines.
+    void DrawTitlesInBox(QPainter* dc, const CAreaGraph* layout, const PixelRect& box, const QString& xTitle,
+                         const QString& yTitle, const QString& info1, const QString& info2, const QString& info3,
+                         const QString& info4);
+
+    // The busy timer of long data drawings (waterfalls): while it runs the host
+    // ticks OnTimer every kBusyMs on the user-interface thread, which shows the frame
+    // drawn so far with the busy text. The hooks start and stop the host's timer;
+    // the worker calls StartBusyTimer and StopBusyTimer, so the hooks must queue.
+    static constexpr int kBusyTimerId = 1;
+    static constexpr int kBusyMs = 500;
+    void SetBusyTimerHooks(std::function<void(int id, int ms)> start, std::function<void(int id)> stop);
+    void StartBusyTimer();
+    void StopBusyTimer();
+    bool IsBusyTimerRunning() const { return m_timerId.load() != 0; }
+    // The host's timer tick; a tick that arrives after the stop does nothing.
+    void OnTimer(int id);
 
     // Owner-side set-up (user-interface thread, worker idle).
     IGraphWnd* GetOwner() const { return m_owner; }
@@ -157,6 +181,9 @@ public:
 protected:
     // Runs f on the data layer under the lock, the painter ended before unlocking.
     bool PaintDataLayer(const std::function<bool(QPainter*)>& f);
+    // The same on the frame layer itself, for kinds whose busy ticks show a frame
+    // while it is being drawn.
+    bool PaintFrameLayer(const std::function<bool(QPainter*)>& f);
     const QImage& FrameLayer() const { return m_frame; }
     void Invalidate();
     double Now() const;
@@ -167,7 +194,9 @@ protected:
     QImage m_data;
     QImage m_extra;
     const std::atomic<int32_t>* m_cancel = nullptr;
-    int m_timerId = 0;
+    std::atomic<int> m_timerId{0};
+    std::function<void(int, int)> m_startTimer;
+    std::function<void(int)> m_stopTimer;
     double m_pressTime = -1.0;
     int m_canvasId = 0;
     bool m_empty = false;
@@ -176,4 +205,25 @@ protected:
     QSize m_client;
     std::function<void()> m_invalidate;
     std::function<double()> m_clock;
+};
+
+// Runs the canvas's busy timer for the scope of a long drawing.
+class CBusyTimerScope
+{
+public:
+    explicit CBusyTimerScope(IGraph* canvas) : m_canvas(canvas)
+    {
+        if (m_canvas)
+            m_canvas->StartBusyTimer();
+    }
+    CBusyTimerScope(const CBusyTimerScope&) = delete;
+    CBusyTimerScope& operator=(const CBusyTimerScope&) = delete;
+    ~CBusyTimerScope()
+    {
+        if (m_canvas)
+            m_canvas->StopBusyTimer();
+    }
+
+private:
+    IGraph* m_canvas;
 };

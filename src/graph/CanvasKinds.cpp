@@ -1,6 +1,8 @@
 #include "graph/CanvasKinds.h"
 
+#include "common/Units.h"
 #include "graph/IGraphWnd.h"
+#include "settings/UserGlobalSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +92,27 @@ int IGraphStatic::TrendCount() const
 
 bool IGraphStatic::IsTrendCurrent(int) { return false; }
 double IGraphStatic::GetTrendFloor(int) { return 0.0; }
+bool IGraphStatic::GetTrendUnit(int, UnitDesc&) { return false; }
+
+bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, int selectedTrend, int maxCount)
+{
+    if (trendUnits.empty() || groupCount <= 0 || selectedTrend >= 0 || groupCount > maxCount)
+        return false;
+    const UnitDesc& first = trendUnits.front();
+    return std::any_of(trendUnits.begin() + 1, trendUnits.end(),
+                       [&first](const UnitDesc& unit) { return !unit.IsEqual(first); });
+}
+
+bool IGraphStatic::UseMultipleYAxes()
+{
+    const int count = TrendCount();
+    std::vector<UnitDesc> units(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        GetTrendUnit(i, units[static_cast<size_t>(i)]);
+    const int selected = m_selectedTrend < count ? m_selectedTrend : -1;
+    return UsesSeparateYAxes(units, m_owner ? m_owner->GetScaleGroupCount() : 0, selected,
+                             GetUserSettings().MultiAxeYMaxCount);
+}
 
 int IGraphStatic::GetSelectedTrend()
 {

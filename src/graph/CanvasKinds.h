@@ -7,6 +7,12 @@
 #include <vector>
 
 class IDataProvider;
+struct UnitDesc;
+
+// Whether a trend canvas draws one Y axis per scale group: there are trends and
+// groups, no trend is selected, the trends do not all share one unit, and there are
+// no more groups than maxCount.
+bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, int selectedTrend, int maxCount);
 
 // Narrows (t > 0) or widens the span by the fraction t about v so that v keeps its
 // place; a span of 0 is left alone.
@@ -73,6 +79,9 @@ public:
     // One transform per trend from its scale (null for a missing trend); false when
     // trends and scales do not pair up or a transform could not be made.
     bool BuildTrendTransforms(int axisType, double pixelFrom, double pixelTo);
+    // UsesSeparateYAxes for these trends, the owner's groups, the stored selection
+    // and the user's MultiAxeYMaxCount.
+    bool UseMultipleYAxes();
 
     std::vector<IDataProvider*>* m_trends = nullptr;
     void* m_dataObject = nullptr;
@@ -88,6 +97,8 @@ protected:
     virtual bool IsTrendCurrent(int i);
     // The floor of a logarithmic axis of trend i (its unit's dB reference).
     virtual double GetTrendFloor(int i);
+    // The unit of trend i's values; kinds that know answer (others: no unit).
+    virtual bool GetTrendUnit(int i, UnitDesc& unit);
 
 private:
     int TrendCount() const;

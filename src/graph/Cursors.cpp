@@ -56,6 +56,26 @@ double Snap(IProviderLine* line, const CScale& range, double v)
     return Clamp(range, v);
 }
 
+constexpr double kNoValue = DBL_MAX;
+
+double BandCentre(const LineBand& band)
+{
+    return band.lower + (band.upper - band.lower) / 2;
+}
+
+// The bands of an amplitude spectrum line; false for other lines and for a line
+// that shows no bands.
+bool AmplitudeBands(IProviderLine* line, std::vector<LineBand>& bands)
+{
+    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
+    return spec && spec->IsAmplitudeLine() && spec->GetCursorBands(bands);
+}
+
+QPoint PixelOf(const ITransform* x, const ITransform* y, double vx, double vy)
+{
+    return QPoint(Px(x, vx), Px(y, vy));
+}
+
 } // namespace
 
 void CursorMarks::Add(int x, const QString& label, bool isPrimary)
@@ -223,6 +243,26 @@ void CCursorDynamic::MoveTo(IProviderLine* line, const ITransform* x, const ITra
             RefreshOwner();
         }
         break;
+    case kCursorBand:
+    {
+        std::vector<LineBand> bands;
+        if (!AmplitudeBands(line, bands))
+            break;
+        const LineBand* nearest = nullptr;
+        double best = DBL_MAX;
+        for (const LineBand& band : bands)
+        {
+            const double d = std::fabs(BandCentre(band) - v);
+            if (d < best) // the first of equal distances
+            {
+                best = d;
+                nearest = &band;
+            }
+        }
+        if (nearest)
+            SetBand(BandCentre(*nearest), nearest->guid);
+        break;
+    }
     default:
         break;
     }
@@ -244,8 +284,23 @@ bool CCursorDynamic::Draw(QPainter* dc, IProviderLine* line, const ITransform* x
     const int q = Px(y, value);
     switch (m_type)
     {
+    case kCursorBand:
+        if (auto* spec = dynamic_cast<IProviderSpecLine*>(line); spec && spec->IsAmplitudeLine())
+        {
+            std::vector<LineBand> bands;
+            spec->GetCursorBands(bands);
+            const auto band = std::find_if(bands.begin(), bands.end(),
+                                           [this](const LineBand& b) { return b.guid == m_bandGuid; });
+            if (band == bands.end())
+                break; // its band is gone: nothing to show
+            DrawVertLineInRect(dc, plot, Px(x, BandCentre(*band)), &pen);
+            // A band without a value has no level to mark.
+            if (band->value < kNoValue)
+                DrawHorzLineInRect(dc, plot, Px(y, band->value), &pen);
+            break;
+        }
+        [[fallthrough]]; // on other lines a band cursor is a single one
     case kCursorSingle:
-    case kCursorBand: // the band lookup needs a line with bands; shown as a single cursor
         DrawVertLineInRect(dc, plot, p, &pen);
         DrawHorzLineInRect(dc, plot, q, &pen);
         break;
@@ -388,6 +443,252 @@ void CCursorStatic::SetX(double x, int notify)
     m_x = x;
     if (notify && m_owner)
         m_owner->RefreshCursorBar(0);
+}
+
+void CCursorStatic::MoveToTrend(IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
+                                const QPoint& point)
+{
+    if (m_type != kCursorSingle || !trend || !x || !y)
+        return;
+    double v = x->ToValue(point.x());
+    double nearest = 0.0;
+    if (trend->FindNearestPoint(v, &nearest, nullptr, nullptr))
+        v = nearest;
+    CScale range;
+    if (trend->GetRangeX(range))
+        v = Clamp(range, v);
+    SetX(v, 1);
+}
+
+void CCursorStatic::MoveToSpeedTrend(IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
+                                     const QPoint& point)
+{
+    if (m_type != kCursorSingle || !trend || !x || !y)
+        return;
+    double v = 0.0;
+    if (!trend->FindNearestPoint(x->ToValue(point.x()), &v, nullptr, nullptr))
+        return;
+    CScale range;
+    if (trend->GetRangeX(range))
+        v = Clamp(range, v);
+    SetX(v, 1);
+}
+
+bool CCursorStatic::DrawOnTrend(QPainter* dc, IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
+                                const QRect& plotRect)
+{
+    if (m_type != kCursorSingle)
+        return true;
+    if (!dc || !trend || !x || !y || plotRect.isEmpty())
+        return false;
+    double px = 0.0, py = 0.0;
+    if (!trend->GetPointAtCursor(this, px, py))
+        return false;
+    const PixelRect plot = ToPixelRect(plotRect);
+    const QPen& pen = GetGraphColorScheme()->Pen(SchemeEntry::cursor);
+    DrawVertLineInRect(dc, plot, Px(x, px), &pen);
+    DrawHorzLineInRect(dc, plot, Px(y, py), &pen);
+    return true;
+}
+
+bool CCursorDynamic::DrawKRYL(QPainter* dc, IProviderKRYLLine* line, const ITransform* x, const ITransform* y,
+                              const QRect& plotRect)
+{
+    if (!dc || !line || !x || !y || plotRect.isEmpty())
+        return false;
+    if (m_type != kCursorSingle && m_type != kCursorPeriodic)
+        return true;
+    double a = 0.0, b = 0.0;
+    if (!line->GetValuesAtCursor(this, a, b))
+        return false;
+    const PixelRect plot = ToPixelRect(plotRect);
+    const auto scheme = GetGraphColorScheme();
+    const QPen& pen = scheme->Pen(SchemeEntry::cursor);
+    const COLORREF colour = scheme->Color(SchemeEntry::cursor);
+    const int p = Px(x, m_x);
+    const int qa = Px(y, a);
+    const int qb = Px(y, b);
+    if (m_type == kCursorSingle)
+    {
+        DrawVertLineInRect(dc, plot, p, &pen);
+        DrawHorzLineInRect(dc, plot, qa, &pen);
+        DrawHorzLineInRect(dc, plot, qb, &pen);
+        DrawMarker(dc, 2, QPoint(p, qa), 6, colour, colour);
+        DrawMarker(dc, 2, QPoint(p, qb), 6, colour, colour);
+        return true;
+    }
+    CursorMarks marks;
+    if (GetMarks(line, x, plot, marks)) // nothing right of the range
+        DrawHarmonicMarks(dc, plot, marks.xs, qb, marks.labels, marks.primary, &scheme->Font(SchemeEntry::label),
+                          &scheme->Pen(SchemeEntry::cursorSecond), &pen, scheme->Color(SchemeEntry::cursorSecond),
+                          colour);
+    return true;
+}
+
+namespace {
+
+// The polar moves and drawings both cursor kinds share.
+void MovePolar(ICCursor* cursor, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+               const CScale* window, const QPoint& point)
+{
+    if (cursor->GetType() != kCursorSingle || !line || !x || !y)
+        return;
+    double key = 0.0, px = 0.0, py = 0.0;
+    if (!line->FindTimeAt(window, x->ToValue(point.x()), y->ToValue(point.y()), key))
+        return;
+    if (line->GetPolarPointAt(key, px, py))
+        cursor->SetX(key, 1);
+}
+
+// pt: the point at the cursor in pixels. False without it.
+bool DrawPolarRay(QPainter* dc, ICCursor* cursor, IProviderPolarData* line, const ITransform* x,
+                  const ITransform* y, const QRect& plot, QPoint& pt)
+{
+    if (!dc || !line || !x || !y || plot.isEmpty())
+        return false;
+    double px = 0.0, py = 0.0;
+    if (!line->GetPolarPointAt(cursor->GetX(), px, py))
+        return false;
+    pt = PixelOf(x, y, px, py);
+    DrawLineColor(dc, PixelOf(x, y, 0.0, 0.0), pt, GetGraphColorScheme()->Color(SchemeEntry::cursor));
+    return true;
+}
+
+void DrawPolarMark(QPainter* dc, QPoint pt)
+{
+    const auto scheme = GetGraphColorScheme();
+    DrawMarker(dc, 1, pt, 8, scheme->Color(SchemeEntry::axe), scheme->Color(SchemeEntry::cursor));
+}
+
+bool DrawPolarCrosshair(QPainter* dc, ICCursor* cursor, IProviderPolarData* line, const ITransform* x,
+                        const ITransform* y, const QRect& plotRect)
+{
+    if (!dc || !line || !x || !y || plotRect.isEmpty())
+        return false;
+    double px = 0.0, py = 0.0;
+    if (!line->GetPolarPointAt(cursor->GetX(), px, py))
+        return false;
+    const PixelRect plot = ToPixelRect(plotRect);
+    const QPen pen = MakeStylePen(0, 1, GetGraphColorScheme()->Color(SchemeEntry::cursor));
+    DrawHorzLineInRect(dc, plot, Px(y, py), &pen);
+    DrawVertLineInRect(dc, plot, Px(x, px), &pen);
+    return true;
+}
+
+bool FindDirection(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key, QPoint& point,
+                   bool& found)
+{
+    found = false;
+    double step = 0.0;
+    std::vector<QPointF> points;
+    if (!line || !x || !y || !line->GetKeyStep(step) || !(step > 0.0) || !line->GetPolarPoints(points, nullptr) ||
+        points.empty())
+        return false;
+    const long long count = static_cast<long long>(points.size());
+    const double q = key / step;
+    long long b = 0;
+    if (std::isfinite(q))
+        b = static_cast<long long>(std::clamp(q, 0.0, static_cast<double>(count - 1)));
+    const QPoint from = PixelOf(x, y, points[b].x(), points[b].y());
+    for (long long i = b + 1; i < count && i <= b + 100; ++i)
+    {
+        const QPoint to = PixelOf(x, y, points[i].x(), points[i].y());
+        const double dx = to.x() - from.x();
+        const double dy = to.y() - from.y();
+        if (static_cast<long long>(std::sqrt(dx * dx + dy * dy)) > 9)
+        {
+            point = to;
+            found = true;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CCursorDynPolar::MoveTo(IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                             const CScale* window, const QRect&, const QPoint& point)
+{
+    MovePolar(this, line, x, y, window, point);
+}
+
+void CCursorDynPolar::PickElement()
+{
+    if (m_selected && m_type == kCursorSingle)
+        m_element = 0;
+}
+
+bool CCursorDynPolar::Draw(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                           const QRect& plot)
+{
+    if (m_type != kCursorSingle)
+        return true;
+    QPoint pt;
+    if (!DrawPolarRay(dc, this, line, x, y, plot, pt))
+        return false;
+    QPoint d;
+    bool found = false;
+    if (FindDirectionPoint(line, x, y, m_x, d, found) && found)
+    {
+        const double dx = d.x() - pt.x();
+        const double dy = d.y() - pt.y();
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const QPoint end(pt.x() + Round(dx * 30 / length), pt.y() + Round(dy * 30 / length));
+        DrawArrow(&GetGraphColorScheme()->Pen(SchemeEntry::cursor), pt.x(), pt.y(), end.x(), end.y(), dc, 35.0);
+    }
+    DrawPolarMark(dc, pt);
+    return true;
+}
+
+bool CCursorDynPolar::DrawCrosshair(QPainter*, IProviderPolarData*, const ITransform*, const ITransform*,
+                                    const QRect&)
+{
+    return true;
+}
+
+bool CCursorDynPolar::FindDirectionPoint(IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                                         double key, QPoint& point, bool& found)
+{
+    found = false;
+    if (m_type != kCursorSingle)
+        return true;
+    return FindDirection(line, x, y, key, point, found);
+}
+
+void CCursorStatPolar::MoveTo(IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                              const CScale* window, const QRect&, const QPoint& point)
+{
+    MovePolar(this, line, x, y, window, point);
+}
+
+bool CCursorStatPolar::Draw(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                            const QRect& plot)
+{
+    if (m_type != kCursorSingle)
+        return true;
+    QPoint pt;
+    if (!DrawPolarRay(dc, this, line, x, y, plot, pt))
+        return false;
+    DrawPolarMark(dc, pt);
+    return true;
+}
+
+bool CCursorStatPolar::DrawCrosshair(QPainter* dc, IProviderPolarData* line, const ITransform* x,
+                                     const ITransform* y, const QRect& plot)
+{
+    if (m_type != kCursorSingle)
+        return true;
+    return DrawPolarCrosshair(dc, this, line, x, y, plot);
+}
+
+bool CCursorStatPolar::FindDirectionPoint(IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                                          double key, QPoint& point, bool& found)
+{
+    found = false;
+    if (m_type != kCursorSingle)
+        return true;
+    return FindDirection(line, x, y, key, point, found);
 }
 
 bool JumpCursorToPeak(const float* v, int count, CCursorDynamic* cursor, const IProviderLine* line, double df,

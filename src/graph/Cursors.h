@@ -6,8 +6,12 @@
 
 #include <vector>
 
+class CScale;
 class IGraphWnd;
+class IProviderKRYLLine;
 class IProviderLine;
+class IProviderPolarData;
+class IProviderTrendPoints;
 class ITransform;
 class QPainter;
 class QRect;
@@ -75,6 +79,10 @@ public:
                         const QPoint& point);
     virtual bool Draw(QPainter* dc, IProviderLine* line, const ITransform* x, const ITransform* y,
                       const QRect& plot);
+    // The KRYL canvas's drawing: a single cursor marks both channels, a periodic
+    // one only its lines. False without a channel value at the cursor.
+    bool DrawKRYL(QPainter* dc, IProviderKRYLLine* line, const ITransform* x, const ITransform* y,
+                  const QRect& plot);
 
     // The marks of the multi-line types inside the plot; false for other types or
     // without line or transform.
@@ -109,9 +117,80 @@ public:
     void SetType(int type) override { m_type = type; }
     int GetType() override { return m_type; }
 
+    // Type 1 only. Moves to the stored point nearest the pointer's x, clamped
+    // into the trend's x range; without a point the pointer's x itself.
+    void MoveToTrend(IProviderTrendPoints* trend, const ITransform* x, const ITransform* y, const QPoint& point);
+    // The same on a speed trend; without a point the cursor stays.
+    void MoveToSpeedTrend(IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
+                          const QPoint& point);
+    // Type 1: the cross-hair through the trend's point at the cursor (worker).
+    // True for other types.
+    bool DrawOnTrend(QPainter* dc, IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
+                     const QRect& plot);
+
     int m_type = kCursorNone;
     double m_x = 0.0;
     IGraphWnd* m_owner = nullptr;
+};
+
+// The cursor of polar plots: it stands on the key (time or speed) of a point of
+// the polar line. Only type 1 of the inner cursor does anything; drawing then
+// returns true for other types.
+class ICursorPolar
+{
+public:
+    virtual ~ICursorPolar() = default;
+    // Moves to the point nearest the pointer within the key window.
+    virtual void MoveTo(IProviderPolarData* line, const ITransform* x, const ITransform* y, const CScale* window,
+                        const QRect& plot, const QPoint& point) = 0;
+    virtual void PickElement() = 0;
+    // A line from the origin to the point at the cursor and a cross on the point.
+    virtual bool Draw(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                      const QRect& plot) = 0;
+    virtual bool DrawCrosshair(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                               const QRect& plot) = 0;
+    // The first later point more than 9 pixels from the point at the key (at most
+    // 100 points on); found false when there is none. False without a key step or
+    // points.
+    virtual bool FindDirectionPoint(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key,
+                                    QPoint& point, bool& found) = 0;
+    virtual ICCursor* GetCursor() = 0;
+};
+
+// Orbit plots: the dynamic cursor whose x is a time; its drawing adds an arrow
+// along the path's direction.
+class CCursorDynPolar : public ICursorPolar, public CCursorDynamic
+{
+public:
+    using CCursorDynamic::Draw;
+    using CCursorDynamic::MoveTo;
+    using CCursorDynamic::PickElement;
+    void MoveTo(IProviderPolarData* line, const ITransform* x, const ITransform* y, const CScale* window,
+                const QRect& plot, const QPoint& point) override;
+    void PickElement() override;
+    bool Draw(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+              const QRect& plot) override;
+    bool DrawCrosshair(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                       const QRect& plot) override;
+    bool FindDirectionPoint(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key,
+                            QPoint& point, bool& found) override;
+    ICCursor* GetCursor() override { return this; }
+};
+
+// Speed-domain polar and X-Y plots: the static cursor whose x is a time.
+class CCursorStatPolar : public ICursorPolar, public CCursorStatic
+{
+public:
+    void MoveTo(IProviderPolarData* line, const ITransform* x, const ITransform* y, const CScale* window,
+                const QRect& plot, const QPoint& point) override;
+    void PickElement() override {}
+    bool Draw(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+              const QRect& plot) override;
+    bool DrawCrosshair(QPainter* dc, IProviderPolarData* line, const ITransform* x, const ITransform* y,
+                       const QRect& plot) override;
+    bool FindDirectionPoint(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key,
+                            QPoint& point, bool& found) override;
+    ICCursor* GetCursor() override { return this; }
 };
 
 // Moves the cursor to the peak nearest its place in values (count values, x step

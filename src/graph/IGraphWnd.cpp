@@ -29,5 +29,7 @@ void IGraphWnd::OnNcPaint() {}
 bool IGraphWnd::RequestStage(int) { return false; }
 int IGraphWnd::GetWorkerState() { return 1; }
 void IGraphWnd::CancelWorker() {}
+void IGraphWnd::PostScalesReady() {}
 int IGraphWnd::GetScaleGroup(int) { return -1; }
+int IGraphWnd::GetScaleGroupCount() { return 0; }
 void IGraphWnd::ApplyGroupScale(int, const CScale&) {}

@@ -57,10 +57,13 @@ public:
     virtual bool RequestStage(int stage);
     virtual int GetWorkerState();
     virtual void CancelWorker();
+    // The worker posts its scales-ready message (OnScalesReady follows, queued).
+    virtual void PostScalesReady();
 
     // Scale groups of the static-value window: trends of one group share a Y range.
     // GetScaleGroup: -1 when the window has no groups or the trend none.
     virtual int GetScaleGroup(int trend);
+    virtual int GetScaleGroupCount();
     virtual void ApplyGroupScale(int group, const CScale& scale);
 
 protected:

@@ -1,10 +1,13 @@
 #include "graph/ZoomPan.h"
 
+#include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
+#include "graph/IGraphWnd.h"
 #include "graph/Scale.h"
 #include "graph/ShapeRenderers.h"
+#include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
 
@@ -223,4 +226,83 @@ void PanState::End()
     savedY.min = savedY.max = 0.0;
     start = QPoint(-1, -1);
     active = false;
+}
+
+PaneTransforms::PaneTransforms() = default;
+PaneTransforms::~PaneTransforms() = default;
+
+void PaneTransforms::Clear()
+{
+    m_panes.clear();
+}
+
+bool PaneTransforms::Add(const CScale* xScale, const CScale* yScale, const PixelRect* pane, int xAxisType,
+                         int yAxisType, double xFloor, double yFloor)
+{
+    if (!xScale || !yScale || !pane)
+        return false;
+    Pane entry;
+    entry.rect = *pane;
+    if (!MakeTransform(entry.x, xAxisType, xScale->min, xScale->max, pane->left, pane->right, xFloor) ||
+        !MakeTransform(entry.y, yAxisType, yScale->min, yScale->max, pane->bottom, pane->top, yFloor))
+        return false; // a pane without both transforms would be drawn with none
+    m_panes.push_back(std::move(entry));
+    return true;
+}
+
+const ITransform* PaneTransforms::GetX(size_t i) const
+{
+    return i < m_panes.size() ? m_panes[i].x.get() : nullptr;
+}
+
+const ITransform* PaneTransforms::GetY(size_t i) const
+{
+    return i < m_panes.size() ? m_panes[i].y.get() : nullptr;
+}
+
+const PixelRect* PaneTransforms::GetRect(size_t i) const
+{
+    return i < m_panes.size() ? &m_panes[i].rect : nullptr;
+}
+
+bool CZAxeInfo::IsNear(QPoint point)
+{
+    return std::abs(point.x() - m_anchor.x()) + std::abs(point.y() - m_anchor.y()) <= kNearDistance;
+}
+
+bool CZAxeInfo::SetShown(QPoint point)
+{
+    const int32_t shown = IsNear(point) ? 1 : 0;
+    const bool changed = shown != m_shown;
+    m_shown = shown;
+    return changed;
+}
+
+bool CZAxeInfo::Draw(QPainter* dc, bool visible)
+{
+    if (!dc || !m_line || !visible)
+        return false;
+    if (!m_shown)
+        return true;
+    const auto scheme = GetGraphColorScheme();
+    DrawCircleAA(dc, scheme->Color(SchemeEntry::label), scheme->Color(SchemeEntry::grph_bg), QPointF(m_anchor), 3.0);
+    QString text;
+    m_line->GetInfoText(text);
+    DrawTextOpaque(dc, text, m_anchor - QPoint(2, 2), TA_RIGHT | TA_BOTTOM, &scheme->Font(SchemeEntry::label),
+                   scheme->Color(SchemeEntry::axe), scheme->Color(SchemeEntry::grph_bg));
+    return true;
+}
+
+bool CZAxeInfo::Click()
+{
+    if (m_line)
+        m_line->MakeCurrent();
+    if (m_owner)
+    {
+        m_owner->SyncDataList(0, m_anchor);
+        m_owner->PostScalesReady();
+        if (GetUserSettings().AlignTime)
+            m_owner->SendTimeToPage();
+    }
+    return true;
 }

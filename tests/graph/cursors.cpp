@@ -1,6 +1,7 @@
 #include "CanvasTestKit.h"
 
 #include "calc/ProviderLine.h"
+#include "common/NumericHelpers.h"
 #include "graph/Cursors.h"
 #include "graph/Renderers.h"
 #include "settings/UserGlobalSettings.h"
@@ -9,6 +10,10 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -303,6 +308,447 @@ TEST(CursorDraw, SingleAndDeltaLinesLandOnTheirPixels)
         EXPECT_EQ(image.pixelColor(c.secondPixel), ColorFromRef(c.secondColour));
         EXPECT_EQ(image.pixelColor(250, 100), QColor(Qt::white));
     }
+}
+
+} // namespace
+
+namespace {
+
+// An amplitude spectrum line over [0, 1000] with bands (edges and values given).
+class BandLine : public IProviderSpecLine
+{
+public:
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 0;
+        scale.max = 1000;
+        return true;
+    }
+    double GetValueAtCursor(ICCursor*) override { return 5.0; }
+    bool IsAmplitudeLine() override { return amplitude; }
+    bool GetCursorBands(std::vector<LineBand>& out) override
+    {
+        out = bands;
+        return showsBands;
+    }
+    std::vector<LineBand> bands;
+    bool amplitude = true;
+    bool showsBands = true;
+};
+
+TEST(CursorBand, MoveTakesTheBandWithTheNearestCentre)
+{
+    const std::vector<LineBand> bands{{"a", 100, 200, 2}, {"b", 300, 500, 4}, {"c", 500, 700, 6}};
+    struct Case
+    {
+        const char* name;
+        int pointer;
+        bool amplitude;
+        bool showsBands;
+        QString guid; // empty: the cursor stays
+        double x;
+    };
+    const Case cases[] = {
+        {"nearest centre", 180, true, true, "a", 150},
+        {"the first of equal distances", 500, true, true, "b", 400},
+        {"past the last band", 990, true, true, "c", 600},
+        {"not an amplitude line", 180, false, true, "", 20},
+        {"bands hidden", 180, true, false, "", 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        BandLine line;
+        line.bands = bands;
+        line.amplitude = c.amplitude;
+        line.showsBands = c.showsBands;
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorBand);
+        cursor.SetX(20, 0);
+        cursor.MoveTo(&line, &f.tx, &f.ty, f.plotRect, QPoint(c.pointer, 100));
+        EXPECT_EQ(cursor.GetBandGuid(), c.guid);
+        EXPECT_DOUBLE_EQ(cursor.GetX(), c.x);
+    }
+    // A plain line is no spectrum: nothing moves.
+    Frame f;
+    FakeLine plain;
+    CCursorDynamic cursor;
+    cursor.SetType(kCursorBand);
+    cursor.MoveTo(&plain, &f.tx, &f.ty, f.plotRect, QPoint(500, 100));
+    EXPECT_TRUE(cursor.GetBandGuid().isEmpty());
+}
+
+TEST(CursorBand, DrawsAtTheCentreAndValueOfItsBand)
+{
+    const COLORREF colour = GetGraphColorScheme()->Color(SchemeEntry::cursor);
+    struct Case
+    {
+        const char* name;
+        QString guid;
+        bool amplitude;
+        std::vector<QPoint> inked;
+        std::vector<QPoint> blank;
+    };
+    // Band "b" spans 300..500 with value 4 (pixel 180); a plain line shows x = 250, y = 5 (pixel 150).
+    const Case cases[] = {
+        {"its band", "b", true, {{400, 20}, {20, 180}}, {{250, 20}, {20, 150}}},
+        {"its band is gone", "x", true, {}, {{400, 20}, {250, 20}, {20, 150}, {20, 180}}},
+        {"another line: a single cursor", "b", false, {{250, 20}, {20, 150}}, {{400, 20}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        BandLine line;
+        line.bands = {{"a", 100, 200, 2}, {"b", 300, 500, 4}};
+        line.amplitude = c.amplitude;
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorBand);
+        cursor.SetX(250, 0);
+        cursor.m_bandGuid = c.guid;
+        QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter dc(&image);
+            EXPECT_TRUE(cursor.Draw(&dc, &line, &f.tx, &f.ty, f.plotRect));
+        }
+        for (QPoint p : c.inked)
+            EXPECT_EQ(image.pixelColor(p), ColorFromRef(colour)) << p.x() << "," << p.y();
+        for (QPoint p : c.blank)
+            EXPECT_EQ(image.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+    }
+}
+
+class KrylLine : public IProviderKRYLLine
+{
+public:
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 0;
+        scale.max = 1000;
+        return true;
+    }
+    bool GetValuesAtCursor(ICCursor*, double& first, double& second) override
+    {
+        first = 2;
+        second = 8;
+        return ok;
+    }
+    bool ok = true;
+};
+
+TEST(CursorKRYL, SingleMarksBothChannelsPeriodicOnlyItsLines)
+{
+    CountSettings counts(8, 8, 8);
+    const COLORREF colour = GetGraphColorScheme()->Color(SchemeEntry::cursor);
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool valuesOk;
+        bool result;
+        std::vector<QPoint> inked;
+        std::vector<QPoint> blank;
+    };
+    // Channel values 2 and 8 are pixels 240 and 60; the cursor stands at x = 200.
+    const Case cases[] = {
+        {"single: both channel levels", kCursorSingle, true, true, {{20, 240}, {20, 60}, {200, 150}, {203, 240}},
+         {{400, 150}}},
+        {"periodic: lines every 100, no level", kCursorPeriodic, true, true, {{300, 280}, {400, 280}},
+         {{20, 240}, {20, 60}}},
+        {"no channel values", kCursorSingle, false, false, {}, {{200, 150}, {20, 240}}},
+        {"harmonic draws nothing", kCursorHarmonic, true, true, {}, {{200, 150}, {20, 240}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        KrylLine line;
+        line.ok = c.valuesOk;
+        CCursorDynamic cursor;
+        cursor.SetType(c.type);
+        cursor.SetX(200, 0);
+        cursor.m_span = 100;
+        QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter dc(&image);
+            EXPECT_EQ(cursor.DrawKRYL(&dc, &line, &f.tx, &f.ty, f.plotRect), c.result);
+        }
+        for (QPoint p : c.inked)
+            EXPECT_NE(image.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+        for (QPoint p : c.blank)
+            EXPECT_EQ(image.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+        if (c.type == kCursorSingle && c.valuesOk)
+        {
+            EXPECT_EQ(image.pixelColor(200, 150), ColorFromRef(colour));
+        }
+    }
+}
+
+// Trend points at keys 100, 200, 300 with values 1, 2, 3; the x range is 100..300.
+class TrendLine : public IProviderTrendPoints
+{
+public:
+    bool FindNearestPoint(double key, double* x, double* y, int* index) override
+    {
+        if (points.empty())
+            return false;
+        double x0 = 0;
+        int i0 = -1;
+        FindNearestX(points.data(), static_cast<int>(points.size()), x0, i0, key);
+        if (x)
+            *x = x0;
+        if (y)
+            *y = points[static_cast<size_t>(i0)].value;
+        if (index)
+            *index = i0;
+        return true;
+    }
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 100;
+        scale.max = 300;
+        return !points.empty();
+    }
+    bool GetPointAtCursor(ICCursor* cursor, double& x, double& y) override
+    {
+        return FindNearestPoint(cursor->GetX(), &x, &y, nullptr);
+    }
+    std::vector<TrendPoint> points{{100, 1}, {200, 2}, {300, 3}};
+};
+
+TEST(CursorStatic, TrendMovesGoToTheNearestStoredPoint)
+{
+    struct Case
+    {
+        const char* name;
+        bool speed;
+        int type;
+        bool points;
+        int pointer;
+        double x;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"time trend: nearest point", false, kCursorSingle, true, 240, 200, 1},
+        {"time trend without points: the pointer, unclamped", false, kCursorSingle, false, 640, 640, 1},
+        {"speed trend: nearest point", true, kCursorSingle, true, 290, 300, 1},
+        {"speed trend without points: stays", true, kCursorSingle, false, 640, 50, 0},
+        {"type other than 1: stays", false, kCursorHarmonic, true, 240, 50, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        TrendLine trend;
+        if (!c.points)
+            trend.points.clear();
+        CountingWnd wnd;
+        CCursorStatic cursor;
+        cursor.m_owner = &wnd;
+        cursor.SetType(c.type);
+        cursor.SetX(50, 0);
+        if (c.speed)
+            cursor.MoveToSpeedTrend(&trend, &f.tx, &f.ty, QPoint(c.pointer, 100));
+        else
+            cursor.MoveToTrend(&trend, &f.tx, &f.ty, QPoint(c.pointer, 100));
+        EXPECT_DOUBLE_EQ(cursor.GetX(), c.x);
+        EXPECT_EQ(wnd.refreshes, c.refreshes);
+    }
+}
+
+TEST(CursorStatic, DrawOnTrendCrossesAtThePointOfTheCursor)
+{
+    Frame f;
+    TrendLine trend;
+    const QColor colour = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::cursor));
+    CCursorStatic cursor;
+    cursor.SetType(kCursorSingle);
+    cursor.SetX(190, 0); // nearest point (200, 2): pixels x 200, y 240
+    QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        ASSERT_TRUE(cursor.DrawOnTrend(&dc, &trend, &f.tx, &f.ty, f.plotRect));
+        EXPECT_FALSE(cursor.DrawOnTrend(&dc, &trend, nullptr, &f.ty, f.plotRect));
+        trend.points.clear();
+        EXPECT_FALSE(cursor.DrawOnTrend(&dc, &trend, &f.tx, &f.ty, f.plotRect));
+        cursor.SetType(kCursorHarmonic);
+        EXPECT_TRUE(cursor.DrawOnTrend(&dc, &trend, &f.tx, &f.ty, f.plotRect));
+    }
+    EXPECT_EQ(image.pixelColor(200, 20), colour);
+    EXPECT_EQ(image.pixelColor(20, 240), colour);
+    EXPECT_EQ(image.pixelColor(190, 20), QColor(Qt::white));
+}
+
+// A polar line of keys 0, 1, 2, ... (step 1): points along a circle of radius 100
+// about the origin, 3 degrees apart, then a run that stays on one spot.
+class PolarLine : public IProviderPolarData
+{
+public:
+    PolarLine()
+    {
+        for (int i = 0; i < 40; ++i)
+            points.push_back(QPointF(100 * std::cos(i * 3 * M_PI / 180), 100 * std::sin(i * 3 * M_PI / 180)));
+    }
+    bool GetPolarPoints(std::vector<QPointF>& out, const CScale*) override
+    {
+        out = points;
+        return !points.empty();
+    }
+    bool GetPolarPointAt(double key, double& x, double& y) override
+    {
+        if (points.empty())
+            return false;
+        const auto i = static_cast<size_t>(std::clamp(key, 0.0, static_cast<double>(points.size() - 1)));
+        x = points[i].x();
+        y = points[i].y();
+        return true;
+    }
+    bool FindTimeAt(const CScale* window, double x, double y, double& key) override
+    {
+        lastWindow = window;
+        double best = DBL_MAX;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const double d = std::hypot(points[i].x() - x, points[i].y() - y);
+            if (d < best)
+            {
+                best = d;
+                key = static_cast<double>(i);
+            }
+        }
+        return !points.empty();
+    }
+    bool GetKeyStep(double& s) override
+    {
+        s = step;
+        return true;
+    }
+    std::vector<QPointF> points;
+    double step = 1.0;
+    const CScale* lastWindow = nullptr;
+};
+
+// The origin at pixel (150, 150), 1 value = 1 pixel, y up.
+struct PolarFrame
+{
+    CLinearTransform tx{-150, 150, 0, 300};
+    CLinearTransform ty{-150, 150, 300, 0};
+    QRect plot{0, 0, 301, 301};
+};
+
+TEST(CursorPolar, MoveTakesTheKeyOfTheNearestPointOfTheWindow)
+{
+    PolarFrame f;
+    PolarLine line;
+    const CScale window(0, 39);
+    CCursorDynPolar dyn;
+    CCursorStatPolar stat;
+    for (ICursorPolar* polar : {static_cast<ICursorPolar*>(&dyn), static_cast<ICursorPolar*>(&stat)})
+    {
+        ICCursor* cursor = polar->GetCursor();
+        cursor->SetType(kCursorSingle);
+        // Point 10 lies at 30 degrees: (86.6, 50), pixel (237, 100).
+        polar->MoveTo(&line, &f.tx, &f.ty, &window, f.plot, QPoint(238, 99));
+        EXPECT_DOUBLE_EQ(cursor->GetX(), 10.0);
+        EXPECT_EQ(line.lastWindow, &window);
+        cursor->SetType(kCursorHarmonic); // only type 1 moves
+        polar->MoveTo(&line, &f.tx, &f.ty, &window, f.plot, QPoint(250, 150));
+        EXPECT_DOUBLE_EQ(cursor->GetX(), 10.0);
+    }
+    dyn.SetType(kCursorSingle);
+    dyn.Select();
+    dyn.PickElement();
+    EXPECT_EQ(dyn.m_element, 0);
+}
+
+TEST(CursorPolar, DirectionPointIsTheFirstMoreThanNinePixelsOn)
+{
+    struct Case
+    {
+        const char* name;
+        double key;
+        double step;
+        int stuckFrom; // points from here on repeat the one before
+        bool result;
+        bool found;
+        int index; // of the direction point
+    };
+    // 3 degrees on a radius of 100 is 5.2 pixels: the second point on is the first past 9.
+    const Case cases[] = {
+        {"two points on", 5.0, 1.0, 40, true, true, 7},
+        {"key past the end clamps to the last point", 99.0, 1.0, 40, true, false, -1},
+        {"the path stops moving", 5.0, 1.0, 6, true, false, -1},
+        {"no key step", 5.0, 0.0, 40, false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolarFrame f;
+        PolarLine line;
+        line.step = c.step;
+        for (size_t i = static_cast<size_t>(c.stuckFrom); i < line.points.size(); ++i)
+            line.points[i] = line.points[i - 1];
+        CCursorDynPolar cursor;
+        cursor.SetType(kCursorSingle);
+        QPoint point;
+        bool found = true;
+        EXPECT_EQ(cursor.FindDirectionPoint(&line, &f.tx, &f.ty, c.key, point, found), c.result);
+        EXPECT_EQ(found, c.found);
+        if (c.found)
+        {
+            const QPointF v = line.points[static_cast<size_t>(c.index)];
+            EXPECT_EQ(point, QPoint(static_cast<int>(RoundHalfAway(f.tx.ToPixel(v.x()))),
+                                    static_cast<int>(RoundHalfAway(f.ty.ToPixel(v.y())))));
+        }
+    }
+}
+
+TEST(CursorPolar, DrawRayArrowAndCrossOrTheCrosshair)
+{
+    PolarFrame f;
+    PolarLine line;
+    const QColor cursorColour = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::cursor));
+    const auto render = [&](const std::function<bool(QPainter*)>& draw, bool expected) {
+        QImage image(302, 302, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter dc(&image);
+        EXPECT_EQ(draw(&dc), expected);
+        dc.end();
+        return image;
+    };
+    CCursorDynPolar dyn;
+    dyn.SetType(kCursorSingle);
+    dyn.SetX(0, 0); // the point (100, 0): pixel (250, 150); the path runs upwards from it
+    const QImage ray = render([&](QPainter* dc) { return dyn.Draw(dc, &line, &f.tx, &f.ty, f.plot); }, true);
+    EXPECT_EQ(ray.pixelColor(200, 150), cursorColour); // the ray from the origin
+    EXPECT_NE(ray.pixelColor(250, 130), QColor(Qt::white)); // the arrow, 20 pixels up the path
+    EXPECT_EQ(ray.pixelColor(250, 100), QColor(Qt::white));  // ends after 30 pixels
+    EXPECT_EQ(ray.pixelColor(150, 100), QColor(Qt::white));
+    const QImage none =
+        render([&](QPainter* dc) { return dyn.DrawCrosshair(dc, &line, &f.tx, &f.ty, f.plot); }, true);
+    EXPECT_EQ(none.pixelColor(250, 20), QColor(Qt::white));
+
+    CCursorStatPolar stat;
+    stat.SetType(kCursorSingle);
+    stat.SetX(0, 0);
+    const QImage cross =
+        render([&](QPainter* dc) { return stat.DrawCrosshair(dc, &line, &f.tx, &f.ty, f.plot); }, true);
+    EXPECT_EQ(cross.pixelColor(250, 20), cursorColour);
+    EXPECT_EQ(cross.pixelColor(20, 150), cursorColour);
+    const QImage statRay = render([&](QPainter* dc) { return stat.Draw(dc, &line, &f.tx, &f.ty, f.plot); }, true);
+    EXPECT_EQ(statRay.pixelColor(200, 150), cursorColour);
+    EXPECT_EQ(statRay.pixelColor(250, 130), QColor(Qt::white)); // no arrow on the static kind
+
+    stat.SetType(kCursorHarmonic);
+    const QImage other = render([&](QPainter* dc) { return stat.Draw(dc, &line, &f.tx, &f.ty, f.plot); }, true);
+    EXPECT_EQ(other.pixelColor(200, 150), QColor(Qt::white));
+    stat.SetType(kCursorSingle);
+    line.points.clear();
+    render([&](QPainter* dc) { return stat.Draw(dc, &line, &f.tx, &f.ty, f.plot); }, false);
 }
 
 } // namespace

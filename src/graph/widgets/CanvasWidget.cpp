@@ -50,7 +50,26 @@ CCanvasWidget::CCanvasWidget(IGraph* canvas, QWidget* parent) : QWidget(parent),
         QMetaObject::invokeMethod(
             self.data(), [self] { if (self) self->update(); }, Qt::QueuedConnection);
     });
+    QPointer<CCanvasWidget> host(this);
+    m_canvas->SetBusyTimerHooks(
+        [host](int id, int ms) {
+            QMetaObject::invokeMethod(
+                host.data(),
+                [host, id, ms] {
+                    if (!host)
+                        return;
+                    host->m_busyId = id;
+                    host->m_busyTimer.start(ms);
+                },
+                Qt::QueuedConnection);
+        },
+        [host](int) {
+            QMetaObject::invokeMethod(
+                host.data(), [host] { if (host) host->m_busyTimer.stop(); }, Qt::QueuedConnection);
+        });
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] { m_canvas->OnTimer(m_busyId); });
 }
+
 
 void CCanvasWidget::paintEvent(QPaintEvent*)
 {

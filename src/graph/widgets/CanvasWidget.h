@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class IGraph;
@@ -32,4 +33,7 @@ private:
     void ApplyCursor();
 
     IGraph* m_canvas;
+    // The canvas's busy timer, started and stopped from the worker through queued calls.
+    QTimer m_busyTimer;
+    int m_busyId = 0;
 };
