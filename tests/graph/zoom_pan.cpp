@@ -1,8 +1,13 @@
 #include "CanvasTestKit.h"
 
+#include "calc/ProviderLine.h"
 #include "common/NumberText.h"
 #include "graph/ZoomModel.h"
 #include "graph/ZoomPan.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +208,140 @@ TEST(ZoomDialogModel, AutoToggleRestoresTheTypedNumbers)
     EXPECT_EQ(time.fromValue, 1500.0);
     time.toValue = 1500;
     EXPECT_FALSE(time.Validate());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaneTransforms, EachPaneMapsTheRangesOntoItsOwnRectangle)
+{
+    const CScale x(0, 100), y(0, 10);
+    const PixelRect front{10, 50, 210, 150}, back{30, 30, 230, 130};
+    PaneTransforms panes;
+    ASSERT_TRUE(panes.Add(&x, &y, &front, 1, 1, 0, 0));
+    ASSERT_TRUE(panes.Add(&x, &y, &back, 2, 1, 1, 0)); // logarithmic X from a floor of 1
+    EXPECT_FALSE(panes.Add(nullptr, &y, &back, 1, 1, 0, 0));
+    EXPECT_FALSE(panes.Add(&x, &y, nullptr, 1, 1, 0, 0));
+    EXPECT_FALSE(panes.Add(&x, &y, &back, 7, 1, 0, 0)); // no transform of that type
+    ASSERT_EQ(panes.Count(), 2u);
+
+    struct Case
+    {
+        size_t pane;
+        double x, y;
+        QPointF pixel;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {10, 150}}, {0, 100, 10, {210, 50}}, {0, 50, 5, {110, 100}},
+        {1, 1, 0, {30, 130}}, {1, 100, 10, {230, 30}}, {1, 10, 5, {130, 80}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pane);
+        ASSERT_NE(panes.GetX(c.pane), nullptr);
+        EXPECT_NEAR(panes.GetX(c.pane)->ToPixel(c.x), c.pixel.x(), 1e-9);
+        EXPECT_NEAR(panes.GetY(c.pane)->ToPixel(c.y), c.pixel.y(), 1e-9);
+    }
+    EXPECT_EQ(*panes.GetRect(1), back);
+    EXPECT_EQ(panes.GetX(2), nullptr);
+    EXPECT_EQ(panes.GetY(2), nullptr);
+    EXPECT_EQ(panes.GetRect(2), nullptr);
+    panes.Clear();
+    EXPECT_EQ(panes.Count(), 0u);
+    EXPECT_EQ(panes.GetX(0), nullptr);
+}
+
+class DepthLine : public IProviderLine
+{
+public:
+    void GetInfoText(QString& text) override { text = QStringLiteral("12 01 2020"); }
+    bool MakeCurrent() override
+    {
+        ++madeCurrent;
+        return true;
+    }
+    int madeCurrent = 0;
+};
+
+class DepthWnd : public RecordingWnd
+{
+public:
+    void SyncDataList(unsigned, QPoint) override { calls.push_back("sync"); }
+    void PostScalesReady() override { calls.push_back("scales"); }
+    void SendTimeToPage() override { calls.push_back("time"); }
+    std::vector<std::string> calls;
+};
+
+TEST(DepthMarker, ShownNearItsAnchorAndAClickMakesItsSpectrumCurrent)
+{
+    DepthLine line;
+    DepthWnd wnd;
+    CZAxeInfo marker(QPoint(100, 100), &wnd, &line);
+    EXPECT_EQ(marker.IsEnabled(), 1);
+    EXPECT_EQ(marker.GetAnchor(), QPoint(100, 100));
+    struct Step
+    {
+        QPoint point;
+        bool changed;
+        bool shown;
+    };
+    const Step steps[] = {
+        {{130, 100}, false, false}, {{110, 110}, true, true},  // 20 in all: near
+        {{95, 85}, false, true},    {{111, 110}, true, false}, // 21: no longer
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.point.x());
+        EXPECT_EQ(marker.SetShown(s.point), s.changed);
+        EXPECT_EQ(marker.IsShown(), s.shown);
+    }
+
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        EXPECT_TRUE(marker.Draw(&dc, true)); // not shown: nothing drawn
+        EXPECT_FALSE(marker.Draw(&dc, false));
+        EXPECT_FALSE(marker.Draw(nullptr, true));
+    }
+    EXPECT_EQ(image, [] {
+        QImage blank(200, 200, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        return blank;
+    }());
+    marker.SetShown(QPoint(100, 100));
+    {
+        QPainter dc(&image);
+        EXPECT_TRUE(marker.Draw(&dc, true));
+    }
+    const auto ink = [&](QRect r) {
+        int n = 0;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy)
+            for (int xx = r.left(); xx <= r.right(); ++xx)
+                n += image.pixel(xx, yy) != 0xFFFFFFFF;
+        return n;
+    };
+    EXPECT_GT(ink(QRect(97, 97, 7, 7)), 0);   // the circle about the anchor
+    EXPECT_GT(ink(QRect(20, 70, 78, 28)), 20); // the depth text up and left of it
+    EXPECT_EQ(ink(QRect(105, 105, 90, 90)), 0);
+
+    auto& settings = GetUserSettings();
+    const int saved = settings.AlignTime;
+    for (int align : {0, 1})
+    {
+        settings.AlignTime = align;
+        wnd.calls.clear();
+        EXPECT_TRUE(marker.Click());
+        std::vector<std::string> expected{"sync", "scales"};
+        if (align)
+            expected.push_back("time");
+        EXPECT_EQ(wnd.calls, expected);
+    }
+    settings.AlignTime = saved;
+    EXPECT_EQ(line.madeCurrent, 2);
+    CZAxeInfo alone(QPoint(0, 0), nullptr, nullptr);
+    EXPECT_TRUE(alone.Click());
 }
 
 } // namespace
