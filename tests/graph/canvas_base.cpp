@@ -1,11 +1,15 @@
 #include "CanvasTestKit.h"
 
+#include "common/Units.h"
 #include "graph/GraphLayout.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -317,6 +321,145 @@ TEST(CanvasLayout, SmallAreaHasNoStripsAndWideAreaSplitsTheYStrip)
     EXPECT_EQ(small.xStrip.Height(), 0);
     EXPECT_EQ(small.yStrip.Width(), 0);
     EXPECT_EQ(small.plot, (PixelRect{3, 3, 196, 397}));
+}
+
+
+// A plot with three Y axis strips left of it, the first next to the plot.
+CAreaGraph ThreeAxisLayout()
+{
+    CAreaGraph layout;
+    layout.area = {0, 0, 400, 300};
+    layout.plot = {120, 40, 390, 260};
+    layout.yStrip = {0, 40, 119, 260};
+    layout.yAxisStrips = {{80, 40, 119, 260}, {40, 40, 79, 260}, {0, 40, 39, 260}};
+    layout.xStrip = {120, 261, 390, 300};
+    layout.corner = {0, 261, 119, 300};
+    return layout;
+}
+
+QImage DrawnTitles(const std::function<void(TestCanvas&, QPainter*)>& draw)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    TestCanvas canvas(&wnd, &x, &y);
+    QImage image(401, 301, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Background());
+    QPainter dc(&image);
+    draw(canvas, &dc);
+    dc.end();
+    return image;
+}
+
+TEST(CanvasTitles, SeveralYAxesGetOneTitleAboveEachStrip)
+{
+    const CAreaGraph layout = ThreeAxisLayout();
+    // Baselines 10 above the strips' top, centred on their right edges.
+    const auto above = [&](size_t i) {
+        const PixelRect& s = layout.yAxisStrips[i];
+        return QRect(s.right - 7, s.top - 10 - 14, 15, 14);
+    };
+    const QImage three = DrawnTitles([&](TestCanvas& c, QPainter* dc) {
+        c.DrawTitlesMulti(dc, &layout, "Hz", {"A", "B", "C"}, "", "", "");
+    });
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GT(InkIn(three, above(i)), 0) << i;
+    EXPECT_GT(InkIn(three, QRect(340, 236, 51, 20)), 0); // the X title at the plot's bottom right
+    EXPECT_EQ(InkIn(three, QRect(130, 32, 60, 30)), 0);  // no single Y title inside the plot
+
+    const QImage mismatch = DrawnTitles([&](TestCanvas& c, QPainter* dc) {
+        c.DrawTitlesMulti(dc, &layout, "Hz", {"A", "B"}, "Info", "", "");
+    });
+    EXPECT_EQ(InkIn(mismatch, QRect(0, 0, 401, 301)), 0);
+
+    const QImage single = DrawnTitles([&](TestCanvas& c, QPainter* dc) {
+        c.DrawTitlesMulti(dc, &layout, "Hz", {"Amplitude"}, "", "", "");
+    });
+    EXPECT_GT(InkIn(single, QRect(124, 32, 60, 16)), 0); // inside the plot's top left, as DrawTitles
+    EXPECT_EQ(InkIn(single, above(1)), 0);
+}
+
+TEST(CanvasTitles, TitlesInABoxAndTheCentredFourthInfoLine)
+{
+    CAreaGraph layout = ThreeAxisLayout();
+    layout.yAxisStrips = {layout.yStrip};
+    const PixelRect box{200, 100, 380, 250};
+    const QImage image = DrawnTitles([&](TestCanvas& c, QPainter* dc) {
+        c.DrawTitlesInBox(dc, &layout, box, "Hz", "mm/s", "", "Right", "", "Centre");
+    });
+    EXPECT_GT(InkIn(image, QRect(350, 226, 31, 20)), 0); // X title at the box's bottom right
+    EXPECT_EQ(InkIn(image, QRect(391, 0, 10, 301)), 0);
+    EXPECT_GT(InkIn(image, QRect(180, 70, 40, 14)), 0);  // Y title centred above the box's left edge
+    PixelRect r;
+    MeasureTextRect(nullptr, &GetGraphColorScheme()->Font(SchemeEntry::axe), "Right", r);
+    const int line = r.Height();
+    // "Right" on the first info line against the plot's right edge, "Centre" below it
+    // about the plot's middle (255).
+    EXPECT_GT(InkIn(image, QRect(350, 32, 41, line)), 0);
+    EXPECT_EQ(InkIn(image, QRect(230, 32, 50, line)), 0);
+    EXPECT_GT(InkIn(image, QRect(230, 32 + line + 4, 50, line)), 0);
+    EXPECT_EQ(InkIn(image, QRect(350, 32 + line + 4, 41, line)), 0);
+}
+
+TEST(CanvasBusyTimer, TicksShowTheBusyTextOnlyWhileTheTimerRuns)
+{
+    RecordingWnd wnd;
+    wnd.workerState = 4; // a pass runs
+    CScale x(0, 100), y(0, 10);
+    TestCanvas canvas(&wnd, &x, &y);
+    ASSERT_TRUE(canvas.RenderFrame());
+    canvas.CopyFrameToData();
+    std::vector<std::string> hooks;
+    canvas.SetBusyTimerHooks([&](int id, int ms) { hooks.push_back("start " + std::to_string(id) + " " + std::to_string(ms)); },
+                             [&](int id) { hooks.push_back("stop " + std::to_string(id)); });
+    int invalidated = 0;
+    canvas.SetInvalidate([&] { ++invalidated; });
+    const QImage before = canvas.GetDataLayer();
+
+    canvas.OnTimer(IGraph::kBusyTimerId); // not started: nothing
+    EXPECT_EQ(canvas.GetDataLayer(), before);
+    {
+        CBusyTimerScope busy(&canvas);
+        canvas.StartBusyTimer(); // already running: no second start
+        EXPECT_TRUE(canvas.IsBusyTimerRunning());
+        canvas.OnTimer(IGraph::kBusyTimerId);
+        EXPECT_NE(canvas.GetDataLayer(), before); // the frame with "Drawing.." at the area's centre
+        EXPECT_EQ(invalidated, 1);
+    }
+    EXPECT_FALSE(canvas.IsBusyTimerRunning());
+    const QImage after = canvas.GetDataLayer();
+    canvas.OnTimer(IGraph::kBusyTimerId); // a tick already queued when the timer stopped
+    EXPECT_EQ(canvas.GetDataLayer(), after);
+    EXPECT_EQ(invalidated, 1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"start 1 500", "stop 1"}));
+}
+
+TEST(StaticCanvasAxes, SeparateYAxesOnlyForMixedUnitsWithinTheGroupLimit)
+{
+    const UnitDesc mm(UR_MeterPerSec, UP_Milli), g(UR_G, UP_None), mmMilli(UR_MeterPerSec, UP_None);
+    struct Case
+    {
+        const char* name;
+        std::vector<UnitDesc> units;
+        int groups;
+        int selected;
+        int maxCount;
+        bool separate;
+    };
+    const Case cases[] = {
+        {"mixed units", {mm, g}, 2, -1, 3, true},
+        {"another prefix is another unit", {mm, mmMilli}, 2, -1, 3, true},
+        {"one unit", {mm, mm, mm}, 1, -1, 3, false},
+        {"no trends", {}, 2, -1, 3, false},
+        {"no groups", {mm, g}, 0, -1, 3, false},
+        {"a trend selected", {mm, g}, 2, 0, 3, false},
+        {"more groups than allowed", {mm, g, mm, g}, 4, -1, 3, false},
+        {"groups at the limit", {mm, g, mm}, 3, -1, 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UsesSeparateYAxes(c.units, c.groups, c.selected, c.maxCount), c.separate);
+    }
 }
 
 } // namespace
