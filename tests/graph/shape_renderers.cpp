@@ -1,6 +1,7 @@
 #include "CanvasTestKit.h"
 
 #include "graph/ShapeRenderers.h"
+#include "graph/Ticks.h"
 
 #include <QImage>
 #include <QPainter>
@@ -205,6 +206,55 @@ TEST(ShapeRenderers, BandDimensionValueZonesTimeMarkerAndZoomRectangle)
     const int guide = Ink(image, QRect(50, 100, 50, 1));
     EXPECT_GT(guide, 10);
     EXPECT_LT(guide, 50);
+}
+
+TEST(ShapeRenderers, WaterfallCornerAndGridsRunToTheBackPlane)
+{
+    const PixelRect front{50, 50, 250, 200};
+    const PixelRect narrow{50, 50, 90, 200}; // its right edge lies left of the corner
+    const QPoint corner(100, 150);           // the back plane: 50 right and 50 up
+    const std::vector<TickLabel> xTicks{{"1", 100, 0}, {"2", 150, 0}};
+    const std::vector<TickLabel> yTicks{{"1", 100, 0}, {"2", 180, 0}};
+    struct Case
+    {
+        const char* name;
+        std::function<void(QPainter*)> draw;
+        std::vector<QPoint> inked;
+        std::vector<QPoint> blank;
+    };
+    const Case cases[] = {
+        {"corner: depth edge, back vertical and back floor",
+         [&](QPainter* dc) { DrawWaterfallCorner(dc, front, corner, &kPen); },
+         {{50, 200}, {75, 175}, {100, 150}, {100, 100}, {100, 50}, {200, 150}, {250, 150}},
+         {{150, 100}, {251, 150}, {100, 49}}},
+        {"X grid: floor diagonals and back verticals",
+         [&](QPainter* dc) { DrawWaterfallGridX(dc, front, xTicks, corner, &kPen); },
+         {{100, 200}, {125, 175}, {150, 150}, {150, 50}, {175, 175}, {200, 100}, {200, 50}},
+         {{100, 100}, {150, 49}, {120, 120}}},
+        {"X grid: nothing when the front ends left of the corner",
+         [&](QPainter* dc) { DrawWaterfallGridX(dc, narrow, xTicks, corner, &kPen); }, {}, {{125, 175}, {150, 100}}},
+        {"Y grid: side diagonals and back horizontals",
+         [&](QPainter* dc) { DrawWaterfallGridY(dc, front, yTicks, corner, &kPen); },
+         {{50, 100}, {75, 75}, {100, 50}, {200, 50}, {250, 50}, {50, 180}, {100, 130}, {250, 130}},
+         {{251, 50}, {75, 100}, {150, 100}}},
+        {"Y grid: no back horizontals when the front ends left of the corner",
+         [&](QPainter* dc) { DrawWaterfallGridY(dc, narrow, yTicks, corner, &kPen); },
+         {{75, 75}, {100, 50}},
+         {{95, 50}, {150, 50}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QImage image = Canvas();
+        {
+            QPainter dc(&image);
+            c.draw(&dc);
+        }
+        for (QPoint p : c.inked)
+            EXPECT_NE(image.pixel(p), kWhite) << p.x() << "," << p.y();
+        for (QPoint p : c.blank)
+            EXPECT_EQ(image.pixel(p), kWhite) << p.x() << "," << p.y();
+    }
 }
 
 } // namespace
