@@ -3,9 +3,12 @@
 #include "graph/widgets/CanvasWidget.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -46,6 +49,28 @@ TEST(CanvasWidget, ForwardsWheelAndSizeAndPaintsTheDataLayer)
         const QImage shot = widget.grab().toImage();
         EXPECT_EQ(shot.pixelColor(150, 50), canvas.frameColour);
     }
+}
+
+TEST(CanvasWidget, BusyTimerStartedByTheWorkerTicksOnTheWindow)
+{
+    RecordingWnd wnd;
+    wnd.workerState = 4; // a pass runs
+    CScale x(0, 100), y(0, 10);
+    TestCanvas canvas(&wnd, &x, &y);
+    CCanvasWidget widget(&canvas);
+    widget.resize(301, 201);
+    widget.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(canvas.RenderFrame());
+    const QImage before = canvas.GetDataLayer();
+    std::thread worker([&] { canvas.StartBusyTimer(); });
+    worker.join();
+    // The first tick puts the frame and the busy text on the data layer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas.GetDataLayer() != before; }, 5000));
+    std::thread stopper([&] { canvas.StopBusyTimer(); });
+    stopper.join();
+    QApplication::processEvents();
+    EXPECT_FALSE(canvas.IsBusyTimerRunning());
 }
 
 } // namespace
