@@ -550,7 +550,10 @@ void IGraph::DrawTitlesInBox(QPainter* dc, const CAreaGraph* layout, const Pixel
     region.bottom = (titles ? box.bottom - 4 - xs.height() : plot.bottom) - 4;
     const int top = DrawInfoLines(dc, style, region, hasAxes ? plot.top - 8 : plot.top, plot.right, TA_RIGHT,
                                   {&info2, &info1, &info3});
-    DrawInfoLines(dc, style, region, top, (plot.left + plot.right) / 2, TA_CENTER, {&info4});
+    // The centred line spans the plot, not only the part right of the Y title.
+    PixelRect centred = region;
+    centred.left = plot.left;
+    DrawInfoLines(dc, style, centred, top, (plot.left + plot.right) / 2, TA_CENTER, {&info4});
 }
 
 void IGraph::SetBusyTimerHooks(std::function<void(int, int)> start, std::function<void(int)> stop)

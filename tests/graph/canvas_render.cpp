@@ -4,6 +4,7 @@
 #include "CanvasTestKit.h"
 
 #include "calc/ProviderLine.h"
+#include "common/NumericHelpers.h"
 #include "graph/Cursors.h"
 #include "graph/Renderers.h"
 #include "graph/ShapeRenderers.h"
@@ -16,15 +17,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 
 namespace {
 
-class SineLine : public IProviderLine
+// A decaying sine as an amplitude spectrum line with two bands.
+class SineLine : public IProviderSpecLine
 {
 public:
+    bool IsAmplitudeLine() override { return true; }
+    bool GetCursorBands(std::vector<LineBand>& bands) override
+    {
+        bands = {{"b1", 380, 440, 7.5}, {"b2", 150, 190, 4.0}};
+        return true;
+    }
     bool GetRangeX(CScale& scale) override
     {
         scale.min = 0;
@@ -138,6 +147,7 @@ TEST(CanvasPicture, EveryCursorTypeAndTheShapesDrawOverTheFrame)
         cursor.SetType(c.type);
         cursor.SetX(c.x, 0);
         cursor.m_span = c.span;
+        cursor.m_bandGuid = "b1";
         canvas.cursor = &cursor;
         ASSERT_TRUE(canvas.RenderFrame());
         const QImage frame = canvas.GetFrameLayer();
@@ -184,6 +194,202 @@ TEST(CanvasPicture, EveryCursorTypeAndTheShapesDrawOverTheFrame)
                              0x0000FF, 0xFF0000, 0, &scheme->Font(SchemeEntry::axe), 45, 135, QPointF(0, 0));
     }
     Save(polar, "polar.png");
+}
+
+// Trend points every 25 along the sine; the nearest lies under the cursor.
+class SineTrend : public IProviderTrendPoints
+{
+public:
+    SineTrend()
+    {
+        for (int t = 0; t <= 500; t += 25)
+            points.push_back({static_cast<double>(t), SineLine::Value(t)});
+    }
+    bool FindNearestPoint(double key, double* x, double* y, int* index) override
+    {
+        double x0 = 0;
+        int i0 = -1;
+        if (!FindNearestX(points.data(), static_cast<int>(points.size()), x0, i0, key))
+            return false;
+        if (x)
+            *x = x0;
+        if (y)
+            *y = points[static_cast<size_t>(i0)].value;
+        if (index)
+            *index = i0;
+        return true;
+    }
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 0;
+        scale.max = 500;
+        return true;
+    }
+    bool GetPointAtCursor(ICCursor* cursor, double& x, double& y) override
+    {
+        return FindNearestPoint(cursor->GetX(), &x, &y, nullptr);
+    }
+    std::vector<TrendPoint> points;
+};
+
+// An orbit: an ellipse turning counter-clockwise, one point per time step of 1.
+class OrbitLine : public IProviderPolarData
+{
+public:
+    OrbitLine()
+    {
+        for (int i = 0; i < 120; ++i)
+            points.push_back(QPointF(70 * std::cos(i * M_PI / 60), 40 * std::sin(i * M_PI / 60) + 10));
+    }
+    bool GetPolarPoints(std::vector<QPointF>& out, const CScale*) override
+    {
+        out = points;
+        return true;
+    }
+    bool GetPolarPointAt(double key, double& x, double& y) override
+    {
+        const auto i = static_cast<size_t>(std::clamp(key, 0.0, 119.0));
+        x = points[i].x();
+        y = points[i].y();
+        return true;
+    }
+    bool FindTimeAt(const CScale*, double x, double y, double& key) override
+    {
+        const auto nearest = std::min_element(points.begin(), points.end(), [&](QPointF a, QPointF b) {
+            return std::hypot(a.x() - x, a.y() - y) < std::hypot(b.x() - x, b.y() - y);
+        });
+        key = static_cast<double>(nearest - points.begin());
+        return true;
+    }
+    bool GetKeyStep(double& step) override
+    {
+        step = 1;
+        return true;
+    }
+    std::vector<QPointF> points;
+};
+
+TEST(CanvasPicture, BandTrendAndPolarCursors)
+{
+    const auto scheme = GetGraphColorScheme();
+    // The band cursor on band b1 (380 to 440, value 7.5), the bands hatched under it.
+    {
+        RecordingWnd wnd;
+        CScale x(0, 500), y(0, 10);
+        PictureCanvas canvas(&wnd, &x, &y, 640, 400);
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorBand);
+        cursor.m_bandGuid = "b1";
+        canvas.cursor = &cursor;
+        const ITransform* tx = canvas.m_xTransform.get();
+        const ITransform* ty = canvas.m_yTransform.get();
+        canvas.extras = [&](QPainter* dc) {
+            const PixelRect& plot = canvas.m_layout.plot;
+            std::vector<LineBand> bands;
+            canvas.line.GetCursorBands(bands);
+            for (const LineBand& b : bands)
+                DrawHatchedBand(dc, {},
+                                PixelRect{static_cast<int>(tx->ToPixel(b.lower)), static_cast<int>(ty->ToPixel(b.value)),
+                                          static_cast<int>(tx->ToPixel(b.upper)), plot.bottom},
+                                &scheme->Pen(SchemeEntry::band), 4, QColor(0, 0, 255, 120), QPoint(0, plot.bottom));
+        };
+        ASSERT_TRUE(canvas.RenderFrame());
+        ASSERT_TRUE(canvas.RedrawData());
+        const QImage image = canvas.GetDataLayer();
+        const int centre = static_cast<int>(RoundHalfAway(tx->ToPixel(410)));
+        const int level = static_cast<int>(RoundHalfAway(ty->ToPixel(7.5)));
+        EXPECT_EQ(image.pixelColor(centre, canvas.m_layout.plot.top + 2),
+                  ColorFromRef(scheme->Color(SchemeEntry::cursor)));
+        EXPECT_EQ(image.pixelColor(canvas.m_layout.plot.left + 2, level),
+                  ColorFromRef(scheme->Color(SchemeEntry::cursor)));
+        Save(image, "cursor_band_on_band.png");
+    }
+    // A trend with its stored points and the static cursor at the point nearest 140.
+    {
+        RecordingWnd wnd;
+        CScale x(0, 500), y(0, 10);
+        PictureCanvas canvas(&wnd, &x, &y, 640, 400);
+        SineTrend trend;
+        CCursorStatic cursor;
+        cursor.SetType(kCursorSingle);
+        cursor.MoveToTrend(&trend, canvas.m_xTransform.get(), canvas.m_yTransform.get(),
+                           QPoint(static_cast<int>(canvas.m_xTransform->ToPixel(140)), 100));
+        EXPECT_EQ(cursor.GetX(), 150.0);
+        canvas.extras = [&](QPainter* dc) {
+            for (const TrendPoint& p : trend.points)
+                DrawMarker(dc, 5, QPoint(static_cast<int>(canvas.m_xTransform->ToPixel(p.time)),
+                                         static_cast<int>(canvas.m_yTransform->ToPixel(p.value))),
+                           6, 0, 0x00A000);
+            CClipRegion clip(dc, canvas.m_layout.plot);
+            EXPECT_TRUE(cursor.DrawOnTrend(dc, &trend, canvas.m_xTransform.get(), canvas.m_yTransform.get(),
+                                           canvas.m_layout.plot.Inclusive()));
+        };
+        ASSERT_TRUE(canvas.RenderFrame());
+        ASSERT_TRUE(canvas.RedrawData());
+        Save(canvas.GetDataLayer(), "cursor_trend.png");
+    }
+    // The orbit with the dynamic polar cursor (ray, direction arrow, cross), and the
+    // static polar cursor's cross-hair beside it.
+    for (bool dynamic : {true, false})
+    {
+        QImage polar(400, 400, QImage::Format_ARGB32_Premultiplied);
+        polar.fill(ColorFromRef(scheme->Color(SchemeEntry::grph_bg)));
+        const CLinearTransform px(-100, 100, 0, 399), py(-100, 100, 399, 0);
+        OrbitLine orbit;
+        {
+            QPainter dc(&polar);
+            DrawPolarGrid(&dc, PixelRect{0, 0, 399, 399}, &px, &py, &scheme->Pen(SchemeEntry::grid),
+                          &scheme->Font(SchemeEntry::axe), 1, 5, 0, QPointF(0, 0), 25);
+            for (size_t i = 1; i < orbit.points.size(); ++i)
+                DrawLineAA(&dc, QPointF(px.ToPixel(orbit.points[i - 1].x()), py.ToPixel(orbit.points[i - 1].y())),
+                           QPointF(px.ToPixel(orbit.points[i].x()), py.ToPixel(orbit.points[i].y())), 0x008000, 1.0f);
+            const QRect plot(0, 0, 400, 400);
+            const CScale window(0, 119);
+            if (dynamic)
+            {
+                CCursorDynPolar cursor;
+                cursor.SetType(kCursorSingle);
+                cursor.MoveTo(&orbit, &px, &py, &window, plot, QPoint(300, 150)); // near (50, 25)
+                EXPECT_GT(cursor.GetX(), 0.0);
+                EXPECT_TRUE(cursor.Draw(&dc, &orbit, &px, &py, plot));
+            }
+            else
+            {
+                CCursorStatPolar cursor;
+                cursor.SetType(kCursorSingle);
+                cursor.SetX(80, 0);
+                EXPECT_TRUE(cursor.DrawCrosshair(&dc, &orbit, &px, &py, plot));
+                EXPECT_TRUE(cursor.Draw(&dc, &orbit, &px, &py, plot));
+            }
+        }
+        Save(polar, dynamic ? "cursor_polar_orbit.png" : "cursor_polar_static.png");
+    }
+}
+
+TEST(CanvasPicture, TitlesOfSeveralYAxesAndOfABox)
+{
+    const auto scheme = GetGraphColorScheme();
+    RecordingWnd wnd;
+    CScale x(0, 500), y(0, 10);
+    PictureCanvas canvas(&wnd, &x, &y, 640, 400);
+    CAreaGraph layout;
+    ASSERT_TRUE(layout.Layout(PixelRect{0, 0, 639, 399}, nullptr, true, 3));
+    ASSERT_EQ(layout.yAxisStrips.size(), 3u);
+    QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(ColorFromRef(scheme->Color(SchemeEntry::grph_bg)));
+    {
+        QPainter dc(&image);
+        DrawRectOutline(&dc, layout.plot, &scheme->Pen(SchemeEntry::axe));
+        for (const PixelRect& strip : layout.yAxisStrips)
+            DrawRectOutline(&dc, strip, &scheme->Pen(SchemeEntry::grid));
+        canvas.DrawTitlesMulti(&dc, &layout, "Time", {"mm/s", "g", "°C"}, "Info 1", "Trend 3 of 3", "");
+        const PixelRect box{layout.plot.left + 200, layout.plot.top + 120, layout.plot.right - 20,
+                            layout.plot.bottom - 20};
+        DrawRectOutline(&dc, box, &scheme->Pen(SchemeEntry::grid));
+        canvas.DrawTitlesInBox(&dc, &layout, box, "Hz", "mm/s", "", "", "", "Centred fourth line");
+    }
+    EXPECT_GT(InkIn(image, QRect(0, 0, 640, 30)), 0);
+    Save(image, "titles_multi_box.png");
 }
 
 TEST(CanvasLayers, PaintingWhileTheWorkerRendersNeverSeesAHalfFrame)
