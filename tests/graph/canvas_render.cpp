@@ -6,6 +6,7 @@
 #include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
 #include "graph/Cursors.h"
+#include "graph/PolarCursors.h"
 #include "graph/Renderers.h"
 #include "graph/ShapeRenderers.h"
 #include "graph/Ticks.h"
