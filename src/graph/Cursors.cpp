@@ -67,8 +67,8 @@ double BandCentre(const LineBand& band)
 // that shows no bands.
 bool AmplitudeBands(IProviderLine* line, std::vector<LineBand>& bands)
 {
-    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
-    return spec && spec->IsAmplitudeLine() && spec->GetCursorBands(bands);
+    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
+    return spectrum && spectrum->IsAmplitudeLine() && spectrum->GetCursorBands(bands);
 }
 
 } // namespace
@@ -280,10 +280,10 @@ bool CCursorDynamic::Draw(QPainter* dc, IProviderLine* line, const ITransform* x
     switch (m_type)
     {
     case kCursorBand:
-        if (auto* spec = dynamic_cast<IProviderSpecLine*>(line); spec && spec->IsAmplitudeLine())
+        if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(line); spectrum && spectrum->IsAmplitudeLine())
         {
             std::vector<LineBand> bands;
-            spec->GetCursorBands(bands);
+            spectrum->GetCursorBands(bands);
             const auto band = std::find_if(bands.begin(), bands.end(),
                                            [this](const LineBand& b) { return b.guid == m_bandGuid; });
             if (band == bands.end())
