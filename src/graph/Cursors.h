@@ -6,7 +6,6 @@
 
 #include <vector>
 
-class CScale;
 class IGraphWnd;
 class IProviderKRYLLine;
 class IProviderLine;

@@ -2,6 +2,7 @@
 
 #include "common/Units.h"
 #include "graph/GraphLayout.h"
+#include "settings/UserGlobalSettings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -460,6 +461,50 @@ TEST(StaticCanvasAxes, SeparateYAxesOnlyForMixedUnitsWithinTheGroupLimit)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(UsesSeparateYAxes(c.units, c.groups, c.selected, c.maxCount), c.separate);
     }
+}
+
+class UnitStatic : public IGraphStatic
+{
+public:
+    using IGraphStatic::IGraphStatic;
+    std::vector<UnitDesc> units;
+
+protected:
+    bool GetTrendUnit(int i, UnitDesc& unit) override
+    {
+        unit = units[static_cast<size_t>(i)];
+        return true;
+    }
+};
+
+class GroupsWnd : public RecordingWnd
+{
+public:
+    int GetScaleGroupCount() override { return groupCount; }
+    int groupCount = 2;
+};
+
+TEST(StaticCanvasAxes, TheCanvasAsksItsTrendsOwnerAndSettings)
+{
+    GroupsWnd wnd;
+    UnitStatic canvas(&wnd, 1);
+    int a = 0, b = 0;
+    std::vector<IDataProvider*> trends{reinterpret_cast<IDataProvider*>(&a), reinterpret_cast<IDataProvider*>(&b)};
+    CScale y1(0, 1), y2(0, 1);
+    std::vector<CScale*> scales{&y1, &y2};
+    canvas.m_trends = &trends;
+    canvas.m_yScales = &scales;
+    canvas.units = {UnitDesc(UR_MeterPerSec, UP_Milli), UnitDesc(UR_G, UP_None)};
+    auto& settings = GetUserSettings();
+    const int saved = settings.MultiAxeYMaxCount;
+    settings.MultiAxeYMaxCount = 3;
+    EXPECT_TRUE(canvas.UseMultipleYAxes());
+    settings.MultiAxeYMaxCount = 1;
+    EXPECT_FALSE(canvas.UseMultipleYAxes());
+    settings.MultiAxeYMaxCount = 3;
+    canvas.SelectTrend(0);
+    EXPECT_FALSE(canvas.UseMultipleYAxes());
+    settings.MultiAxeYMaxCount = saved;
 }
 
 } // namespace
