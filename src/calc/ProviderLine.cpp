@@ -93,8 +93,6 @@ double IProviderSpecLine::GetSpeed(const UnitDesc&) { return kNoValue; }
 bool IProviderSpecLine::RebuildLabels() { return false; }
 MovableList* IProviderSpecLine::GetLabelList() { return nullptr; }
 bool IProviderSpecLine::GetOrderAtCursor(ICCursor*, double&) { return false; }
-bool IProviderSpecLine::IsAmplitudeLine() { return false; }
-bool IProviderSpecLine::GetCursorBands(std::vector<LineBand>&) { return false; }
 
 int IProviderOrdALine::GetKind() { return kLineKindOrder; }
 bool IProviderOrdALine::GetOrderPoints(std::vector<std::pair<float, float>>&) { return false; }

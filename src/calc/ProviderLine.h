@@ -99,16 +99,6 @@ public:
     virtual bool GetSpectrumLine(IProviderSpecLine*& line);
 };
 
-// A band of an amplitude line as a band cursor sees it: the edges in the line's
-// x unit and the band's value (the no-value marker when it has none).
-struct LineBand
-{
-    QString guid;
-    double lower = 0.0;
-    double upper = 0.0;
-    double value = 0.0;
-};
-
 class IProviderSpecLine : public IProviderLine
 {
 public:
@@ -124,10 +114,6 @@ public:
     virtual bool RebuildLabels();
     virtual MovableList* GetLabelList();
     virtual bool GetOrderAtCursor(ICCursor* cursor, double& order);
-    // What the band cursor reads: whether this is an amplitude line, and the
-    // bands it shows (false when it shows none).
-    virtual bool IsAmplitudeLine();
-    virtual bool GetCursorBands(std::vector<LineBand>& bands);
 };
 
 class IProviderOrdALine : public IProviderLine

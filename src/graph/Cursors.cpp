@@ -5,6 +5,7 @@
 #include "common/NumericHelpers.h"
 #include "graph/ColorScheme.h"
 #include "graph/IGraphWnd.h"
+#include "graph/MovableBand.h"
 #include "graph/Renderers.h"
 #include "graph/Scale.h"
 #include "graph/ShapeRenderers.h"
@@ -58,17 +59,9 @@ double Snap(IProviderLine* line, const CScale& range, double v)
 
 constexpr double kNoValue = DBL_MAX;
 
-double BandCentre(const LineBand& band)
+double BandCentre(const CMovableBand& band)
 {
-    return band.lower + (band.upper - band.lower) / 2;
-}
-
-// The bands of an amplitude spectrum line; false for other lines and for a line
-// that shows no bands.
-bool AmplitudeBands(IProviderLine* line, std::vector<LineBand>& bands)
-{
-    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
-    return spectrum && spectrum->IsAmplitudeLine() && spectrum->GetCursorBands(bands);
+    return band.m_from + (band.m_to - band.m_from) / 2;
 }
 
 } // namespace
@@ -240,22 +233,25 @@ void CCursorDynamic::MoveTo(IProviderLine* line, const ITransform* x, const ITra
         break;
     case kCursorBand:
     {
-        std::vector<LineBand> bands;
-        if (!AmplitudeBands(line, bands))
+        auto* spectrum = dynamic_cast<IBandCursorLine*>(line);
+        const std::vector<CMovableBand*>* bands = spectrum ? spectrum->GetBandList() : nullptr;
+        if (!bands)
             break;
-        const LineBand* nearest = nullptr;
+        const CMovableBand* nearest = nullptr;
         double best = DBL_MAX;
-        for (const LineBand& band : bands)
+        for (const CMovableBand* band : *bands)
         {
-            const double d = std::fabs(BandCentre(band) - v);
+            if (!band)
+                continue;
+            const double d = std::fabs(BandCentre(*band) - v);
             if (d < best) // the first of equal distances
             {
                 best = d;
-                nearest = &band;
+                nearest = band;
             }
         }
         if (nearest)
-            SetBand(BandCentre(*nearest), nearest->guid);
+            SetBand(BandCentre(*nearest), nearest->m_guid);
         break;
     }
     default:
@@ -280,18 +276,16 @@ bool CCursorDynamic::Draw(QPainter* dc, IProviderLine* line, const ITransform* x
     switch (m_type)
     {
     case kCursorBand:
-        if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(line); spectrum && spectrum->IsAmplitudeLine())
+        if (auto* spectrum = dynamic_cast<IBandCursorLine*>(line))
         {
-            std::vector<LineBand> bands;
-            spectrum->GetCursorBands(bands);
-            const auto band = std::find_if(bands.begin(), bands.end(),
-                                           [this](const LineBand& b) { return b.guid == m_bandGuid; });
-            if (band == bands.end())
+            CMovableBand* band = spectrum->FindBandOverlay(m_bandGuid);
+            if (!band)
                 break; // its band is gone: nothing to show
             DrawVertLineInRect(dc, plot, Px(x, BandCentre(*band)), &pen);
             // A band without a value has no level to mark.
-            if (band->value < kNoValue)
-                DrawHorzLineInRect(dc, plot, Px(y, band->value), &pen);
+            const double level = band->GetValue();
+            if (level < kNoValue)
+                DrawHorzLineInRect(dc, plot, Px(y, level), &pen);
             break;
         }
         [[fallthrough]]; // on other lines a band cursor is a single one

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class CMovableBand;
 class IGraphWnd;
 class IProviderKRYLLine;
 class IProviderLine;
@@ -27,6 +28,18 @@ public:
     int m_locked = 0;
     const IProviderLine* m_lockedLine = nullptr;
     double m_peak = 0.0;
+};
+
+// What the band cursor asks of an amplitude spectrum line; only such lines
+// implement it.
+class IBandCursorLine
+{
+public:
+    virtual ~IBandCursorLine() = default;
+    // The line's band overlays; null when it shows none.
+    virtual std::vector<CMovableBand*>* GetBandList() = 0;
+    // The overlay of the band with that guid; null when there is none.
+    virtual CMovableBand* FindBandOverlay(const QString& guid) = 0;
 };
 
 // Cursor types.

@@ -6,6 +6,7 @@
 #include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
 #include "graph/Cursors.h"
+#include "graph/MovableBand.h"
 #include "graph/PolarCursors.h"
 #include "graph/Renderers.h"
 #include "graph/ShapeRenderers.h"
@@ -21,20 +22,44 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
 
 // A decaying sine as an amplitude spectrum line with two bands.
-class SineLine : public IProviderSpecLine
+class SineLine : public IProviderSpecLine, public IBandCursorLine
 {
 public:
-    bool IsAmplitudeLine() override { return true; }
-    bool GetCursorBands(std::vector<LineBand>& bands) override
+    SineLine()
     {
-        bands = {{"b1", 380, 440, 7.5}, {"b2", 150, 190, 4.0}};
-        return true;
+        const struct
+        {
+            const char* guid;
+            double from, to, value;
+        } bands[] = {{"b1", 380, 440, 7.5}, {"b2", 150, 190, 4.0}};
+        for (const auto& b : bands)
+        {
+            auto band = std::make_unique<CMovableBand>();
+            band->m_guid = b.guid;
+            band->m_from = b.from;
+            band->m_to = b.to;
+            band->m_value = b.value;
+            band->m_valueValid = 1;
+            list.push_back(band.get());
+            owned.push_back(std::move(band));
+        }
     }
+    std::vector<CMovableBand*>* GetBandList() override { return &list; }
+    CMovableBand* FindBandOverlay(const QString& guid) override
+    {
+        for (CMovableBand* band : list)
+            if (band->m_guid == guid)
+                return band;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<CMovableBand>> owned;
+    std::vector<CMovableBand*> list;
     bool GetRangeX(CScale& scale) override
     {
         scale.min = 0;
@@ -286,12 +311,11 @@ TEST(CanvasPicture, BandTrendAndPolarCursors)
         const ITransform* ty = canvas.m_yTransform.get();
         canvas.extras = [&](QPainter* dc) {
             const PixelRect& plot = canvas.m_layout.plot;
-            std::vector<LineBand> bands;
-            canvas.line.GetCursorBands(bands);
-            for (const LineBand& b : bands)
+            for (CMovableBand* b : canvas.line.list)
                 DrawHatchedBand(dc, {},
-                                PixelRect{static_cast<int>(tx->ToPixel(b.lower)), static_cast<int>(ty->ToPixel(b.value)),
-                                          static_cast<int>(tx->ToPixel(b.upper)), plot.bottom},
+                                PixelRect{static_cast<int>(tx->ToPixel(b->m_from)),
+                                          static_cast<int>(ty->ToPixel(b->GetValue())),
+                                          static_cast<int>(tx->ToPixel(b->m_to)), plot.bottom},
                                 &scheme->Pen(SchemeEntry::band), 4, QColor(0, 0, 255, 120), QPoint(0, plot.bottom));
         };
         ASSERT_TRUE(canvas.RenderFrame());

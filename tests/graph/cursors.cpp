@@ -3,6 +3,7 @@
 #include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
 #include "graph/Cursors.h"
+#include "graph/MovableBand.h"
 #include "graph/Renderers.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -314,8 +316,52 @@ TEST(CursorDraw, SingleAndDeltaLinesLandOnTheirPixels)
 
 namespace {
 
-// An amplitude spectrum line over [0, 1000] with bands (edges and values given).
-class BandLine : public IProviderSpecLine
+struct BandEdges
+{
+    const char* guid;
+    double from, to, value;
+};
+
+// An amplitude spectrum line over [0, 1000] with band overlays of given edges and values.
+class BandLine : public IProviderSpecLine, public IBandCursorLine
+{
+public:
+    explicit BandLine(const std::vector<BandEdges>& edges)
+    {
+        for (const BandEdges& b : edges)
+        {
+            auto band = std::make_unique<CMovableBand>();
+            band->m_guid = b.guid;
+            band->m_from = b.from;
+            band->m_to = b.to;
+            band->m_value = b.value;
+            band->m_valueValid = 1;
+            list.push_back(band.get());
+            owned.push_back(std::move(band));
+        }
+    }
+    bool GetRangeX(CScale& scale) override
+    {
+        scale.min = 0;
+        scale.max = 1000;
+        return true;
+    }
+    double GetValueAtCursor(ICCursor*) override { return 5.0; }
+    std::vector<CMovableBand*>* GetBandList() override { return showsBands ? &list : nullptr; }
+    CMovableBand* FindBandOverlay(const QString& guid) override
+    {
+        for (CMovableBand* band : list)
+            if (band->m_guid == guid)
+                return band;
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<CMovableBand>> owned;
+    std::vector<CMovableBand*> list;
+    bool showsBands = true;
+};
+
+// A spectrum line that has no bands at all (not an amplitude line).
+class PlainSpectrum : public IProviderSpecLine
 {
 public:
     bool GetRangeX(CScale& scale) override
@@ -325,43 +371,30 @@ public:
         return true;
     }
     double GetValueAtCursor(ICCursor*) override { return 5.0; }
-    bool IsAmplitudeLine() override { return amplitude; }
-    bool GetCursorBands(std::vector<LineBand>& out) override
-    {
-        out = bands;
-        return showsBands;
-    }
-    std::vector<LineBand> bands;
-    bool amplitude = true;
-    bool showsBands = true;
 };
 
 TEST(CursorBand, MoveTakesTheBandWithTheNearestCentre)
 {
-    const std::vector<LineBand> bands{{"a", 100, 200, 2}, {"b", 300, 500, 4}, {"c", 500, 700, 6}};
+    const std::vector<BandEdges> bands{{"a", 100, 200, 2}, {"b", 300, 500, 4}, {"c", 500, 700, 6}};
     struct Case
     {
         const char* name;
         int pointer;
-        bool amplitude;
         bool showsBands;
         QString guid; // empty: the cursor stays
         double x;
     };
     const Case cases[] = {
-        {"nearest centre", 180, true, true, "a", 150},
-        {"the first of equal distances", 500, true, true, "b", 400},
-        {"past the last band", 990, true, true, "c", 600},
-        {"not an amplitude line", 180, false, true, "", 20},
-        {"bands hidden", 180, true, false, "", 20},
+        {"nearest centre", 180, true, "a", 150},
+        {"the first of equal distances", 500, true, "b", 400},
+        {"past the last band", 990, true, "c", 600},
+        {"bands hidden", 180, false, "", 20},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Frame f;
-        BandLine line;
-        line.bands = bands;
-        line.amplitude = c.amplitude;
+        BandLine line(bands);
         line.showsBands = c.showsBands;
         CCursorDynamic cursor;
         cursor.SetType(kCursorBand);
@@ -370,13 +403,19 @@ TEST(CursorBand, MoveTakesTheBandWithTheNearestCentre)
         EXPECT_EQ(cursor.GetBandGuid(), c.guid);
         EXPECT_DOUBLE_EQ(cursor.GetX(), c.x);
     }
-    // A plain line is no spectrum: nothing moves.
+    // Lines without bands (a plain line, a spectrum that is no amplitude line): nothing moves.
     Frame f;
     FakeLine plain;
-    CCursorDynamic cursor;
-    cursor.SetType(kCursorBand);
-    cursor.MoveTo(&plain, &f.tx, &f.ty, f.plotRect, QPoint(500, 100));
-    EXPECT_TRUE(cursor.GetBandGuid().isEmpty());
+    PlainSpectrum spectrum;
+    for (IProviderLine* line : {static_cast<IProviderLine*>(&plain), static_cast<IProviderLine*>(&spectrum)})
+    {
+        CCursorDynamic cursor;
+        cursor.SetType(kCursorBand);
+        cursor.SetX(20, 0);
+        cursor.MoveTo(line, &f.tx, &f.ty, f.plotRect, QPoint(500, 100));
+        EXPECT_TRUE(cursor.GetBandGuid().isEmpty());
+        EXPECT_EQ(cursor.GetX(), 20.0);
+    }
 }
 
 TEST(CursorBand, DrawsAtTheCentreAndValueOfItsBand)
@@ -400,9 +439,9 @@ TEST(CursorBand, DrawsAtTheCentreAndValueOfItsBand)
     {
         SCOPED_TRACE(c.name);
         Frame f;
-        BandLine line;
-        line.bands = {{"a", 100, 200, 2}, {"b", 300, 500, 4}};
-        line.amplitude = c.amplitude;
+        BandLine bandLine({{"a", 100, 200, 2}, {"b", 300, 500, 4}});
+        PlainSpectrum plainLine;
+        IProviderLine* line = c.amplitude ? static_cast<IProviderLine*>(&bandLine) : &plainLine;
         CCursorDynamic cursor;
         cursor.SetType(kCursorBand);
         cursor.SetX(250, 0);
@@ -411,7 +450,7 @@ TEST(CursorBand, DrawsAtTheCentreAndValueOfItsBand)
         image.fill(Qt::white);
         {
             QPainter dc(&image);
-            EXPECT_TRUE(cursor.Draw(&dc, &line, &f.tx, &f.ty, f.plotRect));
+            EXPECT_TRUE(cursor.Draw(&dc, line, &f.tx, &f.ty, f.plotRect));
         }
         for (QPoint p : c.inked)
             EXPECT_EQ(image.pixelColor(p), ColorFromRef(colour)) << p.x() << "," << p.y();
