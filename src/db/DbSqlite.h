@@ -94,6 +94,7 @@ public:
     bool ReadCell(CDataCell* cell) override;
     bool RereadTreeItem(CBranch* branch) override;
     bool GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified) override;
+    bool ReadModifiedStamps(ModifiedStamps& stamps) override;
     bool GetCellModified(CDataCell* cell, SYSTEMTIME& modified) override;
     bool SetCellModified(CDataCell* cell, const SYSTEMTIME& modified) override;
     bool SaveTreeItem(CBranch* branch) override;

@@ -3,6 +3,7 @@
 #include "db/DbSchema.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/ModifiedStamps.h"
 #include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
@@ -252,6 +253,24 @@ bool DB_SQLite::GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified)
         return false;
     const std::int32_t id = item->ID;
     return SelectOne(QStringLiteral("SELECT Modified FROM %1 WHERE ID = ?").arg(kTreeTable), {modified}, {id});
+}
+
+bool DB_SQLite::ReadModifiedStamps(ModifiedStamps& stamps)
+{
+    stamps.Branches.clear();
+    stamps.Cells.clear();
+    std::int32_t id = 0;
+    DbTimestamp stamp;
+    const bool ok =
+        SelectEach(QStringLiteral("SELECT ID, Modified FROM %1;").arg(kTreeTable), {id, stamp},
+                   [&] { stamps.Branches[id] = stamp; }) &&
+        SelectEach(QStringLiteral("SELECT ID, Modified FROM %1;").arg(kCellTable), {id, stamp},
+                   [&] { stamps.Cells[id] = stamp; });
+    if (!ok) {
+        stamps.Branches.clear();
+        stamps.Cells.clear();
+    }
+    return ok;
 }
 
 bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)

@@ -610,6 +610,38 @@ bool CSqliteDb::SelectRows(const QString& sql, int& rowCount, int stride, I_Info
     }
 }
 
+bool CSqliteDb::SelectEach(const QString& sql, SqlBindList results, const std::function<void()>& onRow,
+                           SqlBindList params)
+{
+    std::lock_guard lock(m_lock);
+    StartCall();
+    StmtLease stmt(*m_stmts, m_db, sql);
+    if (stmt.CompileResult() != SQLITE_OK) {
+        stmt.Release();
+        ReportError(sql, stmt.CompileResult());
+        return false;
+    }
+    BindParams(stmt.Get(), params, true);
+    const int columns = std::min({sqlite3_column_count(stmt.Get()), kMaxResults, static_cast<int>(results.size())});
+    for (;;) {
+        const int rc = sqlite3_step(stmt.Get());
+        if (rc == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                if (results[i].data)
+                    ReadColumn(stmt.Get(), i, results[i]);
+            }
+            if (onRow)
+                onRow();
+            continue;
+        }
+        if (rc == SQLITE_DONE || rc == SQLITE_OK)
+            return true;
+        stmt.Release();
+        ReportError(sql, rc);
+        return false;
+    }
+}
+
 bool CSqliteDb::SelectOne(const QString& sql, SqlBindList results, SqlBindList params)
 {
     std::lock_guard lock(m_lock);

@@ -99,6 +99,10 @@ public:
     bool SelectRows(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
                     const QString& progressText, SqlBindList results, double progressFrom = 0.0,
                     double progressTo = 100.0, SqlBindList params = {});
+    // Reads every row into the same result bindings and calls onRow after each;
+    // for reads whose row count is not known beforehand. No busy retry.
+    bool SelectEach(const QString& sql, SqlBindList results, const std::function<void()>& onRow,
+                    SqlBindList params = {});
     // Reads the first row; false when there is none (without a report).
     bool SelectOne(const QString& sql, SqlBindList results, SqlBindList params = {});
 

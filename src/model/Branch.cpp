@@ -201,7 +201,12 @@ bool CBranch::ReloadIfChanged()
     DbTimestamp stored;
     if (!Db || !Db->GetTreeItemModified(this, stored))
         return false;
-    if (CompareTimestamps(stored, Modified) == 0)
+    return ReloadIfChanged(stored);
+}
+
+bool CBranch::ReloadIfChanged(const DbTimestamp& stored)
+{
+    if (!Db || CompareTimestamps(stored, Modified) == 0)
         return false;
     return Db->RereadTreeItem(this);
 }

@@ -66,6 +66,8 @@ public:
     // Re-reads the row when its stored Modified differs; false when unchanged
     // or the stamp cannot be read.
     bool ReloadIfChanged();
+    // The same with the stored stamp read beforehand (one read for a whole tree).
+    bool ReloadIfChanged(const DbTimestamp& stored);
     // A copy to become the last child of newParent (possibly of another
     // database); not linked, not saved. The caller owns it.
     CBranch* CloneTo(CBranch* newParent);

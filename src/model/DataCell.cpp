@@ -514,6 +514,14 @@ bool CDataCell::ReloadIfChanged()
     SYSTEMTIME stored;
     if (!Db || !Db->GetCellModified(this, stored))
         return false;
+    return ReloadIfChanged(stored);
+}
+
+bool CDataCell::ReloadIfChanged(const SYSTEMTIME& stored)
+{
+    RefreshTick = TickCount();
+    if (!Db)
+        return false;
     if (std::fabs(SystemTimeValue(stored) - SystemTimeValue(Modified)) <= 1.0)
         return false;
     DropDataCache();

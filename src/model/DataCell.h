@@ -212,6 +212,8 @@ public:
     void SetLimitPacks(std::vector<std::unique_ptr<LimitsPack>> packs);
     // Re-reads the row when its stored Modified differs by more than 1 ms.
     bool ReloadIfChanged();
+    // The same with the stored stamp read beforehand (one read for a whole tree).
+    bool ReloadIfChanged(const SYSTEMTIME& stored);
     // hasData: bit 0 of DbFlags, found out (and stored) once. Always true.
     bool QueryHasData(bool& hasData);
     // Changes bit 0 and saves the cell; true when nothing had to change.

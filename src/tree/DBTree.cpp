@@ -1,95 +1,602 @@
 #include "tree/DBTree.h"
 
+#include "tree/DbTreeHost.h"
+#include "tree/TreeClipboard.h"
+#include "tree/TreeFilter.h"
+#include "tree/TreeRefresh.h"
+#include "tree/TreeSelection.h"
+#include "tree/TreeTexts.h"
+
+#include "app/controls/DragFormats.h"
+#include "graph/ColorScheme.h"
+#include "graph/DrawPrimitives.h"
+#include "graph/GraphLayout.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
+#include "model/TreeParams.h"
 #include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "settings/UserGlobalSettings.h"
 
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
 
-#include <map>
+#include <limits>
 
 namespace {
 
-constexpr int kItemRole = Qt::UserRole + 1;
+constexpr double kNoValue = std::numeric_limits<double>::max();
+constexpr int kDiscSize = 8;
+constexpr int kDiscGap = 4;
+constexpr int kIconGap = 4;
+constexpr int kMinTextHeight = 10;
+// Every drop effect, the placement modes included.
+constexpr int kTreeDragEffects = 31;
 
-QColor FromColorRef(int colorRef)
+I_DB_TreeItem* AsDbItem(I_TreeItem* item)
 {
-    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+    // Rows of the plant tree hold only plant items.
+    return static_cast<I_DB_TreeItem*>(item);
+}
+
+bool IsBranch(const I_DB_TreeItem* item)
+{
+    return item && item->GetItemClass() == kItemClassBranch;
+}
+
+bool IsCell(const I_DB_TreeItem* item)
+{
+    return item && item->GetItemClass() == kItemClassCell;
+}
+
+bool IsPoint(const CBranch* branch)
+{
+    return branch->Type >= kBranchMeasPoint1D && branch->Type <= kBranchMeasPoint3D;
+}
+
+// Trailing commas and blanks of a marker list go before it is bracketed.
+QString Bracketed(QString list)
+{
+    while (!list.isEmpty() && (list.back() == u',' || list.back() == u' '))
+        list.chop(1);
+    return QStringLiteral(" [") + list + QStringLiteral("]");
+}
+
+const cUserGlobalSettings& Settings()
+{
+    return GetUserSettings();
 }
 
 } // namespace
 
-CDBTree::CDBTree(I_Db* db, QWidget* parent) : QTreeWidget(parent), m_db(db)
+CDBTree::CDBTree(I_DB_TreeItem* root, IDbTreeHost* host, QWidget* parent)
+    : CMyTree(parent), m_root(root), m_host(host), m_filter(std::make_unique<TreeFilter>(this, 0))
 {
-    setHeaderHidden(true);
-    setColumnCount(1);
-    setUniformRowHeights(true);
-    setAlternatingRowColors(false);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RegisterDropFormats();
     Reload();
 }
 
-QIcon CDBTree::SeverityIcon(int severityId)
+CDBTree::~CDBTree()
 {
-    QColor colour(0xC0, 0xC0, 0xC0);
-    int colorRef = 0;
-    if (m_db && severityId > 0 && m_db->GetSeverityColor(severityId, colorRef))
-        colour = FromColorRef(colorRef);
-    QPixmap picture(14, 14);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(colour.darker(140));
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(1.5, 1.5, 11.0, 11.0));
-    return QIcon(picture);
+    // Marked rows would point into a tree that no window shows any more.
+    TreeClipboard& clipboard = TreeClipboard::Instance();
+    if (clipboard.MarkingWindow() == this)
+        clipboard.Clear();
+    m_filter.reset();
+    FreeIconCache();
 }
 
-void CDBTree::AddRows(QTreeWidgetItem* parentRow, I_DB_TreeItem* item)
+I_Db* CDBTree::GetDb() const
 {
-    for (I_DB_TreeItem* child : item->GetChildren()) {
-        auto* row = new QTreeWidgetItem(parentRow);
-        row->setText(0, child->GetName());
-        row->setIcon(0, SeverityIcon(child->GetSeverityId()));
-        row->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(child)));
-        if (!dynamic_cast<CDataCell*>(child)) {
-            QFont bold = row->font(0);
-            bold.setBold(dynamic_cast<CBranch*>(child) && static_cast<CBranch*>(child)->Type == kBranchMachine);
-            row->setFont(0, bold);
-        }
-        AddRows(row, child);
-    }
+    return m_root ? m_root->GetDb() : nullptr;
 }
 
 void CDBTree::Reload()
 {
-    clear();
-    if (!m_db || !m_db->TreeRoot)
+    if (!m_root) {
+        Rows().RemoveAllRows();
         return;
-    CBranch* root = m_db->TreeRoot.Get();
-    // Branches show the worst state of their cells.
-    root->RecalcSeverity();
-    auto* rootRow = new QTreeWidgetItem(this);
-    rootRow->setText(0, root->GetName());
-    rootRow->setIcon(0, SeverityIcon(root->GetSeverityId()));
-    rootRow->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(root)));
-    AddRows(rootRow, root);
-    // Every branch open, so the first view shows the cells with their states.
-    expandAll();
+    }
+    if (FindItemIndex(m_root) >= 0)
+        RemoveItemRows(m_root, false);
+    else
+        Rows().RemoveAllRows();
+    ShowSubtreeCollapsed(m_root);
+    ExpandItem(m_root, true);
+    if (IsBranch(m_root))
+        static_cast<CBranch*>(m_root)->RecalcSeverity();
+    viewport()->update();
+}
+
+void CDBTree::RemoveAllRows()
+{
+    Rows().RemoveAllRows();
 }
 
 void CDBTree::SelectFirstRow()
 {
-    if (topLevelItemCount() == 0)
-        return;
-    setCurrentItem(topLevelItem(0));
-    setFocus();
+    if (I_TreeItem* first = GetItemAt(0))
+        SelectItem(first);
+    viewport()->update();
 }
 
-I_DB_TreeItem* CDBTree::GetCurrentItem() const
+void CDBTree::ShowSubtreeCollapsed(I_DB_TreeItem* item)
 {
-    QTreeWidgetItem* row = currentItem();
-    return row ? static_cast<I_DB_TreeItem*>(row->data(0, kItemRole).value<void*>()) : nullptr;
+    if (!item)
+        return;
+    std::vector<I_DB_TreeItem*> stack{item};
+    while (!stack.empty()) {
+        I_DB_TreeItem* current = stack.back();
+        stack.pop_back();
+        if (current->IsVisible()) {
+            current->SetExpanded(false);
+            I_DB_TreeItem* parent = current->GetParent();
+            if (!parent || (parent->IsExpanded() && FindItemIndex(parent) >= 0))
+                AddItem(current, false);
+        }
+        const auto& children = current->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+void CDBTree::EnsureVisible(I_DB_TreeItem* item)
+{
+    if (!item || FindItemIndex(item) >= 0)
+        return;
+    I_DB_TreeItem* parent = item->GetParent();
+    if (!parent)
+        return;
+    EnsureVisible(parent);
+    ExpandItem(parent, false);
+}
+
+void CDBTree::GoToItem(I_DB_TreeItem* item)
+{
+    if (!item)
+        return;
+    if (FindItemIndex(item) < 0 && item->GetParent()) {
+        EnsureVisible(item->GetParent());
+        ExpandItem(item->GetParent(), true);
+    }
+    if (MoveSelectionTo(item))
+        OnSelectionChanged();
+}
+
+bool CDBTree::MoveSelectionTo(I_DB_TreeItem* item)
+{
+    if (!SelectItem(item))
+        return false;
+    SyncScrollFromRows();
+    return true;
+}
+
+void CDBTree::UpdateItemHeights(I_DB_TreeItem* item)
+{
+    if (!item)
+        item = m_root;
+    if (!item)
+        return;
+    // The row model asks GetRowHeight for every row it lays out; the view
+    // needs to lay its rows out again to take the new heights.
+    MeasureFonts();
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void CDBTree::GetSelectedDbItems(std::vector<I_DB_TreeItem*>& items) const
+{
+    std::vector<I_TreeItem*> rows;
+    GetSelectedItems(rows);
+    items.reserve(items.size() + rows.size());
+    for (I_TreeItem* row : rows)
+        items.push_back(AsDbItem(row));
+}
+
+void CDBTree::GetSelectedDataCells(std::vector<CDataCell*>& cells) const
+{
+    std::vector<I_DB_TreeItem*> selected;
+    GetSelectedDbItems(selected);
+    TreeSelection::CollectDataCells(selected, cells);
+}
+
+void CDBTree::GetSelectionSubtrees(std::vector<I_DB_TreeItem*>& items) const
+{
+    std::vector<I_DB_TreeItem*> selected;
+    GetSelectedDbItems(selected);
+    TreeSelection::CollectSubtrees(selected, items);
+}
+
+void CDBTree::MeasureFonts() const
+{
+    std::shared_ptr<const CGraphColorScheme> scheme = GetGraphColorScheme();
+    if (scheme == m_measuredScheme && m_cellTextHeight >= 0 && m_branchTextHeight >= 0)
+        return;
+    m_measuredScheme = scheme;
+    m_cellTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeDtCell));
+    m_branchTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeBranch));
+}
+
+int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
+{
+    MeasureFonts();
+    const int textHeight = (!item || IsBranch(item)) ? m_branchTextHeight : m_cellTextHeight;
+    int height = std::max(textHeight, kMinTextHeight) + 4;
+    if (Settings().DisplayTreeIcons) {
+        if (const QImage* icon = GetItemIcon(item); icon && icon->height() + 2 > height)
+            height = icon->height() + 2;
+    }
+    return height;
+}
+
+int CDBTree::GetRowHeight(I_TreeItem* item) const
+{
+    return GetItemHeight(AsDbItem(item));
+}
+
+const QImage* CDBTree::GetItemIcon(I_DB_TreeItem* item) const
+{
+    if (!item || !Settings().DisplayTreeIcons)
+        return nullptr;
+    const QImage* picture = nullptr;
+    if (IsCell(item))
+        GetCellKindIcon(static_cast<CDataCell*>(item)->GetKind(), picture);
+    else
+        GetImageIcon(item->IcoId, picture);
+    return picture;
+}
+
+bool CDBTree::GetCellKindIcon(int kind, const QImage*& picture) const
+{
+    picture = m_icons.GetCellKindIcon(kind);
+    return picture != nullptr;
+}
+
+bool CDBTree::GetImageIcon(int imageId, const QImage*& picture) const
+{
+    picture = m_icons.GetImageIcon(GetDb(), imageId, Settings().MaxTreeIcoSize);
+    return picture != nullptr;
+}
+
+void CDBTree::FreeIconCache()
+{
+    m_icons.Free();
+}
+
+bool CDBTree::GetBranchInfo(CBranch* branch, QString& suffix) const
+{
+    suffix.clear();
+    if (!branch)
+        return false;
+    if (m_filter) {
+        if (branch == m_root && m_filter->IsActive())
+            suffix += QStringLiteral(" [") + g_strAdditionalInfo.Filtered + QStringLiteral("]");
+        if (m_filter->GetScopeItem() == branch)
+            suffix += QStringLiteral(" [") + g_strAdditionalInfo.SelectMasterItem + QStringLiteral("]");
+    }
+    if (!Settings().DisplayTreeExtInfo)
+        return !suffix.isEmpty();
+
+    QString list;
+    auto add = [&list](const QString& marker) { list += marker + QStringLiteral(", "); };
+    switch (branch->Type) {
+    case kBranchMachine: add(g_strAdditionalInfo.ShortMachine); break;
+    case kBranchMeasPoint1D: add(g_strAdditionalInfo.ShortPoint1D); break;
+    case kBranchMeasPoint2D: add(g_strAdditionalInfo.ShortPoint2D); break;
+    case kBranchMeasPoint3D: add(g_strAdditionalInfo.ShortPoint3D); break;
+    default: break;
+    }
+    if (IsPoint(branch)) {
+        CBranch* machine = branch->FindMachine();
+        if (machine && machine != branch) {
+            if (GroupXml* group = machine->FindPointGroup(branch, nullptr))
+                add(group->GroupName);
+        }
+    }
+    std::vector<BearingRec> bearings;
+    if (branch->GetBearings(bearings) && !bearings.empty())
+        add(g_strAdditionalInfo.BearingsDefined);
+    if (branch->Speed_Hz > 0.0 && branch->Speed_Hz != kNoValue)
+        add(g_strAdditionalInfo.SpeedDefined);
+    if (IsPoint(branch) && !branch->GetOnlineInstrumentGuid().isEmpty())
+        add(g_strAdditionalInfo.OnlineInstrDef);
+    // A branch without parameter record takes part in online collection.
+    if (branch->Params) {
+        bool excluded = branch->Params->EnableInOnline == 0;
+        const QString& guid = branch->Params->OnlineInstrument_GUID;
+        if (!excluded && !guid.isEmpty() && branch->GetDb()) {
+            OnlineUnitList* units = branch->GetDb()->GetOnlineUnits();
+            IOnlineUnit* unit = units ? units->FindByGuid(guid) : nullptr;
+            excluded = unit && unit->IsEnabled() == 0;
+        }
+        if (excluded)
+            add(g_strAdditionalInfo.OnlineDisable);
+    }
+    if (!list.isEmpty())
+        suffix += Bracketed(list);
+    return !suffix.isEmpty();
+}
+
+int CDBTree::GetCellInfo(CDataCell* cell, QString& suffix) const
+{
+    if (!cell || !Settings().DisplayTreeExtInfo)
+        return 1;
+    QString list;
+    auto add = [&list](const QString& marker) { list += marker + QStringLiteral(", "); };
+    if (cell->ToRoute == 1)
+        add(g_strAdditionalInfo.TransfToRoute);
+    // A cell without parameter record takes part in online collection.
+    if (cell->GetCellParams() && cell->GetEnableInOnline() == 0)
+        add(g_strAdditionalInfo.OnlineDisable);
+    const double confirmed = cell->GetConfirmDtTm();
+    if (confirmed > 0.0 && confirmed < kNoValue)
+        add(g_strAdditionalInfo.Confirmation);
+    if (!list.isEmpty())
+        suffix += Bracketed(list);
+    return 1;
+}
+
+QString CDBTree::GetRowText(I_DB_TreeItem* item) const
+{
+    if (!item)
+        return QString();
+    QString text = item->GetName();
+    QString suffix;
+    if (IsBranch(item)) {
+        if (GetBranchInfo(static_cast<CBranch*>(item), suffix))
+            text += suffix;
+    } else if (IsCell(item)) {
+        GetCellInfo(static_cast<CDataCell*>(item), suffix);
+        text += suffix;
+    }
+    return text;
+}
+
+QColor CDBTree::GetRowTextColor(I_DB_TreeItem* item, bool selected, const QColor& baseText) const
+{
+    QColor colour = baseText;
+    const std::shared_ptr<const CGraphColorScheme> scheme = GetGraphColorScheme();
+    if (IsBranch(item)) {
+        colour = selected ? QColor(Qt::white) : ColorFromRef(scheme->Color(SchemeEntry::treeBranch));
+    } else if (IsCell(item) && !selected) {
+        colour = item->HasData() ? ColorFromRef(scheme->Color(SchemeEntry::treeDtCell)) : QColor(128, 128, 128);
+    }
+    if (item && TreeClipboard::Instance().Contains(item))
+        colour = QColor(255, 0, 0);
+    return colour;
+}
+
+bool CDBTree::GetAlarmDiscColor(I_DB_TreeItem* item, int& colour) const
+{
+    if (!IsBranch(item) && !IsCell(item))
+        return false;
+    const int severity = item->GetSeverityId();
+    I_Db* db = item->GetDb();
+    return severity > 0 && db && db->GetSeverityColor(severity, colour);
+}
+
+void CDBTree::DrawRowContent(QPainter& painter, const QRect& content, I_TreeItem* row) const
+{
+    I_DB_TreeItem* item = AsDbItem(row);
+    if (!item)
+        return;
+    const bool selected = IsItemSelected(item);
+    QRect rect = content;
+    // Windows rectangles: bottom is exclusive.
+    const int bottom = rect.top() + rect.height();
+
+    if (const QImage* icon = GetItemIcon(item)) {
+        const int top = (rect.top() + bottom) / 2 - icon->height() / 2;
+        painter.drawImage(QPoint(rect.left(), top), *icon);
+        rect.setLeft(rect.left() + icon->width() + kIconGap);
+    }
+
+    const std::shared_ptr<const CGraphColorScheme> scheme = GetGraphColorScheme();
+    const QFont* font = nullptr;
+    if (IsBranch(item) || IsCell(item)) {
+        int colour = 0;
+        if (GetAlarmDiscColor(item, colour)) {
+            // u = (height - 8) / 2, a half rounded up.
+            const int u = (rect.height() - kDiscSize + 1) / 2;
+            const PixelRect disc{rect.left(), bottom - u - kDiscSize, rect.left() + kDiscSize, bottom - u};
+            DrawFilledCircle(0x000000, static_cast<COLORREF>(colour), &painter, disc);
+            rect.setLeft(rect.left() + kDiscSize + kDiscGap);
+        }
+        font = &scheme->Font(IsBranch(item) ? SchemeEntry::treeBranch : SchemeEntry::treeDtCell);
+    }
+    const QColor text = GetRowTextColor(item, selected, painter.pen().color());
+    painter.save();
+    if (font)
+        painter.setFont(*font);
+    painter.setPen(text);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, GetRowText(item));
+    painter.restore();
+}
+
+void CDBTree::OnSelectionChanged()
+{
+    // The window brings the data list, the graph pages and the ribbon's graph
+    // menus into step (or prepares the item summary, as its settings say).
+    if (m_host)
+        m_host->OnTreeSelectionChanged();
+}
+
+void CDBTree::OnItemClicked(int x, int y)
+{
+    if (RowFromPoint(x, y) >= 0)
+        OnSelectionChanged();
+}
+
+void CDBTree::AfterLButtonDown(Qt::KeyboardModifiers keys, int x, int y)
+{
+    static_cast<void>(keys);
+    OnItemClicked(x, y);
+}
+
+CDataCell* CDBTree::FindNextMatchingCell(CDataCell* cell) const
+{
+    return TreeSelection::FindNextMatchingCell(cell);
+}
+
+CDataCell* CDBTree::FindPrevMatchingCell(CDataCell* cell) const
+{
+    return TreeSelection::FindPrevMatchingCell(cell);
+}
+
+void CDBTree::OnTreeKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool back = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+        I_DB_TreeItem* caret = AsDbItem(GetCaretItem());
+        I_DB_TreeItem* target = nullptr;
+        if (IsCell(caret)) {
+            auto* cell = static_cast<CDataCell*>(caret);
+            target = back ? FindPrevMatchingCell(cell) : FindNextMatchingCell(cell);
+        } else if (IsBranch(caret)) {
+            auto* branch = static_cast<CBranch*>(caret);
+            if (branch->Type == kBranchMachine) {
+                if (!back) {
+                    target = branch->FindNextMachine();
+                } else if (I_DB_TreeItem* parent = branch->GetParent()) {
+                    target = I_DB_TreeItem::FindPrevious(parent, parent->IndexOfChild(branch) - 1,
+                                                         kItemClassBranch, kBranchMachine);
+                }
+            } else if (IsPoint(branch)) {
+                target = back ? branch->FindPreviousMeasPoint() : branch->FindNextMeasPoint();
+            }
+        }
+        if (target) {
+            EnsureVisible(target);
+            if (MoveSelectionTo(target))
+                OnSelectionChanged();
+        }
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        OnSelectionChanged();
+        break;
+    case Qt::Key_Escape:
+        TreeClipboard::Instance().Clear();
+        break;
+    case Qt::Key_Space:
+        if (m_host)
+            m_host->FocusNextGraphItem();
+        break;
+    default:
+        if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+            if ((modifiers & Qt::ControlModifier) && m_host)
+                m_host->ActivateGraphPage(key - Qt::Key_1);
+            setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    }
+}
+
+void CDBTree::AfterKeyDown(int key)
+{
+    OnTreeKey(key, m_keyModifiers);
+}
+
+bool CDBTree::event(QEvent* event)
+{
+    // Tab belongs to the tree (next matching item), not to focus navigation.
+    if (event->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
+            keyPressEvent(keyEvent);
+            return true;
+        }
+    }
+    return CMyTree::event(event);
+}
+
+void CDBTree::keyPressEvent(QKeyEvent* event)
+{
+    m_keyModifiers = event->modifiers();
+    CMyTree::keyPressEvent(event);
+    m_keyModifiers = Qt::NoModifier;
+}
+
+void CDBTree::focusInEvent(QFocusEvent* event)
+{
+    CMyTree::focusInEvent(event);
+    if (Settings().AutoSwitchRibbTab && m_host)
+        m_host->OnTreeFocused();
+}
+
+bool CDBTree::RefreshChangedItems(I_DB_TreeItem* item)
+{
+    if (!item)
+        item = m_root;
+    std::vector<CDataCell*> reread;
+    const bool changed = TreeRefresh::RefreshChangedItems(item, &reread);
+    if (m_host) {
+        for (CDataCell* cell : reread)
+            m_host->OnCellReread(cell);
+    }
+    return changed;
+}
+
+void CDBTree::RefreshTabAlarmIcons()
+{
+    if (!m_host)
+        return;
+    const int count = m_host->GetGraphTabCount();
+    for (int index = 0; index < count; ++index) {
+        int colour = 0x1FFFFFF;
+        if (m_host->GetGraphTabAlarmColor(index, colour))
+            m_host->SetGraphTabAlarmIcon(index, colour);
+    }
+}
+
+void CDBTree::RegisterDropFormats()
+{
+    if (m_dropFormatsRegistered)
+        return;
+    m_dropFormatsRegistered = true;
+    Register(viewport());
+    for (const char* format : {kDragFormatTreeLB, kDragFormatZR8Tree, kDragFormatK8100Tree, kDragFormatInstrProj})
+        AddFormat(DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(format)));
+}
+
+int CDBTree::RowFromPoint(int x, int y) const
+{
+    int row = -1;
+    ItemFromPoint(QPoint(x, y), &row);
+    return row;
+}
+
+void CDBTree::ActivateParentFrame()
+{
+    QWidget* frame = window();
+    frame->raise();
+    frame->activateWindow();
+}
+
+void CDBTree::BeginDrag()
+{
+    m_dragHoverItem = nullptr;
+    std::vector<I_TreeItem*> items;
+    GetSelectedItems(items);
+    if (items.empty())
+        return;
+    // The item array lives until the drag has ended; the payload names it and
+    // this tree by handles that resolve only inside this program.
+    std::vector<I_DB_TreeItem*> dragged;
+    dragged.reserve(items.size());
+    for (I_TreeItem* item : items)
+        dragged.push_back(AsDbItem(item));
+    TreeLBPayload payload;
+    payload.source = DragHandles::Add(this);
+    payload.items = DragHandles::Add(&dragged);
+    payload.count = static_cast<std::int32_t>(dragged.size());
+    StartDrag(this, DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(kDragFormatTreeLB)),
+              kTreeDragEffects, EncodePayload(payload));
+    DragHandles::Remove(payload.items);
+    DragHandles::Remove(payload.source);
 }

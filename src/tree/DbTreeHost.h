@@ -15,7 +15,8 @@ public:
     // brings the data list, the graph pages and the graph ribbon menus into step.
     virtual void OnTreeSelectionChanged() = 0;
 
-    // The tree took the keyboard focus (the window may switch the ribbon).
+    // The tree took the keyboard focus while the setting "AutoSwitchRibbTab" is
+    // on: the ribbon shows its "Tree" category unless "Tree" or "Route" is shown.
     virtual void OnTreeFocused() {}
 
     // Ctrl+1 .. Ctrl+9: activate the graph page with this tab index (0-based);

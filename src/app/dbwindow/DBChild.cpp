@@ -1,5 +1,6 @@
 #include "app/dbwindow/DBChild.h"
 
+#include "model/Branch.h"
 #include "model/dbinterface/I_Db.h"
 #include "pages/GraphPane.h"
 #include "tree/DBTree.h"
@@ -11,7 +12,7 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
 {
     setWindowTitle(db ? db->GetName() : QString());
     m_split = new QSplitter(Qt::Horizontal, this);
-    m_tree = new CDBTree(db, m_split);
+    m_tree = new CDBTree(db && db->TreeRoot ? db->TreeRoot.Get() : nullptr, nullptr, m_split);
     m_right = new QStackedWidget(m_split);
     m_graphPane = new CGraphPane(db, m_right);
     m_routePane = new QWidget(m_right);
@@ -29,7 +30,7 @@ CDBChild::~CDBChild()
 {
     // The tree rows point into the loaded tree: drop them before the tree goes.
     if (m_tree)
-        m_tree->clear();
+        m_tree->RemoveAllRows();
     if (m_db) {
         m_db->FreeTree();
         m_db->Close();

@@ -2,6 +2,7 @@
 
 #include "model/DataCell.h"
 #include "model/dbinterface/LimitGroupRec.h"
+#include "model/dbinterface/ModifiedStamps.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/StatBlockInfo.h"
 #include "model/dbinterface/TreeMarkRec.h"
@@ -292,6 +293,12 @@ bool I_Db::DeleteCellRows(CDataCell*) { return false; }
 bool I_Db::SaveTreeItem(CBranch*) { return false; }
 bool I_Db::RereadTreeItem(CBranch*) { return false; }
 bool I_Db::GetTreeItemModified(I_DB_TreeItem*, DbTimestamp&) { return false; }
+bool I_Db::ReadModifiedStamps(ModifiedStamps& stamps)
+{
+    stamps.Branches.clear();
+    stamps.Cells.clear();
+    return false;
+}
 bool I_Db::DeleteTreeItem(CBranch*, I_InfoWnd*, double, double) { return false; }
 bool I_Db::SaveCellRow(CDataCell*) { return false; }
 bool I_Db::SaveGraphView(CDataCell*) { return false; }

@@ -30,6 +30,7 @@ class I_DB_TreeItem;
 class CRoute;
 class Protocol;
 class OnlineUnitList;
+struct ModifiedStamps;
 class IOnlineUnit;
 class Labels;
 class tImage;
@@ -272,6 +273,10 @@ public:
     virtual bool SaveTreeItem(CBranch* branch);
     virtual bool RereadTreeItem(CBranch* branch);
     virtual bool GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified);
+    // Every row's Modified of Tbl_Tree and Tbl_Cell, one statement per table.
+    // False (stamps emptied) when the back end has no such read or it failed;
+    // callers then ask item by item.
+    virtual bool ReadModifiedStamps(ModifiedStamps& stamps);
     virtual bool DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to);
     virtual bool SaveCellRow(CDataCell* cell);
     virtual bool SaveGraphView(CDataCell* cell);

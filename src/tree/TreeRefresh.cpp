@@ -1,0 +1,60 @@
+#include "tree/TreeRefresh.h"
+
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/ModifiedStamps.h"
+
+namespace TreeRefresh {
+
+bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCells)
+{
+    if (!item)
+        return false;
+    I_Db* db = item->GetDb();
+    ModifiedStamps stamps;
+    const bool bulk = db && db->ReadModifiedStamps(stamps);
+
+    bool any = false;
+    std::vector<I_DB_TreeItem*> stack{item};
+    while (!stack.empty()) {
+        I_DB_TreeItem* current = stack.back();
+        stack.pop_back();
+        if (!current)
+            continue;
+        const int itemClass = current->GetItemClass();
+        if (itemClass == kItemClassBranch) {
+            auto* branch = static_cast<CBranch*>(current);
+            bool changed = false;
+            if (!bulk) {
+                changed = branch->ReloadIfChanged();
+            } else if (auto found = stamps.Branches.find(branch->ID); found != stamps.Branches.end()) {
+                changed = branch->ReloadIfChanged(found->second);
+            }
+            any = changed || any;
+            const auto& children = branch->GetChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back(*it);
+        } else if (itemClass == kItemClassCell) {
+            auto* cell = static_cast<CDataCell*>(current);
+            bool changed = false;
+            if (!bulk) {
+                changed = cell->ReloadIfChanged();
+            } else if (auto found = stamps.Cells.find(cell->ID); found != stamps.Cells.end()) {
+                changed = cell->ReloadIfChanged(TimestampToSystemTime(found->second));
+            } else {
+                // Its own stamp: unchanged, but stamped with the refresh tick as
+                // the read of a single cell does.
+                changed = cell->ReloadIfChanged(cell->Modified);
+            }
+            if (changed) {
+                any = true;
+                if (rereadCells)
+                    rereadCells->push_back(cell);
+            }
+        }
+    }
+    return any;
+}
+
+} // namespace TreeRefresh

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+class CDataCell;
+class I_DB_TreeItem;
+
+namespace TreeRefresh {
+
+// Re-reads every branch and cell of item's subtree whose row another
+// connection changed: a branch when its stored Modified differs from its own,
+// a cell when they differ by more than 1 ms (the cell then drops its cached
+// data and the branch states above it are updated). Children are visited
+// whether or not their branch changed; a row whose stamp cannot be read counts
+// as unchanged. The stamps come from one read per table; a back end without
+// that read is asked item by item, with the same result. True when at least
+// one item was re-read; the re-read cells are appended to rereadCells.
+bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCells = nullptr);
+
+} // namespace TreeRefresh

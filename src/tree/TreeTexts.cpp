@@ -1,0 +1,54 @@
+#include "tree/TreeTexts.h"
+
+namespace {
+
+const StrTextRow<strTreePopup> kPopupTexts[] = {
+    {u"View", &strTreePopup::View, u"View"},
+    {u"Delete", &strTreePopup::Delete, u"Delete"},
+    {u"AddTreeItem", &strTreePopup::AddTreeItem, u"Add Item"},
+    {u"AddDataCell", &strTreePopup::AddDataCell, u"Add Data Cell"},
+    {u"Properties", &strTreePopup::Properties, u"Properties"},
+    {u"EditData", &strTreePopup::EditData, u"Edit Data"},
+    {u"GenerateTabs", &strTreePopup::GenerateTabs, u"Item Summary"},
+    {u"Select", &strTreePopup::Select, u"Select"},
+    {u"TabAcc", &strTreePopup::TabAcc, u" - ACC"},
+    {u"TabVel", &strTreePopup::TabVel, u" - VEL"},
+    {u"TabDisp", &strTreePopup::TabDisp, u" - DISP"},
+    {u"MultiGraph", &strTreePopup::MultiGraph, u"Create Multigraph"},
+    {u"ForceEval", &strTreePopup::ForceEval, u"Force Evaluation"},
+    {u"ChangeInstrument", &strTreePopup::ChangeInstrument, u"Change Instrument"},
+    {u"CreatePointGroup", &strTreePopup::CreatePointGroup, u"Create Group of Points"},
+    {u"GroupAlreadyExFmt", &strTreePopup::GroupAlreadyExFmt, u"Group of Points '%s' exists already!"},
+    {u"PointGroup", &strTreePopup::PointGroup, u"Group of Points"},
+};
+
+const StrTextRow<strAdditionalInfo> kAdditInfoTexts[] = {
+    {u"Filtered", &strAdditionalInfo::Filtered, u"Filtered"},
+    {u"SelectMasterItem", &strAdditionalInfo::SelectMasterItem, u"F"},
+    {u"ShortMachine", &strAdditionalInfo::ShortMachine, u"M"},
+    {u"ShortPoint1D", &strAdditionalInfo::ShortPoint1D, u"1D"},
+    {u"ShortPoint2D", &strAdditionalInfo::ShortPoint2D, u"2D"},
+    {u"ShortPoint3D", &strAdditionalInfo::ShortPoint3D, u"3D"},
+    {u"ShortGeneral", &strAdditionalInfo::ShortGeneral, u"G"},
+    {u"BearingsDefined", &strAdditionalInfo::BearingsDefined, u"B"},
+    {u"SpeedDefined", &strAdditionalInfo::SpeedDefined, u"S"},
+    {u"Confirmation", &strAdditionalInfo::Confirmation, u"C"},
+    {u"TransfToRoute", &strAdditionalInfo::TransfToRoute, u"R"},
+    {u"OnlineInstrDef", &strAdditionalInfo::OnlineInstrDef, u"O"},
+    {u"OnlineDisable", &strAdditionalInfo::OnlineDisable, u"#"},
+};
+
+} // namespace
+
+strTreePopup g_strTreePopup;
+strAdditionalInfo g_strAdditionalInfo;
+
+strTreePopup::strTreePopup() : CStrSection(QStringLiteral("TreePopup"))
+{
+    AddTexts(this, kPopupTexts);
+}
+
+strAdditionalInfo::strAdditionalInfo() : CStrSection(QStringLiteral("TreeAdditInfo"))
+{
+    AddTexts(this, kAdditInfoTexts);
+}
