@@ -472,6 +472,8 @@ bool CBranch::GetBearings(std::vector<BearingRec>& bearings)
         if (!Db || !Db->ReadTreeBearings(this, read))
             return false;
         Bearings = std::move(read);
+        // Read once: a branch without bearings must not ask again at every drawing.
+        BearingsLoaded = 1;
     }
     bearings = Bearings;
     return true;
