@@ -21,8 +21,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("plant.wqd"));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("plant"), &sink);
+        // A new file each time, for tests that start over for each case.
+        path = dir.filePath(QStringLiteral("plant%1.wqd").arg(++files));
+        db = CreateDb();
         ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
         db->Route_Format = 1;
         auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
@@ -44,6 +45,10 @@ protected:
         }
     }
 
+    virtual std::unique_ptr<DB_SQLite> CreateDb()
+    {
+        return std::make_unique<DB_SQLite>(QStringLiteral("plant"), &sink);
+    }
     static cUserGlobalSettings& Settings() { return GetUserSettings(); }
     CBranch* Root() const { return db->TreeRoot.Get(); }
 
@@ -84,6 +89,7 @@ protected:
     };
 
     QTemporaryDir dir;
+    int files = 0;
     QString path;
     dbtest::RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
