@@ -1,0 +1,115 @@
+// Filling and expanding the plant tree view (rows, their heights and the view's
+// layout) for 10 000 and 100 000 items, and collecting the cells of a selected
+// root. Prints the time per item at both sizes: the growth must be linear.
+
+#include "TimeReporter.h"
+
+#include "tree/DBTree.h"
+
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A plant of about total items: machines of 10 points with 8 cells each.
+std::unique_ptr<CBranch> MakePlant(int total)
+{
+    auto root = std::make_unique<CBranch>(nullptr, nullptr, kBranchPlain);
+    root->Name = QStringLiteral("Plant");
+    int made = 1;
+    int id = 1;
+    for (int m = 0; made < total; ++m) {
+        auto* machine = new CBranch(nullptr, root.get(), kBranchMachine);
+        machine->Name = QStringLiteral("Machine %1").arg(m);
+        machine->ID = ++id;
+        root->AddChild(machine);
+        ++made;
+        for (int p = 0; p < 10 && made < total; ++p) {
+            auto* point = new CBranch(nullptr, machine, kBranchMeasPoint1D);
+            point->Name = QStringLiteral("Point %1").arg(p);
+            point->ID = ++id;
+            machine->AddChild(point);
+            ++made;
+            for (int c = 0; c < 8 && made < total; ++c, ++made) {
+                CDataCell* cell = CreateDataCell(1 + c % 20, nullptr, point);
+                cell->Name = QStringLiteral("Cell %1").arg(c);
+                point->AddChild(cell);
+            }
+        }
+    }
+    return root;
+}
+
+// Reaches the view's own layout, which a shown window runs before it paints.
+class MeasuredTree : public CDBTree
+{
+public:
+    using CDBTree::CDBTree;
+    void Layout() { doItemsLayout(); }
+};
+
+void BM_FillAndExpandAll(benchmark::State& state)
+{
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MeasuredTree tree(root.get(), nullptr);
+        tree.resize(300, 600);
+        tree.ExpandAll(root.get());
+        tree.Layout();
+        benchmark::DoNotOptimize(tree.Rows().RowCount());
+    }
+    state.counters["items"] = double(state.range(0));
+}
+
+void BM_CollectCellsOfRoot(benchmark::State& state)
+{
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    CDBTree tree(root.get(), nullptr);
+    tree.SelectItem(root.get());
+    for (auto _ : state) {
+        std::vector<CDataCell*> cells;
+        tree.GetSelectedDataCells(cells);
+        std::vector<I_DB_TreeItem*> items;
+        tree.GetSelectionSubtrees(items);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+
+BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The drawing settings a new installation has; no icon theme is needed here.
+    GetUserSettings().DisplayTreeIcons = 1;
+    GetUserSettings().DisplayTreeExtInfo = 0;
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* name : {"BM_FillAndExpandAll", "BM_CollectCellsOfRoot"}) {
+        const std::string base(name);
+        const auto small = reporter.times.find(base + "/10000");
+        const auto large = reporter.times.find(base + "/100000");
+        if (small == reporter.times.end() || large == reporter.times.end())
+            continue;
+        std::printf("%s: %.3f us per item at 10 000, %.3f us per item at 100 000 (growth %.2fx for 10x items; "
+                    "goal: linear, about 10x)\n",
+                    name, small->second * 1000.0 / 10000.0, large->second * 1000.0 / 100000.0,
+                    large->second / small->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
