@@ -93,6 +93,7 @@ I_Db* CDBTree::GetDb() const
 
 void CDBTree::Reload()
 {
+    m_cellsWithoutData.clear();
     if (!m_root) {
         Rows().RemoveAllRows();
         return;
@@ -110,6 +111,7 @@ void CDBTree::Reload()
 
 void CDBTree::RemoveAllRows()
 {
+    m_cellsWithoutData.clear();
     Rows().RemoveAllRows();
 }
 
@@ -359,11 +361,24 @@ QColor CDBTree::GetRowTextColor(I_DB_TreeItem* item, bool selected, const QColor
     if (IsBranch(item)) {
         colour = selected ? QColor(Qt::white) : ColorFromRef(scheme->Color(SchemeEntry::treeBranch));
     } else if (IsCell(item) && !selected) {
-        colour = item->HasData() ? ColorFromRef(scheme->Color(SchemeEntry::treeDtCell)) : QColor(128, 128, 128);
+        colour = CellHasData(static_cast<CDataCell*>(item)) ? ColorFromRef(scheme->Color(SchemeEntry::treeDtCell))
+                                                             : QColor(128, 128, 128);
     }
     if (item && TreeClipboard::Instance().Contains(item))
         colour = QColor(255, 0, 0);
     return colour;
+}
+
+bool CDBTree::CellHasData(CDataCell* cell) const
+{
+    if (cell->DbFlags & kCellFlagHasData)
+        return true;
+    if (m_cellsWithoutData.count(cell))
+        return false;
+    const bool hasData = cell->HasData();
+    if (!hasData)
+        m_cellsWithoutData.insert(cell);
+    return hasData;
 }
 
 bool CDBTree::GetAlarmDiscColor(I_DB_TreeItem* item, int& colour) const
@@ -535,6 +550,8 @@ bool CDBTree::RefreshChangedItems(I_DB_TreeItem* item)
         item = m_root;
     std::vector<CDataCell*> reread;
     const bool changed = TreeRefresh::RefreshChangedItems(item, &reread);
+    for (CDataCell* cell : reread)
+        m_cellsWithoutData.erase(cell);
     if (m_host) {
         for (CDataCell* cell : reread)
             m_host->OnCellReread(cell);

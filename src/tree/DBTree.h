@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CBranch;
@@ -107,6 +108,10 @@ private:
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;
     bool MoveSelectionTo(I_DB_TreeItem* item);
+    // Whether a cell holds stored data. A cell without the stored flag counts its
+    // data in the database; that answer is kept until the cell is re-read or the
+    // tree reloaded, so painting does not ask the database for every row.
+    bool CellHasData(CDataCell* cell) const;
 
     I_DB_TreeItem* m_root = nullptr;
     IDbTreeHost* m_host = nullptr;
@@ -115,6 +120,7 @@ private:
     mutable int m_cellTextHeight = -1;
     mutable int m_branchTextHeight = -1;
     mutable std::shared_ptr<const CGraphColorScheme> m_measuredScheme;
+    mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
     // The item last expanded automatically while dragging over the tree.
     I_DB_TreeItem* m_dragHoverItem = nullptr;
     bool m_dropFormatsRegistered = false;

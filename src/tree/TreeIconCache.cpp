@@ -123,9 +123,13 @@ const QImage* TreeIconCache::GetCellKindIcon(int kind)
         return nullptr;
     if (auto found = m_byKindKey.find(key); found != m_byKindKey.end())
         return found->second->Picture.get();
-    std::unique_ptr<QImage> picture = m_loader ? m_loader(key) : nullptr;
-    if (!picture || picture->isNull())
+    if (m_failedKindKeys.count(key))
         return nullptr;
+    std::unique_ptr<QImage> picture = m_loader ? m_loader(key) : nullptr;
+    if (!picture || picture->isNull()) {
+        m_failedKindKeys.insert(key);
+        return nullptr;
+    }
     auto entry = std::make_unique<tImage>();
     entry->ID = -1;
     entry->Name = QStringLiteral("RESOURCE_CELL_ICON") + KindSuffix(key);
@@ -160,6 +164,7 @@ const QImage* TreeIconCache::GetImageIcon(I_Db* db, int imageId, int maxSide)
 
 void TreeIconCache::Free()
 {
+    m_failedKindKeys.clear();
     m_byKindKey.clear();
     m_byImageId.clear();
     m_entries.clear();

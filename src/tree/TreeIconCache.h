@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class I_Db;
@@ -29,7 +30,11 @@ public:
     TreeIconCache(const TreeIconCache&) = delete;
     TreeIconCache& operator=(const TreeIconCache&) = delete;
 
-    void SetKindPictureLoader(KindPictureLoader loader) { m_loader = std::move(loader); }
+    void SetKindPictureLoader(KindPictureLoader loader)
+    {
+        m_loader = std::move(loader);
+        m_failedKindKeys.clear();
+    }
 
     // The key of the group of kinds that share an icon; -1 for a kind outside 1..20.
     static int KindKey(int kind);
@@ -41,7 +46,9 @@ public:
     // The theme picture of a kind group, 26 x 17 pixels; null when the theme lacks it.
     static std::unique_ptr<QImage> LoadThemeKindPicture(int kindKey);
 
-    // Null for a kind outside 1..20 or a picture that cannot be made.
+    // Null for a kind outside 1..20 or a picture that cannot be made; a kind
+    // group whose picture could not be made is not tried again (the theme
+    // does not change while the program runs).
     const QImage* GetCellKindIcon(int kind);
     // Null for ids of 0 or less, without a database, or for an id the database
     // does not hold or holds without a picture.
@@ -55,4 +62,5 @@ private:
     std::vector<std::unique_ptr<tImage>> m_entries;
     std::unordered_map<int, tImage*> m_byKindKey;
     std::unordered_map<int, tImage*> m_byImageId;
+    std::unordered_set<int> m_failedKindKeys;
 };

@@ -176,7 +176,7 @@ TEST_F(DbTreeView, IconsAreLoadedOncePerKindGroupAndPicture)
     EXPECT_FALSE(tree->GetCellKindIcon(DCK_KRYL, picture));
     EXPECT_FALSE(tree->GetCellKindIcon(DCK_KRYL, picture));
     EXPECT_FALSE(tree->GetCellKindIcon(25, picture));
-    EXPECT_EQ(loads, 3) << "one load for the trend group, and each failed one again";
+    EXPECT_EQ(loads, 2) << "one load for the trend group, one failed load for KRYL";
     ASSERT_EQ(tree->IconCache().EntryCount(), 1);
     EXPECT_EQ(tree->IconCache().Entries()[0]->Name, "RESOURCE_CELL_ICON_TREND");
 }
@@ -281,6 +281,21 @@ TEST_F(DbTreeView, TextColoursAndAlarmDiscs)
     }
     TreeClipboard::Instance().Clear();
     EXPECT_EQ(tree->GetRowTextColor(confirmed, true, base), base) << "red ends with the clipboard";
+}
+
+TEST_F(DbTreeView, CellThatGainsDataElsewhereTurnsBlackWhenReread)
+{
+    const QColor base(10, 20, 30);
+    ASSERT_EQ(tree->GetRowTextColor(accel, false, base), QColor(128, 128, 128));
+    dbtest::RawFile raw(path);
+    ASSERT_TRUE(raw.Exec(QString("UPDATE Tbl_Cell SET DbFlags = 1, Modified = Modified + 10 WHERE ID = %1")
+                             .arg(accel->ID)));
+    EXPECT_EQ(tree->GetRowTextColor(accel, false, base), QColor(128, 128, 128)) << "not asked again per paint";
+    host.TakeCalls();
+    EXPECT_TRUE(tree->RefreshChangedItems(nullptr));
+    EXPECT_EQ(host.TakeCalls(), QStringList{"cell reread"});
+    EXPECT_EQ(tree->GetRowTextColor(accel, false, base), QColor(0, 0, 0));
+    EXPECT_FALSE(tree->RefreshChangedItems(nullptr));
 }
 
 TEST_F(DbTreeView, FillingShowsTheRootAndItsChildrenCollapsed)
