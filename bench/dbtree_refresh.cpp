@@ -9,6 +9,7 @@
 
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
+#include "model/dbinterface/ModifiedStamps.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/GraphView.h"
@@ -150,6 +151,24 @@ void BM_RefreshUnchanged(benchmark::State& state)
     db.Close();
 }
 BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond);
+
+// The stamp read alone, to tell it from the walk over the tree.
+void BM_ReadStamps(benchmark::State& state)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(g_path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr)) {
+        state.SkipWithError("cannot open the plant file");
+        return;
+    }
+    ModifiedStamps stamps;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.ReadModifiedStamps(stamps));
+    db.FreeTree();
+    db.Close();
+}
+BENCHMARK(BM_ReadStamps)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // Filling and expanding the plant tree view (rows, their heights and the view's
 // layout) for 10 000 and 100 000 items, and collecting the cells of a selected
-// root. Prints the time per item at both sizes: the growth must be linear.
+// root, each against a bare walk of the same tree (the least any of them must
+// do: visit every item once). Prints both sizes: the growth must be linear, so
+// the ratio to the walk stays the same while the walk itself meets the slower
+// memory of the larger tree.
 
 #include "TimeReporter.h"
 
@@ -84,6 +87,22 @@ void BM_CollectCellsOfRoot(benchmark::State& state)
     }
 }
 
+int CountCells(const I_DB_TreeItem* item)
+{
+    int cells = item->GetItemClass() == kItemClassCell ? 1 : 0;
+    for (const I_DB_TreeItem* child : item->GetChildren())
+        cells += CountCells(child);
+    return cells;
+}
+
+void BM_BareWalk(benchmark::State& state)
+{
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountCells(root.get()));
+}
+
+BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -105,10 +124,14 @@ int main(int argc, char** argv)
         const auto large = reporter.times.find(base + "/100000");
         if (small == reporter.times.end() || large == reporter.times.end())
             continue;
-        std::printf("%s: %.3f us per item at 10 000, %.3f us per item at 100 000 (growth %.2fx for 10x items; "
-                    "goal: linear, about 10x)\n",
+        const auto walkSmall = reporter.times.find("BM_BareWalk/10000");
+        const auto walkLarge = reporter.times.find("BM_BareWalk/100000");
+        const double ratioSmall = walkSmall != reporter.times.end() ? small->second / walkSmall->second : 0.0;
+        const double ratioLarge = walkLarge != reporter.times.end() ? large->second / walkLarge->second : 0.0;
+        std::printf("%s: %.3f us per item at 10 000, %.3f us per item at 100 000 (growth %.2fx for 10x items); "
+                    "%.1fx the bare walk at 10 000, %.1fx at 100 000 (goal: linear, the same ratio at both)\n",
                     name, small->second * 1000.0 / 10000.0, large->second * 1000.0 / 100000.0,
-                    large->second / small->second);
+                    large->second / small->second, ratioSmall, ratioLarge);
     }
     benchmark::Shutdown();
     return 0;

@@ -257,20 +257,23 @@ bool DB_SQLite::GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified)
 
 bool DB_SQLite::ReadModifiedStamps(ModifiedStamps& stamps)
 {
-    stamps.Branches.clear();
-    stamps.Cells.clear();
+    stamps.Branches.Clear();
+    stamps.Cells.Clear();
     std::int32_t id = 0;
     DbTimestamp stamp;
     const bool ok =
         SelectEach(QStringLiteral("SELECT ID, Modified FROM %1;").arg(kTreeTable), {id, stamp},
-                   [&] { stamps.Branches[id] = stamp; }) &&
+                   [&] { stamps.Branches.Add(id, stamp); }) &&
         SelectEach(QStringLiteral("SELECT ID, Modified FROM %1;").arg(kCellTable), {id, stamp},
-                   [&] { stamps.Cells[id] = stamp; });
+                   [&] { stamps.Cells.Add(id, stamp); });
     if (!ok) {
-        stamps.Branches.clear();
-        stamps.Cells.clear();
+        stamps.Branches.Clear();
+        stamps.Cells.Clear();
+        return false;
     }
-    return ok;
+    stamps.Branches.Finish();
+    stamps.Cells.Finish();
+    return true;
 }
 
 bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)

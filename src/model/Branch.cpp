@@ -206,7 +206,14 @@ bool CBranch::ReloadIfChanged()
 
 bool CBranch::ReloadIfChanged(const DbTimestamp& stored)
 {
-    if (!Db || CompareTimestamps(stored, Modified) == 0)
+    if (!Db)
+        return false;
+    // Equal fields are the same time: no conversion needed (the usual case).
+    const bool same = stored.year == Modified.year && stored.month == Modified.month &&
+                      stored.day == Modified.day && stored.hour == Modified.hour &&
+                      stored.minute == Modified.minute && stored.second == Modified.second &&
+                      stored.fraction == Modified.fraction;
+    if (same || CompareTimestamps(stored, Modified) == 0)
         return false;
     return Db->RereadTreeItem(this);
 }

@@ -522,6 +522,11 @@ bool CDataCell::ReloadIfChanged(const SYSTEMTIME& stored)
     RefreshTick = TickCount();
     if (!Db)
         return false;
+    // Equal fields are the same time: no conversion needed (the usual case).
+    if (stored.wYear == Modified.wYear && stored.wMonth == Modified.wMonth && stored.wDay == Modified.wDay &&
+        stored.wHour == Modified.wHour && stored.wMinute == Modified.wMinute &&
+        stored.wSecond == Modified.wSecond && stored.wMilliseconds == Modified.wMilliseconds)
+        return false;
     if (std::fabs(SystemTimeValue(stored) - SystemTimeValue(Modified)) <= 1.0)
         return false;
     DropDataCache();

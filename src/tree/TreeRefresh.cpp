@@ -28,8 +28,8 @@ bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCel
             bool changed = false;
             if (!bulk) {
                 changed = branch->ReloadIfChanged();
-            } else if (auto found = stamps.Branches.find(branch->ID); found != stamps.Branches.end()) {
-                changed = branch->ReloadIfChanged(found->second);
+            } else if (const DbTimestamp* stored = stamps.Branches.Find(branch->ID)) {
+                changed = branch->ReloadIfChanged(*stored);
             }
             any = changed || any;
             const auto& children = branch->GetChildren();
@@ -40,8 +40,8 @@ bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCel
             bool changed = false;
             if (!bulk) {
                 changed = cell->ReloadIfChanged();
-            } else if (auto found = stamps.Cells.find(cell->ID); found != stamps.Cells.end()) {
-                changed = cell->ReloadIfChanged(TimestampToSystemTime(found->second));
+            } else if (const DbTimestamp* stored = stamps.Cells.Find(cell->ID)) {
+                changed = cell->ReloadIfChanged(TimestampToSystemTime(*stored));
             } else {
                 // Its own stamp: unchanged, but stamped with the refresh tick as
                 // the read of a single cell does.

@@ -10,24 +10,6 @@ namespace {
 // Bounds the walks over a damaged (cyclic) tree the way the model's searches do.
 constexpr int kMaxPoints = 10000000;
 
-template <class Visit>
-void PreOrder(I_DB_TreeItem* item, Visit&& visit)
-{
-    // An explicit stack: deep trees must not exhaust the thread's stack.
-    std::vector<I_DB_TreeItem*> stack{item};
-    while (!stack.empty()) {
-        I_DB_TreeItem* current = stack.back();
-        stack.pop_back();
-        if (!current)
-            continue;
-        if (!visit(current))
-            continue;
-        const auto& children = current->GetChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
-    }
-}
-
 bool IsPointBranch(const I_DB_TreeItem* item)
 {
     if (!item || item->GetItemClass() != kItemClassBranch)
@@ -36,41 +18,72 @@ bool IsPointBranch(const I_DB_TreeItem* item)
     return type >= kBranchMeasPoint1D && type <= kBranchMeasPoint3D;
 }
 
+// The walk both collectors share. Walks overlap only where one selected item
+// lies in the subtree of another, so only the selected items (and what the
+// list held before) are looked up in hash sets, never every item walked: a
+// selected item below one whose walk ran already is skipped whole, and one met
+// inside another's walk is listed there and skipped when its own turn comes.
+// take(item) lists an item and says whether to descend into it.
+template <class Take>
+void WalkSelection(const std::vector<I_DB_TreeItem*>& selected,
+                   const std::unordered_set<const I_DB_TreeItem*>& listedBefore, Take&& take)
+{
+    const std::unordered_set<const I_DB_TreeItem*> chosen(selected.begin(), selected.end());
+    std::unordered_set<const I_DB_TreeItem*> walked;
+    std::vector<I_DB_TreeItem*> stack;
+    for (I_DB_TreeItem* item : selected) {
+        if (!item || walked.count(item))
+            continue;
+        bool inside = false;
+        for (const I_DB_TreeItem* up = item->GetParent(); up && !inside; up = up->GetParent())
+            inside = walked.count(up) != 0;
+        walked.insert(item);
+        if (inside)
+            continue;
+        stack.assign(1, item);
+        while (!stack.empty()) {
+            I_DB_TreeItem* current = stack.back();
+            stack.pop_back();
+            if (current != item && chosen.count(current) && walked.count(current))
+                continue; // its own walk listed it and its subtree
+            const bool listed = !listedBefore.empty() && listedBefore.count(current);
+            if (!take(current, listed))
+                continue;
+            const auto& children = current->GetChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+}
+
 } // namespace
 
 namespace TreeSelection {
 
 void CollectDataCells(const std::vector<I_DB_TreeItem*>& selected, std::vector<CDataCell*>& cells)
 {
-    std::unordered_set<const I_DB_TreeItem*> listed(cells.begin(), cells.end());
-    for (I_DB_TreeItem* item : selected) {
-        PreOrder(item, [&](I_DB_TreeItem* current) {
-            if (current->GetItemClass() == kItemClassCell) {
-                if (listed.insert(current).second)
-                    cells.push_back(static_cast<CDataCell*>(current));
-                return false;
-            }
-            return current->GetItemClass() == kItemClassBranch;
-        });
-    }
+    const std::unordered_set<const I_DB_TreeItem*> before(cells.begin(), cells.end());
+    WalkSelection(selected, before, [&](I_DB_TreeItem* current, bool listed) {
+        if (current->GetItemClass() == kItemClassCell) {
+            if (!listed)
+                cells.push_back(static_cast<CDataCell*>(current));
+            return false;
+        }
+        return current->GetItemClass() == kItemClassBranch;
+    });
 }
 
 void CollectSubtrees(const std::vector<I_DB_TreeItem*>& selected, std::vector<I_DB_TreeItem*>& items)
 {
-    std::unordered_set<const I_DB_TreeItem*> listed(items.begin(), items.end());
-    for (I_DB_TreeItem* item : selected) {
-        PreOrder(item, [&](I_DB_TreeItem* current) {
-            const int itemClass = current->GetItemClass();
-            if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
-                return false;
-            // A branch listed already (selected together with an ancestor) has
-            // its subtree listed as well.
-            if (!listed.insert(current).second)
-                return false;
+    const std::unordered_set<const I_DB_TreeItem*> before(items.begin(), items.end());
+    WalkSelection(selected, before, [&](I_DB_TreeItem* current, bool listed) {
+        const int itemClass = current->GetItemClass();
+        if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
+            return false;
+        if (!listed)
             items.push_back(current);
-            return itemClass == kItemClassBranch;
-        });
-    }
+        return itemClass == kItemClassBranch;
+    });
 }
 
 CDataCell* FindNextMatchingCell(CDataCell* cell)

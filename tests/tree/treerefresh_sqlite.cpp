@@ -131,6 +131,39 @@ TEST_P(Refresh, OnlyTheGivenSubtreeIsVisited)
     EXPECT_FALSE(TreeRefresh::RefreshChangedItems(nullptr));
 }
 
+TEST(StampTable, FindsEveryRowWhetherIdsAreCloseOrFarApart)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> ids; // in the order the rows come
+        std::vector<std::int32_t> absent;
+    };
+    const Case cases[] = {
+        {"row ids in order", {1, 2, 3, 5, 6}, {0, 4, 7, -1}},
+        {"out of order", {6, 2, 5, 1, 3}, {0, 4, 7}},
+        {"far apart", {3, 1000000, 70000000, 2000000000}, {2, 4, 999999, 2000000001}},
+        {"none", {}, {1}},
+    };
+    for (const Case& c : cases) {
+        StampTable table;
+        for (std::int32_t id : c.ids) {
+            DbTimestamp stamp;
+            stamp.year = 2000;
+            stamp.fraction = std::uint32_t(id % 1000000) * 1000u;
+            table.Add(id, stamp);
+        }
+        table.Finish();
+        for (std::int32_t id : c.ids) {
+            const DbTimestamp* found = table.Find(id);
+            ASSERT_NE(found, nullptr) << c.what << " " << id;
+            EXPECT_EQ(found->fraction, std::uint32_t(id % 1000000) * 1000u) << c.what << " " << id;
+        }
+        for (std::int32_t id : c.absent)
+            EXPECT_EQ(table.Find(id), nullptr) << c.what << " " << id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StampReads, Refresh, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("OneReadPerTable") : std::string("ItemByItem");

@@ -295,8 +295,8 @@ bool I_Db::RereadTreeItem(CBranch*) { return false; }
 bool I_Db::GetTreeItemModified(I_DB_TreeItem*, DbTimestamp&) { return false; }
 bool I_Db::ReadModifiedStamps(ModifiedStamps& stamps)
 {
-    stamps.Branches.clear();
-    stamps.Cells.clear();
+    stamps.Branches.Clear();
+    stamps.Cells.Clear();
     return false;
 }
 bool I_Db::DeleteTreeItem(CBranch*, I_InfoWnd*, double, double) { return false; }
