@@ -7,6 +7,7 @@
 #include "app/dbwindow/DBChild.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
+#include "model/TreeItem.h"
 #include "model/dbinterface/I_Db.h"
 #include "tree/DBTree.h"
 
@@ -73,12 +74,16 @@ TEST_F(MainFrameStart, ShowsTheRibbonAndOpensTheSampleDatabase)
     EXPECT_EQ(frame->GetMdiChildCount(), 1);
     // The tree shows the sample's plants under the root, the root row selected.
     CDBTree* tree = window->GetTree();
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    EXPECT_EQ(root->text(0), kSample);
-    ASSERT_EQ(root->childCount(), 2);
-    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("North Plant"));
-    EXPECT_EQ(tree->currentItem(), root);
+    ASSERT_EQ(tree->Rows().RowCount(), 3);
+    I_TreeItem* root = tree->GetItemAt(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    EXPECT_EQ(root->GetName(), kSample);
+    ASSERT_EQ(root->GetChildCount(), 2u);
+    EXPECT_EQ(tree->GetItemAt(1)->GetName(), QStringLiteral("North Plant"));
+    EXPECT_EQ(tree->GetItemAt(1)->GetLevel(), 1);
+    EXPECT_EQ(tree->GetCaretItem(), root);
+    EXPECT_TRUE(tree->IsItemSelected(root));
     // The sample is the default database, and the only one: no database list.
     EXPECT_EQ(GetDefaultDbName(), kSample);
     EXPECT_EQ(ribbon->GetSubItemCount(RibbonRole::DatabaseList), 0);
