@@ -327,6 +327,22 @@ bool IFreeAbleMemory::CopyMemory(void*& block, int& size)
     return true;
 }
 
+bool IFreeAbleMemory::ReadMemory(const std::function<void(const void* block, int size)>& read)
+{
+    // The limiter's lock first, as for a rebuild; the use is stamped as for a copy.
+    LimiterScope limiter;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!m_block && !LoadMemory())
+        return false;
+    if (!m_block)
+        return false;
+    Stamp();
+    if (Thread_MemoryLimiter* l = limiter.Limiter())
+        l->Touch(this);
+    read(m_block, m_size);
+    return true;
+}
+
 bool IFreeAbleMemory::FreeMemory()
 {
     LimiterScope limiter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 
@@ -50,6 +51,10 @@ public:
     // On true the caller owns a new malloc copy of the block (never null, also for
     // size 0) and must free it.
     bool CopyMemory(void*& block, int& size);
+    // Hands the block (rebuilt first when none is held) to read under the lock,
+    // without a copy; read must not take other locks or keep the pointer.
+    // False when no block could be made.
+    bool ReadMemory(const std::function<void(const void* block, int size)>& read);
 
     // True when a block was held and has been dropped.
     bool FreeMemory();

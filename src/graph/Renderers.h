@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/TrendPoint.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/Ticks.h"
 
@@ -25,16 +26,6 @@ class QPen;
 //
 // Sample arrays are 32-bit floats; sample i lies at x = i * step + offset.
 // Index ranges first..last are inclusive; parts outside 0..count-1 are dropped.
-
-// One point of a time trend as the trend providers deliver it.
-struct TrendPoint
-{
-    double time = 0.0;       // time value (ms since 2000-01-01 local), the x value
-    double value = 0.0;
-    double spare = 0.0;
-    int32_t severityId = -1; // 0 or less: no alarm
-    COLORREF colour = 0;     // colour of the severity
-};
 
 // One bar of a bar chart, in values.
 struct BarPoint
