@@ -39,9 +39,15 @@ IProviderTrend::~IProviderTrend()
 
 int IProviderTrend::GetKind() { return kLineKindNone; }
 
-bool IProviderTrend::Reload() { return false; }
+bool IProviderTrend::Reload()
+{
+    EnsureUnitsPublished();
+    return LoadPoints();
+}
 
-bool IProviderTrend::LoadMemory() { return Reload(); }
+bool IProviderTrend::LoadPoints() { return false; }
+
+bool IProviderTrend::LoadMemory() { return LoadPoints(); }
 
 void IProviderTrend::EnsureUnitsPublished()
 {
@@ -190,7 +196,6 @@ bool IProviderTrend::GetRangeX(CScale& scale)
         automatic = m_rangeX.isAuto != 0;
     }
     if (automatic && !HoldsMemory()) {
-        EnsureUnitsPublished();
         if (!Reload())
             return false;
     }
@@ -209,7 +214,6 @@ bool IProviderTrend::GetRangeY(CScale& scale)
         automatic = m_rangeY.isAuto != 0;
     }
     if (automatic && !HoldsMemory()) {
-        EnsureUnitsPublished();
         if (!Reload())
             return false;
     }
@@ -258,7 +262,7 @@ int IProviderTrend::GetLineKind()
 
 bool IProviderTrendAmpl::IsAmplitude() { return true; }
 
-bool IProviderTrendAmpl::Reload()
+bool IProviderTrendAmpl::LoadPoints()
 {
     std::vector<StatValue> records;
     if (!m_source || !m_source->GetData(records) || records.empty()) {
@@ -327,7 +331,7 @@ bool IProviderTrendAmpl::Reload()
 
 bool IProviderTrendPhase::IsPhase() { return true; }
 
-bool IProviderTrendPhase::Reload()
+bool IProviderTrendPhase::LoadPoints()
 {
     std::vector<StatValue> records;
     if (!m_source || !m_source->GetData(records)) {

@@ -43,7 +43,7 @@ public:
 
     int GetKind() override; // kLineKindNone
 
-    // Base: false. The kinds: load the points from the source.
+    // Publishes the buffer's units when needed, then LoadPoints.
     virtual bool Reload();
     // A copy of the points, loading first when no block is held.
     virtual bool GetPoints(std::vector<TrendPoint>& points);
@@ -88,8 +88,10 @@ public:
     int GetLineKind();
 
 protected:
-    // Rebuilds the block from the source (called by the limiter's reload path,
-    // with the block lock held; must not take the buffer's lock).
+    // Base: false. The kinds: load the points from the source. Runs also on the
+    // limiter's reload path with the block lock held, so it never takes the
+    // buffer's lock.
+    virtual bool LoadPoints();
     bool LoadMemory() override;
     // Publishes the buffer's unit snapshot when none is published yet; only
     // where no provider lock is held.
@@ -118,8 +120,10 @@ public:
     // Points in the buffer's display unit (when the source unit converts into
     // it), severity colours of a cell's values, ranges, labels and, for a
     // cell, its limit overlay. No values: false, and no points are kept.
-    bool Reload() override;
     bool IsAmplitude() override;
+
+protected:
+    bool LoadPoints() override;
 };
 
 // The phase in degrees (-180 to 180) of amplitude-and-phase values; no unit
@@ -128,6 +132,8 @@ class IProviderTrendPhase : public IProviderTrend
 {
 public:
     using IProviderTrend::IProviderTrend;
-    bool Reload() override;
     bool IsPhase() override;
+
+protected:
+    bool LoadPoints() override;
 };
