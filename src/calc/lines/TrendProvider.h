@@ -5,6 +5,7 @@
 #include "calc/TrendPoint.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
+#include "graph/MovableLabel.h"
 
 #include <QString>
 
@@ -34,7 +35,7 @@ inline constexpr int kTrendLinePhase = 2;
 // is locked. A load never takes the buffer's lock: it reads the display unit
 // the buffer published (CBufferTrend::PublishUnits), and the entry points that
 // may load publish it first, before any provider lock is held.
-class IProviderTrend : public IFreeAbleMemory, public IDataProvider
+class IProviderTrend : public IFreeAbleMemory, public IDataProvider, public ILabelSaver
 {
 public:
     // source is not owned (it owns this provider); may be null.
@@ -80,7 +81,7 @@ public:
     bool LoadLabels();
     bool AddTrendLabel(const QString& text, int framed, double time, double value, int offsetX, int offsetY);
     bool DeleteLabel(const QString& guid);
-    bool SaveLabels();
+    bool SaveLabels() override;
     // Deletes the overlays; nothing is stored.
     void DeleteAllLabels();
     MovableList* GetLabelList() { return &m_labels; }
@@ -103,6 +104,8 @@ protected:
     void SetRanges(const CScale& x, const CScale& y, const UnitDesc* unit);
     // Drops the block after a failed load: the values may have been deleted.
     void DropPoints();
+    // SaveLabels after the right was checked.
+    bool StoreLabels();
 
     CAPTrend* m_source = nullptr;
     std::recursive_mutex m_stateLock;

@@ -153,9 +153,6 @@ void CAPTrendCell::BuildLimitOverlay(const UnitDesc& unit)
 {
     std::lock_guard<std::recursive_mutex> guard(m_limitLock);
     m_limitOverlay.reset();
-    m_hasLimits = false;
-    m_singlePack = false;
-    m_limits.Clear();
     if (!m_cell)
         return;
     std::vector<LimitsPack*> packs;
@@ -165,23 +162,26 @@ void CAPTrendCell::BuildLimitOverlay(const UnitDesc& unit)
     LimitThresholds thresholds;
     if (!GetCellsThresholds(&packs, unit, 0, &thresholds, GetDb()))
         return;
-    m_limits = thresholds;
-    m_limitUnit = unit;
-    m_singlePack = packs.size() == 1;
-    m_hasLimits = true;
+    auto overlay = std::make_unique<CMovableTrendLimit>();
+    overlay->m_trend = this;
+    overlay->m_view = m_buffer ? m_buffer->GetGraphView() : nullptr;
+    overlay->m_db = GetDb();
+    overlay->m_thresholds = thresholds;
+    overlay->m_movable = packs.size() == 1 ? 1 : 0;
+    m_limitOverlay = std::move(overlay);
 }
 
 bool CAPTrendCell::GetLimitZones(LimitThresholds& zones, bool& single)
 {
     std::lock_guard<std::recursive_mutex> guard(m_limitLock);
-    if (!m_hasLimits)
+    if (!m_limitOverlay)
         return false;
-    zones = m_limits;
-    single = m_singlePack;
+    zones = m_limitOverlay->m_thresholds;
+    single = m_limitOverlay->m_movable != 0;
     return true;
 }
 
-IMovable* CAPTrendCell::GetLimitOverlay()
+CMovableTrendLimit* CAPTrendCell::GetLimitOverlay()
 {
     std::lock_guard<std::recursive_mutex> guard(m_limitLock);
     return m_limitOverlay.get();
@@ -192,9 +192,9 @@ bool CAPTrendCell::StoreMovedLimits()
     std::vector<double> levels;
     {
         std::lock_guard<std::recursive_mutex> guard(m_limitLock);
-        if (!m_hasLimits)
+        if (!m_limitOverlay)
             return false;
-        levels = m_limits.limits;
+        levels = m_limitOverlay->m_thresholds.limits;
     }
     return StoreMovedLimits(levels);
 }
@@ -204,7 +204,8 @@ bool CAPTrendCell::StoreMovedLimits(const std::vector<double>& moved)
     UnitDesc shownUnit;
     {
         std::lock_guard<std::recursive_mutex> guard(m_limitLock);
-        if (!m_hasLimits || !m_cell || moved.empty() || m_limits.ids.size() != moved.size() + 1)
+        if (!m_limitOverlay || !m_cell || moved.empty() ||
+            m_limitOverlay->m_thresholds.ids.size() != moved.size() + 1)
             return false;
     }
     IProviderTrendAmpl* amplitude = nullptr;

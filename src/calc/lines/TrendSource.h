@@ -3,6 +3,7 @@
 #include "common/TimeValue.h"
 #include "common/Units.h"
 #include "model/LimitThresholds.h"
+#include "graph/MovableOverlays.h"
 #include "model/dbinterface/StatValue.h"
 
 #include <QString>
@@ -58,7 +59,7 @@ protected:
 };
 
 // The stored values of one static data cell over the user's display period.
-class CAPTrendCell : public CAPTrend
+class CAPTrendCell : public CAPTrend, public ITrendLimitOwner
 {
 public:
     // cell and buffer are not owned; remembers the cell's LastMeasured.
@@ -76,16 +77,18 @@ public:
     bool GetConfirmTime(double& time) override;
     CDataCell* GetCell() override { return m_cell; }
 
-    // The limit zones of the cell's active packs in the unit of the provider's
-    // values; none without packs or when they cannot be turned into zones.
+    // The limit overlay over the zones of the cell's active packs, in the unit
+    // of the provider's values; none without packs or when they cannot be
+    // turned into zones.
     void BuildLimitOverlay(const UnitDesc& unit);
-    // Writes moved limit levels (in the amplitude provider's unit) as the level
-    // values of the one active pack. Needs the data write right.
-    bool StoreMovedLimits();
+    // Writes the overlay's limit values (in the amplitude provider's unit) as
+    // the level values of the one active pack and saves the cell. Needs the
+    // data write right.
+    bool StoreMovedLimits() override;
     bool StoreMovedLimits(const std::vector<double>& levels);
     // The zones the overlay shows; false without an overlay.
     bool GetLimitZones(LimitThresholds& zones, bool& single);
-    IMovable* GetLimitOverlay();
+    CMovableTrendLimit* GetLimitOverlay();
 
     const SYSTEMTIME& GetLastMeasured() const { return m_lastMeasured; }
     void SetLastMeasured(const SYSTEMTIME& time) { m_lastMeasured = time; }
@@ -93,11 +96,7 @@ public:
 private:
     CDataCell* m_cell = nullptr;
     std::recursive_mutex m_limitLock;
-    bool m_hasLimits = false;
-    bool m_singlePack = false;
-    LimitThresholds m_limits;
-    UnitDesc m_limitUnit;
-    std::unique_ptr<IMovable> m_limitOverlay;
+    std::unique_ptr<CMovableTrendLimit> m_limitOverlay;
     SYSTEMTIME m_lastMeasured;
     int32_t m_confirmValid = -1; // -1 not asked yet, else 0 or 1
     double m_confirmTime = 1.7976931348623157e308;

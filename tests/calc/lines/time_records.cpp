@@ -8,7 +8,9 @@
 #include "graph/Cursors.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
+#include "graph/MovableLabel.h"
 #include "model/GraphView.h"
+#include "model/Labels.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "settings/UserAccounts.h"
@@ -267,6 +269,64 @@ TEST_F(TimeRecords, StackedViewShowsTheRecordsOfTheWindow)
     cancel = 1;
     EXPECT_FALSE(buffer.ReloadShown());
     EXPECT_EQ(buffer.GetShownRecords().size(), 1u);
+}
+
+TEST_F(TimeRecords, LabelsAreStoredWithTheRecordInTheirOwnUnit)
+{
+    params.ViewParams.ViewUnit = UnitDesc(UR_InchPerSec, UP_None);
+    params.ViewParams.DisplayUserLabel = 1;
+    CBuffer_Time buffer(db.get(), &params, &cancel);
+    CRecTime* record = buffer.GetCurrentRecord();
+    ASSERT_NE(record, nullptr);
+    CTimeRecLine* line = record->GetLine();
+    ASSERT_TRUE(line->AddLabel(QStringLiteral("peak"), 2.0, 3.0, 1, 0, 0));
+    ASSERT_TRUE(line->AddLabel(QStringLiteral("second"), 4.0, 1.0, 0, 0, 0));
+    Labels stored;
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    ASSERT_EQ(stored.vLabels.GetCount(), 2);
+    const Label* peak = stored.vLabels.GetAt(0);
+    EXPECT_EQ(peak->text, QStringLiteral("peak"));
+    EXPECT_EQ(peak->displayPart, CMovableLabel::kStyleFramed);
+    EXPECT_EQ(stored.vLabels.GetAt(1)->displayPart, CMovableLabel::kStyleBoxOnly);
+    EXPECT_EQ(peak->graphType, 1);
+    EXPECT_EQ(peak->axeXUnit, 1);
+    EXPECT_EQ(peak->recordId, record->Header.Id);
+    EXPECT_EQ(peak->link_posX, 2.0);
+    EXPECT_NEAR(peak->link_posY, 3.0, 1e-12); // a new label keeps the view unit
+    EXPECT_EQ(peak->unitY.row, UR_InchPerSec);
+
+    // Shown in mm/s: loaded converted; a moved label is stored back in its unit.
+    params.ViewParams.ViewUnit = UnitDesc(UR_MeterPerSec, UP_Milli);
+    ASSERT_TRUE(line->LoadLabels());
+    ASSERT_EQ(line->GetLabelList()->size(), 2u);
+    auto* overlay = dynamic_cast<CMovableLabelDyn*>(line->GetLabelList()->front());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NEAR(overlay->m_anchorY, 3.0 * 25.4, 1e-9);
+    overlay->m_anchorY = 2.0 * 25.4;
+    ASSERT_TRUE(line->SaveLabels());
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    EXPECT_NEAR(stored.vLabels.GetAt(0)->link_posY, 2.0, 1e-9);
+    EXPECT_EQ(stored.vLabels.GetAt(0)->unitY.row, UR_InchPerSec);
+
+    // A label that is not in the line's list: false, nothing written.
+    CMovableLabelDyn stranger(line);
+    stranger.Set(QStringLiteral("{none}"), QStringLiteral("x"), 1, 1, 1, 0, 0, 0, 0);
+    EXPECT_FALSE(line->DeleteLabel(&stranger));
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    EXPECT_EQ(stored.vLabels.GetCount(), 2);
+    // Refused: the label stays on screen and in the record.
+    g_grant = false;
+    EXPECT_FALSE(line->DeleteLabel(overlay));
+    EXPECT_EQ(line->GetLabelList()->size(), 2u);
+    g_grant = true;
+    ASSERT_TRUE(line->DeleteLabel(overlay));
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    ASSERT_EQ(stored.vLabels.GetCount(), 1);
+    EXPECT_EQ(stored.vLabels.GetAt(0)->text, QStringLiteral("second"));
+    // Labels switched off: none loaded.
+    params.ViewParams.DisplayUserLabel = 0;
+    EXPECT_FALSE(line->LoadLabels());
+    EXPECT_TRUE(line->GetLabelList()->empty());
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "graph/ColorScheme.h"
 #include "model/CellAlarms.h"
+#include "model/Labels.h"
 #include "model/LimitsPack.h"
+#include "graph/MovableLabel.h"
 #include "model/dbinterface/SeverityRec.h"
 
 #include <cmath>
@@ -375,6 +377,88 @@ TEST_F(TrendProviders, ConfirmationTimeIsAskedOnce)
     ASSERT_TRUE(vel->SetConfirmDtTm(0.0));
     ASSERT_TRUE(provider->GetConfirmTime(time)); // cached
     EXPECT_EQ(time, 5000.0);
+}
+
+// Stored labels of the cell as a second connection reads them: (kind, text) in order.
+std::vector<std::pair<int, QString>> StoredLabels(const QString& path, int cellId)
+{
+    dbtest::RawTextFile raw(path);
+    Labels labels;
+    labels.FromText(raw.Text(QStringLiteral("SELECT Labels FROM Tbl_Cell WHERE ID = %1").arg(cellId)));
+    std::vector<std::pair<int, QString>> out;
+    for (Label* label : labels.vLabels)
+        out.emplace_back(label->graphType, label->text);
+    return out;
+}
+
+TEST_F(TrendProviders, SavedLabelsKeepTheOtherKindAndDropDeletedOnes)
+{
+    Store(vel, {Value(10, 25.4)});
+    // Stored before: a phase label, an amplitude label, another phase label.
+    auto labels = std::make_unique<Labels>();
+    const struct
+    {
+        int kind;
+        const char* text;
+        int axeX;
+    } stored[] = {{2, "phase one", 1}, {1, "old amplitude", 1}, {2, "phase two", 1}, {1, "other axis", 2}, {0, "any", 1}};
+    for (const auto& item : stored) {
+        Label* label = labels->vLabels.AddNew();
+        label->guid = QString::fromLatin1(item.text);
+        label->graphType = item.kind;
+        label->text = QString::fromLatin1(item.text);
+        label->axeXUnit = item.axeX;
+        label->unitY = UnitDesc(UR_MeterPerSec, UP_Milli);
+        label->link_posY = 25.4;
+        label->text_posY = 50.8;
+    }
+    vel->UserLabels = std::move(labels);
+    ASSERT_TRUE(vel->SaveToDb());
+
+    auto params = Params({vel});
+    params->ViewParams.ViewUnit = UnitDesc(UR_InchPerSec, UP_None);
+    params->ViewParams.DisplayUserLabel = 1;
+    CBufferTrendCells buffer(db.get(), params.get());
+    IProviderTrend* provider = nullptr;
+    ASSERT_TRUE(buffer.GetTrendProvider(0, provider));
+    ASSERT_TRUE(provider->Reload());
+    // Only amplitude labels of the buffer's x-axis kind, in the shown unit; the
+    // one placed under another x-axis kind is kept when saving.
+    ASSERT_EQ(provider->GetLabelList()->size(), 1u);
+    auto* loaded = dynamic_cast<CMovableLabelStat*>(provider->GetLabelList()->front());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetText(), QStringLiteral("old amplitude"));
+    EXPECT_NEAR(loaded->m_anchorY, 1.0, 1e-12);
+    EXPECT_NEAR(loaded->m_boxY, 2.0, 1e-12);
+    EXPECT_EQ(loaded->m_owner, provider);
+
+    ASSERT_TRUE(provider->AddTrendLabel(QStringLiteral("new"), 1, 5000.0, 3.0, 0, 0));
+    ASSERT_TRUE(provider->DeleteLabel(QStringLiteral("old amplitude")));
+    EXPECT_FALSE(provider->DeleteLabel(QStringLiteral("old amplitude")));
+    EXPECT_FALSE(provider->DeleteLabel(QString()));
+    const std::vector<std::pair<int, QString>> expected = {
+        {2, "phase one"}, {2, "phase two"}, {0, "any"}, {1, "other axis"}, {1, "new"}};
+    EXPECT_EQ(StoredLabels(path, vel->ID), expected);
+    // The new label is stored in the cell's unit.
+    ASSERT_NE(vel->GetLabels(), nullptr);
+    const Label* added = vel->GetLabels()->vLabels.GetAt(4);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->link_posY, 3.0 * 25.4, 1e-9);
+    EXPECT_EQ(added->axeXUnit, 1);
+    EXPECT_EQ(added->recordId, -1);
+    EXPECT_EQ(added->itemId, vel->ID);
+
+    // Refused: nothing added, nothing stored.
+    g_grant = false;
+    EXPECT_FALSE(provider->AddTrendLabel(QStringLiteral("refused"), 0, 6000.0, 1.0, 0, 0));
+    EXPECT_EQ(provider->GetLabelList()->size(), 1u);
+    EXPECT_EQ(StoredLabels(path, vel->ID), expected);
+    g_grant = true;
+
+    // Labels switched off in the view: loading succeeds without overlays.
+    params->ViewParams.DisplayUserLabel = 0;
+    EXPECT_TRUE(provider->LoadLabels());
+    EXPECT_TRUE(provider->GetLabelList()->empty());
 }
 
 } // namespace
