@@ -26,7 +26,7 @@ namespace {
 // Within this fraction of a step a position counts as the sample itself.
 constexpr double kSnapFraction = 0.05;
 
-// x of a cursor span: delta cursors read from their place to place + span.
+// Delta cursors read from their place to place + span (ms).
 double CursorSpan(ICCursor* cursor)
 {
     auto* dynamic = dynamic_cast<CCursorDynamic*>(cursor);
@@ -87,8 +87,6 @@ double GetSampleAtX(const float* samples, int count, double step, double x)
     return 0.0;
 }
 
-// ---- record
-
 CRecTime::CRecTime(const RecIndexItem& item, CBuffer_Time* buffer, CTimeRecVector* vector)
     : CDynRec(item, buffer, vector), m_buffer(buffer), m_vector(vector)
 {
@@ -136,8 +134,6 @@ bool CRecTime::LoadData()
     m_currentUnit = target;
     return true;
 }
-
-// ---- line
 
 CTimeRecLine::CTimeRecLine(CRecTime* record) : m_record(record) {}
 
@@ -436,8 +432,6 @@ bool CTimeRecLine::GetSpectrumLine(IProviderSpecLine*& line)
     line = m_spectrum.get();
     return true;
 }
-
-// ---- buffer
 
 int CBuffer_Time::GetViewType() { return GetTimeViewType(GetView()); }
 

@@ -320,8 +320,6 @@ void CBufferTrend::PageDown()
     m_firstShown = std::max(std::min(m_firstShown, count - window), 0);
 }
 
-// ---- trends of static cells
-
 CBufferTrendCells::CBufferTrendCells(I_Db* db, GraphParams* params) : m_db(db), m_params(params) {}
 
 CBufferTrendCells::~CBufferTrendCells()
@@ -597,8 +595,6 @@ CDataCell* CBufferTrendCells::GetCurrentCell()
 {
     return m_current >= 0 ? CellAt(m_current) : nullptr;
 }
-
-// ---- trends of a generator
 
 CBufferTrendGenData::CBufferTrendGenData(ITrendGenerator* generator) : m_generator(generator) {}
 
