@@ -34,8 +34,13 @@ inline constexpr int kTrendLinePhase = 2;
 // small lock of their own that is taken last and never held while anything else
 // is locked. A load never takes the buffer's lock: it reads the display unit
 // the buffer published (CBufferTrend::PublishUnits), and the entry points that
-// may load publish it first, before any provider lock is held.
-class IProviderTrend : public IFreeAbleMemory, public IDataProvider, public ILabelSaver
+// may load publish it first, before any provider lock is held. The trend
+// cursors read it through IProviderTrendPoints, the label overlays store
+// through ILabelSaver.
+class IProviderTrend : public IFreeAbleMemory,
+                       public IDataProvider,
+                       public IProviderTrendPoints,
+                       public ILabelSaver
 {
 public:
     // source is not owned (it owns this provider); may be null.
@@ -51,11 +56,11 @@ public:
     // Index past the end: the last point; negative: the first. False without points.
     virtual bool GetPoint(int index, double& time, double& value);
     // Both 0 first; false without cursor; else FindNearestPoint at the cursor's x.
-    virtual bool GetPointAtCursor(ICCursor* cursor, double& time, double& value);
+    bool GetPointAtCursor(ICCursor* cursor, double& time, double& value) override;
     virtual bool GetValueAtCursor(ICCursor* cursor, double& value);
     // The point whose time is nearest to x (the first of equal distances), found
     // by halving the time-sorted block without copying it. Outputs may be null.
-    virtual bool FindNearestPoint(double x, double* time, double* value, int* index);
+    bool FindNearestPoint(double x, double* time, double* value, int* index) override;
     // Cell trends: the cell's alarm confirmation time (cached); else false.
     virtual bool GetConfirmTime(double& time);
     // The source's value prefix, then the unit symbol.
@@ -64,7 +69,7 @@ public:
     // Stacked view of cell trends: the cell's full path; else empty.
     virtual QString GetStackTitle();
     // Automatic and no block held: Reload first (false when it fails).
-    virtual bool GetRangeX(CScale& scale);
+    bool GetRangeX(CScale& scale) override;
     virtual bool GetRangeY(CScale& scale);
     virtual UnitDesc GetUnit();
     virtual CAPTrend* GetTrend();
