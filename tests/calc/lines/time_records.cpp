@@ -307,6 +307,14 @@ TEST_F(TimeRecords, LabelsAreStoredWithTheRecordInTheirOwnUnit)
     ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
     EXPECT_NEAR(stored.vLabels.GetAt(0)->link_posY, 2.0, 1e-9);
     EXPECT_EQ(stored.vLabels.GetAt(0)->unitY.row, UR_InchPerSec);
+    // The selected label is stored last, so that it is drawn on top.
+    overlay->Select();
+    ASSERT_TRUE(line->SaveLabels());
+    overlay->Deselect(0);
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    ASSERT_EQ(stored.vLabels.GetCount(), 2);
+    EXPECT_EQ(stored.vLabels.GetAt(0)->text, QStringLiteral("second"));
+    EXPECT_EQ(stored.vLabels.GetAt(1)->text, QStringLiteral("peak"));
 
     // A label that is not in the line's list: false, nothing written.
     CMovableLabelDyn stranger(line);

@@ -354,6 +354,17 @@ TEST_F(TrendProviders, MovedLimitsBecomeTheLevelsOfTheOneActivePack)
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_NEAR(stored[0], 25.4, 1e-9);
     EXPECT_NEAR(stored[1], 50.8, 1e-9);
+    // The overlay's commit stores what it holds, in the provider's unit.
+    CMovableTrendLimit* overlay = cellTrend->GetLimitOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->m_movable, 1);
+    EXPECT_EQ(overlay->m_trend, cellTrend);
+    overlay->m_thresholds.limits = {0.5, 3.0};
+    overlay->Commit(nullptr);
+    const std::vector<double> committed = storedLimits();
+    ASSERT_EQ(committed.size(), 2u);
+    EXPECT_NEAR(committed[0], 0.5 * 25.4, 1e-9);
+    EXPECT_NEAR(committed[1], 3.0 * 25.4, 1e-9);
     // A count that does not match the pack, and two active packs, store nothing.
     EXPECT_FALSE(cellTrend->StoreMovedLimits({1.0}));
     addPack(0);
@@ -389,6 +400,18 @@ std::vector<std::pair<int, QString>> StoredLabels(const QString& path, int cellI
     for (Label* label : labels.vLabels)
         out.emplace_back(label->graphType, label->text);
     return out;
+}
+
+double StoredAnchor(const QString& path, int cellId, const QString& text)
+{
+    dbtest::RawTextFile raw(path);
+    Labels labels;
+    labels.FromText(raw.Text(QStringLiteral("SELECT Labels FROM Tbl_Cell WHERE ID = %1").arg(cellId)));
+    for (Label* label : labels.vLabels) {
+        if (label->text == text)
+            return label->link_posY;
+    }
+    return -1.0;
 }
 
 TEST_F(TrendProviders, SavedLabelsKeepTheOtherKindAndDropDeletedOnes)
@@ -447,6 +470,13 @@ TEST_F(TrendProviders, SavedLabelsKeepTheOtherKindAndDropDeletedOnes)
     EXPECT_EQ(added->axeXUnit, 1);
     EXPECT_EQ(added->recordId, -1);
     EXPECT_EQ(added->itemId, vel->ID);
+
+    // A dragged label's commit stores its new place.
+    auto* dragged = dynamic_cast<CMovableLabelStat*>(provider->GetLabelList()->front());
+    ASSERT_NE(dragged, nullptr);
+    dragged->m_anchorY = 2.0;
+    dragged->Commit(nullptr);
+    EXPECT_NEAR(StoredAnchor(path, vel->ID, QStringLiteral("new")), 2.0 * 25.4, 1e-9);
 
     // Refused: nothing added, nothing stored.
     g_grant = false;
