@@ -82,6 +82,28 @@ TEST_F(TrendBuffers, ShownProvidersFollowTheStackedWindow)
     EXPECT_FALSE(empty.HasAnyPoints());
 }
 
+TEST_F(TrendBuffers, ShownLimitsLoadThePointsAtOnce)
+{
+    Store(vel, {Value(10, 1.0)});
+    const struct
+    {
+        int stored;
+        int setting;
+        bool loaded;
+    } cases[] = {{1, 2, true}, {2, 1, false}, {0, 1, true}, {0, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << " setting " << c.setting);
+        GetUserSettings().LimitView = c.setting;
+        auto params = Params({vel});
+        params->ViewParams.LimitViewType = c.stored;
+        CBufferTrendCells buffer(db.get(), params.get());
+        std::vector<IProviderTrend*> shown;
+        ASSERT_TRUE(buffer.GetShownProviders(shown));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->HoldsMemory(), c.loaded);
+    }
+}
+
 TEST(TrendNavigation, KeysMoveTheCurrentTrendAndTheWindow)
 {
     GetUserSettings().StackedGraphCnt = 8;
