@@ -6,6 +6,7 @@
 #include "model/BandXml.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
+#include "model/DataCellDynamic.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "common/DataPaths.h"
 
@@ -686,6 +687,22 @@ CDataCell* FindDataCellById(I_DB_TreeItem* item, int id)
         }
     }
     return nullptr;
+}
+
+bool I_DB_TreeItem::HasBands()
+{
+    BandList bands;
+    CollectEffectiveBands(this, bands, 1, 0);
+    return !bands.empty();
+}
+
+bool I_DB_TreeItem::HasOrderBands()
+{
+    if (!dynamic_cast<CDataCellSpecType*>(this))
+        return false;
+    BandList bands;
+    CollectEffectiveBands(this, bands, 1, 0);
+    return std::any_of(bands.begin(), bands.end(), [](const auto& band) { return band && band->unit == 5; });
 }
 
 int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int nested)

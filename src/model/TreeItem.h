@@ -126,6 +126,10 @@ public:
     virtual void SetBandsXml(const BandsXml* bands);
     virtual QString GetIgnoredInheritedBands() const;
     virtual void SetIgnoredInheritedBands(const QString& text);
+    // A band applies to the item (its own or inherited, CollectEffectiveBands).
+    bool HasBands();
+    // Spectrum-type cells only: a band that applies is in orders (unit 5).
+    bool HasOrderBands();
 
     I_Db* GetDb() const { return Db; }
     void SetName(const QString& name) { Name = name; }
