@@ -106,10 +106,11 @@ public:
     static IMovable* PickHotMovable(const std::vector<IMovable*>& movables);
     bool NotifyCursorMoved();
 
-    // Input from the host (client pixels; flags CanvasInputFlags).
-    void OnLButtonDown(unsigned flags, int x, int y);
-    void OnLButtonUp(unsigned flags, int x, int y);
-    void OnMButtonDown(unsigned flags, int x, int y);
+    // Input from the host (client pixels; flags CanvasInputFlags). Kinds with
+    // their own mouse protocol override the presses and releases.
+    virtual void OnLButtonDown(unsigned flags, int x, int y);
+    virtual void OnLButtonUp(unsigned flags, int x, int y);
+    virtual void OnMButtonDown(unsigned flags, int x, int y);
     void OnLButtonDblClk(unsigned flags, int x, int y);
     // Kinds add their own move and release handling; the bases tell the owner of
     // every move, end a pan and open the context menu.
