@@ -245,12 +245,10 @@ bool CGraphSpec::Compose(QPainter* dc)
         CClipRegion clip(dc, plot);
         for (IMovable* m : movables)
         {
+            // The band itself stays in the frame under the curve; only its
+            // dimension goes on top.
             if (m && m->GetKind() == IMovable::kKindBand && m->IsHot())
-            {
-                auto* band = static_cast<CMovableBand*>(m);
-                band->Draw(dc, tx, ty, plot, true);
-                band->DrawDimension(dc, tx, ty, plot);
-            }
+                static_cast<CMovableBand*>(m)->DrawDimension(dc, tx, ty, plot);
         }
         DrawLabels(dc, movables);
         if (m_zoomRect.IsSet())

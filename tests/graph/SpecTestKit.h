@@ -5,10 +5,12 @@
 #include "CanvasTestKit.h"
 
 #include "calc/ProviderLine.h"
+#include "graph/Cursors.h"
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
 #include "graph/SpecCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,6 +59,23 @@ public:
     {
         const long i = std::lround((x - first) / step);
         return i >= 0 && i < static_cast<long>(samples.size()) ? samples[size_t(i)] : 0.0;
+    }
+    double GetValueAtCursor(ICCursor* cursor) override { return cursor ? GetValueAtX(cursor->GetX()) : 0.0; }
+    // The delta peak-to-peak cursor's two levels: lowest and highest value in its span.
+    bool GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points) override
+    {
+        auto* c = dynamic_cast<CCursorDynamic*>(cursor);
+        if (!c || samples.empty())
+            return false;
+        double lo = GetValueAtX(c->GetX());
+        double hi = lo;
+        for (double x = c->GetX(); x <= c->GetX() + c->m_span; x += step)
+        {
+            lo = std::min(lo, GetValueAtX(x));
+            hi = std::max(hi, GetValueAtX(x));
+        }
+        points = {QPointF(c->GetX(), lo), QPointF(c->GetX(), hi)};
+        return true;
     }
     bool SaveLabels() override
     {
