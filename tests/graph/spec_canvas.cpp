@@ -195,6 +195,59 @@ TEST(SpecCanvas, BandsStandUnderTheCurveAndTheHotBandShowsItsDimension)
     EXPECT_EQ(CountIn(hidden, edge, colour), 0);
 }
 
+// A band line whose limits split its height into alarm zones.
+class ZonedBandLine : public FixedBandLine
+{
+public:
+    explicit ZonedBandLine(CDataCell* c) : cell(c) {}
+    CDataCell* GetCell() override { return cell; }
+    bool BuildBandThresholds(CMovableBand* band) override
+    {
+        band->m_thresholds.limits = {2.0, 4.0};
+        band->m_thresholds.ids = {1, 2, 3};
+        return true;
+    }
+    CDataCell* cell;
+};
+
+TEST(SpecCanvas, HatchedBandsFillTheirAlarmZones)
+{
+    FakeDb db;
+    db.Severities = {{1, QStringLiteral("ok"), 0x00C000, 1},
+                     {2, QStringLiteral("warn"), 0x00C0FF, 2},
+                     {3, QStringLiteral("alarm"), 0x0000FF, 3}};
+    CDataCell cell(&db, nullptr);
+    SpecRig r;
+    r.view.Grid = 1;
+    r.view.BandViewType = 3;
+    ZonedBandLine line(&cell);
+    line.value = 5.0;
+    CMovableBand band;
+    band.m_line = &line;
+    band.m_view = &r.view;
+    band.m_name = QStringLiteral("Band 1");
+    band.m_from = 50.0;
+    band.m_to = 150.0;
+    r.wnd.overlays = {&band};
+    const QImage image = r.Render();
+    Save(image, QStringLiteral("spec_band_hatched.png"));
+    // Each zone's colour shows between the hatch lines at its height; the band is
+    // at level 3 (5 lies above 4).
+    EXPECT_EQ(band.GetAlarmLevelId(), 3);
+    const int x0 = r.Px(60.0);
+    const int width = r.Px(140.0) - x0;
+    const struct
+    {
+        double value;
+        COLORREF colour;
+    } zones[] = {{1.0, 0x00C000}, {3.0, 0x00C0FF}, {4.6, 0x0000FF}};
+    for (const auto& zone : zones)
+    {
+        const QRect row(x0, r.Py(zone.value), width, 1);
+        EXPECT_GT(CountIn(image, row, ColorFromRef(zone.colour).rgba()), width / 4) << zone.value;
+    }
+}
+
 TEST(SpecCanvas, BandsDrawByLevelThenWidestFirst)
 {
     FakeDb db;
