@@ -25,6 +25,12 @@ public:
     // The refresh tick of an online database: the pages' online graphs are
     // refreshed and, when they changed, the tree is read again.
     virtual void RefreshOnlineData() = 0;
+    // After the application look changed: the tree rows and the active page again.
+    virtual void RebuildViews() {}
+    // The data list was switched on: it shows the first cell of the tree's selection.
+    virtual void ShowSelectedCellInDataList() {}
+    // A ribbon command while this is the active child; true when it was handled.
+    virtual bool OnCommand(int) { return false; }
 };
 
 using DbWindowMaker = IDbWindow* (*)(I_Db* db);

@@ -551,6 +551,9 @@ void CMainFrame::OnCommand(int id)
         ShowInfoWindow(-1, this);
         break;
     default:
+        // Everything else belongs to the active database window.
+        if (auto* window = dynamic_cast<IDbWindow*>(m_mdi->activeSubWindow()))
+            window->OnCommand(id);
         break;
     }
     UpdateCommandStates();

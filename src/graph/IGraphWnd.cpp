@@ -33,3 +33,9 @@ void IGraphWnd::PostScalesReady() {}
 int IGraphWnd::GetScaleGroup(int) { return -1; }
 int IGraphWnd::GetScaleGroupCount() { return 0; }
 void IGraphWnd::ApplyGroupScale(int, const CScale&) {}
+CDataCell* IGraphWnd::GetCurrentCell() { return nullptr; }
+bool IGraphWnd::GetCurrentRecordTime(double&) { return false; }
+void IGraphWnd::GoToRecordTime(double) {}
+void IGraphWnd::GetRibbonList(std::vector<GraphRibbonEntry>&) {}
+void IGraphWnd::ApplyRibbonEntry(int) {}
+bool IGraphWnd::GetStaticDisplayUnit(UnitDesc&) { return false; }

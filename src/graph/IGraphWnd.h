@@ -5,11 +5,22 @@
 
 #include <vector>
 
+class CDataCell;
 class CScale;
 class GraphView;
+struct UnitDesc;
 class IDataProvider;
 class IGraph;
 class IMovable;
+
+// One entry of a graph window's ribbon list.
+struct GraphRibbonEntry
+{
+    QString text;
+    int value = 0;
+    int commandId = 0;
+    int image = -1;
+};
 
 // What a canvas, a cursor or an overlay calls back on its graph window. Every body
 // is empty (or answers "no"), so a window kind overrides only what it handles.
@@ -65,6 +76,19 @@ public:
     virtual int GetScaleGroup(int trend);
     virtual int GetScaleGroupCount();
     virtual void ApplyGroupScale(int group, const CScale& scale);
+
+    // What the database window and its data list ask of the window: the cell
+    // it shows (null none), its current record time (a time value, false when
+    // it has none) and a move to another record time.
+    virtual CDataCell* GetCurrentCell();
+    virtual bool GetCurrentRecordTime(double& time);
+    virtual void GoToRecordTime(double time);
+    // The window's own ribbon list (graph types, cursor types, units...) and
+    // applying the value of one of its entries.
+    virtual void GetRibbonList(std::vector<GraphRibbonEntry>& entries);
+    virtual void ApplyRibbonEntry(int value);
+    // Trend windows: the unit their values are shown in; false for others.
+    virtual bool GetStaticDisplayUnit(UnitDesc& unit);
 
 protected:
     IGraphWnd() = default;

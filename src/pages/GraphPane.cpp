@@ -28,6 +28,22 @@ int CGraphPane::GetTabCount() const
     return m_tabs->count();
 }
 
+int CGraphPane::GetActiveTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+void CGraphPane::ActivateTab(int index)
+{
+    if (index >= 0 && index < m_tabs->count())
+        m_tabs->setCurrentIndex(index);
+}
+
+IGraphWnd* CGraphPane::GetActiveGraph() const
+{
+    return nullptr;
+}
+
 bool CGraphPane::RefreshOnlineGraphs()
 {
     return false;

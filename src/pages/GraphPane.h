@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class I_Db;
+class IGraphWnd;
 class QTabBar;
 class QStackedWidget;
 
@@ -17,6 +18,13 @@ public:
 
     I_Db* GetDb() const { return m_db; }
     int GetTabCount() const;
+    // Index of the active tab, -1 none.
+    int GetActiveTab() const;
+    // Indexes outside the strip are ignored.
+    void ActivateTab(int index);
+    // The active graph window of the active page; null while no graph page
+    // holds a window.
+    IGraphWnd* GetActiveGraph() const;
     // Asks every graph of every page to take in newly stored data; true when
     // one did. Without pages nothing is shown, so nothing changes.
     bool RefreshOnlineGraphs();

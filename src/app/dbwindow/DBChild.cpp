@@ -1,50 +1,110 @@
 #include "app/dbwindow/DBChild.h"
 
-#include "model/Branch.h"
+#include "app/RibbonLayout.h"
+#include "app/dbwindow/LBDataList.h"
+#include "app/dbwindow/LBDataListView.h"
+#include "app/dbwindow/SplitWnd.h"
+#include "app/dbwindow/TreeSplit.h"
+#include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "pages/GraphPane.h"
+#include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
-#include <QSplitter>
-#include <QStackedWidget>
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <functional>
+#include <unordered_set>
+
+namespace {
+
+// The client area of the window: the upright bar lays the panes out over it.
+class DbClientArea : public QWidget
+{
+public:
+    explicit DbClientArea(QWidget* parent) : QWidget(parent) {}
+    std::function<void(int, int)> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onResize)
+            onResize(event->size().width(), event->size().height());
+    }
+};
+
+} // namespace
 
 CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
 {
-    setWindowTitle(db ? db->GetName() : QString());
-    m_split = new QSplitter(Qt::Horizontal, this);
-    m_tree = new CDBTree(db && db->TreeRoot ? db->TreeRoot.Get() : nullptr, nullptr, m_split);
-    m_right = new QStackedWidget(m_split);
-    m_graphPane = new CGraphPane(db, m_right);
-    m_routePane = new QWidget(m_right);
-    m_right->addWidget(m_graphPane);
-    m_right->addWidget(m_routePane);
-    m_split->addWidget(m_tree);
-    m_split->addWidget(m_right);
-    m_split->setStretchFactor(0, 0);
-    m_split->setStretchFactor(1, 1);
-    m_split->setSizes({280, 720});
-    setWidget(m_split);
+    auto* client = new DbClientArea(this);
+    m_client = client;
+    setWidget(m_client);
+    if (!db)
+        return;
+    setWindowTitle(db->GetName());
+
+    m_graphPane = new CGraphPane(db, m_client);
+    m_graphPane->setObjectName(QStringLiteral("graphPane"));
+    // The route and online panes are made here and shown by others.
+    m_routePane = new QWidget(m_client);
+    m_routePane->setObjectName(QStringLiteral("routeWindow"));
+    m_routePane->hide();
+    m_onlinePane = new QWidget(m_client);
+    m_onlinePane->setObjectName(QStringLiteral("onlineWindow"));
+    m_onlinePane->hide();
+    m_tree = new CDBTree(db, nullptr);
+    m_list = new CLBDataList(this);
+    m_listView = new CLBDataListView(m_list, nullptr);
+    m_treeSplit = new CTreeSplit(m_tree, m_listView, m_client);
+    m_vsplit = new CVSplitWnd(double(GetUserSettings().TreeWndRelSize), m_treeSplit, m_graphPane, m_client);
+    IDbWindowTreePort* treePort = this;
+    IDbWindowPagesPort* pagesPort = this;
+    m_sync = std::make_unique<CDbWindowSync>(treePort, m_list, pagesPort);
+    client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
+
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { m_sync->OnTreeSelectionChanged(); });
 }
 
 CDBChild::~CDBChild()
 {
-    // The tree rows point into the loaded tree: drop them before the tree goes.
-    if (m_tree)
-        m_tree->RemoveAllRows();
-    if (m_db) {
-        m_db->FreeTree();
-        m_db->Close();
+    if (m_vsplit) {
+        GetUserSettings().TreeWndRelSize = float(ClampStoredSplitRatio(m_vsplit->GetRatio()));
+        // The list may still be bound to a graph of the pane that goes first.
+        m_list->SetBoundGraph(nullptr);
     }
+    // The tree rows and the list's rows point into the loaded tree: they go
+    // before the tree does.
+    delete m_listView;
+    delete m_list;
+    delete m_tree;
+    delete m_vsplit;
+    delete m_routePane;
+    delete m_graphPane;
+    delete m_treeSplit;
+    delete m_onlinePane;
+    m_sync.reset();
+    if (m_db && m_db->Close())
+        m_db->FreeTree();
 }
 
 void CDBChild::ShowRouteWindow(bool show)
 {
-    m_right->setCurrentWidget(show ? m_routePane : static_cast<QWidget*>(m_graphPane));
+    if (!m_vsplit)
+        return;
+    QWidget* in = show ? m_routePane : static_cast<QWidget*>(m_graphPane);
+    QWidget* out = show ? static_cast<QWidget*>(m_graphPane) : m_routePane;
+    out->hide();
+    m_vsplit->SetSecondPane(in);
+    in->show();
+    m_vsplit->UpdateLayout();
 }
 
 bool CDBChild::IsRouteWindowShown() const
 {
-    return m_right->currentWidget() == m_routePane;
+    return m_vsplit && m_vsplit->GetSecondPane() == m_routePane;
 }
 
 void CDBChild::OnOpened()
@@ -57,8 +117,101 @@ void CDBChild::OnOpened()
 
 void CDBChild::RefreshOnlineData()
 {
-    if (m_graphPane && m_graphPane->RefreshOnlineGraphs() && m_tree)
+    if (!m_graphPane)
+        return;
+    if (m_graphPane->RefreshOnlineGraphs() && m_tree)
         m_tree->Reload();
+    m_list->Refresh();
+}
+
+void CDBChild::RebuildViews()
+{
+    RebuildTreeRows();
+    if (m_vsplit)
+        m_vsplit->UpdateLayout();
+}
+
+void CDBChild::RebuildTreeRows()
+{
+    if (m_tree)
+        m_tree->Reload();
+}
+
+void CDBChild::ShowSelectedCellInDataList()
+{
+    if (m_sync)
+        m_sync->ShowSelectedCellInDataList();
+}
+
+bool CDBChild::OnCommand(int id)
+{
+    if (!m_db)
+        return false;
+    // The active graph's own list entries first; then the ordinary handling.
+    const bool applied = m_sync->RouteGraphCommand(unsigned(id));
+    if (id == RibbonCmd::TreeClose) {
+        close();
+        return true;
+    }
+    return applied;
+}
+
+int CDBChild::SelectDataListTime(TimeValue time)
+{
+    return m_sync ? m_sync->SelectDataListTime(time) : -1;
+}
+
+void CDBChild::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (m_sync && m_sync->OnKey(event->key(), ctrl))
+        setFocus();
+    IDbWindow::keyPressEvent(event);
+}
+
+I_DB_TreeItem* CDBChild::GetFirstSelectedItem()
+{
+    if (!m_tree)
+        return nullptr;
+    const QList<QTreeWidgetItem*> rows = m_tree->selectedItems();
+    if (rows.isEmpty())
+        return nullptr;
+    QTreeWidgetItem* current = m_tree->currentItem();
+    return current && current->isSelected() ? m_tree->GetCurrentItem() : nullptr;
+}
+
+void CDBChild::GetSelectedCells(std::vector<CDataCell*>& cells)
+{
+    cells.clear();
+    I_DB_TreeItem* item = GetFirstSelectedItem();
+    if (!item)
+        return;
+    std::vector<CDataCell*> found;
+    if (item->GetItemClass() == kItemClassCell)
+        found.push_back(static_cast<CDataCell*>(item));
+    else
+        item->CollectCells(found);
+    std::unordered_set<CDataCell*> seen;
+    for (CDataCell* cell : found) {
+        if (seen.insert(cell).second)
+            cells.push_back(cell);
+    }
+}
+
+IGraphWnd* CDBChild::GetActiveGraph()
+{
+    return m_graphPane ? m_graphPane->GetActiveGraph() : nullptr;
+}
+
+int CDBChild::GetPageCount()
+{
+    return m_graphPane ? m_graphPane->GetTabCount() : 0;
+}
+
+void CDBChild::ActivatePage(int index)
+{
+    if (m_graphPane)
+        m_graphPane->ActivateTab(index);
 }
 
 void RegisterDbWindow()

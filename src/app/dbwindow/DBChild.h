@@ -1,41 +1,92 @@
 #pragma once
 
 #include "app/DbWindow.h"
+#include "app/dbwindow/DbWindowSync.h"
+
+#include <atomic>
+#include <memory>
 
 class CDBTree;
 class CGraphPane;
+class CLBDataList;
+class CLBDataListView;
+class CTreeSplit;
+class CVSplitWnd;
 class I_Db;
-class QSplitter;
-class QStackedWidget;
 
-// The window of one open database: the plant tree on the left, the graph pane
-// (or, while the route tab is shown, the route pane) on the right. This is
-// the window's first form; its commands, the data list and the online window
-// come with its own part. Closing it closes the database (the registry keeps
-// the object).
-class CDBChild : public IDbWindow
+// The window of one open database: on the left the plant tree over the data
+// list, on the right the graph pane (or, while the route tab is shown, the
+// route pane), an upright bar between them. It keeps tree, list and graph
+// pane in step through its CDbWindowSync. Closing it closes the database
+// (the registry keeps the object).
+class CDBChild : public IDbWindow, private IDbWindowTreePort, private IDbWindowPagesPort
 {
     Q_OBJECT
 public:
+    // Without a database the window makes no panes.
     explicit CDBChild(I_Db* db, QWidget* parent = nullptr);
+    // Stores the upright bar's ratio (clamped) into TreeWndRelSize, deletes the
+    // panes and closes the database; its tree is freed only when that worked.
     ~CDBChild() override;
 
     I_Db* GetDb() const override { return m_db; }
     CDBTree* GetTree() const { return m_tree; }
+    CLBDataList* GetDataList() const { return m_list; }
+    CLBDataListView* GetDataListView() const { return m_listView; }
     CGraphPane* GetGraphPane() const { return m_graphPane; }
+    CTreeSplit* GetTreeSplit() const { return m_treeSplit; }
+    CVSplitWnd* GetVSplit() const { return m_vsplit; }
+    QWidget* GetRouteWindow() const { return m_routePane; }
+    QWidget* GetOnlineWindow() const { return m_onlinePane; }
+    CDbWindowSync& GetSync() { return *m_sync; }
 
     void ShowRouteWindow(bool show) override;
     bool IsRouteWindowShown() const override;
     void OnOpened() override;
     void RefreshOnlineData() override;
+    void RebuildViews() override;
+    void ShowSelectedCellInDataList() override;
+    bool OnCommand(int id) override;
+
+    // A graph window's record time changed: the list row of that time
+    // selected; its index, or a negative value when no row has it.
+    int SelectDataListTime(TimeValue time);
+
+    // Set by the collection log's worker, read and cleared by the poll.
+    std::atomic<int> StartPending{0};
+    std::atomic<int> StopPending{0};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // IDbWindowTreePort
+    I_DB_TreeItem* GetFirstSelectedItem() override;
+    void GetSelectedCells(std::vector<CDataCell*>& cells) override;
+    // IDbWindowPagesPort
+    IGraphWnd* GetActiveGraph() override;
+    int GetPageCount() override;
+    void ActivatePage(int index) override;
+
+    void RebuildTreeRows();
+
     I_Db* m_db = nullptr;
-    QSplitter* m_split = nullptr;
+    QWidget* m_client = nullptr;
+    CVSplitWnd* m_vsplit = nullptr;
     CDBTree* m_tree = nullptr;
-    QStackedWidget* m_right = nullptr;
+    CLBDataList* m_list = nullptr;
+    CLBDataListView* m_listView = nullptr;
+    CTreeSplit* m_treeSplit = nullptr;
     CGraphPane* m_graphPane = nullptr;
     QWidget* m_routePane = nullptr;
+    QWidget* m_onlinePane = nullptr;
+    std::unique_ptr<CDbWindowSync> m_sync;
+
+    // Collection state of the database's service, read by the poll.
+    double m_collectionPollTime = -1.0;
+    int m_serviceRunning = 0;
+    int m_onlineLockSet = 0;
+    int m_onlineLockMine = 0;
 };
 
 // Lets the main frame make database windows of this class.
