@@ -14,7 +14,7 @@ constexpr std::int64_t kTicksPerMs = 10000;
 constexpr std::int64_t kMsPerDay = 86400000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -38,7 +38,9 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
     y += m <= 2 ? 1 : 0;
 }
 
-const std::int64_t kDays1601 = DaysFromCivil(1601, 1, 1);
+// Constant-initialised: times converted by other files' static initialisers
+// (the sample database's fixed dates) must not meet it still zero.
+constexpr std::int64_t kDays1601 = DaysFromCivil(1601, 1, 1);
 
 bool IsLeapYear(int y)
 {

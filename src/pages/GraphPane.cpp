@@ -1,5 +1,7 @@
 #include "pages/GraphPane.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -42,6 +44,37 @@ void CGraphPane::ActivateTab(int index)
 IGraphWnd* CGraphPane::GetActiveGraph() const
 {
     return nullptr;
+}
+
+bool CGraphPane::FocusNextGraphWindow()
+{
+    return false;
+}
+
+bool CGraphPane::GetTabAlarmColor(int, int& colour) const
+{
+    // The strip holds only the "+" tab, which is no graph page.
+    colour = 0x1000000;
+    return false;
+}
+
+void CGraphPane::SetTabAlarmIcon(int index, int colour)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    if (colour > 0xFFFFFF || colour < 0) {
+        m_tabs->setTabIcon(index, QIcon());
+        return;
+    }
+    QPixmap disc(12, 12);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    painter.drawEllipse(QRectF(0.5, 0.5, 11.0, 11.0));
+    painter.end();
+    m_tabs->setTabIcon(index, QIcon(disc));
 }
 
 bool CGraphPane::RefreshOnlineGraphs()

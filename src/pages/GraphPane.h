@@ -25,6 +25,14 @@ public:
     // The active graph window of the active page; null while no graph page
     // holds a window.
     IGraphWnd* GetActiveGraph() const;
+    // The keyboard focus to the next window of the active page; false when
+    // the page has none.
+    bool FocusNextGraphWindow();
+    // The worst alarm colour (COLORREF) shown on a graph page; false for a
+    // tab that is no graph page, such as "+".
+    bool GetTabAlarmColor(int index, int& colour) const;
+    // A disc of the colour as the tab's icon; a value above 0xFFFFFF removes it.
+    void SetTabAlarmIcon(int index, int colour);
     // Asks every graph of every page to take in newly stored data; true when
     // one did. Without pages nothing is shown, so nothing changes.
     bool RefreshOnlineGraphs();

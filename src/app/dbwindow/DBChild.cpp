@@ -65,7 +65,7 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     m_sync = std::make_unique<CDbWindowSync>(treePort, m_list, pagesPort);
     client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
 
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { m_sync->OnTreeSelectionChanged(); });
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelectionChanged(); });
 }
 
 CDBChild::~CDBChild()
@@ -167,6 +167,39 @@ void CDBChild::keyPressEvent(QKeyEvent* event)
     if (m_sync && m_sync->OnKey(event->key(), ctrl))
         setFocus();
     IDbWindow::keyPressEvent(event);
+}
+
+void CDBChild::OnTreeSelectionChanged()
+{
+    if (m_sync)
+        m_sync->OnTreeSelectionChanged();
+}
+
+bool CDBChild::ActivateGraphPage(int index)
+{
+    return m_sync && m_sync->ActivatePage(index);
+}
+
+void CDBChild::FocusNextGraphItem()
+{
+    if (m_graphPane)
+        m_graphPane->FocusNextGraphWindow();
+}
+
+int CDBChild::GetGraphTabCount() const
+{
+    return m_graphPane ? m_graphPane->GetTabCount() : 0;
+}
+
+bool CDBChild::GetGraphTabAlarmColor(int index, int& colour) const
+{
+    return m_graphPane && m_graphPane->GetTabAlarmColor(index, colour);
+}
+
+void CDBChild::SetGraphTabAlarmIcon(int index, int colour)
+{
+    if (m_graphPane)
+        m_graphPane->SetTabAlarmIcon(index, colour);
 }
 
 I_DB_TreeItem* CDBChild::GetFirstSelectedItem()

@@ -2,6 +2,7 @@
 
 #include "app/DbWindow.h"
 #include "app/dbwindow/DbWindowSync.h"
+#include "tree/DbTreeHost.h"
 
 #include <atomic>
 #include <memory>
@@ -19,7 +20,10 @@ class I_Db;
 // route pane), an upright bar between them. It keeps tree, list and graph
 // pane in step through its CDbWindowSync. Closing it closes the database
 // (the registry keeps the object).
-class CDBChild : public IDbWindow, private IDbWindowTreePort, private IDbWindowPagesPort
+class CDBChild : public IDbWindow,
+                 public IDbTreeHost,
+                 private IDbWindowTreePort,
+                 private IDbWindowPagesPort
 {
     Q_OBJECT
 public:
@@ -51,6 +55,14 @@ public:
     // A graph window's record time changed: the list row of that time
     // selected; its index, or a negative value when no row has it.
     int SelectDataListTime(TimeValue time);
+
+    // IDbTreeHost
+    void OnTreeSelectionChanged() override;
+    bool ActivateGraphPage(int index) override;
+    void FocusNextGraphItem() override;
+    int GetGraphTabCount() const override;
+    bool GetGraphTabAlarmColor(int index, int& colour) const override;
+    void SetGraphTabAlarmIcon(int index, int colour) override;
 
     // Set by the collection log's worker, read and cleared by the poll.
     std::atomic<int> StartPending{0};

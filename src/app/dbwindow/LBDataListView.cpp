@@ -36,7 +36,10 @@ public:
         painter->setPen(text);
         painter->setFont(option.font);
         const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0), alignment, index.data(Qt::DisplayRole).toString());
+        const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+        const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                            textRect.width());
+        painter->drawText(textRect, alignment, shown);
 
         const QVariant alarm = index.data(CLBDataList::AlarmColourRole);
         if (alarm.isValid()) {
@@ -85,6 +88,8 @@ CLBDataListView::CLBDataListView(CLBDataList* list, QWidget* parent) : QTableVie
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
+    // Fitted widths may be narrower than a header's usual minimum.
+    horizontalHeader()->setMinimumSectionSize(4);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
     connect(list, &CLBDataList::CellShown, this, [this] {
@@ -114,9 +119,16 @@ void CLBDataListView::FitColumns()
         return;
     std::vector<int> content;
     content.reserve(size_t(columns));
-    for (int c = 0; c < columns; ++c)
-        content.push_back(std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c)));
-    const int available = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int rows = m_list->rowCount();
+    for (int c = 0; c < columns; ++c) {
+        // Only the rows in view are measured; the row numbers grow toward the end.
+        int width = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        if (rows > 0 && m_list->GetColumns()[size_t(c)].content == DLC_RowNumber)
+            width = std::max(width, fontMetrics().horizontalAdvance(m_list->GetItemText(rows - 1, c)) + 8);
+        content.push_back(width);
+    }
+    // The scroll bar is always there, so the viewport is the width left of it.
+    const int available = viewport()->width();
     const std::vector<int> widths = FitDataListColumns(content, available);
     for (int c = 0; c < columns; ++c)
         setColumnWidth(c, widths[size_t(c)]);
@@ -143,9 +155,11 @@ void CLBDataListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = MapKey(event->key());
-    if (key != event->key()) {
-        QKeyEvent mapped(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(),
-                         ushort(event->count()));
+    // Home and End go to the first and last row, as in a list, not along the row.
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Home || key == Qt::Key_End ? event->modifiers() | Qt::ControlModifier : event->modifiers();
+    if (key != event->key() || modifiers != event->modifiers()) {
+        QKeyEvent mapped(event->type(), key, modifiers, event->text(), event->isAutoRepeat(), ushort(event->count()));
         QTableView::keyPressEvent(&mapped);
     } else {
         QTableView::keyPressEvent(event);
