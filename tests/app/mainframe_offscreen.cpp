@@ -187,7 +187,10 @@ TEST_F(MainFrameStart, RouteTabSwapsThePanesAndBack)
     ASSERT_TRUE(ribbon->SetActiveCategory(CMainFrame::TabGraph));
     EXPECT_FALSE(window->IsRouteWindowShown());
     EXPECT_TRUE(window->isMaximized());
+    // The sample is no online database: its window keeps the online tab hidden.
+    EXPECT_FALSE(ribbon->SetActiveCategory(CMainFrame::TabOnline));
     // Hiding the shown online tab makes the tree tab active.
+    EXPECT_EQ(frame->ShowOnlineCategory(true), 1);
     ASSERT_TRUE(ribbon->SetActiveCategory(CMainFrame::TabOnline));
     EXPECT_EQ(frame->ShowOnlineCategory(false), 1);
     EXPECT_EQ(ribbon->GetActiveTab(), CMainFrame::TabTree);

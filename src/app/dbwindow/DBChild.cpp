@@ -1,5 +1,6 @@
 #include "app/dbwindow/DBChild.h"
 
+#include "app/MainFrame.h"
 #include "app/RibbonLayout.h"
 #include "app/dbwindow/LBDataList.h"
 #include "app/dbwindow/LBDataListView.h"
@@ -66,6 +67,7 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
 
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelectionChanged(); });
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &CDBChild::OnActivated);
 }
 
 CDBChild::~CDBChild()
@@ -88,6 +90,16 @@ CDBChild::~CDBChild()
     m_sync.reset();
     if (m_db && m_db->Close())
         m_db->FreeTree();
+}
+
+void CDBChild::OnActivated()
+{
+    // The ribbon follows the active database: its measurement templates, and
+    // the online tab only for an online database.
+    if (!m_db || !theMainFrame)
+        return;
+    theMainFrame->UpdateTemplatesMenu(m_db);
+    theMainFrame->ShowOnlineCategory(GetUserSettings().DisplayOnlineTab && m_db->IsOnlineDb());
 }
 
 void CDBChild::ShowRouteWindow(bool show)

@@ -81,6 +81,7 @@ private:
     void ActivatePage(int index) override;
 
     void RebuildTreeRows();
+    void OnActivated();
 
     I_Db* m_db = nullptr;
     QWidget* m_client = nullptr;
