@@ -1,5 +1,6 @@
 #include "support/DbTestSupport.h"
 
+#include "app/RibbonLayout.h"
 #include "app/dbwindow/DBChild.h"
 #include "app/dbwindow/LBDataList.h"
 #include "app/dbwindow/LBDataListView.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -164,6 +166,33 @@ TEST_F(SampleWindow, SplitRatiosComeBackClampedFromTheSettings)
         CDBChild next(second.get());
         EXPECT_DOUBLE_EQ(next.GetVSplit()->GetRatio(), double(c.storedTree));
     }
+}
+
+TEST_F(SampleWindow, WithoutADatabaseNoPanesAndTheCloseCommandEndsTheWindow)
+{
+    CDBChild empty(nullptr);
+    EXPECT_EQ(empty.GetTree(), nullptr);
+    EXPECT_EQ(empty.GetDataList(), nullptr);
+    EXPECT_EQ(empty.GetVSplit(), nullptr);
+    EXPECT_FALSE(empty.OnCommand(RibbonCmd::TreeClose));
+    empty.RefreshOnlineData();
+    empty.ShowRouteWindow(true);
+    EXPECT_FALSE(empty.IsRouteWindowShown());
+
+    QPointer<CDBChild> window = new CDBChild(db.get());
+    window->show();
+    window->ShowRouteWindow(true);
+    EXPECT_TRUE(window->IsRouteWindowShown());
+    EXPECT_TRUE(window->GetRouteWindow()->isVisible());
+    EXPECT_FALSE(window->GetGraphPane()->isVisible());
+    window->ShowRouteWindow(false);
+    EXPECT_TRUE(window->GetGraphPane()->isVisible());
+    EXPECT_TRUE(window->OnCommand(RibbonCmd::TreeClose));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    // Closing the window closed the database and freed its tree.
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_FALSE(db->TreeRoot);
 }
 
 TEST(DataListWindow, BarAtTheBottomHidesTheListAndDragsFollowTheMouse)
