@@ -7,7 +7,9 @@
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
 #include "model/DataCell.h"
+#include "instruments/collector/RouteWnd.h"
 #include "model/dbinterface/I_Db.h"
+#include "online/widgets/OnlineWnd.h"
 #include "pages/GraphPane.h"
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
@@ -50,12 +52,9 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     m_graphPane = new CGraphPane(db, m_client);
     m_graphPane->setObjectName(QStringLiteral("graphPane"));
     // The route and online panes are made here and shown by others.
-    m_routePane = new QWidget(m_client);
-    m_routePane->setObjectName(QStringLiteral("routeWindow"));
+    m_routePane = new CRouteWnd(db, this, m_client);
     m_routePane->hide();
-    m_onlinePane = new QWidget(m_client);
-    m_onlinePane->setObjectName(QStringLiteral("onlineWindow"));
-    m_onlinePane->hide();
+    m_onlinePane = new COnlineWnd(db, m_client);
     m_tree = new CDBTree(db, nullptr);
     m_list = new CLBDataList(this);
     m_listView = new CLBDataListView(m_list, nullptr);

@@ -11,6 +11,8 @@ class CDBTree;
 class CGraphPane;
 class CLBDataList;
 class CLBDataListView;
+class COnlineWnd;
+class CRouteWnd;
 class CTreeSplit;
 class CVSplitWnd;
 class I_Db;
@@ -40,8 +42,8 @@ public:
     CGraphPane* GetGraphPane() const { return m_graphPane; }
     CTreeSplit* GetTreeSplit() const { return m_treeSplit; }
     CVSplitWnd* GetVSplit() const { return m_vsplit; }
-    QWidget* GetRouteWindow() const { return m_routePane; }
-    QWidget* GetOnlineWindow() const { return m_onlinePane; }
+    CRouteWnd* GetRouteWindow() const { return m_routePane; }
+    COnlineWnd* GetOnlineWindow() const { return m_onlinePane; }
     CDbWindowSync& GetSync() { return *m_sync; }
 
     void ShowRouteWindow(bool show) override;
@@ -91,8 +93,8 @@ private:
     CLBDataListView* m_listView = nullptr;
     CTreeSplit* m_treeSplit = nullptr;
     CGraphPane* m_graphPane = nullptr;
-    QWidget* m_routePane = nullptr;
-    QWidget* m_onlinePane = nullptr;
+    CRouteWnd* m_routePane = nullptr;
+    COnlineWnd* m_onlinePane = nullptr;
     std::unique_ptr<CDbWindowSync> m_sync;
 
     // Collection state of the database's service, read by the poll.

@@ -7,6 +7,8 @@
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
 #include "graph/IGraphWnd.h"
+#include "instruments/collector/RouteWnd.h"
+#include "online/widgets/OnlineWnd.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/StatValue.h"
 #include "pages/GraphPane.h"
