@@ -33,19 +33,32 @@ QString RenderPath(const QString& fallbackDir, const QString& name)
     return (dir.isEmpty() ? fallbackDir : dir) + "/" + name;
 }
 
-// The tree row of the item at that path of names below the root.
-QTreeWidgetItem* FindRow(CDBTree* tree, const QStringList& path)
+// The item at that path of names below the root, null when there is none.
+I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
 {
-    QTreeWidgetItem* row = tree->topLevelItem(0);
+    I_DB_TreeItem* item = root;
     for (const QString& name : path) {
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; row && i < row->childCount() && !next; ++i) {
-            if (row->child(i)->text(0) == name)
-                next = row->child(i);
+        I_DB_TreeItem* next = nullptr;
+        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
+            if (!next && child->GetName() == name)
+                next = child;
         }
-        row = next;
+        item = next;
     }
-    return row;
+    return item;
+}
+
+// Selects the item's row as a click would.
+void SelectInTree(CDBTree* tree, I_DB_TreeItem* item)
+{
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it) {
+        if ((*it)->text(0) == item->GetName() && (*it)->parent() &&
+            (*it)->parent()->text(0) == item->GetParent()->GetName()) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 // The generated sample database, copied and opened as the program opens it.
@@ -85,9 +98,9 @@ TEST_F(SampleWindow, SelectingACellShowsItsStoredValuesWithAlarmColours)
     EXPECT_NEAR(window.GetTreeSplit()->width(), 0.3 * window.widget()->width(), 3.0);
     EXPECT_NEAR(window.GetTree()->height(), 0.6 * window.GetTreeSplit()->height(), 3.0);
 
-    QTreeWidgetItem* row = FindRow(window.GetTree(), {"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
-    ASSERT_NE(row, nullptr);
-    window.GetTree()->setCurrentItem(row);
+    I_DB_TreeItem* cellItem = FindItem(db->TreeRoot.Get(), {"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    ASSERT_NE(cellItem, nullptr);
+    SelectInTree(window.GetTree(), cellItem);
     QCoreApplication::processEvents();
 
     CLBDataList* list = window.GetDataList();
@@ -124,7 +137,7 @@ TEST_F(SampleWindow, SelectingACellShowsItsStoredValuesWithAlarmColours)
     EXPECT_FALSE(QImage(picture).isNull());
 
     // A branch empties the list.
-    window.GetTree()->setCurrentItem(FindRow(window.GetTree(), {"North Plant", "Pump P-101"}));
+    SelectInTree(window.GetTree(), FindItem(db->TreeRoot.Get(), {"North Plant", "Pump P-101"}));
     QCoreApplication::processEvents();
     EXPECT_EQ(list->GetCell(), nullptr);
     EXPECT_EQ(list->rowCount(), 0);
