@@ -149,6 +149,33 @@ TEST_F(DataListDb, StaticCellShowsConvertedValuesSpeedsAndAlarmColours)
     EXPECT_EQ(list.GetSelectedRow(), 2);
 }
 
+TEST_F(DataListDb, AUnitThatCannotBeConvertedKeepsTheStoredValue)
+{
+    struct Case
+    {
+        int detector;
+        double shown;
+    };
+    // RMS converts m/s into the user's mm/s; the crest factor and the kurtosis
+    // are no amounts of the unit and stay as stored.
+    const Case cases[] = {{1, 2.5}, {4, 0.0025}, {5, 0.0025}};
+    for (const Case& c : cases) {
+        auto* cell = dbtest::AddSavedCell<CDataCellWideband>(db.get(), machine, "Detector");
+        cell->SetUnit(UnitDesc(UR_MeterPerSec, UP_None));
+        cell->Block.detector = c.detector;
+        ASSERT_TRUE(cell->SaveToDb());
+        StatValue v;
+        v.SetTimeValue(kT0);
+        v.Value = 0.0025;
+        int count = 1;
+        ASSERT_TRUE(db->SaveStatValues(cell, &v, count, nullptr, 0.0, 100.0));
+        CLBDataList list;
+        ASSERT_TRUE(list.ShowCell(cell, false));
+        ASSERT_EQ(list.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(list.GetRows()[0].value, c.shown) << c.detector;
+    }
+}
+
 TEST_F(DataListDb, DynamicCellTakesTheMachineSpeedWhenARecordHasNone)
 {
     auto* cell = dbtest::AddSavedCell<CDataCellSpec>(db.get(), machine, "Spectrum");
