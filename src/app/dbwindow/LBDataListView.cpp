@@ -142,7 +142,9 @@ void CLBDataListView::FollowSelectedRow(int row)
     if (row >= 0) {
         const QModelIndex index = m_list->index(row, 0);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(index, QAbstractItemView::EnsureVisible);
+        // A row partly in view counts as shown.
+        if (!viewport()->rect().intersects(visualRect(index)))
+            scrollTo(index, QAbstractItemView::EnsureVisible);
     }
     m_following = false;
 }
