@@ -6,8 +6,9 @@
 #include "app/dbwindow/LBDataListView.h"
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
-#include "model/DataCell.h"
 #include "instruments/collector/RouteWnd.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "online/widgets/OnlineWnd.h"
 #include "pages/GraphPane.h"
@@ -18,7 +19,6 @@
 #include <QResizeEvent>
 
 #include <functional>
-#include <unordered_set>
 
 namespace {
 
@@ -55,7 +55,9 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     m_routePane = new CRouteWnd(db, this, m_client);
     m_routePane->hide();
     m_onlinePane = new COnlineWnd(db, m_client);
-    m_tree = new CDBTree(db, nullptr);
+    IDbTreeHost* host = this;
+    I_DB_TreeItem* root = db->TreeRoot ? db->TreeRoot.Get() : nullptr;
+    m_tree = new CDBTree(root, host, nullptr);
     m_list = new CLBDataList(this);
     m_listView = new CLBDataListView(m_list, nullptr);
     m_treeSplit = new CTreeSplit(m_tree, m_listView, m_client);
@@ -65,7 +67,6 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     m_sync = std::make_unique<CDbWindowSync>(treePort, m_list, pagesPort);
     client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
 
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelectionChanged(); });
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CDBChild::OnActivated);
 }
 
@@ -217,29 +218,16 @@ I_DB_TreeItem* CDBChild::GetFirstSelectedItem()
 {
     if (!m_tree)
         return nullptr;
-    const QList<QTreeWidgetItem*> rows = m_tree->selectedItems();
-    if (rows.isEmpty())
-        return nullptr;
-    QTreeWidgetItem* current = m_tree->currentItem();
-    return current && current->isSelected() ? m_tree->GetCurrentItem() : nullptr;
+    std::vector<I_DB_TreeItem*> items;
+    m_tree->GetSelectedDbItems(items);
+    return items.empty() ? nullptr : items.front();
 }
 
 void CDBChild::GetSelectedCells(std::vector<CDataCell*>& cells)
 {
     cells.clear();
-    I_DB_TreeItem* item = GetFirstSelectedItem();
-    if (!item)
-        return;
-    std::vector<CDataCell*> found;
-    if (item->GetItemClass() == kItemClassCell)
-        found.push_back(static_cast<CDataCell*>(item));
-    else
-        item->CollectCells(found);
-    std::unordered_set<CDataCell*> seen;
-    for (CDataCell* cell : found) {
-        if (seen.insert(cell).second)
-            cells.push_back(cell);
-    }
+    if (m_tree)
+        m_tree->GetSelectedDataCells(cells);
 }
 
 IGraphWnd* CDBChild::GetActiveGraph()

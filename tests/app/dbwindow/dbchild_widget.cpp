@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QTest>
-#include <QTreeWidgetItemIterator>
 
 #include <set>
 
@@ -48,17 +47,10 @@ I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
     return item;
 }
 
-// Selects the item's row as a click would.
+// Selects the item's row as the tree's go-to does.
 void SelectInTree(CDBTree* tree, I_DB_TreeItem* item)
 {
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it) {
-        if ((*it)->text(0) == item->GetName() && (*it)->parent() &&
-            (*it)->parent()->text(0) == item->GetParent()->GetName()) {
-            tree->setCurrentItem(*it);
-            return;
-        }
-    }
+    tree->GoToItem(item);
 }
 
 // The generated sample database, copied and opened as the program opens it.
