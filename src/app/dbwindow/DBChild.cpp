@@ -6,7 +6,7 @@
 #include "app/dbwindow/LBDataListView.h"
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
-#include "instruments/collector/RouteWnd.h"
+#include "instruments/collector/widgets/RouteWnd.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"

@@ -7,7 +7,7 @@
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
 #include "graph/IGraphWnd.h"
-#include "instruments/collector/RouteWnd.h"
+#include "instruments/collector/widgets/RouteWnd.h"
 #include "online/widgets/OnlineWnd.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/StatValue.h"

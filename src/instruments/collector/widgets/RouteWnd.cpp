@@ -1,4 +1,4 @@
-#include "instruments/collector/RouteWnd.h"
+#include "instruments/collector/widgets/RouteWnd.h"
 
 CRouteWnd::CRouteWnd(I_Db* db, QWidget* window, QWidget* parent) : QWidget(parent), m_db(db), m_window(window)
 {
