@@ -39,12 +39,20 @@ public:
     // verdict: -1 unit older than this configuration format, 1 compatible, 0 newer,
     // 2 unknown (no answer).
     bool CheckConfigVersion(int& verdict) override;
+    // Builds the configuration image and sends it (command 6); see K23CellConfigBuild.cpp.
+    bool SendSetup() override;
     // Stores the queued measurements of the unit; see K23QueuedData.cpp.
     bool SaveQueuedData() override;
     // One line per item of the configuration last built, each ended by CR LF.
     QString GetMeasListText() override;
     bool Restart() override;
     bool Shutdown() override;
+
+    // The configuration image of the assigned cells; rebuilds the item list. A
+    // disabled unit gives an empty image (and keeps its items).
+    bool BuildCellConfig(QByteArray& image);
+    // The image into a local file (replaced whole or not at all).
+    bool SaveCellConfigFile(const QString& path);
 
     bool EnsureClient();
     // Non-empty content is written to localPath; empty content is success without a file.

@@ -7,13 +7,17 @@
 #include "db/TreeLoader.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
+#include "model/BandXml.h"
+#include "model/CellAlarms.h"
 #include "model/DataCell.h"
+#include "model/DataCellDynamic.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "online/K2300Client.h"
+#include "online/CellSeverity.h"
 #include "online/K23Meas.h"
 #include "online/StaticValueMap.h"
 #include "settings/UserGlobalSettings.h"
@@ -84,6 +88,18 @@ void Polar(double a, double p, double& re, double& im)
     re = a * std::cos(rad);
     im = a * std::sin(rad);
 }
+
+// Window of a stored spectrum: 1 when the definition's analysis option says
+// so, else 2 (also for types without one).
+int32_t SpectrumWindow(const k6200::MeasParams& params)
+{
+    const int o = params.AnalysisOffset();
+    return o >= 0 && params.P32(o + 4) != 0 ? 1 : 2;
+}
+
+// The record keeps the level found; "evaluated, no level met" is -1, since 0
+// would leave it to be evaluated once more.
+int32_t MaxSeverityOf(const SeverityRec& worst) { return worst.ID != 0 ? worst.ID : -1; }
 
 // Decodes one record into a static value (added to statics) or a stored
 // dynamic record. Returns whether a dynamic value counts; writeOk turns false
@@ -166,20 +182,35 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMa
             return false;
         header.DataLength = count;
         header.DataStep = step;
-        header.FFTWindow = kFftWindowHanning;
+        header.FFTWindow = SpectrumWindow(meas.Definition().GetParams());
+        ReloadCellIfChanged(db, *cell);
+        auto* specCell = dynamic_cast<CDataCellSpecType*>(cell);
+        BandList bands;
+        std::vector<std::vector<LimitsPack*>> packs;
+        const bool limited = specCell && CollectAlarmBands(cell, bands, packs);
+        SeverityRec worst;
+        bool evaluated = false;
         if (phase && GetUserSettings().SaveSpecPhase) {
             std::vector<PairItem> lines(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) {
                 lines[size_t(i)].Value1 = FloatAt(data, i);
                 lines[size_t(i)].Value2 = Normalised(FloatAt(data, count + i));
             }
+            evaluated = limited && EvaluateBandsAmplitudePhase(specCell, bands, packs, header, lines.data(), worst);
+            if (evaluated)
+                header.MaxSeverityId = MaxSeverityOf(worst);
             stored = db.SaveSpectrumRecordEx(cell, recordId, ft, header, lines.data());
         } else {
             std::vector<ValueItem> lines(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i)
                 lines[size_t(i)].Value = FloatAt(data, i);
+            evaluated = limited && EvaluateBandsAmplitude(specCell, bands, packs, header, lines.data(), worst);
+            if (evaluated)
+                header.MaxSeverityId = MaxSeverityOf(worst);
             stored = db.SaveSpectrumRecord(cell, recordId, ft, header, lines.data());
         }
+        if (evaluated && !RaiseCellSeverity(db, *cell, worst))
+            stored = false;
     } else if (kind == DCK_Order) {
         if (!meas.GetOrderData(data, count))
             return false;

@@ -1,0 +1,239 @@
+// The configuration image of a unit: the definitions of its data cells, the
+// input-module blocks, the current-loop and relay outputs.
+#include "online/K2316Unit.h"
+
+#include "instruments/analyser/k6200/K23CellConfig.h"
+#include "instruments/analyser/k6200/MeasItemFromCell.h"
+#include "instruments/analyser/k6200/Stream.h"
+#include "model/Branch.h"
+#include "model/CellAlarms.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/SensorRec.h"
+#include "model/TreeParams.h"
+#include "model/dbinterface/I_Db.h"
+#include "online/K2300Client.h"
+#include "online/K23Meas.h"
+
+#include <QSaveFile>
+
+#include <array>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int kModules = 4;
+constexpr int kOutputs = 16;
+constexpr uint32_t kImageCap = 20u * 1024u * 1024u;
+constexpr uint8_t kNoChannel = 255;
+// Offsets in the 1410-byte module block as the unit holds it (size word first).
+constexpr int kChannelUse = 1369;
+constexpr int kDcUse = 1373;
+constexpr int kSpeedInput = 1377;
+constexpr int kMeasLevel = 3;
+constexpr int kRelayValue = 3; // extension value slot of the relay value
+
+// Sets the byte at block offset off (>= kChannelUse) of the fields behind the measuring point.
+void MarkBlock(K23PointBlock& block, int off)
+{
+    if (off < kDcUse)
+        block.Flags1[size_t(off - kChannelUse)] = 1;
+    else if (off < kSpeedInput)
+        block.Flags2[size_t(off - kDcUse)] = 1;
+    else if (off == kSpeedInput)
+        block.Byte = 1;
+    else if (off - kSpeedInput - 1 < int(block.Bytes.size()))
+        block.Bytes[size_t(off - kSpeedInput - 1)] = 1;
+}
+
+bool CellTakesPart(CDataCell* cell)
+{
+    if (!cell || cell->GetEnableInOnline() == 0)
+        return false;
+    CBranch* point = GetMeasuringPoint(cell);
+    if (point && point->GetEnableInOnline() == 0)
+        return false;
+    const int kind = cell->GetKind();
+    return kind >= 1 && kind <= 20;
+}
+
+void PutSensors(CDataCell* cell, k6200::MeasPlace& place)
+{
+    CBranch* point = GetMeasuringPoint(cell);
+    if (!point)
+        return;
+    int first = 0;
+    int last = -1;
+    switch (point->Type) {
+    case 3: first = last = 1; break;
+    case 4: first = 2; last = 3; break;
+    case 5: first = 4; last = 6; break;
+    default: return;
+    }
+    TreeSensorSet sensors;
+    if (!point->GetSensors(sensors, false))
+        return;
+    for (int n = first; n <= last; ++n)
+        if (const TreeSensorRec* placement = sensors.GetPos(n))
+            SetMeasItemChannelSensor(place, kModules, *placement);
+}
+
+void ApplyLoop(const XmlLoop& loop, uint32_t itemNumber, std::vector<K23LoopEntry>& loops,
+               std::array<bool, kOutputs>& filled)
+{
+    if (loop.LoopNumber < 0 || loop.LoopNumber >= kOutputs || filled[size_t(loop.LoopNumber)])
+        return;
+    filled[size_t(loop.LoopNumber)] = true;
+    K23LoopEntry& e = loops[size_t(loop.LoopNumber)];
+    e.Byte = 1;
+    e.Index = uint32_t(loop.LoopNumber);
+    e.Word = itemNumber;
+    e.Values = {loop.Val_4ma, loop.Val_20ma, loop.Val_Lower, loop.Val_Higher, loop.Val_ICP, loop.Val_OverLoad};
+    e.Text = loop.Name;
+}
+
+void ApplyRelay(const XmlRelay& relay, k6200::MeasItem& def, std::vector<K23RelayEntry>& relays)
+{
+    if (relay.RelayNumber < 0)
+        return;
+    if (relay.RelayNumber < kOutputs) {
+        K23RelayEntry& e = relays[size_t(relay.RelayNumber)];
+        e.Index = uint32_t(relay.RelayNumber);
+        e.Word1 = uint32_t(relay.sec_ToAlarm);
+        e.Word2 = uint32_t(relay.sec_ToDealarm);
+        e.Byte = relay.Latch == 1 ? 1 : 0;
+        e.Word3 = 1;
+        e.Word4 = relay.LowerState == 1 ? 1 : 0;
+        e.Text = relay.Name;
+    }
+    k6200::ByteBlock<13> element;
+    element.SetU32(0, 13);
+    element.SetI32(4, relay.RelayNumber);
+    element.SetU32(8, 0);
+    element.SetU8(12, 1);
+    def.Entries.push_back(element);
+    def.SetExtensionFlag(1);
+    def.SetExtensionValue(kRelayValue, relay.Val);
+}
+
+} // namespace
+
+bool CK2316_Unit::BuildCellConfig(QByteArray& image)
+{
+    image.clear();
+    if (!IsEnabled())
+        return true;
+    m_items.clear();
+    std::vector<CDataCell*> cells;
+    if (!GetAssignedCells(cells))
+        return false;
+
+    std::array<K23PointBlock, kModules> blocks;
+    for (K23PointBlock& block : blocks) {
+        block.Place = k6200::MeasPlace();
+        for (int r = 0; r < kModules; ++r)
+            block.Place.SetU8(k6200::MeasPlace::SensorOffset(r) + 8, 0);
+    }
+    K23CellConfig config;
+    config.Relays.resize(kOutputs);
+    config.Loops.resize(kOutputs);
+    for (int i = 0; i < kOutputs; ++i) {
+        config.Relays[size_t(i)].Index = uint32_t(i);
+        config.Loops[size_t(i)].Index = uint32_t(i);
+    }
+    std::array<bool, kOutputs> loopFilled{};
+
+    uint32_t number = 0;
+    for (CDataCell* cell : cells) {
+        if (!CellTakesPart(cell))
+            continue;
+        k6200::MeasItem def;
+        def.InitLevel(kMeasLevel);
+        k6200::MeasSetup setup = def.GetSetup();
+        QString error;
+        if (!FillMeasItemFromCell(cell, setup, kInstrumentOnline, error, cell->GetKind() - 1))
+            continue;
+        def.SetSetup(setup);
+        def.SetItemNumber(++number);
+        def.SetTreeItemId(cell->ID); // the third header word; the first two name the item's place
+        def.SetName(cell->GetName());
+
+        k6200::MeasParams params = def.GetParams();
+        const uint8_t* first = params.GetChannelPtr();
+        const uint8_t* second = params.GetSecondChannelPtr();
+        const int channel = first ? *first : kNoChannel;
+        const int channel2 = second ? *second : kNoChannel;
+        if (channel >= 4 * kModules)
+            continue;
+        const int m = channel / 4;
+        const int kind = cell->GetKind();
+        K23PointBlock& block = blocks[size_t(m)];
+        if (kind == DCK_Speed) {
+            MarkBlock(block, kSpeedInput + m);
+        } else if (kind == DCK_DC) {
+            MarkBlock(block, kDcUse + channel % 4);
+        } else if (kind == DCK_CL) {
+            MarkBlock(block, kDcUse + channel % 4);
+            if (channel2 != kNoChannel)
+                MarkBlock(block, kDcUse + channel2 % 4);
+        } else {
+            MarkBlock(block, kChannelUse + channel % 4);
+            if (channel2 != kNoChannel && channel2 < 4 * kModules)
+                MarkBlock(blocks[size_t(channel2 / 4)], kChannelUse + channel2 % 4);
+        }
+
+        if (const XmlCellParams* cellParams = cell->GetCellParams()) {
+            ApplyLoop(cellParams->Loop, def.GetItemNumber(), config.Loops, loopFilled);
+            ApplyRelay(cellParams->Relay, def, config.Relays);
+        }
+        K23Item item;
+        item.CellId = cell->ID;
+        item.Definition = def;
+        item.Meas = std::make_shared<CK23ClientMeas>(def);
+        item.Cell = cell;
+        m_items.push_back(std::move(item));
+        if (kind != DCK_Speed)
+            PutSensors(cell, block.Place);
+    }
+
+    if (I_Db* db = GetDb())
+        config.Text = db->GetName();
+    if (!config.AllocateArrays(uint32_t(m_items.size())))
+        return false;
+    for (int i = 0; i < kModules; ++i)
+        config.PointBlocks[i] = blocks[size_t(i)];
+    for (size_t i = 0; i < m_items.size(); ++i)
+        config.Entries[i].Item = m_items[i].Definition;
+
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kImageCap]);
+    k6200::StreamMem stream(buffer.get(), buffer ? kImageCap : 0);
+    if (config.Write(stream) != 0)
+        return false;
+    image = QByteArray(buffer.get(), qsizetype(stream.Tell()));
+    return true;
+}
+
+bool CK2316_Unit::SendSetup()
+{
+    if (!EnsureClient())
+        return false;
+    QByteArray image;
+    if (!BuildCellConfig(image))
+        return false;
+    return m_client->SendCellConfig(image);
+}
+
+bool CK2316_Unit::SaveCellConfigFile(const QString& path)
+{
+    QByteArray image;
+    if (!BuildCellConfig(image))
+        return false;
+    // Written aside and renamed: a failed write leaves an earlier file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(image) != image.size())
+        return false;
+    return file.commit();
+}
