@@ -1,7 +1,13 @@
 #include "UnitSim.h"
 #include "support/DbTestSupport.h"
 
+#include "calc/CellAlarmEvaluation.h"
 #include "db/DbSqlite.h"
+#include "model/BandXml.h"
+#include "model/DataCellDynamic.h"
+#include "model/LimitsPack.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
@@ -38,14 +44,15 @@ QByteArray Floats(std::initializer_list<float> values)
 }
 
 // One queue record: size word, name field, data block.
-QByteArray Record(const QString& name, int32_t count, const QByteArray& data, uint32_t flags = 0)
+QByteArray Record(const QString& name, int32_t count, const QByteArray& data, uint32_t flags = 0,
+                  uint32_t second = 0)
 {
     QByteArray field(128, '\0');
     for (int i = 0; i < name.size(); ++i)
         field[i] = char(name.at(i).unicode());
     QByteArray block(139, '\0');
     Put32(block, 0, 131);
-    Put32(block, 4 + 12, 0x2000000u);      // time, low word
+    Put32(block, 4 + 12, 0x2000000u + second * 10000000u); // time, low word
     Put32(block, 4 + 12 + 4, 0x01D9A000u); // time, high word
     Put32(block, 4 + IK23Meas::kInfoCount, uint32_t(count));
     Put32(block, 4 + IK23Meas::kInfoStatus, flags);
@@ -100,6 +107,8 @@ protected:
             item.Cell = cell;
             item.Definition.InitLevel(3);
             item.Definition.SetItemNumber(number++);
+            if (auto found = params.find(kind); found != params.end())
+                item.Definition.SetParams(found->second);
             item.Meas = std::make_shared<CK23ClientMeas>(item.Definition);
             names[kind] = item.Meas->GetName();
             unit->Items().push_back(item);
@@ -131,6 +140,7 @@ protected:
     std::unique_ptr<DB_SQLite> db;
     std::map<int, CDataCell*> cells;
     std::map<int, QString> names;
+    std::map<int, k6200::MeasParams> params; // definitions other than the default
     std::vector<std::unique_ptr<UnitSim>> sims;
 };
 
@@ -254,6 +264,156 @@ TEST_F(QueuedData, MeasurementListNamesEachItemWithItsCell)
     EXPECT_TRUE(wide.endsWith(" Loop:3 Relay:1")) << wide.toStdString();
     EXPECT_EQ(lines[int(cells.size())], missing.Meas->GetName() + " -  Not found !! Id:99999");
     EXPECT_TRUE(lines.last().isEmpty());
+}
+
+std::unique_ptr<LimitsPack> Pack(const QString& band, const UnitDesc& unit, std::vector<double> limits,
+                                 std::vector<int> ids, int detector)
+{
+    auto pack = std::make_unique<LimitsPack>();
+    pack->bandGuid = band;
+    pack->unit = unit;
+    pack->detectTp = detector;
+    for (double limit : limits)
+        pack->limits.Add(new SDS_DOUBLE(limit));
+    for (int id : ids)
+        pack->alarmId.Add(new SDS_INT(id));
+    return pack;
+}
+
+// Static thresholds mark each value and raise the cell; a lower value later does
+// not lower it; a cell changed in the database meanwhile is re-read first.
+TEST_F(QueuedData, StaticLimitsMarkValuesAndOnlyRaiseTheCell)
+{
+    RegisterCellAlarmEvaluator();
+    ASSERT_TRUE(db->CreateDefaultSeverities());
+    const int ok = db->Severities[0].ID, warning = db->Severities[1].ID, danger = db->Severities[3].ID;
+    CDataCell* wide = cells[DCK_Wideband];
+    UnitDesc unit;
+    wide->GetUnit(unit, 0);
+    std::vector<std::unique_ptr<LimitsPack>> packs;
+    packs.push_back(Pack(QString(), unit, {1.0, 2.0}, {ok, warning, danger}, 0));
+    wide->SetLimitPacks(std::move(packs));
+    ASSERT_TRUE(wide->SaveToDb());
+
+    struct Case
+    {
+        const char* label;
+        std::vector<float> values;
+        std::vector<int> alarmIds; // of the values stored by this pass
+        int cellSeverity;
+        bool increased;
+    };
+    const Case cases[] = {
+        {"ok and warning", {0.5f, 1.5f}, {ok, warning}, warning, true},
+        {"danger", {3.0f}, {danger}, danger, true},
+        {"a lower value keeps danger", {0.2f}, {ok}, danger, false},
+    };
+    UnitSim* sim = nullptr;
+    auto live = Unit(sim, {});
+    size_t stored = 0;
+    uint32_t second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray block;
+        for (float v : c.values)
+            block += Record(names[DCK_Wideband], 0, Floats({v}), 0, ++second);
+        live = Unit(sim, {block});
+        ASSERT_TRUE(sim->Ready());
+        sink.texts.clear();
+        ASSERT_TRUE(live->SaveQueuedData());
+        const auto values = Stats(DCK_Wideband);
+        ASSERT_EQ(values.size(), stored + c.values.size());
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(values[stored + i].AlarmId, c.alarmIds[i]);
+        stored = values.size();
+        EXPECT_EQ(wide->GetSeverityId(), c.cellSeverity);
+        EXPECT_EQ(sink.Saw(wide->GetPath(true) + " Severity increased - "), c.increased);
+    }
+    // Another program lowered the cell to ok: it is re-read, then raised again.
+    ASSERT_EQ(dbtest::Exec(path, QString("UPDATE Tbl_Cell SET MaxSeverityId = %1 WHERE Id = %2;").arg(ok).arg(wide->ID)), QString());
+    SYSTEMTIME later = wide->GetModified();
+    later.wYear += 1;
+    ASSERT_TRUE(db->SetCellModified(wide, later));
+    live = Unit(sim, {Record(names[DCK_Wideband], 0, Floats({1.5f}), 0, ++second)});
+    ASSERT_TRUE(sim->Ready());
+    sink.texts.clear();
+    ASSERT_TRUE(live->SaveQueuedData());
+    EXPECT_TRUE(sink.Saw(QString("%1 was modified/reload - (%2/%3/%4)")
+                             .arg(wide->GetPath(true))
+                             .arg(ok)
+                             .arg(db->Severities[0].Severity)
+                             .arg(db->Severities[0].Name)));
+    EXPECT_TRUE(sink.Saw(QString("%1 Severity increased - %2(%3) -> %4(%5)")
+                             .arg(wide->GetPath(true), db->Severities[0].Name)
+                             .arg(ok)
+                             .arg(db->Severities[1].Name)
+                             .arg(warning)));
+    EXPECT_EQ(wide->GetSeverityId(), warning);
+}
+
+// Spectra: the window comes from the definition, limits give the record's
+// severity and raise the cell.
+TEST_F(QueuedData, SpectrumLimitsSetTheRecordSeverityAndTheWindowFollowsTheDefinition)
+{
+    RegisterCellAlarmEvaluator();
+    ASSERT_TRUE(db->CreateDefaultSeverities());
+    const int ok = db->Severities[0].ID, alert = db->Severities[2].ID;
+    auto* spec = dynamic_cast<CDataCellSpecType*>(cells[DCK_Spec]);
+    ASSERT_TRUE(spec);
+    BandList bands;
+    auto band = std::make_unique<BandXml>();
+    band->guid = "b1";
+    band->min = 0.0;
+    band->max = 1e9;
+    band->unit = FAM_Hz;
+    band->detectTp = 1;
+    bands.push_back(std::move(band));
+    spec->SetBands(bands);
+    UnitDesc unit;
+    spec->GetUnit(unit, 0);
+    std::vector<std::unique_ptr<LimitsPack>> packs;
+    packs.push_back(Pack("b1", unit, {1.0}, {ok, alert}, 1));
+    spec->SetLimitPacks(std::move(packs));
+    ASSERT_TRUE(spec->SaveToDb());
+
+    struct Case
+    {
+        const char* label;
+        uint32_t windowOption; // the definition's analysis option word
+        std::initializer_list<float> lines;
+        int32_t window;
+        int32_t severity;
+    };
+    const Case cases[] = {
+        {"quiet lines, option 0", 0, {0.01f, 0.01f, 0.01f, 0.01f}, 2, ok},
+        {"one high line, option 1", 1, {0.01f, 5.0f, 0.01f, 0.01f}, 1, alert},
+    };
+    int recordId = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        k6200::MeasParams p;
+        p.SetType(k6200::Spec);
+        p.SetP32(p.AnalysisOffset() + 4, c.windowOption);
+        params[DCK_Spec] = p;
+        UnitSim* sim = nullptr;
+        auto live = Unit(sim, {});
+        live = Unit(sim, {Record(names[DCK_Spec], 4, Floats(c.lines))});
+        ASSERT_TRUE(sim->Ready());
+        ASSERT_TRUE(live->SaveQueuedData());
+        const QStringList ids = dbtest::Query(path, QString("SELECT Id FROM %1 ORDER BY Id;").arg(db->GetDynTableName(spec)));
+        ASSERT_FALSE(ids.isEmpty());
+        recordId = ids.last().toInt();
+        FILETIME time;
+        DynRecordHeader header;
+        ValueItem* lines = nullptr;
+        ASSERT_TRUE(db->ReadSpectrumRecord(spec, recordId, time, header, lines));
+        delete[] lines;
+        EXPECT_EQ(header.FFTWindow, c.window);
+        EXPECT_EQ(header.MaxSeverityId, c.severity);
+        EXPECT_EQ(header.Instrument, 7);
+    }
+    EXPECT_EQ(spec->GetSeverityId(), alert);
+    EXPECT_TRUE(sink.Saw(spec->GetPath(true) + " Severity increased - "));
 }
 
 } // namespace
