@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 QString FormatLogStamp(const platform::LocalDateTime& time)
 {
     return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
@@ -78,11 +81,19 @@ void CDbErrorLogger::ReopenLocked()
     m_file.reset();
     if (m_path.isEmpty())
         return;
-    // Append mode and no buffering: each line is one write at the end of the file,
-    // also when another logger shares it.
-    auto file = std::make_unique<QFile>(m_path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // The owner's file only (0600), never reached through a symbolic link; append
+    // mode and no buffering: each line is one write at the end of the file, also
+    // when another logger shares it.
+    const QByteArray native = QFile::encodeName(m_path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     if (file->size() == 0) {
         const char bom[2] = {'\xFF', '\xFE'};
         file->write(bom, 2);
@@ -92,7 +103,13 @@ void CDbErrorLogger::ReopenLocked()
 
 void CDbErrorLogger::CheckSizeLocked()
 {
-    // Reaching the size only reopens the same file; the log keeps growing.
-    if (m_file && m_file->size() >= kReopenSize)
-        ReopenLocked();
+    // A full log is moved aside (one old file kept) and a new one begun, so the
+    // log of a service that runs for years stays bounded.
+    if (!m_file || m_file->size() < kReopenSize)
+        return;
+    m_file.reset();
+    const QString old = m_path + QStringLiteral(".1");
+    QFile::remove(old);
+    QFile::rename(m_path, old);
+    ReopenLocked();
 }

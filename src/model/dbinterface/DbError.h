@@ -72,7 +72,8 @@ private:
 class CDbErrorLogger : public IDbError
 {
 public:
-    // After each line a file of this size or more is closed and opened again.
+    // After each line a file of this size or more is moved aside to "<path>.1"
+    // (replacing an older one) and a new file is begun.
     static constexpr qint64 kReopenSize = 104857600;
 
     CDbErrorLogger();
@@ -82,13 +83,14 @@ public:
 
     // Writes the text and CR LF, without time stamp.
     void ShowError(const QString& text) override;
-    // Stores the path and opens it; the folder must exist, the file is created.
+    // Stores the path and opens it; the folder must exist, the file is created
+    // with mode 0600; a symbolic link at the path is not followed (no file).
     void SetLogFile(const QString& path) override;
 
     // Opens the file at the stored path: a new or empty file gets the mark FF FE,
     // an existing one is appended to.
     void Reopen();
-    // Reopens the file when it has reached kReopenSize.
+    // Moves the file aside and begins a new one when it has reached kReopenSize.
     void CheckSize();
 
 private:

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 #include <vector>
 
@@ -180,22 +182,45 @@ TEST_F(LoggerTest, LinesWithoutFileAreDropped)
     EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("kept\r\n"));
 }
 
-TEST_F(LoggerTest, FullLogIsReopenedAndKeepsGrowing)
+TEST_F(LoggerTest, FullLogIsMovedAsideAndANewOneBegun)
 {
+    {
+        QFile f(path() + ".1");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
     {
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(CDbErrorLogger::kReopenSize)); // sparse, quick
+        ASSERT_TRUE(f.resize(CDbErrorLogger::kReopenSize - 2)); // sparse, quick
     }
     CDbErrorLogger logger;
     logger.SetLogFile(path());
-    logger.ShowError("a");
+    logger.ShowError("a"); // reaches the size: moved aside after this line
     logger.ShowError("b");
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.size(), CDbErrorLogger::kReopenSize + 12);
-    ASSERT_TRUE(f.seek(CDbErrorLogger::kReopenSize));
-    EXPECT_EQ(f.readAll(), Utf16Le("a\r\nb\r\n"));
+    QFile old(path() + ".1");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.size(), CDbErrorLogger::kReopenSize + 4); // the one older file was replaced
+    ASSERT_TRUE(old.seek(CDbErrorLogger::kReopenSize - 2));
+    EXPECT_EQ(old.readAll(), Utf16Le("a\r\n"));
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("b\r\n"));
+}
+
+TEST_F(LoggerTest, FileIsTheOwnersAndALinkIsNotFollowed)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    logger.ShowError("x");
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QString target = dir.filePath("elsewhere.txt");
+    const QString link = dir.filePath("link.log");
+    ASSERT_TRUE(QFile::link(target, link));
+    logger.SetLogFile(link);
+    logger.ShowError("must not land anywhere");
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(LoggerTest, LinesFromSeveralThreadsStayWhole)
