@@ -1,0 +1,204 @@
+#include "platform/Pipe.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+}
+
+QString Escaped(const QString& name)
+{
+    QString out;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                           u == '-' || u == '_' || u == '.';
+        if (plain)
+            out += c;
+        else
+            out += QStringLiteral("%%1").arg(uint(u), 4, 16, QChar('0'));
+    }
+    return out;
+}
+
+} // namespace
+
+QString PipeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && IsPrivateFolder(QString::fromLocal8Bit(runtime))
+                             ? QString::fromLocal8Bit(runtime) + QStringLiteral("/pvx-pipes")
+                             : QStringLiteral("/tmp/pvx-pipes-%1").arg(::geteuid());
+    ::mkdir(QFile::encodeName(base).constData(), 0700);
+    return IsPrivateFolder(base) ? base : QString();
+}
+
+QString PipeSocketPath(const QString& pipeName)
+{
+    const QString folder = PipeFolder();
+    if (folder.isEmpty())
+        return QString();
+    QString name = pipeName;
+    const QString prefix = QStringLiteral("\\\\.\\pipe\\");
+    if (name.startsWith(prefix))
+        name = name.mid(prefix.size());
+    QString path = folder + QStringLiteral("/p-") + Escaped(name);
+    if (QFile::encodeName(path).size() > kMaxSocketPath) {
+        const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+        path = folder + QStringLiteral("/h-") + QString::fromLatin1(hash.left(40));
+    }
+    return QFile::encodeName(path).size() > kMaxSocketPath ? QString() : path;
+}
+
+bool PeerIsSameUser(qintptr descriptor)
+{
+    ucred cred = {};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof cred)
+        return false;
+    return cred.uid == ::geteuid();
+}
+
+PipeServer::PipeServer(PipePeerCheck check) : m_check(std::move(check)) {}
+
+PipeServer::~PipeServer() { Close(); }
+
+bool PipeServer::Create(const QString& pipeName)
+{
+    Close();
+    const QString path = PipeSocketPath(pipeName);
+    if (path.isEmpty())
+        return false;
+    {
+        // A live server keeps its name; a file left by a crashed one is removed.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200))
+            return false;
+    }
+    QLocalServer::removeServer(path);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->setMaxPendingConnections(1);
+    if (!server->listen(path))
+        return false;
+    m_server = std::move(server);
+    return true;
+}
+
+bool PipeServer::WaitForClient(int timeoutMs)
+{
+    if (!m_server)
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_client) {
+        if (!m_server->hasPendingConnections()) {
+            const int left = int(deadline.remainingTime());
+            if (left <= 0 || !m_server->waitForNewConnection(left))
+                return false;
+        }
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (!socket)
+            continue;
+        if (m_check && !m_check(socket->socketDescriptor())) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        m_client = socket;
+    }
+    // One client only: nobody else can reach this server from now on.
+    m_server->close();
+    return true;
+}
+
+bool PipeServer::Write(const QByteArray& bytes)
+{
+    if (!m_client || m_client->state() != QLocalSocket::ConnectedState)
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    if (m_client->write(bytes) != bytes.size())
+        return false;
+    while (m_client->bytesToWrite() > 0) {
+        if (!m_client->waitForBytesWritten(4000))
+            return false;
+    }
+    return m_client->state() == QLocalSocket::ConnectedState;
+}
+
+void PipeServer::Close()
+{
+    if (m_client) {
+        m_client->abort();
+        delete m_client;
+        m_client = nullptr;
+    }
+    if (m_server) {
+        const QString path = m_server->fullServerName();
+        m_server->close();
+        m_server.reset();
+        QLocalServer::removeServer(path);
+    }
+}
+
+PipeClient::PipeClient() = default;
+
+PipeClient::~PipeClient() { Close(); }
+
+bool PipeClient::Open(const QString& pipeName)
+{
+    Close();
+    const QString path = PipeSocketPath(pipeName);
+    if (path.isEmpty())
+        return false;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(path);
+    if (!socket->waitForConnected(100))
+        return false;
+    m_socket = std::move(socket);
+    return true;
+}
+
+bool PipeClient::IsOpen() const { return m_socket != nullptr; }
+
+bool PipeClient::Read(QByteArray& bytes, int maxBytes, int timeoutMs)
+{
+    bytes.clear();
+    if (!m_socket || maxBytes <= 0)
+        return false;
+    if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(timeoutMs))
+        return false;
+    bytes = m_socket->read(maxBytes);
+    return !bytes.isEmpty();
+}
+
+void PipeClient::Close()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,141 @@
+#include "online/StatusPipe.h"
+
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+
+namespace {
+
+QString UniqueName(const char* tag)
+{
+    return QStringLiteral("\\\\.\\pipe\\Plant %1 ").arg(QLatin1String(tag)) +
+           QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs the service's end on a thread of its own: it waits for the client
+// in its constructor, as the worker does.
+class ServerThread
+{
+public:
+    ServerThread(const QString& name, std::function<void(CPipeServer&)> body, int waitMs = 4000,
+                 platform::PipePeerCheck check = platform::PeerIsSameUser)
+    {
+        m_thread.reset(QThread::create([=, this] {
+            CPipeServer server(name, waitMs, check);
+            state = server.GetState();
+            error = server.GetErrorText();
+            body(server);
+        }));
+        m_thread->start();
+    }
+    ~ServerThread() { m_thread->wait(); }
+    void Wait() { m_thread->wait(); }
+
+    std::atomic<int> state{0};
+    QString error;
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};
+
+TEST(StatusPipe, MessagesArriveInOrderAndTheMarkerIsSplitOff)
+{
+    const QString name = UniqueName("order");
+    std::latch read(1);
+    ServerThread server(name, [&](CPipeServer& s) {
+        EXPECT_TRUE(s.Send(QString(600, QChar('x'))));
+        read.wait();
+        // Written back to back: the reader gets them in one read.
+        EXPECT_TRUE(s.Send("Save loop"));
+        EXPECT_TRUE(s.Send(kPipeEndMarker));
+        EXPECT_TRUE(s.Send(QString())); // a write of nothing counts as sent
+        EXPECT_TRUE(s.Send(kPipeEndMarker));
+    });
+    CPipeClient client(name);
+    ASSERT_TRUE(client.Connect());
+    QString text;
+    ASSERT_TRUE(client.ReadMessage(text));
+    EXPECT_EQ(text, QString(512, QChar('x'))); // cut to 1024 bytes
+    read.count_down();
+    server.Wait();
+    EXPECT_EQ(server.state.load(), PipeOk);
+
+    QStringList got;
+    while (client.ReadMessage(text) && got.size() < 10)
+        got << text;
+    EXPECT_EQ(got, (QStringList{"Save loop", kPipeEndMarker, kPipeEndMarker}));
+    // The server has gone: the read failed and every later one fails at once.
+    EXPECT_EQ(client.GetState(), PipeError);
+    EXPECT_EQ(client.GetErrorText(), "Error: ReadFile failed");
+    text = "kept";
+    EXPECT_FALSE(client.ReadMessage(text));
+    EXPECT_EQ(text, "kept");
+}
+
+TEST(StatusPipe, ServerWithoutClientGivesUpAfterItsWait)
+{
+    const QString name = UniqueName("alone");
+    ServerThread server(name, [](CPipeServer& s) { EXPECT_FALSE(s.Send("never written")); });
+    server.Wait();
+    EXPECT_EQ(server.state.load(), PipeError);
+    EXPECT_EQ(server.error, "Error: connecting to pipe client failed");
+}
+
+TEST(StatusPipe, ClientFailures)
+{
+    CPipeClient empty{QString()};
+    EXPECT_FALSE(empty.Connect());
+    EXPECT_EQ(empty.GetErrorText(), "Error: invalid pipe name");
+
+    // No server for 4 s.
+    CPipeClient nobody(UniqueName("nobody"));
+    EXPECT_FALSE(nobody.Connect());
+    EXPECT_EQ(nobody.GetErrorText(), "Could not connect to pipe server");
+
+    // A server that keeps its end open but writes nothing: the read ends.
+    const QString name = UniqueName("silent");
+    std::latch done(1);
+    ServerThread server(name, [&](CPipeServer&) { done.wait(); });
+    CPipeClient client(name);
+    client.SetReadTimeout(300);
+    ASSERT_TRUE(client.Connect());
+    QString text;
+    EXPECT_FALSE(client.ReadMessage(text));
+    EXPECT_EQ(client.GetErrorText(), "Error: ReadFile failed");
+    done.count_down();
+}
+
+TEST(StatusPipe, PeerOfAnotherUserIsRefusedAndOneInstanceHoldsTheName)
+{
+    const QString name = UniqueName("peer");
+    std::atomic<int> asked{0};
+    ServerThread refusing(
+        name, [](CPipeServer& s) { EXPECT_FALSE(s.Send("to nobody")); }, 1500,
+        [&](qintptr) {
+            ++asked;
+            return false;
+        });
+    CPipeClient client(name);
+    client.SetReadTimeout(3000);
+    ASSERT_TRUE(client.Connect());
+    QString text;
+    EXPECT_FALSE(client.ReadMessage(text)); // closed by the server at once
+    refusing.Wait();
+    EXPECT_GE(asked.load(), 1);
+    EXPECT_EQ(refusing.state.load(), PipeError);
+
+    // While one server listens, a second one on the same name fails.
+    const QString shared = UniqueName("shared");
+    platform::PipeServer one;
+    platform::PipeServer two;
+    ASSERT_TRUE(one.Create(shared));
+    EXPECT_FALSE(two.Create(shared));
+    one.Close();
+    EXPECT_TRUE(two.Create(shared));
+}
+
+} // namespace
