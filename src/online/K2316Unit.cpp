@@ -77,6 +77,12 @@ bool CK2316_Unit::Connect() { return MakeClient().Greet(); }
 
 bool CK2316_Unit::IsConnected() const { return m_client && m_client->IsConnected(); }
 
+void CK2316_Unit::Disconnect()
+{
+    m_client.reset();
+    m_state = kStateDisconnected;
+}
+
 bool CK2316_Unit::EnsureClient() { return m_client ? true : Connect(); }
 
 bool CK2316_Unit::Ping()

@@ -54,6 +54,8 @@ public:
     // The image into a local file (replaced whole or not at all).
     bool SaveCellConfigFile(const QString& path);
 
+    // Drops the command and queue connections; the next Connect starts afresh.
+    void Disconnect();
     bool EnsureClient();
     // Non-empty content is written to localPath; empty content is success without a file.
     bool DownloadFile(const QString& remoteName, const QString& localPath);

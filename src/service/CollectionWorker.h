@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/dbinterface/DbError.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CPipeServer;
+class I_Db;
+class IOnlineUnit;
+class WorkerClock;
+class WorkerControl;
+
+// The collection service's work for its one database: open it, take its online
+// units and at every transfer interval run a save pass (connect, lock, set the
+// clock and send the setup of newly connected units, store their queued data).
+// Progress goes to the database log and, as short texts, to the status pipe.
+class CollectionWorker
+{
+public:
+    // Results of Run.
+    static constexpr int kEnded = 0;
+    static constexpr int kVersionRefused = 9;
+
+    CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
+    ~CollectionWorker();
+
+    // The thread's body; ends when a stop is requested (or the database refuses
+    // online use: kVersionRefused).
+    int Run();
+
+    // How long the pipe waits for the desktop when the worker starts.
+    void SetPipeWait(int ms) { m_pipeWaitMs = ms; }
+    // Called after each save pass with its number, on the worker thread.
+    std::function<void(int)> OnPass;
+
+    // The database log: a SQLite file's path with the extension "log", else the
+    // database folder and the name reduced to one plain file-name component.
+    static QString LogPathFor(I_Db& db);
+
+private:
+    void Log(const QString& format, const QList<PrintfArg>& values = {});
+    void Pipe(const QString& text);
+    void LogAndPipe(const QString& text);
+    // False when a stop came, or the database refused (result set).
+    bool OpenDatabase(bool& opened, int& result);
+    void Prepare();
+    void SavePass();
+    void UnitSteps(IOnlineUnit* unit);
+    // The locks of a newly connected unit; false when it is not to be served.
+    bool TakeLocks(IOnlineUnit* unit);
+    void SetUnitClocks();
+    static void Drop(IOnlineUnit* unit);
+
+    I_Db& m_db;
+    WorkerControl& m_control;
+    WorkerClock& m_clock;
+    std::unique_ptr<CPipeServer> m_pipe;
+    std::vector<IOnlineUnit*> m_units;
+    uint32_t m_lastPass = 0;
+    uint32_t m_lastClock = 0;
+    uint32_t m_transfer = 180;
+    uint32_t m_setTime = 3600;
+    int m_pipeWaitMs = 4000;
+    int m_passes = 0;
+};

@@ -1,0 +1,169 @@
+#include "service/CollectorHost.h"
+
+#include "calc/CellAlarmEvaluation.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
+#include "db/DbRegistry.h"
+#include "db/server/DbMsSql.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/I_Db.h"
+#include "online/K2316Unit.h"
+#include "platform/FileCreate.h"
+#include "platform/ServiceHost.h"
+#include "platform/TcpLink.h"
+#include "service/CollectionWorker.h"
+#include "service/WorkerControl.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// Under the desktop's 10 s wait for a stopped service.
+constexpr auto kStopDeadline = std::chrono::milliseconds(8000);
+
+// The host's own wait: for a stop request or for the worker to end by itself.
+struct HostWait
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    bool workerEnded = false;
+};
+
+CDbErrorLogger& ServiceLog()
+{
+    static CDbErrorLogger log;
+    return log;
+}
+
+void ServiceLine(const QString& format, const QList<PrintfArg>& values = {})
+{
+    ServiceLog().ReportError(format, values);
+}
+
+void DbLine(const QString& format, const QList<PrintfArg>& values = {})
+{
+    if (IDbError* sink = GetDbErrorSink())
+        sink->ReportError(format, values);
+}
+
+} // namespace
+
+int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
+{
+    HostWait wait;
+    // First, before any thread: SIGTERM becomes the stop request.
+    host.InstallStopHandler([&wait] {
+        {
+            std::lock_guard lock(wait.mutex);
+            wait.stop = true;
+        }
+        wait.changed.notify_all();
+    });
+
+    platform::StartSockets();
+    GetUserSettings().Load();
+    // The program folder is not writable once installed: the log lives with the data.
+    const QString logFolder = GetDataFolder() + QStringLiteral("/log");
+    platform::CreateFolderPath(logFolder);
+    ServiceLog().SetLogFile(logFolder + QStringLiteral("/JX.log"));
+    ServiceLine(QStringLiteral("==============="));
+    ServiceLine(QStringLiteral("QOX Start"));
+    int major = 0, minor = 0, build = 0;
+    if (GetFileVersion(GetModuleFilePath(), major, minor, build))
+        ServiceLine(QStringLiteral("%s - version %d.%d.%d"), {GetModuleFilePath(), major, minor, build});
+    if (args.size() < 2) {
+        ServiceLine(QStringLiteral("Wrong nmb of parameters(%d) exiting"), {int(args.size())});
+        return 0;
+    }
+    const QString dbName = args.at(1).mid(4);
+    ServiceLine(QStringLiteral("Db:%s"), {dbName});
+
+    // The registry's sink is the database log; the worker gives it its file.
+    InitDbRegistry(std::make_unique<CDbErrorLogger>());
+    RegisterServerBackends();
+    RegisterOnlineUnits();
+    RegisterCellAlarmEvaluator();
+    host.ReportStatus(platform::ServiceHost::Status::Starting);
+    const bool service = host.IsService();
+    DbLine(service ? QStringLiteral("ServiceMain: Starting main loop") : QStringLiteral("Starting Main Loop"));
+
+    // StartWorkerThread
+    ServiceLine(QStringLiteral("Starting Sockets"));
+    if (!platform::StartSockets())
+        ServiceLine(QStringLiteral("ERROR !!!"));
+    ServiceLine(QStringLiteral("Reading DB drivers & sources"));
+    GetDbBackendList();
+    LoadDbRegistry();
+    I_Db* db = FindRegisteredDb(dbName);
+    if (!db) {
+        ServiceLine(QStringLiteral("DB '%s' not found?"), {dbName});
+        FreeDbRegistry();
+        return kExitNotRegistered;
+    }
+    WorkerControl control;
+    SteadyWorkerClock clock;
+    CollectionWorker worker(*db, control, clock);
+    int workerResult = CollectionWorker::kEnded;
+    // A QThread: the status pipe's sockets need its event dispatcher.
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        workerResult = worker.Run();
+        {
+            std::lock_guard lock(wait.mutex);
+            wait.workerEnded = true;
+        }
+        wait.changed.notify_all();
+    }));
+    control.SetRunning(true); // before the thread runs: a stop right now still waits for it
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        ServiceLine(QStringLiteral("WorkerThread error(%d) !!!!"), {int(errno)});
+        FreeDbRegistry();
+        return kExitWorkerFailed;
+    }
+    ServiceLine(QStringLiteral("Start WorkerThread"));
+    host.ReportStatus(platform::ServiceHost::Status::Running);
+    DbLine(service ? QStringLiteral("Running...") : QStringLiteral("..."));
+
+    {
+        std::unique_lock lock(wait.mutex);
+        wait.changed.wait(lock, [&] { return wait.stop || wait.workerEnded; });
+    }
+    int exitCode = 0;
+    bool stopped = false;
+    {
+        std::lock_guard lock(wait.mutex);
+        stopped = wait.stop;
+    }
+    if (stopped) {
+        DbLine(QStringLiteral("Exit Rq..."));
+        host.ReportStatus(platform::ServiceHost::Status::Stopping);
+        DbLine(QStringLiteral("Stopping seervice..."));
+        // StopWorkerThread
+        ServiceLine(QStringLiteral("WorkerThread - Stop RQ"));
+        control.RequestStop();
+        if (!control.WaitForEnd(kStopDeadline)) {
+            // The pass's transaction stays uncommitted: the database drops it.
+            ServiceLine(QStringLiteral("WorkerThread did not stop in time"));
+            DbLine(QStringLiteral("WorkerThread did not stop in time"));
+            ::_exit(kExitStopTimedOut);
+        }
+        ServiceLine(QStringLiteral("WorkerThread stopped"));
+        DbLine(QStringLiteral("Service stopped"));
+        host.ReportStatus(platform::ServiceHost::Status::Stopped);
+        DbLine(QStringLiteral("Exit"));
+    }
+    thread->wait();
+    if (workerResult == CollectionWorker::kVersionRefused)
+        exitCode = kExitVersionRefused;
+    DbLine(service ? QStringLiteral("Exiting...") : QStringLiteral("App exit"));
+    FreeDbRegistry();
+    return exitCode;
+}
