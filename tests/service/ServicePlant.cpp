@@ -1,0 +1,111 @@
+#include "ServicePlant.h"
+#include "support/DbTestSupport.h"
+
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/SensorRec.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+void Put32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+} // namespace
+
+bool ServicePlant::Make(const QString& path, const QString& dbName, const QByteArray& unitAddress, IDbError* sink)
+{
+    RegisterOnlineUnits();
+    {
+        DB_SQLite maker(dbName, sink);
+        if (!maker.CreateDbFile(path))
+            return Fail("file not created");
+        maker.CSqliteDb::Close();
+    }
+    auto db = dbtest::OpenDbFile(dbName, path, sink);
+    if (!db)
+        return Fail("file not opened");
+    auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
+    if (!db->SaveTreeItem(root)) {
+        delete root;
+        return Fail("root not saved");
+    }
+    OnlineUnitList* list = db->GetOnlineUnits();
+    QString guid;
+    if (!list || !list->AddOrUpdate(guid, QString::fromLatin1(unitAddress), 1, QString(), 1, QString(), QString()) ||
+        !list->Save())
+        return Fail("unit not stored");
+    auto* point = new CBranch(db.get(), db->TreeRoot.Get(), 3);
+    point->Name = "Motor";
+    point->SetOnlineInstrumentGuid(guid);
+    point->Sensors.GetPos(1)->Channel = 0;
+    db->TreeRoot.Get()->AddChild(point);
+    if (!point->SaveToDb())
+        return Fail("point not saved");
+    CDataCell* cell = CreateDataCell(DCK_Wideband, db.get(), point);
+    cell->Name = "Overall";
+    point->AddChild(cell);
+    if (!cell->SaveToDb())
+        return Fail("cell not saved");
+    cellId = cell->ID;
+    // The name the unit reports is the one the setup gives the cell.
+    CK2316_Unit* unit = dynamic_cast<CK2316_Unit*>(list->FindByGuid(guid));
+    QByteArray image;
+    if (!unit || !unit->BuildCellConfig(image) || unit->Items().size() != 1)
+        return Fail("no setup for the cell");
+    measName = unit->Items()[0].Meas->GetName();
+    db->CSqliteDb::Close();
+    return true;
+}
+
+QByteArray ServicePlant::Record(float value, uint32_t second) const
+{
+    QByteArray field(128, '\0');
+    for (int i = 0; i < measName.size(); ++i)
+        field[i] = char(measName.at(i).unicode());
+    QByteArray block(139, '\0');
+    Put32(block, 0, 131);
+    Put32(block, 4 + 12, 0x2000000u + second * 10000000u);
+    Put32(block, 4 + 16, 0x01D9A000u);
+    Put32(block, 135, 4);
+    QByteArray data(reinterpret_cast<const char*>(&value), 4);
+    QByteArray body = field + block + data;
+    QByteArray size(4, '\0');
+    Put32(size, 0, uint32_t(body.size()));
+    return size + body;
+}
+
+bool ServicePlant::WriteQueue(const QString& path, const QList<QByteArray>& blocks)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray& b : blocks) {
+        QByteArray n(4, '\0');
+        Put32(n, 0, uint32_t(b.size()));
+        file.write(n + b);
+    }
+    return true;
+}
+
+QByteArray LockText(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}

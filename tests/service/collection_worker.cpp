@@ -1,0 +1,322 @@
+#include "ServicePlant.h"
+#include "UnitSim.h"
+#include "support/DbTestSupport.h"
+
+#include "db/DbSqlite.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/CollectorService.h"
+#include "online/K2316Unit.h"
+#include "service/CollectionWorker.h"
+#include "service/WorkerControl.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Time moves only when the test says so.
+class FakeClock : public WorkerClock
+{
+public:
+    explicit FakeClock(WorkerControl& control) : m_control(control) {}
+    uint32_t Tick() override { return m_tick.load(); }
+    platform::LocalDateTime Now() override
+    {
+        platform::LocalDateTime t;
+        t.year = 2024;
+        t.month = 5;
+        t.day = 17;
+        t.hour = 8;
+        t.minute = 30;
+        t.second = 15;
+        return t;
+    }
+    bool Wait(WorkerControl& control, uint32_t ms) override
+    {
+        const uint32_t target = m_tick.load() + ms;
+        {
+            std::lock_guard lock(m_waitMutex);
+            ++m_waits;
+        }
+        m_waitEntered.notify_all();
+        return control.WaitUntil([&] { return int32_t(m_tick.load() - target) >= 0; }, 30s);
+    }
+    void Advance(uint32_t ms)
+    {
+        m_tick += ms;
+        m_control.Notify();
+    }
+    // Waits (in real time) until the worker has begun its n-th wait.
+    bool WaitForWaits(int n)
+    {
+        std::unique_lock lock(m_waitMutex);
+        return m_waitEntered.wait_for(lock, 10s, [&] { return m_waits >= n; });
+    }
+
+private:
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitEntered;
+    int m_waits = 0;
+    WorkerControl& m_control;
+    std::atomic<uint32_t> m_tick{1000000};
+};
+
+// A database object whose opening is refused as a lower version locked for online.
+class RefusingDb : public DB_SQLite
+{
+public:
+    using DB_SQLite::DB_SQLite;
+    bool Open(int& code, bool, I_InfoWnd*) override
+    {
+        code = 9;
+        return false;
+    }
+};
+
+class Worker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
+        cUserGlobalSettings& s = GetUserSettings();
+        saved = {s.Transfer, s.SetTime};
+        s.Transfer = 180;
+        s.SetTime = 3600;
+        path = dir.filePath("plant.wqd");
+    }
+    void TearDown() override
+    {
+        Stop();
+        GetUserSettings().Transfer = saved.first;
+        GetUserSettings().SetTime = saved.second;
+        dbtest::ClearTestFolders();
+    }
+
+    // A stand-in with the given switches and queue blocks, and the plant on it.
+    bool MakeUnit(const QStringList& args, const QList<QByteArray>& blocks = {})
+    {
+        // Two steps: the record names are known once the plant exists.
+        sim = std::make_unique<UnitSim>(args);
+        if (!sim->Ready() || !plant.Make(path, "Plant", sim->Address(), &sink)) {
+            ADD_FAILURE() << "plant: " << plant.error.toStdString();
+            return false;
+        }
+        QList<QByteArray> made = blocks;
+        if (made.isEmpty())
+            made = {plant.Record(2.5f, 1)};
+        const QString queue = dir.filePath("queue.bin");
+        if (!ServicePlant::WriteQueue(queue, made))
+            return false;
+        const QByteArray address = sim->Address();
+        sim = std::make_unique<UnitSim>(args + QStringList{"--queue", queue});
+        // The unit row names the first stand-in's address: point it at this one.
+        dbtest::Exec(path, QString("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                               .arg(QString::fromLatin1(address), QString::fromLatin1(sim->Address())));
+        return sim->Ready();
+    }
+
+    void Start(std::unique_ptr<DB_SQLite> made = nullptr)
+    {
+        db = made ? std::move(made) : std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        db->SetDbFilePath(path);
+        worker = std::make_unique<CollectionWorker>(*db, control, clock);
+        worker->SetPipeWait(0);
+        worker->OnPass = [this](int n) {
+            {
+                std::lock_guard lock(mutex);
+                passes = n;
+                passTicks.push_back(clock.Tick());
+            }
+            changed.notify_all();
+            if (onPass)
+                onPass(n);
+        };
+        thread.reset(QThread::create([this] { result = worker->Run(); }));
+        thread->start();
+    }
+    bool WaitForPass(int n)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return passes >= n; });
+    }
+    void Stop()
+    {
+        if (!thread)
+            return;
+        control.RequestStop();
+        EXPECT_TRUE(control.WaitForEnd(10s));
+        thread->wait();
+        thread.reset();
+    }
+    std::vector<StatValue> Stored()
+    {
+        auto check = dbtest::OpenDbFile("Plant", path, nullptr);
+        std::vector<StatValue> out;
+        if (!check)
+            return out;
+        CDataCell* cell = FindDataCellById(check->TreeRoot.Get(), plant.cellId);
+        StatValue* values = nullptr;
+        int count = 0;
+        if (cell && check->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
+            out.assign(values, values + count);
+        delete[] values;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::pair<int, int> saved;
+    dbtest::RecordingSink sink;
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> sim;
+    WorkerControl control;
+    FakeClock clock{control};
+    std::unique_ptr<DB_SQLite> db;
+    std::unique_ptr<CollectionWorker> worker;
+    std::unique_ptr<QThread> thread;
+    std::atomic<int> result{-1};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int passes = 0;
+    std::vector<uint32_t> passTicks;
+    std::function<void(int)> onPass;
+};
+
+const QString kCompLock = QStringLiteral("C:\\K2316\\data\\lock_comp.btx");
+const QString kDbLock = QStringLiteral("C:\\K2316\\data\\lock_db.btx");
+
+TEST_F(Worker, LockCases)
+{
+    struct Case
+    {
+        const char* label;
+        QString compLock; // empty: no file
+        QString dbLock;
+        QStringList faults;
+        bool served;        // clock, setup and data
+        int lockUploads;    // lock files written
+        const char* logged; // a line the log must hold
+    };
+    const Case cases[] = {
+        {"unlocked", "", "", {}, true, 2, "Lock unit %1 by DB Plant."},
+        {"ours", GetLocalComputerName(), "", {}, true, 0, "Send setup '%1' - OK"},
+        {"other computer", "OTHER-PC", "", {}, false, 0, "Can't send configuration to unit %1, is lock by computer OTHER-PC."},
+        {"other database", "", "Elsewhere", {}, false, 0, "Can't send configuration to unit %1, is lock by DB Elsewhere."},
+        {"unreadable", "", "", {"--fault", "26=magic"}, false, 0, "Locks of unit '%1' could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList args = c.faults;
+        for (const auto& [file, text] : {std::pair{kCompLock, c.compLock}, std::pair{kDbLock, c.dbLock}}) {
+            if (text.isEmpty())
+                continue;
+            const QString local = dir.filePath(QString("lock%1.btx").arg(args.size()));
+            QFile f(local);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(LockText(text));
+            f.close();
+            args << "--file" << file + "=" + local;
+        }
+        QFile::remove(path);
+        passes = 0;
+        passTicks.clear();
+        sink.texts.clear();
+        ASSERT_TRUE(MakeUnit(args));
+        Start();
+        ASSERT_TRUE(WaitForPass(1));
+        Stop();
+        EXPECT_EQ(result.load(), CollectionWorker::kEnded);
+        const QString unit = QString::fromLatin1(sim->Address());
+        EXPECT_TRUE(sink.Saw(QString(c.logged).arg(unit))) << sink.texts.join('\n').toStdString();
+        EXPECT_EQ(sim->LogOf("cmd 3 ").size(), c.lockUploads);
+        EXPECT_EQ(sim->LogOf("cmd 11 ").size(), c.served ? 1 : 0);
+        EXPECT_EQ(sim->LogOf("cmd 6 ").size(), c.served ? 1 : 0);
+        EXPECT_EQ(sim->LogOf("queue 1").isEmpty(), !c.served); // never fetched when not served
+        EXPECT_EQ(Stored().size(), c.served ? 1u : 0u);
+        EXPECT_TRUE(sink.Saw("Exit thread"));
+    }
+}
+
+TEST_F(Worker, PassesFollowTheIntervalAndTheClockIsSetPeriodically)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    // The second pass lasts 200 s, longer than the interval.
+    onPass = [this](int n) {
+        if (n == 2)
+            clock.Advance(200000);
+    };
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    const uint32_t first = passTicks[0];
+    clock.Advance(179000);
+    clock.Advance(1000);
+    ASSERT_TRUE(WaitForPass(3)); // the third at once after the long second one
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(passTicks[1] - first, 180000u);
+        EXPECT_EQ(passTicks[2] - first, 380000u);
+    }
+    EXPECT_FALSE(sink.Saw("Setting time"));
+    // Past SetTime since the preparation: the next pass sets the clocks.
+    clock.Advance(3600000);
+    ASSERT_TRUE(WaitForPass(4));
+    Stop();
+    EXPECT_TRUE(sink.Saw(QString("Unit '%1' - setting time 2024/05/17 - 08:30:15").arg(QString::fromLatin1(sim->Address()))));
+    EXPECT_TRUE(sink.Saw("Setting time - OK"));
+    EXPECT_EQ(sim->LogOf("cmd 11 ").size(), 2); // once when connected, once periodically
+    EXPECT_EQ(sim->LogOf("cmd 6 ").size(), 1);  // stays connected: the setup goes once
+    EXPECT_TRUE(sink.Saw("Data transfer interval - 180 [s]"));
+}
+
+TEST_F(Worker, DatabaseThatOpensLateAndOneThatRefuses)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    const QString away = path + ".away";
+    ASSERT_TRUE(QFile::rename(path, away));
+    Start();
+    // Fails, waits 10 s of the clock, tries again.
+    ASSERT_TRUE(clock.WaitForWaits(1));
+    EXPECT_EQ(passes, 0);
+    ASSERT_TRUE(QFile::rename(away, path));
+    clock.Advance(10000);
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    EXPECT_TRUE(sink.Saw("Connected Plant"));
+    EXPECT_EQ(Stored().size(), 1u);
+
+    sink.texts.clear();
+    Start(std::make_unique<RefusingDb>(QStringLiteral("Plant"), &sink));
+    EXPECT_TRUE(control.WaitForEnd(10s));
+    thread->wait();
+    thread.reset();
+    EXPECT_EQ(result.load(), CollectionWorker::kVersionRefused);
+    EXPECT_TRUE(sink.Saw("Database has a lower version and is locked for online.."));
+    EXPECT_FALSE(control.StopRequested());
+}
+
+TEST_F(Worker, StopBeforeTheDatabaseOpensEndsTheWorker)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    QFile::remove(path);
+    Start();
+    control.RequestStop();
+    EXPECT_TRUE(control.WaitForEnd(10s));
+    thread->wait();
+    thread.reset();
+    EXPECT_EQ(result.load(), CollectionWorker::kEnded);
+    EXPECT_FALSE(sink.Saw("Exit thread")); // never opened
+    EXPECT_FALSE(control.StopRequested());
+}
+
+} // namespace
