@@ -1,0 +1,183 @@
+#include "ServicePlant.h"
+#include "UnitSim.h"
+#include "support/DbTestSupport.h"
+
+#include "common/DataPaths.h"
+#include "db/DbSqlite.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/StatusPipe.h"
+#include "platform/Paths.h"
+#include "service/CollectorHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString ReadUtf16(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 2)
+        return QString();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+// The real program, in console mode, on data folders of its own.
+class Qox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // The child finds its data under XDG_DATA_HOME; this process looks at the same place.
+        platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
+        platform::SetProgramFolderOverride(dir.path() + "/prog");
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        ASSERT_TRUE(QDir().mkpath(dir.path() + "/prog"));
+    }
+    void TearDown() override { dbtest::ClearTestFolders(); }
+
+    void Start(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.path());
+        env.remove("NOTIFY_SOCKET");
+        env.remove("PVX_SUPERVISOR_STATUS");
+        process.setProcessEnvironment(env);
+        process.setProgram(QStringLiteral(PVX_QOX));
+        process.setArguments(args);
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    // The plant, registered in db.ini, its unit on a stand-in serving one value.
+    void Register()
+    {
+        const QString file = GetDbFolder() + "/Plant.wqd";
+        sim = std::make_unique<UnitSim>();
+        ASSERT_TRUE(sim->Ready());
+        ASSERT_TRUE(plant.Make(file, "Plant", sim->Address(), &sink)) << plant.error.toStdString();
+        const QString queue = dir.filePath("queue.bin");
+        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(4.25f, 1)}));
+        const QByteArray first = sim->Address();
+        sim = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+        ASSERT_TRUE(sim->Ready());
+        ASSERT_EQ(dbtest::Exec(file, QString("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                         .arg(QString::fromLatin1(first), QString::fromLatin1(sim->Address()))),
+                  QString());
+        DB_SQLite entry("Plant", &sink);
+        entry.SetDbFilePath(file);
+        ASSERT_TRUE(entry.SaveSettings());
+    }
+    // Reads the pipe as the desktop does until the text; false when it never came.
+    bool ReadUntil(CPipeClient& client, const QString& text)
+    {
+        QString got;
+        while (client.ReadMessage(got)) {
+            seen << got;
+            if (got == text)
+                return true;
+        }
+        return false;
+    }
+    size_t StoredValues()
+    {
+        auto db = dbtest::OpenDbFile("Plant", GetDbFolder() + "/Plant.wqd", nullptr);
+        if (!db)
+            return 0;
+        CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), plant.cellId);
+        StatValue* values = nullptr;
+        int count = 0;
+        if (!cell || !db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
+            return 0;
+        delete[] values;
+        return size_t(count);
+    }
+    QString ServiceLog() const { return ReadUtf16(GetDataFolder() + "/log/JX.log"); }
+    QString DbLog() const { return ReadUtf16(GetDbFolder() + "/Plant.log"); }
+
+    QTemporaryDir dir;
+    QProcess process;
+    dbtest::RecordingSink sink;
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> sim;
+    QStringList seen;
+};
+
+TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
+{
+    struct Case
+    {
+        const char* label;
+        QStringList args;
+        int exitCode;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no argument", {}, 0, "Wrong nmb of parameters(1) exiting"},
+        {"not registered", {"-DB:Nowhere"}, kExitNotRegistered, "DB 'Nowhere' not found?"},
+        {"any four characters", {"xxxxNowhere"}, kExitNotRegistered, "DB 'Nowhere' not found?"},
+        {"too short", {"-DB"}, kExitNotRegistered, "DB '' not found?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(GetDataFolder() + "/log/JX.log");
+        Start(c.args);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString log = ServiceLog();
+        EXPECT_TRUE(log.contains(" - ===============\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains(" - QOX Start\r\n"));
+        EXPECT_TRUE(log.contains(QString(" - %1\r\n").arg(c.line))) << log.toStdString();
+    }
+}
+
+TEST_F(Qox, RegisteredDatabaseIsCollectedUntilSigterm)
+{
+    struct Case
+    {
+        const char* label;
+        QString stopAfter; // the pipe text after which SIGTERM is sent
+        size_t values;
+    };
+    // Between passes (after the first pass's end marker) and inside the first pass
+    // (after the setup went out, before the data are fetched): the pass ends, its
+    // data are stored, and the program ends well within the deadline.
+    const Case cases[] = {
+        {"between passes", kPipeEndMarker, 1},
+        {"in a pass", "Sending configuration OK..", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        seen.clear();
+        QFile::remove(GetDbFolder() + "/Plant.wqd");
+        Register();
+        Start({"-DB:Plant"});
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, c.stopAfter)) << seen.join(" | ").toStdString();
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(12000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(StoredValues(), c.values);
+        EXPECT_EQ(sim->LogOf("queue 2").size(), 1); // cleared once, after the commit
+        const QString db = DbLog();
+        for (const char* line : {"JX Start(Plant)", "Connected Plant", "Save loop end", "Exit Rq...",
+                                 "Service stopped", "Exit thread", "App exit"})
+            EXPECT_TRUE(db.contains(QString(" - %1\r\n").arg(line))) << line << "\n" << db.toStdString();
+        EXPECT_TRUE(ServiceLog().contains(" - WorkerThread stopped\r\n"));
+        EXPECT_TRUE(seen.contains("Db Connecting..")) << seen.join(" | ").toStdString();
+    }
+}
+
+} // namespace
