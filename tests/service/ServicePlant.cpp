@@ -25,7 +25,8 @@ void Put32(QByteArray& b, int at, uint32_t v)
 
 } // namespace
 
-bool ServicePlant::Make(const QString& path, const QString& dbName, const QByteArray& unitAddress, IDbError* sink)
+bool ServicePlant::Make(const QString& path, const QString& dbName, const QList<QByteArray>& unitAddresses,
+                        IDbError* sink)
 {
     RegisterOnlineUnits();
     {
@@ -43,35 +44,48 @@ bool ServicePlant::Make(const QString& path, const QString& dbName, const QByteA
         return Fail("root not saved");
     }
     OnlineUnitList* list = db->GetOnlineUnits();
-    QString guid;
-    if (!list || !list->AddOrUpdate(guid, QString::fromLatin1(unitAddress), 1, QString(), 1, QString(), QString()) ||
-        !list->Save())
-        return Fail("unit not stored");
-    auto* point = new CBranch(db.get(), db->TreeRoot.Get(), 3);
-    point->Name = "Motor";
-    point->SetOnlineInstrumentGuid(guid);
-    point->Sensors.GetPos(1)->Channel = 0;
-    db->TreeRoot.Get()->AddChild(point);
-    if (!point->SaveToDb())
-        return Fail("point not saved");
-    CDataCell* cell = CreateDataCell(DCK_Wideband, db.get(), point);
-    cell->Name = "Overall";
-    point->AddChild(cell);
-    if (!cell->SaveToDb())
-        return Fail("cell not saved");
-    cellId = cell->ID;
-    // The name the unit reports is the one the setup gives the cell.
-    CK2316_Unit* unit = dynamic_cast<CK2316_Unit*>(list->FindByGuid(guid));
-    QByteArray image;
-    if (!unit || !unit->BuildCellConfig(image) || unit->Items().size() != 1)
-        return Fail("no setup for the cell");
-    measName = unit->Items()[0].Meas->GetName();
+    if (!list)
+        return Fail("no unit list");
+    std::vector<QString> guids;
+    for (const QByteArray& address : unitAddresses) {
+        QString guid;
+        if (!list->AddOrUpdate(guid, QString::fromLatin1(address), 1, QString(), 1, QString(), QString()))
+            return Fail("unit not added");
+        guids.push_back(guid);
+    }
+    if (!list->Save())
+        return Fail("units not stored");
+    measNames.clear();
+    cellIds.clear();
+    for (size_t i = 0; i < guids.size(); ++i) {
+        auto* point = new CBranch(db.get(), db->TreeRoot.Get(), 3);
+        point->Name = QStringLiteral("Motor %1").arg(i + 1);
+        point->SetOnlineInstrumentGuid(guids[i]);
+        point->Sensors.GetPos(1)->Channel = 0;
+        db->TreeRoot.Get()->AddChild(point);
+        if (!point->SaveToDb())
+            return Fail("point not saved");
+        CDataCell* cell = CreateDataCell(DCK_Wideband, db.get(), point);
+        cell->Name = "Overall";
+        point->AddChild(cell);
+        if (!cell->SaveToDb())
+            return Fail("cell not saved");
+        cellIds.push_back(cell->ID);
+        // The name the unit reports is the one the setup gives the cell.
+        CK2316_Unit* unit = dynamic_cast<CK2316_Unit*>(list->FindByGuid(guids[i]));
+        QByteArray image;
+        if (!unit || !unit->BuildCellConfig(image) || unit->Items().size() != 1)
+            return Fail("no setup for the cell");
+        measNames << unit->Items()[0].Meas->GetName();
+    }
+    cellId = cellIds.empty() ? 0 : cellIds[0];
     db->CSqliteDb::Close();
     return true;
 }
 
-QByteArray ServicePlant::Record(float value, uint32_t second) const
+QByteArray ServicePlant::Record(float value, uint32_t second, int unit) const
 {
+    const QString measName = measNames.value(unit);
     QByteArray field(128, '\0');
     for (int i = 0; i < measName.size(); ++i)
         field[i] = char(measName.at(i).unicode());

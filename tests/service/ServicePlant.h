@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class IDbError;
 
 // A SQLite plant for the collection service: one measuring point on an online
@@ -11,11 +13,15 @@ class IDbError;
 // sends for that cell.
 struct ServicePlant
 {
-    // Makes the file (closed afterwards). unitAddress: the unit's host.
-    bool Make(const QString& path, const QString& dbName, const QByteArray& unitAddress, IDbError* sink);
+    // Makes the file (closed afterwards), one unit, point and cell per address.
+    bool Make(const QString& path, const QString& dbName, const QList<QByteArray>& unitAddresses, IDbError* sink);
+    bool Make(const QString& path, const QString& dbName, const QByteArray& unitAddress, IDbError* sink)
+    {
+        return Make(path, dbName, QList<QByteArray>{unitAddress}, sink);
+    }
 
-    // One queue record of the wideband cell with that value and second.
-    QByteArray Record(float value, uint32_t second) const;
+    // One queue record of the wideband cell of unit `unit` with that value and second.
+    QByteArray Record(float value, uint32_t second, int unit = 0) const;
     // A queue scenario file of blocks for the stand-in.
     static bool WriteQueue(const QString& path, const QList<QByteArray>& blocks);
 
@@ -25,8 +31,9 @@ struct ServicePlant
         return false;
     }
     QString error;
-    QString measName;  // the generated measurement name of the cell
-    int cellId = 0;
+    QStringList measNames; // per unit: the generated measurement name of its cell
+    std::vector<int> cellIds;
+    int cellId = 0; // of the first unit
 };
 
 // UTF-16LE bytes of a lock file.

@@ -129,7 +129,8 @@ protected:
     void Start(std::unique_ptr<DB_SQLite> made = nullptr)
     {
         db = made ? std::move(made) : std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        db->SetDbFilePath(path);
+        if (!db->IsOpen())
+            db->SetDbFilePath(path);
         worker = std::make_unique<CollectionWorker>(*db, control, clock);
         worker->SetPipeWait(0);
         worker->OnPass = [this](int n) {
@@ -159,13 +160,14 @@ protected:
         thread->wait();
         thread.reset();
     }
-    std::vector<StatValue> Stored()
+    std::vector<StatValue> Stored() { return Stored(plant.cellId); }
+    std::vector<StatValue> Stored(int cellId)
     {
         auto check = dbtest::OpenDbFile("Plant", path, nullptr);
         std::vector<StatValue> out;
         if (!check)
             return out;
-        CDataCell* cell = FindDataCellById(check->TreeRoot.Get(), plant.cellId);
+        CDataCell* cell = FindDataCellById(check->TreeRoot.Get(), cellId);
         StatValue* values = nullptr;
         int count = 0;
         if (cell && check->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
@@ -317,6 +319,57 @@ TEST_F(Worker, StopBeforeTheDatabaseOpensEndsTheWorker)
     EXPECT_EQ(result.load(), CollectionWorker::kEnded);
     EXPECT_FALSE(sink.Saw("Exit thread")); // never opened
     EXPECT_FALSE(control.StopRequested());
+}
+
+// Ten units on one pass: one disconnects in the middle of its block, one sends a
+// frame with a bad check byte, one stalls. Each of those fails alone within its
+// time-outs; the others are stored. The next pass takes the three blocks again.
+TEST_F(Worker, TenUnitsOfWhichThreeMisbehave)
+{
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    const QStringList faults[] = {{"--qfault", "1=disconnect:60"}, {"--qfault", "1=checkbyte"}, {"--qfault", "1=stall"}};
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    QList<QByteArray> addresses;
+    for (int i = 0; i < 10; ++i) {
+        // Every wideband cell of the plant has the same definition, so the same name.
+        ServicePlant one = scratch;
+        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
+        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {one.Record(float(i + 1), 1)}));
+        QStringList args{"--queue", queue};
+        if (i < 3)
+            args += faults[i];
+        sims.push_back(std::make_unique<UnitSim>(args));
+        ASSERT_TRUE(sims.back()->Ready());
+        addresses << sims.back()->Address();
+    }
+    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
+    ASSERT_EQ(plant.measNames.value(9), scratch.measNames.value(0));
+
+    // Opened here, so that the units' time-outs can be made short for the test.
+    auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+    ASSERT_TRUE(opened);
+    std::vector<IOnlineUnit*> units;
+    opened->CopyOnlineUnits(units);
+    ASSERT_EQ(units.size(), 10u);
+    for (IOnlineUnit* unit : units)
+        dynamic_cast<CK2316_Unit*>(unit)->SetTimeouts(1000, 1000);
+    Start(std::move(opened));
+    ASSERT_TRUE(WaitForPass(1));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), i < 3 ? 0u : 1u);
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2").size(), i < 3 ? 0 : 1);
+    }
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].Value, double(i + 1));
+    }
 }
 
 } // namespace
