@@ -16,6 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,12 +52,14 @@ protected:
     }
     void TearDown() override { dbtest::ClearTestFolders(); }
 
-    void Start(const QStringList& args)
+    void Start(const QStringList& args, const QStringList& extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", dir.path());
         env.remove("NOTIFY_SOCKET");
         env.remove("PVX_SUPERVISOR_STATUS");
+        for (const QString& pair : extraEnv)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         process.setProcessEnvironment(env);
         process.setProgram(QStringLiteral(PVX_QOX));
         process.setArguments(args);
@@ -178,6 +186,92 @@ TEST_F(Qox, RegisteredDatabaseIsCollectedUntilSigterm)
         EXPECT_TRUE(ServiceLog().contains(" - WorkerThread stopped\r\n"));
         EXPECT_TRUE(seen.contains("Db Connecting..")) << seen.join(" | ").toStdString();
     }
+}
+
+// Killed in the middle of a pass and started again: the block that was not
+// cleared is fetched again and stored; nothing is lost.
+TEST_F(Qox, KilledInAPassLosesNothing)
+{
+    Register();
+    Start({"-DB:Plant"});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, "Sending configuration OK..")) << seen.join(" | ").toStdString();
+        process.kill();
+        ASSERT_TRUE(process.waitForFinished(10000));
+    }
+    Start({"-DB:Plant"});
+    CPipeClient desktop("\\\\.\\pipe\\Plant");
+    ASSERT_TRUE(desktop.Connect());
+    ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(StoredValues(), 1u);
+    EXPECT_GE(sim->LogOf("queue 2").size(), 1);
+}
+
+// Under a service manager the program says when it is ready and when it stops:
+// to systemd's notify socket, or in the built-in supervisor's status file.
+TEST_F(Qox, ServiceModesReportTheirState)
+{
+    // systemd: a datagram socket of our own stands for the manager.
+    const QString socketPath = dir.filePath("notify");
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(native.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    auto receive = [fd] {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 15000) != 1)
+            return QByteArray();
+        char buffer[512];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+    };
+
+    Register();
+    Start({"-DB:Plant"}, {"NOTIFY_SOCKET=" + socketPath});
+    QList<QByteArray> messages;
+    while (messages.isEmpty() || !messages.last().contains("READY=1")) {
+        const QByteArray m = receive();
+        ASSERT_FALSE(m.isEmpty()) << "no READY";
+        messages << m;
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    while (!messages.last().contains("STOPPING=1")) {
+        const QByteArray m = receive();
+        ASSERT_FALSE(m.isEmpty()) << "no STOPPING";
+        messages << m;
+    }
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    ::close(fd);
+    // The service's start lines come before the worker gives the log its file, so
+    // they are dropped; its end lines are kept.
+    EXPECT_TRUE(DbLog().contains(" - Exiting...\r\n"));
+
+    // The supervisor reads its status file.
+    const QString status = dir.filePath("status");
+    Start({"-DB:Plant"}, {"PVX_SUPERVISOR_STATUS=" + status});
+    CPipeClient desktop("\\\\.\\pipe\\Plant");
+    ASSERT_TRUE(desktop.Connect());
+    ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker));
+    QFile running(status);
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    EXPECT_EQ(running.readAll(), "running\n");
+    running.close();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile stopped(status);
+    ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stopped.readAll(), "stopped\n");
 }
 
 } // namespace
