@@ -11,12 +11,16 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QThread>
+
+#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <latch>
+#include <thread>
 #include <memory>
 #include <mutex>
 
@@ -319,6 +323,37 @@ TEST_F(Worker, StopBeforeTheDatabaseOpensEndsTheWorker)
     EXPECT_EQ(result.load(), CollectionWorker::kEnded);
     EXPECT_FALSE(sink.Saw("Exit thread")); // never opened
     EXPECT_FALSE(control.StopRequested());
+}
+
+// Another program holds the write lock for 5 s: the pass waits for it, then
+// completes; the unit's block is cleared only after it was committed.
+TEST_F(Worker, BusyDatabaseDelaysThePassAndNothingIsClearedBeforeItsCommit)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    std::latch locked(1);
+    std::atomic<bool> clearedWhileLocked{true};
+    std::thread holder([&] {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open16(path.utf16(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        locked.count_down();
+        std::mutex m;
+        std::condition_variable never;
+        std::unique_lock lock(m);
+        never.wait_for(lock, 5s, [] { return false; });
+        clearedWhileLocked = !sim->LogOf("queue 2").isEmpty();
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    locked.wait();
+    Start();
+    const bool passed = WaitForPass(1) || WaitForPass(1);
+    holder.join();
+    ASSERT_TRUE(passed);
+    Stop();
+    EXPECT_FALSE(clearedWhileLocked.load());
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 1);
 }
 
 // Ten units on one pass: one disconnects in the middle of its block, one sends a
