@@ -83,6 +83,8 @@ CPipeServer::CPipeServer(const QString& name, int waitMs, platform::PipePeerChec
         return;
     }
     if (!m_pipe.WaitForClient(waitMs)) {
+        // Error is final: nobody is to reach this pipe any more.
+        m_pipe.Close();
         m_error = QStringLiteral("Error: connecting to pipe client failed");
         m_state = PipeError;
         return;

@@ -49,8 +49,19 @@ protected:
         ResetDataFolderForTests();
         ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
         ASSERT_TRUE(QDir().mkpath(dir.path() + "/prog"));
+        // A runtime folder of this test alone: the pipe of "Plant" is ours only,
+        // also when other tests of this program run at the same time.
+        const QString runtime = dir.path() + "/run";
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
-    void TearDown() override { dbtest::ClearTestFolders(); }
+    void TearDown() override
+    {
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        dbtest::ClearTestFolders();
+    }
 
     void Start(const QStringList& args, const QStringList& extraEnv = {})
     {
@@ -113,6 +124,7 @@ protected:
     QString DbLog() const { return ReadUtf16(GetDbFolder() + "/Plant.log"); }
 
     QTemporaryDir dir;
+    QByteArray savedRuntime;
     QProcess process;
     dbtest::RecordingSink sink;
     ServicePlant plant;

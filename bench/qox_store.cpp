@@ -1,0 +1,334 @@
+// QOX storing the queues of simulated units into SQLite with Transfer 0 (passes
+// back to back), in records per second, against storing the same records through
+// I_Db in one process and one transaction. Goal: within 2x at 100 units. Each unit
+// serves 30 records: static values, 800-line spectra and 1,024-sample waveforms.
+// The pass time is printed for 1, 10, 50 and 100 units (it should grow linearly).
+// QOX and the unit stand-ins are whole processes; the pass is timed by the status
+// pipe, from "Connected.." to the pass's end marker.
+#include "common/DataPaths.h"
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/SensorRec.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+#include "online/StatusPipe.h"
+#include "platform/Paths.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPerKind = 10; // records of each of the three kinds per unit
+
+class QuietSink : public IDbError
+{
+public:
+    void ShowError(const QString&) override {}
+    void SetLogFile(const QString&) override {}
+};
+
+void Put32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+QByteArray Record(const QString& name, int32_t count, const QByteArray& data, uint32_t second)
+{
+    QByteArray body(128 + 139, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        body[i] = char(name.at(i).unicode());
+    Put32(body, 128, 131);
+    Put32(body, 128 + 4 + 12, 0x2000000u + second * 10000000u);
+    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
+    Put32(body, 128 + 4 + IK23Meas::kInfoCount, uint32_t(count));
+    Put32(body, 128 + 135, uint32_t(data.size()));
+    body += data;
+    QByteArray size(4, '\0');
+    Put32(size, 0, uint32_t(body.size()));
+    return size + body;
+}
+
+QByteArray Address(int n)
+{
+    const unsigned pid = unsigned(getpid());
+    return QByteArray("127.") + QByteArray::number((pid >> 8) & 255) + '.' + QByteArray::number(pid & 255) + '.' +
+           QByteArray::number(n);
+}
+
+struct Run
+{
+    double passMs = -1;
+    int records = 0;
+};
+
+// One database with units stand-ins, QOX over it, one timed pass.
+Run StoreWithQox(int units)
+{
+    Run run;
+    QTemporaryDir home;
+    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
+    ResetDataFolderForTests();
+    QDir().mkpath(GetDbFolder());
+    GetUserSettings().Transfer = 0;
+    GetUserSettings().Save();
+    const QString name = QStringLiteral("Store%1").arg(units);
+    const QString file = GetDbFolder() + "/" + name + ".wqd";
+    QuietSink sink;
+    RegisterOnlineUnits();
+    {
+        DB_SQLite maker(name, &sink);
+        if (!maker.CreateDbFile(file))
+            return run;
+        maker.CSqliteDb::Close();
+    }
+    QStringList names;
+    {
+        DB_SQLite db(name, &sink);
+        db.SetDbFilePath(file);
+        int code = 0;
+        if (!db.Open(code, false, nullptr) || !db.SaveTreeItem(new CBranch(&db, nullptr, 0)))
+            return run;
+        OnlineUnitList* list = db.GetOnlineUnits();
+        for (int u = 0; u < units; ++u) {
+            QString guid;
+            list->AddOrUpdate(guid, QString::fromLatin1(Address(u + 1)), 1, QString(), 1, QString(), QString());
+            auto* point = new CBranch(&db, db.TreeRoot.Get(), 3);
+            point->Name = QStringLiteral("Point %1").arg(u + 1);
+            point->SetOnlineInstrumentGuid(guid);
+            db.TreeRoot.Get()->AddChild(point);
+            point->SaveToDb();
+            for (int kind : {DCK_Wideband, DCK_Spec, DCK_Time}) {
+                CDataCell* cell = CreateDataCell(kind, &db, point);
+                point->AddChild(cell);
+                cell->SaveToDb();
+            }
+        }
+        list->Save();
+        std::vector<IOnlineUnit*> all;
+        db.CopyOnlineUnits(all);
+        QByteArray image;
+        auto* first = dynamic_cast<CK2316_Unit*>(all.at(0));
+        if (!first || !first->BuildCellConfig(image) || first->Items().size() != 3)
+            return run;
+        for (const K23Item& item : first->Items())
+            names << item.Meas->GetName();
+        db.SaveSettings();
+        db.CSqliteDb::Close();
+    }
+    // Every unit serves the same block.
+    QByteArray block;
+    const float v = 1.25f;
+    for (int i = 0; i < kPerKind; ++i) {
+        block += Record(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4), uint32_t(3 * i));
+        block += Record(names[1], 800, QByteArray(800 * 4, '\1'), uint32_t(3 * i + 1));
+        block += Record(names[2], 1024, QByteArray(1024 * 5, '\2'), uint32_t(3 * i + 2));
+    }
+    const QString queue = home.filePath("queue.bin");
+    {
+        QFile q(queue);
+        q.open(QIODevice::WriteOnly);
+        QByteArray n(4, '\0');
+        Put32(n, 0, uint32_t(block.size()));
+        q.write(n + block);
+    }
+    std::vector<std::unique_ptr<QProcess>> sims;
+    for (int u = 0; u < units; ++u) {
+        auto sim = std::make_unique<QProcess>();
+        sim->start(QStringLiteral(PVX_UNITSIM), {"--address", QString::fromLatin1(Address(u + 1)), "--queue", queue});
+        sim->waitForStarted();
+        while (!sim->canReadLine() && sim->waitForReadyRead(10000)) {
+        }
+        if (sim->readLine().trimmed() != "ready")
+            return run;
+        sims.push_back(std::move(sim));
+    }
+
+    QProcess qox;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.path());
+    env.remove("NOTIFY_SOCKET");
+    env.remove("PVX_SUPERVISOR_STATUS");
+    qox.setProcessEnvironment(env);
+    qox.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    CPipeClient desktop("\\\\.\\pipe\\" + name);
+    desktop.SetReadTimeout(120000);
+    QElapsedTimer timer;
+    QString text;
+    if (desktop.Connect()) {
+        while (desktop.ReadMessage(text)) {
+            if (text == "Connected..")
+                timer.start();
+            if (text == kPipeEndMarker && timer.isValid()) {
+                run.passMs = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+        }
+    }
+    ::kill(pid_t(qox.processId()), SIGTERM);
+    qox.waitForFinished(30000);
+    for (auto& sim : sims) {
+        sim->closeWriteChannel();
+        sim->waitForFinished(5000);
+    }
+    // Counted in the file: a pass that stored less is not a faster one.
+    {
+        DB_SQLite db(name, &sink);
+        db.SetDbFilePath(file);
+        int code = 0;
+        if (db.Open(code, false, nullptr)) {
+            for (I_DB_TreeItem* point : db.TreeRoot.Get()->GetChildren()) {
+                for (I_DB_TreeItem* item : point->GetChildren()) {
+                    auto* cell = dynamic_cast<CDataCell*>(item);
+                    if (!cell)
+                        continue;
+                    int count = 0;
+                    if (cell->GetKind() == DCK_Wideband) {
+                        StatValue* values = nullptr;
+                        if (db.ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
+                            run.records += count;
+                        delete[] values;
+                    } else if (db.CountDynRecords(cell, count)) {
+                        run.records += count;
+                    }
+                }
+            }
+        }
+    }
+    if (run.records != units * 3 * kPerKind)
+        std::printf("%d units: %d of %d records stored\n", units, run.records, units * 3 * kPerKind);
+    platform::SetCommonAppDataOverride(QString());
+    ResetDataFolderForTests();
+    return run;
+}
+
+// The same records straight through I_Db, one transaction.
+double StoreDirect(int units)
+{
+    QTemporaryDir dir;
+    QuietSink sink;
+    const QString file = dir.filePath("direct.wqd");
+    {
+        DB_SQLite maker("Direct", &sink);
+        maker.CreateDbFile(file);
+        maker.CSqliteDb::Close();
+    }
+    DB_SQLite db("Direct", &sink);
+    db.SetDbFilePath(file);
+    int code = 0;
+    db.Open(code, false, nullptr);
+    db.SaveTreeItem(new CBranch(&db, nullptr, 0));
+    std::vector<std::array<CDataCell*, 3>> cells;
+    for (int u = 0; u < units; ++u) {
+        std::array<CDataCell*, 3> c{};
+        int k = 0;
+        for (int kind : {DCK_Wideband, DCK_Spec, DCK_Time}) {
+            c[size_t(k)] = CreateDataCell(kind, &db, db.TreeRoot.Get());
+            db.TreeRoot.Get()->AddChild(c[size_t(k)]);
+            db.SaveCellRow(c[size_t(k++)]);
+        }
+        cells.push_back(c);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    db.BeginTransaction();
+    for (const auto& c : cells) {
+        std::vector<StatValue> statics;
+        for (int i = 0; i < kPerKind; ++i) {
+            FILETIME ft;
+            ft.dwHighDateTime = 0x01D9A000u;
+            ft.dwLowDateTime = 0x2000000u + uint32_t(3 * i) * 10000000u;
+            StatValue v;
+            v.Value = 1.25;
+            v.Mark = 7;
+            std::memcpy(&v.Time, &ft, 8);
+            statics.push_back(v);
+            int id = 0;
+            DynRecordHeader header;
+            header.Instrument = 7;
+            header.DataLength = 800;
+            std::vector<ValueItem> lines(800);
+            db.SaveSpectrumRecord(c[1], id, ft, header, lines.data());
+            header.DataLength = 1024;
+            std::vector<ValueItem> samples(1024);
+            db.SaveTimeRecord(c[2], id, ft, header, samples.data());
+        }
+        int n = int(statics.size());
+        db.AppendStatValues(c[0], statics.data(), n);
+    }
+    db.CommitTransaction();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+std::map<int, Run> g_qox;
+std::map<int, double> g_direct;
+
+void BM_QoxPass(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    for (auto _ : state) {
+        const Run run = StoreWithQox(units);
+        g_qox[units] = run;
+        if (run.passMs < 0) {
+            state.SkipWithError("the pass did not complete");
+            return;
+        }
+        state.SetIterationTime(run.passMs / 1000.0);
+    }
+    state.counters["records_per_s"] = g_qox[units].records / (g_qox[units].passMs / 1000.0);
+}
+
+void BM_DirectStore(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    for (auto _ : state) {
+        g_direct[units] = StoreDirect(units);
+        state.SetIterationTime(g_direct[units] / 1000.0);
+    }
+    state.counters["records_per_s"] = units * 3 * kPerKind / (g_direct[units] / 1000.0);
+}
+
+BENCHMARK(BM_QoxPass)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectStore)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [units, run] : g_qox)
+        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit)\n", units, run.passMs, run.passMs / units);
+    if (g_qox.count(100) && g_direct.count(100) && g_direct[100] > 0) {
+        const double qox = g_qox[100].records / (g_qox[100].passMs / 1000.0);
+        const double direct = 100 * 3 * kPerKind / (g_direct[100] / 1000.0);
+        std::printf("100 units: QOX %.0f records/s, direct I_Db %.0f records/s, ratio %.2f (goal <= 2)\n", qox,
+                    direct, direct / qox);
+    }
+    return 0;
+}
