@@ -252,6 +252,8 @@ double StoreDirect(int units)
         }
         cells.push_back(c);
     }
+    // Packed as QOX packs them (CompressEnabled, on by default).
+    DynCompress = GetUserSettings().CompressEnabled != 0;
     QElapsedTimer timer;
     timer.start();
     db.BeginTransaction();
