@@ -1,6 +1,7 @@
 // CPU time of an idle QOX between passes over 30 s (a registered database without
 // units, the default transfer interval), against a bare process that waits on a
-// condition variable for the same time (this program, started with --idle).
+// condition variable for the same time (this program, started with --idle), both
+// counted after their start has settled.
 // Goal: within 2x (no polling). Both are whole processes; their CPU time is read
 // from /proc before they are stopped. Prints both and the ratio.
 #include "common/DataPaths.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kIdleSeconds = 30;
+constexpr int kSettleSeconds = 6;
 
 class QuietSink : public IDbError
 {
@@ -94,8 +96,13 @@ double IdleCpu(const QString& program, const QStringList& args, const QProcessEn
     process.start(program, args);
     if (!process.waitForStarted(10000))
         return -1;
+    // The start (settings, registry, opening the database, the pipe's wait for a
+    // desktop) is over after a few seconds; the window that counts comes after it.
+    std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+    const double before = CpuMs(process.processId());
     std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-    const double ms = process.state() == QProcess::Running ? CpuMs(process.processId()) : -1;
+    const double after = process.state() == QProcess::Running ? CpuMs(process.processId()) : -1;
+    const double ms = before >= 0 && after >= 0 ? after - before : -1;
     ::kill(pid_t(process.processId()), SIGTERM);
     if (!process.waitForFinished(15000))
         process.kill();
@@ -146,8 +153,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The bare process is the process start alone; a floor of one clock tick
-    // keeps the ratio finite.
+    // CPU time comes in clock ticks; a floor of one tick keeps the ratio finite.
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     std::printf("idle CPU over %d s: QOX %.1f ms, bare wait %.1f ms, ratio %.2f (goal <= 2, tick %.0f ms)\n",
                 kIdleSeconds, g_qox, g_bare, g_qox / std::max(g_bare, tick), tick);
