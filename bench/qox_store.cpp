@@ -83,6 +83,8 @@ struct Run
 {
     double passMs = -1;
     int records = 0;
+    double prepareMs = 0; // connecting, locks, clock and setup of the units
+    double saveMs = 0;    // fetching, storing and clearing their queues
 };
 
 // One database with units stand-ins, QOX over it, one timed pass.
@@ -218,6 +220,34 @@ Run StoreWithQox(int units)
             }
         }
     }
+    // Where the pass went: preparing newly connected units (locks, clock, setup)
+    // against fetching and storing their data, from the stamps of the database log.
+    {
+        QFile log(GetDbFolder() + "/" + name + ".log");
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = log.readAll().mid(2);
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+            auto stamp = [](const QString& line) {
+                // "yyyy/mm/dd-hh.mm.ss(mmm) - "
+                return line.mid(11, 2).toDouble() * 3600000 + line.mid(14, 2).toDouble() * 60000 +
+                       line.mid(17, 2).toDouble() * 1000 + line.mid(20, 3).toDouble();
+            };
+            double prepare = 0, save = 0, start = -1;
+            for (const QString& line : text.split("\r\n")) {
+                if (line.contains(" - Connecting unit '"))
+                    start = stamp(line);
+                else if (line.contains("' rq save data") && start >= 0) {
+                    prepare += stamp(line) - start;
+                    start = stamp(line);
+                } else if (line.contains("' data saved") && start >= 0) {
+                    save += stamp(line) - start;
+                    start = -1;
+                }
+            }
+            run.prepareMs = prepare;
+            run.saveMs = save;
+        }
+    }
     if (run.records != units * 3 * kPerKind)
         std::printf("%d units: %d of %d records stored\n", units, run.records, units * 3 * kPerKind);
     platform::SetCommonAppDataOverride(QString());
@@ -325,7 +355,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [units, run] : g_qox)
-        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit)\n", units, run.passMs, run.passMs / units);
+        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; preparing units %.0f ms, storing %.0f ms)\n",
+                    units, run.passMs, run.passMs / units, run.prepareMs, run.saveMs);
     if (g_qox.count(100) && g_direct.count(100) && g_direct[100] > 0) {
         const double qox = g_qox[100].records / (g_qox[100].passMs / 1000.0);
         const double direct = 100 * 3 * kPerKind / (g_direct[100] / 1000.0);
