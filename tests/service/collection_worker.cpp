@@ -325,6 +325,26 @@ TEST_F(Worker, StopBeforeTheDatabaseOpensEndsTheWorker)
     EXPECT_FALSE(control.StopRequested());
 }
 
+TEST_F(Worker, DisabledUnitIsReportedInEveryPassAndNeverConnected)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+    ASSERT_TRUE(opened);
+    std::vector<IOnlineUnit*> units;
+    opened->CopyOnlineUnits(units);
+    ASSERT_EQ(units.size(), 1u);
+    units[0]->SetEnabled(0);
+    Start(std::move(opened));
+    ASSERT_TRUE(WaitForPass(1));
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    const QString line = QString("Skip unit %1, is disabled in online project").arg(QString::fromLatin1(sim->Address()));
+    EXPECT_EQ(sink.texts.filter(line).size(), 2);
+    EXPECT_TRUE(sim->Log().isEmpty()); // not even a greeting
+    EXPECT_TRUE(Stored().empty());
+}
+
 // Another program holds the write lock for 5 s: the pass waits for it, then
 // completes; the unit's block is cleared only after it was committed.
 TEST_F(Worker, BusyDatabaseDelaysThePassAndNothingIsClearedBeforeItsCommit)
