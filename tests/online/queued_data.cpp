@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <cstring>
 #include <memory>
 
@@ -349,6 +350,37 @@ TEST_F(QueuedData, StaticLimitsMarkValuesAndOnlyRaiseTheCell)
                              .arg(db->Severities[1].Name)
                              .arg(warning)));
     EXPECT_EQ(wide->GetSeverityId(), warning);
+}
+
+// A phasor the unit could not measure (an infinite amplitude) is stored with the
+// no-value markers and judged against no limit: it must not raise the cell.
+TEST_F(QueuedData, UnmeasuredPhasorRaisesNothing)
+{
+    RegisterCellAlarmEvaluator();
+    ASSERT_TRUE(db->CreateDefaultSeverities());
+    const int ok = db->Severities[0].ID, danger = db->Severities[3].ID;
+    CDataCell* aps = cells[DCK_APS];
+    UnitDesc unit;
+    aps->GetUnit(unit, 0);
+    std::vector<std::unique_ptr<LimitsPack>> packs;
+    packs.push_back(Pack(QString(), unit, {1.0}, {ok, danger}, 0));
+    aps->SetLimitPacks(std::move(packs));
+    ASSERT_TRUE(aps->SaveToDb());
+    const int before = aps->GetSeverityId();
+    UnitSim* sim = nullptr;
+    auto live = Unit(sim, {});
+    live = Unit(sim, {Record(names[DCK_APS], 0, Floats({std::numeric_limits<float>::infinity(), 90.0f}), 0, 1) +
+                      Record(names[DCK_APS], 0, Floats({0.5f, 0.0f}), 0, 2)});
+    ASSERT_TRUE(sim->Ready());
+    ASSERT_TRUE(live->SaveQueuedData());
+    const auto values = Stats(DCK_APS);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].Value, DBL_MAX);
+    EXPECT_EQ(values[0].Value2, DBL_MAX);
+    EXPECT_EQ(values[0].AlarmId, 0);
+    EXPECT_EQ(values[1].AlarmId, ok);
+    EXPECT_NE(aps->GetSeverityId(), danger);
+    EXPECT_TRUE(aps->GetSeverityId() == ok || aps->GetSeverityId() == before);
 }
 
 // Spectra: the window comes from the definition, limits give the record's
