@@ -6,8 +6,8 @@
 #include "model/dbinterface/StatValue.h"
 #include "online/CollectorService.h"
 #include "online/K2316Unit.h"
-#include "service/CollectionWorker.h"
-#include "service/WorkerControl.h"
+#include "collector/CollectionWorker.h"
+#include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QThread>

@@ -7,7 +7,7 @@
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
-#include "service/CollectorHost.h"
+#include "collector/CollectorHost.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // QOX: collects the data of the online units of one database, "-DB:<name>".
 #include "platform/ServiceHost.h"
-#include "service/CollectorHost.h"
+#include "collector/CollectorHost.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "service/CollectorHost.h"
+#include "collector/CollectorHost.h"
 
 #include "calc/CellAlarmEvaluation.h"
 #include "common/DataPaths.h"
@@ -11,8 +11,8 @@
 #include "platform/FileCreate.h"
 #include "platform/ServiceHost.h"
 #include "platform/TcpLink.h"
-#include "service/CollectionWorker.h"
-#include "service/WorkerControl.h"
+#include "collector/CollectionWorker.h"
+#include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QDir>

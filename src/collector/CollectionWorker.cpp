@@ -1,4 +1,4 @@
-#include "service/CollectionWorker.h"
+#include "collector/CollectionWorker.h"
 
 #include "common/DataPaths.h"
 #include "db/SqliteDb.h"
@@ -8,7 +8,7 @@
 #include "online/CollectorService.h"
 #include "online/K2316Unit.h"
 #include "online/StatusPipe.h"
-#include "service/WorkerControl.h"
+#include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QCryptographicHash>

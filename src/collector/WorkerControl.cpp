@@ -1,4 +1,4 @@
-#include "service/WorkerControl.h"
+#include "collector/WorkerControl.h"
 
 void WorkerControl::RequestStop()
 {
