@@ -1,6 +1,7 @@
 #include "db/DbSqlite.h"
 
 #include "db/DbSchema.h"
+#include "db/TreeRowValues.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/ModifiedStamps.h"
@@ -64,122 +65,15 @@ std::int32_t NewRowId(const CSqliteDb& db)
     return id > 0 && id <= INT32_MAX ? static_cast<std::int32_t>(id) : -1;
 }
 
-// Values of a branch row; the records live as long as the object.
-struct BranchValues
+// The bindings in the column order of the cell INSERT and UPDATE below.
+std::vector<SqlBind> CellBindings(const CellValues& v)
 {
-    explicit BranchValues(const CBranch& branch, const DbTimestamp& now)
-        : Name(branch.Name),
-          Parent(branch.Parent ? branch.Parent->ID : 0),
-          SortId(branch.Parent ? branch.SortId : 0),
-          Type(branch.Type),
-          IcoId(branch.IcoId),
-          Stopped(branch.Running ? 0 : 1),
-          Speed_Hz(branch.Speed_Hz),
-          Speed_Factor(branch.Speed_Factor),
-          Tacho_Factor(branch.Tacho_Factor),
-          Bands(branch.CloneBands()),
-          IgnrInhBands(branch.GetIgnoredInheritedBands()),
-          Modified(now)
-    {
-        if (!Bands)
-            Bands = std::make_unique<BandsXml>();
-        if (!branch.Groups)
-            m_emptyGroups = std::make_unique<GroupsXml>();
-        if (!branch.Params)
-            m_emptyParams = std::make_unique<XmlTreeParams>();
-        Groups = branch.Groups ? branch.Groups.get() : m_emptyGroups.get();
-        Params = branch.Params ? branch.Params.get() : m_emptyParams.get();
-    }
-
-    QString Name;
-    std::int32_t Parent;
-    std::int32_t SortId;
-    std::int32_t Type;
-    std::int32_t IcoId;
-    std::int32_t Stopped;
-    double Speed_Hz;
-    double Speed_Factor;
-    double Tacho_Factor;
-    std::unique_ptr<BandsXml> Bands;
-    QString IgnrInhBands;
-    const GroupsXml* Groups = nullptr;
-    const XmlTreeParams* Params = nullptr;
-    DbTimestamp Modified;
-
-private:
-    std::unique_ptr<GroupsXml> m_emptyGroups;
-    std::unique_ptr<XmlTreeParams> m_emptyParams;
-};
-
-// Values of a cell row, in the column order of the INSERT and UPDATE below.
-struct CellValues
-{
-    CellValues(const CDataCell& cell, bool insert, const DbTimestamp& now)
-        : Name(cell.Name),
-          Parent(cell.Parent ? cell.Parent->ID : 0),
-          DataType(cell.GetKind()),
-          SortId(cell.SortId),
-          SubType(cell.SubType),
-          DbFlags(insert ? 0 : cell.DbFlags),
-          LastMeasured(SystemTimeToTimestamp(cell.LastMeasured)),
-          IntervalType(cell.IntervalType),
-          Interval(cell.Interval),
-          ToRoute(cell.ToRoute),
-          RouteEntry(cell.RouteEntry),
-          MaxSeverityId(cell.GetSeverityId()),
-          UserLabels(cell.CloneLabels()),
-          Bands(cell.CloneBands()),
-          Limits(std::make_unique<LimPackVect>()),
-          IgnrInhBands(cell.GetIgnoredInheritedBands()),
-          Modified(now)
-    {
-        CellMeasDef def;
-        def.kind = DataType;
-        cell.GetMeasConditions(def);
-        def.WriteTo(MeasConditions.data());
-        if (!UserLabels)
-            UserLabels = std::make_unique<Labels>();
-        if (!Bands)
-            Bands = std::make_unique<BandsXml>();
-        if (cell.Limits)
-            cell.Limits->CopyTo(Limits.get());
-        if (!cell.Params)
-            m_emptyParams = std::make_unique<XmlCellParams>();
-        Params = cell.Params ? cell.Params.get() : m_emptyParams.get();
-    }
-
-    std::vector<SqlBind> Bindings() const
-    {
-        return {Name,      Parent,   DataType,     SortId,   SubType,
-                SqlBind::Blob(MeasConditions.data(), kMeasConditionsSize),
-                DbFlags,   LastMeasured, IntervalType, Interval, ToRoute,
-                RouteEntry, MaxSeverityId, *UserLabels, *Bands, *Limits,
-                IgnrInhBands, *Params,   Modified};
-    }
-
-    QString Name;
-    std::int32_t Parent;
-    std::int32_t DataType;
-    std::int32_t SortId;
-    std::int32_t SubType;
-    MeasConditionsBlock MeasConditions{};
-    std::int32_t DbFlags;
-    DbTimestamp LastMeasured;
-    std::int32_t IntervalType;
-    std::int32_t Interval;
-    std::int32_t ToRoute;
-    std::int32_t RouteEntry;
-    std::int32_t MaxSeverityId;
-    std::unique_ptr<Labels> UserLabels;
-    std::unique_ptr<BandsXml> Bands;
-    std::unique_ptr<LimPackVect> Limits;
-    QString IgnrInhBands;
-    const XmlCellParams* Params = nullptr;
-    DbTimestamp Modified;
-
-private:
-    std::unique_ptr<XmlCellParams> m_emptyParams;
-};
+    return {v.Name,      v.Parent,   v.DataType,     v.SortId,   v.SubType,
+            SqlBind::Blob(v.MeasConditions.data(), kMeasConditionsSize),
+            v.DbFlags,   v.LastMeasured, v.IntervalType, v.Interval, v.ToRoute,
+            v.RouteEntry, v.MaxSeverityId, *v.UserLabels, *v.Bands, *v.Limits,
+            v.IgnrInhBands, *v.Params,   v.Modified};
+}
 
 // Reads every row of a tree table into a new array (null when the table is empty).
 template <typename Rec>
@@ -371,7 +265,7 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
                                            "WHERE ID = ?;")
                                 .arg(kCellTable);
         const std::int32_t id = cell->ID;
-        std::vector<SqlBind> bindings = v.Bindings();
+        std::vector<SqlBind> bindings = CellBindings(v);
         bindings.push_back(SqlBind(id));
         if (!ExecuteBound(sql, bindings)) {
             ReportError(QStringLiteral("Error while saving data cell!"), -1);
@@ -383,7 +277,7 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
                                            "MaxSeverityId, Labels, Bands, Limits, IgnrInhBands, XmlParams, Modified) "
                                            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
                                 .arg(kCellTable);
-        if (!ExecuteBound(sql, v.Bindings())) {
+        if (!ExecuteBound(sql, CellBindings(v))) {
             ReportError(QStringLiteral("Failed to insert cell!"), -1);
             return false;
         }

@@ -96,6 +96,91 @@ public:
     bool SaveOnlineUnit(int& id, const QString& params) override;
     bool DeleteOnlineUnit(int id) override;
 
+    // Tree and cell rows (DbServerTree.cpp). New ids are the connection's own last
+    // insert. A refused or failed insert leaves the item with the caller.
+    bool ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
+    bool ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
+    bool ReadCell(CDataCell* cell) override;
+    bool RereadTreeItem(CBranch* branch) override;
+    bool GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified) override;
+    bool SaveTreeItem(CBranch* branch) override;
+    bool SaveCellRow(CDataCell* cell) override;
+    bool SaveGraphView(CDataCell* cell) override;
+    // True only when the item's own row is gone; the item is destroyed then.
+    bool DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to) override;
+    // On success the cell is unlinked from its parent but not destroyed.
+    bool DeleteCellRows(CDataCell* cell) override;
+    bool DeleteCell(CDataCell* cell) override;
+    bool SaveDynRecordLabels(CDataCell* cell, int recordId, const Labels& labels) override;
+    bool ReadDynRecordLabels(CDataCell* cell, int recordId, Labels& labels) override;
+    bool DynRecordExists(CDataCell* cell, int recordId) override;
+
+    // Dynamic records and static value blocks (DbServerDyn.cpp). Data reads copy
+    // only the bytes the row holds; a record beyond the shared buffer is refused.
+    bool GetCellModified(CDataCell* cell, SYSTEMTIME& modified) override;
+    bool SetCellModified(CDataCell* cell, const SYSTEMTIME& modified) override;
+    bool ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, DynRecordHeader& header,
+                       unsigned char*& data, int& dataLength, int& form) override;
+    bool SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
+                       const unsigned char* blob, int blobLength, int form) override;
+    bool UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRecordHeader& header,
+                               const FILETIME* time) override;
+    bool CountDynRecords(CDataCell* cell, int& count) override;
+    // False when a batch failed: the batches are then taken back.
+    bool DeleteDynRecordsByIds(CDataCell* cell, const int* recordIds, int count, I_InfoWnd* progress,
+                               double from, double to) override;
+    bool GetDynTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;
+    bool ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, int& count, I_InfoWnd* progress, double from,
+                        double to) override;
+    bool ResetDynSeverities(CDataCell* cell) override;
+    bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count) override;
+    bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data) override;
+    bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override;
+    bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override;
+    bool GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;
+
+    // Notes and marks (DbServerNotes.cpp). Texts are bound parameters; a save
+    // reports no new id.
+    bool ReadCellNotes(CDataCell* cell, std::vector<NoteRec>& notes) override;
+    bool ReadTreeNotes(I_DB_TreeItem* item, std::vector<NoteRec>& notes) override;
+    bool DeleteCellNotes(CDataCell* cell, const int* noteId) override;
+    bool DeleteTreeNotes(I_DB_TreeItem* item, const int* noteId) override;
+    bool SaveCellNote(CDataCell* cell, int noteId, const DbTimestamp& time, const QString& text) override;
+    bool SaveTreeNote(I_DB_TreeItem* item, int noteId, const DbTimestamp& time, const DbTimestamp& confirmTime,
+                      const QString& text, int type, bool confirm) override;
+    bool ReadGraphMarks(CDataCell* cell, int dataId, std::vector<GraphMarkRec>& marks) override;
+    bool ReadTreeMarks(I_DB_TreeItem* item, std::vector<TreeMarkRec>& marks) override;
+    bool DeleteTreeMarks(I_DB_TreeItem* item, const int* markId) override;
+    bool SaveTreeMark(I_DB_TreeItem* item, const TreeMarkRec& mark) override;
+
+    // Old limit groups and levels (DbServerLimits.cpp). Level reads borrow the
+    // process-wide shared buffer.
+    bool ReadCellLimitGroups(int cellId, int kind, std::vector<LimitGroupRec>& groups) override;
+    bool ReadAllLimitGroups(std::vector<LimitGroupRec>& groups) override;
+    bool SaveLimitGroup(LimitGroupRec& group) override;
+    bool DeleteAllLimitGroups() override;
+    bool DeleteLimitGroup(int id) override;
+    // False only when the groups cannot be read.
+    bool DeleteCellLimitGroups(I_DB_TreeItem* cell) override;
+    bool SaveLimitLevel(LimitLevelRec& level, int groupId) override;
+    bool ReadLimitLevelsWithSeverity(int groupId, std::vector<LimitLevelRec>& levels) override;
+    bool ReadLimitLevels(int groupId, std::vector<LimitLevelRec>& levels) override;
+    bool DeleteAllLimitLevels() override;
+    bool DeleteLimitLevel(int id) override;
+
+    // Recordings of record cells and the move into the shared cell tables
+    // (DbServerRecords.cpp).
+    bool ListRecordRows(CDataCell* cell, RecordRow*& rows, int& count) override;
+    bool StoreRecord(CDataCell* cell, RecordRow& row, const QString& folder) override;
+    bool DeleteRecordRow(CDataCell* cell, const std::vector<RecordRow>& rows, I_InfoWnd* progress, double from,
+                         double to) override;
+    bool ReadRecordParts(CDataCell* cell, const RecordRow& row, const QString& folder) override;
+    void ConvertToRouteFormat() override;
+    // Every cell's rows are copied first; the old tables go and Route_Format
+    // becomes 1 only when all copies are in. A failed copy takes the copies back
+    // and is reported: the database stays as it was. True in the route format.
+    bool ConvertToRouteFormat(I_InfoWnd* progress, double from, double to);
+
     // The SQL type of a column type code; empty for an unknown code.
     virtual QString GetSqlTypeName(int typeCode) const;
     // The table name as the statements use it.
@@ -137,9 +222,29 @@ protected:
     // cannot interfere, as they could with MAX(ID)).
     virtual bool ReadLastInsertId(int& id);
 
+    // The Interval column as the cell statements name it, and the column the cell
+    // count counts (MySQL reserves the word).
+    virtual QString IntervalColumn() const;
+    virtual QString CellCountColumn() const;
+    // " WHERE CellId = <id>" in route format, else empty (the cell's own table).
+    QString CellCondition(CDataCell* cell) const;
+
 private:
     bool m_inTransaction = false;
     bool m_transactionFailed = false;
+    template <typename Rec>
+    bool ReadAllRows(const QString& table, const QString& countColumn, const QString& select,
+                     std::vector<ColumnBinding> (*columns)(Rec&, bool), Rec*& rows, int& count, I_InfoWnd* progress,
+                     double from, double to);
+    bool CountDynRecordRow(CDataCell* cell, int recordId, int& rows);
+    template <typename Row, typename Out, typename Make>
+    bool ReadOwnedRows(const QString& countSql, const QString& rowSql, std::vector<ColumnBinding> (*columns)(Row&),
+                       std::vector<Out>& out, Make make);
+    bool DeleteOwnedRows(const QString& table, const char* ownerColumn, int ownerId, const int* rowId);
+    bool ReadGroupRows(const QString& condition, std::vector<LimitGroupRec>& groups);
+    bool ReadLevelRows(int groupId, const QString& select, std::vector<LimitLevelRec>& levels);
+    bool ReadTimeRange(const QString& table, CDataCell* cell, const QString& firstColumn, const QString& lastColumn,
+                       TimeValue& first, TimeValue& last);
 };
 
 // MS SQL Server 2012 and 2014.
@@ -182,6 +287,8 @@ protected:
     QString ServerPart() const override;
     QString XmlInfoSelect() const override;
     QString BlobLengthFunction() const override { return QStringLiteral("LENGTH"); }
+    QString IntervalColumn() const override;
+    QString CellCountColumn() const override;
     bool ReadLastInsertId(int& id) override;
 };
 
