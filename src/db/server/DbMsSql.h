@@ -287,6 +287,8 @@ protected:
     QString ServerPart() const override;
     QString XmlInfoSelect() const override;
     QString BlobLengthFunction() const override { return QStringLiteral("LENGTH"); }
+    // A NULL would make a TIMESTAMP column take the current time.
+    QString ZeroTimestampText() const override { return QStringLiteral("0000-00-00 00:00:00"); }
     QString IntervalColumn() const override;
     QString CellCountColumn() const override;
     bool ReadLastInsertId(int& id) override;

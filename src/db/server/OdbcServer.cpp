@@ -422,6 +422,7 @@ bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBi
     };
     std::vector<Bound> bound(kMaxParams + 1);
     std::vector<SQLLEN> indicators(kMaxParams + 1, SQL_LEN_DATA_AT_EXEC(0));
+    std::vector<bool> zeroStamp(kMaxParams + 1, false);
     for (int k = 1; k <= kMaxParams && k <= int(params.size()); ++k) {
         const ParamBinding& p = params[std::size_t(k - 1)];
         if (!p.value)
@@ -466,6 +467,22 @@ bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBi
             // The 2008 form keeps milliseconds (3 fractional digits).
             columnSize = server2008 ? 23 : 19;
             digits = server2008 ? 3 : 0;
+            // "Never" (all zero) is no valid date for the drivers: it goes as the
+            // server's own zero date text, or as NULL.
+            if (IsZeroTimestamp(p.value)) {
+                zeroStamp[std::size_t(k)] = true;
+                if (ZeroTimestampText().isEmpty()) {
+                    indicators[std::size_t(k)] = SQL_NULL_DATA;
+                } else {
+                    b.text = ToSqlText(ZeroTimestampText());
+                    b.data = b.text.data();
+                    b.length = SQLLEN(b.text.size() * sizeof(char16_t));
+                    cType = SQL_C_WCHAR;
+                    sqlType = SQL_WVARCHAR;
+                    columnSize = b.text.size();
+                    digits = 0;
+                }
+            }
             break;
         default:
             m_sink ? m_sink->ReportError(QStringLiteral("DBase : Put Data - Unsupported data type SQL_C_... %d"),
@@ -475,13 +492,16 @@ bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBi
         }
         // Texts and blobs are streamed at execution time in one piece each; fixed-size
         // values are bound in place (MySQL servers take long data only for those two).
-        const bool streamed = p.type == BindType::Text || p.type == BindType::Structure || p.type == BindType::Binary;
+        const bool zeroText = zeroStamp[std::size_t(k)] && !ZeroTimestampText().isEmpty();
+        const bool streamed = p.type == BindType::Text || p.type == BindType::Structure || p.type == BindType::Binary
+                              || zeroText;
         SQLPOINTER pointer = reinterpret_cast<SQLPOINTER>(std::intptr_t(k));
         SQLLEN bufferLength = 0;
         if (!streamed) {
             pointer = const_cast<void*>(p.value);
             bufferLength = p.size;
-            indicators[std::size_t(k)] = p.size;
+            if (!zeroStamp[std::size_t(k)])
+                indicators[std::size_t(k)] = p.size;
         }
         const SQLRETURN rc = SQLBindParameter(Stmt(scope.handle), SQLUSMALLINT(k), SQL_PARAM_INPUT, cType, sqlType,
                                               columnSize, digits, pointer, bufferLength, &indicators[std::size_t(k)]);
@@ -544,6 +564,14 @@ bool ODBC_Server::CheckBlobTarget(const QString& table, const QString& column, c
 }
 
 QString ODBC_Server::BlobLengthFunction() const { return QStringLiteral("DATALENGTH"); }
+
+QString ODBC_Server::ZeroTimestampText() const { return QString(); }
+
+bool ODBC_Server::IsZeroTimestamp(const void* value)
+{
+    static const unsigned char zero[16] = {};
+    return std::memcmp(value, zero, sizeof zero) == 0;
+}
 
 bool ODBC_Server::ReadBlobToFile(const QString& table, const QString& column, const QString& condition,
                                  const QString& filePath)

@@ -74,12 +74,12 @@ public:
     bool EndTransaction(bool commit);
 
     // Rows read: 0 or 1; 0 also on failure. Targets are left alone without a row.
-    int SelectRow(const QString& sql, const std::vector<ColumnBinding>& columns);
+    virtual int SelectRow(const QString& sql, const std::vector<ColumnBinding>& columns);
     int SelectAll(const QString& sql, int rowLimit, I_InfoWnd* progress, const QString& progressText,
                   const std::vector<ColumnBinding>& columns, double from, double to);
     // rowCount: the row limit on entry, the rows read on success. stride 0: targets
     // advance by their size; otherwise by the stride (bindings into an array of rows).
-    bool SelectWithProgress(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
+    virtual bool SelectWithProgress(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
                             const QString& progressText, const std::vector<ColumnBinding>& columns, double from,
                             double to);
 
@@ -104,6 +104,10 @@ protected:
 
     // The function that gives a blob's length in bytes in this server's SQL.
     virtual QString BlobLengthFunction() const;
+    // How an all-zero timestamp parameter is sent: as this text, or as NULL when
+    // the text is empty.
+    virtual QString ZeroTimestampText() const;
+    static bool IsZeroTimestamp(const void* value);
 
     IDbError* m_sink = nullptr;
 
