@@ -181,6 +181,47 @@ public:
     // and is reported: the database stays as it was. True in the route format.
     bool ConvertToRouteFormat(I_InfoWnd* progress, double from, double to);
 
+    // Sub types, routes, cell states, old band rows, severities and page
+    // templates (DbServerCatalogues.cpp). Every value is a bound parameter; the
+    // readers fill I_Db's lists.
+    bool ReadSubTypes() override;
+    bool DeleteSubTypeRow(int id) override;
+    bool SaveSubTypeRow(int& id, const QString& name, MeasConditionsBlock data) override;
+    // A stored cell count beyond the stored list reads as the ids the list holds.
+    bool ReadRoutes(RouteRow*& rows, unsigned& count) override;
+    bool DeleteRouteRow(CRoute* route) override;
+    bool SaveRouteRow(RouteRow& row) override;
+    bool ReadCellStates() override;
+    bool ReadCellState(int id) override;
+    bool SaveCellState(I_DB_TreeItem* cell, int& id, const QString& name, double valMin, double valMax) override;
+    bool DeleteCellState(int id) override;
+    // True only when every state of the cell was deleted.
+    bool DeleteCellStates(I_DB_TreeItem* cell) override;
+    // False when the rows cannot be counted or read.
+    bool ReadCellBands(int itemId, int isBranch, std::vector<CellBandRec>& bands) override;
+    bool DeleteCellBands(I_DB_TreeItem* item) override;
+    bool ReadSeverities() override;
+    // Every entry is tried; false when any write failed.
+    bool SaveSeverities(std::vector<SeverityRec>& severities) override;
+    bool DeleteSeverityRow(int id) override;
+    bool ReadTabTemplates() override;
+    bool SaveTabTemplateRow(Protocol* tabTemplate) override;
+    bool DeleteTabTemplateRow(Protocol* tabTemplate) override;
+
+    // Sensors and bearings (DbServerSensors.cpp). Bearing coefficients are bound
+    // doubles.
+    bool ReadSensors() override;
+    bool SaveSensorRow(SensorRec& sensor) override;
+    bool DeleteSensorRow(int id) override;
+    bool ReadBearings() override;
+    bool SaveBearing(BearingRec& bearing) override;
+    bool DeleteBearing(const int* id) override;
+    bool ReadTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings) override;
+    bool SaveTreeBearings(CBranch* branch, std::vector<BearingRec>& bearings) override;
+    bool DeleteTreeBearing(CBranch* branch, const int* id) override;
+    bool ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
+    bool SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
+
     // The SQL type of a column type code; empty for an unknown code.
     virtual QString GetSqlTypeName(int typeCode) const;
     // The table name as the statements use it.
@@ -237,6 +278,11 @@ private:
                      std::vector<ColumnBinding> (*columns)(Rec&, bool), Rec*& rows, int& count, I_InfoWnd* progress,
                      double from, double to);
     bool CountDynRecordRow(CDataCell* cell, int recordId, int& rows);
+    // Count, then the rows into a vector of records; counted gets the count.
+    template <typename Row>
+    bool ReadRowArray(const QString& countSql, const QString& rowSql, std::vector<ColumnBinding> (*columns)(Row&),
+                      std::vector<Row>& rows, int* counted = nullptr);
+    bool DeleteRowIfPresent(const QString& table, int id);
     template <typename Row, typename Out, typename Make>
     bool ReadOwnedRows(const QString& countSql, const QString& rowSql, std::vector<ColumnBinding> (*columns)(Row&),
                        std::vector<Out>& out, Make make);
