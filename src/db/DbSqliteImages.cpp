@@ -1,9 +1,9 @@
 #include "db/DbSqlite.h"
 
+#include "db/ImageCodec.h"
 #include "model/dbinterface/Image.h"
 #include "common/SharedBuffer.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
@@ -14,27 +14,6 @@
 namespace {
 
 const QString kImageTable = QStringLiteral("Tbl_Images");
-
-// PNG file bytes of the picture; empty when there is none or it cannot be encoded.
-QByteArray EncodePng(const QImage* picture)
-{
-    QByteArray png;
-    if (!picture || picture->isNull())
-        return png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, "PNG"))
-        png.clear();
-    return png;
-}
-
-// Null when the bytes hold no picture the image readers know.
-QImage* DecodePicture(const void* bytes, int length)
-{
-    auto picture = std::make_unique<QImage>();
-    if (!picture->loadFromData(static_cast<const uchar*>(bytes), length))
-        return nullptr;
-    return picture.release();
-}
 
 std::int32_t NewRowId(const CSqliteDb& db)
 {

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 // What the server database dialog collects (new database or an existing one).
 struct ServerDbDialogValues
 {
@@ -222,6 +226,21 @@ public:
     bool ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
     bool SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
 
+    // The picture library (DbServerImages.cpp): PNG bytes in ImgData. A picture
+    // that does not encode is stored without bytes; a write reports its result.
+    bool DeleteImage(int id) override;
+    bool DeleteImagesOfType(int type) override;
+    bool SaveImage(tImage& image) override;
+    bool ReadImageData(int id, QImage*& picture) override;
+    bool ReadImage(int id, tImage& image) override;
+    bool ReadImages(std::vector<tImage*>& images) override;
+    bool ReadImagesOfType(std::vector<tImage*>& images, int type) override;
+    bool ReadFirstImageOfType(int type, QImage*& picture) override;
+    bool FindImageIdOfSubType(int type, int subType, int& id) override;
+    bool FindImageByNameAndSize(const tImage& image, int& id) override;
+    bool FindImageIdByName(const QString& name, int& id) override;
+    bool RetypeAllImages() override;
+
     // The SQL type of a column type code; empty for an unknown code.
     virtual QString GetSqlTypeName(int typeCode) const;
     // The table name as the statements use it.
@@ -267,6 +286,9 @@ protected:
     // count counts (MySQL reserves the word).
     virtual QString IntervalColumn() const;
     virtual QString CellCountColumn() const;
+    // Pictures pass through the process-wide shared buffer (else a buffer of
+    // their own length).
+    virtual bool UsesSharedImageBuffer() const;
     // " WHERE CellId = <id>" in route format, else empty (the cell's own table).
     QString CellCondition(CDataCell* cell) const;
 
@@ -283,6 +305,12 @@ private:
     bool ReadRowArray(const QString& countSql, const QString& rowSql, std::vector<ColumnBinding> (*columns)(Row&),
                       std::vector<Row>& rows, int* counted = nullptr);
     bool DeleteRowIfPresent(const QString& table, int id);
+    bool CountImages(const QString& where, int& count);
+    bool ReadImageIds(const QString& where, const QString& order, int maxCount, std::vector<std::int32_t>& ids);
+    // The picture's bytes after the other targets' columns; use sees them while they are held.
+    bool ReadImageBytes(int id, const QString& columns, std::vector<ColumnBinding> targets,
+                        const std::function<void(const void*, int)>& use);
+    bool ReadImageList(std::vector<tImage*>& images, const QString& where);
     template <typename Row, typename Out, typename Make>
     bool ReadOwnedRows(const QString& countSql, const QString& rowSql, std::vector<ColumnBinding> (*columns)(Row&),
                        std::vector<Out>& out, Make make);
@@ -337,6 +365,7 @@ protected:
     QString ZeroTimestampText() const override { return QStringLiteral("0000-00-00 00:00:00"); }
     QString IntervalColumn() const override;
     QString CellCountColumn() const override;
+    bool UsesSharedImageBuffer() const override;
     bool ReadLastInsertId(int& id) override;
 };
 

@@ -10,6 +10,7 @@
 #include "model/SensorRec.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/GraphMarkRec.h"
+#include "model/dbinterface/Image.h"
 #include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/LimitLevelRec.h"
 #include "model/dbinterface/NoteRec.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -1148,6 +1150,123 @@ TEST_F(SharedSuite, SensorsBearingsAndPlacements)
              return QStringList{B(none), B(saved), B(read), QString::number(bearings.size()), names.join(QLatin1Char('|')),
                                 B(updated), B(deleted)}
                  .join(QLatin1Char(' '));
+         }},
+    };
+    RunOnBoth(steps, 1);
+}
+
+QImage Picture(QRgb color, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    image.setPixel(0, 0, qRgba(1, 2, 3, 200));
+    return image;
+}
+
+TEST_F(SharedSuite, Images)
+{
+    const std::vector<Step> steps = {
+        {"reads of an empty library", "0 0 0 1",
+         [](PlantDb& p, Shared&) {
+             QImage* picture = nullptr;
+             std::vector<tImage*> images;
+             const bool data = p.db->ReadImageData(1, picture);
+             const bool all = p.db->ReadImages(images);
+             const bool first = p.db->ReadFirstImageOfType(2, picture);
+             return QStringList{B(data), B(all), B(first), B(picture == nullptr)}.join(QLatin1Char(' '));
+         }},
+        {"a PNG round trip keeps every pixel", "1 1 1 Pump 'a':2:3:note same",
+         [](PlantDb& p, Shared& r) {
+             tImage image;
+             image.Name = QStringLiteral("Pump 'a'");
+             image.Type = 2;
+             image.SubType = 3;
+             image.Note = QStringLiteral("note");
+             image.Picture = std::make_unique<QImage>(Picture(qRgb(200, 10, 10), 40, 30));
+             const bool saved = p.db->SaveImage(image);
+             r.ids["pump"] = image.ID;
+             tImage back;
+             const bool read = p.db->ReadImage(image.ID, back);
+             QImage* picture = nullptr;
+             const bool data = p.db->ReadImageData(image.ID, picture);
+             const bool same = back.Picture && picture
+                               && back.Picture->convertToFormat(QImage::Format_ARGB32) == *image.Picture
+                               && picture->convertToFormat(QImage::Format_ARGB32) == *image.Picture;
+             delete picture;
+             return QStringList{B(saved), B(read), B(data),
+                                QStringLiteral("%1:%2:%3:%4").arg(back.Name).arg(back.Type).arg(back.SubType).arg(back.Note),
+                                same ? "same" : "differs"}
+                 .join(QLatin1Char(' '));
+         }},
+        {"a picture that does not encode is stored but never read as one", "1 0 0",
+         [](PlantDb& p, Shared& r) {
+             tImage image;
+             image.Name = QStringLiteral("Empty");
+             image.Type = 2;
+             const bool saved = p.db->SaveImage(image);
+             r.ids["empty"] = image.ID;
+             tImage back;
+             QImage* picture = nullptr;
+             const bool read = p.db->ReadImage(image.ID, back);
+             const bool data = p.db->ReadImageData(image.ID, picture);
+             delete picture;
+             return QStringList{B(saved), B(read), B(data)}.join(QLatin1Char(' '));
+         }},
+        {"lists, first of a type, look-ups and retyping", "1 Icon|Icon|Pump 'a' 1 1 40 1 1 1 1 -1 0 1 1:0",
+         [](PlantDb& p, Shared& r) {
+             int lowIcon = 0;
+             for (int i = 0; i < 2; ++i) {
+                 tImage icon;
+                 icon.Name = QStringLiteral("Icon");
+                 icon.Type = 1;
+                 icon.SubType = 4;
+                 icon.Picture = std::make_unique<QImage>(Picture(qRgb(0, 0, 200 + i), 16, 16));
+                 p.db->SaveImage(icon);
+                 if (i == 0)
+                     lowIcon = icon.ID;
+             }
+             std::vector<tImage*> images;
+             const bool all = p.db->ReadImages(images);
+             QStringList names;
+             for (tImage* image : images)
+                 names << image->Name;
+             qDeleteAll(images);
+             images.clear();
+             p.db->ReadImagesOfType(images, 2);
+             const bool typeTwo = images.size() == 1 && images[0]->Name == QStringLiteral("Pump 'a'");
+             const int size = images.empty() ? 0 : images[0]->Picture->width();
+             tImage probe;
+             probe.Name = QStringLiteral("Pump 'a'");
+             probe.Type = 2;
+             probe.DataSize = images.empty() ? 0 : images[0]->DataSize;
+             qDeleteAll(images);
+             QImage* first = nullptr;
+             const bool firstOk = p.db->ReadFirstImageOfType(1, first);
+             delete first;
+             int found = 0, byName = 0, sub = 0, none = 0;
+             const bool bySize = p.db->FindImageByNameAndSize(probe, found) && found == r.ids["pump"];
+             const bool named = p.db->FindImageIdByName(QStringLiteral("Icon"), byName) && byName == lowIcon;
+             const bool subOk = p.db->FindImageIdOfSubType(1, 4, sub) && sub == lowIcon;
+             const bool noneOk = p.db->FindImageIdOfSubType(1, 3, none);
+             probe.DataSize += 1;
+             int other = 7;
+             const bool wrongSize = p.db->FindImageByNameAndSize(probe, other);
+             const bool retyped = p.db->RetypeAllImages();
+             tImage back;
+             p.db->ReadImage(r.ids["pump"], back);
+             return QStringList{B(all), names.join(QLatin1Char('|')), B(typeTwo), B(firstOk), QString::number(size),
+                                B(bySize), B(named), B(subOk), B(!noneOk), QString::number(other),
+                                B(wrongSize), B(retyped), QStringLiteral("%1:%2").arg(back.Type).arg(back.SubType)}
+                 .join(QLatin1Char(' '));
+         }},
+        {"deletes", "1 1 0",
+         [](PlantDb& p, Shared& r) {
+             const bool one = p.db->DeleteImage(r.ids["pump"]);
+             const bool type = p.db->DeleteImagesOfType(1);
+             std::vector<tImage*> images;
+             const bool any = p.db->ReadImages(images);
+             qDeleteAll(images);
+             return QStringList{B(one), B(type), B(any)}.join(QLatin1Char(' '));
          }},
     };
     RunOnBoth(steps, 1);
