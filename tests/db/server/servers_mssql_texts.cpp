@@ -5,7 +5,13 @@
 #include "db/server/DbMsSql.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DynRecordHeader.h"
+#include "model/dbinterface/CellBandRec.h"
 #include "model/dbinterface/GraphMarkRec.h"
+#include "model/dbinterface/Image.h"
+#include "model/dbinterface/Protocol.h"
+#include "model/dbinterface/Route.h"
+#include "model/dbinterface/RouteRow.h"
+#include "model/SensorRec.h"
 #include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/LimitLevelRec.h"
 #include "model/dbinterface/NoteRec.h"
@@ -18,6 +24,7 @@
 #include "model/DataCellFactory.h"
 #include "model/Labels.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -32,10 +39,11 @@ namespace {
 // Every statement is recorded; a row read answers with the next scripted
 // integer in its first integer column (1 when none is left), a row list with
 // no rows.
-class RecordingMsSql : public DB_MsSql_2008
+template <class Base>
+class Recording : public Base
 {
 public:
-    using DB_MsSql_2008::DB_MsSql_2008;
+    using Base::Base;
     bool Execute(const QString& sql) override
     {
         sent << sql;
@@ -70,6 +78,7 @@ public:
     QStringList sent;
     std::deque<int> answers;
 };
+using RecordingMsSql = Recording<DB_MsSql_2008>;
 
 class RecordingProgress : public I_InfoWnd
 {
@@ -106,6 +115,22 @@ TEST(MsSqlTexts, StatementsOfEveryFamily)
          {
              QStringLiteral("INSERT INTO [dbo].Tbl_Tree(Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, Stopped, IcoId, Bands, IgnrInhBands, Groups, XmlParams, Modified) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?); [14]"),
              QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Sensors WHERE TreeId = 1;"),
+             QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle FROM [dbo].Tbl_Tree_Sensors WHERE TreeId = 1"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Bearings WHERE TreeId = 1;"),
+             QStringLiteral("SELECT ID, TreeId, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver, Fixed  FROM [dbo].Tbl_Tree_Bearings WHERE TreeId = 1 ORDER BY Name ASC;"),
              QStringLiteral("UPDATE [dbo].Tbl_Tree SET Name = ?, Parent = ?, SortId = ?, Type = ?, IcoId = ?, Speed_Hz = ?, Speed_Factor = ?, Tacho_Factor = ?, Stopped = ?, Bands = ?, IgnrInhBands = ?, Groups = ?, XmlParams = ?, Modified = ? WHERE ID = 1; [14]"),
              QStringLiteral("SELECT COUNT(ID) FROM [dbo].Tbl_Tree;"),
              QStringLiteral("SELECT \t\t\t\t  ID, Name, Parent, SortId, Type, Speed_Hz, Speed_Factor, Tacho_Factor, Stopped, IcoId, \t\t\t\t  Labels, Bands, IgnrInhBands, Groups, XmlParams \t\t\t\t  FROM [dbo].Tbl_Tree ORDER BY ID, SortId, Parent ASC"),
@@ -158,9 +183,11 @@ TEST(MsSqlTexts, StatementsOfEveryFamily)
              QStringLiteral("DELETE FROM [dbo].Tbl_TreeNotes WHERE TreeId = 9;"),
              QStringLiteral("DELETE FROM [dbo].Tbl_Tree_Bearings WHERE TreeId = 9;"),
              QStringLiteral("DELETE FROM [dbo].Tbl_CellBands WHERE CellId = 9 AND IsBranch = 1;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_CellStates;"),
              QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_LimitGroups WHERE DataCellId = 5;"),
              QStringLiteral("DELETE FROM [dbo].Tbl_Cell_Stats WHERE CellId = 5;"),
              QStringLiteral("DELETE FROM [dbo].Tbl_Cell WHERE Id = 5;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_CellStates;"),
              QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_LimitGroups WHERE DataCellId = 5;"),
              QStringLiteral("DROP TABLE [dbo].Tbl_Cell_Stat_5;"),
              QStringLiteral("DELETE FROM [dbo].Tbl_Cell WHERE Id = 5;")}},
@@ -388,6 +415,183 @@ TEST(MsSqlTexts, StatementsOfEveryFamily)
              QStringLiteral("DELETE FROM Tbl_Records WHERE ID=15;"),
              QStringLiteral("DELETE FROM Tbl_Records WHERE ID=15;"),
              QStringLiteral("UPDATE Tbl_Info SET Route_Format=1")}},
+        {"sub types, routes, states, bands, severities, templates", 1,
+         [](RecordingMsSql& db, CBranch* root, CDataCell* cell) {
+             db.answers = {0};
+             db.ReadSubTypes();
+             int id = -1;
+             db.answers = {17};
+             db.SaveSubTypeRow(id, QStringLiteral("s"), MeasConditionsBlock{});
+             db.SaveSubTypeRow(id, QStringLiteral("s"), MeasConditionsBlock{});
+             db.DeleteSubTypeRow(id);
+             RouteRow route;
+             route.ID = -1;
+             route.CellCount = 1;
+             route.CellList = {5};
+             db.answers = {3};
+             db.SaveRouteRow(route);
+             db.SaveRouteRow(route);
+             RouteRow* routes = nullptr;
+             unsigned count = 0;
+             db.ReadRoutes(routes, count);
+             delete[] routes;
+             CRoute stored(&db, route);
+             db.DeleteRouteRow(&stored);
+             int state = 0;
+             db.answers = {4};
+             db.SaveCellState(cell, state, QStringLiteral("st"), 0, 1);
+             db.SaveCellState(cell, state, QStringLiteral("st"), 0, 1);
+             db.ReadCellState(state);
+             db.DeleteCellState(state);
+             std::vector<CellBandRec> bands;
+             db.answers = {0};
+             db.DeleteCellBands(root);
+             std::vector<SeverityRec> levels(1);
+             db.answers = {6};
+             db.SaveSeverities(levels);
+             db.SaveSeverities(levels);
+             db.answers = {0};
+             db.ReadSeverities();
+             db.DeleteSeverityRow(6);
+             Protocol tab;
+             db.answers = {8};
+             db.SaveTabTemplateRow(&tab);
+             db.SaveTabTemplateRow(&tab);
+             db.answers = {0};
+             db.ReadTabTemplates();
+             db.DeleteTabTemplateRow(&tab);
+         },
+         {
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_SubTypes"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_SubTypes(Name, Data) VALUES(?,?); [2]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_SubTypes SET Name = ?, Data = ? WHERE Id = 17; [2]"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_SubTypes WHERE Id = 17"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Routes(Name, Guid, CellCount, CellList) VALUES(?,?,?,?); [4]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_Routes SET Name = ?, Guid = ?, CellCount = ?, CellList = ? WHERE Id = 3; [4]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Routes;"),
+             QStringLiteral("SELECT ID, Name, Guid, CellCount, DATALENGTH(CellList) FROM [dbo].Tbl_Routes;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Routes WHERE ID = 3;"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_CellStates(CellId, Name, ValMin, ValMax) VALUES(?,?,?,?); [4]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_CellStates SET CellId = ?, Name = ?, ValMin = ?, ValMax = ? WHERE Id = 4; [4]"),
+             QStringLiteral("SELECT COUNT(Id) FROM [dbo].Tbl_CellStates WHERE Id = 4;"),
+             QStringLiteral("SELECT ID, CellId, Name, ValMin, ValMax FROM [dbo].Tbl_CellStates WHERE Id = 4;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_CellStates WHERE Id = 4"),
+             QStringLiteral("SELECT COUNT(ID) FROM [dbo].Tbl_CellBands WHERE CellId = 1 AND IsBranch = 1;"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Severity(Name, Color, Severity) VALUES(?,?,?); [3]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_Severity SET Name = ?, Color = ?, Severity = ? WHERE ID = 6; [3]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Severity;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Severity WHERE Id = ? [1]"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_TabTempl(Name, Params) VALUES(?,?); [2]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_TabTempl SET Name = ?, Params = ? WHERE Id = 8; [2]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_TabTempl;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_TabTempl WHERE Id = 8 ")}},
+        {"sensors, placements and bearings", 1,
+         [](RecordingMsSql& db, CBranch* root, CDataCell*) {
+             SensorRec sensor;
+             db.answers = {2};
+             db.SaveSensorRow(sensor);
+             db.SaveSensorRow(sensor);
+             db.answers = {0};
+             db.ReadSensors();
+             db.answers = {0};
+             db.DeleteSensorRow(2);
+             BearingRec bearing;
+             db.answers = {3};
+             db.SaveBearing(bearing);
+             db.SaveBearing(bearing);
+             db.answers = {0};
+             db.ReadBearings();
+             db.answers = {1};
+             db.DeleteBearing(&bearing.ID);
+             std::vector<BearingRec> fitted(1);
+             db.answers = {4};
+             db.SaveTreeBearings(root, fitted);
+             db.answers = {0};
+             db.ReadTreeBearings(root, fitted);
+             db.answers = {0};
+             db.DeleteTreeBearing(root, &fitted[0].ID);
+             TreeSensorSet set;
+             db.answers = {0, 11, 12, 13, 14, 15, 16};
+             db.SaveTreeSensors(root, set);
+         },
+         {
+             QStringLiteral("INSERT INTO [dbo].Tbl_Sensors(Name, Type, K, Q, Unit, Powering) VALUES(?,?,?,?,?,?); [6]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_Sensors SET Name = ?, Type = ?, K = ?, Q = ?, Unit = ?, Powering = ? WHERE Id = 2; [6]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Sensors;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Sensors WHERE Id = 2"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Sensors WHERE SensorId = 2;"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Bearings(Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver) VALUES(?,?,?,?,?,?,?,?,?,?); [10]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_Bearings SET Name = ?, NB = ?, BD = ?, PD = ?, CA = ?, FTF = ?, BSF = ?, BPFO = ?, BPFI = ?, Ver = ? WHERE Id = 3; [10]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Bearings;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Bearings WHERE Id = 3;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Bearings WHERE Id = 3"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Bearings(TreeId, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver, Fixed) VALUES(?,?,?,?,?,?,?,?,?,?,?,?); [12]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Bearings WHERE TreeId = 1;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Bearings WHERE Id = 4;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Tree_Sensors WHERE TreeId = 1;"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("INSERT INTO [dbo].Tbl_Tree_Sensors(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?); [11]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);")}},
+        {"the picture library", 1,
+         [](RecordingMsSql& db, CBranch*, CDataCell*) {
+             tImage image;
+             image.Name = QStringLiteral("p");
+             image.Picture = std::make_unique<QImage>(2, 2, QImage::Format_ARGB32);
+             image.Picture->fill(Qt::red);
+             db.answers = {9};
+             db.SaveImage(image);
+             db.SaveImage(image);
+             QImage* picture = nullptr;
+             db.answers = {1, 5};
+             db.ReadImageData(9, picture);
+             delete picture;
+             db.answers = {1, 0};
+             db.ReadImage(9, image);
+             std::vector<tImage*> images;
+             db.answers = {1};
+             db.ReadImagesOfType(images, 2);
+             int id = 0;
+             db.answers = {1};
+             db.FindImageIdOfSubType(1, 4, id);
+             db.answers = {1};
+             db.RetypeAllImages();
+             db.DeleteImage(9);
+             db.DeleteImagesOfType(2);
+         },
+         {
+             QStringLiteral("INSERT INTO [dbo].Tbl_Images(Name, Type, SubType, Note, ImgData) VALUES(?,?,?,?,?); [5]"),
+             QStringLiteral("SELECT CAST(@@IDENTITY AS INT);"),
+             QStringLiteral("UPDATE [dbo].Tbl_Images SET Name = ?, Type = ?, SubType = ?, Note = ?, ImgData = ? WHERE ID = 9; [5]"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Images;"),
+             QStringLiteral("SELECT DATALENGTH(ImgData) FROM [dbo].Tbl_Images WHERE ID = 9;"),
+             QStringLiteral("SELECT ImgData FROM [dbo].Tbl_Images WHERE ID = 9;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Images;"),
+             QStringLiteral("SELECT DATALENGTH(ImgData) FROM [dbo].Tbl_Images WHERE ID = 9;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Images;"),
+             QStringLiteral("SELECT ID FROM [dbo].Tbl_Images WHERE Type = 2 ORDER BY Name;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Images WHERE Type = 1 AND SubType = 4;"),
+             QStringLiteral("SELECT ID FROM [dbo].Tbl_Images WHERE Type = 1 AND SubType = 4 ORDER BY ID;"),
+             QStringLiteral("SELECT COUNT(*) FROM [dbo].Tbl_Images;"),
+             QStringLiteral("UPDATE [dbo].Tbl_Images SET Type = 1, SubType = 0;"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Images WHERE ID = 9"),
+             QStringLiteral("DELETE FROM [dbo].Tbl_Images WHERE Type = 2")}},
     };
     for (const Golden& row : rows) {
         SCOPED_TRACE(row.what);
@@ -403,6 +607,44 @@ TEST(MsSqlTexts, StatementsOfEveryFamily)
         EXPECT_EQ(db.sent, row.expected);
         db.FreeTree();
     }
+}
+
+// MySQL differs in the cell statements (Interval is a reserved word there) and in
+// the length function of the pictures.
+TEST(MySqlTexts, FormsThatDifferFromMsSql)
+{
+    Recording<DB_MySql> db(QStringLiteral("P"), nullptr);
+    db.Route_Format = 1;
+    auto* root = new CBranch(&db, nullptr, 0);
+    root->ID = 1;
+    db.TreeRoot.Reset(root);
+    CDataCell* cell = CreateDataCell(1, &db, root);
+    cell->ID = 5;
+    root->AddChild(cell);
+    CellItemRec* rows = nullptr;
+    int count = 0;
+    db.answers = {0};
+    db.ReadCells(rows, count, nullptr, 0, 100);
+    db.answers = {0};
+    db.ReadCell(cell); // the row read gives the cell id 0
+    db.SaveCellRow(cell);
+    QImage* picture = nullptr;
+    db.answers = {1, 0};
+    db.ReadImageData(3, picture);
+    EXPECT_EQ(db.sent,
+              (QStringList{
+                  QStringLiteral("SELECT COUNT(*) FROM Tbl_Cell;"),
+                  QStringLiteral("SELECT ID, Name, Parent, DataType, SortId, SubType, MeasConditions, Modified, DbFlags, "
+                                 "LastMeasured, IntervalType, Tbl_Cell.Interval, ToRoute, \t\t\t\t  RouteEntry, "
+                                 "MaxSeverityId, GraphView, Labels, Bands, Limits, IgnrInhBands, XmlParams FROM Tbl_Cell "
+                                 "WHERE ID = 5"),
+                  QStringLiteral("UPDATE Tbl_Cell SET Name = ?, Parent = ?, DataType = ?, SortId = ?, SubType = ?, "
+                                 "MeasConditions = ?, DbFlags = ?, LastMeasured = ?, IntervalType = ?, Tbl_Cell.Interval = ?, "
+                                 "ToRoute = ?, RouteEntry = ?, MaxSeverityId = ?, Labels = ?, Bands = ?, Limits = ?, "
+                                 "IgnrInhBands = ?, XmlParams = ?, Modified = ? WHERE ID = 0; [19]"),
+                  QStringLiteral("SELECT COUNT(*) FROM Tbl_Images;"),
+                  QStringLiteral("SELECT LENGTH(ImgData) FROM Tbl_Images WHERE ID = 3;")}));
+    db.FreeTree();
 }
 
 } // namespace
