@@ -6,12 +6,14 @@
 #include "model/dbinterface/LimitLevelRec.h"
 #include "model/dbinterface/NoteRec.h"
 #include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/StatBlockInfo.h"
 #include "model/dbinterface/StatValue.h"
 #include "common/TimeValue.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -249,6 +251,43 @@ TEST_F(ServerFaults, ServerRulesOfNotesAndLevels)
     EXPECT_TRUE(plant.db->DeleteCellLimitGroups(cell));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Tbl_LimitGroups;")), 0);
     EXPECT_EQ(plant.rawValue(QStringLiteral("SELECT AlertType FROM Tbl_LimitLevels;")), QStringLiteral("99"));
+}
+
+// A row whose Size claims more than its Data holds hands out only the stored bytes.
+TEST_F(ServerFaults, AStoredSizeBeyondTheDataCopiesOnlyTheStoredBytes)
+{
+    Make(1);
+    CDataCell* cell = plant.AddCell(7, QStringLiteral("Spectrum"));
+    ASSERT_TRUE(cell);
+    const unsigned char bytes[5] = {1, 2, 3, 4, 5};
+    DynRecordHeader h;
+    int id = 0;
+    ASSERT_TRUE(plant.db->SaveDynRecord(cell, id, TimeValueToFileTime(1000.0), h, bytes, 5, 0));
+    ASSERT_TRUE(plant.raw(QStringLiteral("UPDATE Tbl_Cell_Dyns SET Size = 1000000 WHERE ID = %1;").arg(id)));
+    FILETIME t;
+    unsigned char* data = nullptr;
+    int length = 0, form = 0;
+    ASSERT_TRUE(plant.db->ReadDynRecord(cell, id, t, h, data, length, form));
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(std::memcmp(data, bytes, 5), 0);
+    std::free(data);
+
+    CDataCell* values = plant.AddCell(1, QStringLiteral("Values"));
+    StatBlockInfo block;
+    block.Size = 5;
+    block.Count = 1;
+    ASSERT_TRUE(plant.db->StoreStatBlock(values, block, bytes));
+    ASSERT_TRUE(plant.raw(QStringLiteral("UPDATE Tbl_Cell_Stats SET Size = 900 WHERE CellId = %1;").arg(values->ID)));
+    StatBlockInfo* blocks = nullptr;
+    int count = 0;
+    ASSERT_TRUE(plant.db->ListStatBlocks(values, blocks, count));
+    ASSERT_EQ(count, 1);
+    StatBlockInfo read = blocks[0];
+    delete[] blocks;
+    ASSERT_TRUE(plant.db->ReadStatBlock(values, read, data));
+    EXPECT_EQ(read.Size, 5);
+    EXPECT_EQ(std::memcmp(data, bytes, 5), 0);
+    std::free(data);
 }
 
 } // namespace
