@@ -12,8 +12,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -317,6 +319,65 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
     std::vector<char*> targets(std::size_t(used), nullptr);
     for (int k = 0; k < used; ++k)
         targets[std::size_t(k)] = static_cast<char*>(columns[std::size_t(k)].target);
+
+    // Rows of fixed-size columns into an array of records: the columns are bound
+    // once and each fetch moves the binding on by one record, one driver call a
+    // row instead of one a column.
+    bool allFixed = stride != 0 && used > 0;
+    for (int k = 0; k < used && allFixed; ++k)
+        allFixed = !IsTextType(columns[std::size_t(k)].type);
+    if (allFixed) {
+        SQLHSTMT h = Stmt(scope.handle);
+        const int limit = rowCount;
+        SQLLEN offset = 0;
+        // The indicators move with the offset too: room for every row.
+        std::vector<char> indicators(std::size_t(std::max(limit, 1)) * std::size_t(stride)
+                                     + std::size_t(used) * sizeof(SQLLEN));
+        bool bound = SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_OFFSET_PTR, &offset, 0));
+        for (int k = 0; k < used && bound; ++k) {
+            const ColumnBinding& binding = columns[std::size_t(k)];
+            bound = SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(k + 1), ReadCType(binding), binding.target, binding.size,
+                                             reinterpret_cast<SQLLEN*>(indicators.data() + k * sizeof(SQLLEN))));
+        }
+        if (!bound) {
+            scope.Diagnostics();
+            SQLFreeStmt(h, SQL_UNBIND);
+            SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+            Report(QStringLiteral("DBase : error while getting data"));
+            return false;
+        }
+        if (progress)
+            progress->SetText(progressText);
+        int r = 0;
+        SQLRETURN fetched = SQL_SUCCESS;
+        while (r < limit) {
+            if (progress && r % 20 == 0)
+                progress->SetProgress(limit == 0 ? from : from + (to - from) * r / limit);
+            offset = SQLLEN(r) * stride;
+            fetched = SQLFetch(h);
+            if (fetched == SQL_NO_DATA || fetched == SQL_ERROR)
+                break;
+            for (int k = 0; k < used; ++k) {
+                SQLLEN indicator = 0;
+                std::memcpy(&indicator, indicators.data() + offset + k * sizeof(SQLLEN), sizeof indicator);
+                if (indicator == SQL_NULL_DATA) {
+                    const ColumnBinding& binding = columns[std::size_t(k)];
+                    std::memset(static_cast<char*>(binding.target) + offset, 0, std::size_t(binding.size));
+                }
+            }
+            ++r;
+        }
+        if (fetched == SQL_ERROR)
+            scope.Diagnostics();
+        SQLFreeStmt(h, SQL_UNBIND);
+        SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+        rowCount = r;
+        if (fetched == SQL_ERROR) {
+            Report(QStringLiteral("DBase : error getting data"));
+            return false;
+        }
+        return true;
+    }
 
     const int limit = rowCount;
     rc = SQLFetch(Stmt(scope.handle));
