@@ -265,9 +265,14 @@ bool DB_MsSql_2008::DeleteCellRows(CDataCell* cell)
         else if (cell->IsRecord())
             dataSql = WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), records, id);
     } else {
-        if (cell->IsStatic())
+        // The cell's own table may never have been made (its creation result is
+        // not looked at), and the cell must still be deletable.
+        const QString own = cell->IsStatic() ? QStringLiteral("Tbl_Cell_Stat_%1").arg(id)
+                                             : QStringLiteral("Tbl_Cell_Dyn_%1").arg(id);
+        const bool hasOwn = (cell->IsStatic() || cell->IsDynamic()) && HasTable(own, true);
+        if (cell->IsStatic() && hasOwn)
             dataSql = QStringLiteral("DROP TABLE %1;").arg(GetStatTableName(cell));
-        else if (cell->IsDynamic())
+        else if (cell->IsDynamic() && hasOwn)
             dataSql = QStringLiteral("DROP TABLE %1;").arg(GetDynTableName(cell));
         else if (cell->IsRecord() && cell->HasData())
             dataSql = WithId(QStringLiteral("DELETE FROM %1 WHERE CellId = %2;"), records, id);

@@ -88,7 +88,7 @@ public:
                        const std::vector<ColumnBinding>& columns);
 
     bool ReadTableNames();
-    bool HasTable(const QString& name, bool reload);
+    virtual bool HasTable(const QString& name, bool reload);
     bool ReadColumnNames(const QString& table, std::vector<QString>& names);
     const std::vector<QString>& GetTableNames() const { return m_tables; }
 

@@ -75,6 +75,8 @@ public:
         rowCount = 0;
         return true;
     }
+    // Every table asked for is there.
+    bool HasTable(const QString&, bool) override { return true; }
     QStringList sent;
     std::deque<int> answers;
 };

@@ -214,6 +214,24 @@ TEST_F(SharedSuite, TreeAndCells)
              const bool read = saved && p.db->ReadCell(cell);
              return B(read) + QStringLiteral(" %1 %2 %3").arg(cell->Name).arg(cell->Interval).arg(cell->IntervalType);
          }},
+        {"the change time of a cell", "1 1 2024-02-03 04:05:06.789",
+         [](PlantDb& p, Shared& r) {
+             SYSTEMTIME set = TimestampToSystemTime(DbTimestamp{2024, 2, 3, 4, 5, 6, 789000000u});
+             const bool written = p.db->SetCellModified(r.cells["static"], set);
+             SYSTEMTIME read{};
+             const bool ok = p.db->GetCellModified(r.cells["static"], read);
+             return B(written) + QLatin1Char(' ') + B(ok) + QLatin1Char(' ') + SysTime(read);
+         }},
+        {"a cell whose own table is gone can still be deleted", "1 1",
+         [](PlantDb& p, Shared&) {
+             CDataCell* cell = p.AddCell(1, QStringLiteral("Lost table"));
+             if (p.db->Route_Format != 1)
+                 p.raw(QStringLiteral("DROP TABLE Tbl_Cell_Stat_%1;").arg(cell->ID));
+             const int id = cell->ID;
+             const bool ok = p.db->DeleteCell(cell);
+             return B(ok) + QLatin1Char(' ')
+                    + B(p.rawValue(QStringLiteral("SELECT COUNT(*) FROM Tbl_Cell WHERE ID = %1;").arg(id)) == "0");
+         }},
         {"a new dynamic cell can count its records at once", "1 0",
          [](PlantDb& p, Shared& r) {
              int count = -1;
