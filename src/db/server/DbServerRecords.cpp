@@ -148,6 +148,12 @@ bool DB_MsSql_2008::ConvertToRouteFormat(I_InfoWnd* progress, double from, doubl
     };
     std::vector<Move> moves;
     const bool began = !IsInTransaction() && BeginTransaction();
+    // Copies that could not be taken back would be made a second time by the next try.
+    if (!began && !IsInTransaction()) {
+        ReportText(QStringLiteral("#The cell tables could not be moved into the shared tables; the database keeps its "
+                                  "own table for every cell."));
+        return false;
+    }
     bool ok = true;
     const std::size_t n = cells.size();
     for (std::size_t i = 0; i < n && ok; ++i) {
