@@ -21,6 +21,14 @@ QString TrimChars(const QString& text, const QString& chars)
 
 } // namespace
 
+std::uint32_t HashText(const QString& text)
+{
+    std::uint32_t h = 0x518A96B3u;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        h ^= std::uint32_t(text[i].unicode()) << (3 * (i % 9));
+    return h;
+}
+
 void ReplaceAllText(const QString& search, const QString& replacement, QString& text)
 {
     if (search.isEmpty())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // Small operations on UTF-16 texts shared by the model, the import code and
@@ -17,6 +18,12 @@
 // search does nothing. A replacement that contains the search text would never
 // end that way; it is then replaced in one left-to-right pass.
 void ReplaceAllText(const QString& search, const QString& replacement, QString& text);
+
+// A cheap 32-bit identity of a text: h = 0x518A96B3, then for each UTF-16 code
+// unit c at index i, h ^= c << (3 * (i mod 9)) in 32 bits (bits shifted out are
+// lost). Letter case counts. Databases are known to the instruments by the hash
+// of their name, so the rule must never change.
+std::uint32_t HashText(const QString& text);
 
 // Index of the last occurrence of search in text (overlaps counted); -1 when
 // there is none or search is empty.

@@ -5,6 +5,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
+#include "common/TextHelpers.h"
 #include "platform/Profile.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ int LoadDbRegistry()
             continue;
         db->LoadSettings();
         if (db->Exists())
-            registry.databases.push_back(db.release());
+            RegisterDb(db.release());
     }
     return static_cast<int>(registry.databases.size());
 }
@@ -194,9 +195,20 @@ void DeleteRegisteredDbs()
 
 void RegisterDb(I_Db* db)
 {
-    std::vector<I_Db*>& databases = State().databases;
-    if (db && std::find(databases.begin(), databases.end(), db) == databases.end())
-        databases.push_back(db);
+    Registry& registry = State();
+    std::vector<I_Db*>& databases = registry.databases;
+    if (!db || std::find(databases.begin(), databases.end(), db) != databases.end())
+        return;
+    const std::int32_t hash = GetDbNameHash(db);
+    for (const I_Db* other : databases) {
+        if (GetDbNameHash(other) == hash && registry.errorSink) {
+            registry.errorSink->ReportError(
+                QStringLiteral("#Databases %s and %s have the same name hash; measured routes cannot tell them apart"),
+                {PrintfArg(other->GetName()), PrintfArg(db->GetName())});
+            break;
+        }
+    }
+    databases.push_back(db);
 }
 
 void UnregisterDb(I_Db* db)
@@ -218,25 +230,23 @@ I_Db* FindRegisteredDb(const QString& name)
     return nullptr;
 }
 
-std::int32_t GetDbNameHash(const QString& name)
-{
-    std::uint32_t h = 0x518a96b3u;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const std::uint32_t c = name[i].unicode();
-        h ^= c << ((i % 9) * 3);
-    }
-    return static_cast<std::int32_t>(h);
-}
+std::int32_t GetDbNameHash(const QString& name) { return static_cast<std::int32_t>(HashText(name)); }
 
 std::int32_t GetDbNameHash(const I_Db* db) { return GetDbNameHash(db ? db->GetName() : QString()); }
 
 I_Db* FindRegisteredDbByHash(std::int32_t hash)
 {
+    // Measured values carry only the hash: when two databases share it, none is
+    // the right one for sure.
+    I_Db* found = nullptr;
     for (I_Db* db : State().databases) {
-        if (GetDbNameHash(db) == hash)
-            return db;
+        if (GetDbNameHash(db) != hash)
+            continue;
+        if (found)
+            return nullptr;
+        found = db;
     }
-    return nullptr;
+    return found;
 }
 
 QString GetDefaultDbName() { return State().defaultDbName; }

@@ -4,6 +4,25 @@
 
 namespace {
 
+TEST(TextHelpers, HashText)
+{
+    const struct {
+        QString text;
+        std::uint32_t hash;
+    } cases[] = {
+        {"", 0x518A96B3u},
+        {"a", 0x518A96D2u},
+        {"abc", 0x518A8D02u},
+        // Index 8 shifts by 24: only the low byte of 0x1234 counts, so 0x34.
+        {QString("AAAAAAAA") + QChar(0x1234), 0x518A96B3u ^ 0x09000009u ^ 0x34000000u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HashText(c.text), c.hash) << c.text.toStdString();
+    // Index 9 is not shifted again, so the first and tenth letters may swap.
+    EXPECT_EQ(HashText("ABCDEFGHIJ"), HashText("JBCDEFGHIA"));
+    EXPECT_NE(HashText("Abc"), HashText("abc"));
+}
+
 TEST(TextHelpers, ReplaceAllText)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "db/DbRegistry.h"
 
 #include "db/DbSqlite.h"
+#include "common/TextHelpers.h"
 #include "common/DataPaths.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -291,6 +292,36 @@ TEST_F(DbRegistryTest, RegisterAndUnregister)
     beta.release();
     EXPECT_TRUE(GetRegisteredDbs().empty());
     EXPECT_EQ(FindRegisteredDb(QStringLiteral("Beta")), nullptr);
+}
+
+TEST_F(DbRegistryTest, NameHashSharedByTwoDatabasesFindsNeither)
+{
+    // Indexes 0 and 9 are not shifted, so swapping their letters keeps the hash.
+    const QString first = QStringLiteral("ABCDEFGHIJ");
+    const QString second = QStringLiteral("JBCDEFGHIA");
+    ASSERT_EQ(GetDbNameHash(first), GetDbNameHash(second));
+    EXPECT_EQ(HashText(first), std::uint32_t(GetDbNameHash(first)));
+
+    auto sink = std::make_unique<dbtest::RecordingSink>();
+    dbtest::RecordingSink* seen = sink.get();
+    InitDbRegistry(std::move(sink));
+    ASSERT_EQ(GetDbBackendList(), 1);
+    auto a = NewSqliteDb(first);
+    auto b = NewSqliteDb(second);
+    auto c = NewSqliteDb(QStringLiteral("Other"));
+    RegisterDb(a.release());
+    EXPECT_TRUE(seen->texts.isEmpty());
+    EXPECT_EQ(FindRegisteredDbByHash(GetDbNameHash(first)), FindRegisteredDb(first));
+
+    RegisterDb(b.release());
+    ASSERT_EQ(seen->texts.size(), 1);
+    EXPECT_TRUE(seen->Saw(first) && seen->Saw(second)) << seen->texts.first().toStdString();
+    EXPECT_EQ(FindRegisteredDbByHash(GetDbNameHash(first)), nullptr);
+    EXPECT_EQ(RegisteredNames(), (QStringList{first, second}));
+
+    RegisterDb(c.release());
+    EXPECT_EQ(seen->texts.size(), 1);
+    EXPECT_EQ(FindRegisteredDbByHash(GetDbNameHash(QStringLiteral("Other"))), FindRegisteredDb(QStringLiteral("Other")));
 }
 
 TEST_F(DbRegistryTest, DefaultDatabase)

@@ -1,0 +1,768 @@
+#include "instruments/analyser/k6200/DataBufferKinds.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+// The kinds that read a value block from the data file. SelectRecord has checked
+// that the block holds the layout for the header's count before LoadRecord runs.
+namespace k6200 {
+
+namespace {
+
+const QByteArray kDegree("\xB0");
+const QByteArray kSeconds("seconds");
+const QByteArray kHz("Hz");
+
+void GetDoubles(const uint8_t* p, double* out, size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count)
+            std::memcpy(out, p, count * 8);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = GetF64(p + 8 * i);
+    }
+}
+
+// Writes in pieces so that a large record needs no second copy of itself.
+bool PutDoubles(Stream& stream, const double* values, size_t count)
+{
+    uint8_t bytes[8 * 512];
+    for (size_t i = 0; i < count;) {
+        const size_t n = std::min<size_t>(512, count - i);
+        for (size_t k = 0; k < n; ++k)
+            PutF64(bytes + 8 * k, values[i + k]);
+        if (!stream.Write(bytes, uint32_t(8 * n)))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+void CopyBytes(uint8_t* out, const uint8_t* in, size_t count)
+{
+    if (count)
+        std::memcpy(out, in, count);
+}
+
+bool PutBytes(Stream& stream, const uint8_t* bytes, size_t count)
+{
+    return count == 0 || stream.Write(bytes, uint32_t(count));
+}
+
+template <class T>
+void Grow(std::vector<T>& v, size_t count)
+{
+    // Freed first: the old values are not needed and the peak stays one array.
+    std::vector<T>().swap(v);
+    v.resize(count);
+}
+
+double DbToLinear(double v, const MeasParams& params)
+{
+    UnitDesc unit;
+    const double reference = params.GetUnit(unit) ? unit.GetDbReference() : 1.0;
+    return reference * std::pow(10.0, v / 20.0);
+}
+
+} // namespace
+
+// Time
+
+DataBufferTime::DataBufferTime(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(9, 0); }
+
+void DataBufferTime::Reserve(uint32_t count)
+{
+    if (Capacity >= count && Capacity)
+        return;
+    Grow(Samples, count);
+    Grow(Flags, count);
+    Capacity = count;
+    m_valueArrays = {Samples.data()};
+    m_flagArrays = {Flags.data()};
+}
+
+void DataBufferTime::ExportValues(ValueRecord& record)
+{
+    uint8_t* p = record.Allocate(Count, 9);
+    if (!p)
+        return;
+    for (uint32_t i = 0; i < Count; ++i) {
+        p[9 * i] = Flags[i];
+        PutF64(p + 9 * i + 1, Samples[i]);
+    }
+}
+
+void DataBufferTime::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount();
+    if (record.GetByteSize() < size_t(n) * 9)
+        return;
+    Reserve(n);
+    const uint8_t* p = record.GetValues();
+    for (uint32_t i = 0; i < n; ++i) {
+        Flags[i] = p[9 * i];
+        Samples[i] = GetF64(p + 9 * i + 1);
+    }
+    Count = n;
+}
+
+void DataBufferTime::Derive()
+{
+    if (Count == 0)
+        return;
+    const auto [lo, hi] = std::minmax_element(Samples.begin(), Samples.begin() + Count);
+    Minimum = *lo;
+    Maximum = *hi;
+}
+
+int DataBufferTime::WriteValues(Stream& stream)
+{
+    if (!PutDoubles(stream, Samples.data(), Count) || !PutBytes(stream, Flags.data(), Count))
+        return 0;
+    return int(9 * Count);
+}
+
+bool DataBufferTime::LoadRecord(unsigned index)
+{
+    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(9) * n))
+        return false;
+    GetDoubles(BlockBytes(), Samples.data(), n);
+    CopyBytes(Flags.data(), BlockBytes() + size_t(8) * n, n);
+    Count = n;
+    return true;
+}
+
+QByteArray DataBufferTime::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
+QByteArray DataBufferTime::GetColumnTitle1()
+{
+    const QByteArray unit = UnitText();
+    return FormatTitle("Y", &unit, false);
+}
+
+// Ceps
+
+DataBufferCeps::DataBufferCeps(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(8, 0); }
+
+void DataBufferCeps::Reserve(uint32_t count)
+{
+    if (Capacity >= count && Capacity)
+        return;
+    Grow(Values, count);
+    Capacity = count;
+    m_valueArrays = {Values.data()};
+}
+
+void DataBufferCeps::ExportValues(ValueRecord& record)
+{
+    if (uint8_t* p = record.Allocate(Count, 8))
+        for (uint32_t i = 0; i < Count; ++i)
+            PutF64(p + 8 * i, Values[i]);
+}
+
+void DataBufferCeps::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount();
+    if (record.GetByteSize() < size_t(n) * 8)
+        return;
+    Reserve(n);
+    GetDoubles(record.GetValues(), Values.data(), n);
+    Count = n;
+}
+
+void DataBufferCeps::Derive()
+{
+    if (Count == 0)
+        return;
+    const auto [lo, hi] = std::minmax_element(Values.begin(), Values.begin() + Count);
+    Minimum = *lo;
+    Maximum = *hi;
+}
+
+int DataBufferCeps::WriteValues(Stream& stream)
+{
+    return PutDoubles(stream, Values.data(), Count) ? int(8 * Count) : 0;
+}
+
+bool DataBufferCeps::LoadRecord(unsigned index)
+{
+    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(8) * n))
+        return false;
+    GetDoubles(BlockBytes(), Values.data(), n);
+    Count = n;
+    return true;
+}
+
+QByteArray DataBufferCeps::GetXTitle() { return FormatTitle("quefrency", &kSeconds, false); }
+QByteArray DataBufferCeps::GetColumnTitle1()
+{
+    const QByteArray dB("dB");
+    return FormatTitle("A", &dB, false);
+}
+
+// Orbit
+
+DataBufferOrbit::DataBufferOrbit(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(17, 0); }
+
+void DataBufferOrbit::Reserve(uint32_t count)
+{
+    if (Capacity >= count && Capacity)
+        return;
+    for (auto* v : {&A, &B, &X, &Y})
+        Grow(*v, count);
+    Grow(Flags, count);
+    Capacity = count;
+    m_valueArrays = {A.data(), B.data()};
+    m_flagArrays = {Flags.data()};
+}
+
+void DataBufferOrbit::ExportValues(ValueRecord& record)
+{
+    uint8_t* p = record.Allocate(2 * Count, 9);
+    if (!p)
+        return;
+    for (uint32_t i = 0; i < Count; ++i) {
+        p[9 * i] = Flags[i];
+        PutF64(p + 9 * i + 1, A[i]);
+        p[9 * (Count + i)] = Flags[i];
+        PutF64(p + 9 * (Count + i) + 1, B[i]);
+    }
+}
+
+void DataBufferOrbit::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount() / 2;
+    if (record.GetByteSize() < size_t(n) * 18)
+        return;
+    Reserve(n);
+    const uint8_t* p = record.GetValues();
+    for (uint32_t i = 0; i < n; ++i) {
+        Flags[i] = p[9 * i];
+        A[i] = GetF64(p + 9 * i + 1);
+        B[i] = GetF64(p + 9 * (n + i) + 1);
+    }
+    Count = n;
+}
+
+void DataBufferOrbit::Derive()
+{
+    double a1, a2;
+    DataBufferGaps::ProbeAngles(*m_currentParams, m_currentChannels, a1, a2);
+    Minimum = kNoValue;
+    Maximum = -kNoValue;
+    for (uint32_t i = 0; i < Count; ++i) {
+        m_probes.Compute(a1, a2, A[i], B[i], X[i], Y[i]);
+        Minimum = std::min({Minimum, A[i], B[i], X[i], Y[i]});
+        Maximum = std::max({Maximum, A[i], B[i], X[i], Y[i]});
+    }
+}
+
+int DataBufferOrbit::WriteValues(Stream& stream)
+{
+    if (!PutDoubles(stream, A.data(), Count) || !PutDoubles(stream, B.data(), Count) ||
+        !PutBytes(stream, Flags.data(), Count))
+        return 0;
+    return int(17 * Count);
+}
+
+bool DataBufferOrbit::LoadRecord(unsigned index)
+{
+    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(17) * n))
+        return false;
+    GetDoubles(BlockBytes(), A.data(), n);
+    GetDoubles(BlockBytes() + size_t(8) * n, B.data(), n);
+    CopyBytes(Flags.data(), BlockBytes() + size_t(16) * n, n);
+    Count = n;
+    return true;
+}
+
+QByteArray DataBufferOrbit::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
+QByteArray DataBufferOrbit::GetColumnTitle1() { const QByteArray u = UnitText(); return FormatTitle("A", &u, false); }
+QByteArray DataBufferOrbit::GetColumnTitle2() { const QByteArray u = UnitText(); return FormatTitle("B", &u, false); }
+QByteArray DataBufferOrbit::GetColumnTitle3() { const QByteArray u = UnitText(); return FormatTitle("X", &u, false); }
+QByteArray DataBufferOrbit::GetColumnTitle4() { const QByteArray u = UnitText(); return FormatTitle("Y", &u, false); }
+
+// Spec
+
+DataBufferSpec::DataBufferSpec(MeasItem* definition) : DataBuffer(definition)
+{
+    SetBlockRule(8, 0);
+    PutI32(SpecState.data() + 36, -1);
+}
+
+void DataBufferSpec::Reserve(uint32_t count)
+{
+    const int lines = m_currentParams->LinesOffset() >= 0 ? int(m_currentParams->P32(m_currentParams->LinesOffset())) : 0;
+    WorkSize = int(FftSizeForLines(uint32_t(std::max(lines, 0))));
+    Count = int(count);
+    if (Count > Capacity || Capacity == 0) {
+        Grow(Amplitudes, count);
+        Grow(Phases, count);
+        Capacity = int(count);
+        m_valueArrays = {Amplitudes.data(), Phases.data()};
+    }
+    // The work size follows each record's line count: the array grows with it.
+    if (Work.size() < size_t(WorkSize))
+        Grow(Work, size_t(WorkSize));
+}
+
+void DataBufferSpec::ExportValues(ValueRecord& record)
+{
+    if (uint8_t* p = record.Allocate(uint32_t(Count), 8))
+        for (int i = 0; i < Count; ++i)
+            PutF64(p + 8 * i, Amplitudes[size_t(i)]);
+}
+
+void DataBufferSpec::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount();
+    if (record.GetByteSize() < size_t(n) * 8)
+        return;
+    Reserve(n);
+    GetDoubles(record.GetValues(), Amplitudes.data(), n);
+}
+
+void DataBufferSpec::Derive()
+{
+    MaxAmplitude = Count > 0 ? *std::max_element(Amplitudes.begin(), Amplitudes.begin() + Count) : 0.0;
+    std::fill(Work.begin(), Work.begin() + WorkSize, 0.0);
+    Scale = 1.0;
+}
+
+int DataBufferSpec::WriteValues(Stream& stream)
+{
+    const size_t n = size_t(std::max(Count, 0));
+    if (!PutDoubles(stream, Amplitudes.data(), n) || !PutDoubles(stream, Phases.data(), n))
+        return 0;
+    return int(16 * n);
+}
+
+bool DataBufferSpec::LoadRecord(unsigned index)
+{
+    const RecordHeader& h = m_index.Entries[index].Header;
+    const uint32_t n = h.GetValueCount();
+    const bool withPhases = uint64_t(h.GetDataLength()) == uint64_t(16) * n;
+    if (!ReadBlock(index, uint64_t(withPhases ? 16 : 8) * n))
+        return false;
+    GetDoubles(BlockBytes(), Amplitudes.data(), n);
+    if (withPhases)
+        GetDoubles(BlockBytes() + size_t(8) * n, Phases.data(), n);
+    else
+        std::fill(Phases.begin(), Phases.begin() + n, 0.0);
+    return true;
+}
+
+void DataBufferSpec::CopyState(const DataBuffer* other)
+{
+    DataBuffer::CopyState(other);
+    if (auto* spec = dynamic_cast<const DataBufferSpec*>(other);
+        spec && spec->CurrentParams().GetType() == CurrentParams().GetType())
+        SpecState = spec->SpecState;
+}
+
+bool DataBufferSpec::LoadReference(const QString& folder)
+{
+    m_reference.reset();
+    StreamFile file;
+    if (!file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder)))
+        return true;
+    auto ref = std::make_unique<ReferenceSpectrum>();
+    if (ref->Read(file, &m_definitionParams))
+        m_reference = std::move(ref);
+    return true;
+}
+
+QByteArray DataBufferSpec::GetXTitle() { return FormatTitle("frequency", &kHz, false); }
+QByteArray DataBufferSpec::GetColumnTitle1()
+{
+    const QByteArray unit = UnitText();
+    return FormatTitle("amplitude", &unit, true);
+}
+QByteArray DataBufferSpec::GetColumnTitle2() { return FormatTitle("phase", &kDegree, false); }
+
+// Octave
+
+DataBufferOctave::DataBufferOctave(MeasItem* definition) : DataBuffer(definition)
+{
+    SetBlockRule(8, 24);
+    m_leadingSummary = 3;
+}
+
+void DataBufferOctave::Reserve(uint32_t count)
+{
+    if (Capacity >= count && Capacity)
+        return;
+    Grow(Array, size_t(count) + 3);
+    Capacity = count;
+    m_valueArrays = {Array.data()};
+}
+
+void DataBufferOctave::ExportValues(ValueRecord& record)
+{
+    const uint32_t n = Capacity ? Count + 3 : 0;
+    if (uint8_t* p = record.Allocate(n, 8))
+        for (uint32_t i = 0; i < n; ++i)
+            PutF64(p + 8 * i, Array[i]);
+}
+
+void DataBufferOctave::ImportValues(const ValueRecord& record)
+{
+    const uint32_t total = record.GetCount();
+    if (total < 3 || record.GetByteSize() < size_t(total) * 8)
+        return;
+    Reserve(total - 3);
+    GetDoubles(record.GetValues(), Array.data(), total);
+    Count = total - 3;
+}
+
+int DataBufferOctave::WriteValues(Stream& stream)
+{
+    const size_t n = Capacity ? size_t(Count) + 3 : 0;
+    return PutDoubles(stream, Array.data(), n) ? int(8 * n) : 0;
+}
+
+bool DataBufferOctave::LoadRecord(unsigned index)
+{
+    const RecordIndexEntry& e = m_index.Entries[index];
+    const uint32_t n = e.Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(8) * n + 24))
+        return false;
+    GetDoubles(BlockBytes(), Array.data(), size_t(n) + 3);
+    if (e.Header.U32(127) == 0)
+        for (size_t i = 0; i < size_t(n) + 3; ++i)
+            Array[i] = DbToLinear(Array[i], e.Params);
+    Count = n;
+    return true;
+}
+
+void DataBufferOctave::CopyState(const DataBuffer* other)
+{
+    DataBuffer::CopyState(other);
+    if (auto* octave = dynamic_cast<const DataBufferOctave*>(other);
+        octave && octave->CurrentParams().GetType() == CurrentParams().GetType()) {
+        StateValue = octave->StateValue;
+        StateWord = octave->StateWord;
+    }
+}
+
+QByteArray DataBufferOctave::GetXTitle() { return FormatTitle("frequency", &kHz, false); }
+QByteArray DataBufferOctave::GetColumnTitle1()
+{
+    const QByteArray unit = UnitText();
+    return FormatTitle("amplitude", &unit, true);
+}
+
+// Kryl
+
+DataBufferKryl::DataBufferKryl(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(17, 0); }
+
+void DataBufferKryl::Reserve(uint32_t count)
+{
+    if (Capacity >= count && Capacity)
+        return;
+    Grow(Minima, count);
+    Grow(Maxima, count);
+    Grow(Flags, count);
+    Capacity = count;
+    m_valueArrays = {Minima.data(), Maxima.data()};
+    m_flagArrays = {Flags.data()};
+}
+
+void DataBufferKryl::ExportValues(ValueRecord& record)
+{
+    uint8_t* p = record.Allocate(Count, 17);
+    if (!p)
+        return;
+    for (uint32_t i = 0; i < Count; ++i) {
+        PutF64(p + 17 * i, Minima[i]);
+        PutF64(p + 17 * i + 8, Maxima[i]);
+        p[17 * i + 16] = Flags[i];
+    }
+}
+
+void DataBufferKryl::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount();
+    if (record.GetByteSize() < size_t(n) * 17)
+        return;
+    Reserve(n);
+    const uint8_t* p = record.GetValues();
+    for (uint32_t i = 0; i < n; ++i) {
+        Minima[i] = GetF64(p + 17 * i);
+        Maxima[i] = GetF64(p + 17 * i + 8);
+        Flags[i] = p[17 * i + 16];
+    }
+    Count = n;
+}
+
+void DataBufferKryl::Derive()
+{
+    if (Count == 0)
+        return;
+    Minimum = *std::min_element(Minima.begin(), Minima.begin() + Count);
+    Maximum = *std::max_element(Maxima.begin(), Maxima.begin() + Count);
+}
+
+int DataBufferKryl::WriteValues(Stream& stream)
+{
+    if (!PutDoubles(stream, Minima.data(), Count) || !PutDoubles(stream, Maxima.data(), Count) ||
+        !PutBytes(stream, Flags.data(), Count))
+        return 0;
+    return int(17 * Count);
+}
+
+bool DataBufferKryl::LoadRecord(unsigned index)
+{
+    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(17) * n))
+        return false;
+    GetDoubles(BlockBytes(), Minima.data(), n);
+    GetDoubles(BlockBytes() + size_t(8) * n, Maxima.data(), n);
+    CopyBytes(Flags.data(), BlockBytes() + size_t(16) * n, n);
+    Count = n;
+    return true;
+}
+
+QByteArray DataBufferKryl::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
+QByteArray DataBufferKryl::GetColumnTitle1() { const QByteArray u = UnitText(); return FormatTitle("min", &u, false); }
+QByteArray DataBufferKryl::GetColumnTitle2() { const QByteArray u = UnitText(); return FormatTitle("max", &u, false); }
+
+// Fresp
+
+DataBufferFresp::DataBufferFresp(MeasItem* definition) : DataBuffer(definition)
+{
+    SetBlockRule(24, 0);
+    PutI32(FrespState.data() + 36, -1);
+}
+
+void DataBufferFresp::Reserve(uint32_t count)
+{
+    uint32_t lines, fft;
+    StandardLineCount(count > 0 ? count - 1 : 0, lines, fft);
+    // Above the largest standard count the record's own count still fits.
+    const uint32_t rounded = std::max(lines + 1, count);
+    Count = int(rounded);
+    WorkSize = int(fft);
+    if (Capacity >= rounded && Capacity)
+        return;
+    for (auto* v : {&Magnitude, &Phase, &Real, &Imag, &Coherence, &WorkC1, &WorkC2})
+        Grow(*v, rounded);
+    Grow(WorkF1, fft);
+    Grow(WorkF2, fft);
+    Capacity = rounded;
+    m_valueArrays = {Real.data(), Imag.data(), Coherence.data()};
+}
+
+void DataBufferFresp::ExportValues(ValueRecord& record)
+{
+    uint8_t* p = record.Allocate(Held, 24);
+    if (!p)
+        return;
+    for (uint32_t i = 0; i < Held; ++i) {
+        PutF64(p + 24 * i, Real[i]);
+        PutF64(p + 24 * i + 8, Imag[i]);
+        PutF64(p + 24 * i + 16, Coherence[i]);
+    }
+}
+
+void DataBufferFresp::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = record.GetCount();
+    if (record.GetByteSize() < size_t(n) * 24)
+        return;
+    Reserve(n);
+    const uint8_t* p = record.GetValues();
+    for (uint32_t i = 0; i < uint32_t(Count); ++i) {
+        const bool held = i < n;
+        Real[i] = held ? GetF64(p + 24 * i) : kNoValue;
+        Imag[i] = held ? GetF64(p + 24 * i + 8) : kNoValue;
+        Coherence[i] = held ? GetF64(p + 24 * i + 16) : kNoValue;
+    }
+    Held = n;
+}
+
+void DataBufferFresp::Derive()
+{
+    MaxMagnitude = -kNoValue;
+    for (int i = 0; i < Count; ++i) {
+        const size_t k = size_t(i);
+        if (Real[k] >= kNoValue || Imag[k] >= kNoValue) {
+            Magnitude[k] = Phase[k] = kNoValue;
+        } else {
+            Magnitude[k] = std::sqrt(Real[k] * Real[k] + Imag[k] * Imag[k]);
+            Phase[k] = std::atan2(Imag[k], Real[k]) * 57.29577951308232;
+        }
+        MaxMagnitude = std::max(MaxMagnitude, Magnitude[k]);
+    }
+    std::fill(WorkF1.begin(), WorkF1.begin() + WorkSize, 0.0);
+    std::fill(WorkF2.begin(), WorkF2.begin() + WorkSize, 0.0);
+    std::fill(WorkC1.begin(), WorkC1.begin() + Count, 0.0);
+    std::fill(WorkC2.begin(), WorkC2.begin() + Count, 0.0);
+    std::fill(std::begin(Factors), std::end(Factors), 1.0);
+}
+
+int DataBufferFresp::WriteValues(Stream& stream)
+{
+    if (!PutDoubles(stream, Real.data(), Held) || !PutDoubles(stream, Imag.data(), Held) ||
+        !PutDoubles(stream, Coherence.data(), Held))
+        return 0;
+    return int(24 * Held);
+}
+
+bool DataBufferFresp::LoadRecord(unsigned index)
+{
+    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
+    if (!ReadBlock(index, uint64_t(24) * n))
+        return false;
+    GetDoubles(BlockBytes(), Real.data(), n);
+    GetDoubles(BlockBytes() + size_t(8) * n, Imag.data(), n);
+    GetDoubles(BlockBytes() + size_t(16) * n, Coherence.data(), n);
+    // The rounded-up count runs past the record's values: those have none.
+    for (size_t i = n; i < size_t(Count); ++i)
+        Real[i] = Imag[i] = Coherence[i] = kNoValue;
+    Held = n;
+    return true;
+}
+
+void DataBufferFresp::CopyState(const DataBuffer* other)
+{
+    DataBuffer::CopyState(other);
+    if (auto* fresp = dynamic_cast<const DataBufferFresp*>(other);
+        fresp && fresp->CurrentParams().GetType() == CurrentParams().GetType())
+        FrespState = fresp->FrespState;
+}
+
+QByteArray DataBufferFresp::GetXTitle() { return FormatTitle("frequency", &kHz, false); }
+QByteArray DataBufferFresp::GetColumnTitle1()
+{
+    // Response of the second channel's sensor to the first one's.
+    const UnitDesc a = UnitFromBytes(m_currentChannels + 17);
+    const UnitDesc b = UnitFromBytes(m_currentChannels + 54 + 17);
+    return RatioTitle("amplitude", &a, &b);
+}
+QByteArray DataBufferFresp::GetColumnTitle2() { return FormatTitle("phase", &kDegree, false); }
+QByteArray DataBufferFresp::GetColumnTitle3()
+{
+    const QByteArray dash("-");
+    return FormatTitle("coherence", &dash, false);
+}
+
+// Orda
+
+DataBufferOrda::DataBufferOrda(MeasItem* definition) : DataBuffer(definition)
+{
+    SetBlockRule(0, 16 * kOrders);
+    m_valueArrays = {Amplitudes.data(), Phases.data()};
+}
+
+void DataBufferOrda::Reset()
+{
+    Amplitudes.fill(kNoValue);
+    Phases.fill(kNoValue);
+}
+
+void DataBufferOrda::ExportValues(ValueRecord& record)
+{
+    if (uint8_t* p = record.Allocate(kOrders, 16))
+        for (int i = 0; i < kOrders; ++i) {
+            PutF64(p + 16 * i, Amplitudes[size_t(i)]);
+            PutF64(p + 16 * i + 8, Phases[size_t(i)]);
+        }
+}
+
+void DataBufferOrda::ImportValues(const ValueRecord& record)
+{
+    const uint32_t n = std::min<uint32_t>(record.GetCount(), kOrders);
+    if (record.GetByteSize() < size_t(n) * 16)
+        return;
+    for (uint32_t i = 0; i < n; ++i) {
+        Amplitudes[i] = GetF64(record.GetValues() + 16 * i);
+        Phases[i] = GetF64(record.GetValues() + 16 * i + 8);
+    }
+}
+
+void DataBufferOrda::Derive()
+{
+    MaxAmplitude = -kNoValue;
+    for (double a : Amplitudes)
+        if (a != kNoValue)
+            MaxAmplitude = std::max(MaxAmplitude, a);
+    if (!(MaxAmplitude > 0))
+        MaxAmplitude = 1;
+}
+
+int DataBufferOrda::WriteValues(Stream& stream)
+{
+    if (!PutDoubles(stream, Amplitudes.data(), kOrders) || !PutDoubles(stream, Phases.data(), kOrders))
+        return 0;
+    return 16 * kOrders;
+}
+
+bool DataBufferOrda::LoadRecord(unsigned index)
+{
+    if (!ReadBlock(index, 16 * kOrders))
+        return false;
+    GetDoubles(BlockBytes(), Amplitudes.data(), kOrders);
+    GetDoubles(BlockBytes() + 8 * kOrders, Phases.data(), kOrders);
+    return true;
+}
+
+namespace {
+
+void OrderChannels(TrendSeries& t, const double* amplitudes, const double* phases, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const double a = amplitudes[k], p = phases[k];
+        double re = kNoValue, im = kNoValue;
+        if (a < kNoValue && p < kNoValue) {
+            re = a * std::cos(p * 0.017453292519943295);
+            im = a * std::sin(p * 0.017453292519943295);
+        }
+        t.SetValue(unsigned(4 * k), a);
+        t.SetValue(unsigned(4 * k + 1), p);
+        t.SetValue(unsigned(4 * k + 2), re);
+        t.SetValue(unsigned(4 * k + 3), im);
+    }
+}
+
+} // namespace
+
+void DataBufferOrda::AppendToTrend()
+{
+    if (TrendSeries* t = StartAppend())
+        OrderChannels(*t, Amplitudes.data(), Phases.data(), kOrders);
+}
+
+void DataBufferOrda::FillTrend()
+{
+    TrendSeries* t = StartFill();
+    if (!t)
+        return;
+    for (unsigned i = 0; i < GetRecordCount(); ++i) {
+        const RecordIndexEntry& e = m_index.Entries[i];
+        t->AddPoint(e.Header);
+        const uint32_t n = std::min<uint32_t>(e.Header.GetValueCount(), kOrders);
+        double a[kOrders], p[kOrders];
+        std::fill(std::begin(a), std::end(a), kNoValue);
+        std::fill(std::begin(p), std::end(p), kNoValue);
+        if (e.Header.GetDataLength() >= 16 * n && ReadBlock(i, uint64_t(16) * n)) {
+            GetDoubles(BlockBytes(), a, n);
+            GetDoubles(BlockBytes() + 8 * n, p, n);
+        }
+        OrderChannels(*t, a, p, kOrders);
+    }
+}
+
+QByteArray DataBufferOrda::GetColumnTitle1()
+{
+    const QByteArray unit = UnitText();
+    return FormatTitle("amplitude", &unit, false);
+}
+QByteArray DataBufferOrda::GetColumnTitle2() { return FormatTitle("phase", &kDegree, false); }
+
+} // namespace k6200

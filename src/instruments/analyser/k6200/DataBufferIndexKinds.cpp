@@ -1,0 +1,626 @@
+#include "instruments/analyser/k6200/DataBufferKinds.h"
+
+#include <cmath>
+
+// The kinds whose values the record index holds, and the two kinds made of
+// sub-buffers.
+namespace k6200 {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+const QByteArray kDegree("\xB0");
+const QByteArray kDash("-");
+
+bool WriteDoubles(Stream& stream, const double* values, int count)
+{
+    uint8_t bytes[24];
+    for (int i = 0; i < count; ++i)
+        PutF64(bytes + 8 * i, values[i]);
+    return stream.Write(bytes, uint32_t(8 * count));
+}
+
+void ExportDoubles(ValueRecord& record, const double* values, int count)
+{
+    if (uint8_t* p = record.Allocate(1, uint32_t(8 * count)))
+        for (int i = 0; i < count; ++i)
+            PutF64(p + 8 * i, values[i]);
+}
+
+// False when the record object holds fewer bytes than asked for.
+bool ImportDoubles(const ValueRecord& record, double* values, int count)
+{
+    if (record.GetCount() < 1 || record.GetByteSize() < size_t(8 * count))
+        return false;
+    for (int i = 0; i < count; ++i)
+        values[i] = GetF64(record.GetValues() + 8 * i);
+    return true;
+}
+
+// Mode 1 at or below, 2 at or above; without a condition or with mode 0 always.
+bool Decide(const TriggerCondition* trigger, double value)
+{
+    switch (trigger->Mode) {
+    case 1:
+        return value <= trigger->Threshold;
+    case 2:
+        return value >= trigger->Threshold;
+    default:
+        return false;
+    }
+}
+
+void RealImag(double amplitude, double phase, double& re, double& im)
+{
+    if (amplitude >= kNoValue || phase >= kNoValue) {
+        re = im = kNoValue;
+        return;
+    }
+    re = amplitude * std::cos(phase * kDegToRad);
+    im = amplitude * std::sin(phase * kDegToRad);
+}
+
+void WriteDefinitionSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3)
+{
+    MeasSetup setup = definition->GetSetup();
+    const int s = MeasSetup::kState;
+    setup.SetU8(s + 4, 3);
+    setup.SetU64(s + 5, header.U64(4));
+    setup.SetF64(s + 13, header.GetSpeed());
+    setup.SetF64(s + 21, v1);
+    setup.SetF64(s + 29, v2);
+    setup.SetF64(s + 37, v3);
+    definition->SetSetup(setup);
+    definition->SetLastRecordFlags(header.GetFlags());
+}
+
+double ConvertedTo(double value, const MeasParams& from, const MeasParams& to)
+{
+    UnitDesc a, b;
+    if (from.GetUnit(a) && to.GetUnit(b))
+        ConvertUnitValue(value, &a, &b);
+    return value;
+}
+
+MeasItem MakeSubDefinition(uint32_t type)
+{
+    MeasItem item;
+    item.InitLevel(3);
+    MeasParams params;
+    params.SetType(type);
+    item.SetParams(params);
+    return item;
+}
+
+} // namespace
+
+// Binary
+
+void DataBufferBinary::ExportValues(ValueRecord& record)
+{
+    if (uint8_t* p = record.Allocate(1, 1))
+        *p = State;
+}
+
+void DataBufferBinary::ImportValues(const ValueRecord& record)
+{
+    if (record.GetCount() >= 1 && record.GetByteSize() >= 1)
+        State = record.GetValues()[0];
+}
+
+int DataBufferBinary::WriteValues(Stream& stream) { return stream.Write(&State, 1) ? 1 : 0; }
+
+bool DataBufferBinary::LoadRecord(unsigned index)
+{
+    State = m_index.Entries[index].Values[0];
+    return true;
+}
+
+bool DataBufferBinary::SetTrigger(const TriggerCondition* condition)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_trigger = condition;
+    return true;
+}
+
+bool DataBufferBinary::TestTrigger()
+{
+    if (!m_trigger || m_trigger->Mode == 0)
+        return true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_selected || IsRecordInvalid(*m_currentHeader))
+        return false;
+    // A binary input: mode 1 wants the state 0, mode 2 any other state.
+    switch (m_trigger->Mode) {
+    case 1:
+        return State == 0;
+    case 2:
+        return State != 0;
+    default:
+        return false;
+    }
+}
+
+void DataBufferBinary::StoreSummaryOf(const RecordIndexEntry& entry)
+{
+    WriteDefinitionSummary(m_definition, entry.Header, entry.Values[0] ? 1.0 : 0.0, kNoValue, kNoValue);
+}
+
+void DataBufferBinary::StoreSummary()
+{
+    WriteDefinitionSummary(m_definition, m_ownHeader, State ? 1.0 : 0.0, kNoValue, kNoValue);
+}
+
+// Static
+
+DataBufferStatic::DataBufferStatic(MeasItem* definition) : DataBuffer(definition)
+{
+    m_valueArrays = {&Value};
+}
+
+double DataBufferStatic::EntryValue(const RecordIndexEntry& entry)
+{
+    double v = entry.InlineValue(0);
+    const uint32_t type = entry.Params.GetType();
+    if (entry.Header.U32(127) == 0 && (type == LevelFraction || type == LevelFractionTimed) && v < kNoValue) {
+        UnitDesc unit;
+        const double reference = entry.Params.GetUnit(unit) ? unit.GetDbReference() : 1.0;
+        v = reference * std::pow(10.0, v / 20.0);
+    }
+    return v;
+}
+
+void DataBufferStatic::ExportValues(ValueRecord& record) { ExportDoubles(record, &Value, 1); }
+void DataBufferStatic::ImportValues(const ValueRecord& record) { ImportDoubles(record, &Value, 1); }
+int DataBufferStatic::WriteValues(Stream& stream) { return WriteDoubles(stream, &Value, 1) ? 8 : 0; }
+
+bool DataBufferStatic::LoadRecord(unsigned index)
+{
+    Value = EntryValue(m_index.Entries[index]);
+    return true;
+}
+
+void DataBufferStatic::AppendToTrend()
+{
+    if (TrendSeries* t = StartAppend())
+        t->SetValue(0, Value);
+}
+
+void DataBufferStatic::FillTrend()
+{
+    TrendSeries* t = StartFill();
+    if (!t)
+        return;
+    for (const RecordIndexEntry& entry : m_index.Entries) {
+        t->AddPoint(entry.Header);
+        t->SetValue(0, ConvertedTo(EntryValue(entry), entry.Params, *m_currentParams));
+    }
+}
+
+bool DataBufferStatic::SetTrigger(const TriggerCondition* condition)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_trigger = condition;
+    return true;
+}
+
+bool DataBufferStatic::TestTrigger()
+{
+    if (!m_trigger || m_trigger->Mode == 0)
+        return true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_selected)
+        return false;
+    // A speed reading flagged 0x80 (no pulses) is a standing machine: speed 0.
+    if (m_currentParams->GetType() == Speed && (m_currentHeader->GetFlags() & 0x80u))
+        return Decide(m_trigger, 0.0);
+    if (IsRecordInvalid(*m_currentHeader))
+        return false;
+    return Decide(m_trigger, Value);
+}
+
+void DataBufferStatic::StoreSummaryOf(const RecordIndexEntry& entry)
+{
+    WriteDefinitionSummary(m_definition, entry.Header, EntryValue(entry), kNoValue, kNoValue);
+}
+
+void DataBufferStatic::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, Value, kNoValue, kNoValue); }
+
+QByteArray DataBufferStatic::GetTrendTitle1()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("Y", &unit, false);
+}
+
+// Aps
+
+DataBufferAps::DataBufferAps(MeasItem* definition) : DataBuffer(definition)
+{
+    m_valueArrays = {&Amplitude, &Phase};
+}
+
+void DataBufferAps::ExportValues(ValueRecord& record)
+{
+    const double v[2] = {Amplitude, Phase};
+    ExportDoubles(record, v, 2);
+}
+
+void DataBufferAps::ImportValues(const ValueRecord& record)
+{
+    double v[2];
+    if (ImportDoubles(record, v, 2)) {
+        Amplitude = v[0];
+        Phase = v[1];
+    }
+}
+
+int DataBufferAps::WriteValues(Stream& stream)
+{
+    const double v[2] = {Amplitude, Phase};
+    return WriteDoubles(stream, v, 2) ? 16 : 0;
+}
+
+bool DataBufferAps::LoadRecord(unsigned index)
+{
+    const RecordIndexEntry& e = m_index.Entries[index];
+    Amplitude = e.InlineValue(0);
+    Phase = e.InlineValue(1);
+    return true;
+}
+
+void DataBufferAps::AppendToTrend()
+{
+    TrendSeries* t = StartAppend();
+    if (!t)
+        return;
+    double re, im;
+    RealImag(Amplitude, Phase, re, im);
+    t->SetValue(0, Amplitude);
+    t->SetValue(1, Phase);
+    t->SetValue(2, re);
+    t->SetValue(3, im);
+}
+
+void DataBufferAps::FillTrend()
+{
+    TrendSeries* t = StartFill();
+    if (!t)
+        return;
+    for (const RecordIndexEntry& entry : m_index.Entries) {
+        t->AddPoint(entry.Header);
+        const double amplitude = ConvertedTo(entry.InlineValue(0), entry.Params, *m_currentParams);
+        const double phase = entry.InlineValue(1);
+        double re, im;
+        RealImag(amplitude, phase, re, im);
+        t->SetValue(0, amplitude);
+        t->SetValue(1, phase);
+        t->SetValue(2, re);
+        t->SetValue(3, im);
+    }
+}
+
+bool DataBufferAps::SetTrigger(const TriggerCondition* condition)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_trigger = condition;
+    return true;
+}
+
+bool DataBufferAps::TestTrigger()
+{
+    if (!m_trigger || m_trigger->Mode == 0)
+        return true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_selected || IsRecordInvalid(*m_currentHeader))
+        return false;
+    return Decide(m_trigger, Amplitude);
+}
+
+void DataBufferAps::StoreSummaryOf(const RecordIndexEntry& entry)
+{
+    WriteDefinitionSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
+}
+
+void DataBufferAps::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, Amplitude, Phase, kNoValue); }
+
+QByteArray DataBufferAps::GetTrendTitle1()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("amplitude", &unit, true);
+}
+QByteArray DataBufferAps::GetTrendTitle2() { return FormatTitle("phase", &kDegree, false); }
+QByteArray DataBufferAps::GetTrendTitle3()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("real", &unit, true);
+}
+QByteArray DataBufferAps::GetTrendTitle4()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("imag", &unit, true);
+}
+
+// Gaps
+
+DataBufferGaps::DataBufferGaps(MeasItem* definition) : DataBuffer(definition)
+{
+    m_valueArrays = {&A, &B};
+}
+
+void DataBufferGaps::ProbeAngles(const MeasParams& params, const uint8_t* channels, double& a1, double& a2)
+{
+    const uint32_t type = params.GetType();
+    const bool input = type == Dc || type == CenterLine;
+    const int stride = input ? 52 : 54;
+    const int angle = input ? 12 : 13;
+    a1 = double(GetF32(channels + angle));
+    a2 = double(GetF32(channels + stride + angle));
+}
+
+void DataBufferGaps::ExportValues(ValueRecord& record)
+{
+    const double v[2] = {A, B};
+    ExportDoubles(record, v, 2);
+}
+
+void DataBufferGaps::ImportValues(const ValueRecord& record)
+{
+    double v[2];
+    if (ImportDoubles(record, v, 2)) {
+        A = v[0];
+        B = v[1];
+    }
+}
+
+void DataBufferGaps::Derive()
+{
+    double a1, a2;
+    ProbeAngles(*m_currentParams, m_currentChannels, a1, a2);
+    m_probes.Compute(a1, a2, A, B, X, Y);
+}
+
+int DataBufferGaps::WriteValues(Stream& stream)
+{
+    const double v[2] = {A, B};
+    return WriteDoubles(stream, v, 2) ? 16 : 0;
+}
+
+bool DataBufferGaps::LoadRecord(unsigned index)
+{
+    const RecordIndexEntry& e = m_index.Entries[index];
+    A = e.InlineValue(0);
+    B = e.InlineValue(1);
+    return true;
+}
+
+void DataBufferGaps::AppendToTrend()
+{
+    if (TrendSeries* t = StartAppend()) {
+        t->SetValue(0, A);
+        t->SetValue(1, B);
+        t->SetValue(2, X);
+        t->SetValue(3, Y);
+    }
+}
+
+void DataBufferGaps::FillTrend()
+{
+    TrendSeries* t = StartFill();
+    if (!t)
+        return;
+    for (const RecordIndexEntry& entry : m_index.Entries) {
+        t->AddPoint(entry.Header);
+        const double a = ConvertedTo(entry.InlineValue(0), entry.Params, *m_currentParams);
+        const double b = ConvertedTo(entry.InlineValue(1), entry.Params, *m_currentParams);
+        double a1, a2, x, y;
+        ProbeAngles(entry.Params, entry.Channels.data(), a1, a2);
+        m_probes.Compute(a1, a2, a, b, x, y);
+        t->SetValue(0, a);
+        t->SetValue(1, b);
+        t->SetValue(2, x);
+        t->SetValue(3, y);
+    }
+}
+
+void DataBufferGaps::StoreSummaryOf(const RecordIndexEntry& entry)
+{
+    WriteDefinitionSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
+}
+
+void DataBufferGaps::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, A, B, kNoValue); }
+
+QByteArray DataBufferGaps::GetTrendTitle1()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("A", &unit, false);
+}
+QByteArray DataBufferGaps::GetTrendTitle2()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("B", &unit, false);
+}
+QByteArray DataBufferGaps::GetTrendTitle3()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("X", &unit, false);
+}
+QByteArray DataBufferGaps::GetTrendTitle4()
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle("Y", &unit, false);
+}
+
+// PhaseShift
+
+DataBufferPhaseShift::DataBufferPhaseShift(MeasItem* definition) : DataBuffer(definition)
+{
+    m_valueArrays = {&Amplitude, &Phase, &Coherence};
+    for (int i = 0; i < 2; ++i) {
+        SubDefinitions[i] = MakeSubDefinition(Aps);
+        MeasParams params = SubDefinitions[i].GetParams();
+        params.SetP8(8, uint8_t(i));
+        params.SetP8(9, 1);
+        SubDefinitions[i].SetParams(params);
+        SubBuffers[i] = CreateDataBuffer(&SubDefinitions[i]);
+    }
+}
+
+DataBufferPhaseShift::~DataBufferPhaseShift() = default;
+
+void DataBufferPhaseShift::Reset()
+{
+    Amplitude = Phase = Coherence = kNoValue;
+    for (auto& sub : SubBuffers) {
+        if (sub) {
+            sub->ResetState();
+            sub->Reset();
+        }
+    }
+}
+
+void DataBufferPhaseShift::ExportValues(ValueRecord& record)
+{
+    const double v[3] = {Amplitude, Phase, Coherence};
+    ExportDoubles(record, v, 3);
+}
+
+void DataBufferPhaseShift::ImportValues(const ValueRecord& record)
+{
+    double v[3];
+    if (ImportDoubles(record, v, 3)) {
+        Amplitude = v[0];
+        Phase = v[1];
+        Coherence = v[2];
+    }
+}
+
+int DataBufferPhaseShift::WriteValues(Stream& stream)
+{
+    const double v[3] = {Amplitude, Phase, Coherence};
+    return WriteDoubles(stream, v, 3) ? 24 : 0;
+}
+
+bool DataBufferPhaseShift::LoadRecord(unsigned index)
+{
+    const RecordIndexEntry& e = m_index.Entries[index];
+    Amplitude = e.InlineValue(0);
+    Phase = e.InlineValue(1);
+    Coherence = e.InlineValue(2);
+    return true;
+}
+
+void DataBufferPhaseShift::AppendToTrend()
+{
+    TrendSeries* t = StartAppend();
+    if (!t)
+        return;
+    double re, im;
+    RealImag(Amplitude, Phase, re, im);
+    const double v[5] = {Amplitude, Phase, Coherence, re, im};
+    for (unsigned c = 0; c < 5; ++c)
+        t->SetValue(c, v[c]);
+}
+
+void DataBufferPhaseShift::FillTrend()
+{
+    TrendSeries* t = StartFill();
+    if (!t)
+        return;
+    for (const RecordIndexEntry& e : m_index.Entries) {
+        t->AddPoint(e.Header);
+        double re, im;
+        RealImag(e.InlineValue(0), e.InlineValue(1), re, im);
+        const double v[5] = {e.InlineValue(0), e.InlineValue(1), e.InlineValue(2), re, im};
+        for (unsigned c = 0; c < 5; ++c)
+            t->SetValue(c, v[c]);
+    }
+}
+
+void DataBufferPhaseShift::StoreSummaryOf(const RecordIndexEntry& e)
+{
+    WriteDefinitionSummary(m_definition, e.Header, e.InlineValue(0), e.InlineValue(1), e.InlineValue(2));
+}
+
+void DataBufferPhaseShift::StoreSummary()
+{
+    WriteDefinitionSummary(m_definition, m_ownHeader, Amplitude, Phase, Coherence);
+}
+
+QByteArray DataBufferPhaseShift::GetTrendTitle1() { return FormatTitle("amplitude", &kDash, false); }
+QByteArray DataBufferPhaseShift::GetTrendTitle2() { return FormatTitle("phase", &kDegree, false); }
+QByteArray DataBufferPhaseShift::GetTrendTitle3() { return FormatTitle("coherence", &kDash, false); }
+QByteArray DataBufferPhaseShift::GetTrendTitle4() { return FormatTitle("real", &kDash, false); }
+QByteArray DataBufferPhaseShift::GetTrendTitle5() { return FormatTitle("imag", &kDash, false); }
+
+// Tharn
+
+DataBufferTharn::DataBufferTharn(MeasItem* definition) : DataBuffer(definition)
+{
+    SetBlockRule(0, 21);
+    // Velocity 10..1000 Hz, acceleration 500..25600 Hz, a 6400-line spectrum, amplitude and phase.
+    SubDefinitions[0] = MakeSubDefinition(Stat);
+    SubDefinitions[1] = MakeSubDefinition(Stat);
+    SubDefinitions[2] = MakeSubDefinition(Spec);
+    SubDefinitions[3] = MakeSubDefinition(Aps);
+    struct StatSetting
+    {
+        float low, high;
+        uint32_t samples;
+        UnitDesc unit;
+    };
+    const StatSetting stats[2] = {{10.0f, 1000.0f, 16384, UnitDesc(UR_MeterPerSec, 5)},
+                                  {500.0f, 25600.0f, 65536, UnitDesc(UR_G, UP_None)}};
+    for (int i = 0; i < 2; ++i) {
+        MeasParams p = SubDefinitions[i].GetParams();
+        p.SetPF32(p.FMinOffset(), stats[i].low);
+        p.SetPF32(p.FMaxOffset(), stats[i].high);
+        p.SetP32(p.SamplesOffset(), stats[i].samples);
+        p.SetUnit(stats[i].unit);
+        SubDefinitions[i].SetParams(p);
+    }
+    MeasParams spec = SubDefinitions[2].GetParams();
+    spec.SetP32(spec.LinesOffset(), 6400);
+    if (spec.FMinOffset() >= 0)
+        spec.SetPF32(spec.FMinOffset(), 10.0f);
+    spec.SetPF32(spec.FMaxOffset(), 1600.0f);
+    SubDefinitions[2].SetParams(spec);
+    for (int i = 0; i < 4; ++i)
+        SubBuffers[i] = CreateDataBuffer(&SubDefinitions[i]);
+}
+
+DataBufferTharn::~DataBufferTharn() = default;
+
+void DataBufferTharn::Reset()
+{
+    ValueBlock.fill(0);
+    for (auto& sub : SubBuffers) {
+        if (sub) {
+            sub->ResetState();
+            sub->Reset();
+        }
+    }
+}
+
+void DataBufferTharn::ExportValues(ValueRecord& record)
+{
+    if (uint8_t* p = record.Allocate(1, 21))
+        std::copy(ValueBlock.begin(), ValueBlock.end(), p);
+}
+
+void DataBufferTharn::ImportValues(const ValueRecord& record)
+{
+    if (record.GetCount() >= 1 && record.GetByteSize() >= 21)
+        std::copy(record.GetValues(), record.GetValues() + 21, ValueBlock.begin());
+}
+
+int DataBufferTharn::WriteValues(Stream& stream) { return stream.Write(ValueBlock.data(), 21) ? 21 : 0; }
+
+bool DataBufferTharn::LoadRecord(unsigned index)
+{
+    if (!ReadBlock(index, 21))
+        return false;
+    std::copy(BlockBytes(), BlockBytes() + 21, ValueBlock.begin());
+    return true;
+}
+
+} // namespace k6200
