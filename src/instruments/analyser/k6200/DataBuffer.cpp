@@ -314,11 +314,9 @@ bool DataBuffer::CheckRecord(const RecordIndexEntry& entry)
 bool DataBuffer::SelectRecord(unsigned index)
 {
     m_selected = false;
-    if (index >= GetRecordCount())
-        return false;
-    const RecordIndexEntry& entry = m_index.Entries[index];
-    bool ok = CheckRecord(entry);
+    bool ok = index < GetRecordCount() && CheckRecord(m_index.Entries[index]);
     if (ok) {
+        const RecordIndexEntry& entry = m_index.Entries[index];
         m_currentHeader = &entry.Header;
         m_currentParams = &entry.Params;
         m_currentChannels = entry.Channels.data();
