@@ -400,13 +400,11 @@ bool DataBuffer::LoadReference(const QString& folder)
     return true;
 }
 
-namespace {
-
-void WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3)
+void DataBuffer::WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3)
 {
     MeasSetup setup = definition->GetSetup();
     const int s = MeasSetup::kState;
-    setup.SetU8(s + 4, 3);
+    setup.SetU8(s + 4, 3); // known, has data
     setup.SetU64(s + 5, header.U64(4));
     setup.SetF64(s + 13, header.GetSpeed());
     setup.SetF64(s + 21, v1);
@@ -416,19 +414,21 @@ void WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, d
     definition->SetLastRecordFlags(header.GetFlags());
 }
 
-} // namespace
+bool DataBuffer::DecideTrigger(const TriggerCondition& trigger, double value)
+{
+    switch (trigger.Mode) {
+    case 1:
+        return value <= trigger.Threshold;
+    case 2:
+        return value >= trigger.Threshold;
+    default:
+        return false;
+    }
+}
 
 void DataBuffer::StoreSummaryOf(const RecordIndexEntry& entry)
 {
-    double v[3] = {kNoValue, kNoValue, kNoValue};
-    const int inlineCount = entry.Params.GetInlineValueCount();
-    if (entry.Params.GetType() == Binary) {
-        v[0] = entry.Values[0] ? 1.0 : 0.0;
-    } else if (IsStatic() || inlineCount > 0) {
-        for (int i = 0; i < std::min(inlineCount, 3); ++i)
-            v[i] = entry.InlineValue(i);
-    }
-    WriteSummary(m_definition, entry.Header, v[0], v[1], v[2]);
+    WriteSummary(m_definition, entry.Header, kNoValue, kNoValue, kNoValue);
 }
 
 void DataBuffer::StoreSummary()

@@ -212,6 +212,10 @@ protected:
     // scratch bytes; false when the seek or the read fails.
     bool ReadBlock(unsigned index, uint64_t length);
     const uint8_t* BlockBytes() const { return m_scratch.data(); }
+    // The record's summary into the definition's measurement state and its flags after it.
+    static void WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3);
+    // The condition's verdict on the value (mode 1 at or below, 2 at or above).
+    static bool DecideTrigger(const TriggerCondition& trigger, double value);
     QByteArray UnitText() const;
     QByteArray TrendUnitText() const;
     // Appends the current header's point to series 1 (null: nothing) and gives it.

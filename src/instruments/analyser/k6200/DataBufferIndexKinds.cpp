@@ -37,19 +37,6 @@ bool ImportDoubles(const ValueRecord& record, double* values, int count)
     return true;
 }
 
-// Mode 1 at or below, 2 at or above; without a condition or with mode 0 always.
-bool Decide(const TriggerCondition* trigger, double value)
-{
-    switch (trigger->Mode) {
-    case 1:
-        return value <= trigger->Threshold;
-    case 2:
-        return value >= trigger->Threshold;
-    default:
-        return false;
-    }
-}
-
 void RealImag(double amplitude, double phase, double& re, double& im)
 {
     if (amplitude >= kNoValue || phase >= kNoValue) {
@@ -58,20 +45,6 @@ void RealImag(double amplitude, double phase, double& re, double& im)
     }
     re = amplitude * std::cos(phase * kDegToRad);
     im = amplitude * std::sin(phase * kDegToRad);
-}
-
-void WriteDefinitionSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3)
-{
-    MeasSetup setup = definition->GetSetup();
-    const int s = MeasSetup::kState;
-    setup.SetU8(s + 4, 3);
-    setup.SetU64(s + 5, header.U64(4));
-    setup.SetF64(s + 13, header.GetSpeed());
-    setup.SetF64(s + 21, v1);
-    setup.SetF64(s + 29, v2);
-    setup.SetF64(s + 37, v3);
-    definition->SetSetup(setup);
-    definition->SetLastRecordFlags(header.GetFlags());
 }
 
 double ConvertedTo(double value, const MeasParams& from, const MeasParams& to)
@@ -125,9 +98,9 @@ bool DataBufferBinary::SetTrigger(const TriggerCondition* condition)
 
 bool DataBufferBinary::TestTrigger()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_trigger || m_trigger->Mode == 0)
         return true;
-    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_selected || IsRecordInvalid(*m_currentHeader))
         return false;
     // A binary input: mode 1 wants the state 0, mode 2 any other state.
@@ -143,12 +116,12 @@ bool DataBufferBinary::TestTrigger()
 
 void DataBufferBinary::StoreSummaryOf(const RecordIndexEntry& entry)
 {
-    WriteDefinitionSummary(m_definition, entry.Header, entry.Values[0] ? 1.0 : 0.0, kNoValue, kNoValue);
+    WriteSummary(m_definition, entry.Header, entry.Values[0] ? 1.0 : 0.0, kNoValue, kNoValue);
 }
 
 void DataBufferBinary::StoreSummary()
 {
-    WriteDefinitionSummary(m_definition, m_ownHeader, State ? 1.0 : 0.0, kNoValue, kNoValue);
+    WriteSummary(m_definition, m_ownHeader, State ? 1.0 : 0.0, kNoValue, kNoValue);
 }
 
 // Static
@@ -206,25 +179,25 @@ bool DataBufferStatic::SetTrigger(const TriggerCondition* condition)
 
 bool DataBufferStatic::TestTrigger()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_trigger || m_trigger->Mode == 0)
         return true;
-    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_selected)
         return false;
     // A speed reading flagged 0x80 (no pulses) is a standing machine: speed 0.
     if (m_currentParams->GetType() == Speed && (m_currentHeader->GetFlags() & 0x80u))
-        return Decide(m_trigger, 0.0);
+        return DecideTrigger(*m_trigger, 0.0);
     if (IsRecordInvalid(*m_currentHeader))
         return false;
-    return Decide(m_trigger, Value);
+    return DecideTrigger(*m_trigger, Value);
 }
 
 void DataBufferStatic::StoreSummaryOf(const RecordIndexEntry& entry)
 {
-    WriteDefinitionSummary(m_definition, entry.Header, EntryValue(entry), kNoValue, kNoValue);
+    WriteSummary(m_definition, entry.Header, EntryValue(entry), kNoValue, kNoValue);
 }
 
-void DataBufferStatic::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, Value, kNoValue, kNoValue); }
+void DataBufferStatic::StoreSummary() { WriteSummary(m_definition, m_ownHeader, Value, kNoValue, kNoValue); }
 
 QByteArray DataBufferStatic::GetTrendTitle1()
 {
@@ -308,20 +281,20 @@ bool DataBufferAps::SetTrigger(const TriggerCondition* condition)
 
 bool DataBufferAps::TestTrigger()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_trigger || m_trigger->Mode == 0)
         return true;
-    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_selected || IsRecordInvalid(*m_currentHeader))
         return false;
-    return Decide(m_trigger, Amplitude);
+    return DecideTrigger(*m_trigger, Amplitude);
 }
 
 void DataBufferAps::StoreSummaryOf(const RecordIndexEntry& entry)
 {
-    WriteDefinitionSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
+    WriteSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
 }
 
-void DataBufferAps::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, Amplitude, Phase, kNoValue); }
+void DataBufferAps::StoreSummary() { WriteSummary(m_definition, m_ownHeader, Amplitude, Phase, kNoValue); }
 
 QByteArray DataBufferAps::GetTrendTitle1()
 {
@@ -424,10 +397,10 @@ void DataBufferGaps::FillTrend()
 
 void DataBufferGaps::StoreSummaryOf(const RecordIndexEntry& entry)
 {
-    WriteDefinitionSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
+    WriteSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
 }
 
-void DataBufferGaps::StoreSummary() { WriteDefinitionSummary(m_definition, m_ownHeader, A, B, kNoValue); }
+void DataBufferGaps::StoreSummary() { WriteSummary(m_definition, m_ownHeader, A, B, kNoValue); }
 
 QByteArray DataBufferGaps::GetTrendTitle1()
 {
@@ -538,12 +511,12 @@ void DataBufferPhaseShift::FillTrend()
 
 void DataBufferPhaseShift::StoreSummaryOf(const RecordIndexEntry& e)
 {
-    WriteDefinitionSummary(m_definition, e.Header, e.InlineValue(0), e.InlineValue(1), e.InlineValue(2));
+    WriteSummary(m_definition, e.Header, e.InlineValue(0), e.InlineValue(1), e.InlineValue(2));
 }
 
 void DataBufferPhaseShift::StoreSummary()
 {
-    WriteDefinitionSummary(m_definition, m_ownHeader, Amplitude, Phase, Coherence);
+    WriteSummary(m_definition, m_ownHeader, Amplitude, Phase, Coherence);
 }
 
 QByteArray DataBufferPhaseShift::GetTrendTitle1() { return FormatTitle("amplitude", &kDash, false); }

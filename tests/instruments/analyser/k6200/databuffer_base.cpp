@@ -124,6 +124,17 @@ TEST_F(BufferFixtures, SelectRecordRefusesWhatTheFileCannotHold)
     }
     // Growing never happened for the damaged counts.
     EXPECT_EQ(time->Capacity, 4u);
+
+    // A file cut after it was opened: the read comes short and nothing is claimed.
+    QTemporaryDir copy;
+    const QString path = copy.filePath(QStringLiteral("Data_00002.bin"));
+    ASSERT_TRUE(QFile::copy(Folder() + QStringLiteral("/Data_00002.bin"), path));
+    auto cut = DataBuffer::CreateDataBuffer(item.get());
+    ASSERT_TRUE(cut->Open(copy.path()));
+    ASSERT_TRUE(cut->SelectRecord(0));
+    ASSERT_TRUE(QFile::resize(path, RecordHeader::kSize + 10));
+    EXPECT_FALSE(cut->SelectRecord(0));
+    EXPECT_FALSE(cut->IsSelected());
 }
 
 TEST_F(BufferFixtures, TableHeaderFollowsTheSelection)
