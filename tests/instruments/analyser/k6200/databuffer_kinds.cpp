@@ -262,3 +262,55 @@ TEST_F(BufferFixtures, ColumnsAndMainValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BufferFixtures, IndexKindsHoldTheirEntryValues)
+{
+    const struct {
+        uint32_t type;
+        unsigned record;
+        std::function<std::vector<double>(DataBuffer*)> values;
+        std::vector<double> expected;
+    } rows[] = {
+        {Aps, 1, [](DataBuffer* b) { auto* a = static_cast<DataBufferAps*>(b); return std::vector<double>{a->Amplitude, a->Phase}; },
+         {3.0, 90.0}},
+        {Binary, 0, [](DataBuffer* b) { return std::vector<double>{double(static_cast<DataBufferBinary*>(b)->State)}; }, {1}},
+        {Binary, 1, [](DataBuffer* b) { return std::vector<double>{double(static_cast<DataBufferBinary*>(b)->State)}; }, {0}},
+        {PhaseShift, 0,
+         [](DataBuffer* b) {
+             auto* p = static_cast<DataBufferPhaseShift*>(b);
+             return std::vector<double>{p->Amplitude, p->Phase, p->Coherence};
+         },
+         {2.0, 45.0, 0.5}},
+        {Tharn, 0,
+         [](DataBuffer* b) {
+             const auto& v = static_cast<DataBufferTharn*>(b)->ValueBlock;
+             return std::vector<double>{GetF64(v.data()), GetF64(v.data() + 8), double(GetI32(v.data() + 16)), double(v[20])};
+         },
+         {1.5, 2.5, 7, 9}},
+        {Ceps, 0, [](DataBuffer* b) { return Head(b->GetMainValues(), 3); }, {3.0, -2.0, 7.5}},
+        {Kryl, 0, [](DataBuffer* b) { auto* k = static_cast<DataBufferKryl*>(b); return std::vector<double>{k->Minimum, k->Maximum}; },
+         {-2.0, 3.0}},
+    };
+    for (const auto& row : rows) {
+        auto item = Definition(row.type);
+        auto buffer = Opened(*item);
+        ASSERT_TRUE(buffer->SelectRecord(row.record)) << row.type;
+        EXPECT_EQ(row.values(buffer.get()), row.expected) << row.type;
+    }
+    // The sub-buffers of the kinds made of others.
+    auto tharn = Definition(Tharn);
+    auto tharnBuffer = DataBuffer::CreateDataBuffer(tharn.get());
+    auto* t = static_cast<DataBufferTharn*>(tharnBuffer.get());
+    EXPECT_TRUE(dynamic_cast<DataBufferStatic*>(t->SubBuffers[0].get()));
+    EXPECT_TRUE(dynamic_cast<DataBufferSpec*>(t->SubBuffers[2].get()));
+    EXPECT_TRUE(dynamic_cast<DataBufferAps*>(t->SubBuffers[3].get()));
+    auto shift = Definition(PhaseShift);
+    auto shiftBuffer = DataBuffer::CreateDataBuffer(shift.get());
+    auto* s = static_cast<DataBufferPhaseShift*>(shiftBuffer.get());
+    EXPECT_EQ(s->SubDefinitions[1].GetParams().P8(8), 1);
+    EXPECT_EQ(s->Amplitude, kNoValue);
+}
+
+} // namespace
