@@ -2,6 +2,8 @@
 
 #include "model/TreeItem.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Step
@@ -20,6 +22,15 @@ QString Shorten(const QString& name, const Step& step)
         return name;
     const int dots = step.max - step.head - step.tail;
     return name.left(step.head) + QString(dots > 0 ? dots : 0, QLatin1Char('.')) + name.right(step.tail);
+}
+
+// The length Join gives, without building the text.
+qsizetype JoinedLength(const QStringList& names, const Step* step)
+{
+    qsizetype length = names.size() - 1;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        length += (step && i > 0) ? std::min<qsizetype>(names[i].size(), step->max) : names[i].size();
+    return length;
 }
 
 // Top-most ancestor first; the item (index 0) is never shortened by a step.
@@ -58,13 +69,14 @@ QString MakeRouteItemName(const I_TreeItem* item, const I_TreeItem* stop, int ma
 
 QString MakeRouteItemName(QStringList names, int maxLength)
 {
-    QString out = Join(names, nullptr);
-    if (out.size() <= maxLength)
-        return out;
+    if (names.isEmpty())
+        return QString();
+    // Lengths are counted first; only the answer is built.
+    if (JoinedLength(names, nullptr) <= maxLength)
+        return Join(names, nullptr);
     for (const Step& step : kSteps) {
-        out = Join(names, &step);
-        if (out.size() <= maxLength)
-            return out;
+        if (JoinedLength(names, &step) <= maxLength)
+            return Join(names, &step);
     }
     // Removing characters until it fits; once every name is empty nothing
     // shorter exists, so the loop ends there instead of running for ever.
@@ -75,10 +87,9 @@ QString MakeRouteItemName(QStringList names, int maxLength)
                 longest = i;
         }
         if (names[longest].isEmpty())
-            return out;
+            return Join(names, &kFinalStep);
         names[longest].remove(0, 1);
-        out = Join(names, &kFinalStep);
-        if (out.size() <= maxLength)
-            return out;
+        if (JoinedLength(names, &kFinalStep) <= maxLength)
+            return Join(names, &kFinalStep);
     }
 }

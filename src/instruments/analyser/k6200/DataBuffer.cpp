@@ -349,6 +349,17 @@ bool DataBuffer::ReadBlock(unsigned index, uint64_t length)
     return length == 0 || m_stream.Read(m_scratch.data(), uint32_t(length));
 }
 
+bool DataBuffer::ReadBlockParts(unsigned index, std::initializer_list<std::pair<void*, size_t>> parts)
+{
+    if (!m_stream.Seek(m_index.Entries[index].DataPosition()))
+        return false;
+    for (const auto& [data, bytes] : parts) {
+        if (bytes > 0xFFFFFFFFu || (bytes && !m_stream.Read(data, uint32_t(bytes))))
+            return false;
+    }
+    return true;
+}
+
 void DataBuffer::AttachTrendSeries(unsigned capacity, unsigned keep, bool withFlags)
 {
     const unsigned channels = unsigned(std::max(0, TrendChannels()));

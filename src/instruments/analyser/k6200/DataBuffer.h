@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -212,6 +214,9 @@ protected:
     // scratch bytes; false when the seek or the read fails.
     bool ReadBlock(unsigned index, uint64_t length);
     const uint8_t* BlockBytes() const { return m_scratch.data(); }
+    // Reads entry index's block straight into the destinations in order (pointer,
+    // bytes); false when the seek or a read fails.
+    bool ReadBlockParts(unsigned index, std::initializer_list<std::pair<void*, size_t>> parts);
     // The record's summary into the definition's measurement state and its flags after it.
     static void WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3);
     // The condition's verdict on the value (mode 1 at or below, 2 at or above).

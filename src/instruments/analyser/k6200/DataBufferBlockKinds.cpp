@@ -41,10 +41,16 @@ bool PutDoubles(Stream& stream, const double* values, size_t count)
     return true;
 }
 
-void CopyBytes(uint8_t* out, const uint8_t* in, size_t count)
+// Doubles read straight from the file are little-endian images.
+void FixDoubles(double* values, size_t count)
 {
-    if (count)
-        std::memcpy(out, in, count);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t bytes[8];
+            std::memcpy(bytes, values + i, 8);
+            values[i] = GetF64(bytes);
+        }
+    }
 }
 
 bool PutBytes(Stream& stream, const uint8_t* bytes, size_t count)
@@ -128,10 +134,9 @@ int DataBufferTime::WriteValues(Stream& stream)
 bool DataBufferTime::LoadRecord(unsigned index)
 {
     const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlock(index, uint64_t(9) * n))
+    if (!ReadBlockParts(index, {{Samples.data(), size_t(8) * n}, {Flags.data(), n}}))
         return false;
-    GetDoubles(BlockBytes(), Samples.data(), n);
-    CopyBytes(Flags.data(), BlockBytes() + size_t(8) * n, n);
+    FixDoubles(Samples.data(), n);
     Count = n;
     return true;
 }
@@ -190,9 +195,9 @@ int DataBufferCeps::WriteValues(Stream& stream)
 bool DataBufferCeps::LoadRecord(unsigned index)
 {
     const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlock(index, uint64_t(8) * n))
+    if (!ReadBlockParts(index, {{Values.data(), size_t(8) * n}}))
         return false;
-    GetDoubles(BlockBytes(), Values.data(), n);
+    FixDoubles(Values.data(), n);
     Count = n;
     return true;
 }
@@ -272,11 +277,10 @@ int DataBufferOrbit::WriteValues(Stream& stream)
 bool DataBufferOrbit::LoadRecord(unsigned index)
 {
     const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlock(index, uint64_t(17) * n))
+    if (!ReadBlockParts(index, {{A.data(), size_t(8) * n}, {B.data(), size_t(8) * n}, {Flags.data(), n}}))
         return false;
-    GetDoubles(BlockBytes(), A.data(), n);
-    GetDoubles(BlockBytes() + size_t(8) * n, B.data(), n);
-    CopyBytes(Flags.data(), BlockBytes() + size_t(16) * n, n);
+    FixDoubles(A.data(), n);
+    FixDoubles(B.data(), n);
     Count = n;
     return true;
 }
@@ -347,11 +351,11 @@ bool DataBufferSpec::LoadRecord(unsigned index)
     const RecordHeader& h = m_index.Entries[index].Header;
     const uint32_t n = h.GetValueCount();
     const bool withPhases = uint64_t(h.GetDataLength()) == uint64_t(16) * n;
-    if (!ReadBlock(index, uint64_t(withPhases ? 16 : 8) * n))
+    if (!ReadBlockParts(index, {{Amplitudes.data(), size_t(8) * n}, {Phases.data(), withPhases ? size_t(8) * n : 0}}))
         return false;
-    GetDoubles(BlockBytes(), Amplitudes.data(), n);
+    FixDoubles(Amplitudes.data(), n);
     if (withPhases)
-        GetDoubles(BlockBytes() + size_t(8) * n, Phases.data(), n);
+        FixDoubles(Phases.data(), n);
     else
         std::fill(Phases.begin(), Phases.begin() + n, 0.0);
     return true;
@@ -519,11 +523,10 @@ int DataBufferKryl::WriteValues(Stream& stream)
 bool DataBufferKryl::LoadRecord(unsigned index)
 {
     const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlock(index, uint64_t(17) * n))
+    if (!ReadBlockParts(index, {{Minima.data(), size_t(8) * n}, {Maxima.data(), size_t(8) * n}, {Flags.data(), n}}))
         return false;
-    GetDoubles(BlockBytes(), Minima.data(), n);
-    GetDoubles(BlockBytes() + size_t(8) * n, Maxima.data(), n);
-    CopyBytes(Flags.data(), BlockBytes() + size_t(16) * n, n);
+    FixDoubles(Minima.data(), n);
+    FixDoubles(Maxima.data(), n);
     Count = n;
     return true;
 }
@@ -617,11 +620,12 @@ int DataBufferFresp::WriteValues(Stream& stream)
 bool DataBufferFresp::LoadRecord(unsigned index)
 {
     const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlock(index, uint64_t(24) * n))
+    const size_t bytes = size_t(8) * n;
+    if (!ReadBlockParts(index, {{Real.data(), bytes}, {Imag.data(), bytes}, {Coherence.data(), bytes}}))
         return false;
-    GetDoubles(BlockBytes(), Real.data(), n);
-    GetDoubles(BlockBytes() + size_t(8) * n, Imag.data(), n);
-    GetDoubles(BlockBytes() + size_t(16) * n, Coherence.data(), n);
+    FixDoubles(Real.data(), n);
+    FixDoubles(Imag.data(), n);
+    FixDoubles(Coherence.data(), n);
     // The rounded-up count runs past the record's values: those have none.
     for (size_t i = n; i < size_t(Count); ++i)
         Real[i] = Imag[i] = Coherence[i] = kNoValue;

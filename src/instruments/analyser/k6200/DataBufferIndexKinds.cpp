@@ -135,7 +135,7 @@ double DataBufferStatic::EntryValue(const RecordIndexEntry& entry)
 {
     double v = entry.InlineValue(0);
     const uint32_t type = entry.Params.GetType();
-    if (entry.Header.U32(127) == 0 && (type == LevelFraction || type == LevelFractionTimed) && v < kNoValue) {
+    if ((type == LevelFraction || type == LevelFractionTimed) && entry.Header.U32(127) == 0 && v < kNoValue) {
         UnitDesc unit;
         const double reference = entry.Params.GetUnit(unit) ? unit.GetDbReference() : 1.0;
         v = reference * std::pow(10.0, v / 20.0);
@@ -149,7 +149,11 @@ int DataBufferStatic::WriteValues(Stream& stream) { return WriteDoubles(stream, 
 
 bool DataBufferStatic::LoadRecord(unsigned index)
 {
-    Value = EntryValue(m_index.Entries[index]);
+    const RecordIndexEntry& entry = m_index.Entries[index];
+    // Every entry has the definition's type (the index refuses others), so the
+    // common case reads only the entry's value.
+    const uint32_t type = m_definitionParams.GetType();
+    Value = (type == LevelFraction || type == LevelFractionTimed) ? EntryValue(entry) : entry.InlineValue(0);
     return true;
 }
 
