@@ -187,6 +187,14 @@ int CRecVectorBase::FindNearestZ(double z, int zAxisKind)
     return best;
 }
 
+double CRecVectorBase::GetItemZ(int index, int zAxisKind)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (index < 0 || index >= int(m_items.size()))
+        return 0.0;
+    return GetItemZValue(m_items[size_t(index)], zAxisKind);
+}
+
 bool CRecVectorBase::IsLoaded()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

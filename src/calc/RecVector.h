@@ -55,6 +55,8 @@ public:
     // Index of the item whose z-value lies nearest to z (the first on ties);
     // 0 without items. No record is made.
     int FindNearestZ(double z, int zAxisKind);
+    // z-value of item index without making its record; 0 outside the items.
+    double GetItemZ(int index, int zAxisKind);
 
     bool IsLoaded();
     int GetCount();

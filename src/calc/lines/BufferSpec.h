@@ -1,0 +1,101 @@
+#pragma once
+
+#include "calc/DynBuffer.h"
+#include "calc/RecVector.h"
+#include "calc/lines/RecSpec.h"
+#include "model/DataCellDynamic.h"
+#include "model/dbinterface/StatValue.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class IMovable;
+
+// Spectrum view types.
+inline constexpr int kSpecViewAmplitude = 1;
+inline constexpr int kSpecViewAmplitudePhase = 2;
+inline constexpr int kSpecViewTrend = 3;
+inline constexpr int kSpecViewWaterfall = 4;
+inline constexpr int kSpecViewWaterfall2 = 5;
+inline constexpr int kSpecViewStacked = 6;
+
+class CSpecRecVector : public CSparseRecVector<CRecSpec, CBuffer_Spec, CSpecRecVector>
+{
+public:
+    using CSparseRecVector::CSparseRecVector;
+};
+
+// The records of a spectrum graph: which records each view type shows, the
+// view settings with their user defaults, and the time trends derived from
+// the records of the first cell (a value per record at the bound cursor or
+// over a band).
+class CBuffer_Spec : public CBuffer_Dyn<CRecSpec, CSpecRecVector, CDataCellSpecType, CBuffer_Spec>
+{
+public:
+    // cursor: the graph's cursor (not owned, may be null).
+    CBuffer_Spec(I_Db* db, GraphParams* params, const std::atomic<int32_t>* cancelFlag, IMovable* cursor);
+    ~CBuffer_Spec() override;
+
+    bool ReloadShown() override;
+    // True when the last ReloadShown thinned the shown records.
+    bool IsRecordListMode() override;
+    bool IsStackedView() override;
+
+    // View settings: the view's value when in range, else the user default.
+    int GetViewType();
+    int GetAxisXUnit();
+    void SetAxisXUnit(int unit);
+    int GetViewDetectTp();
+    int GetBandViewType();
+    int GetDisplayLabel();
+    int GetSpecAxeTypeY();
+    int GetPhaseType();
+    bool GetDisplayUserLabel();
+    QString GetActiveBearing();
+    void SetActiveBearing(const QString& name);
+    // All of the above a line needs, read once.
+    SpecLineView GetLineView();
+
+    bool GetCurrentAmplitudeLine(CProviderSpecAmplitude*& line);
+    bool GetAmplitudeLines(std::vector<CProviderSpecAmplitude*>& lines);
+    bool GetCurrentPhaseLine(CProviderSpecPhase*& line);
+    bool HasMultipleRecords();
+    bool AllCellsUnderOneMachine();
+    int GetCellCount() { return GetVectorCount(); }
+
+    // Trends of the records (view type 3).
+    int GetTrendCount();
+    // One source record per shown record; false when cancelled (records
+    // emptied) or without a usable cursor or band.
+    bool GenerateTrend(int index, std::vector<StatValue>& records);
+    UnitDesc GetTrendUnit() { return GetViewUnit(); }
+    QString GetTrendTitle();
+    QString GetTrendUnitText();
+    // The trend chosen by the last GenerateTrend; -1 none.
+    int GetSelectedTrend() const { return m_selectedTrend; }
+
+    // The record's vector becomes current (ActiveCell its cell) and the
+    // record the vector's current one.
+    bool MakeRecordCurrent(CRecSpec* record);
+
+    IMovable* GetBoundCursor() const { return m_cursor; }
+    void SetBoundCursor(IMovable* cursor) { m_cursor = cursor; }
+
+    // WaterfallMaxGraphCnt below 2 counts as 2 (the first and the last).
+    static int MaxWaterfallCount();
+
+private:
+    bool ReloadThinned(CSpecRecVector* vector);
+    bool CursorPlace(double& x, double& span, int& type);
+    bool GenerateBandTrend(int index, const std::vector<CRecSpec*>& shown, std::vector<StatValue>& records);
+
+    IMovable* m_cursor = nullptr;
+    bool m_decimated = false;
+    int m_selectedTrend = -1;
+};
+
+// The template's record time as FILETIME ticks.
+int64_t SpecRecordFileTime(const CDynRec* record);
