@@ -1,0 +1,338 @@
+#include "SpecFixture.h"
+
+#include "calc/RecordTestKinds.h"
+#include "calc/Scale.h"
+#include "common/NumberText.h"
+#include "graph/Cursors.h"
+#include "settings/StrCommon.h"
+
+#include <cmath>
+
+namespace {
+
+using spectest::SpecPlant;
+using spectest::StoredSpectrum;
+
+std::vector<int> ShownIds(CBuffer_Spec& buffer)
+{
+    std::vector<int> ids;
+    for (CRecSpec* record : buffer.GetShown())
+        ids.push_back(record->Header.Id);
+    return ids;
+}
+
+// Spectrum cells listed from memory: only headers, no stored lines.
+class SpecHeaders : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = GetUserSettings();
+        GetUserSettings().DispTimeIntSize = -1;
+        GetUserSettings().DispTimeIntType = 0;
+        GetUserSettings().OrderType = 1;
+        GetUserSettings().StackedGraphCnt = 8;
+        root = new CBranch(&db, nullptr, kBranchPlain);
+        db.TreeRoot.Reset(root);
+        point = new CBranch(&db, root, kBranchMeasPoint1D);
+        root->AddChild(point);
+    }
+    void TearDown() override
+    {
+        GetUserSettings().DispTimeIntSize = saved.DispTimeIntSize;
+        GetUserSettings().DispTimeIntType = saved.DispTimeIntType;
+        GetUserSettings().OrderType = saved.OrderType;
+        GetUserSettings().StackedGraphCnt = saved.StackedGraphCnt;
+        GetUserSettings().WaterfallMaxGraphCnt = saved.WaterfallMaxGraphCnt;
+    }
+
+    // Records id first, first + 1, … one second apart from startSeconds.
+    CDataCellSpec* AddCell(int id, int count, int firstRecordId, double startSeconds = 0.0)
+    {
+        auto* cell = new CDataCellSpec(&db, point);
+        cell->ID = id;
+        point->AddChild(cell);
+        std::vector<DynRecordEntry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back(rectest::Entry(firstRecordId + i, (startSeconds + i) * 1000.0));
+        db.lists[cell] = std::move(entries);
+        rectest::AddCellEntry(params, id);
+        return cell;
+    }
+
+    cUserGlobalSettings saved;
+    rectest::HeaderDb db;
+    CBranch* root = nullptr;
+    CBranch* point = nullptr;
+    GraphParams params;
+    std::atomic<int32_t> cancel{0};
+};
+
+TEST_F(SpecHeaders, ShownRecordsOfTheViewTypes)
+{
+    AddCell(1, 3, 10);
+    AddCell(2, 2, 20);
+    params.ActiveCell = 1;
+    GetUserSettings().SpecViewType = 1;
+    struct Row
+    {
+        int viewType;
+        std::vector<int> shown;
+        bool stacked;
+    };
+    const Row rows[] = {
+        {1, {10}, false},
+        {2, {10}, false},
+        {3, {10, 11, 12}, false},
+        {4, {10, 20}, false},
+        {5, {10, 20}, false},
+        {6, {10, 20}, true},
+        {0, {10}, false}, // out of range: the user's view type
+    };
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.viewType);
+        params.ViewParams.ViewType = row.viewType;
+        EXPECT_TRUE(buffer.ReloadShown());
+        EXPECT_EQ(ShownIds(buffer), row.shown);
+        EXPECT_EQ(buffer.IsStackedView(), row.stacked);
+        EXPECT_FALSE(buffer.IsRecordListMode());
+    }
+    EXPECT_TRUE(buffer.HasMultipleRecords());
+}
+
+TEST_F(SpecHeaders, OneCellShowsAllItsRecordsOrTheStackedWindow)
+{
+    AddCell(1, 5, 10);
+    GetUserSettings().StackedGraphCnt = 2;
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    params.ViewParams.ViewType = 4;
+    ASSERT_TRUE(buffer.ReloadShown());
+    EXPECT_EQ(ShownIds(buffer), (std::vector<int>{10, 11, 12, 13, 14}));
+    params.ViewParams.ViewType = 6;
+    ASSERT_TRUE(buffer.ReloadShown());
+    EXPECT_EQ(buffer.GetShown().size(), 2u);
+}
+
+// Thinning keeps the first and the last record and adds a record whenever its
+// z-value reaches the previous threshold plus d.
+TEST_F(SpecHeaders, WaterfallThinning)
+{
+    AddCell(1, 1000, 0);
+    struct Row
+    {
+        const char* name;
+        int maxCount;
+        int orderType;
+        std::vector<int> head;
+        std::vector<int> tail;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"512 of 1000", 512, 1, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 45, 47, 49},
+         {994, 996, 998, 999}, 512},
+        {"descending", 512, 2, {999, 997, 995}, {5, 3, 1, 0}, 512},
+        {"a maximum of 1 counts as 2", 1, 1, {0, 999}, {0, 999}, 2},
+        {"a maximum of 0 counts as 2", 0, 1, {0, 999}, {0, 999}, 2},
+        {"all fit", 1000, 1, {0, 1, 2}, {998, 999}, 1000},
+    };
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    params.ViewParams.ViewType = 4;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GetUserSettings().WaterfallMaxGraphCnt = row.maxCount;
+        params.ViewParams.OrderType = row.orderType;
+        buffer.SortRecords();
+        ASSERT_TRUE(buffer.ReloadShown());
+        const std::vector<int> ids = ShownIds(buffer);
+        ASSERT_EQ(ids.size(), row.count);
+        EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + long(row.head.size())), row.head);
+        EXPECT_EQ(std::vector<int>(ids.end() - long(row.tail.size()), ids.end()), row.tail);
+        EXPECT_EQ(buffer.IsRecordListMode(), row.count < 1000);
+    }
+}
+
+TEST_F(SpecHeaders, ThinningMovesTheCurrentRecordToTheNearestShown)
+{
+    AddCell(1, 7, 0);
+    GetUserSettings().WaterfallMaxGraphCnt = 3; // d = 3 s: records 0, 3 and 6
+    params.ViewParams.ViewType = 5;
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    struct Row
+    {
+        int current;
+        int expected;
+    };
+    // Record 1 lies between 0 and 3: the nearer wins; 3 is shown and stays.
+    const Row rows[] = {{1, 0}, {2, 3}, {3, 3}, {5, 6}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.current);
+        buffer.GetRecVector(0)->SetCurrentIndex(row.current);
+        ASSERT_TRUE(buffer.ReloadShown());
+        EXPECT_EQ(ShownIds(buffer), (std::vector<int>{0, 3, 6}));
+        ASSERT_NE(buffer.GetCurrentRecord(), nullptr);
+        EXPECT_EQ(buffer.GetCurrentRecord()->Header.Id, row.expected);
+    }
+}
+
+TEST_F(SpecHeaders, CancelEndsTheReload)
+{
+    AddCell(1, 20, 0);
+    GetUserSettings().WaterfallMaxGraphCnt = 4;
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    struct Row
+    {
+        int viewType;
+        int orderType;
+        std::vector<int> shown;
+    };
+    const Row rows[] = {
+        {4, 1, {0}},  // ascending: what was added stays
+        {4, 2, {}},   // descending: emptied
+        {3, 1, {0}},  // trend view: tested after each record
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.viewType * 10 + row.orderType);
+        params.ViewParams.ViewType = row.viewType;
+        params.ViewParams.OrderType = row.orderType;
+        cancel = 0;
+        buffer.SortRecords();
+        cancel = 1;
+        EXPECT_FALSE(buffer.ReloadShown());
+        EXPECT_EQ(ShownIds(buffer), row.shown);
+    }
+}
+
+TEST_F(SpecHeaders, CellsUnderOneMachine)
+{
+    auto* machine = new CBranch(&db, root, kBranchMachine);
+    root->AddChild(machine);
+    auto* other = new CBranch(&db, root, kBranchMachine);
+    root->AddChild(other);
+    auto place = [&](CBranch* parent, int id) {
+        auto* cell = new CDataCellSpec(&db, parent);
+        cell->ID = id;
+        parent->AddChild(cell);
+        db.lists[cell] = {rectest::Entry(id * 10, 0.0)};
+    };
+    place(machine, 1);
+    place(machine, 2);
+    place(other, 3);
+    place(point, 4);
+    struct Row
+    {
+        std::vector<int> cells;
+        bool oneMachine;
+    };
+    const Row rows[] = {{{1, 2}, true}, {{1, 3}, false}, {{1, 4}, false}, {{}, false}};
+    for (const Row& row : rows) {
+        GraphParams graph;
+        for (int id : row.cells)
+            rectest::AddCellEntry(graph, id);
+        CBuffer_Spec buffer(&db, &graph, &cancel, nullptr);
+        EXPECT_EQ(buffer.AllCellsUnderOneMachine(), row.oneMachine) << row.cells.size();
+    }
+}
+
+using SpecTrends = SpecPlant;
+
+// Three records of 4 lines, 1 Hz apart; each record's lines are scaled.
+TEST_F(SpecTrends, TrendsPerCursorType)
+{
+    for (int i = 0; i < 3; ++i) {
+        const float k = float(i + 1);
+        Store(cell, {1000.0 * (i + 1), {3 * k, 4 * k, 0.0f, 12 * k}, {}, 0.0, 0.0f, 1.0});
+    }
+    CCursorDynamic cursor;
+    params.ViewParams.ViewType = kSpecViewTrend;
+    CBuffer_Spec& buffer = MakeBuffer(&cursor);
+    ASSERT_TRUE(buffer.ReloadShown());
+    ASSERT_EQ(buffer.GetShown().size(), 3u);
+    struct Row
+    {
+        int type;
+        double x;
+        double span;
+        int count;
+        bool generated;
+        double perK; // value of the record with k = 1
+    };
+    const Row rows[] = {
+        {kCursorNone, 0.0, 0.0, 1, true, 13.0},
+        {kCursorSingle, 0.5, 0.0, 1, true, 3.5}, // interpolated
+        {kCursorHarmonic, 0.0, 1.0, 1, true, 5.0},
+        {kCursorDeltaRms, 0.0, 3.0, 1, true, 13.0},
+        {kCursorDeltaMax, 0.0, 2.0, 1, true, 4.0},
+        {kCursorPeriodic, 0.0, 1.0, 0, false, 0.0},
+        {kCursorDeltaPP, 0.0, 1.0, 0, false, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        cursor.m_type = row.type;
+        cursor.m_x = row.x;
+        cursor.m_span = row.span;
+        EXPECT_EQ(buffer.GetTrendCount(), row.count);
+        std::vector<StatValue> records;
+        EXPECT_EQ(buffer.GenerateTrend(0, records), row.generated);
+        if (!row.generated) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        ASSERT_EQ(records.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(records[size_t(i)].Value, row.perK * (i + 1), 1e-4);
+            EXPECT_EQ(records[size_t(i)].Time, (int64_t(1000 * (i + 1)) + 12591158400000LL) * 10000);
+            EXPECT_EQ(records[size_t(i)].Value2, 0.0);
+            EXPECT_EQ(records[size_t(i)].AlarmId, -1);
+        }
+        EXPECT_EQ(buffer.GetSelectedTrend(), 0);
+    }
+    std::vector<StatValue> records;
+    cursor.m_type = kCursorSingle;
+    EXPECT_TRUE(buffer.GenerateTrend(5, records));
+    EXPECT_EQ(buffer.GetSelectedTrend(), -1);
+
+    cancel = 1;
+    EXPECT_FALSE(buffer.GenerateTrend(0, records));
+    EXPECT_TRUE(records.empty());
+    cancel = 0;
+
+    CBuffer_Spec without(db.get(), &params, &cancel, nullptr);
+    EXPECT_EQ(without.GetTrendCount(), 0);
+    EXPECT_FALSE(without.GenerateTrend(0, records));
+}
+
+TEST_F(SpecTrends, TrendTitlesAndValuePrefix)
+{
+    Store(cell, {1000.0, {1.0f, 2.0f}, {}, 0.0, 0.0f, 1.0});
+    CCursorDynamic cursor;
+    cursor.m_x = 2.5;
+    cursor.m_span = 1.0;
+    params.ViewParams.ViewType = kSpecViewTrend;
+    CBuffer_Spec& buffer = MakeBuffer(&cursor);
+    ASSERT_TRUE(buffer.ReloadShown());
+    const QString f = g_strCommon.FreqShort;
+    const QString range = f + QStringLiteral(": <") + FormatNumber(2.5, 4) + QStringLiteral(";") + FormatNumber(3.5, 4) +
+                          QStringLiteral(">Hz");
+    struct Row
+    {
+        int type;
+        QString title;
+    };
+    const Row rows[] = {
+        {kCursorNone, g_strCommon.TOT},
+        {kCursorSingle, f + QStringLiteral(": ") + FormatNumber(2.5, 4) + QStringLiteral("Hz")},
+        {kCursorSideband, range},
+        {kCursorDeltaMax, range},
+        {kCursorPeriodic, QString()},
+    };
+    for (const Row& row : rows) {
+        cursor.m_type = row.type;
+        EXPECT_EQ(buffer.GetTrendTitle(), row.title) << row.type;
+    }
+    EXPECT_EQ(buffer.GetTrendUnitText(), QString());
+    params.ViewParams.SpecAxeTypeY = 3;
+    EXPECT_EQ(buffer.GetTrendUnitText(), QStringLiteral("dB/") + FormatNumber(1e-6, 4));
+}
+
+} // namespace
