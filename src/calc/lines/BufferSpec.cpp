@@ -25,7 +25,9 @@ constexpr int64_t kMs1601To2000 = 12591158400000LL;
 
 int InRange(int value, int low, int high, int fallback) { return value >= low && value <= high ? value : fallback; }
 
-StatValue InitialSourceRecord()
+} // namespace
+
+StatValue MakeSpecSourceRecord()
 {
     StatValue record;
     record.Time = kFileTime2000;
@@ -33,8 +35,6 @@ StatValue InitialSourceRecord()
     record.AlarmId = -1;
     return record;
 }
-
-} // namespace
 
 int64_t SpecRecordFileTime(const CDynRec* record)
 {
@@ -369,7 +369,7 @@ bool CBuffer_Spec::GenerateTrend(int index, std::vector<StatValue>& records)
         int cursorType = 0;
         if (!CursorPlace(x, span, cursorType))
             return false;
-        records.assign(shown.size(), InitialSourceRecord());
+        records.assign(shown.size(), MakeSpecSourceRecord());
         for (size_t i = 0; i < shown.size(); ++i) {
             if (IsCancelled()) {
                 records.clear();

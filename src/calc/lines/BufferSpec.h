@@ -97,5 +97,8 @@ private:
     int m_selectedTrend = -1;
 };
 
+// A source record before a trend value is filled in: time 2000-01-01 00:00,
+// values 0, speed the no-value marker, severity id -1.
+StatValue MakeSpecSourceRecord();
 // The template's record time as FILETIME ticks.
 int64_t SpecRecordFileTime(const CDynRec* record);

@@ -4,6 +4,7 @@
 #include "calc/ProviderLine.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
+#include "graph/MovableBand.h"
 
 #include <QString>
 
@@ -14,12 +15,10 @@
 
 class BandXml;
 class CBuffer_Spec;
-class CMovableBand;
 class CProviderSpecAmplitude;
 class CProviderSpecPhase;
 class CSpecRecVector;
 class I_DB_TreeItem;
-struct BandAlarmEntry;
 struct PairItem;
 struct ValueItem;
 
@@ -123,7 +122,13 @@ public:
     bool GetOrderAtCursor(ICCursor* cursor, double& order) override;
     MovableList* GetLabelList() override;
     bool RebuildLabels() override;
+    // Writes the line's user labels into the record's stored labels; needs
+    // the data write right.
     bool SaveLabels() override;
+    bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY) override;
+    bool UpdateLabel(IMovable* label, const QString& text, int flag) override;
+    bool DeleteLabel(IMovable* label) override;
+    bool DeleteAllLabels() override;
 
     // Labels (generated, the cell's and the record's user labels).
     bool HasGeneratedLabels(int kind);
@@ -148,6 +153,8 @@ protected:
     // Value at x with the two snapping fractions.
     double ValueAtX(double x, double lowFraction, double highFraction);
     void DeleteLabels();
+    // Hz; 0 when the record has no speed.
+    double RecordSpeedForLabels();
 
     CRecSpec* m_record = nullptr;
     MovableList m_labels; // owned
@@ -203,13 +210,15 @@ private:
     std::atomic<int> m_preparedY{0};
 };
 
-// The amplitude line of a stored spectrum with its band overlays.
-class CProviderSpecAmplitude : public CProviderAmplitude
+// The amplitude line of a stored spectrum with its band overlays; the
+// overlays ask it for their values, thresholds and stores.
+class CProviderSpecAmplitude : public CProviderAmplitude, public IBandOverlayLine
 {
 public:
     using CProviderAmplitude::CProviderAmplitude;
     ~CProviderSpecAmplitude() override;
 
+    CDataCell* GetCell() override;
     bool StoreBandEdges(IMovable* bandOverlay) override;
     bool AddBand(const BandXml& band) override;
     bool UpdateBand(const QString& guid, const BandXml& band) override;
@@ -225,10 +234,12 @@ public:
     double GetBandValueByGuid(const QString& guid) override;
     double GetBandValueOfOverlay(CMovableBand* overlay) override;
 
-    bool CopyBandToCell(CMovableBand* overlay, QString& newGuid);
-    I_DB_TreeItem* FindBandOwner(const QString& guid);
-    bool BuildBandThresholds(CMovableBand* overlay);
-    bool GetBandAlarmSummary(const QString& guid, std::vector<BandAlarmEntry>& entries);
+    // The inherited band becomes the cell's own (a copy with the overlay's
+    // edges); the cell then ignores the inherited one.
+    bool CopyBandToCell(CMovableBand* overlay, QString& newGuid) override;
+    I_DB_TreeItem* FindBandOwner(const QString& guid) override;
+    bool BuildBandThresholds(CMovableBand* overlay) override;
+    bool GetBandAlarmSummary(const QString& guid, std::vector<BandAlarmEntry>& entries) override;
 
 private:
     // The overlay's edges in the band's own unit.
