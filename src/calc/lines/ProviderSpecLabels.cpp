@@ -35,6 +35,28 @@ CBranch* ParentBranch(CDataCell* cell)
     return parent && parent->GetItemClass() == kItemClassBranch ? static_cast<CBranch*>(parent) : nullptr;
 }
 
+// The bearings of branch and of every branch above it (own first, then those
+// not yet present by name or id). A branch whose bearings cannot be read (the
+// back end reports a branch without bearings so) adds none instead of
+// hiding the others.
+std::vector<BearingRec> InheritedBearings(CBranch* branch)
+{
+    std::vector<BearingRec> all;
+    for (I_DB_TreeItem* item = branch; item && item->GetItemClass() == kItemClassBranch; item = item->Parent) {
+        std::vector<BearingRec> own;
+        if (!static_cast<CBranch*>(item)->GetBearings(own))
+            continue;
+        for (const BearingRec& bearing : own) {
+            const bool present = std::any_of(all.begin(), all.end(), [&](const BearingRec& seen) {
+                return seen.Name == bearing.Name || (bearing.ID > 0 && seen.ID == bearing.ID);
+            });
+            if (!present)
+                all.push_back(bearing);
+        }
+    }
+    return all;
+}
+
 CMovableLabel* MakeLabel(IProviderLine* line, const QString& key, const QString& text, int type, int lineKind,
                          double x, double y)
 {
@@ -221,8 +243,7 @@ bool CProvideSpecLine::HasGeneratedLabels(int kind)
     }
     case 2: {
         CBranch* machine = GetMachine(cell);
-        std::vector<BearingRec> bearings;
-        return machine && machine->GetInheritedBearings(bearings) && !bearings.empty();
+        return machine && !InheritedBearings(machine).empty();
     }
     case 3:
     case 4:
@@ -250,8 +271,7 @@ bool CProvideSpecLine::AddBearingMarkers()
     const int axis = m_record->GetLineView().axisUnit;
     double shaft = speed;
     ConvertFrequencyMode(shaft, 1, speed, axis);
-    std::vector<BearingRec> bearings;
-    parent->GetInheritedBearings(bearings);
+    const std::vector<BearingRec> bearings = InheritedBearings(parent);
     CScale range;
     const bool hasRange = GetRangeX(range);
     QString unitX;
@@ -307,8 +327,8 @@ void CProvideSpecLine::SelectPreviousBearing()
     CBuffer_Spec* buffer = m_record ? m_record->SpecBuffer : nullptr;
     if (!buffer || !cell || !cell->GetDb() || !parent)
         return;
-    std::vector<BearingRec> bearings;
-    if (!parent->GetInheritedBearings(bearings) || bearings.empty())
+    const std::vector<BearingRec> bearings = InheritedBearings(parent);
+    if (bearings.empty())
         return;
     const QString active = buffer->GetActiveBearing();
     int found = -1;
