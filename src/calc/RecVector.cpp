@@ -90,6 +90,27 @@ bool CRecVectorBase::LoadIndex()
 
 bool CRecVectorBase::SelectRecordsByDialog() { return false; }
 
+void CRecVectorBase::ReplaceItems(const std::vector<DynRecordEntry>& headers)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ReleaseRecords();
+    m_items.clear();
+    for (size_t i = 0; i < headers.size(); ++i)
+        m_items.push_back(RecIndexItem{headers[i], nullptr, this, int32_t(i)});
+    m_current = m_items.empty() ? 0 : int32_t(m_items.size() - 1);
+    m_loaded = true;
+    SortItems();
+}
+
+std::vector<DynRecordEntry> CRecVectorBase::GetItemHeaders()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::vector<DynRecordEntry> headers;
+    for (const RecIndexItem& item : m_items)
+        headers.push_back(item.Header);
+    return headers;
+}
+
 int CRecVectorBase::GetCellPosition() const { return m_cellPosition; }
 
 bool CRecVectorBase::EnsureLoaded()

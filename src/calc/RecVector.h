@@ -74,6 +74,12 @@ public:
 protected:
     // A new record of the vector's kind for the item.
     virtual CDynRec* MakeRecord(const RecIndexItem& item) = 0;
+    // The items become headers in their order (ordinals 0, 1, …), the current
+    // index the last of them; the records are released first, the vector
+    // counts as loaded and is sorted by the view.
+    void ReplaceItems(const std::vector<DynRecordEntry>& headers);
+    // Headers of the current items, in item order.
+    std::vector<DynRecordEntry> GetItemHeaders();
 
 private:
     std::recursive_mutex m_lock;

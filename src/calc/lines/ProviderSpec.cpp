@@ -89,7 +89,7 @@ bool CProvideSpecLine::GetFirstX(double& x)
     x = 0.0;
     if (!m_record)
         return false;
-    const int unit = m_record->GetLineView().axisUnit;
+    const int unit = m_record->GetAxisUnit();
     const double f0 = m_record->Header.Header.FirstLineFreq;
     if (unit == 2 || unit == 4) {
         x = f0 * 60.0;
@@ -107,7 +107,7 @@ bool CProvideSpecLine::GetStepX(double& step)
     step = 0.0;
     if (!m_record)
         return false;
-    const int unit = m_record->GetLineView().axisUnit;
+    const int unit = m_record->GetAxisUnit();
     if (unit < 1 || unit > 5)
         return false;
     const double df = m_record->Header.Header.DataStep;
@@ -137,7 +137,7 @@ bool CProvideSpecLine::GetRangeX(CScale& scale)
 
 void CProvideSpecLine::GetUnitTextX(QString& text)
 {
-    text = m_record ? GetBandUnitText(m_record->GetLineView().axisUnit) : QString();
+    text = m_record ? GetBandUnitText(m_record->GetAxisUnit()) : QString();
 }
 
 QString CProvideSpecLine::GetSpeedText()
@@ -147,7 +147,7 @@ QString CProvideSpecLine::GetSpeedText()
         return QString();
     UnitDesc speedUnit;
     GetDefaultSpeedUnit(speedUnit);
-    const UnitDesc axis = GetFreqUnitDescriptor(m_record->GetLineView().axisUnit);
+    const UnitDesc axis = GetFreqUnitDescriptor(m_record->GetAxisUnit());
     const double inSpeed = GetSpeed(speedUnit);
     const QString speedPart = FormatNumber(inSpeed, 4) + GetUnitText(speedUnit);
     if (axis.row == UR_None || axis.IsEqual(speedUnit))
@@ -190,7 +190,7 @@ void CProvideSpecLine::GetInfoText(QString& text)
         text += QString::number(m_record->Ordinal + 1);
         break;
     case kZAxisSpeed: {
-        const int axisUnit = m_record->GetLineView().axisUnit;
+        const int axisUnit = m_record->GetAxisUnit();
         const UnitDesc unit = axisUnit == 5 ? UnitDesc(UR_Hz, UP_None) : GetFreqUnitDescriptor(axisUnit);
         const double speed = GetSpeed(unit);
         if (speed > 0.0 && speed < kNoValue)
@@ -260,7 +260,7 @@ bool CProvideSpecLine::GetOrderAtCursor(ICCursor* cursor, double& order)
     if (!(speed > 0.0) || speed >= kNoValue)
         return false;
     double p = cursor->GetX();
-    const int unit = m_record->GetLineView().axisUnit;
+    const int unit = m_record->GetAxisUnit();
     if (unit < 1 || unit > 5 || !ConvertFrequencyMode(p, unit, speed, 1))
         return false;
     order = p / speed;

@@ -160,7 +160,7 @@ void CProviderSpecAmplitude::EdgesToBandUnit(const BandXml& band, double lower, 
 {
     min = lower;
     max = upper;
-    const int axis = m_record ? m_record->GetLineView().axisUnit : 1;
+    const int axis = m_record ? m_record->GetAxisUnit() : 1;
     if (axis >= 1 && axis <= 5 && band.unit >= 1 && band.unit <= 5) {
         const double speed = m_record->GetSpeedHz();
         ConvertFrequencyMode(min, axis, speed, band.unit);

@@ -268,7 +268,7 @@ bool CProvideSpecLine::AddBearingMarkers()
     const double speed = GetSpeed(UnitDesc(UR_Hz, UP_None));
     if (!(speed > 0.0) || speed >= kNoValue)
         return true;
-    const int axis = m_record->GetLineView().axisUnit;
+    const int axis = m_record->GetAxisUnit();
     double shaft = speed;
     ConvertFrequencyMode(shaft, 1, speed, axis);
     const std::vector<BearingRec> bearings = InheritedBearings(parent);
@@ -359,7 +359,7 @@ bool CProvideSpecLine::AddGeneratedLabels(int kind)
         return false;
     const double speed = GetSpeed(UnitDesc(UR_Hz, UP_None));
     const bool hasSpeed = speed > 0.0 && speed < kNoValue;
-    const int axis = m_record->GetLineView().axisUnit;
+    const int axis = m_record->GetAxisUnit();
     const UnitDesc axisUnit = GetFreqUnitDescriptor(axis);
     const UnitDesc hz(UR_Hz, UP_None);
     if (kind == kLabelSpeed) {

@@ -168,7 +168,7 @@ double CProviderSpecAmplitude::GetBandValueByGuid(const QString& guid)
     double upper = band->max;
     if (band->unit >= 1 && band->unit <= 5) {
         const double speed = m_record->GetSpeedHz();
-        const int axis = m_record->GetLineView().axisUnit;
+        const int axis = m_record->GetAxisUnit();
         ConvertFrequencyMode(lower, band->unit, speed, axis);
         ConvertFrequencyMode(upper, band->unit, speed, axis);
     }
@@ -324,7 +324,7 @@ bool CProviderSpecAmplitude::GetBandAlarmSummary(const QString& guid, std::vecto
     if (front != quantities.end())
         std::rotate(quantities.begin(), front, front + 1);
     const double speed = m_record->GetSpeedHz();
-    const int axis = m_record->GetLineView().axisUnit;
+    const int axis = m_record->GetAxisUnit();
     for (const auto& [name, quantity] : quantities) {
         std::vector<LimitsPack*> ofQuantity;
         for (LimitsPack* pack : packs) {

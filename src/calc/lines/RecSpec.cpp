@@ -108,7 +108,10 @@ CRecSpec::CRecSpec(const RecIndexItem& item, CBuffer_Spec* buffer, CSpecRecVecto
     // data before it, so the unit only seeds the comparison.
     if (buffer && buffer->GetGraphParams() && Cell)
         Cell->GetUnit(m_currentUnit, 0);
-    m_lastView = GetLineView();
+    // Records are made under their vector's lock, which the buffer's lock
+    // must not follow: the view unit is not asked here.
+    m_lastView.unit = m_currentUnit;
+    m_lastView.axisUnit = GetAxisUnit();
     m_amplitude = std::make_unique<CProviderSpecAmplitude>(this);
     if (HasPhase())
         m_phase = std::make_unique<CProviderSpecPhase>(this);
@@ -152,6 +155,8 @@ SpecLineView CRecSpec::GetLineView() const
     view.axisUnit = DefaultAxisUnit();
     return view;
 }
+
+int CRecSpec::GetAxisUnit() const { return SpecBuffer ? SpecBuffer->GetAxisXUnit() : DefaultAxisUnit(); }
 
 SpecLineView CRecSpec::GetLastView()
 {

@@ -72,6 +72,8 @@ public:
     bool LoadData(const SpecLineView& view);
     // The view the lines would be prepared for now.
     SpecLineView GetLineView() const;
+    // The x-axis code of the view (1 Hz, 2 RPM, 3 CPS, 4 CPM, 5 orders).
+    int GetAxisUnit() const;
     // The view of the last load (or the one at construction).
     SpecLineView GetLastView();
     // The unit the lines' data are held in.

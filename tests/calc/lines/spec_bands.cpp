@@ -10,6 +10,7 @@
 #include "model/Labels.h"
 #include "model/LimitsPack.h"
 #include "model/dbinterface/BearingRec.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "model/dbinterface/TreeMarkRec.h"
 #include "settings/StrBearings.h"
 #include "settings/StrCommon.h"
@@ -453,6 +454,64 @@ TEST_F(SpecBands, UserLabelsRoundTripThroughTheRecord)
     spectest::g_grantWrite = true;
     ASSERT_TRUE(again->RebuildLabels());
     EXPECT_TRUE(again->GetLabelList()->empty());
+}
+
+TEST_F(SpecBands, BandThresholdsAndAlarmSummary)
+{
+    std::vector<SeverityRec> levels(2);
+    levels[0].Name = QStringLiteral("Good");
+    levels[0].Color = 0x00FF00;
+    levels[0].Severity = 0;
+    levels[1].Name = QStringLiteral("Alarm");
+    levels[1].Color = 0x0000FF;
+    levels[1].Severity = 3;
+    ASSERT_TRUE(db->SaveSeverities(levels));
+    std::vector<SeverityRec> cached;
+    db->GetSeverities(cached);
+    const int good = levels[0].ID;
+    const int alarm = levels[1].ID;
+    ASSERT_GT(good, 0);
+    ASSERT_GT(alarm, 0);
+    // P1 (m/s^2) on C1 splits at 10; a velocity pack on C1 splits at 100 mm/s.
+    LimPackVect packs;
+    LimitsPack* acceleration = MakePack(QStringLiteral("P1"), QStringLiteral("C1"), 0);
+    LimitsPack* velocity = MakePack(QStringLiteral("PV"), QStringLiteral("C1"), 0);
+    velocity->unit = UnitDesc(UR_MeterPerSec, UP_Milli);
+    velocity->limits.GetAt(0)->dVal = 100.0;
+    for (LimitsPack* pack : {acceleration, velocity}) {
+        pack->alarmId.GetAt(0)->iVal = good;
+        pack->alarmId.GetAt(1)->iVal = alarm;
+        packs.limVect.Add(pack);
+    }
+    SetLimPackVect(cell, packs);
+    ASSERT_TRUE(line->RebuildBands());
+    CMovableBand* overlay = line->FindBandOverlay(QStringLiteral("C1"));
+    ASSERT_NE(overlay, nullptr);
+
+    // Only the pack in the shown quantity gives the overlay's thresholds.
+    ASSERT_TRUE(line->BuildBandThresholds(overlay));
+    EXPECT_EQ(overlay->m_thresholds.limits, (std::vector<double>{10.0}));
+    EXPECT_EQ(overlay->GetAlarmLevelId(), good); // highest line 4 m/s^2
+
+    // Line 1 (1 Hz) is 4 m/s^2, 4000 / 2 pi = 636.6 mm/s: velocity in alarm.
+    std::vector<BandAlarmEntry> entries;
+    ASSERT_TRUE(line->GetBandAlarmSummary(QStringLiteral("C1"), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].levelId, good);
+    EXPECT_EQ(entries[0].quantityName, g_strCommon.Acc);
+    EXPECT_EQ(entries[0].colour, 0x00FF00);
+    EXPECT_EQ(entries[1].levelId, alarm);
+    EXPECT_EQ(entries[1].quantityName, g_strCommon.Vel);
+
+    // Shown in velocity, the velocity entry comes first.
+    params.ViewParams.ViewUnit = UnitDesc(UR_MeterPerSec, UP_Milli);
+    ASSERT_TRUE(line->GetBandAlarmSummary(QStringLiteral("C1"), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].quantityName, g_strCommon.Vel);
+
+    // Inherited bands are summarised by their owner, not here.
+    EXPECT_FALSE(line->GetBandAlarmSummary(QStringLiteral("M1"), entries));
+    EXPECT_TRUE(entries.empty());
 }
 
 } // namespace

@@ -234,6 +234,62 @@ TEST_F(SpecHeaders, CellsUnderOneMachine)
     }
 }
 
+// Ticks the headers whose ids it was given; records what it was offered.
+class TickingPicker : public IRecordPicker
+{
+public:
+    bool PickRecords(CDataCell*, const std::vector<DynRecordEntry>& headers, const std::vector<DynRecordEntry>& current,
+                     std::vector<DynRecordEntry>& ticked) override
+    {
+        offered = int(headers.size());
+        currentCount = int(current.size());
+        ticked.clear();
+        for (const DynRecordEntry& header : headers) {
+            if (std::find(ids.begin(), ids.end(), header.Id) != ids.end())
+                ticked.push_back(header);
+        }
+        return ok;
+    }
+    std::vector<int> ids;
+    bool ok = true;
+    int offered = 0;
+    int currentCount = 0;
+};
+
+TEST_F(SpecHeaders, RecordPickerReplacesTheItems)
+{
+    AddCell(1, 5, 10);
+    GetUserSettings().DispTimeIntType = 5; // the last 2 readings
+    GetUserSettings().DispTimeIntSize = 2;
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    CSpecRecVector* vector = buffer.GetRecVector(0);
+    ASSERT_TRUE(vector->EnsureLoaded());
+    ASSERT_EQ(vector->GetCount(), 2);
+    TickingPicker picker;
+    SetRecordPicker(&picker);
+    picker.ids = {14, 11, 12};
+    ASSERT_TRUE(vector->SelectRecordsByDialog());
+    EXPECT_EQ(picker.offered, 5);
+    EXPECT_EQ(picker.currentCount, 2);
+    ASSERT_EQ(vector->GetCount(), 3);
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        CRecSpec* record = nullptr;
+        ASSERT_TRUE(vector->GetRecord(i, record));
+        ids.push_back(record->Header.Id);
+        EXPECT_EQ(record->Ordinal, i);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{11, 12, 14}));
+    EXPECT_EQ(vector->GetCurrentIndex(), 2);
+
+    picker.ok = false;
+    picker.ids = {10};
+    EXPECT_FALSE(vector->SelectRecordsByDialog());
+    EXPECT_EQ(vector->GetCount(), 3);
+    SetRecordPicker(nullptr);
+    EXPECT_FALSE(vector->SelectRecordsByDialog());
+}
+
 using SpecTrends = SpecPlant;
 
 // Three records of 4 lines, 1 Hz apart; each record's lines are scaled.
