@@ -349,6 +349,73 @@ TEST_F(SpecLines, LegendAndUnitTexts)
     EXPECT_EQ(text, QStringLiteral("m/s^2"));
 }
 
+// Info and stack texts name the cell when the graph shows several, anchored at
+// the measuring point when all lie under one machine, else at the machine.
+TEST_F(SpecLines, InfoStackAndZTexts)
+{
+    auto* motor = new CBranch(db.get(), machine, kBranchMeasPoint1D);
+    motor->Name = QStringLiteral("Motor");
+    machine->AddChild(motor);
+    ASSERT_TRUE(motor->SaveToDb());
+    auto* other = new CBranch(db.get(), root, kBranchMachine);
+    other->Name = QStringLiteral("Fan");
+    root->AddChild(other);
+    ASSERT_TRUE(other->SaveToDb());
+    CDataCellSpec* second = AddCell(QStringLiteral("S2"), motor);
+    Store(cell, {1000.0, {1.0f}, {}, 12.5, 0.0f, 1.0});
+    Store(second, {2000.0, {1.0f}, {}, 0.0, 0.0f, 1.0});
+    const QString time1 = FormatFileTimeMs(TimeValueToFileTime(1000.0));
+    struct Row
+    {
+        const char* name;
+        bool twoCells;
+        bool otherMachine;
+        int zAxis;
+        int viewType;
+        QString info;
+        QString stack;
+        double z;
+    };
+    const Row rows[] = {
+        {"one cell, time", false, false, 1, 1, time1, QString(), 1000.0},
+        {"one cell, ordinal", false, false, 2, 6, QStringLiteral("1"), time1, 0.0},
+        {"one cell, speed", false, false, 3, 1, FormatNumber(12.5, 4) + QStringLiteral(" Hz"), QString(), 12.5},
+        {"two cells under one machine", true, false, 1, 6, QStringLiteral("Bearing\\S1;   ") + time1,
+         QStringLiteral("Plant\\Pump\\Bearing\\S1   ") + time1, 0.0},
+        {"two machines", true, true, 1, 1, QStringLiteral("Pump\\Bearing\\S1;   ") + time1, QString(), 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        params.Cells.Clear();
+        params.Cells.AddNew()->DataCellId = cell->ID;
+        if (row.twoCells) {
+            if (row.otherMachine) {
+                motor->Parent = other; // only the tree in memory: the anchors
+                machine->RemoveChild(motor);
+                other->AddChild(motor);
+            }
+            params.Cells.AddNew()->DataCellId = second->ID;
+        }
+        params.ViewParams.WaterfallAxeZ = row.zAxis;
+        params.ViewParams.ViewType = row.viewType;
+        MakeBuffer();
+        CSpecRecVector* vector = buffer->GetRecVector(0);
+        ASSERT_NE(vector, nullptr);
+        CRecSpec* record = nullptr;
+        ASSERT_TRUE(vector->GetRecord(0, record));
+        CProviderSpecAmplitude* line = nullptr;
+        ASSERT_TRUE(record->GetAmplitudeProvider(line));
+        QString text;
+        line->GetInfoText(text);
+        EXPECT_EQ(text, row.info);
+        line->GetStackText(text);
+        EXPECT_EQ(text, row.stack);
+        double z = -1.0;
+        ASSERT_TRUE(line->GetZValue(z));
+        EXPECT_EQ(z, row.z);
+    }
+}
+
 TEST_F(SpecLines, SetRecordSpeedConvertsIntoHzAndNeedsTheRight)
 {
     const int id = Store(cell, {1000.0, {1.0f}, {}, 10.0, 0.0f, 1.0});
