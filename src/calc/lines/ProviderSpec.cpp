@@ -77,13 +77,6 @@ bool CProvideSpecLine::GetData(std::vector<float>& values)
     return true;
 }
 
-int CProvideSpecLine::GetLineCount()
-{
-    std::vector<float> values;
-    GetData(values);
-    return int(values.size());
-}
-
 bool CProvideSpecLine::GetFirstX(double& x)
 {
     x = 0.0;
@@ -129,7 +122,8 @@ bool CProvideSpecLine::GetRangeX(CScale& scale)
     if (!m_record || !GetStepX(step))
         return false;
     GetFirstX(first);
-    const int n = std::max(0, m_record->Header.Header.DataLength);
+    // Without data the header's count; with data what the read returned.
+    const int n = HoldsMemory() && m_readCount.load() >= 0 ? m_readCount.load() : std::max(0, m_record->Header.Header.DataLength);
     scale.min = first;
     scale.max = first + (n - 1) * step;
     return true;
@@ -217,6 +211,16 @@ void CProvideSpecLine::GetStackText(QString& text)
 }
 
 CDataCell* CProvideSpecLine::GetCell() { return m_record ? m_record->Cell : nullptr; }
+
+bool CProvideSpecLine::GetConfirmTime(double& time)
+{
+    TimeValue confirmed = 0.0;
+    CDataCell* cell = GetCell();
+    if (!cell || !cell->QueryConfirmTime(confirmed) || !(double(confirmed) > 0.0) || double(confirmed) >= kNoValue)
+        return false;
+    time = confirmed;
+    return true;
+}
 
 bool CProvideSpecLine::IsCurrentRecord()
 {
@@ -310,6 +314,7 @@ void CProviderAmplitude::StoreAmplitudeData(std::vector<float> values, const Spe
     m_largest.store(largest);
     m_preparedDetector.store(view.detector);
     m_preparedY.store(view.yType);
+    m_readCount.store(int(values.size()));
     const int size = int(values.size() * sizeof(float));
     void* block = std::malloc(size_t(size) + 1);
     if (!block)
@@ -594,6 +599,7 @@ void CProviderPhase::StorePhaseData(const std::vector<double>& phases, int phase
 {
     const int type = phaseType == 2 ? 2 : 1;
     m_preparedPhase.store(type);
+    m_readCount.store(int(phases.size()));
     const int size = int(phases.size() * sizeof(float));
     auto* block = static_cast<float*>(std::malloc(size_t(size) + 1));
     if (!block)

@@ -4,6 +4,7 @@
 #include "calc/ProviderLine.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
+#include "graph/Cursors.h"
 #include "graph/MovableBand.h"
 
 #include <QString>
@@ -117,6 +118,8 @@ public:
     void GetInfoText(QString& text) override;
     void GetStackText(QString& text) override;
     CDataCell* GetCell() override;
+    // The cell's confirmation time; true only above 0 and below the no-value marker.
+    bool GetConfirmTime(double& time) override;
     bool IsCurrentRecord() override;
     bool MakeCurrent() override;
     bool GetDbReference(double& reference) override;
@@ -140,8 +143,6 @@ public:
     void SelectPreviousBearing();
 
     CRecSpec* GetRecord() const { return m_record; }
-    // Count of floats in the current block after a (re)load; 0 without data.
-    int GetLineCount();
     // The speed text of the legend; empty without a record speed.
     QString GetSpeedText();
 
@@ -160,6 +161,7 @@ protected:
 
     CRecSpec* m_record = nullptr;
     MovableList m_labels; // owned
+    std::atomic<int> m_readCount{-1}; // lines of the last read; -1 before one
 };
 
 // The amplitudes of a spectrum line: RMS lines in the cell's unit converted
@@ -214,7 +216,7 @@ private:
 
 // The amplitude line of a stored spectrum with its band overlays; the
 // overlays ask it for their values, thresholds and stores.
-class CProviderSpecAmplitude : public CProviderAmplitude, public IBandOverlayLine
+class CProviderSpecAmplitude : public CProviderAmplitude, public IBandOverlayLine, public IBandCursorLine
 {
 public:
     using CProviderAmplitude::CProviderAmplitude;
@@ -229,9 +231,9 @@ public:
     bool DeleteBand(const QString& guid) override;
 
     // The band overlays; null with bands hidden (BandViewType 1).
-    std::vector<CMovableBand*>* GetBandList();
+    std::vector<CMovableBand*>* GetBandList() override;
     bool RebuildBands();
-    CMovableBand* FindBandOverlay(const QString& guid);
+    CMovableBand* FindBandOverlay(const QString& guid) override;
     bool GetMaxBandValue(double& value) override;
     double GetBandValueByGuid(const QString& guid) override;
     double GetBandValueOfOverlay(CMovableBand* overlay) override;

@@ -289,6 +289,23 @@ TEST_F(SpecLines, CursorValuesOverLines)
         cursor.m_span = row.span;
         EXPECT_TRUE(Near(row.expected, line->GetValueAtCursor(&cursor), 1e-4));
     }
+
+    // An index header claiming more lines than were read: ranges and sums
+    // keep to the lines read.
+    params.ViewParams.SpecAxeTypeY = 1;
+    CRecSpec* record = nullptr;
+    ASSERT_TRUE(buffer->GetRecVector(0)->GetRecord(0, record));
+    record->Header.Header.DataLength = 1000;
+    CProviderSpecAmplitude* line = nullptr;
+    ASSERT_TRUE(record->GetAmplitudeProvider(line));
+    CCursorDynamic wide;
+    wide.m_type = kCursorDeltaRms;
+    wide.m_x = -10.0;
+    wide.m_span = 2000.0;
+    EXPECT_TRUE(Near(13.0, line->GetValueAtCursor(&wide), 1e-4));
+    CScale range;
+    ASSERT_TRUE(line->GetRangeX(range));
+    EXPECT_EQ(range.max, 3.0);
 }
 
 TEST_F(SpecLines, LegendAndUnitTexts)
