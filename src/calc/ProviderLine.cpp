@@ -93,6 +93,7 @@ double IProviderSpecLine::GetSpeed(const UnitDesc&) { return kNoValue; }
 bool IProviderSpecLine::RebuildLabels() { return false; }
 MovableList* IProviderSpecLine::GetLabelList() { return nullptr; }
 bool IProviderSpecLine::GetOrderAtCursor(ICCursor*, double&) { return false; }
+void IProviderSpecLine::GetLegendTextInRange(QString& text, const CScale*) { GetLegendText(text); }
 
 int IProviderOrdALine::GetKind() { return kLineKindOrder; }
 bool IProviderOrdALine::GetOrderPoints(std::vector<std::pair<float, float>>&) { return false; }

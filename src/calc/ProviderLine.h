@@ -114,6 +114,9 @@ public:
     virtual bool RebuildLabels();
     virtual MovableList* GetLabelList();
     virtual bool GetOrderAtCursor(ICCursor* cursor, double& order);
+    // The legend with the visible x range (null: none); the default ignores
+    // the range and answers GetLegendText.
+    virtual void GetLegendTextInRange(QString& text, const CScale* visible);
 };
 
 class IProviderOrdALine : public IProviderLine

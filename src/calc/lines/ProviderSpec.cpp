@@ -395,9 +395,9 @@ void CProviderAmplitude::GetUnitTextY(QString& text)
     }
 }
 
-void CProviderAmplitude::GetLegendText(QString& text) { GetLegendText(text, nullptr); }
+void CProviderAmplitude::GetLegendText(QString& text) { GetLegendTextInRange(text, nullptr); }
 
-void CProviderAmplitude::GetLegendText(QString& text, const CScale* visible)
+void CProviderAmplitude::GetLegendTextInRange(QString& text, const CScale* visible)
 {
     const QString speed = GetSpeedText();
     if (!visible) {

@@ -176,7 +176,7 @@ public:
     void GetUnitTextY(QString& text) override;
     void GetLegendText(QString& text) override;
     // visible: the x range shown, or null for the speed text alone.
-    void GetLegendText(QString& text, const CScale* visible);
+    void GetLegendTextInRange(QString& text, const CScale* visible) override;
     double GetValueAtX(double x) override;
     double GetValueAtCursor(ICCursor* cursor) override;
     int GetLabelKind() override;

@@ -353,7 +353,7 @@ TEST_F(SpecLines, LegendAndUnitTexts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        row.line->GetLegendText(text, row.visible);
+        row.line->GetLegendTextInRange(text, row.visible);
         EXPECT_EQ(text, row.expected);
     }
 
