@@ -7,6 +7,7 @@
 #include "settings/StrDataType.h"
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -213,6 +214,37 @@ TEST_F(SpecLines, ValueAtFractionalX)
         EXPECT_TRUE(Near(row.amplitude, amplitude->GetValueAtX(row.x)));
         EXPECT_TRUE(Near(row.phase, phase->GetValueAtX(row.x)));
     }
+}
+
+// The memory limiter may drop a line's block from its own thread at any time:
+// readers work on copies and load again.
+TEST_F(SpecLines, BlocksFreedMeanwhileAreLoadedAgain)
+{
+    Store(cell, {1000.0, {10.0f, 20.0f, 40.0f, 80.0f}, {}, 0.0, 0.0f, 1.0});
+    MakeBuffer();
+    CProviderSpecAmplitude* line = CurrentAmplitude();
+    ASSERT_NE(line, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> freed{0};
+    std::thread limiter([&] {
+        while (!stop.load()) {
+            if (line->FreeMemory())
+                ++freed;
+        }
+    });
+    int wrong = 0;
+    // At least 200 reads, and on until the other thread has freed a block.
+    for (int i = 0; i < 200 || (freed.load() == 0 && i < 1000000); ++i) {
+        if (line->GetValueAtX(1.5) != 30.0)
+            ++wrong;
+        std::vector<float> values;
+        if (!line->GetValues(values) || values.size() != 4u)
+            ++wrong;
+    }
+    stop = true;
+    limiter.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(freed.load(), 0);
 }
 
 TEST_F(SpecLines, OrdersAxisNeedsTheRecordSpeed)
