@@ -84,7 +84,8 @@ CBuffer_Spec::CBuffer_Spec(I_Db* db, GraphParams* params, const std::atomic<int3
 
 CBuffer_Spec::~CBuffer_Spec()
 {
-    // The records reach back into this buffer: they go before its members.
+    // The vectors go while this buffer is still whole: a release thread may
+    // delete them later, but nothing of the spectrum part is asked after this.
     DeleteRecVectors();
 }
 
