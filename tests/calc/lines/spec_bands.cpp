@@ -425,6 +425,59 @@ TEST_F(SpecBands, GeneratedLabels)
     }
 }
 
+// Two bearings: the active one's markers are drawn last; stepping back walks
+// the bearings from the last one.
+TEST_F(SpecBands, ActiveBearingMarkersComeLast)
+{
+    BearingRec first;
+    first.Name = QStringLiteral("A");
+    first.FTF = 0.1;
+    first.BSF = 0.2;
+    BearingRec second;
+    second.Name = QStringLiteral("B");
+    second.FTF = 0.15;
+    second.BSF = 0.25;
+    for (BearingRec* bearing : {&first, &second}) {
+        bearing->BPFO = 1.0; // 10 Hz and more: past the lines
+        bearing->BPFI = 2.0;
+    }
+    ASSERT_TRUE(machine->SetBearings({first, second}));
+    params.ViewParams.DisplayLabel = 2;
+    params.ViewParams.DisplayUserLabel = 0;
+    struct Row
+    {
+        QString active;
+        std::vector<QString> keys;
+    };
+    const Row rows[] = {
+        {QString(), {"A", "A", "B", "B"}},
+        {QStringLiteral("A"), {"B", "B", "A", "A"}},
+        {QStringLiteral("B"), {"A", "A", "B", "B"}},
+        {QStringLiteral("gone"), {"A", "A", "B", "B"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.active.toStdString());
+        params.ViewParams.ActivBearingLbl = row.active;
+        ASSERT_TRUE(line->RebuildLabels());
+        std::vector<QString> keys;
+        for (IMovable* movable : *line->GetLabelList())
+            keys.push_back(static_cast<CMovableLabel*>(movable)->m_guid);
+        EXPECT_EQ(keys, row.keys);
+    }
+    struct Step
+    {
+        QString active;
+        QString previous;
+    };
+    // Stored in name order: A, B.
+    const Step steps[] = {{QString(), "A"}, {"B", "A"}, {"A", "B"}, {"gone", "A"}};
+    for (const Step& step : steps) {
+        params.ViewParams.ActivBearingLbl = step.active;
+        line->SelectPreviousBearing();
+        EXPECT_EQ(params.ViewParams.ActivBearingLbl, step.previous) << step.active.toStdString();
+    }
+}
+
 TEST_F(SpecBands, UserLabelsRoundTripThroughTheRecord)
 {
     params.ViewParams.DisplayLabel = 0;

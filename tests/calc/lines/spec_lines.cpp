@@ -465,6 +465,53 @@ TEST_F(SpecLines, InfoStackAndZTexts)
     }
 }
 
+TEST_F(SpecLines, OrderAtCursorAndMakeCurrent)
+{
+    Store(cell, {1000.0, {1.0f, 2.0f}, {}, 20.0, 0.0f, 1.0});
+    CDataCellSpec* second = AddCell(QStringLiteral("S2"));
+    Store(second, {2000.0, {1.0f, 2.0f}, {}, 0.0, 0.0f, 1.0});
+    MakeBuffer();
+    CRecSpec* withSpeed = buffer->GetCurrentRecord();
+    ASSERT_NE(withSpeed, nullptr);
+    CRecSpec* other = nullptr;
+    ASSERT_TRUE(buffer->GetRecVector(1)->GetRecord(0, other));
+    CProviderSpecAmplitude* line = nullptr;
+    CProviderSpecAmplitude* noSpeed = nullptr;
+    ASSERT_TRUE(withSpeed->GetAmplitudeProvider(line));
+    ASSERT_TRUE(other->GetAmplitudeProvider(noSpeed));
+    struct Row
+    {
+        CProviderSpecAmplitude* line;
+        int axis;
+        double x;
+        bool found;
+        double order;
+    };
+    const Row rows[] = {
+        {line, 1, 40.0, true, 2.0},
+        {line, 2, 3600.0, true, 3.0},
+        {line, 5, 1.5, true, 1.5},
+        {noSpeed, 1, 40.0, false, kNoValue},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.axis);
+        params.ViewParams.AxeXUnit = row.axis;
+        CCursorDynamic cursor;
+        cursor.m_x = row.x;
+        double order = 0.0;
+        EXPECT_EQ(line == row.line ? line->GetOrderAtCursor(&cursor, order) : noSpeed->GetOrderAtCursor(&cursor, order),
+                  row.found);
+        EXPECT_DOUBLE_EQ(order, row.order);
+    }
+
+    EXPECT_TRUE(line->IsCurrentRecord());
+    EXPECT_FALSE(noSpeed->IsCurrentRecord());
+    ASSERT_TRUE(noSpeed->MakeCurrent());
+    EXPECT_TRUE(noSpeed->IsCurrentRecord());
+    EXPECT_FALSE(line->IsCurrentRecord());
+    EXPECT_EQ(params.ActiveCell, second->ID);
+}
+
 TEST_F(SpecLines, SetRecordSpeedConvertsIntoHzAndNeedsTheRight)
 {
     const int id = Store(cell, {1000.0, {1.0f}, {}, 10.0, 0.0f, 1.0});
