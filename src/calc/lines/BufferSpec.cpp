@@ -1,6 +1,8 @@
 #include "calc/lines/BufferSpec.h"
 
 #include "calc/Scale.h"
+#include "calc/lines/TrendBuffer.h"
+#include "calc/lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "graph/Cursors.h"
 #include "model/BandXml.h"
@@ -28,14 +30,6 @@ int InRange(int value, int low, int high, int fallback) { return value >= low &&
 
 } // namespace
 
-StatValue MakeSpecSourceRecord()
-{
-    StatValue record;
-    record.Time = kFileTime2000;
-    record.SpeedHz = kNoValue;
-    record.AlarmId = -1;
-    return record;
-}
 
 namespace {
 IRecordPicker* g_picker = nullptr;
@@ -78,12 +72,15 @@ int64_t SpecRecordFileTime(const CDynRec* record)
 }
 
 CBuffer_Spec::CBuffer_Spec(I_Db* db, GraphParams* params, const std::atomic<int32_t>* cancelFlag, IMovable* cursor)
-    : CBuffer_Dyn(db, params, cancelFlag), m_cursor(cursor)
+    : CBuffer_Dyn(db, params, cancelFlag), m_cursor(cursor),
+      m_trends(std::make_unique<CBufferTrendGenData>(this))
 {
 }
 
 CBuffer_Spec::~CBuffer_Spec()
 {
+    // The trends first: their providers ask this buffer while they exist.
+    m_trends.reset();
     // The vectors go while this buffer is still whole: a release thread may
     // delete them later, but nothing of the spectrum part is asked after this.
     DeleteRecVectors();
@@ -406,7 +403,7 @@ bool CBuffer_Spec::GenerateTrend(int index, std::vector<StatValue>& records)
         int cursorType = 0;
         if (!CursorPlace(x, span, cursorType))
             return false;
-        records.assign(shown.size(), MakeSpecSourceRecord());
+        records.assign(shown.size(), MakeGeneratorRecord());
         for (size_t i = 0; i < shown.size(); ++i) {
             if (IsCancelled()) {
                 records.clear();
@@ -430,10 +427,22 @@ bool CBuffer_Spec::GenerateTrend(int index, std::vector<StatValue>& records)
             }
             record.Value = value;
         }
-        m_selectedTrend = index >= 0 && index < GetTrendCount() ? index : -1;
+        m_trends->SetCurrentIndex(index);
         return true;
     }
     return GenerateBandTrend(index, shown, records);
+}
+
+int CBuffer_Spec::GetSelectedTrend() const { return m_trends->GetCurrentIndex(); }
+
+void CBuffer_Spec::FreeTrendData()
+{
+    if (GetViewType() != kSpecViewTrend)
+        return;
+    std::vector<IProviderTrend*> providers;
+    m_trends->GetShownProviders(providers);
+    for (IProviderTrend* provider : providers)
+        provider->FreeMemory();
 }
 
 QString CBuffer_Spec::GetTrendTitle()

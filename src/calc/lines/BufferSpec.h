@@ -3,6 +3,7 @@
 #include "calc/DynBuffer.h"
 #include "calc/RecVector.h"
 #include "calc/lines/RecSpec.h"
+#include "calc/lines/TrendGenerator.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/StatValue.h"
 
@@ -10,7 +11,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CBufferTrendGenData;
 
 class IMovable;
 
@@ -49,7 +53,8 @@ public:
 // view settings with their user defaults, and the time trends derived from
 // the records of the first cell (a value per record at the bound cursor or
 // over a band).
-class CBuffer_Spec : public CBuffer_Dyn<CRecSpec, CSpecRecVector, CDataCellSpecType, CBuffer_Spec>
+class CBuffer_Spec : public ITrendGenerator,
+                     public CBuffer_Dyn<CRecSpec, CSpecRecVector, CDataCellSpecType, CBuffer_Spec>
 {
 public:
     // cursor: the graph's cursor (not owned, may be null).
@@ -84,15 +89,22 @@ public:
     int GetCellCount() { return GetVectorCount(); }
 
     // Trends of the records (view type 3).
-    int GetTrendCount();
+    int GetTrendCount() override;
     // One source record per shown record; false when cancelled (records
     // emptied) or without a usable cursor or band.
     bool GenerateTrend(int index, std::vector<StatValue>& records);
-    UnitDesc GetTrendUnit() { return GetViewUnit(); }
+    bool GetTrendData(int index, std::vector<StatValue>& records) override { return GenerateTrend(index, records); }
+    void GetTrendUnit(UnitDesc& unit) override { unit = GetViewUnit(); }
+    QString GetTrendName(int) override { return GetTrendTitle(); }
+    QString GetTrendValuePrefix(int) override { return GetTrendUnitText(); }
     QString GetTrendTitle();
     QString GetTrendUnitText();
+    // The trends over this buffer (owned; lives as long as the buffer).
+    CBufferTrendGenData* GetTrendBuffer() const { return m_trends.get(); }
     // The trend chosen by the last GenerateTrend; -1 none.
-    int GetSelectedTrend() const { return m_selectedTrend; }
+    int GetSelectedTrend() const;
+    // View type 3: the trend providers drop their points.
+    void FreeTrendData();
 
     // The record's vector becomes current (ActiveCell its cell) and the
     // record the vector's current one.
@@ -111,11 +123,8 @@ private:
 
     IMovable* m_cursor = nullptr;
     bool m_decimated = false;
-    int m_selectedTrend = -1;
+    std::unique_ptr<CBufferTrendGenData> m_trends;
 };
 
-// A source record before a trend value is filled in: time 2000-01-01 00:00,
-// values 0, speed the no-value marker, severity id -1.
-StatValue MakeSpecSourceRecord();
 // The template's record time as FILETIME ticks.
 int64_t SpecRecordFileTime(const CDynRec* record);

@@ -3,8 +3,10 @@
 #include "calc/DataRights.h"
 #include "calc/LimitThresholds.h"
 #include "calc/lines/BufferSpec.h"
+#include "calc/lines/TrendBuffer.h"
 #include "common/DataPaths.h"
 #include "graph/Cursors.h"
+#include "graph/GraphUnits.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableBand.h"
 #include "model/BandXml.h"
@@ -13,7 +15,6 @@
 #include "model/DataCell.h"
 #include "model/LimitsPack.h"
 #include "model/dbinterface/I_Db.h"
-#include "settings/StrCommon.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,26 +30,6 @@ constexpr double kNoValue = std::numeric_limits<double>::max();
 // Band evaluation types.
 constexpr int kBandValue = 1;
 constexpr int kBandHighestLine = 7;
-
-// The quantities a cell's values can be shown in: acceleration, velocity and
-// displacement for a vibration unit, else voltage or current alone.
-std::vector<std::pair<QString, int>> CellQuantities(const CDataCell* cell)
-{
-    std::vector<std::pair<QString, int>> list;
-    UnitDesc unit;
-    cell->GetUnit(unit, 0);
-    switch (unit.GetQuantity()) {
-    case UQ_Displacement:
-    case UQ_Velocity:
-    case UQ_Acceleration:
-        list = {{g_strCommon.Acc, UQ_Acceleration}, {g_strCommon.Vel, UQ_Velocity}, {g_strCommon.Disp, UQ_Displacement}};
-        break;
-    case UQ_Voltage: list = {{g_strCommon.Volt, UQ_Voltage}}; break;
-    case UQ_Current: list = {{g_strCommon.Curr, UQ_Current}}; break;
-    default: break;
-    }
-    return list;
-}
 
 } // namespace
 
@@ -317,18 +298,19 @@ bool CProviderSpecAmplitude::GetBandAlarmSummary(const QString& guid, std::vecto
     GetLimitPacksOfBand(cell, guid, packs, false);
     if (packs.empty())
         return false;
-    std::vector<std::pair<QString, int>> quantities = CellQuantities(cell);
+    std::vector<QuantityListEntry> quantities;
+    FillCellQuantityList(cell, quantities);
     const int shownQuantity = m_record->GetLineView().unit.GetQuantity();
     auto front = std::find_if(quantities.begin(), quantities.end(),
-                              [&](const auto& entry) { return entry.second == shownQuantity; });
+                              [&](const QuantityListEntry& entry) { return entry.quantity == shownQuantity; });
     if (front != quantities.end())
         std::rotate(quantities.begin(), front, front + 1);
     const double speed = m_record->GetSpeedHz();
     const int axis = m_record->GetAxisUnit();
-    for (const auto& [name, quantity] : quantities) {
+    for (const QuantityListEntry& entry : quantities) {
         std::vector<LimitsPack*> ofQuantity;
         for (LimitsPack* pack : packs) {
-            if (pack->unit.GetQuantity() == quantity)
+            if (pack->unit.GetQuantity() == entry.quantity)
                 ofQuantity.push_back(pack);
         }
         if (ofQuantity.empty() || band->unit > 5)
@@ -353,7 +335,7 @@ bool CProviderSpecAmplitude::GetBandAlarmSummary(const QString& guid, std::vecto
             continue;
         int colour = 0;
         db->GetSeverityColor(level, colour);
-        entries.push_back(BandAlarmEntry{level, name, colour});
+        entries.push_back(BandAlarmEntry{level, entry.text, colour});
     }
     return true;
 }
@@ -378,7 +360,7 @@ bool CBuffer_Spec::GenerateBandTrend(int index, const std::vector<CRecSpec*>& sh
             return false;
         }
         StatValue& record = records[i];
-        record = MakeSpecSourceRecord();
+        record = MakeGeneratorRecord();
         CProviderSpecAmplitude* line = nullptr;
         if (!shown[i]->GetAmplitudeProvider(line))
             continue;
@@ -391,6 +373,6 @@ bool CBuffer_Spec::GenerateBandTrend(int index, const std::vector<CRecSpec*>& sh
     }
     auto* cursor = dynamic_cast<CCursorDynamic*>(GetBoundCursor());
     if (cursor && cursor->GetBandGuid() == guid)
-        m_selectedTrend = index;
+        m_trends->SetCurrentIndex(index);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "calc/lines/BufferSpec.h"
 #include "common/NumericHelpers.h"
+#include "graph/GraphUnits.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/PackedFloat.h"
@@ -78,19 +79,7 @@ void SpecLinesToDb(float* values, int count, double reference)
     }
 }
 
-int DefaultAxisUnit()
-{
-    UnitDesc frequency;
-    GetDefaultFrequencyUnit(frequency);
-    if (frequency.prefix != UP_None)
-        return 1;
-    switch (frequency.row) {
-    case UR_RPM: return 2;
-    case UR_CPS: return 3;
-    case UR_CPM: return 4;
-    default: return 1;
-    }
-}
+int DefaultAxisUnit() { return GetFreqUnitType(); }
 
 double SpecDetectorFactor(int detector)
 {

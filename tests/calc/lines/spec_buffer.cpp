@@ -2,6 +2,8 @@
 
 #include "calc/RecordTestKinds.h"
 #include "calc/Scale.h"
+#include "calc/lines/TrendBuffer.h"
+#include "calc/lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "graph/Cursors.h"
 #include "settings/StrCommon.h"
@@ -347,6 +349,24 @@ TEST_F(SpecTrends, TrendsPerCursorType)
     cursor.m_type = kCursorSingle;
     EXPECT_TRUE(buffer.GenerateTrend(5, records));
     EXPECT_EQ(buffer.GetSelectedTrend(), -1);
+
+    // The trend buffer over the spectrum buffer draws the same values, and
+    // drops them on request.
+    cursor.m_x = 0.5;
+    CBufferTrendGenData* trendBuffer = buffer.GetTrendBuffer();
+    ASSERT_NE(trendBuffer, nullptr);
+    ASSERT_EQ(trendBuffer->GetTrendCount(), 1);
+    IProviderTrend* provider = nullptr;
+    ASSERT_TRUE(trendBuffer->GetTrendProvider(0, provider));
+    ASSERT_NE(provider, nullptr);
+    std::vector<TrendPoint> points;
+    ASSERT_TRUE(provider->GetPoints(points));
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[2].value, 3.5 * 3, 1e-4);
+    EXPECT_DOUBLE_EQ(points[0].time, 1000.0);
+    EXPECT_TRUE(provider->HoldsMemory());
+    buffer.FreeTrendData();
+    EXPECT_FALSE(provider->HoldsMemory());
 
     cancel = 1;
     EXPECT_FALSE(buffer.GenerateTrend(0, records));
