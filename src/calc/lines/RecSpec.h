@@ -80,7 +80,8 @@ public:
     // The unit the lines' data are held in.
     UnitDesc GetCurrentUnit();
 
-    // Record speed in Hz (Part of the record machinery); undefined may be null.
+    // Record speed in Hz (header speed through the tacho factor or the branch
+    // speed); undefined may be null.
     double GetSpeedHz(bool* undefined = nullptr) const;
     // A value below 0 or the no-value marker stores the marker; otherwise the
     // value is converted from unit into Hz. Needs the data write right.
