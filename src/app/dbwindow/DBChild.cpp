@@ -131,9 +131,14 @@ void CDBChild::RefreshOnlineData()
 {
     if (!m_graphPane)
         return;
-    if (m_graphPane->RefreshOnlineGraphs() && m_tree)
-        m_tree->Reload();
-    m_list->Refresh();
+    // Only windows whose graphs took new data look at the tree: re-reading the
+    // changed rows keeps the expanded rows and the selection, a reload would not.
+    if (!m_graphPane->RefreshOnlineGraphs())
+        return;
+    if (m_tree && m_tree->RefreshChangedItems(nullptr))
+        m_tree->viewport()->update();
+    if (m_list)
+        m_list->Refresh();
 }
 
 void CDBChild::RebuildViews()

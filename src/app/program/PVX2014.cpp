@@ -1,5 +1,6 @@
 #include "app/WQTApp.h"
 #include "app/dbwindow/DBChild.h"
+#include "online/K2316Unit.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
     QApplication qapp(argc, argv);
     RegisterDbWindow();
+    RegisterOnlineUnits();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }
