@@ -1,0 +1,462 @@
+#include "app/dbwindow/DbNavCommands.h"
+
+#include "app/AppTexts.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "platform/InfoWnd.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+
+namespace {
+
+constexpr double kPollIntervalMs = 3000.0;
+constexpr double kNoCompressBelowMB = 0.1;
+
+bool IsBranch(const I_DB_TreeItem* item)
+{
+    return item && item->GetItemClass() == kItemClassBranch;
+}
+
+QString CommonText(const char* key, const char* english) { return AppText("Common", key, english); }
+
+class WaitCursor
+{
+public:
+    explicit WaitCursor(IDbNavHost& host) : m_host(host) { m_host.SetWaitCursor(true); }
+    ~WaitCursor() { m_host.SetWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    IDbNavHost& m_host;
+};
+
+QString FillMB(QString text, double value)
+{
+    // The language file's "%2.1f" placeholders, filled in order.
+    const int at = text.indexOf(QStringLiteral("%2.1f"));
+    if (at < 0)
+        return text;
+    return text.replace(at, 5, QString::number(value, 'f', 1));
+}
+
+} // namespace
+
+bool DbNavCommands::CheckWrite(const RightRequest& category)
+{
+    if (HasWriteRight(category))
+        return true;
+    m_host.ShowWarning(CommonText("msgNoPremision", "Access denied! Insufficient access rights."),
+                       CommonText("Warning", "Warning"));
+    return false;
+}
+
+bool DbNavCommands::OnUpdate(int id, bool& enabled, bool& checked)
+{
+    enabled = false;
+    checked = false;
+    switch (id) {
+    case DbNavCmd::NextMachine:
+    case DbNavCmd::NextPoint:
+    case DbNavCmd::DateInterval:
+    case DbNavCmd::RouteNew:
+    case DbNavCmd::OnlineUnits:
+    case DbNavCmd::Compress:
+    case DbNavCmd::AssignOnlineUnit:
+        enabled = true;
+        return true;
+    case DbNavCmd::DateIntervalOn:
+        enabled = true;
+        checked = GetUserSettings().EnableNextMachDateInt != 0;
+        return true;
+    case DbNavCmd::Confirm:
+    case DbNavCmd::ConfirmCancel:
+    case DbNavCmd::ConfirmUndo: {
+        std::vector<I_DB_TreeItem*> items;
+        m_host.SelectedItems(items);
+        enabled = items.size() == 1;
+        return true;
+    }
+    case DbNavCmd::RouteDelete:
+        enabled = m_host.RouteListCan(RouteListOp::Delete);
+        return true;
+    case DbNavCmd::RouteDeleteItems:
+        enabled = m_host.RouteListCan(RouteListOp::DeleteItems);
+        return true;
+    case DbNavCmd::RouteRename:
+        enabled = m_host.RouteListCan(RouteListOp::Rename);
+        return true;
+    case DbNavCmd::Start:
+        PollCollectionState();
+        enabled = IsStartEnabled();
+        return true;
+    case DbNavCmd::Stop:
+        PollCollectionState();
+        enabled = IsStopEnabled();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DbNavCommands::OnCommand(int id)
+{
+    switch (id) {
+    case DbNavCmd::NextMachine:
+        GoToNext(true);
+        return true;
+    case DbNavCmd::NextPoint:
+        GoToNext(false);
+        return true;
+    case DbNavCmd::DateInterval: {
+        TimeValueRange range = GetUserSettings().NextMachDateInt;
+        if (m_host.AskDateRange(CommonText("DateInt", "Date interval"), range))
+            GetUserSettings().NextMachDateInt = range;
+        return true;
+    }
+    case DbNavCmd::DateIntervalOn:
+        GetUserSettings().EnableNextMachDateInt = GetUserSettings().EnableNextMachDateInt ? 0 : 1;
+        return true;
+    case DbNavCmd::Confirm:
+        Confirm();
+        return true;
+    case DbNavCmd::ConfirmCancel:
+        RemoveConfirmation();
+        return true;
+    case DbNavCmd::ConfirmUndo:
+        UndoConfirmation();
+        return true;
+    case DbNavCmd::RouteNew:
+    case DbNavCmd::RouteDelete:
+    case DbNavCmd::RouteDeleteItems:
+    case DbNavCmd::RouteRename: {
+        const RouteListOp op = id == DbNavCmd::RouteNew      ? RouteListOp::New
+                               : id == DbNavCmd::RouteDelete ? RouteListOp::Delete
+                               : id == DbNavCmd::RouteRename ? RouteListOp::Rename
+                                                             : RouteListOp::DeleteItems;
+        if (CheckWrite(RIGHT_ROUTE))
+            m_host.RouteListDo(op);
+        return true;
+    }
+    case DbNavCmd::Start:
+        Start();
+        return true;
+    case DbNavCmd::Stop:
+        Stop();
+        return true;
+    case DbNavCmd::OnlineUnits:
+        if (CheckWrite(RIGHT_ONLINE) && m_host.RunOnlineUnitsDialog())
+            m_host.TreeRepaint();
+        return true;
+    case DbNavCmd::AssignOnlineUnit:
+        AssignOnlineUnit();
+        return true;
+    case DbNavCmd::Compress:
+        CompressDatabase();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DbNavCommands::PollCollectionState()
+{
+    I_Db* db = m_host.CommandDb();
+    if (!db)
+        return;
+    const TimeValue now = m_host.Now();
+    const double since = now - m_state.pollTime;
+    if (m_state.pollTime >= 0.0 && since > 0.0 && since < kPollIntervalMs)
+        return;
+    QString lock;
+    if (!db->ReadOnlineLock(lock))
+        return;
+    if (!m_computerNameRead) {
+        m_computerName = m_host.ComputerName();
+        m_computerNameRead = true;
+    }
+    if (m_computerName.isEmpty())
+        return;
+    QString serviceName;
+    db->GetCollectorServiceName(serviceName);
+    m_state.serviceRunning = m_host.IsServiceRunning(serviceName) ? 1 : 0;
+    m_state.lockSet = lock.isEmpty() ? 0 : 1;
+    m_state.lockMine = lock == m_computerName ? 1 : 0;
+    if (m_state.serviceRunning)
+        m_state.startPending = 0;
+    else
+        m_state.stopPending = 0;
+    m_state.pollTime = now;
+}
+
+bool DbNavCommands::IsStartEnabled() const
+{
+    const bool lockedElsewhere = m_state.lockSet && !m_state.lockMine;
+    return !(m_state.startPending || (m_state.serviceRunning && m_state.lockMine) || lockedElsewhere);
+}
+
+bool DbNavCommands::IsStopEnabled() const
+{
+    const bool lockedElsewhere = m_state.lockSet && !m_state.lockMine;
+    return !(m_state.stopPending || (!m_state.serviceRunning && !m_state.lockSet) || lockedElsewhere);
+}
+
+void DbNavCommands::GoToNext(bool machine)
+{
+    std::vector<I_DB_TreeItem*> items;
+    m_host.SelectedItems(items);
+    if (items.empty())
+        return;
+    WaitCursor wait(m_host);
+    I_DB_TreeItem* item = items.front();
+    CBranch* found = nullptr;
+    if (!machine)
+        found = item->FindNextMeasPoint();
+    else if (GetUserSettings().EnableNextMachDateInt)
+        found = item->FindNextMachineWithData();
+    else
+        found = item->FindNextMachine();
+    if (found)
+        m_host.TreeGoTo(found);
+}
+
+I_DB_TreeItem* DbNavCommands::SingleSelected()
+{
+    std::vector<I_DB_TreeItem*> items;
+    m_host.SelectedItems(items);
+    if (items.empty()) {
+        m_host.ShowInfo(CommonText("msgNoSelTreeItem", "Not selected tree item"), CommonText("Info", "Info"));
+        return nullptr;
+    }
+    if (items.size() > 1) {
+        m_host.ShowInfo(CommonText("msgSelOnlyOneTIt", "Select only one tree item"), CommonText("Info", "Info"));
+        return nullptr;
+    }
+    return items.front();
+}
+
+void DbNavCommands::Progress(double percent)
+{
+    if (I_InfoWnd* progress = m_host.Progress())
+        progress->SetTextAndProgress(QStringLiteral("%1%").arg(percent, 0, 'f', 1), percent);
+}
+
+void DbNavCommands::AfterConfirmChange()
+{
+    m_host.TreeRepaint();
+    m_host.RecalcTabIcons();
+    m_host.ReloadActivePageGraphs();
+}
+
+void DbNavCommands::Confirm()
+{
+    if (!CheckWrite(RIGHT_DATA) || !m_host.HasTree() || !m_host.HasActivePage())
+        return;
+    I_DB_TreeItem* item = SingleSelected();
+    if (!item)
+        return;
+    TimeValue time = 0.0;
+    const bool fromGraph = m_host.ActiveGraphRecordTime(time);
+    if (!fromGraph) {
+        time = m_host.Now();
+        if (!m_host.AskDateTime(CommonText("Confirm", "Confirm"), time))
+            return;
+    }
+    CBranch* concerned = nullptr;
+    {
+        WaitCursor wait(m_host);
+        if (IsBranch(item)) {
+            concerned = static_cast<CBranch*>(item);
+            if (!concerned->AddConfirmationNote(time))
+                return;
+            concerned->ConfirmCells(time);
+            concerned->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
+        } else {
+            auto* cell = static_cast<CDataCell*>(item);
+            if (!IsBranch(cell->GetParent()))
+                return;
+            // A cell's note that cannot be written does not stop the confirmation.
+            cell->AddConfirmationNote(time);
+            cell->SetConfirmDtTm(time);
+            cell->EvaluateAlarms(m_host.Progress(), 0.0, 100.0);
+            concerned = static_cast<CBranch*>(cell->GetParent());
+        }
+        concerned->RecalcSeverity();
+        concerned->UpdateSeverityUpwards();
+        concerned->SaveWithRelatives();
+    }
+    AfterConfirmChange();
+    if (fromGraph)
+        m_host.FocusActiveGraph();
+}
+
+void DbNavCommands::RemoveConfirmation()
+{
+    if (!CheckWrite(RIGHT_DATA) || !m_host.HasTree() || !m_host.HasActivePage())
+        return;
+    I_DB_TreeItem* item = SingleSelected();
+    if (!item)
+        return;
+    {
+        WaitCursor wait(m_host);
+        Progress(5.0);
+        CBranch* concerned = nullptr;
+        if (IsBranch(item)) {
+            concerned = static_cast<CBranch*>(item);
+            if (!concerned->AddConfirmationNote(0.0))
+                return;
+            Progress(10.0);
+            concerned->ConfirmCells(0.0);
+            Progress(20.0);
+            concerned->ReevaluateAlarms(20.0, 70.0, m_host.Progress());
+        } else {
+            auto* cell = static_cast<CDataCell*>(item);
+            if (!IsBranch(cell->GetParent()) || !cell->AddConfirmationNote(0.0))
+                return;
+            Progress(10.0);
+            cell->SetConfirmDtTm(0.0);
+            Progress(20.0);
+            cell->EvaluateAlarms(m_host.Progress(), 20.0, 70.0);
+            concerned = static_cast<CBranch*>(cell->GetParent());
+        }
+        concerned->RecalcSeverity();
+        Progress(90.0);
+        concerned->UpdateSeverityUpwards();
+        Progress(95.0);
+        concerned->SaveWithRelatives();
+        Progress(100.0);
+    }
+    AfterConfirmChange();
+}
+
+void DbNavCommands::UndoConfirmation()
+{
+    if (!CheckWrite(RIGHT_DATA) || !m_host.HasTree() || !m_host.HasActivePage())
+        return;
+    I_DB_TreeItem* item = SingleSelected();
+    if (!item)
+        return;
+    CBranch* branch = nullptr;
+    if (IsBranch(item))
+        branch = static_cast<CBranch*>(item);
+    else if (IsBranch(item->GetParent()))
+        branch = static_cast<CBranch*>(item->GetParent());
+    if (!branch) {
+        m_host.ShowInfo(QStringLiteral("#Error void CDBChild::OnUndoConfirm(): item isn't CBranch and has no parent"),
+                        CommonText("Info", "Info"));
+        return;
+    }
+    {
+        WaitCursor wait(m_host);
+        if (!branch->AddUndoConfirmationNote())
+            return;
+        branch->UndoConfirmCells();
+        branch->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
+        branch->RecalcSeverity();
+        branch->UpdateSeverityUpwards();
+        branch->SaveWithRelatives();
+    }
+    AfterConfirmChange();
+}
+
+void DbNavCommands::Start()
+{
+    if (!CheckWrite(RIGHT_ONLINE))
+        return;
+    // The service layer asks for the authority it needs itself: the program is
+    // never restarted with raised rights for this.
+    if (!m_host.RunCollectionLog(1, CommonText("StartDatColl", "Start Data Collection")))
+        m_host.ShowError(QStringLiteral("The data collection service cannot be started from this program."),
+                         CommonText("Error", "Error"));
+}
+
+void DbNavCommands::Stop()
+{
+    if (!CheckWrite(RIGHT_ONLINE))
+        return;
+    if (!m_host.RunCollectionLog(2, CommonText("StopDatColl", "Stop Data Collection")))
+        m_host.ShowError(QStringLiteral("The data collection service cannot be stopped from this program."),
+                         CommonText("Error", "Error"));
+}
+
+void DbNavCommands::AssignOnlineUnit()
+{
+    I_Db* db = m_host.CommandDb();
+    if (!db || !m_host.HasTree())
+        return;
+    // Assigning changes stored points and their online use.
+    if (!CheckWrite(RIGHT_DATA) || !CheckWrite(RIGHT_ONLINE))
+        return;
+    std::vector<I_DB_TreeItem*> items;
+    m_host.SelectedSubtrees(items);
+    std::vector<CBranch*> points;
+    for (I_DB_TreeItem* item : items)
+        if (IsBranch(item) && static_cast<CBranch*>(item)->IsMeasPoint())
+            points.push_back(static_cast<CBranch*>(item));
+    std::vector<IOnlineUnit*> units;
+    db->CopyOnlineUnits(units);
+    std::vector<std::pair<QString, int>> choices;
+    choices.emplace_back(CommonText("None", "< None >"), -1);
+    for (size_t i = 0; i < units.size(); ++i)
+        choices.emplace_back(units[i] ? units[i]->GetName() : QString(), int(i));
+    QString text;
+    int value = -1;
+    if (!m_host.AskChoice(QStringLiteral("#Set Online Unit"), QStringLiteral("#Uni:"), choices, text, value))
+        return;
+    QString guid;
+    if (value >= 0 && value < int(units.size())) {
+        // The list may have changed while the dialog was open.
+        if (!units[size_t(value)] || units[size_t(value)]->GetName() != text)
+            return;
+        guid = units[size_t(value)]->GetGuid();
+    }
+    for (CBranch* point : points) {
+        point->SetOnlineInstrumentGuid(guid);
+        point->SaveToDb();
+    }
+    m_host.TreeRepaint();
+}
+
+void DbNavCommands::CompressDatabase()
+{
+    I_Db* db = m_host.CommandDb();
+    if (!db)
+        return;
+    if (!CheckWrite(RIGHT_DTBASE))
+        return;
+    const QString errorCaption = CommonText("Error", "Error");
+    double releasable = 0.0;
+    if (!db->GetReleasableMB(releasable)) {
+        m_host.ShowError(QStringLiteral("#DB can't be shrinked"), errorCaption);
+        return;
+    }
+    if (!db->IsOpen()) {
+        int result = 0;
+        if (!db->Open(result, false, nullptr)) {
+            m_host.ShowError(QStringLiteral("#DB not be connected"), errorCaption);
+            return;
+        }
+    }
+    double size = 0.0;
+    if (!db->GetFileSizeMB(size))
+        return;
+    const QString infoCaption = CommonText("Info", "Info");
+    if (releasable <= kNoCompressBelowMB) {
+        m_host.ShowInfo(FillMB(CommonText("msgNoFreeSpace",
+                                          "No compress is needed. Database has smallest possible size (%2.1fMB)."),
+                               size),
+                        infoCaption);
+        return;
+    }
+    const QString question = FillMB(
+        FillMB(CommonText("msgBeforeCompressInfo", "Compression can release %2.1fMB. Actual size of database is "
+                                                   "%2.1fMB. Do you want compress?"),
+               releasable),
+        size);
+    if (!m_host.AskOkCancel(question, infoCaption))
+        return;
+    if (!m_host.RunCompress(CommonText("Compress", "Compress")))
+        m_host.ShowError(QStringLiteral("#Shrink error"), errorCaption);
+}
