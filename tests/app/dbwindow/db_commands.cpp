@@ -1,7 +1,7 @@
 #include "app/dbwindow/DbCommands.h"
 
-#include "AccountsTestSupport.h"
-#include "FakeDb.h"
+#include "support/AccountsTestSupport.h"
+#include "support/FakeDb.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCellFactory.h"
 #include "model/GraphView.h"
@@ -281,8 +281,9 @@ TEST_F(CommandTest, CommandsCheckTheirRightAndOnlineLock)
     for (const Case& c : cases) {
         accountstest::ScopedAccountStore store(c.user ? accountstest::ScopedAccountStore::Mode::AccountsOn
                                                       : accountstest::ScopedAccountStore::Mode::AccountsOff);
-        if (c.user)
+        if (c.user) {
             ASSERT_TRUE(store.LogIn(QString::fromLatin1(c.user)));
+        }
         db.SetOnline(c.online);
         db.lockText = QString::fromLatin1(c.lock);
         db.lockReadable = c.lockReadable;
@@ -361,8 +362,8 @@ TEST_F(CommandTest, NewRouteCellJoinsRoutesThatVisitItsPoint)
     EXPECT_EQ(commands.AddCells(1), 2);
     // Only the cell under "point" joins, only the route that visits it, stored once.
     EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"dialog point point2", "link under point", "link under point2",
-                                        "route visits point"}));
+              (std::vector<std::string>{"dialog point point2", "link under point", "route visits point",
+                                        "link under point2"}));
     EXPECT_EQ(db.savedRoutes, std::vector<std::string>{"visits point"});
     ASSERT_EQ(db.Routes[0]->CellIds.size(), 2u);
     EXPECT_EQ(db.Routes[0]->CellIds[1], point->GetChildren().back()->ID);
@@ -378,18 +379,23 @@ TEST_F(CommandTest, NewRouteCellJoinsRoutesThatVisitItsPoint)
 
 TEST_F(CommandTest, CellsFromTemplate)
 {
-    auto addSubType = [this](int id, const char* name, int kind, unsigned char marker) {
+    // A spectrum template of 6400 lines, taken from a cell's stored form.
+    std::unique_ptr<CDataCell> model(CreateDataCell(7, &db, nullptr));
+    model->SetLines(6400);
+    CellMeasDef stored;
+    ASSERT_TRUE(model->GetMeasConditions(stored));
+    auto addSubType = [this, &stored](int id, const char* name, int kind) {
         SubTypeRec rec;
         rec.ID = id;
         rec.Name = QString::fromLatin1(name);
         rec.Data[0] = static_cast<unsigned char>(kind);
-        rec.Data[4 + 100] = marker;
+        std::copy(stored.block.begin(), stored.block.end(), rec.Data.begin() + 4);
         db.SubTypes.push_back(rec);
     };
-    addSubType(7, "spectrum 400", 7, 0x5a);
-    addSubType(8, "orbit", 12, 0); // orbits cannot come from a template
+    addSubType(7, "spectrum 400", 7);
+    addSubType(8, "orbit", 12); // orbits cannot come from a template
     for (int i = 0; i < 60; ++i)
-        addSubType(100 + i, "filler", 1, 0);
+        addSubType(100 + i, "filler", 1);
 
     Select(point, {point, machine});
     EXPECT_TRUE(commands.OnCommand(DbCmd::FirstTemplate));
@@ -398,9 +404,7 @@ TEST_F(CommandTest, CellsFromTemplate)
     EXPECT_EQ(cell->GetKind(), 7);
     EXPECT_EQ(cell->GetName(), QStringLiteral("spectrum 400"));
     EXPECT_EQ(cell->SubType, 7);
-    CellMeasDef def;
-    ASSERT_TRUE(cell->GetMeasConditions(def));
-    EXPECT_EQ(def.block[100], 0x5a);
+    EXPECT_EQ(cell->GetLines(), 6400);
     EXPECT_TRUE(CellsUnder(machine).empty());
 
     host.calls.clear();

@@ -1,7 +1,7 @@
 #include "app/dbwindow/DbNavCommands.h"
 
-#include "AccountsTestSupport.h"
-#include "FakeDb.h"
+#include "support/AccountsTestSupport.h"
+#include "support/FakeDb.h"
 #include "model/DataCellFactory.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "settings/UserGlobalSettings.h"
