@@ -31,6 +31,8 @@ public:
     virtual void ShowSelectedCellInDataList() {}
     // A ribbon command while this is the active child; true when it was handled.
     virtual bool OnCommand(int) { return false; }
+    // Enable and check state of such a command; false when the window does not know it.
+    virtual bool OnUpdateCommand(int, bool&, bool&) { return false; }
 };
 
 using DbWindowMaker = IDbWindow* (*)(I_Db* db);

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/RibbonLayout.h"
+#include "app/dbwindow/DbCommandHost.h"
 #include "app/dbwindow/LBDataList.h"
 #include "app/dbwindow/LBDataListView.h"
 #include "app/dbwindow/SplitWnd.h"
@@ -66,12 +67,14 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     IDbWindowPagesPort* pagesPort = this;
     m_sync = std::make_unique<CDbWindowSync>(treePort, m_list, pagesPort);
     client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
+    m_commands = std::make_unique<DbCommandHost>(*this);
 
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CDBChild::OnActivated);
 }
 
 CDBChild::~CDBChild()
 {
+    m_commands.reset();
     if (m_vsplit) {
         GetUserSettings().TreeWndRelSize = float(ClampStoredSplitRatio(m_vsplit->GetRatio()));
         // The list may still be bound to a graph of the pane that goes first.
@@ -170,8 +173,22 @@ bool CDBChild::OnCommand(int id)
         close();
         return true;
     }
-    return applied;
+    return m_commands->OnCommand(id) || applied;
 }
+
+bool CDBChild::OnUpdateCommand(int id, bool& enabled, bool& checked)
+{
+    if (!m_commands)
+        return false;
+    if (id == RibbonCmd::TreeClose) {
+        enabled = true;
+        checked = false;
+        return true;
+    }
+    return m_commands->OnUpdate(id, enabled, checked);
+}
+
+CollectionState* CDBChild::GetCollectionState() { return m_commands ? &m_commands->State() : nullptr; }
 
 int CDBChild::SelectDataListTime(TimeValue time)
 {

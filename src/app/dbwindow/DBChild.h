@@ -4,10 +4,11 @@
 #include "app/dbwindow/DbWindowSync.h"
 #include "tree/DbTreeHost.h"
 
-#include <atomic>
 #include <memory>
 
 class CDBTree;
+class DbCommandHost;
+struct CollectionState;
 class CGraphPane;
 class CLBDataList;
 class CLBDataListView;
@@ -66,9 +67,10 @@ public:
     bool GetGraphTabAlarmColor(int index, int& colour) const override;
     void SetGraphTabAlarmIcon(int index, int colour) override;
 
-    // Set by the collection log's worker, read and cleared by the poll.
-    std::atomic<int> StartPending{0};
-    std::atomic<int> StopPending{0};
+    bool OnUpdateCommand(int id, bool& enabled, bool& checked) override;
+    // Poll time, service and lock flags, and the pending flags the collection
+    // log's worker sets; null without a database.
+    CollectionState* GetCollectionState();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,12 +98,8 @@ private:
     CRouteWnd* m_routePane = nullptr;
     COnlineWnd* m_onlinePane = nullptr;
     std::unique_ptr<CDbWindowSync> m_sync;
-
-    // Collection state of the database's service, read by the poll.
-    double m_collectionPollTime = -1.0;
-    int m_serviceRunning = 0;
-    int m_onlineLockSet = 0;
-    int m_onlineLockMine = 0;
+    // The command controllers and their view of this window.
+    std::unique_ptr<DbCommandHost> m_commands;
 };
 
 // Lets the main frame make database windows of this class.

@@ -1,0 +1,293 @@
+#include "app/dbwindow/DbCommandHost.h"
+
+#include "app/dbwindow/DBChild.h"
+#include "model/DataCell.h"
+#include "model/TreeItem.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/Protocol.h"
+#include "pages/GraphPane.h"
+#include "graph/IGraphWnd.h"
+#include "platform/SystemInfo.h"
+#include "tree/DBTree.h"
+#include "tree/TreeClipboard.h"
+#include "tree/TreeFilter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+DbCommandHost::DbCommandHost(CDBChild& window)
+    : m_window(window), m_edit(*this), m_nav(*this, m_state), m_pages(*this)
+{
+}
+
+bool DbCommandHost::OnUpdate(int id, bool& enabled, bool& checked)
+{
+    return m_edit.OnUpdate(id, enabled, checked) || m_nav.OnUpdate(id, enabled, checked)
+           || m_pages.OnUpdate(id, enabled, checked);
+}
+
+bool DbCommandHost::OnCommand(int id)
+{
+    return m_edit.OnCommand(id) || m_nav.OnCommand(id) || m_pages.OnCommand(id);
+}
+
+I_Db* DbCommandHost::CommandDb() { return m_window.GetDb(); }
+
+bool DbCommandHost::HasTree() { return m_window.GetTree() != nullptr; }
+
+void DbCommandHost::SelectedItems(std::vector<I_DB_TreeItem*>& items)
+{
+    items.clear();
+    if (CDBTree* tree = m_window.GetTree())
+        tree->GetSelectedDbItems(items);
+}
+
+void DbCommandHost::ShowWarning(const QString& text, const QString& caption)
+{
+    QMessageBox::warning(&m_window, caption, text);
+}
+
+void DbCommandHost::ShowInfo(const QString& text, const QString& caption)
+{
+    QMessageBox::information(&m_window, caption, text);
+}
+
+void DbCommandHost::SetWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void DbCommandHost::TreeFocus()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->setFocus();
+}
+
+void DbCommandHost::TreeRepaint()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->viewport()->update();
+}
+
+I_DB_TreeItem* DbCommandHost::CurrentItem()
+{
+    CDBTree* tree = m_window.GetTree();
+    // The tree shows plant-tree items only.
+    return tree ? static_cast<I_DB_TreeItem*>(tree->GetCaretItem()) : nullptr;
+}
+
+void DbCommandHost::TreeMarkSelection(bool cut)
+{
+    std::vector<I_DB_TreeItem*> items;
+    SelectedItems(items);
+    TreeClipboard::Instance().Set(items, m_window.GetTree(), cut ? TreeClipboard::Cut : TreeClipboard::Copy);
+    TreeRepaint();
+}
+
+void DbCommandHost::TreeLinkNewCell(CDataCell* cell)
+{
+    I_DB_TreeItem* parent = cell->GetParent();
+    if (!parent) {
+        delete cell;
+        return;
+    }
+    parent->AddChild(cell);
+    if (CDBTree* tree = m_window.GetTree()) {
+        tree->GoToItem(cell);
+        tree->setFocus();
+    }
+}
+
+void DbCommandHost::TreeIconsChanged()
+{
+    if (CDBTree* tree = m_window.GetTree()) {
+        tree->FreeIconCache();
+        tree->UpdateItemHeights(nullptr);
+        TreeRepaint();
+    }
+}
+
+void DbCommandHost::TreeApplyFilter()
+{
+    CDBTree* tree = m_window.GetTree();
+    if (!tree || !tree->GetFilter())
+        return;
+    std::vector<I_DB_TreeItem*> items;
+    SelectedItems(items);
+    tree->GetFilter()->SetScopeItem(items.empty() ? nullptr : items.front());
+}
+
+bool DbCommandHost::TreeFilterActive()
+{
+    CDBTree* tree = m_window.GetTree();
+    return tree && tree->GetFilter() && tree->GetFilter()->IsActive();
+}
+
+void DbCommandHost::TreeExpandAll()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->ExpandAll(tree->GetRoot());
+}
+
+void DbCommandHost::TreeCollapseAll()
+{
+    CDBTree* tree = m_window.GetTree();
+    if (!tree || !tree->GetRoot())
+        return;
+    tree->CollapseAll(tree->GetRoot());
+    // The first level stays in view.
+    tree->ExpandItem(tree->GetRoot(), false);
+}
+
+void DbCommandHost::RepaintWindow() { m_window.update(); }
+
+bool DbCommandHost::HasActivePage()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    return pane && pane->GetActiveTab() >= 0;
+}
+
+void DbCommandHost::SelectedSubtrees(std::vector<I_DB_TreeItem*>& items)
+{
+    items.clear();
+    if (CDBTree* tree = m_window.GetTree())
+        tree->GetSelectionSubtrees(items);
+}
+
+void DbCommandHost::ShowError(const QString& text, const QString& caption)
+{
+    QMessageBox::critical(&m_window, caption, text);
+}
+
+bool DbCommandHost::AskOkCancel(const QString& text, const QString& caption)
+{
+    return QMessageBox::question(&m_window, caption, text, QMessageBox::Ok | QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
+
+bool DbCommandHost::AskChoice(const QString& title, const QString& label,
+                              const std::vector<std::pair<QString, int>>& choices, QString& text, int& value)
+{
+    QStringList names;
+    for (const auto& choice : choices)
+        names << choice.first;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(&m_window, title, label, names, 0, false, &ok);
+    if (!ok)
+        return false;
+    const int index = int(names.indexOf(chosen));
+    if (index < 0)
+        return false;
+    text = chosen;
+    value = choices[size_t(index)].second;
+    return true;
+}
+
+bool DbCommandHost::ActiveGraphRecordTime(TimeValue& time)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    IGraphWnd* graph = pane ? pane->GetActiveGraph() : nullptr;
+    double t = 0.0;
+    if (!graph || !graph->GetCurrentRecordTime(t))
+        return false;
+    time = t;
+    return true;
+}
+
+void DbCommandHost::FocusActiveGraph()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    if (pane)
+        pane->setFocus();
+}
+
+void DbCommandHost::TreeGoTo(I_DB_TreeItem* item)
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->GoToItem(item);
+}
+
+void DbCommandHost::RecalcTabIcons()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->RefreshTabAlarmIcons();
+}
+
+QString DbCommandHost::ComputerName() { return platform::ComputerName(); }
+
+TimeValue DbCommandHost::Now() { return GetNowTimeValue(); }
+
+bool DbCommandHost::RunCompress(const QString&)
+{
+    I_Db* db = CommandDb();
+    if (!db)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = db->Compress(nullptr);
+    QApplication::restoreOverrideCursor();
+    return done;
+}
+
+void DbCommandHost::CloseWindow() { m_window.close(); }
+
+ActivePageFacts DbCommandHost::ActivePage()
+{
+    ActivePageFacts page;
+    CGraphPane* pane = m_window.GetGraphPane();
+    if (!pane)
+        return page;
+    page.count = pane->GetTabCount();
+    page.index = pane->GetActiveTab();
+    page.exists = page.index >= 0;
+    return page;
+}
+
+void DbCommandHost::ActivatePage(int index)
+{
+    if (CGraphPane* pane = m_window.GetGraphPane())
+        pane->ActivateTab(index);
+}
+
+void DbCommandHost::PageWindowSize(int& w, int& h)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    w = pane ? pane->width() : 0;
+    h = pane ? pane->height() : 0;
+}
+
+std::unique_ptr<Protocol> DbCommandHost::SerializeActivePage(bool) { return nullptr; }
+
+bool DbCommandHost::AskText(const QString& title, int maxLength, QString& text)
+{
+    QInputDialog dialog(&m_window);
+    dialog.setWindowTitle(title);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(text.left(maxLength));
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue().left(maxLength);
+    return true;
+}
+
+YesNoCancel DbCommandHost::AskYesNoCancel(const QString& text)
+{
+    const auto answer = QMessageBox::question(&m_window, QString(), text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return YesNoCancel::Yes;
+    return answer == QMessageBox::No ? YesNoCancel::No : YesNoCancel::Cancel;
+}
+
+void DbCommandHost::SelectedCells(std::vector<CDataCell*>& cells)
+{
+    cells.clear();
+    if (CDBTree* tree = m_window.GetTree())
+        tree->GetSelectedDataCells(cells);
+}

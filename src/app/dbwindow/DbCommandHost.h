@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/dbwindow/DbCommands.h"
+#include "app/dbwindow/DbNavCommands.h"
+#include "app/dbwindow/DbPageCommands.h"
+
+class CDBChild;
+
+// The database window's side of its command controllers: the boxes and
+// dialogs as widgets, the tree and the graph pane as they stand. Operations
+// whose targets (tree-item dialogs, page storage, reports, routes, online
+// units, the service layer) are built elsewhere answer "not done" here.
+class DbCommandHost final : public IDbCommandHost, public IDbNavHost, public IDbPageHost
+{
+public:
+    explicit DbCommandHost(CDBChild& window);
+
+    // The three controllers in turn; false when none knows the id.
+    bool OnUpdate(int id, bool& enabled, bool& checked);
+    bool OnCommand(int id);
+    CollectionState& State() { return m_state; }
+
+    // Shared by the three host faces.
+    I_Db* CommandDb() override;
+    bool HasTree() override;
+    void SelectedItems(std::vector<I_DB_TreeItem*>& items) override;
+    void ShowWarning(const QString& text, const QString& caption) override;
+    void ShowInfo(const QString& text, const QString& caption) override;
+    void SetWaitCursor(bool on) override;
+    void TreeFocus() override;
+    void TreeRepaint() override;
+
+    // IDbCommandHost
+    I_DB_TreeItem* CurrentItem() override;
+    void TreeAddBranch() override {}
+    void TreeMarkSelection(bool cut) override;
+    bool TreeCanPaste() override { return false; }
+    void TreePaste() override {}
+    void TreeDeleteSelection() override {}
+    bool TreeEditProperties() override { return false; }
+    void TreeLinkNewCell(CDataCell* cell) override;
+    void TreeIconsChanged() override;
+    void TreeApplyFilter() override;
+    bool TreeFilterActive() override;
+    void TreeExpandAll() override;
+    void TreeCollapseAll() override;
+    void RepaintWindow() override;
+    bool RunNewCellsDialog(const std::vector<CDataCell*>&) override { return false; }
+    bool RunLibraryDialog(DbLibraryDialog) override { return false; }
+    void RouteListAddCell(CRoute*, CDataCell*) override {}
+    void PagesReloadAllGraphs() override {}
+    void PagesUseGlobalViews() override {}
+
+    // IDbNavHost
+    bool HasActivePage() override;
+    void SelectedSubtrees(std::vector<I_DB_TreeItem*>& items) override;
+    void ShowError(const QString& text, const QString& caption) override;
+    bool AskOkCancel(const QString& text, const QString& caption) override;
+    bool AskDateTime(const QString&, TimeValue&) override { return false; }
+    bool AskDateRange(const QString&, TimeValueRange&) override { return false; }
+    bool AskChoice(const QString& title, const QString& label, const std::vector<std::pair<QString, int>>& choices,
+                   QString& text, int& value) override;
+    I_InfoWnd* Progress() override { return nullptr; }
+    bool ActiveGraphRecordTime(TimeValue& time) override;
+    void FocusActiveGraph() override;
+    void TreeGoTo(I_DB_TreeItem* item) override;
+    void RecalcTabIcons() override;
+    void ReloadActivePageGraphs() override {}
+    bool RouteListCan(RouteListOp) override { return false; }
+    void RouteListDo(RouteListOp) override {}
+    bool IsServiceRunning(const QString&) override { return false; }
+    QString ComputerName() override;
+    TimeValue Now() override;
+    bool RunCollectionLog(int, const QString&) override { return false; }
+    bool RunOnlineUnitsDialog() override { return false; }
+    bool RunCompress(const QString& title) override;
+    void CloseWindow() override;
+
+    // IDbPageHost
+    ActivePageFacts ActivePage() override;
+    void ActivatePage(int index) override;
+    void DoPageOp(PageOp) override {}
+    void AddPageBox(PageBox, int, int, int, int) override {}
+    void PageWindowSize(int& w, int& h) override;
+    void RunStoredPagesDialog(int) override {}
+    std::unique_ptr<Protocol> SerializeActivePage(bool) override;
+    int ProtocolPageCount(const Protocol&) override { return 0; }
+    void RenameSinglePage(Protocol&, const QString&) override {}
+    bool AskText(const QString& title, int maxLength, QString& text) override;
+    YesNoCancel AskYesNoCancel(const QString& text) override;
+    bool ActivateReportPage() override { return false; }
+    bool AskReportSpan() override { return false; }
+    QString BuildReport(ReportKind, bool) override { return QString(); }
+    void AppendReport(const QString&) override {}
+    void SelectedCells(std::vector<CDataCell*>& cells) override;
+    bool CanShowTogether(const std::vector<CDataCell*>&) override { return false; }
+    bool MultiGraphTarget(bool&) override { return false; }
+    void ClearQuickView() override {}
+    void AddGraphWindow(const std::vector<CDataCell*>&) override {}
+    void PrepareSelectionPages() override {}
+    void CloseGeneratedPages() override {}
+
+private:
+    CDBChild& m_window;
+    CollectionState m_state;
+    DbCommands m_edit;
+    DbNavCommands m_nav;
+    DbPageCommands m_pages;
+};
