@@ -18,19 +18,19 @@
 #include <QMessageBox>
 
 DbCommandHost::DbCommandHost(CDBChild& window)
-    : m_window(window), m_edit(*this), m_nav(*this, m_state), m_pages(*this)
+    : m_window(window), m_edit(*this), m_nav(*this, m_state), m_pages(*this), m_graphs(*this)
 {
 }
 
 bool DbCommandHost::OnUpdate(int id, bool& enabled, bool& checked)
 {
     return m_edit.OnUpdate(id, enabled, checked) || m_nav.OnUpdate(id, enabled, checked)
-           || m_pages.OnUpdate(id, enabled, checked);
+           || m_pages.OnUpdate(id, enabled, checked) || m_graphs.OnUpdate(id, enabled, checked);
 }
 
 bool DbCommandHost::OnCommand(int id)
 {
-    return m_edit.OnCommand(id) || m_nav.OnCommand(id) || m_pages.OnCommand(id);
+    return m_edit.OnCommand(id) || m_nav.OnCommand(id) || m_pages.OnCommand(id) || m_graphs.OnCommand(id);
 }
 
 I_Db* DbCommandHost::CommandDb() { return m_window.GetDb(); }
@@ -290,4 +290,15 @@ void DbCommandHost::SelectedCells(std::vector<CDataCell*>& cells)
     cells.clear();
     if (CDBTree* tree = m_window.GetTree())
         tree->GetSelectedDataCells(cells);
+}
+
+ActiveGraphFacts DbCommandHost::ActiveGraph()
+{
+    ActiveGraphFacts facts;
+    CGraphPane* pane = m_window.GetGraphPane();
+    IGraphWnd* graph = pane ? pane->GetActiveGraph() : nullptr;
+    facts.exists = graph != nullptr;
+    // The window's own answers about its class and content come with the graph windows.
+    facts.hasData = graph && graph->GetCurrentCell() != nullptr;
+    return facts;
 }

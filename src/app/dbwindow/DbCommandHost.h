@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dbwindow/DbCommands.h"
+#include "app/dbwindow/DbGraphCommands.h"
 #include "app/dbwindow/DbNavCommands.h"
 #include "app/dbwindow/DbPageCommands.h"
 
@@ -10,12 +11,12 @@ class CDBChild;
 // dialogs as widgets, the tree and the graph pane as they stand. Operations
 // whose targets (tree-item dialogs, page storage, reports, routes, online
 // units, the service layer) are built elsewhere answer "not done" here.
-class DbCommandHost final : public IDbCommandHost, public IDbNavHost, public IDbPageHost
+class DbCommandHost final : public IDbCommandHost, public IDbNavHost, public IDbPageHost, public IGraphCommandPort
 {
 public:
     explicit DbCommandHost(CDBChild& window);
 
-    // The three controllers in turn; false when none knows the id.
+    // The controllers in turn; false when none knows the id.
     bool OnUpdate(int id, bool& enabled, bool& checked);
     bool OnCommand(int id);
     CollectionState& State() { return m_state; }
@@ -100,10 +101,15 @@ public:
     void PrepareSelectionPages() override {}
     void CloseGeneratedPages() override {}
 
+    // IGraphCommandPort
+    ActiveGraphFacts ActiveGraph() override;
+    void ApplyToActiveGraph(GraphOp, int) override {}
+
 private:
     CDBChild& m_window;
     CollectionState m_state;
     DbCommands m_edit;
     DbNavCommands m_nav;
     DbPageCommands m_pages;
+    DbGraphCommands m_graphs;
 };
