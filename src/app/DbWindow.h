@@ -29,6 +29,15 @@ public:
     virtual void RebuildViews() {}
     // The data list was switched on: it shows the first cell of the tree's selection.
     virtual void ShowSelectedCellInDataList() {}
+    // The frame's view switches, applied to every database window.
+    virtual void ShowPreview(bool) {}
+    virtual void ShowNotesPage(bool) {}
+    virtual void ShowDataList(bool) {}
+    // After the settings dialog ended with OK; alarmEvalChanged asks for the
+    // alarms of every cell to be evaluated again first.
+    virtual void ApplyChangedSettings(bool) {}
+    // The frame's manual refresh: graphs reloaded, alarms evaluated, data list refreshed.
+    virtual void RefreshAll() {}
     // A ribbon command while this is the active child; true when it was handled.
     virtual bool OnCommand(int) { return false; }
     // Enable and check state of such a command; false when the window does not know it.

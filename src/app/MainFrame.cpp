@@ -8,9 +8,12 @@
 #include "app/DbWindow.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
+#include "app/LogInDlg.h"
+#include "app/MainFrameCommands.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonLayout.h"
 #include "app/TitleRule.h"
+#include "app/UserAccountsDlg.h"
 #include "common/FileUtils.h"
 #include "common/MemLimiter.h"
 #include "db/DbRegistry.h"
@@ -22,6 +25,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -29,6 +35,7 @@
 #include <QShortcut>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -52,12 +59,103 @@ void WarnNoPermission(QWidget* owner)
                          AppText("Common", "msgNoPremision", "You don't have permission for this operation!"));
 }
 
+InstrumentWindowMaker g_instrumentMaker = nullptr;
+
+// The frame as its own commands see it.
+class FrameCommandHost : public IMainFrameCommandHost
+{
+public:
+    explicit FrameCommandHost(CMainFrame* frame) : m_frame(frame) {}
+
+    std::vector<IDbWindow*> GetDbWindows() override
+    {
+        std::vector<IDbWindow*> windows;
+        for (CChildFrame* child : m_frame->GetMdiChildren())
+            if (child->GetWindowKind() == MdiKindDatabase)
+                windows.push_back(static_cast<IDbWindow*>(child));
+        return windows;
+    }
+    int GetChildCount() override { return m_frame->GetMdiChildCount(); }
+    bool HasInstrumentWindow() override { return m_frame->FindInstrumentWindow() != nullptr; }
+    void WarnNoPermission() override { ::WarnNoPermission(m_frame); }
+    bool AskYesNo(const QString& text, const QString& caption) override
+    {
+        return QMessageBox::question(m_frame, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    void ShowInfo(const QString& text, const QString& caption) override
+    {
+        QMessageBox::information(m_frame, caption, text);
+    }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void RunUserAccountsDlg() override
+    {
+        UserAccountsDlg dialog(m_frame);
+        dialog.exec();
+    }
+    void RunLogInDlg() override
+    {
+        LogInDlg dialog(m_frame);
+        dialog.exec();
+    }
+    void UpdateTitle() override { m_frame->OnUpdateFrameTitle(); }
+    void CloseDbWindow(IDbWindow* window) override { delete window; }
+    std::vector<I_Db*> GetBackends() override { return GetDbBackends(); }
+    void ShowBackendMenu(const std::vector<I_Db*>& backends) override
+    {
+        QMenu menu(m_frame);
+        for (I_Db* backend : backends) {
+            QAction* action = menu.addAction(backend->GetDisplayName());
+            action->setData(backend->GetNewCommandId());
+        }
+        if (QAction* chosen = menu.exec(QCursor::pos()))
+            m_frame->OnCommand(chosen->data().toInt());
+    }
+    bool CreateNewDatabase(I_Db* backend) override { return m_frame->CreateNewDatabase(backend); }
+    void UpdateDatabaseList() override { m_frame->UpdateDatabaseList(); }
+    // The list of the open-database dialog comes with the database management
+    // windows; until then the registered databases open from the database list.
+    void RunOpenDbDlg() override {}
+    // The settings dialog is not part of the program yet: nothing to apply.
+    bool RunSettingsDlg() override { return false; }
+    void OpenInstrumentWindow(int id) override
+    {
+        if (!g_instrumentMaker)
+            return;
+        CChildFrame* window = g_instrumentMaker(id);
+        if (!window)
+            return;
+        window->setWindowTitle(AppText("Menu", "Instrument", "Instrument"));
+        m_frame->GetMdiArea()->addSubWindow(window);
+        window->show();
+        m_frame->ArrangeChildWindows();
+    }
+    bool FileExists(const QString& path) override { return QFileInfo(path).isFile(); }
+    // Shown by the system's viewer until the program has its own help browser.
+    void ShowHelpPage(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+private:
+    CMainFrame* m_frame;
+};
+
 } // namespace
+
+void SetInstrumentWindowMaker(InstrumentWindowMaker maker)
+{
+    g_instrumentMaker = maker;
+}
 
 CMainFrame::CMainFrame(const QString& startupFile) : m_startupFile(startupFile)
 {
     // The name by which a second instance used to find the frame.
     setObjectName(QStringLiteral("PVX_2014"));
+    m_commandHost = std::make_unique<FrameCommandHost>(this);
+    m_commands = std::make_unique<CMainFrameCommands>(*m_commandHost);
     m_look = ReadApplicationLook();
     m_ribbon = new CMyMFCRibbonBar(this);
 }
@@ -524,11 +622,11 @@ void CMainFrame::OnCommand(int id)
         WriteApplicationLook(id);
         return;
     }
+    if (m_commands->Run(id)) {
+        UpdateCommandStates();
+        return;
+    }
     switch (id) {
-    case RibbonCmd::TreeNew:
-        if (!GetDbBackends().empty() && CreateNewDatabase(GetDbBackends().front()))
-            UpdateDatabaseList();
-        break;
     case RibbonCmd::TileVertical:
         TileChildren(true);
         break;
@@ -563,7 +661,9 @@ bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
 {
     enabled = false;
     checked = false;
-    if (FindDbBackendByCommand(id) || id == RibbonCmd::TreeNew) {
+    if (m_commands->GetState(id, enabled, checked))
+        return true;
+    if (FindDbBackendByCommand(id)) {
         enabled = true;
         return true;
     }

@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CChildFrame;
+class CMainFrameCommands;
+class IMainFrameCommandHost;
 class IDbWindow;
 class CMyMFCRibbonBar;
 class I_Db;
@@ -103,6 +106,8 @@ private:
     void OnRecentDatabase(int id);
     void RestoreAndRaise();
 
+    std::unique_ptr<IMainFrameCommandHost> m_commandHost;
+    std::unique_ptr<CMainFrameCommands> m_commands;
     QString m_startupFile;
     CMyMFCRibbonBar* m_ribbon = nullptr;
     QMdiArea* m_mdi = nullptr;
@@ -112,6 +117,11 @@ private:
     int m_look = 0;
     bool m_created = false;
 };
+
+// Makes the instrument window of a command (32865 to 32868); the instrument
+// windows register it. Null: the instrument buttons open nothing.
+using InstrumentWindowMaker = CChildFrame* (*)(int id);
+void SetInstrumentWindowMaker(InstrumentWindowMaker maker);
 
 // The process's main frame while it exists, else null.
 extern CMainFrame* theMainFrame;

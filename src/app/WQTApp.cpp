@@ -5,6 +5,7 @@
 #include "app/controls/ProgressDlg.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
+#include "app/LogInDlg.h"
 #include "app/MainFrame.h"
 #include "app/SampleDatabase.h"
 #include "app/SingleInstance.h"
@@ -370,8 +371,8 @@ bool CWQTApp::IsUserLoggedIn()
 
 void CWQTApp::ShowLogIn()
 {
-    // The log-in dialog is its own window, still to come: until then nobody
-    // logs in and the frame stays without a database while accounts are on.
+    LogInDlg dialog(m_frame);
+    dialog.exec();
 }
 
 void CWQTApp::UpdateMainFrameTitle()
