@@ -1,4 +1,5 @@
 #include "app/AccountDialogRules.h"
+#include "app/IconTheme.h"
 #include "app/LogInDlg.h"
 #include "app/UserAccountsDlg.h"
 #include "settings/UserAccounts.h"
@@ -245,6 +246,7 @@ TEST(AccountDialogs, WidgetsHideTheirPasswordsAndRender)
 {
     ScopedAccountStore store(ScopedAccountStore::Mode::AccountsOn);
     LastUserGuard last(QStringLiteral("view"));
+    SetUpIconTheme();
     LogInDlg logIn;
     EXPECT_EQ(logIn.PasswordEdit()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(logIn.PasswordEdit()->isEnabled());
