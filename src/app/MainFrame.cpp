@@ -690,6 +690,9 @@ bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
         enabled = true;
         return true;
     default:
+        // The commands of the database window answer for themselves.
+        if (auto* window = dynamic_cast<IDbWindow*>(m_mdi->activeSubWindow()))
+            return window->OnUpdateCommand(id, enabled, checked);
         return false;
     }
 }
