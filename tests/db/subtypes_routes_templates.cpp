@@ -269,11 +269,13 @@ TEST_F(Catalogues, StoredCellCountIsClampedToTheBlob)
 
 TEST_F(Catalogues, PageTemplatesRoundTripTheirTextAndAreDeleted)
 {
-    const QString tabs = QStringLiteral("<ProtocolTab><Name>Spectrum &$&lt##1&$&gt##</Name><Kind>7</Kind></ProtocolTab>"
-                                        "<ProtocolTab><Name>Trend</Name></ProtocolTab>");
     auto* first = new Protocol;
     first->Name = QStringLiteral("Operator's page");
-    first->Tabs = tabs;
+    ProtocolTab* page = first->Tabs.AddNew();
+    page->Name = QStringLiteral("Spectrum <1>");
+    page->TabType = ProtocolTab::kA5;
+    page->Items.AddNew()->text = QStringLiteral("{\\rtf1 x}");
+    first->Tabs.AddNew()->Name = QStringLiteral("Trend");
     ASSERT_TRUE(db->SaveTabTemplate(first));
     EXPECT_GT(first->ID, 0);
     auto* second = new Protocol;
@@ -291,7 +293,11 @@ TEST_F(Catalogues, PageTemplatesRoundTripTheirTextAndAreDeleted)
     const Protocol& read = *other->TabTemplates[0];
     EXPECT_EQ(read.ID, first->ID);
     EXPECT_EQ(read.Name, QStringLiteral("Operator's page"));
-    EXPECT_EQ(read.Tabs, tabs);
+    ASSERT_EQ(read.Tabs.GetCount(), 2);
+    EXPECT_EQ(read.Tabs.GetAt(0)->Name, QStringLiteral("Spectrum <1>"));
+    EXPECT_EQ(read.Tabs.GetAt(0)->TabType, ProtocolTab::kA5);
+    ASSERT_EQ(read.Tabs.GetAt(0)->Items.GetCount(), 1);
+    EXPECT_EQ(read.Tabs.GetAt(0)->Items.GetAt(0)->text, QStringLiteral("{\\rtf1 x}"));
     EXPECT_EQ(read.ToText(), first->ToText());
     EXPECT_EQ(other->TabTemplates[1]->Name, QStringLiteral("Renamed"));
 
