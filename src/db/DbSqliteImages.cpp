@@ -107,9 +107,10 @@ bool DB_SQLite::ReadImageData(int id, QImage*& picture)
     if (!SelectOne(QStringLiteral("SELECT ImgData FROM %1 WHERE ID = %2;").arg(kImageTable).arg(id),
                    {SqlBind::Blob(lock.Data(), length)}))
         return false;
+    // Bytes that hold no picture are a failed read, not an empty success.
     if (!picture)
         picture = DecodePicture(lock.Data(), length);
-    return true;
+    return picture != nullptr;
 }
 
 bool DB_SQLite::ReadImage(int id, tImage& image)

@@ -6,6 +6,18 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Truncation as the layout rules ask, but a value a rounding error below a
+// whole pixel counts as that pixel: places saved from whole pixels come back
+// as the same pixels, instead of shrinking by one on every save and rebuild.
+int Truncate(double pixels)
+{
+    return int(pixels + (pixels >= 0 ? 1e-6 : -1e-6));
+}
+
+} // namespace
+
 RelativeRect ComputeRelativeRect(const QRect& window, const QRect& page)
 {
     RelativeRect rel;
@@ -26,10 +38,10 @@ QRect PlaceRelative(const RelativeRect& rel, const QRect& page)
 {
     const double w = page.width();
     const double h = page.height();
-    const int left = int(rel.left * w);
-    const int top = int(rel.top * h);
-    const int right = int((rel.left + rel.width) * w);
-    const int bottom = int((rel.top + rel.height) * h);
+    const int left = Truncate(rel.left * w);
+    const int top = Truncate(rel.top * h);
+    const int right = Truncate((rel.left + rel.width) * w);
+    const int bottom = Truncate((rel.top + rel.height) * h);
     return QRect(page.left() + left, page.top() + top, right - left, bottom - top);
 }
 
@@ -37,9 +49,9 @@ QRect RectFromRecord(const ProtocolItem& item, QSize page)
 {
     const double w = page.width();
     const double h = page.height();
-    const int left = int(item.x * w / 100.0);
-    const int top = int(item.y * h / 100.0);
-    return QRect(left, top, int(item.w * w / 100.0), int(item.h * h / 100.0));
+    const int left = Truncate(item.x * w / 100.0);
+    const int top = Truncate(item.y * h / 100.0);
+    return QRect(left, top, Truncate(item.w * w / 100.0), Truncate(item.h * h / 100.0));
 }
 
 QRect ClampDrag(const QRect& window, int dx, int dy, QSize client)

@@ -275,6 +275,10 @@ TEST_F(Images, ReadsWithoutDataOrWithAPictureAlreadyThere)
     EXPECT_TRUE(db->ReadImage(junk, bad));
     EXPECT_EQ(bad.DataSize, 2);
     EXPECT_FALSE(bad.Picture);
+    QImage* undecoded = nullptr;
+    EXPECT_FALSE(db->ReadImageData(junk, undecoded)) << "a picture that does not decode is no success";
+    EXPECT_EQ(undecoded, nullptr);
+    EXPECT_FALSE(db->LoadImageByName(QStringLiteral("junk"), undecoded));
     QImage* none = nullptr;
     EXPECT_FALSE(db->ReadFirstImageOfType(5, none));
     EXPECT_EQ(none, nullptr);

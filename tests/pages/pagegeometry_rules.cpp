@@ -84,6 +84,14 @@ TEST(PageGeometry, RebuildRectanglesForOneToManyWindows)
             EXPECT_LE(r.left() + r.width(), 800);
         }
     }
+    // A place saved from whole pixels comes back as those pixels, round after round.
+    ProtocolItem saved;
+    saved.h = 58.0;
+    for (int round = 0; round < 3; ++round) {
+        const QRect r = RectFromRecord(saved, QSize(800, 600));
+        EXPECT_EQ(r.height(), 348) << round;
+        saved.h = ComputeRelativeRect(r, QRect(0, 0, 800, 600)).height * 100.0;
+    }
     ProtocolItem defaults;
     EXPECT_EQ(RectFromRecord(defaults, page), QRect(0, 0, 80, 56));
 }

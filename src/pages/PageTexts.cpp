@@ -1,0 +1,56 @@
+#include "pages/PageTexts.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const StrTextRow<strTab> kTabTexts[] = {
+    {u"EndPageFmt", &strTab::EndPageFmt, u"End of report %d"},
+};
+
+const StrTextRow<strTabImage> kTabImageTexts[] = {
+    {u"ImageNoteDefined", &strTabImage::ImageNoteDefined, u"No image"},
+    {u"ImageNotFoundFmt", &strTabImage::ImageNotFoundFmt, u"Image '%s' not found"},
+    {u"KeepRatio", &strTabImage::KeepRatio, u"Keep ratio"},
+};
+
+int CountPlaceholders(const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?[a-zA-Z]"));
+    int count = 0;
+    auto it = placeholder.globalMatch(QString(text).replace(QLatin1String("%%"), QString()));
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+QString Fill(const QString& format, const QString& value)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?[ds]"));
+    QString out = format;
+    const QRegularExpressionMatch m = placeholder.match(out);
+    if (m.hasMatch())
+        out.replace(m.capturedStart(), m.capturedLength(), value);
+    return out.replace(QLatin1String("%%"), QLatin1String("%"));
+}
+
+} // namespace
+
+strTab g_strTab;
+strTabImage g_strTabImage;
+
+strTab::strTab() : CStrSection(QStringLiteral("Tab")) { AddTexts(this, kTabTexts); }
+
+strTabImage::strTabImage() : CStrSection(QStringLiteral("strTabImage")) { AddTexts(this, kTabImageTexts); }
+
+QString FillOnePlaceholder(const QString& format, const QString& englishDefault, const QString& value)
+{
+    static const QRegularExpression oneOf(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?[ds]"));
+    const QString& use =
+        CountPlaceholders(format) == 1 && oneOf.match(QString(format).replace(QLatin1String("%%"), QString())).hasMatch()
+            ? format
+            : englishDefault;
+    return Fill(use, value);
+}

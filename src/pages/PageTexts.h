@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/StrManager.h"
+
+#include <QString>
+
+// Texts of the graph pages.
+class strTab : public CStrSection
+{
+public:
+    strTab();
+
+    QString EndPageFmt; // label on a sheet's end; %d the sheet number
+};
+
+// Texts of the page's image item.
+class strTabImage : public CStrSection
+{
+public:
+    strTabImage();
+
+    QString ImageNoteDefined;
+    QString ImageNotFoundFmt; // %s the image name
+    QString KeepRatio;
+};
+
+extern strTab g_strTab;
+extern strTabImage g_strTabImage;
+
+// A language text with one printf placeholder (%d or %s) filled with value;
+// a text without exactly one placeholder falls back to the English default,
+// so an exchanged language file cannot break the format.
+QString FillOnePlaceholder(const QString& format, const QString& englishDefault, const QString& value);

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "pages/PageGeometry.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDataCell;
+class CPageGraphWnd;
+class GraphParams;
+class I_Db;
+class ITabWnd;
+class ProtocolItem;
+class ProtocolTab;
+class QScrollBar;
+
+// One page of the graph workspace: graph windows and page items kept at
+// places given as fractions of the page, a free page or a paper page of one
+// or more sheets stacked vertically (which scrolls instead of stretching).
+// The window list is the stacking order (first = bottom); it holds plain
+// pointers, every window deletes itself and leaves the list as it goes.
+// User-interface thread only.
+class CTab : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr unsigned kCmdAddText = 33212;
+    static constexpr unsigned kCmdAddTime = 33213;
+    static constexpr unsigned kCmdAddText2 = 33864;
+    // The alarm colour answered when no severity has one: no tab icon.
+    static constexpr int kNoAlarmColor = 0x1FFFFFF;
+
+    // A new empty page of a format (ProtocolTab::kFree ... kLegal).
+    CTab(const QString& name, I_Db* db, int pageFormat, QWidget* parent = nullptr);
+    // A page built from a saved page; it keeps its own copy of record.
+    CTab(const QString& name, I_Db* db, const ProtocolTab* record, QWidget* parent = nullptr);
+    ~CTab() override;
+
+    const QString& GetName() const { return m_name; }
+    I_Db* GetDb() const { return m_db; }
+    std::vector<ITabWnd*> GetWindows() const { return m_windows; }
+    ProtocolTab* GetOriginRecord() const { return m_origin.get(); }
+    bool IsTemplate() const { return m_template; }
+    int GetPageFormat() const { return m_format; }
+    int GetSheets() const { return m_sheets; }
+    // The "Expand" command: one sheet more, windows keep their pixel places.
+    void AddSheet();
+
+    // The plant tree's template matching (entry index of params): the cell of
+    // its selection that matches, or false. Without it nothing matches.
+    std::function<bool(GraphParams* params, int entry, CDataCell*& cell)> MatchTemplateCell;
+    // The image picker over the database's images: the chosen id, or false.
+    std::function<bool(I_Db* db, int selectedId, int& chosenId)> PickImage;
+
+    // Geometry (client coordinates of the page): the visible part, the whole
+    // scrollable page and its width : height.
+    QSize GetClientSize() const;
+    QRect GetPageRect() const;
+    float GetPageAspect() const;
+    QPoint GetScrollPosition() const { return m_scroll; }
+    const PageScroll& GetScrollBars() const { return m_bars; }
+
+    // Windows of the page.
+    void RemoveWindow(ITabWnd* window);
+    void ChangeZOrder(ITabWnd* window, int mode);
+    void BringItemsToTop();
+    ITabWnd* GetFocusedWindow() const;
+    void FocusNextWindow();
+    void FocusNextAfter(ITabWnd* window);
+    CPageGraphWnd* GetFirstGraphWnd() const;
+
+    // Page items (record to restore from or null; client pixels); answer 1.
+    int AddTextItem(const ProtocolItem* record, const QRect& rect);
+    int AddText2Item(const ProtocolItem* record, const QRect& rect);
+    int AddTimeItem(const ProtocolItem* record, const QRect& rect);
+    int AddImageItem(const ProtocolItem* record, const QRect& rect);
+
+    // The factory: the window class for the kind of the first cell found.
+    // Takes params; on failure (no class for the kind) deletes it and answers
+    // false with *out null.
+    bool CreateGraphWnd(GraphParams* params, CPageGraphWnd** out, const QRect& rect);
+    void AddGraphForCell(CDataCell* cell, CPageGraphWnd** out, const QRect& rect);
+    void AddGraphForCells(std::vector<CDataCell*> cells, CPageGraphWnd** out, const QRect& rect);
+
+    // Builds the windows from the origin record (nothing without one).
+    void LoadProtocolTab();
+    // The page as a saved page, owned by the caller.
+    std::unique_ptr<ProtocolTab> MakeProtocolTab() const;
+    void RemoveAllItems();
+
+    void UpdateScrollBars();
+    void LayoutWindows();
+    void StoreAllRelativeRects();
+    void ResetScroll();
+    void ScrollBy(Qt::Orientation orientation, ScrollAction action, int tracked = 0);
+
+    // Always 1; colour gets kNoAlarmColor when no graph has a known severity.
+    int GetAlarmColor(int* colour);
+
+    // Commands that reach the page; the add commands use the remembered
+    // right-click point.
+    void OnCommand(unsigned id);
+    void SetMenuPoint(QPoint point) { m_menuPoint = point; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Init();
+    void AppendWindow(ITabWnd* window);
+    void ApplyBars();
+    void ScrollTo(QPoint position);
+    void UpdateAlarmColor();
+
+    QString m_name;
+    I_Db* m_db = nullptr;
+    std::vector<ITabWnd*> m_windows;
+    int m_alarmColor = -1;
+    bool m_alarmComputed = false;
+    std::unique_ptr<ProtocolTab> m_origin;
+    bool m_template = false;
+    int m_format = 1;
+    int m_sheets = 1;
+    QPoint m_menuPoint{-1, -1};
+    QPoint m_scroll;
+    PageScroll m_bars;
+    QScrollBar* m_vbar = nullptr;
+    QScrollBar* m_hbar = nullptr;
+    bool m_applyingBars = false;
+};

@@ -1,0 +1,376 @@
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/Image.h"
+#include "model/dbinterface/Protocol.h"
+#include "pages/EditMyRichEdit.h"
+#include "pages/PageGraphWnd.h"
+#include "pages/Tab.h"
+#include "pages/TabItems.h"
+#include "platform/RichText.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A database with an image table only.
+class ImageDb : public I_Db
+{
+public:
+    ImageDb() : I_Db(QStringLiteral("pages"), nullptr) {}
+    QString GetTypeName() const override { return QStringLiteral("Images"); }
+    QString GetConnectionText() const override { return QString(); }
+
+    bool FindImageIdByName(const QString& name, int& id) override
+    {
+        for (const auto& [key, entry] : images) {
+            if (entry.first == name) {
+                id = key;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool ReadImageData(int id, QImage*& picture) override
+    {
+        const auto it = images.find(id);
+        if (it == images.end() || it->second.second.isNull())
+            return false;
+        picture = new QImage(it->second.second);
+        return true;
+    }
+    bool ReadImage(int id, tImage& image) override
+    {
+        const auto it = images.find(id);
+        if (it == images.end())
+            return false;
+        image.ID = id;
+        image.Name = it->second.first;
+        return true;
+    }
+
+    std::map<int, std::pair<QString, QImage>> images;
+};
+
+// A gauge-like picture with a magenta corner that must come out transparent.
+QImage Gauge()
+{
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 160));
+    QPainter p(&image);
+    p.setBrush(QColor(250, 200, 40));
+    p.drawEllipse(QRect(70, 10, 100, 100));
+    p.fillRect(QRect(0, 0, 30, 30), QColor(255, 0, 255));
+    return image;
+}
+
+QString GraphText(const QString& cellName, int cellId)
+{
+    GraphParams params;
+    params.dataType = 7;
+    SVPXCRec* cell = params.Cells.AddNew();
+    cell->DataCellId = cellId;
+    cell->DCName = cellName;
+    return params.ToText();
+}
+
+// A stored page: text, time, image and two graphs.
+QString StoredPage()
+{
+    Protocol protocol;
+    ProtocolTab* tab = protocol.Tabs.AddNew();
+    tab->Name = QStringLiteral("Pump station");
+    tab->TabType = ProtocolTab::kFree;
+    auto add = [&](int type, double x, double y, double w, double h, const QString& text, int flags = 0) {
+        ProtocolItem* item = tab->Items.AddNew();
+        item->Type = type;
+        item->x = x;
+        item->y = y;
+        item->w = w;
+        item->h = h;
+        item->text = text;
+        item->Flags = flags;
+    };
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat title;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(16);
+    cursor.insertText(QStringLiteral("Pump P-101"), title);
+    cursor.insertBlock();
+    QTextCharFormat plain;
+    plain.setFontPointSize(11);
+    cursor.insertText(QStringLiteral("Bearing wear on the drive end; "), plain);
+    QTextCharFormat red = plain;
+    red.setForeground(QColor(200, 0, 0));
+    red.setFontItalic(true);
+    cursor.insertText(QStringLiteral("check in 2 weeks"), red);
+    add(ProtocolItem::kText, 2, 2, 45, 22, platform::WriteRtf(doc));
+    add(ProtocolItem::kTime, 55, 2, 40, 10, QStringLiteral("2024 3 14 9 26 53 589"));
+    add(ProtocolItem::kImage, 55, 14, 40, 20, QStringLiteral("gauge"), ProtocolItem::kFlagKeepRatio);
+    add(ProtocolItem::kGraph, 2, 38, 46, 58, GraphText(QStringLiteral("Motor DE spectrum"), 501));
+    add(ProtocolItem::kGraph, 52, 38, 46, 58, GraphText(QStringLiteral("Motor NDE trend"), 502));
+    return protocol.ToText();
+}
+
+std::unique_ptr<CTab> PageFrom(const QString& text, I_Db* db, QSize size = QSize(800, 600))
+{
+    Protocol protocol;
+    protocol.FromText(text);
+    auto page = std::make_unique<CTab>(QStringLiteral("page"), db, protocol.GetFirstTab());
+    page->resize(size);
+    page->show();
+    page->LoadProtocolTab();
+    return page;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+TEST(Page, BuiltFromARecordMovedSavedAndRebuiltIdentically)
+{
+    ImageDb db;
+    db.images[3] = {QStringLiteral("gauge"), Gauge()};
+    const QString stored = StoredPage();
+    auto page = PageFrom(stored, &db);
+    const std::vector<ITabWnd*> windows = page->GetWindows();
+    ASSERT_EQ(windows.size(), 5u);
+    EXPECT_FALSE(windows[0]->IsGraphWnd());
+    EXPECT_TRUE(windows[3]->IsGraphWnd());
+    // No plant tree: the graphs have no cell, so they are empty graph windows.
+    EXPECT_EQ(static_cast<CPageGraphWnd*>(windows[3])->GetKind(), GraphWndKind::Empty);
+
+    // Drag the time item 100 pixels left and 30 down, and past the top.
+    auto* time = static_cast<CTabTime*>(windows[1]);
+    const QPoint start = time->geometry().topLeft();
+    const QPoint inside(20, 10);
+    SendMouse(time, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(time->IsMoving());
+    SendMouse(time, QEvent::MouseMove, inside + QPoint(-100, 30), Qt::NoButton, Qt::LeftButton);
+    SendMouse(time, QEvent::MouseButtonRelease, inside + QPoint(-100, 30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(time->geometry().topLeft(), start + QPoint(-100, 30));
+    SendMouse(time, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(time, QEvent::MouseMove, inside + QPoint(0, -5000), Qt::NoButton, Qt::LeftButton);
+    SendMouse(time, QEvent::MouseButtonRelease, inside + QPoint(0, -5000), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(time->geometry().top(), 0);
+    const double movedX = time->GetRelativeRect().left;
+    EXPECT_NEAR(movedX * 800, start.x() - 100, 1e-9);
+
+    const std::unique_ptr<ProtocolTab> saved = page->MakeProtocolTab();
+    ASSERT_EQ(saved->Items.GetCount(), 5);
+    EXPECT_EQ(saved->Items.GetAt(1)->text, QStringLiteral("2024 3 14 9 26 53 589"));
+    EXPECT_NEAR(saved->Items.GetAt(1)->x, movedX * 100, 1e-9);
+    EXPECT_EQ(saved->Items.GetAt(1)->y, 0.0);
+    Protocol original;
+    original.FromText(stored);
+    EXPECT_EQ(saved->Items.GetAt(0)->text, original.GetFirstTab()->Items.GetAt(0)->text) << "RTF kept exactly";
+    EXPECT_EQ(saved->Items.GetAt(2)->Flags, ProtocolItem::kFlagKeepRatio);
+
+    // Rebuilt from what was saved, the page saves the same record again.
+    Protocol resaved;
+    saved->CopyTo(resaved.Tabs.AddNew());
+    auto rebuilt = PageFrom(resaved.ToText(), &db);
+    const std::unique_ptr<ProtocolTab> again = rebuilt->MakeProtocolTab();
+    EXPECT_EQ(again->ToText().toStdString(), saved->ToText().toStdString());
+    EXPECT_EQ(rebuilt->GetWindows()[1]->GetWindow()->geometry(), time->geometry());
+
+    // A resize keeps every window at its fractions.
+    rebuilt->resize(1600, 1200);
+    const QRect grown = rebuilt->GetWindows()[3]->GetWindow()->geometry();
+    EXPECT_EQ(grown.left(), int(0.02 * 1600));
+    EXPECT_EQ(grown.top(), int(0.38 * 1200));
+}
+
+TEST(Page, StackingAndCloseCommandsOfAnItem)
+{
+    auto page = std::make_unique<CTab>(QStringLiteral("p"), nullptr, ProtocolTab::kFree);
+    page->resize(600, 400);
+    page->show();
+    for (int i = 0; i < 3; ++i)
+        page->AddTimeItem(nullptr, QRect(10 * i, 10 * i, 132, 20));
+    std::vector<ITabWnd*> w = page->GetWindows();
+    auto* first = static_cast<CTabFrameWnd*>(w[0]);
+    auto* last = static_cast<CTabFrameWnd*>(w[2]);
+    struct Case
+    {
+        CTabFrameWnd* item;
+        unsigned command;
+        std::vector<ITabWnd*> expected;
+    };
+    const Case cases[] = {
+        {first, CTabFrameWnd::kCmdMoveBackward, {w[0], w[1], w[2]}},
+        {last, CTabFrameWnd::kCmdMoveForward, {w[0], w[1], w[2]}},
+        {first, CTabFrameWnd::kCmdMoveToFront, {w[1], w[2], w[0]}},
+        {first, CTabFrameWnd::kCmdMoveToBack, {w[0], w[1], w[2]}},
+        {first, CTabFrameWnd::kCmdMoveForward, {w[1], w[0], w[2]}},
+    };
+    for (const Case& c : cases) {
+        c.item->OnCommand(c.command);
+        EXPECT_EQ(page->GetWindows(), c.expected) << c.command;
+    }
+    // The last in the list is painted on top.
+    EXPECT_EQ(page->childAt(QPoint(25, 25)), last);
+
+    // Close: out of the list at once, the window goes with the event loop.
+    QPointer<QWidget> closing(last);
+    last->OnCommand(CTabFrameWnd::kCmdClose);
+    EXPECT_EQ(page->GetWindows().size(), 2u);
+    EXPECT_FALSE(page->MakeProtocolTab()->ToText().isEmpty());
+    EXPECT_EQ(page->MakeProtocolTab()->Items.GetCount(), 2);
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST(Page, FactoryKindsOnTemplateAndStoredPages)
+{
+    Protocol protocol;
+    ProtocolTab* tab = protocol.Tabs.AddNew();
+    tab->ProtocolType = ProtocolTab::kTemplate;
+    tab->TabType = ProtocolTab::kA4;
+    for (int kind : {7, 16, 300}) {
+        GraphParams params;
+        params.dataType = kind;
+        params.Cells.AddNew()->DataCellId = 9;
+        ProtocolItem* item = tab->Items.AddNew();
+        item->Type = ProtocolItem::kGraph;
+        item->text = params.ToText();
+    }
+    ProtocolItem* reserved = tab->Items.AddNew();
+    reserved->Type = 42;
+    auto page = PageFrom(protocol.ToText(), nullptr);
+    // No selected cell matches: one empty graph per graph item, the entries
+    // cleared; nothing for the unknown item type.
+    ASSERT_EQ(page->GetWindows().size(), 3u);
+    for (ITabWnd* window : page->GetWindows()) {
+        auto* graph = static_cast<CPageGraphWnd*>(window);
+        EXPECT_EQ(graph->GetKind(), GraphWndKind::Empty);
+        EXPECT_EQ(graph->GetGraphParams()->Cells.GetAt(0)->DataCellId, 0);
+    }
+    int colour = 0;
+    EXPECT_EQ(page->GetAlarmColor(&colour), 1);
+    EXPECT_EQ(colour, CTab::kNoAlarmColor);
+
+    // The A4 page scrolls vertically over its whole height.
+    EXPECT_TRUE(page->GetScrollBars().vertical.shown);
+    EXPECT_EQ(page->GetPageRect().height(), page->GetScrollBars().vertical.maximum);
+}
+
+TEST(Page, EditorTogglesOnlyUniformSelectionsAndHandsBackRtf)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral("plain"), QTextCharFormat());
+    QString rtf = platform::WriteRtf(doc);
+    const QString before = rtf;
+
+    CEditMyRichEdit dialog(nullptr, &rtf);
+    QTextEdit* editor = dialog.GetEditor();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("boldplain"));
+    QTextCursor select(editor->document());
+    select.setPosition(2);
+    select.setPosition(6, QTextCursor::KeepAnchor); // "ldpl": mixed
+    editor->setTextCursor(select);
+    dialog.OnCommand(CEditMyRichEdit::kCmdBold);
+    QTextCursor probe(editor->document());
+    probe.setPosition(6);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold) << "a mixed selection is left alone";
+    select.setPosition(4);
+    select.setPosition(9, QTextCursor::KeepAnchor); // "plain": uniform
+    editor->setTextCursor(select);
+    dialog.OnCommand(CEditMyRichEdit::kCmdBold);
+    dialog.OnCommand(CEditMyRichEdit::kCmdUnderline);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(probe.charFormat().fontUnderline());
+    EXPECT_EQ(rtf, before) << "nothing changes before OK";
+    dialog.accept();
+    QTextDocument back;
+    platform::ReadRtf(rtf, back);
+    QTextCursor last(&back);
+    last.setPosition(9);
+    EXPECT_EQ(last.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(last.charFormat().fontUnderline());
+
+    // The font dialog's choice: only exactly bold is bold, effects only on.
+    QFont semibold(QStringLiteral("Arial"), 14);
+    semibold.setWeight(QFont::DemiBold);
+    const QTextCharFormat choice = FontChoiceFormat(semibold, Qt::blue);
+    EXPECT_FALSE(choice.hasProperty(QTextFormat::FontWeight));
+    EXPECT_FALSE(choice.hasProperty(QTextFormat::FontItalic));
+    EXPECT_EQ(choice.fontPointSize(), 14.0);
+    QFont heavy = semibold;
+    heavy.setWeight(QFont::Bold);
+    EXPECT_EQ(FontChoiceFormat(heavy, Qt::blue).fontWeight(), QFont::Bold);
+}
+
+TEST(Page, ImageItemShowsItsPictureOrItsEmptyFrame)
+{
+    ImageDb db;
+    db.images[1] = {QStringLiteral("gauge"), Gauge()};
+    db.images[2] = {QStringLiteral("broken"), QImage()};
+    auto page = std::make_unique<CTab>(QStringLiteral("p"), &db, ProtocolTab::kFree);
+    page->resize(600, 400);
+    page->show();
+    struct Case
+    {
+        QString name;
+        bool loaded;
+    };
+    const Case cases[] = {{QStringLiteral("gauge"), true}, {QStringLiteral("broken"), false},
+                          {QStringLiteral("missing"), false}};
+    for (const Case& c : cases) {
+        ProtocolItem record;
+        record.Type = ProtocolItem::kImage;
+        record.text = c.name;
+        record.Flags = 0;
+        auto* item = new CTabImage(page.get(), &record, QRect(0, 0, 200, 100));
+        QImage shot(item->size(), QImage::Format_ARGB32);
+        item->render(&shot);
+        EXPECT_EQ(item->IsLoaded(), c.loaded) << c.name.toStdString();
+        EXPECT_FALSE(item->GetKeepRatio());
+        // The magenta corner is transparent on the white box.
+        if (c.loaded) {
+            EXPECT_EQ(shot.pixelColor(CTabFrameWnd::kBorder + 2, CTabFrameWnd::kBorder + 2), QColor(Qt::white));
+        }
+        std::unique_ptr<ProtocolItem> saved(item->MakeProtocolItem());
+        EXPECT_EQ(saved->text, c.name) << "the record keeps the name";
+        delete item;
+    }
+}
+
+// A picture of a page with every item kind, for looking at it.
+TEST(Page, RendersTextTimeImageAndGraphs)
+{
+    ImageDb db;
+    db.images[3] = {QStringLiteral("gauge"), Gauge()};
+    auto page = PageFrom(StoredPage(), &db, QSize(900, 640));
+    QImage shot(page->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::black);
+    page->render(&shot);
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR", QDir::tempPath());
+    ASSERT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("graph_page.png"))));
+    // White page, and the text item's box is white inside its border.
+    EXPECT_EQ(shot.pixelColor(450, 250), QColor(Qt::white));
+    const QRect text = page->GetWindows()[0]->GetWindow()->geometry();
+    EXPECT_EQ(shot.pixelColor(text.right() - 8, text.bottom() - 8), QColor(Qt::white));
+}
