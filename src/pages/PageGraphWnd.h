@@ -37,6 +37,9 @@ public:
     // Without records there is no current record time.
     bool GetTime(double& time) const;
     void SetTime(double) {}
+    // Set at construction: the window stores its view settings as it closes.
+    void SetStoreViewOnClose(bool store) { m_storeViewOnClose = store; }
+    bool GetStoreViewOnClose() const { return m_storeViewOnClose; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,4 +51,5 @@ private:
     GraphWndKind m_kind;
     std::unique_ptr<GraphParams> m_params;
     I_Db* m_db = nullptr;
+    bool m_storeViewOnClose = true;
 };

@@ -4,6 +4,7 @@
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
@@ -151,6 +152,97 @@ CPageGraphWnd* CTab::GetFirstGraphWnd() const
             return static_cast<CPageGraphWnd*>(window);
     }
     return nullptr;
+}
+
+void CTab::CollectGraphWnds(std::vector<CPageGraphWnd*>& list) const
+{
+    for (ITabWnd* window : m_windows) {
+        if (window->IsGraphWnd())
+            list.push_back(static_cast<CPageGraphWnd*>(window));
+    }
+}
+
+CPageGraphWnd* CTab::GetActiveGraphWnd() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (ITabWnd* window : m_windows) {
+        QWidget* w = window->GetWindow();
+        if (window->IsGraphWnd() && focus && (w == focus || w->isAncestorOf(focus)))
+            return static_cast<CPageGraphWnd*>(window);
+    }
+    if (m_windows.size() == 1 && m_windows.front()->IsGraphWnd())
+        return static_cast<CPageGraphWnd*>(m_windows.front());
+    return nullptr;
+}
+
+CPageGraphWnd* CTab::FindGraphOfCell(const CDataCell* cell) const
+{
+    CPageGraphWnd* found = nullptr;
+    for (ITabWnd* window : m_windows) {
+        if (!window->IsGraphWnd() || !static_cast<CPageGraphWnd*>(window)->ContainsCell(cell))
+            continue;
+        if (found)
+            return nullptr;
+        found = static_cast<CPageGraphWnd*>(window);
+    }
+    return found;
+}
+
+bool CTab::BroadcastTime(const std::vector<ITabWnd*>& windows, double time, const ITabWnd* sender)
+{
+    if (!sender)
+        return false;
+    for (ITabWnd* window : windows) {
+        if (window != sender && window->IsGraphWnd())
+            static_cast<CPageGraphWnd*>(window)->SetTime(time);
+    }
+    return true;
+}
+
+void CTab::SetTimeAllGraphs(const std::vector<ITabWnd*>& windows, double time)
+{
+    for (ITabWnd* window : windows) {
+        if (window->IsGraphWnd())
+            static_cast<CPageGraphWnd*>(window)->SetTime(time);
+    }
+}
+
+void CTab::SyncTimeToFirstGraph()
+{
+    if (m_windows.size() < 2)
+        return;
+    CPageGraphWnd* first = GetFirstGraphWnd();
+    double time = 0.0;
+    if (first && first->GetTime(time))
+        SetTimeAllGraphs(m_windows, time);
+}
+
+void CTab::RemoveGraphsOfCell(const CDataCell* cell, bool keepView)
+{
+    if (!cell)
+        return;
+    for (size_t i = m_windows.size(); i-- > 0;) {
+        ITabWnd* window = m_windows[i];
+        if (!window->IsGraphWnd() || !static_cast<CPageGraphWnd*>(window)->ContainsCell(cell))
+            continue;
+        m_windows.erase(m_windows.begin() + std::ptrdiff_t(i));
+        if (!keepView)
+            static_cast<CPageGraphWnd*>(window)->SetStoreViewOnClose(false);
+        delete window->GetWindow();
+    }
+    UpdateAlarmColor();
+}
+
+void CTab::ClearPage()
+{
+    {
+        CDbTransaction scope(m_db);
+        const std::vector<ITabWnd*> windows = m_windows;
+        for (ITabWnd* window : windows)
+            delete window->GetWindow();
+        m_windows.clear();
+    }
+    UpdateAlarmColor();
 }
 
 void CTab::AppendWindow(ITabWnd* window)
@@ -310,6 +402,7 @@ void CTab::LoadProtocolTab()
             break;
         }
     }
+    SyncTimeToFirstGraph();
     UpdateAlarmColor();
 }
 

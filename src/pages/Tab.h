@@ -73,6 +73,28 @@ public:
     void FocusNextWindow();
     void FocusNextAfter(ITabWnd* window);
     CPageGraphWnd* GetFirstGraphWnd() const;
+    void CollectGraphWnds(std::vector<CPageGraphWnd*>& list) const;
+    // The graph window with the focus (or whose child has it); the only
+    // window when the page holds exactly one graph window; else null.
+    CPageGraphWnd* GetActiveGraphWnd() const;
+    // The one graph window that shows cell; null when none or several do.
+    CPageGraphWnd* FindGraphOfCell(const CDataCell* cell) const;
+    // An ordinary graph page: not named "+" and not the fast-view page.
+    bool IsGraphPage() const { return m_name != QLatin1String("+") && !m_fastView; }
+    void SetFastView(bool fastView) { m_fastView = fastView; }
+
+    // Record times between the graphs. BroadcastTime: every graph of windows
+    // but sender gets time; false without a sender.
+    static bool BroadcastTime(const std::vector<ITabWnd*>& windows, double time, const ITabWnd* sender);
+    static void SetTimeAllGraphs(const std::vector<ITabWnd*>& windows, double time);
+    // With two windows or more: the first graph's record time to every graph.
+    void SyncTimeToFirstGraph();
+    // Removes (and destroys) every graph window showing cell; keepView false
+    // stops them storing their view as they close.
+    void RemoveGraphsOfCell(const CDataCell* cell, bool keepView);
+    // Destroys every window inside one transaction of the page's database,
+    // which bundles what the graphs store as they close.
+    void ClearPage();
 
     // Page items (record to restore from or null; client pixels); answer 1.
     int AddTextItem(const ProtocolItem* record, const QRect& rect);
@@ -135,4 +157,5 @@ private:
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;
     bool m_applyingBars = false;
+    bool m_fastView = false;
 };

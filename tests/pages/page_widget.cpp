@@ -1,3 +1,5 @@
+#include "support/FakeDb.h"
+
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Image.h"
@@ -373,4 +375,45 @@ TEST(Page, RendersTextTimeImageAndGraphs)
     EXPECT_EQ(shot.pixelColor(450, 250), QColor(Qt::white));
     const QRect text = page->GetWindows()[0]->GetWindow()->geometry();
     EXPECT_EQ(shot.pixelColor(text.right() - 8, text.bottom() - 8), QColor(Qt::white));
+}
+
+TEST(Page, GraphsOfACellAreFoundRemovedAndClearedInOneTransaction)
+{
+    FakeDb db;
+    CDataCell pump(&db, nullptr);
+    pump.ID = 77;
+    pump.SetName(QStringLiteral("Pump DE"));
+    CDataCell fan(&db, nullptr);
+    fan.ID = 78;
+    auto page = std::make_unique<CTab>(QStringLiteral("p"), &db, ProtocolTab::kFree);
+    page->resize(600, 400);
+    page->show();
+    auto graphOf = [&](std::vector<CDataCell*> cells) {
+        auto* params = new GraphParams;
+        for (CDataCell* cell : cells)
+            params->AddCell(cell);
+        CPageGraphWnd* window = nullptr;
+        EXPECT_TRUE(page->CreateGraphWnd(params, &window, QRect(0, 0, 100, 80)));
+        return window;
+    };
+    CPageGraphWnd* both = graphOf({&pump, &fan});
+    EXPECT_EQ(page->FindGraphOfCell(&fan), both);
+    EXPECT_EQ(both->GetGraphParams()->Cells.GetAt(0)->DCName, QStringLiteral("Pump DE"));
+    CPageGraphWnd* pumpOnly = graphOf({&pump});
+    page->AddTextItem(nullptr, QRect(0, 100, 100, 30));
+    EXPECT_EQ(page->FindGraphOfCell(&pump), nullptr) << "two graphs show it";
+    EXPECT_EQ(page->GetActiveGraphWnd(), nullptr);
+
+    QPointer<QWidget> gone(pumpOnly);
+    page->RemoveGraphsOfCell(&pump, false);
+    EXPECT_TRUE(gone.isNull());
+    ASSERT_EQ(page->GetWindows().size(), 1u);
+    EXPECT_FALSE(page->GetWindows()[0]->IsGraphWnd());
+
+    graphOf({&fan});
+    const int begins = db.Begins;
+    page->ClearPage();
+    EXPECT_TRUE(page->GetWindows().empty());
+    EXPECT_EQ(db.Begins, begins + 1);
+    EXPECT_FALSE(db.InTransaction);
 }
