@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextCursor>
@@ -416,4 +417,34 @@ TEST(Page, GraphsOfACellAreFoundRemovedAndClearedInOneTransaction)
     EXPECT_TRUE(page->GetWindows().empty());
     EXPECT_EQ(db.Begins, begins + 1);
     EXPECT_FALSE(db.InTransaction);
+}
+
+TEST(Page, ScrollingMovesTheWindowsAndKeysWalkThem)
+{
+    auto page = std::make_unique<CTab>(QStringLiteral("p"), nullptr, ProtocolTab::kA4);
+    page->resize(800, 600);
+    page->show();
+    page->AddTextItem(nullptr, QRect(10, 100, 200, 60));
+    page->AddTimeItem(nullptr, QRect(300, 100, 140, 40));
+    ASSERT_TRUE(page->GetScrollBars().vertical.shown);
+    QWidget* text = page->GetWindows()[0]->GetWindow();
+    page->ScrollBy(Qt::Vertical, ScrollAction::LineForward);
+    EXPECT_EQ(page->GetScrollPosition().y(), 8);
+    EXPECT_EQ(text->y(), 92);
+    page->ScrollBy(Qt::Vertical, ScrollAction::Other, 300);
+    EXPECT_EQ(page->GetScrollPosition().y(), 8) << "a thumb position alone does not move the page";
+    // Places are fractions of the whole page, whatever the scroll position.
+    page->GetWindows()[0]->StoreRelativeRect();
+    EXPECT_NEAR(page->GetWindows()[0]->GetRelativeRect().top * page->GetPageRect().height(), 100.0, 1e-9);
+
+    // Tab walks the page's list and wraps; the item may grow to 5000 pixels.
+    QApplication::setActiveWindow(page.get());
+    text->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(text, &tab);
+    EXPECT_EQ(page->GetFocusedWindow(), page->GetWindows()[1]);
+    QApplication::sendEvent(page->GetWindows()[1]->GetWindow(), &tab);
+    EXPECT_EQ(page->GetFocusedWindow(), page->GetWindows()[0]);
+    text->resize(200, 6000);
+    EXPECT_EQ(text->height(), CTabFrameWnd::kMaxHeight);
 }
