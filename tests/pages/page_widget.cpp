@@ -1,5 +1,7 @@
 #include "support/FakeDb.h"
 
+#include "model/Branch.h"
+#include "model/DataCellFactory.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Image.h"
@@ -447,4 +449,61 @@ TEST(Page, ScrollingMovesTheWindowsAndKeysWalkThem)
     EXPECT_EQ(page->GetFocusedWindow(), page->GetWindows()[0]);
     text->resize(200, 6000);
     EXPECT_EQ(text->height(), CTabFrameWnd::kMaxHeight);
+}
+
+TEST(Page, StoredPagesFindTheKindOfTheirFirstExistingCell)
+{
+    FakeDb db;
+    auto* root = new CBranch(&db, nullptr, 1);
+    db.TreeRoot.Reset(root);
+    CDataCell* spectrum = CreateDataCell(7, &db, root);
+    CDataCell* recording = CreateDataCell(16, &db, root);
+    ASSERT_TRUE(spectrum && recording);
+    spectrum->ID = 11;
+    spectrum->SetName(QStringLiteral("DE spectrum"));
+    spectrum->SetLines(1600);
+    recording->ID = 12;
+    root->AddChild(spectrum);
+    root->AddChild(recording);
+
+    auto page = std::make_unique<CTab>(QStringLiteral("p"), &db, ProtocolTab::kFree);
+    page->resize(600, 400);
+    page->show();
+    struct Case
+    {
+        std::vector<int> ids;
+        bool made;
+        GraphWndKind kind;
+    };
+    const Case cases[] = {
+        {{999, 11}, true, GraphWndKind::Spec}, // the first entry whose cell exists
+        {{12}, false, GraphWndKind::None},     // recordings get no window
+        {{999}, true, GraphWndKind::Empty},
+    };
+    for (const Case& c : cases) {
+        auto* params = new GraphParams;
+        for (int id : c.ids)
+            params->Cells.AddNew()->DataCellId = id;
+        CPageGraphWnd* window = nullptr;
+        EXPECT_EQ(page->CreateGraphWnd(params, &window, QRect(0, 0, 100, 80)), c.made);
+        EXPECT_EQ(window != nullptr, c.made);
+        if (window) {
+            EXPECT_EQ(window->GetKind(), c.kind);
+        }
+    }
+
+    // One graph of one cell takes the cell's kind and parameters.
+    CPageGraphWnd* own = nullptr;
+    page->AddGraphForCell(spectrum, &own, QRect(0, 0, 100, 80));
+    ASSERT_NE(own, nullptr);
+    const GraphParams* params = own->GetGraphParams();
+    EXPECT_EQ(params->dataType, 7);
+    EXPECT_EQ(params->lines, 1600);
+    ASSERT_EQ(params->Cells.GetCount(), 1);
+    EXPECT_EQ(params->Cells.GetAt(0)->DCName, QStringLiteral("DE spectrum"));
+    std::unique_ptr<ProtocolItem> item(own->MakeProtocolItem());
+    EXPECT_EQ(item->Type, ProtocolItem::kGraph);
+    GraphParams back;
+    ASSERT_TRUE(back.FromText(item->text));
+    EXPECT_EQ(back.lines, 1600);
 }
