@@ -507,3 +507,33 @@ TEST(Page, StoredPagesFindTheKindOfTheirFirstExistingCell)
     ASSERT_TRUE(back.FromText(item->text));
     EXPECT_EQ(back.lines, 1600);
 }
+
+TEST(Page, PaperPageOfTwoSheetsMarksTheSheetEnd)
+{
+    Protocol protocol;
+    ProtocolTab* tab = protocol.Tabs.AddNew();
+    tab->TabType = ProtocolTab::kA4;
+    tab->PagesNo = 2;
+    ProtocolItem* time = tab->Items.AddNew();
+    time->Type = ProtocolItem::kTime;
+    time->x = 10;
+    time->y = 1;
+    time->w = 40;
+    time->h = 3;
+    time->text = QStringLiteral("2025 1 2 3 4 5 6");
+    auto page = PageFrom(protocol.ToText(), nullptr, QSize(420, 700));
+    page->ScrollBy(Qt::Vertical, ScrollAction::Track, 300);
+    QImage shot(page->size(), QImage::Format_ARGB32);
+    page->render(&shot);
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR", QDir::tempPath());
+    ASSERT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("graph_page_sheets.png"))));
+    // The first sheet ends at client width / (210 / 297), less the scroll.
+    const int client = page->GetClientSize().width();
+    const int y = int(float(client) / (210.0f / 297.0f)) - 300;
+    ASSERT_GT(y, 0);
+    ASSERT_LT(y, shot.height());
+    int grey = 0;
+    for (int x = 0; x < 60; ++x)
+        grey += shot.pixelColor(x, y) == QColor(128, 128, 128) ? 1 : 0;
+    EXPECT_GT(grey, 10) << "a dotted line at " << y;
+}
