@@ -122,7 +122,7 @@ TEST_F(SharedSuite, SubTypesRoutesStatesBandsSeveritiesTemplates)
          [](PlantDb& p, Shared&) {
              auto* tab = new Protocol;
              tab->Name = QStringLiteral("Layout 'a'");
-             tab->Tabs = QStringLiteral("pages");
+             tab->Tabs.AddNew()->Name = QStringLiteral("pages");
              const bool saved = p.db->SaveTabTemplateRow(tab);
              const QString text = tab->ToText();
              const int id = tab->ID;
