@@ -39,3 +39,5 @@ void IGraphWnd::GoToRecordTime(double) {}
 void IGraphWnd::GetRibbonList(std::vector<GraphRibbonEntry>&) {}
 void IGraphWnd::ApplyRibbonEntry(int) {}
 bool IGraphWnd::GetStaticDisplayUnit(UnitDesc&) { return false; }
+
+int IGraphWnd::GetGraphWndKind() { return kGraphWndOther; }

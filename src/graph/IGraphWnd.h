@@ -13,6 +13,21 @@ class IDataProvider;
 class IGraph;
 class IMovable;
 
+// The graph window kinds, by which canvases that several windows host decide what
+// to ask their owner.
+enum GraphWndKind : int
+{
+    kGraphWndOther = 0,
+    kGraphWndTime = 1,
+    kGraphWndSpec = 2,
+    kGraphWndOrdA = 3,
+    kGraphWndOrbit = 4,
+    kGraphWndStatic = 5,
+    kGraphWndAPS = 6,
+    kGraphWndCentLine = 7,
+    kGraphWndPShift = 8,
+};
+
 // One entry of a graph window's ribbon list.
 struct GraphRibbonEntry
 {
@@ -41,6 +56,8 @@ public:
     virtual void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay);
     // A canvas gained (true) or lost the focus: the window repaints its frame.
     virtual void OnCanvasFocus(IGraph* canvas, bool focused);
+    // GraphWndKind of the window; kGraphWndOther unless a kind says.
+    virtual int GetGraphWndKind();
 
     virtual void RefreshCursorBar(int flags);
     // sender: the cursor after a typed change, a canvas's data object after a drag.

@@ -250,7 +250,7 @@ bool CGraphSpec::Compose(QPainter* dc)
             if (m && m->GetKind() == IMovable::kKindBand && m->IsHot())
                 static_cast<CMovableBand*>(m)->DrawDimension(dc, tx, ty, plot);
         }
-        DrawLabels(dc, movables);
+        DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
         CCursorDynamic* cursor = GetCursor();
@@ -258,13 +258,14 @@ bool CGraphSpec::Compose(QPainter* dc)
             cursor->Draw(dc, m_line, tx, ty, plot.Inclusive());
         clip.Restore();
     }
-    DrawLineTitles(dc);
+    DrawRecordLineTitles(this, dc, m_line);
     if (m_owner && m_owner->IsStackedView() && m_line && m_line->IsCurrentRecord())
         DrawRectOutlineColor(dc, &m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
     return true;
 }
 
-void CGraphSpec::DrawLabels(QPainter* dc, const std::vector<IMovable*>& movables)
+void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                      const ITransform* ty, const PixelRect& plot, const CScale* xScale)
 {
     std::vector<CMovableLabel*> free;
     std::vector<CMovableLabel*> placed;
@@ -284,10 +285,7 @@ void CGraphSpec::DrawLabels(QPainter* dc, const std::vector<IMovable*>& movables
     PixelRect o;
     MeasureTextShared(&scheme->Font(SchemeEntry::label), QStringLiteral("O"), o);
     const int h = o.bottom - o.top;
-    const ITransform* tx = m_xTransform.get();
-    const ITransform* ty = m_yTransform.get();
-    const PixelRect& plot = m_layout.plot;
-    PlaceGeneratedLabels(&placed, tx, ty, &plot, h, 0.7 * h, m_xScale);
+    PlaceGeneratedLabels(&placed, tx, ty, &plot, h, 0.7 * h, xScale);
     for (CMovableLabel* label : placed)
     {
         if (label != hot && ty->ToPixel(label->m_boxY) < plot.bottom - h / 2)
@@ -302,28 +300,28 @@ void CGraphSpec::DrawLabels(QPainter* dc, const std::vector<IMovable*>& movables
         hot->Draw(dc, tx, ty, plot);
 }
 
-void CGraphSpec::DrawLineTitles(QPainter* dc)
+void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line)
 {
-    if (!m_line)
+    if (!line)
         return;
     QString name;
     QString second;
     QString scaleText;
     QString unit;
     QString note;
-    m_line->GetStackText(name);
-    m_line->GetInfoText(second);
-    m_line->GetLegendText(scaleText);
-    m_line->GetUnitTextY(unit);
+    line->GetStackText(name);
+    line->GetInfoText(second);
+    line->GetLegendText(scaleText);
+    line->GetUnitTextY(unit);
     if (!unit.isEmpty())
         unit = QLatin1Char('[') + unit + QLatin1Char(']');
     if (GetUserSettings().DispInDynConfirmTxt)
-        m_line->GetConfirmText(note);
+        line->GetConfirmText(note);
     QString xUnit;
-    m_line->GetUnitTextX(xUnit);
+    line->GetUnitTextX(xUnit);
     if (!xUnit.isEmpty())
         xUnit = QLatin1Char('[') + xUnit + QLatin1Char(']');
-    DrawTitles(dc, &m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
+    canvas->DrawTitles(dc, &canvas->m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
 }
 
 void CGraphSpec::OnLButtonDown(unsigned flags, int x, int y)

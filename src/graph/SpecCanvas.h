@@ -8,7 +8,18 @@
 class CCursorDynamic;
 class CMovableBand;
 class GraphView;
+class IProviderLine;
 class IProviderSpecLine;
+class ITransform;
+
+// The labels of a record line over the plot (the painter clipped to it): the
+// generated ones placed first and left out near the X axis, then the free ones,
+// the hot one last on top.
+void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                      const ITransform* ty, const PixelRect& plot, const CScale* xScale);
+// The titles of a record line at the canvas's axes: its name (or info text), its
+// legend text and, when the user shows them, the record's note; units in brackets.
+void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line);
 
 // The canvas of one spectrum line (amplitude or phase): axes, grid, bands under the
 // curve, labels, the cursor and the titles, with the record canvases' mouse
@@ -52,8 +63,6 @@ private:
     bool DrawAxes(QPainter* dc, const PixelRect& rect, int xKind, int yKind);
     bool DrawSpectrum(QPainter* dc);
     bool Compose(QPainter* dc);
-    void DrawLabels(QPainter* dc, const std::vector<IMovable*>& movables);
-    void DrawLineTitles(QPainter* dc);
 
     CCanvasMouseProtocol m_mouse;
 };
