@@ -4,6 +4,8 @@
 #include "calc/lines/TrendSource.h"
 #include "calc/Movable.h"
 #include "graph/ColorScheme.h"
+#include "graph/MovableOverlays.h"
+#include "graph/ShapeRenderers.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 
@@ -349,4 +351,21 @@ bool IProviderTrendPhase::LoadPoints()
     SortPoints(points);
     StorePoints(points);
     return true;
+}
+
+bool IProviderTrend::GetLimitZones(std::vector<ValueZone>& zones)
+{
+    zones.clear();
+    auto* cellTrend = dynamic_cast<CAPTrendCell*>(m_source);
+    CMovableTrendLimit* overlay = cellTrend ? cellTrend->GetLimitOverlay() : nullptr;
+    if (!overlay)
+        return false;
+    const int levels = static_cast<int>(overlay->m_thresholds.ids.size());
+    for (int level = 0; level < levels; ++level)
+    {
+        TrendLimitZone zone;
+        if (overlay->GetZone(level, zone))
+            zones.push_back({zone.low, zone.high, static_cast<COLORREF>(zone.severity.Color)});
+    }
+    return !zones.empty();
 }

@@ -6,6 +6,7 @@
 #include "common/MemLimiter.h"
 #include "common/Units.h"
 #include "graph/MovableLabel.h"
+#include "graph/TrendCurve.h"
 
 #include <QString>
 
@@ -40,6 +41,7 @@ inline constexpr int kTrendLinePhase = 2;
 class IProviderTrend : public IFreeAbleMemory,
                        public IDataProvider,
                        public IProviderTrendPoints,
+                       public ITrendCurve,
                        public ILabelSaver
 {
 public:
@@ -79,6 +81,9 @@ public:
     virtual UnitDesc GetSourceUnit();
     virtual bool IsCurrent();
     virtual void SetCurrent();
+    // Cell trends whose cell has alarm limits: one zone per level of its limit
+    // overlay, coloured by the level's severity.
+    bool GetLimitZones(std::vector<ValueZone>& zones) override;
 
     // User labels of a cell's amplitude trend: loaded with the points, stored
     // into the cell's labels (keeping those of the other line kinds). Changes
