@@ -195,3 +195,9 @@ bool CCursorStatPolar::FindDirectionPoint(IProviderPolarData* line, const ITrans
         return true;
     return FindDirection(line, x, y, key, point, found);
 }
+
+bool FindPolarDirection(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key,
+                        QPoint& point, bool& found)
+{
+    return FindDirection(line, x, y, key, point, found);
+}

@@ -68,3 +68,9 @@ public:
                             QPoint& point, bool& found) override;
     ICCursor* GetCursor() override { return this; }
 };
+
+// The direction rule of the polar cursors for any caller (the start mark's arrow
+// is drawn while no cursor is shown): the first later point more than 9 pixels
+// from the point at the key, at most 100 points on.
+bool FindPolarDirection(IProviderPolarData* line, const ITransform* x, const ITransform* y, double key,
+                        QPoint& point, bool& found);
