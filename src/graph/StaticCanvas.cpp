@@ -404,9 +404,9 @@ void CGraphStatic::OnLButtonDown(unsigned flags, int x, int y)
     const int active = GetActiveTrend();
     if (m_owner && m_owner->IsStackedView())
     {
-        if (ITrendCurve* curve = Curve(active); curve && m_trends)
+        if (ITrendCurve* curve = Curve(active))
         {
-            m_owner->SelectCanvas(this);
+            curve->SetCurrent();
             m_owner->RefreshCursorBar(0);
             m_owner->PostScalesReady();
             m_owner->SyncDataList(flags, point);
@@ -566,6 +566,17 @@ void CGraphStatic::OnMButtonDown(unsigned flags, int x, int y)
     if (m_owner)
         m_owner->OnCanvasMouseDown(flags, x, y);
     const int active = GetActiveTrend();
+    if (m_owner && m_owner->IsStackedView())
+    {
+        if (ITrendCurve* curve = Curve(active))
+        {
+            curve->SetCurrent();
+            m_owner->RefreshCursorBar(0);
+            m_owner->PostScalesReady();
+            m_owner->SyncDataList(flags, QPoint(x, y));
+        }
+        m_owner->RequestStage(5);
+    }
     if (!m_yScales || active < 0 || active >= static_cast<int>(m_yScales->size()))
         return;
     const QPoint point(x, y);

@@ -25,6 +25,8 @@ public:
     virtual bool GetConfirmTime(double& time) = 0;
     // Whether the line is its buffer's selected one.
     virtual bool IsCurrent() = 0;
+    // Makes it its buffer's selected line (a press in the stacked view).
+    virtual void SetCurrent() = 0;
     // The alarm zones of the cell's limits in the trend's unit, low to high; false
     // for trends without limits.
     virtual bool GetLimitZones(std::vector<ValueZone>& zones)

@@ -6,6 +6,7 @@
 
 #include "calc/ProviderLine.h"
 #include "graph/Cursors.h"
+#include "graph/MovableLabel.h"
 #include "graph/ShapeRenderers.h"
 #include "graph/StaticCanvas.h"
 #include "graph/TrendCurve.h"
@@ -62,6 +63,7 @@ public:
         return confirm > 0.0;
     }
     bool IsCurrent() override { return current; }
+    void SetCurrent() override { ++selections; }
     bool GetLimitZones(std::vector<ValueZone>& out) override
     {
         out = zones;
@@ -79,6 +81,10 @@ public:
         if (index)
             *index = i;
         return true;
+    }
+    bool GetPointAtCursor(ICCursor* cursor, double& x, double& y) override
+    {
+        return cursor && FindNearestPoint(cursor->GetX(), &x, &y, nullptr);
     }
     bool GetRangeX(CScale& scale) override
     {
@@ -109,6 +115,7 @@ public:
     std::vector<ValueZone> zones;
     double confirm = 0.0;
     bool current = false;
+    int selections = 0;
 };
 
 class StaticWnd : public RecordingWnd
@@ -337,6 +344,64 @@ TEST(StaticCanvas, ConfirmationMarkLeftOfThePlot)
         EXPECT_EQ(InkIn(image, edge) > InkIn(bare, edge), left) << confirm;
         EXPECT_NE(image, bare);
     }
+}
+
+class LabelWnd : public StaticWnd
+{
+public:
+    bool GetCanvasItems(IDataProvider*, std::vector<IMovable*>* items) override
+    {
+        items->insert(items->end(), overlays.begin(), overlays.end());
+        return true;
+    }
+    std::vector<IMovable*> overlays;
+};
+
+TEST(StaticCanvas, CursorMovesToTheNearestPointAndLabelsAreDrawn)
+{
+    StaticRig r;
+    LabelWnd wnd;
+    wnd.groupOf = {0};
+    r.canvas = std::make_unique<CGraphStatic>(&wnd, 1);
+    r.canvas->m_xScale = &r.x;
+    r.canvas->m_yScales = &r.yPointers;
+    r.canvas->m_trends = &r.lines;
+    r.canvas->m_view = &r.view;
+    r.canvas->m_dataObject = &r.cursor;
+    r.canvas->Resize(560, 320);
+    FakeTrend& t = r.Add(kVelocity, QStringLiteral("A"), QStringLiteral("mm/s"), {0.0, 10.0}, 0);
+    r.wnd.groupOf.clear();
+    t.Fill(12, 5.0, 2.0);
+    t.current = true;
+    CMovableLabelStat label;
+    label.Set(QStringLiteral("u"), QStringLiteral("bearing changed"), 1, 1, 1, kStart + 6 * kDay, 9.0, kStart + 4 * kDay,
+              t.points[4].value);
+    wnd.overlays = {&label};
+    r.cursor.SetType(kCursorSingle);
+    r.Render();
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    r.canvas->GetTransforms(&tx, &ty);
+    // A press a little right of day 7 puts the cursor on the point of day 7.
+    const int px = int(std::lround(tx->ToPixel(kStart + 7.3 * kDay)));
+    const int py = int(std::lround(ty->ToPixel(2.0)));
+    r.canvas->OnLButtonDown(kFlagLeftButton, px, py);
+    EXPECT_DOUBLE_EQ(r.cursor.GetX(), kStart + 7 * kDay);
+    ASSERT_FALSE(wnd.stages.empty());
+    EXPECT_EQ(wnd.stages.back(), 5);
+    EXPECT_EQ(t.selections, 0); // only the stacked view selects on a press
+    r.canvas->OnLButtonUp(0, px, py);
+    const QImage image = r.Render();
+    Save(image, QStringLiteral("trend_cursor_label.png"));
+    r.canvas->GetTransforms(&tx, &ty); // rebuilt by the frame
+    const int cx = int(std::lround(tx->ToPixel(kStart + 7 * kDay)));
+    EXPECT_GT(CountIn(image, QRect(cx, r.Plot().top, 1, r.Plot().Height()), Rgb(SchemeEntry::cursor)),
+              r.Plot().Height() / 3);
+    PixelRect box;
+    QPoint anchor;
+    ASSERT_TRUE(label.GetPixels(tx, ty, box, anchor));
+    EXPECT_GT(CountIn(image, QRect(box.left + 3, box.top + 3, box.right - box.left - 3, 1), Rgb(SchemeEntry::label)),
+              10);
 }
 
 TEST(StaticCanvas, WheelZoomsTheActiveScaleAndItsGroup)
