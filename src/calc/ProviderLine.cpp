@@ -135,3 +135,23 @@ bool IProviderPolarData::GetPolarPoints(std::vector<QPointF>&, const CScale*) { 
 bool IProviderPolarData::GetPolarPointAt(double, double&, double&) { return false; }
 bool IProviderPolarData::FindTimeAt(const CScale*, double, double, double&) { return false; }
 bool IProviderPolarData::GetKeyStep(double&) { return false; }
+
+bool IProviderPolar::GetRangeX(CScale&) { return false; }
+bool IProviderPolar::GetRangeY(CScale&) { return false; }
+bool IProviderPolar::RebuildLabels() { return false; }
+void IProviderPolar::GetUnitTextY(QString& text) { text.clear(); }
+void IProviderPolar::GetLegendText(QString& text) { text.clear(); }
+void IProviderPolar::GetName(QString& text) { text.clear(); }
+bool IProviderPolar::GetProbeAngles(double&, double&) { return false; }
+bool IProviderPolar::SaveLabels() { return false; }
+
+bool IProviderOrbit::GetTimeRange(CScale&) { return false; }
+void IProviderOrbit::GetTimeUnitText(QString& text) { text.clear(); }
+bool IProviderOrbit::IsCurrentRecord() { return false; }
+bool IProviderOrbit::AddLabel(const QString&, double, double, int, int, int) { return false; }
+void IProviderOrbit::DeleteAllOverlays() {}
+MovableList* IProviderOrbit::GetLabelList() { return nullptr; }
+bool IProviderOrbit::DeleteLabel(IMovable*) { return false; }
+bool IProviderOrbit::DeleteUserLabels() { return false; }
+int IProviderOrbit::GetLabelLineKind() { return 0; }
+bool IProviderOrbit::GetConfirmTime(double&) { return false; }

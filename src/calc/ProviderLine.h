@@ -176,5 +176,39 @@ public:
     virtual bool GetKeyStep(double& step);
 };
 
+// A polar line: the plane points with their ranges, units, texts, probe
+// angles and labels (the orbit and the speed-domain polar lines).
+class IProviderPolar : public IProviderPolarData
+{
+public:
+    virtual bool GetRangeX(CScale& scale);
+    virtual bool GetRangeY(CScale& scale);
+    virtual bool RebuildLabels();
+    virtual void GetUnitTextY(QString& text);
+    // The speed (orbit) or other legend text of the line.
+    virtual void GetLegendText(QString& text);
+    virtual void GetName(QString& text);
+    // Mounting angles of the two probes in degrees.
+    virtual bool GetProbeAngles(double& angleA, double& angleB);
+    virtual bool SaveLabels();
+};
+
+// An orbit: a polar line whose key is the time of a sample.
+class IProviderOrbit : public IProviderPolar
+{
+public:
+    virtual bool GetTimeRange(CScale& scale);
+    virtual void GetTimeUnitText(QString& text);
+    virtual bool IsCurrentRecord();
+    virtual bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY);
+    // Without saving.
+    virtual void DeleteAllOverlays();
+    virtual MovableList* GetLabelList();
+    virtual bool DeleteLabel(IMovable* label);
+    virtual bool DeleteUserLabels();
+    virtual int GetLabelLineKind();
+    virtual bool GetConfirmTime(double& time);
+};
+
 // The SnapX rule on plain numbers.
 double SnapToStep(double x, double step, double minimum, double maximum);

@@ -1,0 +1,266 @@
+#include "calc/lines/OrbitRec.h"
+
+#include "calc/DataRights.h"
+#include "common/DataPaths.h"
+#include "graph/LabelConversion.h"
+#include "graph/MovableLabel.h"
+#include "model/DataCell.h"
+#include "model/GraphView.h"
+#include "model/Labels.h"
+#include "model/dbinterface/I_Db.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <algorithm>
+#include <functional>
+
+// The user labels of an orbit and of its two time lines, stored with the
+// record. Orbit labels are stored in the probe frame (StoreLabelPolar turns
+// them through the record's probe angles).
+
+namespace {
+
+CMovableLabel* AsLabel(IMovable* movable)
+{
+    return dynamic_cast<CMovableLabel*>(movable);
+}
+
+bool UserLabelsShown(const GraphView* view)
+{
+    const int own = view ? view->DisplayUserLabel : -1;
+    return own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
+}
+
+void DeleteWhere(MovableList& list, const std::function<bool(CMovableLabel*)>& match)
+{
+    for (auto it = list.begin(); it != list.end();) {
+        CMovableLabel* label = AsLabel(*it);
+        if (!label || match(label)) {
+            delete *it;
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+using StoreFn = std::function<void(CMovableLabel* overlay, Label* label, bool fresh)>;
+
+// Reads the record's labels, drops those of kind whose overlay is gone,
+// stores each user overlay (selected last) and writes the list back.
+bool SaveRecordLabels(CDataCell* cell, int recordId, int kind, MovableList& overlays, const StoreFn& store)
+{
+    if (!cell || !cell->GetDb())
+        return true;
+    if (!CheckDataWriteRight())
+        return false;
+    Labels stored;
+    if (!cell->GetDb()->ReadDynRecordLabels(cell, recordId, stored))
+        return false;
+    auto overlayOf = [&overlays](const QString& guid) -> CMovableLabel* {
+        for (IMovable* movable : overlays) {
+            CMovableLabel* label = AsLabel(movable);
+            if (label && label->GetGuid() == guid)
+                return label;
+        }
+        return nullptr;
+    };
+    std::vector<Label*> gone;
+    for (Label* label : stored.vLabels) {
+        if (label && label->graphType == kind && !overlayOf(label->guid))
+            gone.push_back(label);
+    }
+    for (Label* label : gone) {
+        stored.vLabels.Remove(label);
+        delete label;
+    }
+    auto storedOf = [&stored](const QString& guid) -> Label* {
+        for (Label* label : stored.vLabels) {
+            if (label && label->guid == guid)
+                return label;
+        }
+        return nullptr;
+    };
+    CMovableLabel* selected = nullptr;
+    for (IMovable* movable : overlays) {
+        CMovableLabel* overlay = AsLabel(movable);
+        if (!overlay || overlay->m_type != CMovableLabel::kTypeUser)
+            continue;
+        if (!selected && overlay->IsSelected())
+            selected = overlay;
+        if (Label* label = storedOf(overlay->GetGuid())) {
+            store(overlay, label, false);
+        } else {
+            auto* fresh = new Label();
+            store(overlay, fresh, true);
+            stored.vLabels.Add(fresh);
+        }
+    }
+    if (selected) {
+        if (Label* label = storedOf(selected->GetGuid())) {
+            stored.vLabels.Remove(label);
+            stored.vLabels.Add(label);
+        }
+    }
+    return cell->GetDb()->SaveDynRecordLabels(cell, recordId, stored);
+}
+
+} // namespace
+
+// Orbit ---------------------------------------------------------------------
+
+void CProviderCellOrbit::DeleteAllOverlays()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    for (IMovable* label : m_labels)
+        delete label;
+    m_labels.clear();
+}
+
+bool CProviderCellOrbit::RebuildLabels()
+{
+    DeleteAllOverlays();
+    CBuffer_Orbit* buffer = m_record ? m_record->GetOrbitBuffer() : nullptr;
+    CDataCell* cell = m_record ? m_record->Cell : nullptr;
+    if (!buffer || !cell || !cell->GetDb())
+        return false;
+    if (!UserLabelsShown(buffer->GetView()))
+        return true;
+    Labels stored;
+    if (!cell->GetDb()->ReadDynRecordLabels(cell, m_record->Header.Id, stored))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    LoadLabelsPolar(&stored, &m_labels, this, buffer->GetViewUnit(), 1, this);
+    return true;
+}
+
+bool CProviderCellOrbit::SaveLabels()
+{
+    CBuffer_Orbit* buffer = m_record ? m_record->GetOrbitBuffer() : nullptr;
+    if (!buffer || !m_record->Cell)
+        return true;
+    const UnitDesc viewUnit = buffer->GetViewUnit();
+    CDataCell* cell = m_record->Cell;
+    const int recordId = m_record->Header.Id;
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    return SaveRecordLabels(cell, recordId, 1, m_labels, [&](CMovableLabel* overlay, Label* label, bool fresh) {
+        StoreLabelPolar(overlay, label, cell->ID, recordId, viewUnit, fresh ? viewUnit : label->unitY, this);
+    });
+}
+
+bool CProviderCellOrbit::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
+{
+    if (!CheckDataWriteRight())
+        return false;
+    auto* label = new CMovableLabelPolar(this);
+    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
+               CMovableLabel::kTypeUser, 1, x + offsetX, y + offsetY, x, y);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        m_labels.push_back(label);
+    }
+    return SaveLabels();
+}
+
+bool CProviderCellOrbit::DeleteLabel(IMovable* movable)
+{
+    CMovableLabel* wanted = AsLabel(movable);
+    if (!wanted || !CheckDataWriteRight())
+        return false;
+    const QString guid = wanted->GetGuid();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
+    }
+    return SaveLabels();
+}
+
+bool CProviderCellOrbit::DeleteUserLabels()
+{
+    if (!CheckDataWriteRight())
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        DeleteWhere(m_labels, [](CMovableLabel* label) { return label->m_type == CMovableLabel::kTypeUser; });
+    }
+    return SaveLabels();
+}
+
+// Time lines ------------------------------------------------------------------
+
+void COrbitTimeLine::FreeLabels()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    for (IMovable* label : m_labels)
+        delete label;
+    m_labels.clear();
+}
+
+bool COrbitTimeLine::LoadLabels()
+{
+    FreeLabels();
+    CBuffer_Orbit* buffer = m_record ? m_record->GetOrbitBuffer() : nullptr;
+    CDataCell* cell = GetCell();
+    if (!buffer || !cell || !cell->GetDb())
+        return false;
+    if (!UserLabelsShown(buffer->GetView()))
+        return true;
+    Labels stored;
+    if (!cell->GetDb()->ReadDynRecordLabels(cell, m_record->Header.Id, stored))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    LoadLabelsOrbitTime(&stored, &m_labels, this, buffer->GetViewUnit(), m_signal);
+    return true;
+}
+
+bool COrbitTimeLine::SaveLabels()
+{
+    CBuffer_Orbit* buffer = m_record ? m_record->GetOrbitBuffer() : nullptr;
+    if (!buffer || !m_record->Cell)
+        return true;
+    const UnitDesc viewUnit = buffer->GetViewUnit();
+    CDataCell* cell = m_record->Cell;
+    const int recordId = m_record->Header.Id;
+    std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+    return SaveRecordLabels(cell, recordId, m_signal, m_labels, [&](CMovableLabel* overlay, Label* label, bool fresh) {
+        StoreLabelOrbitOrder(overlay, label, cell->ID, recordId, viewUnit, fresh ? viewUnit : label->unitY);
+    });
+}
+
+bool COrbitTimeLine::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
+{
+    if (!CheckDataWriteRight())
+        return false;
+    auto* label = new CMovableLabelDyn(this);
+    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
+               CMovableLabel::kTypeUser, m_signal, x + offsetX, y + offsetY, x, y);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        m_labels.push_back(label);
+    }
+    return SaveLabels();
+}
+
+bool COrbitTimeLine::DeleteLabel(IMovable* movable)
+{
+    CMovableLabel* wanted = AsLabel(movable);
+    if (!wanted || !CheckDataWriteRight())
+        return false;
+    const QString guid = wanted->GetGuid();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
+    }
+    return SaveLabels();
+}
+
+bool COrbitTimeLine::DeleteAllLabels()
+{
+    if (!CheckDataWriteRight())
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
+        DeleteWhere(m_labels, [](CMovableLabel* label) { return label->m_type == CMovableLabel::kTypeUser; });
+    }
+    SaveLabels();
+    return true;
+}

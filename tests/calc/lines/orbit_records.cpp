@@ -1,0 +1,249 @@
+#include "support/DbTestSupport.h"
+
+#include "calc/DataRights.h"
+#include "calc/Scale.h"
+#include "calc/lines/OrbitRec.h"
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/DataCellDynamic.h"
+#include "model/GraphView.h"
+#include "model/Labels.h"
+#include "model/SensorRec.h"
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool g_grant = true;
+bool CheckRight(RightRequest) { return g_grant; }
+
+const double kCos45 = std::sqrt(0.5);
+
+// An orbit cell in µm on a two-probe measuring point; one record of 30
+// samples, 0.5 ms apart, probe A = i and probe B = 2 i.
+class OrbitRecords : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
+        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, tmp.path() + QStringLiteral("/Plant.wqd")));
+        db->Route_Format = 1;
+        auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        ASSERT_TRUE(db->SaveTreeItem(root));
+        point = new CBranch(db.get(), root, kBranchMeasPoint2D);
+        point->Name = QStringLiteral("Shaft");
+        point->Speed_Hz = 25.0;
+        root->AddChild(point);
+        ASSERT_TRUE(point->SaveToDb());
+        cell = new CDataCellOrbit(db.get(), point);
+        cell->Name = QStringLiteral("Orbit");
+        cell->SetUnit(UnitDesc(UR_Meter, UP_Micro));
+        cell->SetChannel(2, 0);
+        cell->SetChannel(3, 1);
+        point->AddChild(cell);
+        ASSERT_TRUE(cell->SaveToDb());
+        std::vector<PairItem> items(30);
+        for (int i = 0; i < 30; ++i) {
+            items[size_t(i)].Value1 = float(i);
+            items[size_t(i)].Value2 = float(2 * i);
+        }
+        DynRecordHeader header;
+        header.DataLength = 30;
+        header.DataStep = 0.5;
+        header.Speed_Hz = 25.0;
+        int id = 0;
+        ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(1000.0), header, items.data()));
+        params.Cells.AddNew()->DataCellId = cell->ID;
+        cUserGlobalSettings& settings = GetUserSettings();
+        settings.OrbitViewType = 4;
+        settings.DispTimeIntType = 0;
+        settings.DispTimeIntSize = -1;
+        SetUserDisplayUnits(UserDisplayUnits());
+        g_grant = true;
+        SetWriteRightCheck(&CheckRight);
+    }
+    void TearDown() override { SetWriteRightCheck(nullptr); }
+
+    void Place(double angleA, double angleB)
+    {
+        TreeSensorRec* a = point->Sensors.GetPos(2);
+        TreeSensorRec* b = point->Sensors.GetPos(3);
+        a->SensorId = angleA < DBL_MAX ? kSensorIdUser : 0;
+        a->Angle = angleA;
+        b->SensorId = kSensorIdUser;
+        b->Angle = angleB;
+    }
+
+    QTemporaryDir tmp;
+    dbtest::RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    CBranch* point = nullptr;
+    CDataCellOrbit* cell = nullptr;
+    GraphParams params;
+    std::atomic<int32_t> cancel{0};
+};
+
+TEST_F(OrbitRecords, ProbeAnglesTurnTheOrbit)
+{
+    struct Case
+    {
+        const char* name;
+        double placedA;
+        double placedB;
+        double angleA;
+        double angleB;
+        // orbit of the sample a = 1, b = 2
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"no placement", DBL_MAX, 90.0, 0.0, 90.0, -2.0, -1.0},
+        {"defaults", 0.0, 90.0, 0.0, 90.0, -2.0, -1.0},
+        {"oblique", 45.0, 135.0, 45.0, 135.0, -3.0 * kCos45, 1.0 * kCos45},
+        {"equal angles", 30.0, 30.0, 0.0, 90.0, -2.0, -1.0},
+        {"B before A", 90.0, 0.0, 90.0, 0.0, -1.0, -2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(c.placedA, c.placedB);
+        CBuffer_Orbit buffer(db.get(), &params, &cancel);
+        CRecOrbit* record = buffer.GetCurrentRecord();
+        ASSERT_NE(record, nullptr);
+        double a = 0.0;
+        double b = 0.0;
+        ASSERT_TRUE(record->GetOrbit()->GetProbeAngles(a, b));
+        EXPECT_DOUBLE_EQ(a, c.angleA);
+        EXPECT_DOUBLE_EQ(b, c.angleB);
+        std::vector<QPointF> points;
+        ASSERT_TRUE(record->GetOrbit()->GetPolarPoints(points, nullptr));
+        ASSERT_EQ(points.size(), 30u);
+        EXPECT_NEAR(points[1].x(), c.x, 1e-6);
+        EXPECT_NEAR(points[1].y(), c.y, 1e-6);
+        // The transform of the labels is the same and goes back.
+        double x = 0.0;
+        double y = 0.0;
+        ProbeToOrbit(record, 1.0, x, y, 2.0);
+        EXPECT_NEAR(x, c.x, 1e-6);
+        EXPECT_NEAR(y, c.y, 1e-6);
+        OrbitToProbe(record, x, y, a, b);
+        EXPECT_NEAR(a, 1.0, 1e-9);
+        EXPECT_NEAR(b, 2.0, 1e-9);
+    }
+}
+
+TEST_F(OrbitRecords, TimeWindowsAndLines)
+{
+    CBuffer_Orbit buffer(db.get(), &params, &cancel);
+    CRecOrbit* record = buffer.GetCurrentRecord();
+    ASSERT_NE(record, nullptr);
+    CProviderCellOrbit* orbit = record->GetOrbit();
+    struct Case
+    {
+        double t0;
+        double t1;
+        size_t count;
+        double firstA; // probe A of the first point kept
+    };
+    const Case cases[] = {{5.0, 10.0, 11, 10.0}, {-3.0, 1.0, 3, 0.0}, {12.0, 99.0, 6, 24.0}, {8.0, 4.0, 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.t0 << ".." << c.t1);
+        CScale window;
+        window.min = c.t0;
+        window.max = c.t1;
+        std::vector<QPointF> points;
+        ASSERT_TRUE(orbit->GetPolarPoints(points, &window));
+        ASSERT_EQ(points.size(), c.count);
+        if (c.count) {
+            EXPECT_DOUBLE_EQ(points[0].y(), -c.firstA);
+        }
+    }
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(orbit->GetPolarPointAt(99.0, x, y));
+    EXPECT_DOUBLE_EQ(y, -29.0);
+    double time = 0.0;
+    CScale window;
+    window.min = 0.0;
+    window.max = 14.5;
+    ASSERT_TRUE(orbit->FindTimeAt(&window, -20.0, -10.0, time));
+    EXPECT_DOUBLE_EQ(time, 5.0);
+
+    CScale range;
+    ASSERT_TRUE(orbit->GetTimeRange(range));
+    EXPECT_DOUBLE_EQ(range.max, 14.5);
+    ASSERT_TRUE(orbit->GetRangeX(range));
+    EXPECT_DOUBLE_EQ(range.min, -58.0);
+    EXPECT_DOUBLE_EQ(range.max, 0.0);
+
+    std::vector<IProviderLine*> lines;
+    ASSERT_TRUE(buffer.GetSignalBLine(lines));
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0]->GetRangeY(range));
+    EXPECT_DOUBLE_EQ(range.max, 58.0);
+    EXPECT_EQ(lines[0]->GetLabelKind(), kOrbitSignalB);
+    EXPECT_FLOAT_EQ(float(lines[0]->GetValueAtX(1.0)), 4.0f);
+}
+
+TEST_F(OrbitRecords, ZeroStepRefusesWindows)
+{
+    CBuffer_Orbit buffer(db.get(), &params, &cancel);
+    CRecOrbit* record = buffer.GetCurrentRecord();
+    ASSERT_NE(record, nullptr);
+    CProviderCellOrbit* orbit = record->GetOrbit();
+    std::vector<QPointF> all;
+    ASSERT_TRUE(orbit->GetPolarPoints(all, nullptr));
+    record->Header.Header.DataStep = 0.0;
+    CScale window;
+    window.min = 0.0;
+    window.max = 5.0;
+    std::vector<QPointF> points;
+    EXPECT_FALSE(orbit->GetPolarPoints(points, &window));
+    EXPECT_TRUE(points.empty());
+    double x = 0.0;
+    double y = 0.0;
+    EXPECT_FALSE(orbit->GetPolarPointAt(1.0, x, y));
+    double time = 0.0;
+    EXPECT_FALSE(orbit->FindTimeAt(&window, 0.0, 0.0, time));
+}
+
+TEST_F(OrbitRecords, LabelsNeedTheWriteRight)
+{
+    CBuffer_Orbit buffer(db.get(), &params, &cancel);
+    CRecOrbit* record = buffer.GetCurrentRecord();
+    ASSERT_NE(record, nullptr);
+    g_grant = false;
+    EXPECT_FALSE(record->GetOrbit()->AddLabel(QStringLiteral("no"), -2.0, -1.0, 1, 0, 0));
+    EXPECT_FALSE(record->GetSignalA()->AddLabel(QStringLiteral("no"), 1.0, 1.0, 1, 0, 0));
+    Labels stored;
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    EXPECT_EQ(stored.vLabels.GetCount(), 0);
+    g_grant = true;
+    ASSERT_TRUE(record->GetOrbit()->AddLabel(QStringLiteral("rub"), -2.0, -1.0, 1, 0, 0));
+    ASSERT_TRUE(record->GetSignalA()->AddLabel(QStringLiteral("peak"), 1.0, 1.0, 1, 0, 0));
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    EXPECT_EQ(stored.vLabels.GetCount(), 2);
+    GetUserSettings().DisplayUserLabel = 1;
+    params.ViewParams.DisplayUserLabel = -1;
+    ASSERT_TRUE(record->GetOrbit()->RebuildLabels());
+    ASSERT_EQ(record->GetOrbit()->GetLabelList()->size(), 1u);
+    ASSERT_TRUE(record->GetOrbit()->DeleteUserLabels());
+    ASSERT_TRUE(db->ReadDynRecordLabels(cell, record->Header.Id, stored));
+    EXPECT_EQ(stored.vLabels.GetCount(), 1);
+}
+
+} // namespace
