@@ -2,6 +2,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
+#include "calc/lines/NTrendBuffer.h"
 #include "calc/lines/NTrendProvider.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
@@ -9,11 +10,13 @@
 #include "model/DataCell.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
+#include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -69,6 +72,8 @@ CDataCell* INTrendGen::GetCell() { return nullptr; }
 CINTrendGen_StaticDC::CINTrendGen_StaticDC(CBufferNTrendCells* buffer, CDataCell* cell)
     : m_cell(cell), m_buffer(buffer)
 {
+    if (cell)
+        m_modified = cell->Modified;
     const GraphView* view = cell ? cell->GetGraphView() : nullptr;
     if (cell && cell->GetDisplayUnit(true).row != UR_None)
         m_amplitudeUnit = view ? view->ViewUnit : UnitDesc();
@@ -78,7 +83,10 @@ CINTrendGen_StaticDC::CINTrendGen_StaticDC(CBufferNTrendCells* buffer, CDataCell
         m_speedUnit = view ? view->ViewSpeedUnit : UnitDesc();
     else
         m_speedUnit = GetUserSettings().Speed;
-    m_phaseType = CellKind() == kCellKindAPS || m_buffer ? GetUserSettings().PhaseType : 0;
+    if (m_buffer)
+        m_phaseType = m_buffer->GetPhaseType();
+    else
+        m_phaseType = CellKind() == kCellKindAPS ? GetUserSettings().PhaseType : 0;
     m_detectorType = view && view->ViewDetectTp != 0 ? view->ViewDetectTp : GetUserSettings().DetectType;
 
     const int kind = CellKind();
@@ -385,8 +393,10 @@ bool CINTrendGen_StaticDC::ReloadOverlays()
     DeleteLabels();
     if (!m_buffer)
         return false;
-    const GraphView* view = m_cell ? m_cell->GetGraphView() : nullptr;
-    const int own = view ? view->DisplayUserLabel : -1;
+    const GraphParams* params = m_buffer->GetGraphParams();
+    if (!params)
+        return true;
+    const int own = params->ViewParams.DisplayUserLabel;
     if (own == 0 || (own != 1 && GetUserSettings().DisplayUserLabel == 0))
         return true;
     if (!m_cell || !m_cell->GetLabels())
@@ -538,4 +548,20 @@ bool CINTrendGen_StaticDC::DeleteLabel(INTrendProvider* line, const QString& gui
     delete *found;
     list.erase(found);
     return StoreLabels(kind);
+}
+
+bool CINTrendGen_StaticDC::TakeModified()
+{
+    if (!m_cell || std::memcmp(&m_cell->Modified, &m_modified, sizeof m_modified) == 0)
+        return false;
+    m_modified = m_cell->Modified;
+    return true;
+}
+
+bool CINTrendGen_StaticDC::IsCurrent() { return m_buffer && m_buffer->IsCurrent(this); }
+
+void CINTrendGen_StaticDC::MakeCurrent()
+{
+    if (m_buffer)
+        m_buffer->MakeCurrent(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/ProviderLine.h"
+#include "common/TimeValue.h"
 #include "common/Units.h"
 #include "model/dbinterface/StatValue.h"
 
@@ -130,6 +131,12 @@ public:
     bool DeleteLabel(INTrendProvider* line, const QString& guid) override;
     CDataCell* GetCell() override { return m_cell; }
 
+    // Whether the cell's Modified stamp differs from the one kept; keeps the
+    // present one then.
+    bool TakeModified();
+    bool IsCurrent();
+    void MakeCurrent();
+
     // Every overlay of the nine lists; nothing is stored.
     void DeleteLabels();
     bool StoreAllLabels();
@@ -161,4 +168,5 @@ private:
     UnitDesc m_speedUnit;
     int m_phaseType = 0;
     int m_detectorType = 0;
+    SYSTEMTIME m_modified;
 };

@@ -2,6 +2,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
+#include "calc/lines/NTrendBuffer.h"
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
 #include "common/TimeValue.h"
@@ -11,6 +12,7 @@
 #include "model/DataCellStatic.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
+#include "model/dbinterface/GraphParams.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -431,6 +433,70 @@ TEST_F(SpeedDomainGen, LabelsStoreUnderTheWriteRight)
     const QString guid = aps->GetLabels()->vLabels.GetAt(0)->guid;
     ASSERT_TRUE(line->DeleteLabel(guid));
     EXPECT_EQ(aps->GetLabels()->vLabels.GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpeedDomainGen, BufferCollectsLinesInCellOrder)
+{
+    CDataCellAPS* first = MakeCell<CDataCellAPS>(QStringLiteral("APS 1"));
+    CDataCellCL* centre = MakeCell<CDataCellCL>(QStringLiteral("CL"));
+    CDataCellAPS* second = MakeCell<CDataCellAPS>(QStringLiteral("APS 2, "));
+    GraphParams params;
+    for (CDataCell* cell : {static_cast<CDataCell*>(first), static_cast<CDataCell*>(centre),
+                            static_cast<CDataCell*>(second)})
+        params.Cells.AddNew()->DataCellId = cell->ID;
+    params.Cells.AddNew()->DataCellId = 9999; // no such cell
+    params.ViewParams.DisplayUserLabel = 0;
+    CBufferNTrendCells buffer(point->GetParent(), &params);
+    ASSERT_EQ(buffer.GetGeneratorCount(), 3);
+    std::vector<INTrendProvider*> lines;
+    buffer.CollectAmplitudeLines(lines);
+    EXPECT_EQ(lines.size(), 3u);
+    buffer.CollectSpeedAmpLines(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->GetName(), QStringLiteral("APS 1"));
+    std::vector<IProviderPolar*> polars;
+    buffer.CollectAmpPhasePolars(polars);
+    EXPECT_EQ(polars.size(), 2u);
+    buffer.CollectCentreLinePolars(polars);
+    EXPECT_EQ(polars.size(), 3u);
+    EXPECT_EQ(buffer.GetTitle(), QStringLiteral("APS 1, CL, APS 2"));
+    EXPECT_TRUE(buffer.ContainsCell(centre));
+
+    EXPECT_FALSE(buffer.SetLegendPos(10));
+    EXPECT_EQ(params.ViewParams.LegendPos, 0);
+    EXPECT_TRUE(buffer.SetLegendPos(3));
+    buffer.SetPhaseType(2);
+    EXPECT_EQ(buffer.GetGenerator(0)->GetPhaseType(false), 2);
+    buffer.SetPhaseType(3);
+    EXPECT_EQ(params.ViewParams.PhaseType, 2);
+    EXPECT_EQ(buffer.GetGenerator(0)->GetPhaseType(false), 2);
+
+    EXPECT_TRUE(buffer.GetGenerator(0)->IsCurrent());
+    buffer.GetGenerator(2)->MakeCurrent();
+    EXPECT_TRUE(buffer.GetGenerator(2)->IsCurrent());
+
+    EXPECT_FALSE(buffer.CheckModified());
+    centre->Modified.wYear = 2031;
+    EXPECT_TRUE(buffer.CheckModified());
+    EXPECT_FALSE(buffer.CheckModified());
+}
+
+TEST_F(SpeedDomainGen, BufferWithoutCells)
+{
+    GraphParams params;
+    params.Cells.AddNew()->DataCellId = 4242;
+    CBufferNTrendCells buffer(point->GetParent(), &params);
+    EXPECT_EQ(buffer.GetGeneratorCount(), 0);
+    EXPECT_FALSE(buffer.HasData());
+    EXPECT_TRUE(buffer.GetTitle().isEmpty());
+    UnitDesc unit(UR_Hz, UP_None);
+    buffer.GetAmplitudeUnit(unit, false);
+    EXPECT_EQ(unit.row, UR_None);
+    EXPECT_FALSE(buffer.CheckModified());
 }
 
 } // namespace
