@@ -1,0 +1,58 @@
+#pragma once
+
+#include "graph/CanvasKinds.h"
+#include "graph/MouseProtocol.h"
+
+#include <vector>
+
+class CCursorDynamic;
+class GraphView;
+class IProviderOrdALine;
+
+// The canvases of order analyses (the single order spectrum and its waterfall).
+class IGraphOrdA : public IGraphDynamic
+{
+public:
+    using IGraphDynamic::IGraphDynamic;
+};
+
+// One order spectrum: the amplitude of each order as a bar over a linear order
+// axis, with axes, grid, labels, the cursor and the titles, and the record
+// canvases' mouse protocol. The owner sets the line, the scales, the cursor and
+// the view between passes of its worker; frame and data layer are drawn on the
+// worker, input and painting run on the user-interface thread.
+class CGraphOrdA : public IGraphOrdA
+{
+public:
+    CGraphOrdA(IGraphWnd* owner, int canvasId);
+
+    bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
+    bool DrawData(QPainter* dc, const PixelRect& rect) override;
+    bool RedrawData() override;
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
+    bool GetMovables(std::vector<IMovable*>* movables) override;
+
+    void OnLButtonDown(unsigned flags, int x, int y) override;
+    void OnLButtonUp(unsigned flags, int x, int y) override;
+    void OnMButtonDown(unsigned flags, int x, int y) override;
+    void OnMButtonUp(unsigned flags, int x, int y) override;
+    void OnMouseMove(unsigned flags, int x, int y) override;
+
+    int GetGridMode() const;
+    CCursorDynamic* GetCursor() const;
+
+    // Half the bar width in pixels for a pixel width of 0.2 orders: that width
+    // clamped into 10..30, halved.
+    static int BarHalfWidth(double pixelsOfFifthOrder);
+
+    IProviderOrdALine* m_line = nullptr;
+    GraphView* m_view = nullptr;
+
+private:
+    bool DrawAxes(QPainter* dc, const PixelRect& rect);
+    bool DrawOrderBars(QPainter* dc);
+    bool Compose(QPainter* dc);
+    void DrawLineTitles(QPainter* dc);
+
+    CCanvasMouseProtocol m_mouse;
+};
