@@ -250,7 +250,7 @@ double CNTrendProvider::TimeOf(const StatValue& value)
 
 void CNTrendProvider::Publish(std::vector<NTrendPoint> points)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     CScale x;
     CScale y;
     ResetRange(x);
@@ -266,7 +266,7 @@ void CNTrendProvider::Publish(std::vector<NTrendPoint> points)
 
 void CNTrendProvider::FreePoints()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     // Readers that took the snapshot keep it alive.
     m_points.reset();
     m_rangeX.isAuto = 1;
@@ -275,14 +275,18 @@ void CNTrendProvider::FreePoints()
 
 bool CNTrendProvider::EnsurePoints()
 {
+    // Called with the load lock held; the generator's load fills every value
+    // line, each under its own data lock only.
     Validate();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        if (m_points)
-            return true;
-    }
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_generator && m_generator->Load(m_lineIndex) && m_points;
+    if (Snapshot())
+        return true;
+    return m_generator && m_generator->Load(m_lineIndex) && Snapshot();
+}
+
+NTrendPoints CNTrendProvider::Snapshot()
+{
+    std::lock_guard<std::mutex> guard(m_dataLock);
+    return m_points;
 }
 
 bool CNTrendProvider::GetPoints(NTrendPoints& points, const CScale*)
@@ -291,8 +295,8 @@ bool CNTrendProvider::GetPoints(NTrendPoints& points, const CScale*)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
-    points = m_points;
-    return true;
+    points = Snapshot();
+    return points != nullptr;
 }
 
 bool CNTrendProvider::GetRangeX(CScale& scale)
@@ -300,6 +304,7 @@ bool CNTrendProvider::GetRangeX(CScale& scale)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    std::lock_guard<std::mutex> data(m_dataLock);
     CopyRange(m_rangeX, scale);
     return true;
 }
@@ -309,6 +314,7 @@ bool CNTrendProvider::GetRangeY(CScale& scale)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    std::lock_guard<std::mutex> data(m_dataLock);
     CopyRange(m_rangeY, scale);
     return true;
 }
@@ -324,7 +330,7 @@ bool CNTrendProvider_Ampl::Fill(const std::vector<StatValue>& values)
         points[i] = {t, y, t, 0.0};
     }
     Publish(std::move(points));
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     if (m_generator) {
         m_generator->GetAmplitudeUnit(m_unit, false);
         m_detector = m_generator->GetDetectorType(false);
@@ -338,10 +344,17 @@ bool CNTrendProvider_Ampl::Validate()
         return true;
     UnitDesc unit;
     m_generator->GetAmplitudeUnit(unit, false);
-    const bool unitSame = unit.IsEqual(m_unit);
+    UnitDesc held;
+    int detector = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_dataLock);
+        held = m_unit;
+        detector = m_detector;
+    }
+    const bool unitSame = unit.IsEqual(held);
     if (!unitSame)
         FreeDependants();
-    if (unitSame && m_generator->GetDetectorType(false) == m_detector)
+    if (unitSame && m_generator->GetDetectorType(false) == detector)
         return true;
     FreePoints();
     return false;
@@ -359,7 +372,7 @@ bool CNTrendProvider_Phase::Fill(const std::vector<StatValue>& values)
 {
     const int type = m_generator ? m_generator->GetPhaseType(false) : 1;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_dataLock);
         m_phaseType = type;
     }
     if (type != 1 && type != 2) {
@@ -394,7 +407,7 @@ bool CNTrendProvider_Phase::Validate()
         return true;
     int type = 0;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_dataLock);
         type = m_phaseType;
     }
     if (m_generator->GetPhaseType(false) == type)
@@ -433,7 +446,7 @@ bool CNTrendProvider_Speed::Fill(const std::vector<StatValue>& values)
         points[i] = {t, y, t, 0.0};
     }
     Publish(std::move(points));
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     m_unit = unit;
     return true;
 }
@@ -442,7 +455,7 @@ bool CNTrendProvider_Speed::Validate()
 {
     UnitDesc unit;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_dataLock);
         unit = m_unit;
     }
     if (GetUnit().IsEqual(unit))
@@ -469,7 +482,7 @@ bool CNTrendProvider_DC::Fill(const std::vector<StatValue>& values)
         points[i] = {t, m_second ? v.DcB : v.DcA, t, 0.0};
     }
     Publish(std::move(points));
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     if (m_generator)
         m_generator->GetAmplitudeUnit(m_unit, false);
     return true;
@@ -479,7 +492,7 @@ bool CNTrendProvider_DC::Validate()
 {
     UnitDesc unit;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_dataLock);
         unit = m_unit;
     }
     UnitDesc now;
@@ -515,7 +528,7 @@ CNTrendProvider_Combined::CNTrendProvider_Combined(INTrendGen* generator, INTren
 
 void CNTrendProvider_Combined::FreePoints()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     m_points.reset();
 }
 
@@ -560,7 +573,7 @@ bool CNTrendProvider_Combined::Merge(std::vector<NTrendPoint>& points)
 
 void CNTrendProvider_Combined::Publish(std::vector<NTrendPoint> points, bool widenZ)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_dataLock);
     CScale x;
     CScale y;
     CScale z;
@@ -596,9 +609,17 @@ bool CNTrendProvider_Combined::Compute()
 
 bool CNTrendProvider_Combined::EnsurePoints()
 {
+    // Called with the load lock held; the sources are asked under their own.
     Validate();
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_points || (Compute() && m_points);
+    if (Snapshot())
+        return true;
+    return Compute() && Snapshot();
+}
+
+NTrendPoints CNTrendProvider_Combined::Snapshot()
+{
+    std::lock_guard<std::mutex> guard(m_dataLock);
+    return m_points;
 }
 
 bool CNTrendProvider_Combined::GetPoints(NTrendPoints& points, const CScale* range)
@@ -607,14 +628,17 @@ bool CNTrendProvider_Combined::GetPoints(NTrendPoints& points, const CScale* ran
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    const NTrendPoints all = Snapshot();
+    if (!all)
+        return false;
     if (!range) {
-        points = m_points;
+        points = all;
         return true;
     }
     if (range->min > range->max)
         return false;
     auto kept = std::make_shared<std::vector<NTrendPoint>>();
-    for (const NTrendPoint& p : *m_points) {
+    for (const NTrendPoint& p : *all) {
         if (p.t >= range->min && p.t <= range->max)
             kept->push_back(p);
     }
@@ -634,6 +658,7 @@ bool CNTrendProvider_Combined::GetRangeX(CScale& scale)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    std::lock_guard<std::mutex> data(m_dataLock);
     CopyRange(m_rangeX, scale);
     return true;
 }
@@ -643,6 +668,7 @@ bool CNTrendProvider_Combined::GetRangeY(CScale& scale)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    std::lock_guard<std::mutex> data(m_dataLock);
     CopyRange(m_rangeY, scale);
     return true;
 }
@@ -652,6 +678,7 @@ bool CNTrendProvider_Combined::GetRangeZ(CScale& scale)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsurePoints())
         return false;
+    std::lock_guard<std::mutex> data(m_dataLock);
     CopyRange(m_rangeZ, scale);
     return true;
 }

@@ -113,9 +113,16 @@ protected:
     // Stores points and ranges (the ranges widened by every x and y).
     void Publish(std::vector<NTrendPoint> points);
     bool EnsurePoints();
+    NTrendPoints Snapshot();
     static double TimeOf(const StatValue& value);
 
+    // Two locks: the load lock is held while a query validates and loads (and
+    // so while the generator fills every value line); the data lock only
+    // while the points, ranges and view snapshots are read or replaced, and
+    // never while another lock is taken. So two lines loading at once on two
+    // threads cannot wait on each other.
     std::recursive_mutex m_lock;
+    std::mutex m_dataLock;
     NTrendPoints m_points;
     CScale m_rangeX;
     CScale m_rangeY;
@@ -210,10 +217,12 @@ protected:
     bool Merge(std::vector<NTrendPoint>& points);
     void Publish(std::vector<NTrendPoint> points, bool widenZ);
     bool EnsurePoints();
+    NTrendPoints Snapshot();
 
     INTrendProvider* m_first = nullptr;
     INTrendProvider* m_second = nullptr;
-    std::recursive_mutex m_lock;
+    std::recursive_mutex m_lock; // load lock, as in CNTrendProvider
+    std::mutex m_dataLock;
     NTrendPoints m_points;
     CScale m_rangeX;
     CScale m_rangeY;

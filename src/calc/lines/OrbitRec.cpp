@@ -207,11 +207,6 @@ bool CRecOrbit::LoadLines()
         minY = std::min(minY, points[i].y());
         maxY = std::max(maxY, points[i].y());
     }
-    {
-        // The record's copy of the header follows the read.
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        Header.Header.DataStep = header.DataStep;
-    }
     const double maxTime = count > 0 ? double(count - 1) * header.DataStep : 0.0;
     m_signalA->SetMemory(a, count * int(sizeof(float)));
     m_signalA->SetRangeY(minA, maxA);

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -72,7 +73,7 @@ public:
     std::vector<CNTrendProvider*> lines;
     UnitDesc amplitudeUnit{UR_MeterPerSec, UP_Milli};
     int phaseType = 1;
-    int loads = 0;
+    std::atomic<int> loads{0};
 };
 
 std::vector<double> Ys(INTrendProvider& line)
@@ -237,10 +238,10 @@ TEST(SpeedDomainLines, UnitChangeReloadsAndDropsDependants)
     CAPNTrendPolarProvider polar(&gen, &amplitude, &phase);
     std::vector<QPointF> points;
     ASSERT_TRUE(polar.GetPolarPoints(points, nullptr));
-    EXPECT_EQ(gen.loads, 1);
+    EXPECT_EQ(gen.loads.load(), 1);
     gen.amplitudeUnit = UnitDesc(UR_MeterPerSec, UP_None);
     ASSERT_TRUE(polar.GetPolarPoints(points, nullptr));
-    EXPECT_EQ(gen.loads, 2);
+    EXPECT_EQ(gen.loads.load(), 2);
     gen.phaseType = 3; // not a phase type: the phase line stays empty
     EXPECT_FALSE(polar.GetPolarPoints(points, nullptr));
 }
@@ -279,6 +280,31 @@ TEST(SpeedDomainLines, ReaderKeepsItsSnapshotWhileTheWorkerReloads)
     EXPECT_EQ(held->size(), 2000u);
     EXPECT_EQ((*held)[1999].y, 1999.0);
     EXPECT_GT(sum, 0.0);
+}
+
+TEST(SpeedDomainLines, TwoLinesLoadingOnTwoThreadsDoNotWaitOnEachOther)
+{
+    FakeGen gen;
+    for (int i = 0; i < 200; ++i)
+        gen.values.push_back(At(1000.0 * i, double(i), 1.0));
+    CNTrendProvider_Ampl amplitude(&gen);
+    CNTrendProvider_Phase phase(&gen);
+    gen.lines = {&amplitude, &phase};
+    std::latch start(2);
+    auto run = [&start](INTrendProvider& line) {
+        start.arrive_and_wait();
+        for (int round = 0; round < 200; ++round) {
+            line.FreePoints();
+            NTrendPoints points;
+            line.GetPoints(points);
+        }
+    };
+    std::thread a(run, std::ref(amplitude));
+    std::thread b(run, std::ref(phase));
+    a.join();
+    b.join();
+    EXPECT_EQ(Ys(amplitude).size(), 200u);
+    EXPECT_EQ(Ys(phase).size(), 200u);
 }
 
 // Cells of the three kinds under a two-probe point, with two stored values.
