@@ -166,8 +166,16 @@ void IGraph::CopyFrameToData()
     if (area.IsEmpty() || m_data.isNull() || m_frame.isNull())
         return;
     QPainter dc(&m_data);
-    dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(QPoint(area.left, area.top), m_frame, QRect(0, 0, area.Width() + 1, area.Height() + 1));
+    DrawFrameLayer(&dc);
+}
+
+void IGraph::DrawFrameLayer(QPainter* dc) const
+{
+    const PixelRect& area = m_layout.area;
+    const QPainter::CompositionMode mode = dc->compositionMode();
+    dc->setCompositionMode(QPainter::CompositionMode_Source);
+    dc->drawImage(QPoint(area.left, area.top), m_frame, QRect(0, 0, area.Width() + 1, area.Height() + 1));
+    dc->setCompositionMode(mode);
 }
 
 void IGraph::ShowBusy(bool invalidate)

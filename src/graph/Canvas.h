@@ -186,6 +186,9 @@ protected:
     // while it is being drawn.
     bool PaintFrameLayer(const std::function<bool(QPainter*)>& f);
     const QImage& FrameLayer() const { return m_frame; }
+    // Copies the frame layer over the canvas area of dc, replacing what is there
+    // (the first step of every data layer).
+    void DrawFrameLayer(QPainter* dc) const;
     void Invalidate();
     double Now() const;
 

@@ -134,13 +134,7 @@ bool CGraphOrdA::Compose(QPainter* dc)
     if (!m_xTransform || !m_yTransform)
         return true;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    const PixelRect& area = m_layout.area;
-    {
-        const QPainter::CompositionMode mode = dc->compositionMode();
-        dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(QPoint(area.left, area.top), FrameLayer(), QRect(0, 0, area.Width() + 1, area.Height() + 1));
-        dc->setCompositionMode(mode);
-    }
+    DrawFrameLayer(dc);
     const ITransform* tx = m_xTransform.get();
     const ITransform* ty = m_yTransform.get();
     const PixelRect& plot = m_layout.plot;

@@ -296,11 +296,7 @@ bool CGraphNStatic::Compose(QPainter* dc)
     ISpeedCurve* active = GetActiveLine();
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        const PixelRect& area = m_layout.area;
-        const QPainter::CompositionMode mode = dc->compositionMode();
-        dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(QPoint(area.left, area.top), FrameLayer(), QRect(0, 0, area.Width() + 1, area.Height() + 1));
-        dc->setCompositionMode(mode);
+        DrawFrameLayer(dc);
         const PixelRect& plot = m_layout.plot;
         std::vector<IMovable*> movables;
         GetMovables(&movables);

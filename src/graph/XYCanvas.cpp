@@ -306,13 +306,7 @@ bool CGraphXY::Compose(QPainter* dc)
     if (!GetTransforms(&tx, &ty))
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    const PixelRect& area = m_layout.area;
-    {
-        const QPainter::CompositionMode mode = dc->compositionMode();
-        dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(QPoint(area.left, area.top), FrameLayer(), QRect(0, 0, area.Width() + 1, area.Height() + 1));
-        dc->setCompositionMode(mode);
-    }
+    DrawFrameLayer(dc);
     IXYLine* line = GetActiveLine();
     const PixelRect& plot = m_layout.plot;
     std::vector<IMovable*> movables;
