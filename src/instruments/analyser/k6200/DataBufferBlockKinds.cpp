@@ -291,7 +291,7 @@ QByteArray DataBufferOrbit::GetColumnTitle2() { const QByteArray u = UnitText();
 QByteArray DataBufferOrbit::GetColumnTitle3() { const QByteArray u = UnitText(); return FormatTitle("X", &u, false); }
 QByteArray DataBufferOrbit::GetColumnTitle4() { const QByteArray u = UnitText(); return FormatTitle("Y", &u, false); }
 
-// Spec
+// Spectrum
 
 DataBufferSpec::DataBufferSpec(MeasItem* definition) : DataBuffer(definition)
 {
