@@ -364,9 +364,9 @@ bool DataBufferSpec::LoadRecord(unsigned index)
 void DataBufferSpec::CopyState(const DataBuffer* other)
 {
     DataBuffer::CopyState(other);
-    if (auto* spec = dynamic_cast<const DataBufferSpec*>(other);
-        spec && spec->CurrentParams().GetType() == CurrentParams().GetType())
-        SpecState = spec->SpecState;
+    if (auto* spectrum = dynamic_cast<const DataBufferSpec*>(other);
+        spectrum && spectrum->CurrentParams().GetType() == CurrentParams().GetType())
+        SpecState = spectrum->SpecState;
 }
 
 bool DataBufferSpec::LoadReference(const QString& folder)
