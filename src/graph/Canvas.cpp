@@ -169,6 +169,27 @@ void IGraph::CopyFrameToData()
     DrawFrameLayer(&dc);
 }
 
+bool IGraph::ReleaseHotMovables(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit)
+{
+    std::vector<IMovable*> movables;
+    GetMovables(&movables);
+    bool anyHot = false;
+    for (IMovable* m : movables) {
+        if (!m || !m->IsHot())
+            continue;
+        anyHot = true;
+        if (click) {
+            m->Deselect(0);
+            continue;
+        }
+        if (cancelWorkerOnCommit && m_owner)
+            m_owner->CancelWorker();
+        m->SetHot(0);
+        m->Commit(commitCanvas);
+    }
+    return anyHot;
+}
+
 void IGraph::DrawFrameLayer(QPainter* dc) const
 {
     const PixelRect& area = m_layout.area;

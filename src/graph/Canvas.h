@@ -189,6 +189,10 @@ protected:
     // Copies the frame layer over the canvas area of dc, replacing what is there
     // (the first step of every data layer).
     void DrawFrameLayer(QPainter* dc) const;
+    // Ends a press on the overlays under the mouse: a click deselects them, a drag
+    // commits their new place (to commitCanvas, cancelling the worker first when
+    // asked). True when any overlay was hot.
+    bool ReleaseHotMovables(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit);
     void Invalidate();
     double Now() const;
 

@@ -507,22 +507,7 @@ void CGraphNStatic::OnLButtonUp(unsigned flags, int x, int y)
     }
     if (m_owner)
         m_owner->CancelWorker();
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    bool anyHot = false;
-    for (IMovable* m : movables)
-    {
-        if (!m || !m->IsHot())
-            continue;
-        anyHot = true;
-        if (click)
-            m->Deselect(0);
-        else
-        {
-            m->SetHot(0);
-            m->Commit(nullptr);
-        }
-    }
+    const bool anyHot = ReleaseHotMovables(click, nullptr, false);
     if (anyHot)
     {
         request(click ? 5 : 2);

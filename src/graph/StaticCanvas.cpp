@@ -512,24 +512,7 @@ void CGraphStatic::OnLButtonUp(unsigned flags, int x, int y)
             m_owner->RefreshCursorBar(0);
         return;
     }
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    bool anyHot = false;
-    for (IMovable* m : movables)
-    {
-        if (!m || !m->IsHot())
-            continue;
-        anyHot = true;
-        if (click)
-            m->Deselect(0);
-        else
-        {
-            if (m_owner)
-                m_owner->CancelWorker();
-            m->SetHot(0);
-            m->Commit(this);
-        }
-    }
+    const bool anyHot = ReleaseHotMovables(click, this, true);
     if (anyHot)
     {
         request(click ? 5 : 2);

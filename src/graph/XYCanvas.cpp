@@ -469,22 +469,7 @@ void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
     }
     if (m_owner)
         m_owner->CancelWorker();
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    bool anyHot = false;
-    for (IMovable* m : movables)
-    {
-        if (!m || !m->IsHot())
-            continue;
-        anyHot = true;
-        if (click)
-            m->Deselect(0);
-        else
-        {
-            m->SetHot(0);
-            m->Commit(this);
-        }
-    }
+    const bool anyHot = ReleaseHotMovables(click, this, false);
     if (anyHot)
     {
         request(click ? 5 : 2);
