@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/DataCellSelection.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class CDataCell;
+class CDataCellParams;
+class CDataCellRoute;
+class CellBands;
+class CellEditData;
+class CellImageDlg;
+class CellOnline;
+class CellSpecAbsLimits;
+class CellStatAbsLimitsMulti;
+class CMyTabCtrl;
+class I_Db;
+class ICellDlgOwner;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct UnitDesc;
+
+// The modal properties dialog of one or several data cells: their name, their
+// reading template and the pages the cells have in common. Pages write into the
+// cells only on OK, which then saves every cell in one transaction. The cells stay
+// owned by the caller. A page that implements IInfoTab (app/controls/MyTabCtrl.h)
+// is checked before it is left and on OK.
+class CDataCellDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // owner may be null (the add-cell commands have no graph page to ask).
+    CDataCellDlg(QWidget* parent, const std::vector<CDataCell*>& cells, ICellDlgOwner* owner);
+    ~CDataCellDlg() override;
+
+    // The database of the first cell; null without cells.
+    I_Db* GetDb() const;
+    const std::vector<CDataCell*>& GetCells() const { return m_cells; }
+    const CDataCellSelection& GetSelection() const { return m_selection; }
+    CMyTabCtrl* GetTabCtrl() const { return m_tabs; }
+
+    // Every change callback of the parameter page calls this after dropping its
+    // template id: the cells are detached from their template.
+    void OnParamsEdited();
+    // The unit of the parameter page's Quantity row; "no unit" without that page.
+    void GetParamsUnit(UnitDesc& unit) const;
+    // The unit the limit pages show values in; false when the cells have none in common.
+    bool GetLimitsDisplayUnit(UnitDesc& unit) const;
+
+private:
+    std::vector<CDataCell*> m_cells; // not owned
+    CDataCellSelection m_selection;
+    ICellDlgOwner* m_owner;
+    bool m_settingsUntouched = true;
+
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_templates = nullptr;
+    QPushButton* m_deleteTemplate = nullptr;
+    QPushButton* m_saveTemplate = nullptr;
+    QLabel* m_ids = nullptr;
+    CMyTabCtrl* m_tabs = nullptr;
+
+    // The pages; each a child of the tab control, null while not created.
+    CDataCellParams* m_params = nullptr;
+    CDataCellRoute* m_route = nullptr;
+    CellBands* m_bands = nullptr;
+    CellStatAbsLimitsMulti* m_statLimits = nullptr;
+    CellSpecAbsLimits* m_specLimits = nullptr;
+    CellEditData* m_editData = nullptr;
+    CellImageDlg* m_images = nullptr;
+    CellOnline* m_online = nullptr;
+};
