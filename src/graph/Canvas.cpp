@@ -610,6 +610,27 @@ void IGraph::OnTimer(int id)
         ShowBusy(true);
 }
 
+bool IGraph::PaintExtraLayer(const std::function<bool(QPainter*)>& f)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_extra.isNull())
+        return false;
+    QPainter dc(&m_extra);
+    const bool ok = f(&dc);
+    dc.end();
+    return ok;
+}
+
+void IGraph::CopyExtraIntoData(QPainter* dc) const
+{
+    if (!dc || dc->device() != &m_data || m_extra.isNull())
+        return;
+    const QPainter::CompositionMode mode = dc->compositionMode();
+    dc->setCompositionMode(QPainter::CompositionMode_Source);
+    dc->drawImage(QPoint(0, 0), m_extra);
+    dc->setCompositionMode(mode);
+}
+
 bool IGraph::PaintFrameLayer(const std::function<bool(QPainter*)>& f)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

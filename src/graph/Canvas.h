@@ -127,6 +127,8 @@ public:
     // True when the release now is a click after the last left press; clears the
     // press time.
     bool TakeClick();
+    // A left press is stored (and not yet taken by a release).
+    bool HasPressTime() const { return m_pressTime >= 0.0; }
 
     void SetCursorKind(int kind);
     int GetCursorKind() const { return m_cursorKind; }
@@ -186,6 +188,10 @@ protected:
     // while it is being drawn.
     bool PaintFrameLayer(const std::function<bool(QPainter*)>& f);
     const QImage& FrameLayer() const { return m_frame; }
+    // The extra layer (the waterfalls' composition of frame, highlight and cursor).
+    bool PaintExtraLayer(const std::function<bool(QPainter*)>& f);
+    // When dc paints the data layer: the extra layer copied over it first.
+    void CopyExtraIntoData(QPainter* dc) const;
     // Copies the frame layer over the canvas area of dc, replacing what is there
     // (the first step of every data layer).
     void DrawFrameLayer(QPainter* dc) const;

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
-void ZoomScaleAbout(CScale& scale, double v, double t)
+bool ZoomScaleAbout(CScale& scale, double v, double t, bool keepZeroMin)
 {
     const double span = std::fabs(scale.max - scale.min);
-    if (span <= 0.0)
-        return;
-    scale.min = v - (v - scale.min) * (1.0 - t);
-    scale.max = scale.min + span * (1.0 - t);
+    if (!(span > 0.0) || t == 0.0)
+        return false;
+    const double min = v - (v - scale.min) * (1.0 - t);
+    scale.max = min + span * (1.0 - t);
+    if (!(keepZeroMin && scale.min == 0.0))
+        scale.min = min;
+    return true;
 }
 
 namespace {

@@ -16,7 +16,9 @@ bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, 
 
 // Narrows (t > 0) or widens the span by the fraction t about v so that v keeps its
 // place; a span of 0 is left alone.
-void ZoomScaleAbout(CScale& scale, double v, double t);
+// False when the scale has no span or t is 0. keepZeroMin: a minimum of exactly
+// 0 stays (spectra and waterfalls start at 0 Hz).
+bool ZoomScaleAbout(CScale& scale, double v, double t, bool keepZeroMin = false);
 
 // A canvas of records: one X and one Y transform over the owner's two scales.
 class IGraphDynamic : public IGraph

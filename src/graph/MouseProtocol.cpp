@@ -13,20 +13,6 @@ namespace {
 
 bool InRect(const PixelRect& rect, QPoint point) { return IsPointInRect(&rect, &point); }
 
-// Zooms one scale about v by k of its span; a minimum of exactly 0 stays when asked.
-bool ZoomAbout(CScale* scale, double v, double k, bool keepZeroMin)
-{
-    const double span = std::abs(scale->max - scale->min);
-    if (!(span > 0.0) || k == 0.0)
-        return false;
-    const double newSpan = span * (1.0 - k);
-    const double newMax = v + (1.0 - (v - scale->min) / span) * newSpan;
-    if (!(keepZeroMin && scale->min == 0.0))
-        scale->min = newMax - newSpan;
-    scale->max = newMax;
-    return true;
-}
-
 } // namespace
 
 CCanvasMouseProtocol::CCanvasMouseProtocol(IGraphDynamic* canvas, MouseProtocolRules rules)
@@ -334,9 +320,9 @@ CCanvasMouseProtocol::Effects CCanvasMouseProtocol::Wheel(unsigned, int delta, Q
         zoomY = true;
     bool zoomed = false;
     if (zoomX)
-        zoomed = ZoomAbout(xs, x, k, m_rules.wheelKeepsZeroMin) || zoomed;
+        zoomed = ZoomScaleAbout(*xs, x, k, m_rules.wheelKeepsZeroMin) || zoomed;
     if (zoomY)
-        zoomed = ZoomAbout(ys, y, k, m_rules.wheelKeepsZeroMin) || zoomed;
+        zoomed = ZoomScaleAbout(*ys, y, k, m_rules.wheelKeepsZeroMin) || zoomed;
     if (zoomed)
         Request(effects, 4);
     return effects;

@@ -6,6 +6,7 @@
 #include "graph/Cursors.h"
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
+#include "graph/MovableBand.h"
 #include "graph/Renderers.h"
 #include "graph/ShapeRenderers.h"
 #include "graph/Ticks.h"
@@ -34,6 +35,15 @@ void CopyLayer(QPainter* dc, const QImage& frame, const PixelRect& rect)
 } // namespace
 
 // Core ---------------------------------------------------------------------------
+
+CWaterfallCore::CWaterfallCore(IGraphDynamic* canvas, int ownerKind, bool markersTalkToOwner)
+    : m_canvas(canvas), m_ownerKind(ownerKind), m_markersTalkToOwner(markersTalkToOwner)
+{
+}
+
+CWaterfallCore::~CWaterfallCore() = default;
+
+CCursorDynamic* CWaterfallCore::Cursor() const { return static_cast<CCursorDynamic*>(m_canvas->m_dataObject); }
 
 bool CWaterfallCore::GetAngleHandlePoint(QPoint& point)
 {
@@ -76,6 +86,8 @@ bool CWaterfallCore::BuildPanels(const PixelRect& plot, double angle, double ove
     const std::vector<WaterfallPanel> rects = WaterfallGeometry::Panels(plot, m_end, zMin, zMax, z);
     m_panels.clear();
     m_panels.resize(rects.size());
+    m_markers.clear();
+    m_markers.resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i) {
         Panel& p = m_panels[i];
         p.rect = rects[i].rect;
@@ -84,8 +96,157 @@ bool CWaterfallCore::BuildPanels(const PixelRect& plot, double angle, double ove
             m_spectra[i]->GetStepX(step);
         MakeTransform(p.x, xKind, xs.min, xs.max, p.rect.left, p.rect.right, step);
         MakeTransform(p.y, yKind, ys.min, ys.max, p.rect.bottom, p.rect.top, 1.0);
+        // A spectrum outside the depth scale keeps its panel but shows no marker.
+        if (m_spectra[i] && InDepthScale(z[i]))
+            m_markers[i] = std::make_unique<CZAxeInfo>(QPoint(p.rect.right, p.rect.bottom),
+                                                       m_markersTalkToOwner ? m_canvas->GetOwner() : nullptr,
+                                                       m_spectra[i]);
     }
     return true;
+}
+
+bool CWaterfallCore::CollectMovables(std::vector<IMovable*>* movables)
+{
+    IGraphWnd* owner = m_canvas->GetOwner();
+    if (!movables || !owner || owner->GetGraphWndKind() != m_ownerKind)
+        return false;
+    const int current = CurrentIndex();
+    if (current < 0)
+        return false;
+    if (!m_handle) {
+        m_handle = std::make_unique<CMovableWfAnglOvrlp>();
+        m_handle->m_canvas = this;
+    }
+    m_handle->m_view = owner->GetGraphView();
+    owner->GetCanvasItems(m_spectra[size_t(current)], movables);
+    movables->push_back(m_handle.get());
+    return true;
+}
+
+void CWaterfallCore::DrawPanelBands(QPainter* dc, size_t i, bool current)
+{
+    IGraphWnd* owner = m_canvas->GetOwner();
+    if (!owner || owner->GetGraphWndKind() != m_ownerKind || i >= m_panels.size() || !m_spectra[i])
+        return;
+    const Panel& panel = m_panels[i];
+    if (!panel.x || !panel.y)
+        return;
+    std::vector<IMovable*> items;
+    owner->GetCanvasItems(m_spectra[i], &items);
+    for (IMovable* m : items) {
+        if (!m || m->GetKind() != IMovable::kKindBand || (current && m->IsSelected()))
+            continue;
+        static_cast<CMovableBand*>(m)->Draw(dc, panel.x.get(), panel.y.get(), panel.rect, current);
+    }
+}
+
+void CWaterfallCore::DrawPanelBandCaptions(QPainter* dc, size_t i)
+{
+    IGraphWnd* owner = m_canvas->GetOwner();
+    const CAreaGraph& layout = m_canvas->m_layout;
+    if (!owner || owner->GetGraphWndKind() != m_ownerKind || i >= m_panels.size() || !m_spectra[i] ||
+        layout.xStrip.Height() <= 0 || layout.yStrip.Width() <= 0)
+        return;
+    const Panel& panel = m_panels[i];
+    if (!panel.x || !panel.y)
+        return;
+    std::vector<IMovable*> items;
+    owner->GetCanvasItems(m_spectra[i], &items);
+    for (IMovable* m : items) {
+        if (m && m->GetKind() == IMovable::kKindBand)
+            static_cast<CMovableBand*>(m)->DrawCaption(dc, panel.x.get(), panel.y.get(), panel.rect);
+    }
+}
+
+void CWaterfallCore::DrawCursorAcross(QPainter* dc, IProviderLine* currentLine)
+{
+    CCursorDynamic* cursor = Cursor();
+    if (!dc || !cursor || cursor->GetType() == kCursorNone || m_panels.empty() || m_spectra.empty())
+        return;
+    const CScale* xs = m_canvas->m_xScale;
+    const double cx = cursor->GetX();
+    const Panel& front = m_panels.front();
+    const Panel& back = m_panels.back();
+    if (xs && m_panels.size() >= 2 && cx >= std::min(xs->min, xs->max) && cx <= std::max(xs->min, xs->max) &&
+        front.x && front.y && back.x && back.y) {
+        std::vector<QPoint> polyline;
+        polyline.emplace_back(int(front.x->ToPixel(cx)), int(front.y->ToPixel(0.0)));
+        for (size_t i = 0; i < m_spectra.size(); ++i) {
+            const Panel& p = m_panels[i];
+            if (!m_spectra[i] || !p.x || !p.y)
+                continue;
+            const double v = m_spectra[i]->GetValueAtCursor(cursor);
+            polyline.emplace_back(int(p.x->ToPixel(cx)), int(p.y->ToPixel(v)));
+        }
+        polyline.emplace_back(int(back.x->ToPixel(cx)), int(back.y->ToPixel(0.0)));
+        const int fx = int(front.x->ToPixel(cx));
+        const int bx = int(back.x->ToPixel(cx));
+        const std::vector<QPoint> quad{QPoint(fx, front.rect.bottom), QPoint(fx, front.rect.top),
+                                       QPoint(bx, back.rect.top), QPoint(bx, back.rect.bottom)};
+        QPen pen(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::cursor)));
+        pen.setWidth(1);
+        CClipRegion clip(dc, quad);
+        dc->setPen(pen);
+        dc->drawPolyline(polyline.data(), int(polyline.size()));
+        clip.Restore();
+    }
+    const int current = CurrentIndex();
+    if (current < 0 || !currentLine)
+        return;
+    const Panel& panel = m_panels[size_t(current)];
+    if (!panel.x || !panel.y)
+        return;
+    CClipRegion clip(dc, panel.rect);
+    cursor->Draw(dc, currentLine, panel.x.get(), panel.y.get(), panel.rect.Inclusive());
+    clip.Restore();
+}
+
+bool CWaterfallCore::FrontLayout(CAreaGraph& layout) const
+{
+    if (m_panels.empty())
+        return false;
+    layout = m_canvas->m_layout;
+    layout.plot = m_panels.front().rect;
+    // The axis strips end where the front panel ends.
+    layout.xStrip.right = layout.plot.right;
+    layout.yStrip.top = layout.plot.top;
+    return true;
+}
+
+bool CWaterfallCore::DrawHandleOrZoom(QPainter* dc)
+{
+    if (m_panels.empty() || m_panels.front().rect.right <= m_panels.front().rect.left)
+        return true;
+    std::vector<IMovable*> movables;
+    CollectMovables(&movables);
+    const CAreaGraph& layout = m_canvas->m_layout;
+    if (!m_canvas->m_zoomRect.IsSet()) {
+        CClipRegion clip(dc, layout.plot);
+        for (IMovable* m : movables) {
+            if (m_canvas->IsCancelled())
+                return false;
+            if (m && m->GetKind() == IMovable::kKindWaterfallAngle && m->IsHot())
+                static_cast<CMovableWfAnglOvrlp*>(m)->Draw(dc, layout);
+        }
+        clip.Restore();
+        return true;
+    }
+    const Panel& front = m_panels.front();
+    CAreaGraph frontLayout;
+    if (front.x && front.y && FrontLayout(frontLayout)) {
+        CClipRegion clip(dc, front.rect);
+        m_canvas->m_zoomRect.Draw(dc, front.x.get(), front.y.get(), &frontLayout, nullptr);
+        clip.Restore();
+    }
+    return true;
+}
+
+void CWaterfallCore::DrawDepthMarkers(QPainter* dc)
+{
+    for (auto it = m_markers.rbegin(); it != m_markers.rend(); ++it) {
+        if (*it)
+            (*it)->Draw(dc, true);
+    }
 }
 
 void CWaterfallCore::DrawWaterfallAxes(QPainter* dc, const PixelRect& rect, const CAreaGraph& layout,
@@ -122,20 +283,324 @@ void CWaterfallCore::DrawWaterfallAxes(QPainter* dc, const PixelRect& rect, cons
     DrawAxisY(dc, front.rect, yt.labels, font, &axe, layout.area.top, layout.area.bottom, layout.yStrip.Width() > 0);
 }
 
+// Input --------------------------------------------------------------------------
+
+bool CWaterfallCore::FrontTransforms(const ITransform** x, const ITransform** y) const
+{
+    const bool ok = !m_panels.empty() && m_panels.front().x && m_panels.front().y;
+    if (x)
+        *x = ok ? m_panels.front().x.get() : nullptr;
+    if (y)
+        *y = ok ? m_panels.front().y.get() : nullptr;
+    return ok;
+}
+
+bool CWaterfallCore::PanelTransforms(int index, const ITransform** x, const ITransform** y, QRect* rect) const
+{
+    if (index < 0 || size_t(index) >= m_panels.size() || !m_panels[size_t(index)].x || !m_panels[size_t(index)].y)
+        return false;
+    const Panel& p = m_panels[size_t(index)];
+    *x = p.x.get();
+    *y = p.y.get();
+    *rect = p.rect.Inclusive();
+    return true;
+}
+
+void CWaterfallCore::WheelZoom(unsigned, int delta, QPoint point)
+{
+    IGraphWnd* owner = m_canvas->GetOwner();
+    if (owner)
+        owner->CancelWorker();
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    CScale* xs = m_canvas->m_xScale;
+    CScale* ys = m_canvas->m_yScale;
+    if (!FrontTransforms(&tx, &ty) || !xs || !ys)
+        return;
+    const double k = (delta / 120) * 0.1;
+    const CAreaGraph& layout = m_canvas->m_layout;
+    bool zoomX = false;
+    bool zoomY = false;
+    if (IsPointInRect(&m_panels.front().rect, &point))
+        zoomX = zoomY = true;
+    else if (IsPointInRect(&layout.xStrip, &point))
+        zoomX = true;
+    else if (IsPointInRect(&layout.yStrip, &point))
+        zoomY = true;
+    bool zoomed = false;
+    if (zoomX)
+        zoomed = ZoomScaleAbout(*xs, tx->ToValue(point.x()), k, true) || zoomed;
+    if (zoomY)
+        zoomed = ZoomScaleAbout(*ys, ty->ToValue(point.y()), k, true) || zoomed;
+    if (zoomed && owner)
+        owner->RequestStage(4);
+}
+
+void CWaterfallCore::ClickMarker(CZAxeInfo* marker)
+{
+    const int before = CurrentIndex();
+    marker->Click();
+    if (CurrentIndex() == before)
+        return;
+    IGraphWnd* owner = m_canvas->GetOwner();
+    if (!owner)
+        return;
+    if (m_markersTalkToOwner && GetUserSettings().AlignTime)
+        owner->SendTimeToPage();
+    // The rebuild makes the window take the new current record as its own.
+    owner->Rebuild();
+    owner->RequestStage(5);
+}
+
+void CWaterfallCore::LeftPress(unsigned flags, QPoint point)
+{
+    m_canvas->IGraph::OnLButtonDown(flags, point.x(), point.y());
+    IGraphWnd* owner = m_canvas->GetOwner();
+    for (const auto& marker : m_markers) {
+        if (marker && marker->IsShown() && marker->IsNear(point)) {
+            ClickMarker(marker.get());
+            return;
+        }
+    }
+    std::vector<IMovable*> movables;
+    CollectMovables(&movables);
+    std::erase(movables, nullptr);
+    IMovable* hot = IGraph::PickHotMovable(movables);
+    const bool ctrl = (flags & kFlagCtrl) != 0;
+    const int current = CurrentIndex();
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    QRect rect;
+    const bool panel = PanelTransforms(current, &tx, &ty, &rect);
+    if (hot && !ctrl) {
+        if (!panel)
+            return;
+        hot->Select();
+        // The handle measures its angle against the whole plot, not a panel.
+        if (hot->GetKind() == IMovable::kKindWaterfallAngle)
+            rect = m_canvas->m_layout.plot.Inclusive();
+        hot->Press(tx, ty, rect, point);
+        return;
+    }
+    if (hot)
+        hot->SetHot(0); // Ctrl passes the overlay by: it neither follows nor commits
+    CCursorDynamic* cursor = Cursor();
+    if (cursor && cursor->GetType() != kCursorNone && !ctrl) {
+        cursor->SetHot(1);
+        cursor->Select();
+        if (panel) {
+            IProviderLine* line = m_spectra[size_t(current)];
+            cursor->PickElement(line, tx, ty, point);
+            cursor->MoveTo(line, tx, ty, rect, point);
+        }
+        if (owner)
+            owner->RequestStage(5);
+        return;
+    }
+    const PixelRect& plot = m_canvas->m_layout.plot;
+    if (IsPointInRect(&plot, &point) && (m_panels.empty() || !IsPointInRect(&m_panels.front().rect, &point)))
+        return;
+    CAreaGraph front;
+    m_canvas->m_zoomRect.Start(point);
+    m_canvas->m_zoomRect.UpdateEnd(point, FrontLayout(front) ? &front : &m_canvas->m_layout);
+}
+
+void CWaterfallCore::HoverMarkers(QPoint point)
+{
+    bool shownBefore = false;
+    for (const auto& marker : m_markers) {
+        if (marker) {
+            shownBefore = shownBefore || marker->IsShown();
+            marker->Show(false);
+        }
+    }
+    CZAxeInfo* nearest = nullptr;
+    double best = 0.0;
+    for (const auto& marker : m_markers) {
+        if (!marker)
+            continue;
+        const QPoint d = marker->GetAnchor() - point;
+        const double distance = std::hypot(double(d.x()), double(d.y()));
+        if (!nearest || distance <= best) {
+            nearest = marker.get();
+            best = distance;
+        }
+    }
+    bool shownNow = false;
+    if (nearest && nearest->IsNear(point)) {
+        nearest->Show(true);
+        // The ends of the depth axis name the range the pointer is in.
+        for (const auto& marker : m_markers) {
+            if (marker) {
+                marker->Show(true);
+                break;
+            }
+        }
+        for (auto it = m_markers.rbegin(); it != m_markers.rend(); ++it) {
+            if (*it) {
+                (*it)->Show(true);
+                break;
+            }
+        }
+        shownNow = true;
+    }
+    // A marker that appears must be drawn as well as one that goes.
+    if ((shownBefore || shownNow) && m_canvas->GetOwner())
+        m_canvas->GetOwner()->RequestStage(6);
+}
+
+void CWaterfallCore::Move(unsigned flags, QPoint point)
+{
+    m_canvas->IGraph::OnMouseMove(flags, point.x(), point.y());
+    const bool middle = (flags & kFlagMiddleButton) != 0;
+    if (middle && (flags & kFlagShift) != 0)
+        return;
+    if (m_panels.size() != m_spectra.size())
+        return;
+    IGraphWnd* owner = m_canvas->GetOwner();
+    const int current = CurrentIndex();
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    QRect rect;
+    const bool panel = PanelTransforms(current, &tx, &ty, &rect);
+    if ((flags & kFlagLeftButton) != 0) {
+        std::vector<IMovable*> movables;
+        CollectMovables(&movables);
+        std::erase(movables, nullptr);
+        IMovable* hot = IGraph::PickHotMovable(movables);
+        CCursorDynamic* cursor = Cursor();
+        if (hot && hot->IsSelected()) {
+            if (hot->GetKind() == IMovable::kKindWaterfallAngle)
+                rect = m_canvas->m_layout.plot.Inclusive();
+            if (panel || hot->GetKind() == IMovable::kKindWaterfallAngle)
+                hot->Drag(tx, ty, rect, point);
+            if (owner)
+                owner->RequestStage(6);
+        } else if (cursor && cursor->IsHot() && cursor->IsSelected()) {
+            if (panel)
+                cursor->MoveTo(m_spectra[size_t(current)], tx, ty, rect, point);
+            if (owner)
+                owner->RequestStage(5);
+        } else if (m_canvas->m_zoomRect.IsSet()) {
+            CAreaGraph front;
+            m_canvas->m_zoomRect.UpdateEnd(point, FrontLayout(front) ? &front : &m_canvas->m_layout);
+            if (owner)
+                owner->RequestStage(6);
+        }
+        return;
+    }
+    if (middle) {
+        if (owner)
+            owner->CancelWorker();
+        const ITransform* fx = nullptr;
+        const ITransform* fy = nullptr;
+        if (m_canvas->m_pan.active && FrontTransforms(&fx, &fy) &&
+            m_canvas->m_pan.Move(&point, fx, fy, m_canvas->m_xScale, m_canvas->m_yScale) && owner)
+            owner->RequestStage(4);
+        return;
+    }
+    if (owner && owner->GetWorkerState() > 1)
+        return;
+    if (panel) {
+        std::vector<IMovable*> movables;
+        CollectMovables(&movables);
+        std::erase_if(movables, [](IMovable* m) { return !m || m->GetKind() == IMovable::kKindBand; });
+        bool found = false;
+        bool changed = false;
+        m_canvas->TrackMovables(movables, tx, ty, point, &found, &changed);
+        if (changed && owner)
+            owner->RequestStage(6);
+    }
+    HoverMarkers(point);
+}
+
+void CWaterfallCore::LeftRelease(unsigned flags, QPoint point)
+{
+    if (!m_canvas->HasPressTime())
+        return;
+    m_canvas->TakeClick();
+    m_canvas->IGraph::OnLButtonUp(flags, point.x(), point.y());
+    if (m_panels.size() != m_spectra.size())
+        return;
+    IGraphWnd* owner = m_canvas->GetOwner();
+    ZoomRect& zoom = m_canvas->m_zoomRect;
+    if (!zoom.IsSet()) {
+        std::vector<IMovable*> movables;
+        CollectMovables(&movables);
+        std::erase(movables, nullptr);
+        if (IMovable* hot = IGraph::PickHotMovable(movables)) {
+            hot->SetHot(0);
+            hot->Commit(nullptr);
+            if (owner)
+                owner->RequestStage(hot->GetKind() == IMovable::kKindWaterfallAngle ? 4 : 2);
+            return;
+        }
+        CCursorDynamic* cursor = Cursor();
+        if (cursor && cursor->IsHot() && cursor->IsSelected()) {
+            cursor->SetHot(0);
+            cursor->Deselect(0);
+            cursor->m_element = -1;
+            if (owner) {
+                owner->UpdateCursorBar(cursor);
+                owner->RequestStage(5);
+            }
+        }
+        return;
+    }
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    CAreaGraph front;
+    if (!zoom.HasEnd()) {
+        zoom.endX = point.x();
+        zoom.endY = point.y();
+    }
+    bool madeAuto = false;
+    const double dx = double(zoom.endX) - double(zoom.startX);
+    const double dy = double(zoom.endY) - double(zoom.startY);
+    const bool ready = FrontTransforms(&tx, &ty) && FrontLayout(front);
+    // A rectangle too narrow inside the panel zooms nothing (Apply accepts it).
+    const QPoint start(zoom.startX, zoom.startY);
+    const bool tooSmall = ready && IsPointInRect(&front.plot, &start) &&
+                          (std::abs(dx) <= ZoomRect::kMinDrag || std::abs(dy) <= ZoomRect::kMinDrag);
+    const bool zoomed = ready && !tooSmall &&
+                        zoom.Apply(tx, ty, &front, m_canvas->m_xScale, m_canvas->m_yScale, &madeAuto, true, false);
+    zoom.Clear();
+    if (owner)
+        owner->RequestStage(zoomed ? 3 : 5);
+}
+
+void CWaterfallCore::MiddlePress(unsigned flags, QPoint point)
+{
+    m_canvas->IGraph::OnMButtonDown(flags, point.x(), point.y());
+    m_canvas->m_pan.Begin(m_canvas->m_xScale, m_canvas->m_yScale, &point, &m_canvas->m_layout);
+}
+
 // Spectrum waterfall ---------------------------------------------------------------
 
-CGraphSpecWaterfall::CGraphSpecWaterfall(IGraphWnd* owner, int) : IGraphSpec(owner, kWaterfallCanvasId) {}
+CGraphSpecWaterfall::CGraphSpecWaterfall(IGraphWnd* owner, int)
+    : IGraphSpec(owner, kWaterfallCanvasId), CWaterfallCore(this, kGraphWndSpec, true)
+{
+}
 
 CCursorDynamic* CGraphSpecWaterfall::GetCursor() const { return static_cast<CCursorDynamic*>(m_dataObject); }
 
-bool CGraphSpecWaterfall::GetMovables(std::vector<IMovable*>* movables)
+bool CGraphSpecWaterfall::GetMovables(std::vector<IMovable*>* movables) { return CollectMovables(movables); }
+
+bool CGraphSpecWaterfall::GetTransforms(const ITransform** x, const ITransform** y) { return FrontTransforms(x, y); }
+
+void CGraphSpecWaterfall::OnWheelZoom(unsigned flags, int delta, int x, int y) { WheelZoom(flags, delta, QPoint(x, y)); }
+
+void CGraphSpecWaterfall::OnLButtonDown(unsigned flags, int x, int y) { LeftPress(flags, QPoint(x, y)); }
+
+void CGraphSpecWaterfall::OnLButtonUp(unsigned flags, int x, int y) { LeftRelease(flags, QPoint(x, y)); }
+
+void CGraphSpecWaterfall::OnMButtonDown(unsigned flags, int x, int y) { MiddlePress(flags, QPoint(x, y)); }
+
+void CGraphSpecWaterfall::OnMouseMove(unsigned flags, int x, int y) { Move(flags, QPoint(x, y)); }
+
+bool CGraphSpecWaterfall::RedrawExtra()
 {
-    if (!movables || !m_owner)
-        return false;
-    const int current = CurrentIndex();
-    if (current >= 0)
-        m_owner->GetCanvasItems(m_spectra[size_t(current)], movables);
-    return !movables->empty();
+    return PaintDataLayer([this](QPainter* dc) { return DrawExtra(dc, PixelRect{}); });
 }
 
 bool CGraphSpecWaterfall::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -204,6 +669,7 @@ bool CGraphSpecWaterfall::DrawSpectra()
             from = std::max(from, 0);
             PaintFrameLayer([&](QPainter* frame) {
                 CClipRegion clip(frame, panel.rect);
+                DrawPanelBands(frame, size_t(i), false);
                 if (aa)
                     FillCurveAreaAA(frame, panel.x.get(), panel.y.get(), samples.data(), count, from, to, &pen, bg, bg,
                                     false, step, first);
@@ -222,7 +688,11 @@ bool CGraphSpecWaterfall::DrawSpectra()
 
 bool CGraphSpecWaterfall::RedrawData()
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    // Stage 5 fills the composition layer; the data layer shown is that plus
+    // the extra drawing, so it is brought up to date at once.
+    if (!PaintExtraLayer([this](QPainter* dc) { return Compose(dc); }))
+        return false;
+    return RedrawExtra();
 }
 
 bool CGraphSpecWaterfall::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
@@ -237,8 +707,8 @@ bool CGraphSpecWaterfall::Compose(QPainter* dc)
         return true;
     const auto scheme = GetGraphColorScheme();
     const int current = CurrentIndex();
-    if (current >= 0 && m_panels[size_t(current)].x && m_panels[size_t(current)].y) {
-        IProviderLine* line = m_spectra[size_t(current)];
+    IProviderLine* line = current >= 0 ? m_spectra[size_t(current)] : nullptr;
+    if (line && m_panels[size_t(current)].x && m_panels[size_t(current)].y) {
         const Panel& panel = m_panels[size_t(current)];
         std::vector<float> samples;
         if (line->GetValues(samples) && !samples.empty()) {
@@ -250,15 +720,15 @@ bool CGraphSpecWaterfall::Compose(QPainter* dc)
             const int from = std::clamp(int(std::floor((m_xScale->min - first) / step)), 0, count - 1);
             const int to = std::clamp(int(std::ceil((m_xScale->max - first) / step)), 0, count - 1);
             CClipRegion clip(dc, panel.rect);
+            DrawPanelBands(dc, size_t(current), true);
             const COLORREF second = scheme->Color(SchemeEntry::signalSecond);
             FillCurveArea(dc, panel.x.get(), panel.y.get(), samples.data(), count, from, to,
                           &scheme->Pen(SchemeEntry::signalSecond), second, second, false, current == 0, step, first);
-            CCursorDynamic* cursor = GetCursor();
-            if (cursor && cursor->GetType() != kCursorNone)
-                cursor->Draw(dc, line, panel.x.get(), panel.y.get(), panel.rect.Inclusive());
+            DrawPanelBandCaptions(dc, size_t(current));
             clip.Restore();
         }
     }
+    DrawCursorAcross(dc, line);
     return true;
 }
 
@@ -266,9 +736,14 @@ bool CGraphSpecWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
 {
     if (!dc || !m_xScale || !m_yScale || m_panels.size() != m_spectra.size())
         return false;
+    CopyExtraIntoData(dc);
+    if (!DrawHandleOrZoom(dc))
+        return false;
     const int current = CurrentIndex();
-    if (m_panels.empty() || current < 0)
+    if (m_panels.empty() || current < 0) {
+        DrawDepthMarkers(dc);
         return true;
+    }
     IProviderLine* line = m_spectra[size_t(current)];
     QString name;
     QString info;
@@ -286,23 +761,36 @@ bool CGraphSpecWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
     DrawTitlesInBox(dc, &m_layout, m_panels.front().rect, xUnit.isEmpty() ? xUnit : QLatin1Char('[') + xUnit + QLatin1Char(']'),
                     unit.isEmpty() ? unit : QLatin1Char('[') + unit + QLatin1Char(']'), name.isEmpty() ? info : name,
                     legend, QString(), extra);
+    DrawDepthMarkers(dc);
     return true;
 }
 
 // Order waterfall -------------------------------------------------------------------
 
-CGraphOrdAWaterfall::CGraphOrdAWaterfall(IGraphWnd* owner, int) : IGraphOrdA(owner, kWaterfallCanvasId) {}
+CGraphOrdAWaterfall::CGraphOrdAWaterfall(IGraphWnd* owner, int)
+    : IGraphOrdA(owner, kWaterfallCanvasId), CWaterfallCore(this, kGraphWndOrdA, false)
+{
+}
 
 CCursorDynamic* CGraphOrdAWaterfall::GetCursor() const { return static_cast<CCursorDynamic*>(m_dataObject); }
 
-bool CGraphOrdAWaterfall::GetMovables(std::vector<IMovable*>* movables)
+bool CGraphOrdAWaterfall::GetMovables(std::vector<IMovable*>* movables) { return CollectMovables(movables); }
+
+bool CGraphOrdAWaterfall::GetTransforms(const ITransform** x, const ITransform** y) { return FrontTransforms(x, y); }
+
+void CGraphOrdAWaterfall::OnWheelZoom(unsigned flags, int delta, int x, int y) { WheelZoom(flags, delta, QPoint(x, y)); }
+
+void CGraphOrdAWaterfall::OnLButtonDown(unsigned flags, int x, int y) { LeftPress(flags, QPoint(x, y)); }
+
+void CGraphOrdAWaterfall::OnLButtonUp(unsigned flags, int x, int y) { LeftRelease(flags, QPoint(x, y)); }
+
+void CGraphOrdAWaterfall::OnMButtonDown(unsigned flags, int x, int y) { MiddlePress(flags, QPoint(x, y)); }
+
+void CGraphOrdAWaterfall::OnMouseMove(unsigned flags, int x, int y) { Move(flags, QPoint(x, y)); }
+
+bool CGraphOrdAWaterfall::RedrawExtra()
 {
-    if (!movables || !m_owner)
-        return false;
-    const int current = CurrentIndex();
-    if (current >= 0)
-        m_owner->GetCanvasItems(m_spectra[size_t(current)], movables);
-    return !movables->empty();
+    return PaintDataLayer([this](QPainter* dc) { return DrawExtra(dc, PixelRect{}); });
 }
 
 bool CGraphOrdAWaterfall::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -358,6 +846,7 @@ bool CGraphOrdAWaterfall::DrawSpectra()
             bars[k] = BarPoint{points[k].first, points[k].second};
         PaintFrameLayer([&](QPainter* frame) {
             CClipRegion clip(frame, panel.rect);
+            DrawPanelBands(frame, size_t(i), false);
             DrawBars(frame, panel.x.get(), panel.y.get(), bars.data(), int(bars.size()), int(bars.size()) - 1, &pen,
                      bg, bg, false);
             clip.Restore();
@@ -369,7 +858,9 @@ bool CGraphOrdAWaterfall::DrawSpectra()
 
 bool CGraphOrdAWaterfall::RedrawData()
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    if (!PaintExtraLayer([this](QPainter* dc) { return Compose(dc); }))
+        return false;
+    return RedrawExtra();
 }
 
 bool CGraphOrdAWaterfall::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
@@ -397,13 +888,15 @@ bool CGraphOrdAWaterfall::Compose(QPainter* dc)
         bars[k] = BarPoint{points[k].first, points[k].second};
     const auto scheme = GetGraphColorScheme();
     const COLORREF second = scheme->Color(SchemeEntry::signalSecond);
-    CClipRegion clip(dc, panel.rect);
-    DrawBars(dc, panel.x.get(), panel.y.get(), bars.data(), int(bars.size()), int(bars.size()) - 1,
-             &scheme->Pen(SchemeEntry::signalSecond), second, second, false);
-    CCursorDynamic* cursor = GetCursor();
-    if (cursor && cursor->GetType() != kCursorNone)
-        cursor->Draw(dc, line, panel.x.get(), panel.y.get(), panel.rect.Inclusive());
-    clip.Restore();
+    {
+        CClipRegion clip(dc, panel.rect);
+        DrawPanelBands(dc, size_t(current), true);
+        DrawBars(dc, panel.x.get(), panel.y.get(), bars.data(), int(bars.size()), int(bars.size()) - 1,
+                 &scheme->Pen(SchemeEntry::signalSecond), second, second, false);
+        DrawPanelBandCaptions(dc, size_t(current));
+        clip.Restore();
+    }
+    DrawCursorAcross(dc, line);
     return true;
 }
 
@@ -411,9 +904,14 @@ bool CGraphOrdAWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
 {
     if (!dc || !m_xScale || !m_yScale || m_panels.size() != m_spectra.size())
         return false;
+    CopyExtraIntoData(dc);
+    if (!DrawHandleOrZoom(dc))
+        return false;
     const int current = CurrentIndex();
-    if (m_panels.empty() || current < 0)
+    if (m_panels.empty() || current < 0) {
+        DrawDepthMarkers(dc);
         return true;
+    }
     IProviderLine* line = m_spectra[size_t(current)];
     QString name;
     QString info;
@@ -428,5 +926,6 @@ bool CGraphOrdAWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
     DrawTitlesInBox(dc, &m_layout, m_panels.front().rect, xUnit.isEmpty() ? xUnit : QLatin1Char('[') + xUnit + QLatin1Char(']'),
                     unit.isEmpty() ? unit : QLatin1Char('[') + unit + QLatin1Char(']'), name.isEmpty() ? info : name,
                     legend, QString(), QString());
+    DrawDepthMarkers(dc);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "graph/MovableOverlays.h"
 #include "graph/OrdACanvas.h"
 #include "graph/WaterfallGeometry.h"
+#include "graph/ZoomPan.h"
 
 #include <QPoint>
 
@@ -35,12 +36,23 @@ public:
         std::unique_ptr<ITransform> y;
     };
 
+    // canvas: the waterfall itself; ownerKind: the window kind whose overlays it
+    // shows (kGraphWndSpec or kGraphWndOrdA); markersTalkToOwner: a click on a
+    // depth marker also tells the owner (spectrum waterfall).
+    CWaterfallCore(IGraphDynamic* canvas, int ownerKind, bool markersTalkToOwner);
+    ~CWaterfallCore() override;
+
     std::vector<IProviderLine*> m_spectra; // not owned; null entries are skipped
     CScale* m_depthScale = nullptr;        // not owned
+    GraphView* m_view = nullptr;           // not owned: grid, axis kinds (spectra), angle, overlap
 
     bool GetAngleHandlePoint(QPoint& point) override;
     const std::vector<Panel>& GetPanels() const { return m_panels; }
     QPoint GetDepthEnd() const { return m_end; }
+    // One per spectrum, null for a spectrum that is skipped (no line, outside
+    // the depth scale).
+    const std::vector<std::unique_ptr<CZAxeInfo>>& GetDepthMarkers() const { return m_markers; }
+    CMovableWfAnglOvrlp* GetAngleHandle() const { return m_handle.get(); }
     // Index of the first spectrum from the front that is the current record; -1.
     int CurrentIndex() const;
     bool InDepthScale(double z) const;
@@ -50,10 +62,48 @@ protected:
                      int yKind, const CScale& xs, const CScale& ys);
     void DrawWaterfallAxes(QPainter* dc, const PixelRect& rect, const CAreaGraph& layout, const CScale& xs,
                            const CScale& ys, int grid, int xKind, int yKind);
+    // The overlays of the current spectrum's line, then the angle handle (made on
+    // first use); nothing for another owner kind or without a current spectrum.
+    bool CollectMovables(std::vector<IMovable*>* movables);
+    // The band overlays of spectrum i inside its panel: one-pixel pen in the
+    // frame, the two-pixel pen for the current one's unselected bands.
+    void DrawPanelBands(QPainter* dc, size_t i, bool current);
+    void DrawPanelBandCaptions(QPainter* dc, size_t i);
+    // The cursor through every spectrum at its x, then the cursor itself in the
+    // current panel.
+    void DrawCursorAcross(QPainter* dc, IProviderLine* currentLine);
+    // The extra layer over the composition: hot handle or zoom rectangle, then the
+    // depth markers back to front. Titles come between, from the kind.
+    bool DrawHandleOrZoom(QPainter* dc);
+    void DrawDepthMarkers(QPainter* dc);
+    // The front panel as a layout for the zoom rectangle; false without panels.
+    bool FrontLayout(CAreaGraph& layout) const;
 
+public:
+    // Input (user-interface thread); the canvases forward their mouse to these.
+    void WheelZoom(unsigned flags, int delta, QPoint point);
+    void LeftPress(unsigned flags, QPoint point);
+    void Move(unsigned flags, QPoint point);
+    void LeftRelease(unsigned flags, QPoint point);
+    void MiddlePress(unsigned flags, QPoint point);
+    // The front panel's transforms; false without them.
+    bool FrontTransforms(const ITransform** x, const ITransform** y) const;
+
+protected:
+    IGraphDynamic* m_canvas;
+    int m_ownerKind;
+    bool m_markersTalkToOwner;
     std::vector<Panel> m_panels;
+    std::vector<std::unique_ptr<CZAxeInfo>> m_markers;
+    std::unique_ptr<CMovableWfAnglOvrlp> m_handle;
     QPoint m_end;
     PixelRect m_plot;
+
+private:
+    CCursorDynamic* Cursor() const;
+    bool PanelTransforms(int index, const ITransform** x, const ITransform** y, QRect* rect) const;
+    void ClickMarker(CZAxeInfo* marker);
+    void HoverMarkers(QPoint point);
 };
 
 // The spectrum waterfall.
@@ -67,9 +117,16 @@ public:
     bool RedrawData() override;
     bool DrawExtra(QPainter* dc, const PixelRect& rect) override;
     bool GetMovables(std::vector<IMovable*>* movables) override;
+    bool GetTransforms(const ITransform** x, const ITransform** y) override;
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
+    void OnLButtonDown(unsigned flags, int x, int y) override;
+    void OnLButtonUp(unsigned flags, int x, int y) override;
+    void OnMButtonDown(unsigned flags, int x, int y) override;
+    void OnMouseMove(unsigned flags, int x, int y) override;
+    // Stage 6 alone: the extra layer over the composition, into the data layer.
+    bool RedrawExtra();
 
     CCursorDynamic* GetCursor() const;
-    GraphView* m_view = nullptr;
 
 private:
     bool DrawSpectra();
@@ -87,9 +144,15 @@ public:
     bool RedrawData() override;
     bool DrawExtra(QPainter* dc, const PixelRect& rect) override;
     bool GetMovables(std::vector<IMovable*>* movables) override;
+    bool GetTransforms(const ITransform** x, const ITransform** y) override;
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
+    void OnLButtonDown(unsigned flags, int x, int y) override;
+    void OnLButtonUp(unsigned flags, int x, int y) override;
+    void OnMButtonDown(unsigned flags, int x, int y) override;
+    void OnMouseMove(unsigned flags, int x, int y) override;
+    bool RedrawExtra();
 
     CCursorDynamic* GetCursor() const;
-    GraphView* m_view = nullptr; // grid mode and angles only
 
 private:
     bool DrawSpectra();

@@ -130,6 +130,8 @@ public:
     bool Click() override;
     QPoint GetAnchor() override { return m_anchor; }
     bool IsShown() const { return m_shown != 0; }
+    void Show(bool shown) { m_shown = shown ? 1 : 0; }
+    IProviderLine* GetLine() const { return m_line; }
 
 private:
     int32_t m_enabled = 1;

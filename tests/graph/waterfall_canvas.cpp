@@ -4,6 +4,7 @@
 // set the pictures are also written there as PNG files.
 #include "SpecTestKit.h"
 
+#include "graph/MovableBand.h"
 #include "graph/WaterfallCanvas.h"
 #include "model/GraphView.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -31,9 +33,22 @@ void Save(const QImage& image, const QString& name)
 QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
 
 // A spectrum at a depth value; onRead runs each time its samples are asked for.
+// With a shared current index, making one current unmakes the others (as a
+// record buffer does).
 class DepthSpecLine : public FakeSpecLine
 {
 public:
+    bool MakeCurrent() override
+    {
+        FakeSpecLine::MakeCurrent();
+        if (shared)
+            *shared = index;
+        return true;
+    }
+    bool IsCurrentRecord() override { return shared ? *shared == index : current; }
+    void GetInfoText(QString& text) override { text = QStringLiteral("Record %1").arg(index); }
+    int* shared = nullptr;
+    int index = 0;
     bool GetZValue(double& value) override
     {
         value = z;
@@ -70,6 +85,18 @@ public:
     bool current = false;
 };
 
+// A spectrum window as the waterfall asks it: its kind, view and overlays.
+class WaterfallWnd : public SpecWnd
+{
+public:
+    int GetGraphWndKind() override { return kind; }
+    GraphView* GetGraphView() override { return view; }
+    void Rebuild() override { ++rebuilds; }
+    int kind = kGraphWndSpec;
+    GraphView* view = nullptr;
+    int rebuilds = 0;
+};
+
 // Eight spectra of 401 lines over depth 0..7, 720 x 480 pixels.
 struct SpecWaterfallRig
 {
@@ -86,6 +113,7 @@ struct SpecWaterfallRig
             lines[i].z = double(i);
             lines[i].current = i == 2;
         }
+        wnd.view = &view;
         canvas = std::make_unique<CGraphSpecWaterfall>(&wnd);
         canvas->m_xScale = &x;
         canvas->m_yScale = &y;
@@ -107,7 +135,7 @@ struct SpecWaterfallRig
         return canvas->GetDataLayer();
     }
 
-    SpecWnd wnd;
+    WaterfallWnd wnd;
     GraphView view;
     CScale x{0.0, 400.0};
     CScale y{0.0, 10.0};
@@ -267,6 +295,288 @@ TEST(OrdAWaterfall, BarsInEveryPanel)
     canvas.m_spectra.push_back(&lines[0]);
     canvas.m_xScale = nullptr;
     EXPECT_FALSE(canvas.RenderFrame());
+}
+
+
+// The rig with lines that know which one is current, as a record buffer does.
+struct InputRig : SpecWaterfallRig
+{
+    InputRig()
+    {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            lines[i].shared = &currentIndex;
+            lines[i].index = int(i);
+        }
+        Render();
+        wnd.stages.clear();
+    }
+    const CWaterfallCore::Panel& Panel(size_t i) const { return canvas->GetPanels()[i]; }
+    QPoint PanelPoint(size_t i, double x, double y) const
+    {
+        return QPoint(int(Panel(i).x->ToPixel(x)), int(Panel(i).y->ToPixel(y)));
+    }
+    int LastStage() const { return wnd.stages.empty() ? 1 : wnd.stages.back(); }
+    int currentIndex = 2;
+};
+
+int CountIn(const QImage& image, const QRect& rect, QRgb colour)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int yy = r.top(); yy <= r.bottom(); ++yy)
+        for (int xx = r.left(); xx <= r.right(); ++xx)
+            n += image.pixel(xx, yy) == colour;
+    return n;
+}
+
+TEST(WaterfallInput, DepthMarkersShowNearThePointerWithTheAxisEnds)
+{
+    InputRig r;
+    const auto& markers = r.canvas->GetDepthMarkers();
+    ASSERT_EQ(markers.size(), 8u);
+    const QPoint anchor = markers[4]->GetAnchor();
+    EXPECT_EQ(anchor, QPoint(r.Panel(4).rect.right, r.Panel(4).rect.bottom));
+    const QRect textBox(anchor.x() - 70, anchor.y() - 22, 66, 19);
+    const QImage before = r.canvas->GetDataLayer();
+
+    r.canvas->OnMouseMove(0, anchor.x() + 3, anchor.y() + 4);
+    std::vector<bool> shown;
+    for (const auto& m : markers)
+        shown.push_back(m->IsShown());
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, false, true, false, false, true}));
+    EXPECT_EQ(r.LastStage(), 6);
+    r.canvas->RedrawExtra();
+    const QImage after = r.canvas->GetDataLayer();
+    Save(after, QStringLiteral("waterfall_marker.png"));
+    int changed = 0;
+    for (int yy = textBox.top(); yy <= textBox.bottom(); ++yy)
+        for (int xx = textBox.left(); xx <= textBox.right(); ++xx)
+            changed += after.pixel(xx, yy) != before.pixel(xx, yy);
+    EXPECT_GT(changed, 40); // the record's text left of and above its marker
+
+    // Away from every marker: all hidden again, and the change is drawn.
+    r.wnd.stages.clear();
+    r.canvas->OnMouseMove(0, r.canvas->m_layout.plot.left + 100, r.canvas->m_layout.plot.top + 20);
+    for (const auto& m : markers)
+        EXPECT_FALSE(m->IsShown());
+    EXPECT_EQ(r.LastStage(), 6);
+    // Nothing shown before or now: no request.
+    r.wnd.stages.clear();
+    r.canvas->OnMouseMove(0, r.canvas->m_layout.plot.left + 101, r.canvas->m_layout.plot.top + 20);
+    EXPECT_TRUE(r.wnd.stages.empty());
+}
+
+TEST(WaterfallInput, ClickOnAShownMarkerMakesItsSpectrumCurrent)
+{
+    InputRig r;
+    const auto& markers = r.canvas->GetDepthMarkers();
+    const QPoint five = markers[5]->GetAnchor();
+    // Not shown yet: the press is no marker click.
+    r.canvas->OnLButtonDown(0, five.x(), five.y());
+    r.canvas->OnLButtonUp(0, five.x(), five.y());
+    EXPECT_EQ(r.currentIndex, 2);
+    EXPECT_EQ(r.wnd.rebuilds, 0);
+
+    r.canvas->OnMouseMove(0, five.x(), five.y());
+    r.wnd.stages.clear();
+    r.canvas->OnLButtonDown(0, five.x() - 2, five.y() + 1);
+    EXPECT_EQ(r.currentIndex, 5);
+    EXPECT_EQ(r.wnd.rebuilds, 1);
+    EXPECT_EQ(r.LastStage(), 5);
+    r.canvas->OnLButtonUp(0, five.x(), five.y());
+
+    // The marker of the current spectrum changes nothing.
+    r.canvas->OnMouseMove(0, five.x(), five.y());
+    r.canvas->OnLButtonDown(0, five.x(), five.y());
+    EXPECT_EQ(r.wnd.rebuilds, 1);
+}
+
+TEST(WaterfallInput, OverlaysComeOnlyFromTheOwnKindOfWindow)
+{
+    struct Case
+    {
+        int kind;
+        bool current;
+        size_t expected; // the window's band and the angle handle
+    };
+    const Case cases[] = {
+        {kGraphWndSpec, true, 2},
+        {kGraphWndOther, true, 0},
+        {kGraphWndOrdA, true, 0},
+        {kGraphWndSpec, false, 0},
+    };
+    for (const Case& c : cases) {
+        InputRig r;
+        BandMovable band(10, 20, kCursorSizeHor);
+        r.wnd.overlays = {&band};
+        r.wnd.kind = c.kind;
+        if (!c.current)
+            r.currentIndex = -1;
+        std::vector<IMovable*> movables;
+        r.canvas->GetMovables(&movables);
+        ASSERT_EQ(movables.size(), c.expected) << c.kind << " " << c.current;
+        if (c.expected) {
+            EXPECT_EQ(movables.back(), r.canvas->GetAngleHandle());
+        }
+    }
+}
+
+TEST(WaterfallInput, DraggingTheAngleHandleChangesTheViewAndRedrawsTheFrame)
+{
+    InputRig r;
+    const QPoint handle = r.canvas->GetDepthEnd();
+    r.canvas->OnMouseMove(0, handle.x(), handle.y());
+    ASSERT_NE(r.canvas->GetAngleHandle(), nullptr);
+    EXPECT_TRUE(r.canvas->GetAngleHandle()->IsHot());
+    EXPECT_EQ(r.LastStage(), 6);
+    r.canvas->RedrawExtra();
+    Save(r.canvas->GetDataLayer(), QStringLiteral("waterfall_handle_hot.png"));
+
+    r.canvas->OnLButtonDown(0, handle.x(), handle.y());
+    const QPoint to = handle + QPoint(-60, 40);
+    r.canvas->OnMouseMove(kFlagLeftButton, to.x(), to.y());
+    EXPECT_EQ(r.LastStage(), 6);
+    EXPECT_NE(r.view.WaterfallAngle, 35.0);
+    EXPECT_NE(r.view.WaterfallOverlap, 80.0);
+    r.canvas->OnLButtonUp(0, to.x(), to.y());
+    EXPECT_EQ(r.LastStage(), 4);
+    EXPECT_FALSE(r.canvas->GetAngleHandle()->IsHot());
+    // The next frame puts the depth axis where the handle was left.
+    r.Render();
+    EXPECT_LE(std::abs(r.canvas->GetDepthEnd().x() - to.x()), 2);
+    EXPECT_LE(std::abs(r.canvas->GetDepthEnd().y() - to.y()), 2);
+}
+
+TEST(WaterfallInput, WheelZoomsOverTheFrontPanelAndItsAxes)
+{
+    struct Case
+    {
+        const char* where;
+        bool x;
+        bool y;
+    };
+    const Case cases[] = {{"front panel", true, true}, {"x strip", true, false}, {"y strip", false, true},
+                          {"plot behind the front panel", false, false}};
+    for (const Case& c : cases) {
+        InputRig r;
+        const PixelRect front = r.Panel(0).rect;
+        const CAreaGraph& layout = r.canvas->m_layout;
+        QPoint p;
+        if (std::string(c.where) == "front panel")
+            p = QPoint((front.left + front.right) / 2, (front.top + front.bottom) / 2);
+        else if (std::string(c.where) == "x strip")
+            p = QPoint((front.left + front.right) / 2, (layout.xStrip.top + layout.xStrip.bottom) / 2);
+        else if (std::string(c.where) == "y strip")
+            p = QPoint((layout.yStrip.left + layout.yStrip.right) / 2, (front.top + front.bottom) / 2);
+        else
+            p = QPoint(layout.plot.right - 5, layout.plot.top + 5);
+        r.canvas->OnWheelZoom(0, 120, p.x(), p.y());
+        EXPECT_EQ(r.x.max < 400.0, c.x) << c.where;
+        EXPECT_EQ(r.y.max < 10.0, c.y) << c.where;
+        // The scales start at 0 and keep it.
+        EXPECT_EQ(r.x.min, 0.0) << c.where;
+        EXPECT_EQ(r.y.min, 0.0) << c.where;
+        EXPECT_EQ(r.LastStage(), c.x || c.y ? 4 : 1) << c.where;
+        EXPECT_EQ(r.wnd.cancels, 1) << c.where;
+    }
+}
+
+TEST(WaterfallInput, ZoomRectangleWorksThroughTheFrontPanel)
+{
+    InputRig r;
+    const QPoint a = r.PanelPoint(0, 100.0, 8.0);
+    const QPoint b = r.PanelPoint(0, 300.0, 2.0);
+    r.canvas->OnLButtonDown(0, a.x(), a.y());
+    ASSERT_TRUE(r.canvas->m_zoomRect.IsSet());
+    r.canvas->OnMouseMove(kFlagLeftButton, b.x(), b.y());
+    EXPECT_EQ(r.LastStage(), 6);
+    r.canvas->RedrawExtra();
+    Save(r.canvas->GetDataLayer(), QStringLiteral("waterfall_zoom.png"));
+    r.canvas->OnLButtonUp(0, b.x(), b.y());
+    EXPECT_EQ(r.LastStage(), 3);
+    EXPECT_NEAR(r.x.min, 100.0, 2.0);
+    EXPECT_NEAR(r.x.max, 300.0, 2.0);
+    EXPECT_NEAR(r.y.min, 2.0, 0.1);
+    EXPECT_NEAR(r.y.max, 8.0, 0.1);
+    EXPECT_FALSE(r.canvas->m_zoomRect.IsSet());
+
+    // A press in the plot behind the front panel starts nothing.
+    const CAreaGraph& layout = r.canvas->m_layout;
+    r.canvas->OnLButtonDown(0, layout.plot.right - 5, layout.plot.top + 5);
+    EXPECT_FALSE(r.canvas->m_zoomRect.IsSet());
+    r.canvas->OnLButtonUp(0, layout.plot.right - 5, layout.plot.top + 5);
+
+    // Too narrow a rectangle zooms nothing.
+    const CScale before = r.x;
+    r.canvas->OnLButtonDown(0, a.x(), a.y());
+    r.canvas->OnMouseMove(kFlagLeftButton, a.x() + 100, a.y() + 5);
+    r.canvas->OnLButtonUp(0, a.x() + 100, a.y() + 5);
+    EXPECT_EQ(r.LastStage(), 5);
+    EXPECT_EQ(r.x.min, before.min);
+    EXPECT_EQ(r.x.max, before.max);
+}
+
+TEST(WaterfallInput, TheCursorRunsThroughEveryPanelAndMovesInTheCurrentOne)
+{
+    InputRig r;
+    r.cursor.SetType(kCursorSingle);
+    r.cursor.SetX(200.0, 0);
+    r.Render();
+    const QImage image = r.canvas->GetDataLayer();
+    Save(image, QStringLiteral("waterfall_cursor.png"));
+    const QRgb cursor = Rgb(SchemeEntry::cursor);
+    // The back panel shows no cursor of its own, only the line through it.
+    const auto& back = r.Panel(7);
+    const int bx = int(back.x->ToPixel(200.0));
+    EXPECT_GT(CountIn(image, QRect(bx - 4, back.rect.top, 9, back.rect.bottom - back.rect.top), cursor), 3);
+
+    // Outside the X scale: no line across, and the back panel has no cursor ink.
+    r.cursor.SetX(900.0, 0);
+    r.Render();
+    const QImage outside = r.canvas->GetDataLayer();
+    EXPECT_EQ(CountIn(outside, QRect(bx - 4, back.rect.top, 9, back.rect.bottom - back.rect.top), cursor), 0);
+
+    // A press in the current panel takes the cursor there; the release tells the bar.
+    r.cursor.SetX(200.0, 0);
+    r.Render();
+    r.wnd.stages.clear();
+    const QPoint p = r.PanelPoint(2, 120.0, 3.0);
+    r.canvas->OnLButtonDown(0, p.x(), p.y());
+    EXPECT_NEAR(r.cursor.GetX(), 120.0, 2.0);
+    EXPECT_EQ(r.LastStage(), 5);
+    const QPoint q = r.PanelPoint(2, 160.0, 3.0);
+    r.canvas->OnMouseMove(kFlagLeftButton, q.x(), q.y());
+    EXPECT_NEAR(r.cursor.GetX(), 160.0, 2.0);
+    r.canvas->OnLButtonUp(0, q.x(), q.y());
+    EXPECT_FALSE(r.cursor.IsHot());
+    ASSERT_FALSE(r.wnd.cursorBarSenders.empty());
+    EXPECT_EQ(r.wnd.cursorBarSenders.back(), &r.cursor);
+    EXPECT_EQ(r.LastStage(), 5);
+}
+
+TEST(WaterfallInput, BandsAreDrawnInEveryPanel)
+{
+    InputRig r;
+    r.view.Grid = 1;
+    r.view.BandViewType = 2;
+    FixedBandLine level;
+    level.value = 6.0;
+    CMovableBand band;
+    band.m_line = &level;
+    band.m_view = &r.view;
+    band.m_name = QStringLiteral("1x");
+    band.m_from = 150.0;
+    band.m_to = 250.0;
+    r.wnd.overlays = {&band};
+    const QImage image = r.Render();
+    Save(image, QStringLiteral("waterfall_band.png"));
+    const QRgb colour = Rgb(SchemeEntry::band);
+    const QPoint top = r.PanelPoint(7, 150.0, 6.0);
+    // The left edge of the band in the back panel, above every nearer panel.
+    EXPECT_GT(CountIn(image, QRect(top.x() - 1, top.y() + 1, 3, 20), colour), 12);
+    r.wnd.overlays.clear();
+    const QImage without = r.Render();
+    EXPECT_EQ(CountIn(without, QRect(top.x() - 1, top.y() + 1, 3, 10), colour), 0);
 }
 
 } // namespace
