@@ -173,6 +173,8 @@ public:
     // Milliseconds of a monotonic clock; tests replace it.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
+    // When dc paints the data layer: the extra layer copied over it first.
+    void CopyExtraIntoData(QPainter* dc) const;
     // Copies of the layers (tests, pictures); under the lock.
     QImage GetDataLayer();
     QImage GetFrameLayer();
@@ -190,8 +192,6 @@ protected:
     const QImage& FrameLayer() const { return m_frame; }
     // The extra layer (the waterfalls' composition of frame, highlight and cursor).
     bool PaintExtraLayer(const std::function<bool(QPainter*)>& f);
-    // When dc paints the data layer: the extra layer copied over it first.
-    void CopyExtraIntoData(QPainter* dc) const;
     // Copies the frame layer over the canvas area of dc, replacing what is there
     // (the first step of every data layer).
     void DrawFrameLayer(QPainter* dc) const;

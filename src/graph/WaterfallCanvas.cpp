@@ -37,7 +37,7 @@ void CopyLayer(QPainter* dc, const QImage& frame, const PixelRect& rect)
 // Core ---------------------------------------------------------------------------
 
 CWaterfallCore::CWaterfallCore(IGraphDynamic* canvas, int ownerKind, bool markersTalkToOwner)
-    : m_canvas(canvas), m_ownerKind(ownerKind), m_markersTalkToOwner(markersTalkToOwner)
+    : m_canvas(canvas), m_ownerKind(ownerKind), m_spectrum(markersTalkToOwner)
 {
 }
 
@@ -99,7 +99,7 @@ bool CWaterfallCore::BuildPanels(const PixelRect& plot, double angle, double ove
         // A spectrum outside the depth scale keeps its panel but shows no marker.
         if (m_spectra[i] && InDepthScale(z[i]))
             m_markers[i] = std::make_unique<CZAxeInfo>(QPoint(p.rect.right, p.rect.bottom),
-                                                       m_markersTalkToOwner ? m_canvas->GetOwner() : nullptr,
+                                                       m_spectrum ? m_canvas->GetOwner() : nullptr,
                                                        m_spectra[i]);
     }
     return true;
@@ -283,6 +283,40 @@ void CWaterfallCore::DrawWaterfallAxes(QPainter* dc, const PixelRect& rect, cons
     DrawAxisY(dc, front.rect, yt.labels, font, &axe, layout.area.top, layout.area.bottom, layout.yStrip.Width() > 0);
 }
 
+bool CWaterfallCore::DrawExtraLayer(QPainter* dc)
+{
+    if (!dc || !m_canvas->m_xScale || !m_canvas->m_yScale || m_panels.size() != m_spectra.size())
+        return false;
+    m_canvas->CopyExtraIntoData(dc);
+    if (!DrawHandleOrZoom(dc))
+        return false;
+    const int current = CurrentIndex();
+    if (!m_panels.empty() && current >= 0) {
+        IProviderLine* line = m_spectra[size_t(current)];
+        QString name;
+        QString info;
+        QString legend;
+        QString unit;
+        QString xUnit;
+        line->GetStackText(name);
+        line->GetInfoText(info);
+        line->GetLegendText(legend);
+        line->GetUnitTextY(unit);
+        line->GetUnitTextX(xUnit);
+        const auto bracketed = [](const QString& text) {
+            return text.isEmpty() ? text : QLatin1Char('[') + text + QLatin1Char(']');
+        };
+        QString extra;
+        IGraphWnd* owner = m_canvas->GetOwner();
+        if (m_spectrum && owner && owner->GetExtraTitle(extra))
+            extra = bracketed(extra);
+        m_canvas->DrawTitlesInBox(dc, &m_canvas->m_layout, m_panels.front().rect, bracketed(xUnit), bracketed(unit),
+                                  name.isEmpty() ? info : name, legend, QString(), extra);
+    }
+    DrawDepthMarkers(dc);
+    return true;
+}
+
 // Input --------------------------------------------------------------------------
 
 bool CWaterfallCore::FrontTransforms(const ITransform** x, const ITransform** y) const
@@ -345,7 +379,7 @@ void CWaterfallCore::ClickMarker(CZAxeInfo* marker)
     IGraphWnd* owner = m_canvas->GetOwner();
     if (!owner)
         return;
-    if (m_markersTalkToOwner && GetUserSettings().AlignTime)
+    if (m_spectrum && GetUserSettings().AlignTime)
         owner->SendTimeToPage();
     // The rebuild makes the window take the new current record as its own.
     owner->Rebuild();
@@ -578,29 +612,8 @@ void CWaterfallCore::MiddlePress(unsigned flags, QPoint point)
 // Spectrum waterfall ---------------------------------------------------------------
 
 CGraphSpecWaterfall::CGraphSpecWaterfall(IGraphWnd* owner, int)
-    : IGraphSpec(owner, kWaterfallCanvasId), CWaterfallCore(this, kGraphWndSpec, true)
+    : TWaterfallCanvas(owner, kWaterfallCanvasId, kGraphWndSpec, true)
 {
-}
-
-CCursorDynamic* CGraphSpecWaterfall::GetCursor() const { return static_cast<CCursorDynamic*>(m_dataObject); }
-
-bool CGraphSpecWaterfall::GetMovables(std::vector<IMovable*>* movables) { return CollectMovables(movables); }
-
-bool CGraphSpecWaterfall::GetTransforms(const ITransform** x, const ITransform** y) { return FrontTransforms(x, y); }
-
-void CGraphSpecWaterfall::OnWheelZoom(unsigned flags, int delta, int x, int y) { WheelZoom(flags, delta, QPoint(x, y)); }
-
-void CGraphSpecWaterfall::OnLButtonDown(unsigned flags, int x, int y) { LeftPress(flags, QPoint(x, y)); }
-
-void CGraphSpecWaterfall::OnLButtonUp(unsigned flags, int x, int y) { LeftRelease(flags, QPoint(x, y)); }
-
-void CGraphSpecWaterfall::OnMButtonDown(unsigned flags, int x, int y) { MiddlePress(flags, QPoint(x, y)); }
-
-void CGraphSpecWaterfall::OnMouseMove(unsigned flags, int x, int y) { Move(flags, QPoint(x, y)); }
-
-bool CGraphSpecWaterfall::RedrawExtra()
-{
-    return PaintDataLayer([this](QPainter* dc) { return DrawExtra(dc, PixelRect{}); });
 }
 
 bool CGraphSpecWaterfall::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -686,17 +699,6 @@ bool CGraphSpecWaterfall::DrawSpectra()
     return true;
 }
 
-bool CGraphSpecWaterfall::RedrawData()
-{
-    // Stage 5 fills the composition layer; the data layer shown is that plus
-    // the extra drawing, so it is brought up to date at once.
-    if (!PaintExtraLayer([this](QPainter* dc) { return Compose(dc); }))
-        return false;
-    return RedrawExtra();
-}
-
-bool CGraphSpecWaterfall::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
 bool CGraphSpecWaterfall::Compose(QPainter* dc)
 {
     if (!dc || !m_xScale || !m_yScale || m_panels.size() != m_spectra.size())
@@ -732,65 +734,11 @@ bool CGraphSpecWaterfall::Compose(QPainter* dc)
     return true;
 }
 
-bool CGraphSpecWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
-{
-    if (!dc || !m_xScale || !m_yScale || m_panels.size() != m_spectra.size())
-        return false;
-    CopyExtraIntoData(dc);
-    if (!DrawHandleOrZoom(dc))
-        return false;
-    const int current = CurrentIndex();
-    if (m_panels.empty() || current < 0) {
-        DrawDepthMarkers(dc);
-        return true;
-    }
-    IProviderLine* line = m_spectra[size_t(current)];
-    QString name;
-    QString info;
-    QString legend;
-    QString unit;
-    QString xUnit;
-    line->GetStackText(name);
-    line->GetInfoText(info);
-    line->GetLegendText(legend);
-    line->GetUnitTextY(unit);
-    line->GetUnitTextX(xUnit);
-    QString extra;
-    if (m_owner && m_owner->GetExtraTitle(extra) && !extra.isEmpty())
-        extra = QLatin1Char('[') + extra + QLatin1Char(']');
-    DrawTitlesInBox(dc, &m_layout, m_panels.front().rect, xUnit.isEmpty() ? xUnit : QLatin1Char('[') + xUnit + QLatin1Char(']'),
-                    unit.isEmpty() ? unit : QLatin1Char('[') + unit + QLatin1Char(']'), name.isEmpty() ? info : name,
-                    legend, QString(), extra);
-    DrawDepthMarkers(dc);
-    return true;
-}
-
 // Order waterfall -------------------------------------------------------------------
 
 CGraphOrdAWaterfall::CGraphOrdAWaterfall(IGraphWnd* owner, int)
-    : IGraphOrdA(owner, kWaterfallCanvasId), CWaterfallCore(this, kGraphWndOrdA, false)
+    : TWaterfallCanvas(owner, kWaterfallCanvasId, kGraphWndOrdA, false)
 {
-}
-
-CCursorDynamic* CGraphOrdAWaterfall::GetCursor() const { return static_cast<CCursorDynamic*>(m_dataObject); }
-
-bool CGraphOrdAWaterfall::GetMovables(std::vector<IMovable*>* movables) { return CollectMovables(movables); }
-
-bool CGraphOrdAWaterfall::GetTransforms(const ITransform** x, const ITransform** y) { return FrontTransforms(x, y); }
-
-void CGraphOrdAWaterfall::OnWheelZoom(unsigned flags, int delta, int x, int y) { WheelZoom(flags, delta, QPoint(x, y)); }
-
-void CGraphOrdAWaterfall::OnLButtonDown(unsigned flags, int x, int y) { LeftPress(flags, QPoint(x, y)); }
-
-void CGraphOrdAWaterfall::OnLButtonUp(unsigned flags, int x, int y) { LeftRelease(flags, QPoint(x, y)); }
-
-void CGraphOrdAWaterfall::OnMButtonDown(unsigned flags, int x, int y) { MiddlePress(flags, QPoint(x, y)); }
-
-void CGraphOrdAWaterfall::OnMouseMove(unsigned flags, int x, int y) { Move(flags, QPoint(x, y)); }
-
-bool CGraphOrdAWaterfall::RedrawExtra()
-{
-    return PaintDataLayer([this](QPainter* dc) { return DrawExtra(dc, PixelRect{}); });
 }
 
 bool CGraphOrdAWaterfall::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -856,15 +804,6 @@ bool CGraphOrdAWaterfall::DrawSpectra()
     return !IsCancelled();
 }
 
-bool CGraphOrdAWaterfall::RedrawData()
-{
-    if (!PaintExtraLayer([this](QPainter* dc) { return Compose(dc); }))
-        return false;
-    return RedrawExtra();
-}
-
-bool CGraphOrdAWaterfall::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
 bool CGraphOrdAWaterfall::Compose(QPainter* dc)
 {
     if (!dc)
@@ -897,35 +836,5 @@ bool CGraphOrdAWaterfall::Compose(QPainter* dc)
         clip.Restore();
     }
     DrawCursorAcross(dc, line);
-    return true;
-}
-
-bool CGraphOrdAWaterfall::DrawExtra(QPainter* dc, const PixelRect&)
-{
-    if (!dc || !m_xScale || !m_yScale || m_panels.size() != m_spectra.size())
-        return false;
-    CopyExtraIntoData(dc);
-    if (!DrawHandleOrZoom(dc))
-        return false;
-    const int current = CurrentIndex();
-    if (m_panels.empty() || current < 0) {
-        DrawDepthMarkers(dc);
-        return true;
-    }
-    IProviderLine* line = m_spectra[size_t(current)];
-    QString name;
-    QString info;
-    QString legend;
-    QString unit;
-    QString xUnit;
-    line->GetStackText(name);
-    line->GetInfoText(info);
-    line->GetLegendText(legend);
-    line->GetUnitTextY(unit);
-    line->GetUnitTextX(xUnit);
-    DrawTitlesInBox(dc, &m_layout, m_panels.front().rect, xUnit.isEmpty() ? xUnit : QLatin1Char('[') + xUnit + QLatin1Char(']'),
-                    unit.isEmpty() ? unit : QLatin1Char('[') + unit + QLatin1Char(']'), name.isEmpty() ? info : name,
-                    legend, QString(), QString());
-    DrawDepthMarkers(dc);
     return true;
 }

@@ -37,9 +37,10 @@ public:
     };
 
     // canvas: the waterfall itself; ownerKind: the window kind whose overlays it
-    // shows (kGraphWndSpec or kGraphWndOrdA); markersTalkToOwner: a click on a
-    // depth marker also tells the owner (spectrum waterfall).
-    CWaterfallCore(IGraphDynamic* canvas, int ownerKind, bool markersTalkToOwner);
+    // shows (kGraphWndSpec or kGraphWndOrdA); spectrum: the spectrum waterfall,
+    // whose depth markers also tell the owner and whose titles take the owner's
+    // extra title.
+    CWaterfallCore(IGraphDynamic* canvas, int ownerKind, bool spectrum);
     ~CWaterfallCore() override;
 
     std::vector<IProviderLine*> m_spectra; // not owned; null entries are skipped
@@ -76,6 +77,8 @@ protected:
     // depth markers back to front. Titles come between, from the kind.
     bool DrawHandleOrZoom(QPainter* dc);
     void DrawDepthMarkers(QPainter* dc);
+    // Stage 6: the composition copied into the data layer, then the extra drawing.
+    bool DrawExtraLayer(QPainter* dc);
     // The front panel as a layout for the zoom rectangle; false without panels.
     bool FrontLayout(CAreaGraph& layout) const;
 
@@ -92,7 +95,7 @@ public:
 protected:
     IGraphDynamic* m_canvas;
     int m_ownerKind;
-    bool m_markersTalkToOwner;
+    bool m_spectrum;
     std::vector<Panel> m_panels;
     std::vector<std::unique_ptr<CZAxeInfo>> m_markers;
     std::unique_ptr<CMovableWfAnglOvrlp> m_handle;
@@ -106,55 +109,75 @@ private:
     void HoverMarkers(QPoint point);
 };
 
+// What both waterfalls share on top of the canvas kind they build on: the
+// overlays, transforms and input of the core, the composition into the extra
+// layer at stage 5 and the extra drawing at stage 6.
+template <class KindBase>
+class TWaterfallCanvas : public KindBase, public CWaterfallCore
+{
+public:
+    TWaterfallCanvas(IGraphWnd* owner, int canvasId, int ownerKind, bool spectrum)
+        : KindBase(owner, canvasId), CWaterfallCore(this, ownerKind, spectrum)
+    {
+    }
+
+    bool GetMovables(std::vector<IMovable*>* movables) override { return CollectMovables(movables); }
+    bool GetTransforms(const ITransform** x, const ITransform** y) override { return FrontTransforms(x, y); }
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override { WheelZoom(flags, delta, QPoint(x, y)); }
+    void OnLButtonDown(unsigned flags, int x, int y) override { LeftPress(flags, QPoint(x, y)); }
+    void OnLButtonUp(unsigned flags, int x, int y) override { LeftRelease(flags, QPoint(x, y)); }
+    void OnMButtonDown(unsigned flags, int x, int y) override { MiddlePress(flags, QPoint(x, y)); }
+    void OnMouseMove(unsigned flags, int x, int y) override { Move(flags, QPoint(x, y)); }
+
+    // Stage 5 fills the composition layer; the data layer shown is that plus the
+    // extra drawing, so it is brought up to date at once.
+    bool RedrawData() override
+    {
+        if (!this->PaintExtraLayer([this](QPainter* dc) { return Compose(dc); }))
+            return false;
+        return RedrawExtra();
+    }
+    bool DrawData(QPainter* dc, const PixelRect&) override { return Compose(dc); }
+    bool DrawExtra(QPainter* dc, const PixelRect&) override { return DrawExtraLayer(dc); }
+    // Stage 6 alone: the extra drawing over the composition, into the data layer.
+    bool RedrawExtra()
+    {
+        return this->PaintDataLayer([this](QPainter* dc) { return this->DrawExtra(dc, PixelRect{}); });
+    }
+
+    CCursorDynamic* GetCursor() const { return static_cast<CCursorDynamic*>(this->m_dataObject); }
+
+protected:
+    // The frame layer, the current spectrum's highlight, bands and the cursor.
+    virtual bool Compose(QPainter* dc) = 0;
+};
+
 // The spectrum waterfall.
-class CGraphSpecWaterfall : public IGraphSpec, public CWaterfallCore
+class CGraphSpecWaterfall : public TWaterfallCanvas<IGraphSpec>
 {
 public:
     CGraphSpecWaterfall(IGraphWnd* owner, int unused = 0);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
-    bool DrawData(QPainter* dc, const PixelRect& rect) override;
-    bool RedrawData() override;
-    bool DrawExtra(QPainter* dc, const PixelRect& rect) override;
-    bool GetMovables(std::vector<IMovable*>* movables) override;
-    bool GetTransforms(const ITransform** x, const ITransform** y) override;
-    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
-    void OnLButtonDown(unsigned flags, int x, int y) override;
-    void OnLButtonUp(unsigned flags, int x, int y) override;
-    void OnMButtonDown(unsigned flags, int x, int y) override;
-    void OnMouseMove(unsigned flags, int x, int y) override;
-    // Stage 6 alone: the extra layer over the composition, into the data layer.
-    bool RedrawExtra();
 
-    CCursorDynamic* GetCursor() const;
+protected:
+    bool Compose(QPainter* dc) override;
 
 private:
     bool DrawSpectra();
-    bool Compose(QPainter* dc);
 };
 
 // The order waterfall: order spectra as bars.
-class CGraphOrdAWaterfall : public IGraphOrdA, public CWaterfallCore
+class CGraphOrdAWaterfall : public TWaterfallCanvas<IGraphOrdA>
 {
 public:
     CGraphOrdAWaterfall(IGraphWnd* owner, int unused = 0);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
-    bool DrawData(QPainter* dc, const PixelRect& rect) override;
-    bool RedrawData() override;
-    bool DrawExtra(QPainter* dc, const PixelRect& rect) override;
-    bool GetMovables(std::vector<IMovable*>* movables) override;
-    bool GetTransforms(const ITransform** x, const ITransform** y) override;
-    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
-    void OnLButtonDown(unsigned flags, int x, int y) override;
-    void OnLButtonUp(unsigned flags, int x, int y) override;
-    void OnMButtonDown(unsigned flags, int x, int y) override;
-    void OnMouseMove(unsigned flags, int x, int y) override;
-    bool RedrawExtra();
 
-    CCursorDynamic* GetCursor() const;
+protected:
+    bool Compose(QPainter* dc) override;
 
 private:
     bool DrawSpectra();
-    bool Compose(QPainter* dc);
 };

@@ -1,6 +1,7 @@
 // The speed-domain lines drawn through the faces the canvases read: the polar
 // line on the polar canvas, value and combined lines as speed curves, the
 // centre line as an X-Y line.
+#include "SpeedDomainTestKit.h"
 #include "graph/CanvasTestKit.h"
 
 #include "calc/TrendPoint.h"
@@ -19,44 +20,6 @@
 #include <vector>
 
 namespace {
-
-StatValue At(double timeMs, double a, double b, double speedHz, double dcA = 0.0, double dcB = 0.0)
-{
-    StatValue v;
-    v.Time = int64_t(FileTimeToTicks(TimeValueToFileTime(timeMs)));
-    v.Value = a;
-    v.Value2 = b;
-    v.SpeedHz = speedHz;
-    v.DcA = dcA;
-    v.DcB = dcB;
-    return v;
-}
-
-// Hands its values to every value line on each load; it belongs to no buffer.
-class FakeGen : public INTrendGen
-{
-public:
-    bool GetAmplitudeUnit(UnitDesc& unit, bool) override
-    {
-        unit = UnitDesc(UR_MeterPerSec, UP_Milli);
-        return true;
-    }
-    bool GetSpeedUnit(UnitDesc& unit, bool) override
-    {
-        unit = UnitDesc(UR_Hz, UP_None);
-        return true;
-    }
-    int GetPhaseType(bool) override { return 1; }
-    int GetDetectorType(bool) override { return 1; }
-    bool Load(int) override
-    {
-        for (CNTrendProvider* line : lines)
-            line->Fill(values);
-        return true;
-    }
-    std::vector<StatValue> values;
-    std::vector<CNTrendProvider*> lines;
-};
 
 struct Lines
 {
