@@ -10,6 +10,9 @@ if(PVX_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Every test program links the libraries statically with their debug information;
+# compressing it keeps a full test build about a fifth smaller on disk.
+target_link_options(pvx_options INTERFACE -Wl,--compress-debug-sections=zlib)
 
 set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
 
