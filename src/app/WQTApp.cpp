@@ -5,6 +5,7 @@
 #include "app/controls/ProgressDlg.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
+#include "app/IntroDlg.h"
 #include "app/LogInDlg.h"
 #include "app/MainFrame.h"
 #include "app/SampleDatabase.h"
@@ -219,8 +220,11 @@ bool CWQTApp::SaveSettings()
 
 void CWQTApp::ShowLanguageChoice()
 {
-    // The first-start language choice is its own dialog, still to come: until
-    // then the shipped default language stays.
+    // Nobody is there to choose in an unattended start: the shipped default stays.
+    if (m_exitAfterStart)
+        return;
+    IntroDlg dialog;
+    dialog.exec();
 }
 
 CStringPair CWQTApp::GetLanguageSetting()

@@ -118,7 +118,7 @@ void PropertyGridModel::RowChanged(int row)
     Q_EMIT dataChanged(index(row, 0), index(row, 1));
 }
 
-CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent) : QTableView(parent), m_model(new PropertyGridModel(this))
+CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent) : CPropertyGridView(parent), m_model(new PropertyGridModel(this))
 {
     setModel(m_model);
     setItemDelegate(new PropertyRowDelegate(this));
@@ -139,7 +139,12 @@ CPropertyGridCtrl::~CPropertyGridCtrl()
     CloseEditors();
 }
 
-void CPropertyGridCtrl::CloseEditors()
+CPropertyGridView::~CPropertyGridView()
+{
+    CloseEditors();
+}
+
+void CPropertyGridView::CloseEditors()
 {
     // An open editor reports to its property; it goes before the properties do.
     for (QWidget* editor : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -229,18 +234,18 @@ void CPropertyGridCtrl::OnItemChanged(IPropertyItem* item)
         m_model->RowChanged(row);
 }
 
-void CPropertyGridCtrl::OpenEditBox(const QRect& cell, ICallBack* sink, const QString& text, bool border)
+void CPropertyGridView::OpenEditBox(const QRect& cell, ICallBack* sink, const QString& text, bool border)
 {
     new CFloatingEditBox(viewport(), cell, sink, text, border);
 }
 
-void CPropertyGridCtrl::OpenDropDown(const QRect& cell, ICallBack* sink, const QStringList& items, int selected,
+void CPropertyGridView::OpenDropDown(const QRect& cell, ICallBack* sink, const QStringList& items, int selected,
                                      bool editable, const QString& editText)
 {
     new CFloatingComboBox(viewport(), cell, sink, items, selected, editable, editText);
 }
 
-bool CPropertyGridCtrl::AskColor(COLORREF& colour)
+bool CPropertyGridView::AskColor(COLORREF& colour)
 {
     const QColor chosen = QColorDialog::getColor(ColorFromRef(colour), this);
     if (!chosen.isValid())
@@ -249,7 +254,7 @@ bool CPropertyGridCtrl::AskColor(COLORREF& colour)
     return true;
 }
 
-bool CPropertyGridCtrl::AskFont(LOGFONT& font, COLORREF& colour)
+bool CPropertyGridView::AskFont(LOGFONT& font, COLORREF& colour)
 {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, CGraphColorScheme::FontFromLogFont(font), this);
@@ -272,7 +277,7 @@ bool CPropertyGridCtrl::AskFont(LOGFONT& font, COLORREF& colour)
     return true;
 }
 
-void CPropertyGridCtrl::ShowWarning(const QString& caption, const QString& text)
+void CPropertyGridView::ShowWarning(const QString& caption, const QString& text)
 {
     ShowDialogMessage(this, QMessageBox::Warning, caption, text);
 }

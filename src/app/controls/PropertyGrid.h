@@ -30,9 +30,33 @@ private:
     std::vector<IPropertyItem*> m_view;
 };
 
+// What both property grids share: a table view whose cells are properties,
+// with the in-place editors and the platform's questions they open. Open
+// editors report to their properties, so they are closed before the
+// properties go.
+class CPropertyGridView : public QTableView, public IPropertyGridCtrl
+{
+    Q_OBJECT
+public:
+    explicit CPropertyGridView(QWidget* parent = nullptr) : QTableView(parent) {}
+    ~CPropertyGridView() override;
+
+    // IPropertyGridCtrl
+    void OpenEditBox(const QRect& cell, ICallBack* sink, const QString& text, bool border) override;
+    void OpenDropDown(const QRect& cell, ICallBack* sink, const QStringList& items, int selected, bool editable,
+                      const QString& editText) override;
+    bool AskColor(COLORREF& colour) override;
+    bool AskFont(LOGFONT& font, COLORREF& colour) override;
+    QObject* FolderOwner() override { return this; }
+    void ShowWarning(const QString& caption, const QString& text) override;
+
+protected:
+    void CloseEditors();
+};
+
 // The two-column property grid: one typed property per row, its value edited in
 // place by the property itself. The grid owns its properties.
-class CPropertyGridCtrl : public QTableView, public IPropertyGridCtrl
+class CPropertyGridCtrl : public CPropertyGridView
 {
     Q_OBJECT
 public:
@@ -57,13 +81,6 @@ public:
     void OnItemChanged(IPropertyItem* item) override;
     bool IsItemEnabled(IPropertyItem*) override { return true; }
     bool CanEditItem(IPropertyItem*) override { return true; }
-    void OpenEditBox(const QRect& cell, ICallBack* sink, const QString& text, bool border) override;
-    void OpenDropDown(const QRect& cell, ICallBack* sink, const QStringList& items, int selected, bool editable,
-                      const QString& editText) override;
-    bool AskColor(COLORREF& colour) override;
-    bool AskFont(LOGFONT& font, COLORREF& colour) override;
-    QObject* FolderOwner() override { return this; }
-    void ShowWarning(const QString& caption, const QString& text) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,7 +88,6 @@ protected:
 
 private:
     void SizeColumns();
-    void CloseEditors();
 
     PropertyGridModel* m_model;
     bool m_created = false;
