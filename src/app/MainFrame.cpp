@@ -8,6 +8,7 @@
 #include "app/DbWindow.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
+#include "app/KeyboardCustomizeDlg.h"
 #include "app/LogInDlg.h"
 #include "app/MainFrameCommands.h"
 #include "app/RibbonBar.h"
@@ -218,11 +219,8 @@ bool CMainFrame::Create()
     UpdateDatabaseList();
     FillCursorRibbonMenu();
     FillGraphTypeRibbonMenu();
-    for (const ShortcutEntry& key : GetFrameShortcuts()) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key.keys)), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, id = key.id]() { OnCommand(id); });
-    }
+    m_keyboard.Load();
+    ApplyShortcuts();
     StartAutoRefreshTimer(GetUserSettings().AutoResfresh != 0);
 
     OnUpdateFrameTitle();
@@ -648,6 +646,9 @@ void CMainFrame::OnCommand(int id)
     case RibbonCmd::About:
         ShowInfoWindow(-1, this);
         break;
+    case RibbonCmd::Shortcuts:
+        RunKeyboardDialog();
+        break;
     default:
         // Everything else belongs to the active database window.
         if (auto* window = dynamic_cast<IDbWindow*>(m_mdi->activeSubWindow()))
@@ -655,6 +656,26 @@ void CMainFrame::OnCommand(int id)
         break;
     }
     UpdateCommandStates();
+}
+
+void CMainFrame::ApplyShortcuts()
+{
+    qDeleteAll(m_shortcutObjects);
+    m_shortcutObjects.clear();
+    for (const AcceleratorEntry& entry : m_keyboard.GetTable()) {
+        auto* shortcut = new QShortcut(QKeySequence(entry.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id = entry.id]() { OnCommand(id); });
+        m_shortcutObjects.push_back(shortcut);
+    }
+}
+
+void CMainFrame::RunKeyboardDialog()
+{
+    CRibbonKeyboardCustomizeDlg dialog(m_keyboard, this);
+    dialog.exec();
+    m_keyboard.Save();
+    ApplyShortcuts();
 }
 
 bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
@@ -687,6 +708,7 @@ bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
         checked = GetUserSettings().AutoResfresh != 0;
         return true;
     case RibbonCmd::About:
+    case RibbonCmd::Shortcuts:
         enabled = true;
         return true;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyboardShortcuts.h"
 #include "db/admin/OpenDbDlg.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class CMyMFCRibbonBar;
 class I_Db;
 class QMdiArea;
 class QMdiSubWindow;
+class QShortcut;
 class QTimer;
 
 // The one top-level window of the program: the ribbon over the area of child
@@ -98,6 +100,11 @@ public:
     void ApplyLook(int id);
     int GetLook() const { return m_look; }
 
+    // The keyboard dialog over the frame's shortcuts; they are stored and
+    // applied when it closes.
+    void RunKeyboardDialog();
+    const CKeyboardShortcuts& GetShortcuts() const { return m_keyboard; }
+
 Q_SIGNALS:
     void DatabaseWindowOpened(I_Db* db);
 
@@ -105,6 +112,8 @@ private:
     void OnAutoRefreshTimer();
     void OnRecentDatabase(int id);
     void RestoreAndRaise();
+    // Replaces the frame's shortcut objects by those of the table.
+    void ApplyShortcuts();
 
     std::unique_ptr<IMainFrameCommandHost> m_commandHost;
     std::unique_ptr<CMainFrameCommands> m_commands;
@@ -116,6 +125,8 @@ private:
     QPointer<QMdiSubWindow> m_rememberedChild;
     int m_look = 0;
     bool m_created = false;
+    CKeyboardShortcuts m_keyboard;
+    std::vector<QShortcut*> m_shortcutObjects;
 };
 
 // Makes the instrument window of a command (32865 to 32868); the instrument

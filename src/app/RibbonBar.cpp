@@ -481,11 +481,12 @@ void CMyMFCRibbonBar::contextMenuEvent(QContextMenuEvent* event)
         return;
     QMenu menu(this);
     QAction* shortcuts = menu.addAction(AppText("Ribbon", "RIB_SHORTCUTS", "Shortcuts Setting"));
-    // The keyboard dialog is built by a later part of the program.
-    shortcuts->setEnabled(false);
     QAction* minimize = menu.addAction(AppText("Ribbon", "RIB_MINIMIZE", "Minimize Ribbon"));
     minimize->setCheckable(true);
     minimize->setChecked(m_minimized);
-    if (menu.exec(event->globalPos()) == minimize)
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == minimize)
         SetMinimized(!m_minimized);
+    else if (chosen == shortcuts)
+        Q_EMIT CommandTriggered(RibbonCmd::Shortcuts); // the frame runs the keyboard dialog
 }

@@ -224,7 +224,7 @@ std::vector<RibbonTab> MakeLayout()
         p.elements.push_back(B(33161, M("Alerts", "Alarms"), 12, 12));
         p.elements.push_back(B(33326, M("SettingIcons", "Icons"), 11, 11));
         p.elements.push_back(B(32863, M("Settings", "Globals"), 2, 2));
-        p.elements.push_back(B(33316, M("Shortcut", "Shortcuts"), 3, 3));
+        p.elements.push_back(B(RibbonCmd::Shortcuts, M("Shortcut", "Shortcuts"), 3, 3));
         tools.panels.push_back(std::move(p));
     }
     {

@@ -91,6 +91,7 @@ constexpr int Properties = 32812;
 constexpr int Filter = 33320;
 constexpr int AutoScale = 33621;
 constexpr int PeakJumpSpectrum = 33604;
+constexpr int Shortcuts = 33316;
 } // namespace RibbonCmd
 
 // The seven tabs in their order. The database panel of the Tree tab holds its

@@ -185,6 +185,7 @@ TEST_F(MultiColGridTest, OwnerHearsDoubleClicksKeysAndSelectAll)
     if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty()) {
         grid->SelectRow(3);
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window.grab().save(QString::fromLocal8Bit(dir) + "/multicolumn_grid.png");
     }
 }
