@@ -75,7 +75,9 @@ bool CleanLanguageFile(const QString& referencePath, const QString& targetPath, 
 
     const QStringList referenceSections = platform::ProfileSectionNames(referencePath);
     for (const QString& section : platform::ProfileSectionNames(targetPath)) {
-        if (referenceSections.contains(section, Qt::CaseSensitive))
+        // Sections are found without regard to letter case everywhere else, so a
+        // translated "[MENU]" serves "[Menu]" and must not be taken for a stray one.
+        if (referenceSections.contains(section, Qt::CaseInsensitive))
             continue;
         if (!platform::DeleteProfileSection(targetPath, section)) {
             ok = false;
@@ -145,7 +147,5 @@ bool CompareDeveloperLanguageFiles()
 
 bool CleanCurrentLanguageFile()
 {
-    if (!LanguageDeveloperToolsBuilt())
-        return false;
     return CleanLanguageFile(GetLngFolder() + QStringLiteral("/eng.lng"), GetStrManager().GetCurrentFile());
 }

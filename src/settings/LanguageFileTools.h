@@ -13,7 +13,7 @@
 bool CompareLanguageFiles(const QString& referencePath, const QString& otherPath, const QString& outputPath);
 
 // Removes from the target every section the reference lacks (names compared
-// exactly, letter case included), then every key for which the reference has
+// without regard to letter case, as the profile files match them), then every key for which the reference has
 // no non-empty value, and logs each removal, counted from 0 over the whole run:
 // "#n Section s - has been deleted", a line of 27 '-', then
 // "#n Section s, Key k - has been deleted". False, with nothing removed, when
@@ -24,13 +24,15 @@ bool CleanLanguageFile(const QString& referencePath, const QString& targetPath, 
 bool CleanLanguageFile(const QString& referencePath, const QString& targetPath);
 QString CleanLanguageLogPath();
 
-// The developer buttons of the settings dialog. They exist only in a build made
-// with PVX_DEVELOPER_TOOLS; the user build answers false here and offers none.
+// The cleaning of the settings dialog: eng.lng of the language folder is the
+// reference, the language file loaded at start the target.
+bool CleanCurrentLanguageFile();
+
+// The developer comparison writes to a fixed file, so it exists only in a build
+// made with PVX_DEVELOPER_TOOLS; the user build answers false and offers no button.
 bool LanguageDeveloperToolsBuilt();
-// The fixed listing file of the developer comparison (the build folder's
-// "outputfile.lng" unless the build names another).
+// The fixed listing file (the build folder's "outputfile.lng" unless the build
+// names another); empty in the user build.
 QString DeveloperCompareOutputPath();
 // eng.lng against cz.lng of the language folder into the fixed listing file.
 bool CompareDeveloperLanguageFiles();
-// eng.lng of the language folder against the language file loaded at start.
-bool CleanCurrentLanguageFile();

@@ -98,19 +98,20 @@ TEST_F(LanguageToolsTest, CompareRefusesMissingInputsAndOutputs)
 TEST_F(LanguageToolsTest, CleanRemovesWhatTheReferenceLacksAndLogsIt)
 {
     WriteFile(path("eng.lng"), kReference);
-    // Two unknown sections (one differs only in letter case), a key whose reference
-    // value is empty and a key the reference lacks.
+    // An unknown section, one that differs from the reference's only in letter case
+    // (and so serves it), a key whose reference value is empty and a key the
+    // reference lacks.
     WriteFile(path("cz.lng"), "[strGSettings]\r\nThisLang=Čeština\r\n"
                               "[Old]\r\nA=1\r\n"
                               "[Common]\r\nOK=Budiž\r\nEmpty=prázdné\r\nGone=pryč\r\nCancel=Zrušit\r\n"
                               "[MENU]\r\nTree=Strom\r\n");
     ASSERT_TRUE(CleanLanguageFile(path("eng.lng"), path("cz.lng"), path("cleanLngLog.txt")));
     EXPECT_EQ(Text(path("cleanLngLog.txt")), "#0 Section Old - has been deleted\r\n"
-                                             "#1 Section MENU - has been deleted\r\n"
                                              "---------------------------\r\n"
-                                             "#2 Section Common, Key Empty - has been deleted\r\n"
-                                             "#3 Section Common, Key Gone - has been deleted\r\n");
-    EXPECT_EQ(platform::ProfileSectionNames(path("cz.lng")), (QStringList{"strGSettings", "Common"}));
+                                             "#1 Section Common, Key Empty - has been deleted\r\n"
+                                             "#2 Section Common, Key Gone - has been deleted\r\n");
+    EXPECT_EQ(platform::ProfileSectionNames(path("cz.lng")), (QStringList{"strGSettings", "Common", "MENU"}));
+    EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "Menu", "Tree", "", 100), "Strom");
     EXPECT_EQ(platform::ProfileSectionKeys(path("cz.lng"), "Common"), (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "Common", "Cancel", "", 100), "Zrušit");
     EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "strGSettings", "ThisLang", "", 100), "Čeština");
@@ -151,11 +152,21 @@ TEST_F(LanguageToolsTest, CleanThatCannotStartLeavesTheTargetAsItWas)
     }
 }
 
-TEST(LanguageDeveloperTools, StayOutOfTheUserBuild)
+TEST_F(LanguageToolsTest, CountsRunOverSectionsIntoKeys)
 {
-    // The test build is a user build: the buttons' actions refuse to run.
+    WriteFile(path("eng.lng"), kReference);
+    WriteFile(path("cz.lng"), "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[Common]\r\nZ=3\r\nOK=Budiž\r\n");
+    ASSERT_TRUE(CleanLanguageFile(path("eng.lng"), path("cz.lng"), path("log.txt")));
+    EXPECT_EQ(Text(path("log.txt")), "#0 Section A - has been deleted\r\n"
+                                     "#1 Section B - has been deleted\r\n"
+                                     "---------------------------\r\n"
+                                     "#2 Section Common, Key Z - has been deleted\r\n");
+}
+
+TEST(LanguageDeveloperTools, TheFixedPathComparisonStaysOutOfTheUserBuild)
+{
+    // The test build is a user build.
     EXPECT_FALSE(LanguageDeveloperToolsBuilt());
     EXPECT_TRUE(DeveloperCompareOutputPath().isEmpty());
     EXPECT_FALSE(CompareDeveloperLanguageFiles());
-    EXPECT_FALSE(CleanCurrentLanguageFile());
 }
