@@ -15,6 +15,7 @@
 #include "app/RibbonLayout.h"
 #include "app/TitleRule.h"
 #include "app/UserAccountsDlg.h"
+#include "app/settingsdlg/GlobalSettingsDlg.h"
 #include "common/FileUtils.h"
 #include "common/MemLimiter.h"
 #include "db/DbRegistry.h"
@@ -122,8 +123,11 @@ public:
     // The list of the open-database dialog comes with the database management
     // windows; until then the registered databases open from the database list.
     void RunOpenDbDlg() override {}
-    // The settings dialog is not part of the program yet: nothing to apply.
-    bool RunSettingsDlg() override { return false; }
+    bool RunSettingsDlg() override
+    {
+        GlobalSettingsDlg dialog(m_frame);
+        return dialog.exec() == QDialog::Accepted;
+    }
     void OpenInstrumentWindow(int id) override
     {
         if (!g_instrumentMaker)
@@ -569,9 +573,7 @@ void CMainFrame::StartAutoRefreshTimer(bool flag)
 {
     if (!flag)
         return;
-    const int seconds = GetUserSettings().AutoRefreshInt > 0 ? GetUserSettings().AutoRefreshInt
-                                                             : kRefreshTimerDefaultSeconds;
-    m_refreshTimer->start(seconds * 1000);
+    m_refreshTimer->start(GetUserSettings().UsableAutoRefreshSeconds() * 1000);
 }
 
 bool CMainFrame::IsAutoRefreshRunning() const

@@ -41,7 +41,6 @@ public:
         TabTools,
         TabHelp,
     };
-    static constexpr int kRefreshTimerDefaultSeconds = 90;
 
     explicit CMainFrame(const QString& startupFile);
     ~CMainFrame() override;

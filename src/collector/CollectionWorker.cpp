@@ -163,8 +163,8 @@ void CollectionWorker::Prepare()
     Log(QStringLiteral("Connected..."));
     m_db.CopyOnlineUnits(m_units);
     const cUserGlobalSettings& settings = GetUserSettings();
-    m_transfer = uint32_t(std::max(settings.Transfer, 0));
-    m_setTime = uint32_t(std::max(settings.SetTime, 0));
+    m_transfer = uint32_t(settings.UsableTransferSeconds());
+    m_setTime = uint32_t(settings.UsableSetTimeSeconds());
     m_lastPass = 0;
     m_lastClock = m_clock.Tick();
     Log(QStringLiteral("Data transfer interval - %d [s]"), {int(m_transfer)});

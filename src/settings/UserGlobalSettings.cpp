@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <filesystem>
 #include <system_error>
@@ -324,6 +326,30 @@ void cUserGlobalSettings::PublishToLowerStores() const
     units.UnitsSystem = UnitsSystem;
     SetUserDisplayUnits(units);
     SetSmallValuesAsExponent(SmallValues != 0);
+}
+
+namespace {
+
+int UsablePeriod(int stored, int limit, bool limited)
+{
+    return std::clamp(stored, limited ? limit : 1, cUserGlobalSettings::kMaxPeriodSeconds);
+}
+
+} // namespace
+
+int cUserGlobalSettings::UsableAutoRefreshSeconds() const
+{
+    return UsablePeriod(AutoRefreshInt, kMinAutoRefreshSeconds, LimitOnlineInt != 0);
+}
+
+int cUserGlobalSettings::UsableTransferSeconds() const
+{
+    return UsablePeriod(Transfer, kMinTransferSeconds, LimitOnlineInt != 0);
+}
+
+int cUserGlobalSettings::UsableSetTimeSeconds() const
+{
+    return UsablePeriod(SetTime, kMinSetTimeSeconds, LimitOnlineInt != 0);
 }
 
 cUserGlobalSettings& GetUserSettings()

@@ -57,6 +57,19 @@ public:
     // and Save do it; code that changes those members calls it as well.
     void PublishToLowerStores() const;
 
+    // The shortest online periods while LimitOnlineInt is on, in seconds.
+    static constexpr int kMinAutoRefreshSeconds = 15;
+    static constexpr int kMinTransferSeconds = 30;
+    static constexpr int kMinSetTimeSeconds = 60;
+    // The longest period a timer takes: its milliseconds still fit an int.
+    static constexpr int kMaxPeriodSeconds = 2147483647 / 1000;
+    // AutoRefreshInt, Transfer and SetTime as the timers use them: the file may
+    // hold anything, but a timer never gets less than the limit above (1 s while
+    // LimitOnlineInt is off) nor more than kMaxPeriodSeconds.
+    int UsableAutoRefreshSeconds() const;
+    int UsableTransferSeconds() const;
+    int UsableSetTimeSeconds() const;
+
     // Cursor_v2
     int HarmonicCount = 0;
     int SidebandCount = 0;

@@ -57,7 +57,8 @@ public:
         if (index.column() == 0) {
             painter->setPen(paint.row);
             const QRect name = rect.adjusted(12, 0, 0, 0);
-            const QString shown = painter->fontMetrics().elidedText(item->GetName(), Qt::ElideRight, name.width());
+            const QString shown = painter->fontMetrics().elidedText(item->GetName() + item->GetNameSuffix(),
+                                                                    Qt::ElideRight, name.width());
             painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         } else {
             item->Draw(*painter, rect, paint);
@@ -86,7 +87,7 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount())
         return {};
     IPropertyItem* item = m_view[static_cast<size_t>(index.row())];
-    return index.column() == 0 ? item->GetName() : item->DisplayText();
+    return index.column() == 0 ? item->GetName() + item->GetNameSuffix() : item->DisplayText();
 }
 
 QVariant PropertyGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -67,6 +67,12 @@ bool IPropertyItem::IsEnabled()
     return (!m_owner || m_owner->IsItemEnabled(this)) && m_enabled && m_visible;
 }
 
+void IPropertyItem::SetNameSuffix(const QString& suffix)
+{
+    m_nameSuffix = suffix;
+    ItemChanged();
+}
+
 void IPropertyItem::ItemChanged()
 {
     if (m_owner)

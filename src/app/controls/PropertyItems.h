@@ -72,6 +72,10 @@ public:
     // Begins editing over the cell; true when the click was taken.
     virtual bool StartEdit(const QRect& cell) { return false; }
     QString GetName() const { return m_name; }
+    // A second text the grid shows after the name (a unit in brackets); finding
+    // a property by its name ignores it. Setting it redraws the row.
+    QString GetNameSuffix() const { return m_nameSuffix; }
+    void SetNameSuffix(const QString& suffix);
     // The owner allows it (or there is none) and the property is enabled and visible.
     bool IsEnabled();
     void SetEnabled(int enabled) { m_enabled = enabled; }
@@ -90,6 +94,7 @@ protected:
 
     IPropertyGridCtrl* m_owner;
     QString m_name;
+    QString m_nameSuffix;
     int m_enabled = 1;
     int m_visible = 1;
 };

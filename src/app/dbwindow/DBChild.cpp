@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/RibbonLayout.h"
+#include "app/controls/InfoWindow.h"
 #include "app/dbwindow/DbCommandHost.h"
 #include "app/dbwindow/LBDataList.h"
 #include "app/dbwindow/LBDataListView.h"
@@ -13,6 +14,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "online/widgets/OnlineWnd.h"
 #include "pages/GraphPane.h"
+#include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
@@ -161,6 +163,28 @@ void CDBChild::ShowSelectedCellInDataList()
 {
     if (m_sync)
         m_sync->ShowSelectedCellInDataList();
+}
+
+void CDBChild::ApplyChangedSettings(bool alarmEvalChanged)
+{
+    if (!m_tree)
+        return;
+    I_DB_TreeItem* root = m_tree->GetRoot();
+    if (!root || root->GetItemClass() != kItemClassBranch)
+        return;
+    auto* branch = static_cast<CBranch*>(root);
+    if (alarmEvalChanged) {
+        CInfoWindow popup(g_strCommon.Evaluation, QStringLiteral("0%"), true);
+        popup.show();
+        branch->ReevaluateAlarms(0.0, 100.0, &popup);
+        branch->RecalcSeverity();
+        m_tree->RefreshTabAlarmIcons();
+        m_tree->viewport()->update();
+    }
+    // The graph pages reload their graphs with the pane's own part; the
+    // branches' states follow their cells'.
+    branch->RecalcSeverity();
+    m_tree->viewport()->update();
 }
 
 bool CDBChild::OnCommand(int id)

@@ -53,6 +53,9 @@ public:
     void RefreshOnlineData() override;
     void RebuildViews() override;
     void ShowSelectedCellInDataList() override;
+    // After the settings dialog's OK: with a changed alarm evaluation every
+    // cell's alarms again (with a progress popup), then the tree's states.
+    void ApplyChangedSettings(bool alarmEvalChanged) override;
     bool OnCommand(int id) override;
 
     // A graph window's record time changed: the list row of that time
