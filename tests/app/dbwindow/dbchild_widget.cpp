@@ -297,3 +297,35 @@ TEST_F(SampleWindow, ArrowKeysMoveOnlyABoundListAndMoveItsGraph)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SampleWindow, ChangedSettingsEvaluateTheAlarmsAgainOnlyWhenTheEvaluationChanged)
+{
+    CDBChild window(db.get());
+    window.show();
+    auto* cell = FindItem(db->TreeRoot.Get(), {"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    I_DB_TreeItem* plant = FindItem(db->TreeRoot.Get(), {"North Plant"});
+    ASSERT_TRUE(cell && plant);
+    const int cellState = cell->GetSeverityId();
+    const int plantState = plant->GetSeverityId();
+    // The sample's defect gives the cell an alarm.
+    ASSERT_GT(cellState, 0);
+
+    // Without a change of evaluation the branches follow their cells again,
+    // and the cells keep their states.
+    plant->SetSeverityId(-1);
+    window.ApplyChangedSettings(false);
+    EXPECT_EQ(plant->GetSeverityId(), plantState);
+    cell->SetSeverityId(-1);
+    window.ApplyChangedSettings(false);
+    EXPECT_EQ(cell->GetSeverityId(), -1);
+
+    // With one, every cell's alarms are evaluated again first.
+    window.ApplyChangedSettings(true);
+    EXPECT_EQ(cell->GetSeverityId(), cellState);
+    EXPECT_EQ(plant->GetSeverityId(), plantState);
+    EXPECT_EQ(plant->GetSeverityId(), plantState);
+}
+
+} // namespace
