@@ -28,7 +28,7 @@ constexpr int kIntervalAllValue = -7;
 constexpr int kIntervalCountType = 5;
 
 // A drop-down row of a table-driven page, or a group header (no field).
-struct ComboSpec
+struct ComboRow
 {
     QString caption;
     int cUserGlobalSettings::*field = nullptr;
@@ -36,9 +36,9 @@ struct ComboSpec
 };
 
 void FillCombos(ISettingsGrid& grid, IPropertyGridCtrl* ctrl, const cUserGlobalSettings& s,
-                const std::vector<ComboSpec>& rows)
+                const std::vector<ComboRow>& rows)
 {
-    for (const ComboSpec& row : rows) {
+    for (const ComboRow& row : rows) {
         if (!row.field)
             grid.AddProperty(new CSeparatorProperty(ctrl, row.caption));
         else
@@ -46,9 +46,9 @@ void FillCombos(ISettingsGrid& grid, IPropertyGridCtrl* ctrl, const cUserGlobalS
     }
 }
 
-void ApplyCombos(const ISettingsGrid& grid, cUserGlobalSettings& s, const std::vector<ComboSpec>& rows)
+void ApplyCombos(const ISettingsGrid& grid, cUserGlobalSettings& s, const std::vector<ComboRow>& rows)
 {
-    for (const ComboSpec& row : rows) {
+    for (const ComboRow& row : rows) {
         if (!row.field)
             continue;
         if (const auto* combo = dynamic_cast<CComboTextDataProperty*>(grid.FindProperty(row.caption)))
@@ -278,7 +278,7 @@ void CSettingsAllGrphDlg::UpdateUnitSuffixes()
 
 namespace {
 
-std::vector<ComboSpec> StaticRows()
+std::vector<ComboRow> StaticRows()
 {
     const QString ab = g_strChannelSensors.Channel_2D_A + QStringLiteral(" ") + g_strChannelSensors.Channel_2D_B;
     return {
@@ -308,7 +308,7 @@ SettingsEntries SpectrumViews()
             {g_strGraphViewType.Waterfall, 4}};
 }
 
-std::vector<ComboSpec> DynamicRows()
+std::vector<ComboRow> DynamicRows()
 {
     return {
         {g_strGlobalSettings.ViewType, nullptr, {}},
