@@ -2,18 +2,24 @@
 
 #include "app/WQTApp.h"
 #include "app/controls/PropertyGrid.h"
+#include "app/settingsdlg/SettingsDeveloperTools.h"
 
 #include "graph/ColorScheme.h"
+#include "common/DataPaths.h"
 #include "graph/DrawPrimitives.h"
+#include "settings/LanguageFileTools.h"
 #include "settings/StrCommon.h"
 #include "settings/StrGlobalSettings.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,6 +148,8 @@ GlobalSettingsDlg::GlobalSettingsDlg(QWidget* parent, cUserGlobalSettings& setti
     connect(m_ok, &QPushButton::clicked, this, &GlobalSettingsDlg::accept);
     connect(m_cancel, &QPushButton::clicked, this, &GlobalSettingsDlg::reject);
     auto* buttons = new QHBoxLayout;
+    if (LanguageDeveloperToolsBuilt())
+        AddDeveloperButtons(buttons);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -163,6 +171,26 @@ GlobalSettingsDlg::~GlobalSettingsDlg()
 CSettingsPageWnd* GlobalSettingsDlg::GetPageWnd(int index) const
 {
     return index >= 0 && index < CSettingsPageSet::kPageCount ? m_pageWnds[size_t(index)] : nullptr;
+}
+
+void GlobalSettingsDlg::AddDeveloperButtons(QHBoxLayout* row)
+{
+    const std::pair<const char*, std::function<void()>> tools[] = {
+        {"#Gen. eng", [] { GenerateEnglishLanguageFile(GetStrManager()); }},
+        {"#Open ini",
+         [] {
+             if (QFileInfo(GetCfgIniPath()).isFile())
+                 QDesktopServices::openUrl(QUrl::fromLocalFile(GetCfgIniPath()));
+         }},
+        {"#Update lng", [] { UpdateCurrentLanguageFile(GetStrManager()); }},
+        {"#Comp. lng", [] { CompareDeveloperLanguageFiles(); }},
+        {"#CleanLng", [] { CleanCurrentLanguageFile(); }},
+    };
+    for (const auto& [text, run] : tools) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        connect(button, &QPushButton::clicked, this, run);
+        row->addWidget(button);
+    }
 }
 
 void GlobalSettingsDlg::accept()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CPropertyGridCtrl;
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -41,7 +42,8 @@ private:
 // CSettingsPageSet, OK and Cancel. Questions go to the prompts given, or to
 // message boxes owned by the dialog. A confirmed language change saves the
 // settings, asks the program to start again and closes the dialog, since the
-// main frame closes behind it.
+// main frame closes behind it. A build with the language developer tools also
+// shows their five buttons beside OK and Cancel.
 class GlobalSettingsDlg : public QDialog
 {
     Q_OBJECT
@@ -61,6 +63,9 @@ public:
 
 private:
     class Prompts;
+
+    // The language-file tools, only in a build with the developer tools.
+    void AddDeveloperButtons(QHBoxLayout* row);
 
     std::unique_ptr<Prompts> m_prompts;
     std::unique_ptr<CSettingsPageSet> m_pages;

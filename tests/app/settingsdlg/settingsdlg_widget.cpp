@@ -65,6 +65,9 @@ TEST_F(SettingsDialog, SwitchesAllEightPagesAndEndsWithOkOrCancel)
         EXPECT_EQ(dialog.windowTitle(), g_strGlobalSettings.GlobalSettings);
         EXPECT_EQ(dialog.GetOkButton()->text(), g_strCommon.OK);
         EXPECT_EQ(dialog.GetCancelButton()->text(), g_strCommon.Cancel);
+        // The language-file tools have no buttons in this build.
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            EXPECT_FALSE(button->text().startsWith('#')) << button->text().toStdString();
         QTabWidget* tabs = dialog.GetTabs();
         ASSERT_EQ(tabs->count(), 8);
         EXPECT_EQ(tabs->currentIndex(), 0);
