@@ -56,7 +56,7 @@ int DefinitionAverages(const k6200::MeasItem& definition)
 // the record id.
 template <class Store>
 int RunRecords(const Rule& rule, const char* storeWord, k6200::DataBuffer* buffer, CDataCell* cell,
-               std::vector<QString>* messages, I_InfoWnd* progress, double start, double end, bool skipSpeedZero,
+               QStringList* messages, I_InfoWnd* progress, double start, double end, bool skipSpeedZero,
                Store store)
 {
     const Report report(rule, cell, messages);
@@ -132,7 +132,7 @@ float ToStoredFloat(double value)
 }
 
 int CopyTimeRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent)
+                    QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent)
 {
     auto* time = dynamic_cast<k6200::DataBufferTime*>(buffer);
     Conversion c;
@@ -156,7 +156,7 @@ int CopyTimeRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDat
 }
 
 int CopyKrylRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent)
+                    QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent)
 {
     auto* kryl = dynamic_cast<k6200::DataBufferKryl*>(buffer);
     Conversion c;
@@ -185,7 +185,7 @@ int CopyKrylRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDat
 }
 
 int CopySpectrumRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                        uint8_t instrumentType, std::vector<QString>* messages, I_InfoWnd* progress,
+                        uint8_t instrumentType, QStringList* messages, I_InfoWnd* progress,
                         double startPercent, double endPercent)
 {
     auto* spectrum = dynamic_cast<k6200::DataBufferSpec*>(buffer);
@@ -221,7 +221,7 @@ int CopySpectrumRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, 
 }
 
 int CopyOrbitRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent)
+                     QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent)
 {
     auto* orbit = dynamic_cast<k6200::DataBufferOrbit*>(buffer);
     Conversion c;
@@ -253,7 +253,7 @@ int CopyOrbitRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDa
 }
 
 int CopyOrderRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent)
+                     QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent)
 {
     auto* orders = dynamic_cast<k6200::DataBufferOrda*>(buffer);
     Conversion c;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
 class CDataCell;
 class I_InfoWnd;
@@ -32,16 +32,16 @@ class MeasItem;
 // CopyOrbitRecords: type 3 into orbit cells.
 // CopyOrderRecords: type 9 into order-analysis cells; records of speed 0 skipped.
 int CopyTimeRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent);
+                    QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent);
 int CopyKrylRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent);
+                    QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent);
 int CopySpectrumRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                        uint8_t instrumentType, std::vector<QString>* messages, I_InfoWnd* progress,
+                        uint8_t instrumentType, QStringList* messages, I_InfoWnd* progress,
                         double startPercent, double endPercent);
 int CopyOrbitRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent);
+                     QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent);
 int CopyOrderRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages, I_InfoWnd* progress, double startPercent, double endPercent);
+                     QStringList* messages, I_InfoWnd* progress, double startPercent, double endPercent);
 
 // A double as a stored float: NaN and magnitudes below the smallest normal float
 // give 0; magnitudes above the largest float give it with the input's sign (so

@@ -25,7 +25,7 @@ void Report::AddNullCell() const
 }
 
 bool RunChecks(const Rule& rule, const k6200::MeasItem* definition, const k6200::DataBuffer* buffer, CDataCell* cell,
-               std::vector<QString>* list, Conversion& conversion)
+               QStringList* list, Conversion& conversion)
 {
     const Report report(rule, cell, list);
     if (!definition)

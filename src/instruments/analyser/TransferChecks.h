@@ -3,9 +3,9 @@
 #include "common/Units.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
 class CDataCell;
 
@@ -38,7 +38,7 @@ struct Rule
 class Report
 {
 public:
-    Report(const Rule& rule, CDataCell* cell, std::vector<QString>* list) : m_rule(rule), m_cell(cell), m_list(list)
+    Report(const Rule& rule, CDataCell* cell, QStringList* list) : m_rule(rule), m_cell(cell), m_list(list)
     {
     }
     // prefix + "data cell <id> - <path> " + rest.
@@ -49,7 +49,7 @@ public:
 private:
     const Rule& m_rule;
     CDataCell* m_cell;
-    std::vector<QString>* m_list;
+    QStringList* m_list;
 };
 
 // The result of the checks: how values convert from the definition's unit into
@@ -64,7 +64,7 @@ struct Conversion
 
 // Checks 1 to 5 in their order; false (with its message) at the first that fails.
 bool RunChecks(const Rule& rule, const k6200::MeasItem* definition, const k6200::DataBuffer* buffer, CDataCell* cell,
-               std::vector<QString>* list, Conversion& conversion);
+               QStringList* list, Conversion& conversion);
 
 // 0 and the no-value marker become the no-value marker (a record without a speed).
 double StoredSpeed(double speedHz);

@@ -124,7 +124,7 @@ bool DetectorsAgree(const k6200::MeasParams& params, CDataCell* cell, const Repo
 } // namespace
 
 int CopyStaticValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages)
+                     QStringList* messages)
 {
     Conversion c;
     if (!transfer::RunChecks(kStatic, definition, buffer, cell, messages, c))
@@ -145,7 +145,7 @@ int CopyStaticValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDa
 }
 
 int CopySpeedValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages)
+                    QStringList* messages)
 {
     Conversion c;
     if (!transfer::RunChecks(kSpeed, definition, buffer, cell, messages, c))
@@ -168,7 +168,7 @@ int CopySpeedValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDat
 }
 
 int CopyCentreLineValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                         uint8_t instrumentType, std::vector<QString>* messages)
+                         uint8_t instrumentType, QStringList* messages)
 {
     auto* gaps = dynamic_cast<k6200::DataBufferGaps*>(buffer);
     Conversion c;
@@ -190,7 +190,7 @@ int CopyCentreLineValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer,
 }
 
 int CopyApsValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                  std::vector<QString>* messages)
+                  QStringList* messages)
 {
     auto* aps = dynamic_cast<k6200::DataBufferAps*>(buffer);
     Conversion c;
@@ -220,7 +220,7 @@ int CopyApsValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataC
 }
 
 int CopyPhaseShiftValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                         uint8_t instrumentType, std::vector<QString>* messages)
+                         uint8_t instrumentType, QStringList* messages)
 {
     auto* shift = dynamic_cast<k6200::DataBufferPhaseShift*>(buffer);
     Conversion c;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
 class CDataCell;
 
@@ -31,12 +31,12 @@ class MeasItem;
 // CopyPhaseShiftValues: type 24, a phase-shift cell; nothing converted, the
 //   coherence becomes value 3.
 int CopyStaticValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                     std::vector<QString>* messages);
+                     QStringList* messages);
 int CopySpeedValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                    std::vector<QString>* messages);
+                    QStringList* messages);
 int CopyCentreLineValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                         uint8_t instrumentType, std::vector<QString>* messages);
+                         uint8_t instrumentType, QStringList* messages);
 int CopyApsValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
-                  std::vector<QString>* messages);
+                  QStringList* messages);
 int CopyPhaseShiftValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
-                         uint8_t instrumentType, std::vector<QString>* messages);
+                         uint8_t instrumentType, QStringList* messages);

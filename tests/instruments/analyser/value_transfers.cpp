@@ -25,19 +25,19 @@ const UnitDesc kMmPerS{UR_MeterPerSec, UP_Milli};
 const UnitDesc kInPerS{UR_InchPerSec, UP_None};
 const UnitDesc kHz{UR_Hz, UP_None};
 
-using Transfer = std::function<int(k6200::MeasItem*, k6200::DataBuffer*, CDataCell*, std::vector<QString>*)>;
+using Transfer = std::function<int(k6200::MeasItem*, k6200::DataBuffer*, CDataCell*, QStringList*)>;
 
 template <class Fn>
 Transfer Static(Fn fn)
 {
-    return [fn](k6200::MeasItem* d, k6200::DataBuffer* b, CDataCell* c, std::vector<QString>* m) {
+    return [fn](k6200::MeasItem* d, k6200::DataBuffer* b, CDataCell* c, QStringList* m) {
         return fn(d, b, c, 2, m);
     };
 }
 template <class Fn>
 Transfer Records(Fn fn)
 {
-    return [fn](k6200::MeasItem* d, k6200::DataBuffer* b, CDataCell* c, std::vector<QString>* m) {
+    return [fn](k6200::MeasItem* d, k6200::DataBuffer* b, CDataCell* c, QStringList* m) {
         return fn(d, b, c, 2, m, nullptr, 0.0, 100.0);
     };
 }
@@ -133,12 +133,12 @@ TEST_F(Transfers, RefusalsReportTheirMessageAndStoreNothing)
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            std::vector<QString> messages;
+            QStringList messages;
             EXPECT_EQ(k.run(c.definition, c.withBuffer ? buffer.get() : nullptr, c.cell, &messages), 0);
             if (c.message.isEmpty()) {
                 EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
             } else {
-                ASSERT_EQ(messages.size(), 1u);
+                ASSERT_EQ(messages.size(), 1);
                 EXPECT_EQ(messages[0], c.message);
             }
             // A transfer given no list reports nothing and still refuses.
@@ -191,7 +191,7 @@ TEST_F(Transfers, StaticTransfersConvertSkipAndAddNothingTheSecondTime)
         auto definition = Definition(c.item, c.type, c.from);
         auto buffer = Opened(*definition);
         CDataCell* cell = Cell(c.kind, c.to);
-        std::vector<QString> messages;
+        QStringList messages;
         EXPECT_EQ(c.run(definition.get(), buffer.get(), cell, &messages), 1);
         EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
         const QJsonArray stored = Stored("stat", cell);
@@ -236,9 +236,9 @@ TEST_F(Transfers, StaticTransferChecksDetectorsAndNeedsASavedCell)
             cell = unsaved.get();
         }
         cell->SetDetectType(c.detector);
-        std::vector<QString> messages;
+        QStringList messages;
         EXPECT_EQ(CopyStaticValues(definition.get(), buffer.get(), cell, 2, &messages), 0);
-        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0], CellText("Copy Static : ", cell, c.rest));
     }
 }
@@ -295,7 +295,7 @@ TEST_F(Transfers, RecordTransfersPackTheCellsUnit)
         });
         auto buffer = Opened(*definition);
         CDataCell* cell = Cell(c.kind, c.to);
-        std::vector<QString> messages;
+        QStringList messages;
         EXPECT_EQ(c.run(definition.get(), buffer.get(), cell, &messages), 1);
         EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
         const QJsonArray stored = Stored("dyn", cell);
@@ -363,7 +363,7 @@ TEST_F(Transfers, ProgressAndCommitsOfALongRun)
         if (c.outerScope)
             outer = std::make_unique<CDbTransaction>(db.get());
         db->commits = 0;
-        std::vector<QString> messages;
+        QStringList messages;
         EXPECT_EQ(CopyTimeRecords(definition.get(), buffer.get(), cell, 2, &messages, &info, 0.0, 50.0), 1);
         EXPECT_EQ(db->commits, c.commitsDuringRun);
         outer.reset();
