@@ -9,6 +9,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 class CDataCell;
 class CBranch;
@@ -28,8 +29,14 @@ public:
     bool GetProjectFolder(QString& path) override;
     bool GetKindFolder(QString& path) override;
 
-    // Measured values and records of the route into the plant database.
+    // Measured values and records of the route into the plant database
+    // (ZR8RouteStore.cpp); the warnings in GetStoreMessages.
     bool StoreToDatabase(I_InfoWnd* progress, double startPercent, double endPercent);
+    // Pre-order list of item's subtree: every node that is not a measurement
+    // (level 3), measurements only with withMeasurements.
+    static void CollectItems(CZR8RouteItem* item, std::vector<CZR8RouteItem*>& items, bool withMeasurements);
+    // The notices files of the route folder into tree notes of the branches.
+    void StoreNotices();
     bool StoreToTree(I_InfoWnd* progress, double startPercent, double endPercent) override;
     bool GetProblems(QStringList& texts) const override;
     bool GetBuildMessages(QStringList& texts) const override;

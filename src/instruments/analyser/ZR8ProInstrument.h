@@ -12,8 +12,10 @@
 #include <memory>
 #include <vector>
 
+class CDataCell;
 class CZR8InstrumentRoute;
 class CZR8RouteItem;
+class I_InfoWnd;
 
 namespace k6200 {
 class Stream;
@@ -107,6 +109,28 @@ public:
 
     // Writes the route's folder (script, Ref, marker) at folder.
     bool WriteRouteFolder(CZR8InstrumentRoute* route, const QString& folder);
+
+    // The stores of one measured item into its data cell, one per measurement
+    // kind (ZR8ItemStores.cpp); true at once when the item has nothing measured.
+    // Warnings go to messages (may be null); progress may be null.
+    bool StoreStatic(CZR8RouteItem* item, CDataCell* cell, QStringList* messages);
+    bool StoreSpeed(CZR8RouteItem* item, CDataCell* cell, QStringList* messages);
+    bool StoreCenterLine(CZR8RouteItem* item, CDataCell* cell, QStringList* messages);
+    bool StoreAmplitudePhase(CZR8RouteItem* item, CDataCell* cell, QStringList* messages);
+    bool StorePhaseShift(CZR8RouteItem* item, CDataCell* cell, QStringList* messages);
+    bool StoreKryl(CZR8RouteItem* item, CDataCell* cell, QStringList* messages, I_InfoWnd* progress, double start,
+                   double end);
+    bool StoreTime(CZR8RouteItem* item, CDataCell* cell, QStringList* messages, I_InfoWnd* progress, double start,
+                   double end);
+    bool StoreSpectrum(CZR8RouteItem* item, CDataCell* cell, QStringList* messages, I_InfoWnd* progress,
+                       double start, double end);
+    // Also fills the pair placements of a two-channel point that has none.
+    bool StoreOrbit(CZR8RouteItem* item, CDataCell* cell, QStringList* messages, I_InfoWnd* progress, double start,
+                    double end);
+    bool StoreOrderAnalysis(CZR8RouteItem* item, CDataCell* cell, QStringList* messages, I_InfoWnd* progress,
+                            double start, double end);
+    // The item's record folders (measurement type 25) not yet stored in the cell.
+    bool StoreRecords(CZR8RouteItem* item, CDataCell* cell, QStringList* messages = nullptr);
 
     const QString& GetDiscRoot() const { return m_root; }
     // The disc root as a package import sets it; the flag follows IsConnected.
