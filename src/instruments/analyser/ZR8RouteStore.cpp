@@ -14,6 +14,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "platform/InfoWnd.h"
 
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -39,17 +40,31 @@ CBranch* FindBranchById(I_DB_TreeItem* item, int id)
     return nullptr;
 }
 
-// Resets the cell's evaluation, evaluates its stored data again and updates the
-// severity of the branches above it; ends at end on the progress.
+// Evaluates the cell's stored data again (the evaluation starts from no alarm)
+// and updates the severity of the branches above it; ends at end on the progress.
 void ReevaluateCellAlarms(CDataCell* cell, I_InfoWnd* progress, double start, double end)
 {
-    cell->ClearAlarmStates(nullptr, start, start);
     cell->EvaluateAlarms(progress, start, end);
     for (auto* branch = dynamic_cast<CBranch*>(cell->Parent); branch;
          branch = dynamic_cast<CBranch*>(branch->Parent))
         branch->RecalcSeverity();
     if (progress)
         progress->SetProgress(end);
+}
+
+// The data cells of the tree by id, the first in depth-first order for an id
+// that occurs twice: one walk instead of one per route item.
+void MapCells(I_DB_TreeItem* item, std::unordered_map<int, CDataCell*>& cells)
+{
+    if (!item)
+        return;
+    for (I_DB_TreeItem* child : item->GetChildren()) {
+        const int itemClass = child->GetItemClass();
+        if (itemClass == kItemClassCell)
+            cells.emplace(child->ID, static_cast<CDataCell*>(child));
+        else if (itemClass == kItemClassBranch)
+            MapCells(child, cells);
+    }
 }
 
 bool IsStaticType(uint32_t type)
@@ -181,6 +196,8 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
     const bool skipEqualTimes = db->StoreFlag;
     db->StoreFlag = true;
     CZR8ProInstrument* instrument = GetZR8Instrument();
+    std::unordered_map<int, CDataCell*> cellsById;
+    MapCells(db->TreeRoot.Get(), cellsById);
     QStringList messages;
     std::vector<CDataCell*> cells;
     double a = startPercent;
@@ -194,8 +211,8 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
             a += step;
             continue;
         }
-        CDataCell* cell =
-            db->TreeRoot ? FindDataCellById(db->TreeRoot.Get(), definition.GetTreeItemId()) : nullptr;
+        const auto found = cellsById.find(definition.GetTreeItemId());
+        CDataCell* cell = found == cellsById.end() ? nullptr : found->second;
         if (!cell) {
             messages.append(QStringLiteral("Store route warning - data cell %1 - %2 not found)")
                                 .arg(definition.GetTreeItemId())
