@@ -1,5 +1,6 @@
 #include "app/WQTApp.h"
 #include "app/dbwindow/DBChild.h"
+#include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "online/K2316Unit.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     RegisterDbWindow();
     RegisterOnlineUnits();
+    RegisterZR8RouteTreeWindow();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

@@ -65,10 +65,10 @@ bool CZR8InstrumentTreeProject<Base>::CreateContentWindow(QObject* parent)
         ReadScript();
     if (m_root && view) {
         if (m_root->IsVisible())
-            view->AddItem(m_root.get(), false);
+            view->ShowItem(m_root.get(), false);
         m_root->SetExpanded(true);
         for (CZR8RouteItem* child : m_root->Children())
-            view->AddItemTree(child);
+            view->ShowItemTree(child);
     }
     return true;
 }

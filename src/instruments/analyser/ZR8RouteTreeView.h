@@ -15,9 +15,9 @@ class IZR8RouteTreeView
 public:
     virtual ~IZR8RouteTreeView() = default;
     // Shows the item's row (keepExpanded: its shown children stay).
-    virtual void AddItem(I_TreeItem* item, bool keepExpanded) = 0;
+    virtual void ShowItem(I_TreeItem* item, bool keepExpanded) = 0;
     // Shows the item and, where expanded, its subtree.
-    virtual void AddItemTree(I_TreeItem* item) = 0;
+    virtual void ShowItemTree(I_TreeItem* item) = 0;
 };
 
 // Creates the window for project as a child of parent and gives its view.

@@ -193,8 +193,8 @@ TEST_F(FolderReaders, ScriptBecomesTheItemTree)
 class RecordingView : public IZR8RouteTreeView
 {
 public:
-    void AddItem(I_TreeItem* item, bool) override { rows << QStringLiteral("item ") + item->GetName(); }
-    void AddItemTree(I_TreeItem* item) override { rows << QStringLiteral("tree ") + item->GetName(); }
+    void ShowItem(I_TreeItem* item, bool) override { rows << QStringLiteral("item ") + item->GetName(); }
+    void ShowItemTree(I_TreeItem* item) override { rows << QStringLiteral("tree ") + item->GetName(); }
     QStringList rows;
 };
 
