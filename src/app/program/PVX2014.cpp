@@ -1,9 +1,30 @@
 #include "app/WQTApp.h"
+#include "app/DbWindow.h"
+#include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
+#include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "online/K2316Unit.h"
+#include "tree/DBTree.h"
 
 #include <QApplication>
+
+namespace {
+
+// After a route was stored: the plant tree of the window showing its database.
+void RepaintStoredTree(I_Db* db)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* frame = qobject_cast<CMainFrame*>(top);
+        IDbWindow* window = frame ? frame->FindDbChild(db) : nullptr;
+        if (!window)
+            continue;
+        for (CDBTree* tree : window->findChildren<CDBTree*>())
+            tree->viewport()->update();
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,6 +35,7 @@ int main(int argc, char** argv)
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();
+    SetDbTreeRepaintHook(RepaintStoredTree);
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }
