@@ -576,6 +576,14 @@ void CMainFrame::StartAutoRefreshTimer(bool flag)
     m_refreshTimer->start(GetUserSettings().UsableAutoRefreshSeconds() * 1000);
 }
 
+bool CMainFrame::StopAutoRefreshTimer()
+{
+    if (!IsAutoRefreshRunning())
+        return false;
+    m_refreshTimer->stop();
+    return true;
+}
+
 bool CMainFrame::IsAutoRefreshRunning() const
 {
     return m_refreshTimer && m_refreshTimer->isActive();

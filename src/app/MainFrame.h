@@ -87,6 +87,8 @@ public:
     bool OnRibbonCategoryChanging(int tab);
 
     void StartAutoRefreshTimer(bool flag);
+    // Stops the refresh timer; true when it was running.
+    bool StopAutoRefreshTimer();
     bool IsAutoRefreshRunning() const;
 
     // Runs a ribbon or shortcut command.

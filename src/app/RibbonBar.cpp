@@ -393,6 +393,21 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<std::pair<i
         made[i]->setText(items[i].second);
 }
 
+void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<std::tuple<int, QString, int>>& items)
+{
+    std::vector<RibbonSubItem> subs;
+    for (const auto& [id, text, image] : items) {
+        RibbonSubItem s;
+        s.id = id;
+        s.smallImage = image;
+        subs.push_back(s);
+    }
+    SetSubItems(role, subs);
+    std::vector<QAction*>& made = m_dynamic[role];
+    for (size_t i = 0; i < made.size() && i < items.size(); ++i)
+        made[i]->setText(std::get<1>(items[i]));
+}
+
 void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubItem>& items)
 {
     QMenu* menu = nullptr;

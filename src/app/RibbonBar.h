@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 class QAction;
@@ -51,6 +52,8 @@ public:
     void SetSubItems(RibbonRole role, const std::vector<std::pair<int, QString>>& items, int smallImage = -1);
     // Sub-items with their own images.
     void SetSubItems(RibbonRole role, const std::vector<RibbonSubItem>& items);
+    // Run-time sub-items {id, text, small image} (texts that are no language texts).
+    void SetSubItems(RibbonRole role, const std::vector<std::tuple<int, QString, int>>& items);
     int GetSubItemCount(RibbonRole role) const;
     std::vector<int> GetSubItemIds(RibbonRole role) const;
 

@@ -1,5 +1,7 @@
 #include "graph/IGraphWnd.h"
 
+#include "common/Units.h"
+
 IGraphWnd::~IGraphWnd() = default;
 
 void IGraphWnd::OnCanvasMouseDown(unsigned, int, int) {}
@@ -39,5 +41,15 @@ void IGraphWnd::GoToRecordTime(double) {}
 void IGraphWnd::GetRibbonList(std::vector<GraphRibbonEntry>&) {}
 void IGraphWnd::ApplyRibbonEntry(int) {}
 bool IGraphWnd::GetStaticDisplayUnit(UnitDesc&) { return false; }
+bool IGraphWnd::ContainsCell(const CDataCell*) const { return false; }
+bool IGraphWnd::GetAlarmLevel(int& level) const
+{
+    level = -1;
+    return false;
+}
+void IGraphWnd::ReloadGraph(bool) {}
+UnitDesc IGraphWnd::GetDisplayUnit() const { return EmptyUnitDesc(); }
+void IGraphWnd::GetGraphTypeList(std::vector<GraphRibbonEntry>&) {}
+void IGraphWnd::GetCursorTypeList(std::vector<GraphRibbonEntry>&) {}
 
 int IGraphWnd::GetGraphWndKind() { return kGraphWndOther; }

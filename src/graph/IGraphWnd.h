@@ -107,6 +107,19 @@ public:
     // Trend windows: the unit their values are shown in; false for others.
     virtual bool GetStaticDisplayUnit(UnitDesc& unit);
 
+    // What the plant tree and the cell dialog ask of a window on a page:
+    // whether it shows the cell, its worst severity id (-1 none), a reload
+    // (fullRescale: the scales are computed again), the unit its cell's
+    // values are shown in ("no unit" when it has none), and the entries of
+    // the ribbon's "Graph Type" drop-down ({text, command id, image}) and of
+    // the cursor "Type" drop-down ({cursor type 0 to 9 in value, text}).
+    virtual bool ContainsCell(const CDataCell* cell) const;
+    virtual bool GetAlarmLevel(int& level) const;
+    virtual void ReloadGraph(bool fullRescale);
+    virtual UnitDesc GetDisplayUnit() const;
+    virtual void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries);
+    virtual void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries);
+
 protected:
     IGraphWnd() = default;
 };

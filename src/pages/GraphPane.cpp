@@ -1,9 +1,9 @@
 #include "pages/GraphPane.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QStackedWidget>
-#include <QTabBar>
+#include "pages/GraphTabCtrl.h"
+#include "pages/PageGraphWnd.h"
+#include "pages/Tab.h"
+
 #include <QVBoxLayout>
 
 CGraphPane::CGraphPane(I_Db* db, QWidget* parent) : QWidget(parent), m_db(db)
@@ -11,73 +11,57 @@ CGraphPane::CGraphPane(I_Db* db, QWidget* parent) : QWidget(parent), m_db(db)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_tabs = new QTabBar(this);
-    m_tabs->setShape(QTabBar::RoundedSouth);
-    m_tabs->addTab(QStringLiteral("+"));
-    m_pages = new QStackedWidget(this);
-    auto* empty = new QWidget(m_pages);
-    empty->setAutoFillBackground(true);
-    QPalette p = empty->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    empty->setPalette(p);
-    m_pages->addWidget(empty);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
+    m_tabs = new CGraphTabCtrl(db, this);
+    layout->addWidget(m_tabs, 1);
 }
 
 int CGraphPane::GetTabCount() const
 {
-    return m_tabs->count();
+    return m_tabs->GetTabCount();
 }
 
 int CGraphPane::GetActiveTab() const
 {
-    return m_tabs->currentIndex();
+    return m_tabs->GetActiveTabIndex();
 }
 
 void CGraphPane::ActivateTab(int index)
 {
-    if (index >= 0 && index < m_tabs->count())
-        m_tabs->setCurrentIndex(index);
+    m_tabs->ActivateTab(index);
 }
 
 IGraphWnd* CGraphPane::GetActiveGraph() const
 {
-    return nullptr;
+    CTab* page = m_tabs->GetActivePage();
+    return page ? page->GetActiveGraphWnd() : nullptr;
 }
 
 bool CGraphPane::FocusNextGraphWindow()
 {
-    return false;
+    CTab* page = m_tabs->GetActivePage();
+    if (!page || page->GetWindows().empty())
+        return false;
+    page->FocusNextWindow();
+    return true;
 }
 
-bool CGraphPane::GetTabAlarmColor(int, int& colour) const
+bool CGraphPane::GetTabAlarmColor(int index, int& colour) const
 {
-    // The strip holds only the "+" tab, which is no graph page.
-    colour = 0x1000000;
-    return false;
+    colour = CTab::kNoAlarmColor;
+    CTab* page = m_tabs->GetPage(index);
+    if (!page || !page->IsGraphPage())
+        return false;
+    page->GetAlarmColor(&colour);
+    return true;
 }
 
 void CGraphPane::SetTabAlarmIcon(int index, int colour)
 {
-    if (index < 0 || index >= m_tabs->count())
-        return;
-    if (colour > 0xFFFFFF || colour < 0) {
-        m_tabs->setTabIcon(index, QIcon());
-        return;
-    }
-    QPixmap disc(12, 12);
-    disc.fill(Qt::transparent);
-    QPainter painter(&disc);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::black);
-    painter.setBrush(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    painter.drawEllipse(QRectF(0.5, 0.5, 11.0, 11.0));
-    painter.end();
-    m_tabs->setTabIcon(index, QIcon(disc));
+    m_tabs->SetTabAlarmIcon(index, colour);
 }
 
 bool CGraphPane::RefreshOnlineGraphs()
 {
+    // The placeholder windows take in no data of their own.
     return false;
 }

@@ -2,14 +2,12 @@
 
 #include <QWidget>
 
+class CGraphTabCtrl;
 class I_Db;
 class IGraphWnd;
-class QTabBar;
-class QStackedWidget;
 
-// The graph pane of a database window: the tab strip of graph pages over the
-// page area. This is its first form: the strip holds the "+" tab that creates
-// pages; pages, graphs and reports come with the pane's own part.
+// The graph pane of a database window: the tab strip of graph pages with the
+// page area above it (CGraphTabCtrl).
 class CGraphPane : public QWidget
 {
     Q_OBJECT
@@ -17,6 +15,7 @@ public:
     explicit CGraphPane(I_Db* db, QWidget* parent = nullptr);
 
     I_Db* GetDb() const { return m_db; }
+    CGraphTabCtrl* GetTabCtrl() const { return m_tabs; }
     int GetTabCount() const;
     // Index of the active tab, -1 none.
     int GetActiveTab() const;
@@ -39,6 +38,5 @@ public:
 
 private:
     I_Db* m_db = nullptr;
-    QTabBar* m_tabs = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    CGraphTabCtrl* m_tabs = nullptr;
 };

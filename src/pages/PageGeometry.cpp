@@ -276,51 +276,51 @@ QRect NaturalPictureRect(QSize picture, const QRect& page, int sheets, int tabTy
     return QRect(topLeft, QSize(std::max(right - topLeft.x(), 0), std::max(bottom - topLeft.y(), 0)));
 }
 
-GraphWndKind GraphWndKindForCell(int kindId)
+PageGraphKind PageGraphKindForCell(int kindId)
 {
     switch (kindId) {
     case 0:
-        return GraphWndKind::Empty;
+        return PageGraphKind::Empty;
     case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 20:
-        return GraphWndKind::Static;
+        return PageGraphKind::Static;
     case 7: case 8:
-        return GraphWndKind::Spec;
+        return PageGraphKind::Spec;
     case 9: case 10:
-        return GraphWndKind::Time;
+        return PageGraphKind::Time;
     case 12:
-        return GraphWndKind::Orbit;
+        return PageGraphKind::Orbit;
     case 13:
-        return GraphWndKind::OrdA;
+        return PageGraphKind::OrdA;
     case 14:
-        return GraphWndKind::APS;
+        return PageGraphKind::APS;
     case 15:
-        return GraphWndKind::KRYL;
+        return PageGraphKind::KRYL;
     case 17:
-        return GraphWndKind::CentLine;
+        return PageGraphKind::CentLine;
     case 18:
-        return GraphWndKind::PShift;
+        return PageGraphKind::PShift;
     case 19:
-        return GraphWndKind::Img;
+        return PageGraphKind::Img;
     default: // 16 recordings, above 20, negative
-        return GraphWndKind::None;
+        return PageGraphKind::None;
     }
 }
 
-QString GraphWndClassName(GraphWndKind kind)
+QString GraphWndClassName(PageGraphKind kind)
 {
     switch (kind) {
-    case GraphWndKind::None: return QString();
-    case GraphWndKind::Empty: return QStringLiteral("GraphWnd_Empty");
-    case GraphWndKind::Static: return QStringLiteral("GraphWnd_Static");
-    case GraphWndKind::Spec: return QStringLiteral("GraphWnd_Spec");
-    case GraphWndKind::Time: return QStringLiteral("GraphWnd_Time");
-    case GraphWndKind::Orbit: return QStringLiteral("GraphWnd_Orbit");
-    case GraphWndKind::OrdA: return QStringLiteral("GraphWnd_OrdA");
-    case GraphWndKind::APS: return QStringLiteral("GraphWnd_APS");
-    case GraphWndKind::KRYL: return QStringLiteral("GraphWnd_KRYL");
-    case GraphWndKind::CentLine: return QStringLiteral("GraphWnd_CentLine");
-    case GraphWndKind::PShift: return QStringLiteral("GraphWnd_PShift");
-    case GraphWndKind::Img: return QStringLiteral("GraphWnd_Img");
+    case PageGraphKind::None: return QString();
+    case PageGraphKind::Empty: return QStringLiteral("GraphWnd_Empty");
+    case PageGraphKind::Static: return QStringLiteral("GraphWnd_Static");
+    case PageGraphKind::Spec: return QStringLiteral("GraphWnd_Spec");
+    case PageGraphKind::Time: return QStringLiteral("GraphWnd_Time");
+    case PageGraphKind::Orbit: return QStringLiteral("GraphWnd_Orbit");
+    case PageGraphKind::OrdA: return QStringLiteral("GraphWnd_OrdA");
+    case PageGraphKind::APS: return QStringLiteral("GraphWnd_APS");
+    case PageGraphKind::KRYL: return QStringLiteral("GraphWnd_KRYL");
+    case PageGraphKind::CentLine: return QStringLiteral("GraphWnd_CentLine");
+    case PageGraphKind::PShift: return QStringLiteral("GraphWnd_PShift");
+    case PageGraphKind::Img: return QStringLiteral("GraphWnd_Img");
     }
     return QString();
 }
@@ -348,4 +348,28 @@ int FitTimeFont(int start, QSize box, QSize extent, int leading)
     const int byWidth = int(std::llround(double(start) * box.width() / extent.width())) + 2;
     const int byHeight = int(std::llround(double(start) * box.height() / (extent.height() - leading)));
     return std::max(std::min(byWidth, byHeight), 1);
+}
+
+std::vector<QRect> GridRects(int count, const QRect& area)
+{
+    std::vector<QRect> rects;
+    if (count <= 0 || area.width() <= 0 || area.height() <= 0)
+        return rects;
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    const int cellWidth = area.width() / columns;
+    const int cellHeight = area.height() / rows;
+    rects.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
+        const int left = area.left() + column * cellWidth;
+        const int top = area.top() + row * cellHeight;
+        const int right = column == columns - 1 ? area.left() + area.width() : left + cellWidth;
+        const int bottom = row == rows - 1 ? area.top() + area.height() : top + cellHeight;
+        rects.emplace_back(left, top, right - left, bottom - top);
+    }
+    return rects;
 }

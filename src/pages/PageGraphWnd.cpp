@@ -1,14 +1,17 @@
 #include "pages/PageGraphWnd.h"
 
+#include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "pages/Tab.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-CPageGraphWnd::CPageGraphWnd(GraphWndKind kind, GraphParams* params, I_Db* db, QWidget* page)
+CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, QWidget* page)
     : QWidget(page), m_kind(kind), m_params(params), m_db(db)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,7 +57,51 @@ bool CPageGraphWnd::ContainsCell(const CDataCell* cell) const
 bool CPageGraphWnd::GetAlarmLevel(int& level) const
 {
     level = -1;
+    I_DB_TreeItem* root = m_db ? m_db->TreeRoot.Get() : nullptr;
+    if (!root)
+        return true;
+    // The most severe level by rank, not by id.
+    int worstRank = 0;
+    for (const SVPXCRec* entry : m_params->Cells) {
+        const CDataCell* cell = entry->DataCellId > 0 ? FindDataCellById(root, entry->DataCellId) : nullptr;
+        SeverityRec severity;
+        if (!cell || cell->GetSeverityId() <= 0 || !m_db->GetSeverity(cell->GetSeverityId(), severity))
+            continue;
+        if (severity.Severity > worstRank) {
+            worstRank = severity.Severity;
+            level = severity.ID;
+        }
+    }
     return true;
+}
+
+CDataCell* CPageGraphWnd::GetCurrentCell() { return FirstCell(); }
+
+CDataCell* CPageGraphWnd::FirstCell() const
+{
+    I_DB_TreeItem* root = m_db ? m_db->TreeRoot.Get() : nullptr;
+    if (!root)
+        return nullptr;
+    for (const SVPXCRec* entry : m_params->Cells) {
+        if (entry->DataCellId > 0) {
+            if (CDataCell* cell = FindDataCellById(root, entry->DataCellId))
+                return cell;
+        }
+    }
+    return nullptr;
+}
+
+void CPageGraphWnd::ReloadGraph(bool)
+{
+    ++m_reloads;
+    update();
+}
+
+UnitDesc CPageGraphWnd::GetDisplayUnit() const
+{
+    UnitDesc unit;
+    GetCellDisplayUnit(FirstCell(), unit);
+    return unit;
 }
 
 bool CPageGraphWnd::GetTime(double&) const { return false; }

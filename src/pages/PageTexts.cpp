@@ -6,6 +6,7 @@ namespace {
 
 const StrTextRow<strTab> kTabTexts[] = {
     {u"EndPageFmt", &strTab::EndPageFmt, u"End of report %d"},
+    {u"FastView", &strTab::FastView, u"Preview"},
 };
 
 const StrTextRow<strTabImage> kTabImageTexts[] = {

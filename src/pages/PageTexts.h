@@ -11,6 +11,7 @@ public:
     strTab();
 
     QString EndPageFmt; // label on a sheet's end; %d the sheet number
+    QString FastView;   // name of the fast-view page
 };
 
 // Texts of the page's image item.

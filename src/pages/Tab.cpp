@@ -312,8 +312,8 @@ bool CTab::CreateGraphWnd(GraphParams* params, CPageGraphWnd** out, const QRect&
                 kind = cell->GetKind();
         }
     }
-    const GraphWndKind windowKind = GraphWndKindForCell(kind);
-    if (windowKind == GraphWndKind::None)
+    const PageGraphKind windowKind = PageGraphKindForCell(kind);
+    if (windowKind == PageGraphKind::None)
         return false;
     auto* window = new CPageGraphWnd(windowKind, owned.release(), m_db, this);
     window->setGeometry(rect);
@@ -404,6 +404,62 @@ void CTab::LoadProtocolTab()
     }
     SyncTimeToFirstGraph();
     UpdateAlarmColor();
+}
+
+void CTab::BuildFromLayout()
+{
+    if (!m_origin)
+        return;
+    LoadProtocolTab();
+}
+
+bool CTab::HasTemplateLayout() const
+{
+    return m_template && m_origin && m_origin->IsTemplate() && m_origin->Items.GetCount() > 0;
+}
+
+void CTab::LayoutCellGraphs(const std::vector<CDataCell*>& cells, std::vector<CPageGraphWnd*>& windows)
+{
+    std::vector<CDataCell*> shown;
+    for (CDataCell* cell : cells) {
+        if (cell)
+            shown.push_back(cell);
+    }
+    const std::vector<QRect> rects = GridRects(int(shown.size()), QRect(QPoint(0, 0), GetClientSize()));
+    for (size_t i = 0; i < shown.size() && i < rects.size(); ++i) {
+        CPageGraphWnd* window = nullptr;
+        AddGraphForCell(shown[i], &window, rects[i]);
+        if (window)
+            windows.push_back(window);
+    }
+}
+
+void CTab::TileItems()
+{
+    const std::vector<QRect> rects = GridRects(int(m_windows.size()), QRect(QPoint(0, 0), GetClientSize()));
+    for (size_t i = 0; i < m_windows.size() && i < rects.size(); ++i) {
+        m_windows[i]->GetWindow()->setGeometry(rects[i]);
+        m_windows[i]->StoreRelativeRect();
+    }
+}
+
+void CTab::ReloadGraphs(bool fullRescale)
+{
+    std::vector<CPageGraphWnd*> graphs;
+    CollectGraphWnds(graphs);
+    for (CPageGraphWnd* graph : graphs)
+        graph->ReloadGraph(fullRescale);
+    UpdateAlarmColor();
+}
+
+void CTab::AlignTimeToActiveGraph()
+{
+    if (m_windows.size() < 2)
+        return;
+    CPageGraphWnd* active = GetActiveGraphWnd();
+    double time = 0.0;
+    if (active && active->GetTime(time))
+        SetTimeAllGraphs(m_windows, time);
 }
 
 std::unique_ptr<ProtocolTab> CTab::MakeProtocolTab() const

@@ -82,6 +82,13 @@ public:
     // An ordinary graph page: not named "+" and not the fast-view page.
     bool IsGraphPage() const { return m_name != QLatin1String("+") && !m_fastView; }
     void SetFastView(bool fastView) { m_fastView = fastView; }
+    bool IsFastView() const { return m_fastView; }
+    // Pages the item summary made: cleared and refilled by name each time.
+    void SetGenerated(bool generated) { m_generated = generated; }
+    bool IsGenerated() const { return m_generated; }
+    // A template page whose saved layout holds at least one item: it is
+    // rebuilt when the tree's selection changes.
+    bool HasTemplateLayout() const;
 
     // Record times between the graphs. BroadcastTime: every graph of windows
     // but sender gets time; false without a sender.
@@ -111,6 +118,19 @@ public:
 
     // Builds the windows from the origin record (nothing without one).
     void LoadProtocolTab();
+    // The same after the windows were removed: the template flag follows the
+    // layout's type again.
+    void BuildFromLayout();
+    // One graph window per cell over the page's client area, in list order
+    // (GridRects); the made windows are appended to windows.
+    void LayoutCellGraphs(const std::vector<CDataCell*>& cells, std::vector<CPageGraphWnd*>& windows);
+    // The windows side by side in a grid filling the client area.
+    void TileItems();
+    // Every graph window reloads its data (fullRescale: its scales too).
+    void ReloadGraphs(bool fullRescale);
+    // With two windows or more: every graph takes the record time of the
+    // active graph window.
+    void AlignTimeToActiveGraph();
     // The page as a saved page, owned by the caller.
     std::unique_ptr<ProtocolTab> MakeProtocolTab() const;
     void RemoveAllItems();
@@ -158,4 +178,5 @@ private:
     QScrollBar* m_hbar = nullptr;
     bool m_applyingBars = false;
     bool m_fastView = false;
+    bool m_generated = false;
 };

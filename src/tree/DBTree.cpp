@@ -430,10 +430,14 @@ void CDBTree::DrawRowContent(QPainter& painter, const QRect& content, I_TreeItem
 
 void CDBTree::OnSelectionChanged()
 {
-    // The window brings the data list, the graph pages and the ribbon's graph
-    // menus into step (or prepares the item summary, as its settings say).
-    if (m_host)
-        m_host->OnTreeSelectionChanged();
+    if (Settings().AutoGenItemSummary) {
+        PrepareTabs();
+        return;
+    }
+    UpdateFastview(false);
+    UpdateGraphRibbonMenus();
+    SyncDataList();
+    RefreshTemplatePages();
 }
 
 void CDBTree::OnItemClicked(int x, int y)

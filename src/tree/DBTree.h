@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/MyTree.h"
+#include "common/Progress.h"
 #include "tree/TreeIconCache.h"
 
 #include <QColor>
@@ -13,9 +14,11 @@
 class CBranch;
 class CDataCell;
 class CGraphColorScheme;
+class GraphParams;
 class I_Db;
 class I_DB_TreeItem;
 class IDbTreeHost;
+class IGraphWnd;
 class TreeFilter;
 
 // The plant tree of one open database, the left pane of its database window:
@@ -24,7 +27,7 @@ class TreeFilter;
 // collectors the commands work on, and the refresh of items that another
 // connection changed. The items belong to the database; the window is reached
 // through the host. User-interface thread only.
-class CDBTree : public CMyTree
+class CDBTree : public CMyTree, public CProgress
 {
     Q_OBJECT
 public:
@@ -82,6 +85,32 @@ public:
     CDataCell* FindNextMatchingCell(CDataCell* cell) const;
     CDataCell* FindPrevMatchingCell(CDataCell* cell) const;
 
+    // Graph pages from the selection. The item summary: generated pages per
+    // kind and quantity with windows of the selected cells.
+    void PrepareTabs();
+    // One page of it: the page of the name (made at position, which then
+    // advances, when missing) gets the windows; created collects them.
+    void PrepareTabsGroup(const QString& name, int& position, const std::vector<std::vector<CDataCell*>>& windows,
+                          std::vector<IGraphWnd*>& created);
+    // The fast view; force: rebuilt even for the same cells (the page was
+    // activated, switched on, the right pane or the filter changed).
+    void UpdateFastview(bool force);
+    void CloseFastview();
+    // Progress worker: loads the record indexes of the cells; touches no
+    // window.
+    void LoadFastviewCells(const std::vector<CDataCell*>& cells);
+    void RefreshNotesPage();
+    // The page factory's question for entry index of a template window.
+    bool MatchTemplateCell(GraphParams* params, int index, CDataCell*& cell) const;
+    void RefreshTemplatePages();
+    // The data list follows the first selected cell.
+    void SyncDataList();
+    // The ribbon's graph drop-downs follow the active graph window.
+    void UpdateGraphRibbonMenus();
+    const std::vector<CDataCell*>& GetFastviewCells() const { return m_fastviewCells; }
+    bool IsGraphTypeMenuFilled() const { return m_graphTypeMenuFilled; }
+    bool IsCursorMenuFilled() const { return m_cursorMenuFilled; }
+
     // Refresh. item null: the root.
     bool RefreshChangedItems(I_DB_TreeItem* item);
     void RefreshTabAlarmIcons();
@@ -124,5 +153,9 @@ private:
     // The item last expanded automatically while dragging over the tree.
     I_DB_TreeItem* m_dragHoverItem = nullptr;
     bool m_dropFormatsRegistered = false;
+    // The cells the fast-view page shows, in the order they were added.
+    std::vector<CDataCell*> m_fastviewCells;
+    bool m_graphTypeMenuFilled = false;
+    bool m_cursorMenuFilled = false;
     Qt::KeyboardModifiers m_keyModifiers;
 };

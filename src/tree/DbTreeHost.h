@@ -1,6 +1,15 @@
 #pragma once
 
+#include <QString>
+
+#include <vector>
+
 class CDataCell;
+class IGraphWnd;
+struct GraphRibbonEntry;
+namespace FastView {
+struct NoteRow;
+}
 
 // What the plant tree needs of the database window that holds it. The window
 // lives in a library above the tree, so the tree reaches the data list, the
@@ -39,4 +48,63 @@ public:
     // A cell's data was re-read from the database: graph windows showing it
     // may reload.
     virtual void OnCellReread(CDataCell* cell) {}
+
+    // Graph pages of the selection (the tab strip of the graph pane). The
+    // tree decides which cells go where; the window makes pages and windows.
+    // A host without a strip answers false and does nothing.
+    virtual bool HasGraphTabs() const { return false; }
+    // The strip stops (false) or resumes repainting.
+    virtual void SetGraphTabsRedraw(bool) {}
+    // Every window of every generated page destroyed, last page first, and
+    // those of the fast-view page.
+    virtual void ClearGeneratedPages() {}
+    // The index of the "+" tab, -1 without one.
+    virtual int GetNewPageTabIndex() const { return -1; }
+    // The page of exactly this name; when there is none a generated page of
+    // the name is made at position, which then advances by one.
+    virtual void EnsureGeneratedPage(const QString&, int&) {}
+    // One graph window for the cells on the page of that name filling its
+    // client area (a single cell: that cell's window); null when none is made.
+    virtual IGraphWnd* AddGraphToPage(const QString&, const std::vector<CDataCell*>&) { return nullptr; }
+    // The windows load their data and draw.
+    virtual void ReloadGraphWindows(const std::vector<IGraphWnd*>&) {}
+    virtual void TileGraphPage(const QString&) {}
+    // The end of an item summary: generated pages without windows closed; the
+    // first generated page activated unless a generated page is active; every
+    // tab's alarm icon; the first tab when none is active; the strip repainted;
+    // the active page's graphs reloaded with a full rescale.
+    virtual void FinishGeneratedPages() {}
+    // An information box.
+    virtual void ShowInformation(const QString&, const QString&) {}
+
+    // The fast-view page "Preview": made (and activated) when missing.
+    virtual bool HasFastviewPage() const { return false; }
+    virtual void EnsureFastviewPage() {}
+    virtual bool IsFastviewPageActive() const { return false; }
+    // The main frame shows its "Route" ribbon category.
+    virtual bool IsRouteCategoryActive() const { return false; }
+    virtual void ClearFastviewPage() {}
+    // One window per cell laid out over the fast-view page, loaded and drawn;
+    // with "AlignTime" the page's times follow its active window; the page's
+    // alarm icon.
+    virtual void ShowFastviewCells(const std::vector<CDataCell*>&) {}
+    virtual void ActivateFastviewPage() {}
+    // Closes the fast-view page; the first tab becomes active when it was the
+    // active one, else the active page stays.
+    virtual void CloseFastviewPage() {}
+    // The main frame's automatic refresh: stopped (true when it ran) and
+    // started again, around the record loading of the fast view.
+    virtual bool StopAutoRefresh() { return false; }
+    virtual void RestartAutoRefresh() {}
+
+    // The notes page (setting "NotesTab").
+    virtual bool HasNotesPage() const { return false; }
+    virtual void FillNotesPage(const std::vector<FastView::NoteRow>&) {}
+    // Template pages rebuilt for a new selection.
+    virtual void RefreshTemplatePages() {}
+    // The active graph window of the active page, or null.
+    virtual IGraphWnd* GetActiveGraphWindow() const { return nullptr; }
+    // The ribbon's "Graph Type" and cursor "Type" drop-downs replaced
+    // (entries {text, command id, image}).
+    virtual void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>&, const std::vector<GraphRibbonEntry>&) {}
 };

@@ -160,7 +160,7 @@ TEST(Page, BuiltFromARecordMovedSavedAndRebuiltIdentically)
     EXPECT_FALSE(windows[0]->IsGraphWnd());
     EXPECT_TRUE(windows[3]->IsGraphWnd());
     // No plant tree: the graphs have no cell, so they are empty graph windows.
-    EXPECT_EQ(static_cast<CPageGraphWnd*>(windows[3])->GetKind(), GraphWndKind::Empty);
+    EXPECT_EQ(static_cast<CPageGraphWnd*>(windows[3])->GetKind(), PageGraphKind::Empty);
 
     // Drag the time item 100 pixels left and 30 down, and past the top.
     auto* time = static_cast<CTabTime*>(windows[1]);
@@ -266,7 +266,7 @@ TEST(Page, FactoryKindsOnTemplateAndStoredPages)
     ASSERT_EQ(page->GetWindows().size(), 3u);
     for (ITabWnd* window : page->GetWindows()) {
         auto* graph = static_cast<CPageGraphWnd*>(window);
-        EXPECT_EQ(graph->GetKind(), GraphWndKind::Empty);
+        EXPECT_EQ(graph->GetKind(), PageGraphKind::Empty);
         EXPECT_EQ(graph->GetGraphParams()->Cells.GetAt(0)->DataCellId, 0);
     }
     int colour = 0;
@@ -473,12 +473,12 @@ TEST(Page, StoredPagesFindTheKindOfTheirFirstExistingCell)
     {
         std::vector<int> ids;
         bool made;
-        GraphWndKind kind;
+        PageGraphKind kind;
     };
     const Case cases[] = {
-        {{999, 11}, true, GraphWndKind::Spec}, // the first entry whose cell exists
-        {{12}, false, GraphWndKind::None},     // recordings get no window
-        {{999}, true, GraphWndKind::Empty},
+        {{999, 11}, true, PageGraphKind::Spec}, // the first entry whose cell exists
+        {{12}, false, PageGraphKind::None},     // recordings get no window
+        {{999}, true, PageGraphKind::Empty},
     };
     for (const Case& c : cases) {
         auto* params = new GraphParams;

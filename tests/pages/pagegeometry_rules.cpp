@@ -274,7 +274,7 @@ TEST(PageGeometry, GraphKindsAndViewTypes)
         {300, "", 42},                 {-1, "", 42},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GraphWndClassName(GraphWndKindForCell(c.kind)).toStdString(), std::string(c.className)) << c.kind;
+        EXPECT_EQ(GraphWndClassName(PageGraphKindForCell(c.kind)).toStdString(), std::string(c.className)) << c.kind;
         EXPECT_EQ(ViewTypeForCells(c.kind, 42), c.viewType) << c.kind;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/dbwindow/DBChild.h"
 
 #include "app/MainFrame.h"
+#include "app/RibbonBar.h"
 #include "app/RibbonLayout.h"
 #include "app/controls/InfoWindow.h"
 #include "app/dbwindow/DbCommandHost.h"
@@ -14,11 +15,16 @@
 #include "model/dbinterface/I_Db.h"
 #include "online/widgets/OnlineWnd.h"
 #include "pages/GraphPane.h"
+#include "pages/GraphTabCtrl.h"
+#include "pages/PageGraphWnd.h"
+#include "pages/PageTexts.h"
+#include "pages/Tab.h"
 #include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QResizeEvent>
 
 #include <functional>
@@ -69,6 +75,11 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
     IDbWindowPagesPort* pagesPort = this;
     m_sync = std::make_unique<CDbWindowSync>(treePort, m_list, pagesPort);
     client->onResize = [this](int width, int height) { m_vsplit->RecalcLayout(width, height); };
+    CGraphTabCtrl* tabs = m_graphPane->GetTabCtrl();
+    tabs->onFastviewActivated = [this]() { m_tree->UpdateFastview(true); };
+    tabs->matchTemplateCell = [this](GraphParams* params, int entry, CDataCell*& cell) {
+        return m_tree->MatchTemplateCell(params, entry, cell);
+    };
     m_commands = std::make_unique<DbCommandHost>(*this);
 
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CDBChild::OnActivated);
@@ -117,6 +128,8 @@ void CDBChild::ShowRouteWindow(bool show)
     m_vsplit->SetSecondPane(in);
     in->show();
     m_vsplit->UpdateLayout();
+    if (!show && m_tree && GetUserSettings().PreviewTab)
+        m_tree->UpdateFastview(true);
 }
 
 bool CDBChild::IsRouteWindowShown() const
@@ -128,6 +141,8 @@ void CDBChild::OnOpened()
 {
     if (m_tree) {
         m_tree->SelectFirstRow();
+        if (GetUserSettings().PreviewTab)
+            m_tree->UpdateFastview(true);
         m_tree->setFocus();
     }
 }
@@ -290,6 +305,194 @@ void CDBChild::ActivatePage(int index)
 {
     if (m_graphPane)
         m_graphPane->ActivateTab(index);
+}
+
+CGraphTabCtrl* CDBChild::Tabs() const { return m_graphPane ? m_graphPane->GetTabCtrl() : nullptr; }
+
+bool CDBChild::HasGraphTabs() const { return Tabs() != nullptr; }
+
+void CDBChild::SetGraphTabsRedraw(bool redraw)
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->SetRedraw(redraw);
+}
+
+void CDBChild::ClearGeneratedPages()
+{
+    CGraphTabCtrl* tabs = Tabs();
+    if (!tabs)
+        return;
+    tabs->ClearGeneratedPages();
+    if (CTab* fastview = tabs->GetFastviewPage())
+        fastview->ClearPage();
+}
+
+int CDBChild::GetNewPageTabIndex() const { return Tabs() ? Tabs()->GetNewPageTabIndex() : -1; }
+
+void CDBChild::EnsureGeneratedPage(const QString& name, int& position)
+{
+    CGraphTabCtrl* tabs = Tabs();
+    if (!tabs || tabs->FindTabByName(name))
+        return;
+    tabs->CreateGeneratedPage(name, position);
+    ++position;
+}
+
+IGraphWnd* CDBChild::AddGraphToPage(const QString& name, const std::vector<CDataCell*>& cells)
+{
+    CTab* page = Tabs() ? Tabs()->FindTabByName(name) : nullptr;
+    if (!page || cells.empty())
+        return nullptr;
+    const QRect client(QPoint(0, 0), page->GetClientSize());
+    CPageGraphWnd* window = nullptr;
+    if (cells.size() >= 2)
+        page->AddGraphForCells(cells, &window, client);
+    else
+        page->AddGraphForCell(cells.front(), &window, client);
+    return window;
+}
+
+void CDBChild::ReloadGraphWindows(const std::vector<IGraphWnd*>& windows)
+{
+    for (IGraphWnd* window : windows)
+        window->ReloadGraph(false);
+}
+
+void CDBChild::TileGraphPage(const QString& name)
+{
+    if (CTab* page = Tabs() ? Tabs()->FindTabByName(name) : nullptr)
+        page->TileItems();
+}
+
+void CDBChild::FinishGeneratedPages()
+{
+    CGraphTabCtrl* tabs = Tabs();
+    if (!tabs)
+        return;
+    tabs->CloseEmptyGeneratedPages();
+    CTab* active = tabs->GetActivePage();
+    if (!active || !active->IsGenerated())
+        tabs->ActivateFirstGeneratedPage();
+    tabs->UpdateAlarmIcons();
+    if (!tabs->GetActivePage())
+        tabs->SetActivePage(tabs->GetPage(0));
+    tabs->SetRedraw(true);
+    if (CTab* shown = tabs->GetActivePage())
+        shown->ReloadGraphs(true);
+}
+
+void CDBChild::ShowInformation(const QString& caption, const QString& text)
+{
+    // Not a nested event loop: the box lives on its own until it is closed.
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool CDBChild::HasFastviewPage() const { return Tabs() && Tabs()->GetFastviewPage(); }
+
+void CDBChild::EnsureFastviewPage()
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->EnsureFastviewPage(g_strTab.FastView);
+}
+
+bool CDBChild::IsFastviewPageActive() const
+{
+    return Tabs() && Tabs()->GetFastviewPage() && Tabs()->GetActivePage() == Tabs()->GetFastviewPage();
+}
+
+bool CDBChild::IsRouteCategoryActive() const
+{
+    return theMainFrame && theMainFrame->GetRibbon() &&
+           theMainFrame->GetRibbon()->GetActiveTab() == CMainFrame::TabRoute;
+}
+
+void CDBChild::ClearFastviewPage()
+{
+    if (CTab* fastview = Tabs() ? Tabs()->GetFastviewPage() : nullptr)
+        fastview->ClearPage();
+}
+
+void CDBChild::ShowFastviewCells(const std::vector<CDataCell*>& cells)
+{
+    CGraphTabCtrl* tabs = Tabs();
+    CTab* fastview = tabs ? tabs->GetFastviewPage() : nullptr;
+    if (!fastview)
+        return;
+    std::vector<CPageGraphWnd*> windows;
+    fastview->LayoutCellGraphs(cells, windows);
+    for (CPageGraphWnd* window : windows)
+        window->ReloadGraph(false);
+    if (GetUserSettings().AlignTime)
+        fastview->AlignTimeToActiveGraph();
+    int colour = CTab::kNoAlarmColor;
+    fastview->GetAlarmColor(&colour);
+    tabs->SetTabAlarmIcon(tabs->FindTab(fastview), colour);
+}
+
+void CDBChild::ActivateFastviewPage()
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->SetActivePage(tabs->GetFastviewPage());
+}
+
+void CDBChild::CloseFastviewPage()
+{
+    CGraphTabCtrl* tabs = Tabs();
+    CTab* fastview = tabs ? tabs->GetFastviewPage() : nullptr;
+    if (!fastview)
+        return;
+    CTab* active = tabs->GetActivePage();
+    tabs->CloseTab(fastview);
+    if (active == fastview)
+        tabs->ActivateTab(0);
+    else
+        tabs->SetActivePage(active);
+}
+
+bool CDBChild::StopAutoRefresh() { return theMainFrame && theMainFrame->StopAutoRefreshTimer(); }
+
+void CDBChild::RestartAutoRefresh()
+{
+    if (theMainFrame)
+        theMainFrame->StartAutoRefreshTimer(true);
+}
+
+bool CDBChild::HasNotesPage() const { return Tabs() && Tabs()->GetNotesPage(); }
+
+void CDBChild::RefreshTemplatePages()
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->RefreshTemplatePages();
+}
+
+IGraphWnd* CDBChild::GetActiveGraphWindow() const { return m_graphPane ? m_graphPane->GetActiveGraph() : nullptr; }
+
+void CDBChild::SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
+                                   const std::vector<GraphRibbonEntry>& cursors)
+{
+    CMyMFCRibbonBar* ribbon = theMainFrame ? theMainFrame->GetRibbon() : nullptr;
+    if (!ribbon)
+        return;
+    const auto toItems = [](const std::vector<GraphRibbonEntry>& entries) {
+        std::vector<std::tuple<int, QString, int>> items;
+        for (const GraphRibbonEntry& entry : entries)
+            items.emplace_back(entry.commandId, entry.text, entry.image);
+        return items;
+    };
+    ribbon->SetSubItems(RibbonRole::GraphType, toItems(graphTypes));
+    ribbon->SetSubItems(RibbonRole::CursorType, toItems(cursors));
+}
+
+void CDBChild::ShowPreview(bool on)
+{
+    if (!m_tree)
+        return;
+    if (on)
+        m_tree->UpdateFastview(true);
+    else
+        m_tree->CloseFastview();
 }
 
 void RegisterDbWindow()

@@ -10,6 +10,7 @@ class CDBTree;
 class DbCommandHost;
 struct CollectionState;
 class CGraphPane;
+class CGraphTabCtrl;
 class CLBDataList;
 class CLBDataListView;
 class COnlineWnd;
@@ -69,6 +70,33 @@ public:
     int GetGraphTabCount() const override;
     bool GetGraphTabAlarmColor(int index, int& colour) const override;
     void SetGraphTabAlarmIcon(int index, int colour) override;
+    bool HasGraphTabs() const override;
+    void SetGraphTabsRedraw(bool redraw) override;
+    void ClearGeneratedPages() override;
+    int GetNewPageTabIndex() const override;
+    void EnsureGeneratedPage(const QString& name, int& position) override;
+    IGraphWnd* AddGraphToPage(const QString& name, const std::vector<CDataCell*>& cells) override;
+    void ReloadGraphWindows(const std::vector<IGraphWnd*>& windows) override;
+    void TileGraphPage(const QString& name) override;
+    void FinishGeneratedPages() override;
+    void ShowInformation(const QString& caption, const QString& text) override;
+    bool HasFastviewPage() const override;
+    void EnsureFastviewPage() override;
+    bool IsFastviewPageActive() const override;
+    bool IsRouteCategoryActive() const override;
+    void ClearFastviewPage() override;
+    void ShowFastviewCells(const std::vector<CDataCell*>& cells) override;
+    void ActivateFastviewPage() override;
+    void CloseFastviewPage() override;
+    bool StopAutoRefresh() override;
+    void RestartAutoRefresh() override;
+    bool HasNotesPage() const override;
+    void RefreshTemplatePages() override;
+    IGraphWnd* GetActiveGraphWindow() const override;
+    void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
+                             const std::vector<GraphRibbonEntry>& cursors) override;
+    // "Show Fastview" turned on (the page is made and filled) or off.
+    void ShowPreview(bool on) override;
 
     bool OnUpdateCommand(int id, bool& enabled, bool& checked) override;
     // Poll time, service and lock flags, and the pending flags the collection
@@ -88,6 +116,7 @@ private:
     void ActivatePage(int index) override;
 
     void RebuildTreeRows();
+    CGraphTabCtrl* Tabs() const;
     void OnActivated();
 
     I_Db* m_db = nullptr;

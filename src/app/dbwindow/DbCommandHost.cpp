@@ -6,6 +6,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
 #include "pages/GraphPane.h"
+#include "pages/GraphTabCtrl.h"
 #include "graph/IGraphWnd.h"
 #include "platform/SystemInfo.h"
 #include "tree/DBTree.h"
@@ -301,4 +302,20 @@ ActiveGraphFacts DbCommandHost::ActiveGraph()
     // The window's own answers about its class and content come with the graph windows.
     facts.hasData = graph && graph->GetCurrentCell() != nullptr;
     return facts;
+}
+
+void DbCommandHost::PrepareSelectionPages()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->PrepareTabs();
+}
+
+void DbCommandHost::CloseGeneratedPages()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (!tabs)
+        return;
+    tabs->ClearGeneratedPages();
+    tabs->CloseEmptyGeneratedPages();
 }

@@ -98,8 +98,8 @@ public:
     bool MultiGraphTarget(bool&) override { return false; }
     void ClearQuickView() override {}
     void AddGraphWindow(const std::vector<CDataCell*>&) override {}
-    void PrepareSelectionPages() override {}
-    void CloseGeneratedPages() override {}
+    void PrepareSelectionPages() override;
+    void CloseGeneratedPages() override;
 
     // IGraphCommandPort
     ActiveGraphFacts ActiveGraph() override;
