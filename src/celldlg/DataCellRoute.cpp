@@ -177,6 +177,7 @@ void CDataCellRoute::OnInitDialog()
     m_table->setColumnWidth(2, 70);
     m_table->verticalHeader()->hide();
     m_table->setShowGrid(true);
+    m_table->setWordWrap(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table);
@@ -206,6 +207,7 @@ void CDataCellRoute::OnInitDialog()
         m_table->insertRow(row);
         m_table->setItem(row, 0, new QTableWidgetItem(g_strCellDlg.LastMeasTime));
         m_table->setItem(row, 1, new QTableWidgetItem(m_rows.lastReading));
+        m_table->setSpan(row, 1, 1, 2);
     }
 }
 
