@@ -1,5 +1,7 @@
 #include "pages/PageGraphWnd.h"
 
+#include "app/RibbonLayout.h"
+
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/GraphParams.h"
@@ -143,4 +145,29 @@ void CPageGraphWnd::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     update();
     QWidget::mousePressEvent(event);
+}
+
+void CPageGraphWnd::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    for (const RibbonSubItem& item : GetDefaultGraphTypeItems()) {
+        GraphRibbonEntry entry;
+        entry.text = AppText(item.text);
+        entry.commandId = item.id;
+        entry.image = item.smallImage;
+        entries.push_back(entry);
+    }
+}
+
+void CPageGraphWnd::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    // The default cursor list holds the types 0 to 9 in order.
+    int type = 0;
+    for (const RibbonSubItem& item : GetDefaultCursorItems()) {
+        GraphRibbonEntry entry;
+        entry.text = AppText(item.text);
+        entry.value = type++;
+        entries.push_back(entry);
+    }
 }

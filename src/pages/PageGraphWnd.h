@@ -47,6 +47,10 @@ public:
     void GoToRecordTime(double time) override { SetTime(time); }
     void ReloadGraph(bool fullRescale) override;
     UnitDesc GetDisplayUnit() const override;
+    // Until the windows of each kind give their own: the ribbon's default
+    // graph types and every cursor type.
+    void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
+    void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) override;
     // Times the window was asked to reload (tests and the page's checks).
     int GetReloadCount() const { return m_reloads; }
     // Set at construction: the window stores its view settings as it closes.

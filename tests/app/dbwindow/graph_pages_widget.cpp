@@ -14,6 +14,7 @@
 #include "tree/DBTree.h"
 
 #include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/Protocol.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -224,6 +225,56 @@ TEST_F(SamplePages, RouteAndOnlinePagesOfASampleCell)
     online.ApplyChanges();
     EXPECT_EQ(cell->GetCellParams()->Loop.LoopNumber, -1);
     EXPECT_EQ(cell->GetCellParams()->Loop.Val_4ma, stored);
+}
+
+TEST_F(SamplePages, TemplateWindowsFollowTheSelectedPoint)
+{
+    auto* source = static_cast<CDataCell*>(
+        FindItem(db->TreeRoot.Get(), {"North Plant", "Pump P-101", "Motor DE", "Velocity spectrum"}));
+    ASSERT_NE(source, nullptr);
+    GraphParams params;
+    params.FillFromCell(source);
+    ProtocolTab layout;
+    layout.Name = "Spectra";
+    layout.ProtocolType = ProtocolTab::kTemplate;
+    layout.TabType = ProtocolTab::kFree;
+    auto* item = new ProtocolItem;
+    item->Type = ProtocolItem::kGraph;
+    item->w = 100.0;
+    item->h = 100.0;
+    item->text = params.ToText();
+    layout.Items.Add(item);
+
+    CTab page("Spectra", db.get(), &layout, window.get());
+    page.resize(400, 300);
+    CDBTree* tree = window->GetTree();
+    page.MatchTemplateCell = [tree](GraphParams* p, int entry, CDataCell*& cell) {
+        return tree->MatchTemplateCell(p, entry, cell);
+    };
+    EXPECT_TRUE(page.HasTemplateLayout());
+    const struct
+    {
+        QStringList point;
+        bool shown;
+    } cases[] = {
+        {{"North Plant", "Pump P-101", "Motor NDE"}, true},
+        {{"South Plant", "Gearbox G-401", "Input shaft"}, true},
+        {{"South Plant", "Compressor C-301", "Inboard"}, false},
+    };
+    for (const auto& c : cases) {
+        I_DB_TreeItem* point = FindItem(db->TreeRoot.Get(), c.point);
+        ASSERT_NE(point, nullptr);
+        tree->GoToItem(point);
+        page.RemoveAllItems();
+        page.BuildFromLayout();
+        CPageGraphWnd* graph = page.GetFirstGraphWnd();
+        ASSERT_NE(graph, nullptr) << "the layout keeps its window";
+        CDataCell* shown = graph->GetCurrentCell();
+        ASSERT_EQ(shown != nullptr, c.shown) << c.point.join('/').toStdString();
+        if (shown) {
+            EXPECT_EQ(shown->GetParent(), point) << "the point's own spectrum, by its name";
+        }
+    }
 }
 
 } // namespace
