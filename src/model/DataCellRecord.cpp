@@ -192,6 +192,12 @@ bool CDataCellImg::AddImageFile(const CellImageInfo& info, const QString& path)
     record.DateTime = SystemTimeToTimestamp(GetLocalTime());
     record.Data = reinterpret_cast<unsigned char*>(png.data());
     record.DataLength = int32_t(png.size());
+    // The list shows the picture by this description: name and size.
+    ImgInfoXml xml;
+    xml.name = info.Name;
+    xml.width = info.Width;
+    xml.height = info.Height;
+    record.XmlInfo = xml.ToText();
     const bool saved = Db->SaveBinRecordFwd(ID, kImageRecordType, record);
     record.Data = nullptr;
     // A picture that was not stored is a failure, whatever the flag says.

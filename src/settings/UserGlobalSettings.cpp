@@ -238,6 +238,7 @@ void cUserGlobalSettings::Exchange(Io& io, bool saving)
     io.Flag(kOther, "DispInDynConfirmTxt", DispInDynConfirmTxt, 0);
     io.Text(kOther, "UserDbDir", UserDbDir, GetDbFolder());
     io.Int(kOther, "MaxTreeIcoSize", MaxTreeIcoSize, 128);
+    io.Int(kOther, "MaxPictureFileMb", MaxPictureFileMb, 64);
     io.Flag(kOther, "AskRouteRefExp", AskRouteRefExp, 1);
     io.Int(kOther, "SendRef", SendRef, 2);
     io.Int(kOther, "SendExp", SendExp, 1);

@@ -177,6 +177,8 @@ public:
     int DispInDynConfirmTxt = 0;
     QString UserDbDir;
     int MaxTreeIcoSize = 0;       // pixels
+    // Picture files larger than this are not added to an image cell.
+    int MaxPictureFileMb = 64;
     int AskRouteRefExp = 0;
     int SendRef = 0;              // 1 none, 2 the last
     int SendExp = 0;              // 1 all, 2 expired only

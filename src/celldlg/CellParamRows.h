@@ -1,0 +1,150 @@
+#pragma once
+
+#include "common/Units.h"
+#include "model/DataCellSelection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class CDataCell;
+class CellMeasDef;
+struct SubTypeRec;
+
+// What a parameter row stands for. The coupling rows carry their input and AC/DC.
+enum class ParamRowKind {
+    Quantity,
+    Input,
+    InputA,
+    InputB,
+    Channel,
+    Length,
+    Fmin,
+    Fmax,
+    Range,
+    Lines,
+    WindowType,
+    DemodFmin,
+    DemodFmax,
+    KRYLFs,
+    FS,
+    DetectType,
+    AveragingType,
+    Averages,
+    Overlap,
+    Orders,
+    Frequency,
+    Resolution,
+    Coupling,
+    CaptureTime,
+};
+
+// Typed: a drop-down that also takes typed text; List: only its entries; Edit: a
+// text field; ReadOnly: cannot be opened.
+enum class ParamEditor { Typed, List, Edit, ReadOnly };
+
+struct ParamRow
+{
+    ParamRowKind kind = ParamRowKind::Quantity;
+    int input = 0;    // coupling rows: input 0..3
+    bool ac = false;  // coupling rows: the AC flag (else DC)
+    QString title;
+    ParamEditor editor = ParamEditor::Edit;
+    QStringList choices;
+    QString text;
+};
+
+// The rows of the measurement-parameters page of the data-cell dialog, without a
+// window: one row per parameter every edited cell supports, showing the cells'
+// common value or the blank marker when they differ. Frequencies are shown in the
+// user's frequency unit and kept in the cells in Hz (the phase-shift frequency
+// always in Hz). OK writes a row only when its text differs from the text it was
+// first shown with, or a template set it: opening and confirming changes nothing.
+class CellParamRows
+{
+public:
+    explicit CellParamRows(const CDataCellSelection& cells);
+
+    // New cells of one metric or imperial unit take the first imperial unit of the
+    // same quantity while the user works in imperial units (shown as a change, so
+    // OK writes it; Cancel leaves the cells as they were).
+    void AdaptNewCellUnits();
+    // Rebuilds the rows; a row shown before keeps its text.
+    void FillRows();
+    const std::vector<ParamRow>& Rows() const { return m_rows; }
+    // Index of the row, or -1.
+    int FindRow(ParamRowKind kind, int input = 0, bool ac = false) const;
+    QString RowText(ParamRowKind kind, int input = 0, bool ac = false) const;
+
+    // The template the cells follow: their common SubType, -1 when theirs differ,
+    // 0 once a parameter was edited.
+    int GetTemplateId() const { return m_templateId; }
+    void SetTemplateId(int id) { m_templateId = id; }
+    UnitDesc GetChosenUnit() const { return m_chosenUnit; }
+
+    // The result of an edit: detach (the dialog selects "< No template >") and the
+    // messages to show, in order.
+    struct EditResult
+    {
+        bool detach = false;
+        QStringList messages;
+    };
+    // The user's text for row index; applies the row's checks and clamps, which may
+    // change other rows too. Rows are rebuilt afterwards.
+    EditResult SetText(int row, const QString& text);
+    // The page check: false with "'%s' is not a number!" when a numeric row that
+    // will be written holds no number.
+    bool Validate(QString& message) const;
+
+    // Loads the template's values into the rows and takes its id; null only sets
+    // the id to 0 and gives false.
+    bool ApplyTemplate(const SubTypeRec* rec);
+    // Fills an empty definition of the common kind from the rows; texts that are
+    // not numbers are named in messages and stored as the fallback.
+    void CollectConditions(CellMeasDef& def, QStringList& messages) const;
+    // Writes the changed rows into every cell (in memory) and the template id as
+    // their SubType (a cell keeps its own while the id is -1).
+    void ApplyChanges();
+
+    // The estimated capture time in seconds: lines / range, repeated for the
+    // averages with the overlap (percent). range <= 0 counts as 1.
+    static double CaptureTime(int lines, double rangeHz, int averages, double overlapPercent);
+
+private:
+    struct RowState
+    {
+        QString text;
+        QString firstText;
+        bool fromTemplate = false;
+    };
+    static int Key(ParamRowKind kind, int input, bool ac) { return int(kind) * 16 + input * 2 + (ac ? 1 : 0); }
+    bool Supports(const CDataCell& cell, ParamRowKind kind) const;
+    void AddRow(ParamRowKind kind, int input = 0, bool ac = false);
+    QString CellText(const CDataCell& cell, ParamRowKind kind, int input, bool ac) const;
+    // Writes text into cell; false when the row's number could not be read.
+    bool WriteRow(CDataCell& cell, ParamRowKind kind, int input, bool ac, const QString& text) const;
+    RowState* State(ParamRowKind kind, int input = 0, bool ac = false);
+    const RowState* State(ParamRowKind kind, int input = 0, bool ac = false) const;
+    void SetRowText(ParamRowKind kind, const QString& text);
+    QString Marker() const;
+    QString FreqText(double hz, int digits) const;
+    bool ReadFreq(const QString& text, double& hz) const;
+    QString QuantityText(const UnitDesc& unit) const;
+    void QuantityChoices(int kind, QStringList& texts, std::vector<UnitDesc>& units) const;
+    QString FreqTitle(const QString& format) const;
+    QString CaptureTimeText() const;
+    bool IsNumericRow(ParamRowKind kind) const;
+
+    CDataCellSelection m_cells;
+    bool m_anyData = false;
+    int m_kind = 0; // common kind; -1 when kinds differ
+    int m_templateId = 0;
+    UnitDesc m_chosenUnit;
+    bool m_unitChosen = false;
+    double m_freqFactor = 1.0; // shown = Hz * factor
+    QString m_freqSymbol;
+    std::map<int, RowState> m_states;
+    std::vector<ParamRow> m_rows;
+};
