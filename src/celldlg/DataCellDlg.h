@@ -1,15 +1,19 @@
 #pragma once
 
+#include "celldlg/DataCellDlgOk.h"
+
 #include "model/DataCellSelection.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 class CDataCell;
 class CDataCellParams;
 class CDataCellRoute;
 class CellBands;
+class CInfoWindow;
 class CellEditData;
 class CellImageDlg;
 class CellOnline;
@@ -29,7 +33,7 @@ struct UnitDesc;
 // cells only on OK, which then saves every cell in one transaction. The cells stay
 // owned by the caller. A page that implements IInfoTab (app/controls/MyTabCtrl.h)
 // is checked before it is left and on OK.
-class CDataCellDlg : public QDialog
+class CDataCellDlg : public QDialog, private ICellDlgOkSteps
 {
     Q_OBJECT
 public:
@@ -51,11 +55,49 @@ public:
     // The unit the limit pages show values in; false when the cells have none in common.
     bool GetLimitsDisplayUnit(UnitDesc& unit) const;
 
+    // The controls, for the commands below and for tests.
+    QLineEdit* NameEdit() const { return m_name; }
+    QComboBox* TemplateCombo() const { return m_templates; }
+    QPushButton* DeleteTemplateButton() const { return m_deleteTemplate; }
+    QPushButton* SaveTemplateButton() const { return m_saveTemplate; }
+    QLabel* IdLabel() const { return m_ids; }
+    CDataCellParams* ParamsPage() const { return m_params; }
+    CellImageDlg* ImagesPage() const { return m_images; }
+    bool IsSettingsUntouched() const { return m_settingsUntouched; }
+
+    void OnTemplateChosen();
+    void OnSaveTemplate();
+    void OnDeleteTemplate();
+    // OK: the result tells why the dialog stays open.
+    DataCellDlgOk::Result OnOk();
+
 private:
+    void CreatePages();
+    void FillTemplates();
+    void UpdateTemplateButtons();
+    void SelectEntryZero();
+    int SelectedTemplateId() const;
+
+    // ICellDlgOkSteps
+    bool ValidateShownPage() override;
+    QString GetNameText() const override;
+    void ReportNoRight() override;
+    void ReportBlankName() override;
+    void ApplyParams() override;
+    void ApplyRoute() override;
+    void ApplyOnline() override;
+    void ApplyImages() override;
+    I_InfoWnd* OpenProgress(bool evaluating) override;
+    void CloseProgress() override;
+
     std::vector<CDataCell*> m_cells; // not owned
     CDataCellSelection m_selection;
     ICellDlgOwner* m_owner;
     bool m_settingsUntouched = true;
+    bool m_anyData = false;
+    bool m_commonKind = false;
+    std::unique_ptr<CInfoWindow> m_progress;
+    std::vector<std::pair<QString, QWidget*>> m_pageWidgets; // title and page, in tab order
 
     QLineEdit* m_name = nullptr;
     QComboBox* m_templates = nullptr;

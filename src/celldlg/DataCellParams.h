@@ -1,0 +1,49 @@
+#pragma once
+
+#include "celldlg/CellParamRows.h"
+
+#include "app/controls/MyTabCtrl.h"
+
+#include <QWidget>
+
+class CDataCellDlg;
+class CellMeasDef;
+class CPropertyGridCtrl;
+struct SubTypeRec;
+
+// The "Properties" page of the data-cell dialog: the rows of CellParamRows in a
+// property grid. Each edit goes through the rows' checks, then the grid is rebuilt.
+class CDataCellParams : public QWidget, public IInfoTab, public ITabPageInit
+{
+    Q_OBJECT
+public:
+    CDataCellParams(CDataCellDlg& dlg, QWidget* parent);
+    ~CDataCellParams() override;
+
+    // ITabPageInit: the first call adapts new cells' units and fills the rows.
+    void OnInitDialog() override;
+    // IInfoTab: refuses with "'%s' is not a number!" while a row to be written holds none.
+    bool CheckPage() override;
+
+    void FillRows();
+    bool ApplyTemplate(const SubTypeRec* rec);
+    // Reports texts that are not numbers and stores their fallbacks.
+    void CollectConditions(CellMeasDef& def);
+    void ApplyChanges();
+    UnitDesc GetChosenUnit() const { return m_rows.GetChosenUnit(); }
+    int GetTemplateId() const { return m_rows.GetTemplateId(); }
+    void SetTemplateId(int id) { m_rows.SetTemplateId(id); }
+    CellParamRows& Rows() { return m_rows; }
+    CPropertyGridCtrl* Grid() const { return m_grid; }
+
+    // A row's editor delivered text (queued: the grid is rebuilt afterwards).
+    void OnRowEdited(int row, const QString& text);
+
+private:
+    void ShowRows();
+
+    CDataCellDlg& m_dlg;
+    CellParamRows m_rows;
+    CPropertyGridCtrl* m_grid;
+    bool m_initialised = false;
+};
