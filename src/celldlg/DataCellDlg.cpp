@@ -146,7 +146,8 @@ void CDataCellDlg::UpdateTemplateButtons()
         m_commonKind, m_anyData, m_templates->currentIndex(), SelectedTemplateId());
     m_templates->setEnabled(buttons.combo);
     m_deleteTemplate->setEnabled(buttons.deleteTemplate);
-    m_saveTemplate->setEnabled(buttons.saveTemplate);
+    // Only the parameter page can collect a template.
+    m_saveTemplate->setEnabled(buttons.saveTemplate && m_params);
 }
 
 void CDataCellDlg::SelectEntryZero()

@@ -9,6 +9,7 @@
 #include "app/dbwindow/LBDataListView.h"
 #include "app/dbwindow/SplitWnd.h"
 #include "app/dbwindow/TreeSplit.h"
+#include "celldlg/CellImageRows.h"
 #include "instruments/collector/widgets/RouteWnd.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
@@ -498,4 +499,6 @@ void CDBChild::ShowPreview(bool on)
 void RegisterDbWindow()
 {
     SetDbWindowMaker([](I_Db* db) -> IDbWindow* { return new CDBChild(db); });
+    // Image cells turn picture files into stored PNG data through the capped reader.
+    CellImageRows::InstallFileEncoder();
 }

@@ -1,6 +1,8 @@
 #include "app/dbwindow/DbCommandHost.h"
 
 #include "app/dbwindow/DBChild.h"
+#include "celldlg/CellDlgOwner.h"
+#include "celldlg/DataCellDlg.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/I_Db.h"
@@ -17,6 +19,25 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+namespace {
+
+// The data-cell dialog asks the window's active graph for the unit it shows a cell in.
+class GraphPaneCellOwner : public ICellDlgOwner
+{
+public:
+    explicit GraphPaneCellOwner(CGraphPane* pane) : m_pane(pane) {}
+    bool GetShownCellDisplayUnit(const CDataCell* cell, UnitDesc& unit) const override
+    {
+        IGraphWnd* graph = m_pane ? m_pane->GetActiveGraph() : nullptr;
+        return graph && graph->GetCurrentCell() == cell && graph->GetStaticDisplayUnit(unit);
+    }
+
+private:
+    CGraphPane* m_pane;
+};
+
+} // namespace
 
 DbCommandHost::DbCommandHost(CDBChild& window)
     : m_window(window), m_edit(*this), m_nav(*this, m_state), m_pages(*this), m_graphs(*this)
@@ -318,4 +339,26 @@ void DbCommandHost::CloseGeneratedPages()
         return;
     tabs->ClearGeneratedPages();
     tabs->CloseEmptyGeneratedPages();
+}
+
+bool DbCommandHost::TreeEditProperties()
+{
+    std::vector<I_DB_TreeItem*> items;
+    SelectedItems(items);
+    std::vector<CDataCell*> cells;
+    for (I_DB_TreeItem* item : items)
+        if (item->GetItemClass() == kItemClassCell)
+            cells.push_back(static_cast<CDataCell*>(item));
+    // Branches have their own dialog; a selection of cells opens the cells' one.
+    if (cells.empty() || cells.size() != items.size())
+        return false;
+    GraphPaneCellOwner owner(m_window.GetGraphPane());
+    CDataCellDlg dlg(&m_window, cells, &owner);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool DbCommandHost::RunNewCellsDialog(const std::vector<CDataCell*>& cells)
+{
+    CDataCellDlg dlg(&m_window, cells, nullptr);
+    return dlg.exec() == QDialog::Accepted;
 }

@@ -38,7 +38,7 @@ public:
     bool TreeCanPaste() override { return false; }
     void TreePaste() override {}
     void TreeDeleteSelection() override {}
-    bool TreeEditProperties() override { return false; }
+    bool TreeEditProperties() override;
     void TreeLinkNewCell(CDataCell* cell) override;
     void TreeIconsChanged() override;
     void TreeApplyFilter() override;
@@ -46,7 +46,7 @@ public:
     void TreeExpandAll() override;
     void TreeCollapseAll() override;
     void RepaintWindow() override;
-    bool RunNewCellsDialog(const std::vector<CDataCell*>&) override { return false; }
+    bool RunNewCellsDialog(const std::vector<CDataCell*>& cells) override;
     bool RunLibraryDialog(DbLibraryDialog) override { return false; }
     void RouteListAddCell(CRoute*, CDataCell*) override {}
     void PagesReloadAllGraphs() override {}
