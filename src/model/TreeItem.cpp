@@ -11,6 +11,7 @@
 #include "common/DataPaths.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <iterator>
 
 namespace {
@@ -389,14 +390,19 @@ bool I_DB_TreeItem::CanAcceptItems(const std::vector<I_DB_TreeItem*>& items) con
 
 void I_DB_TreeItem::CollectCells(std::vector<CDataCell*>& cells)
 {
-    if (IsCell(this)) {
-        auto* cell = static_cast<CDataCell*>(this);
-        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
-            cells.push_back(cell);
-        return;
-    }
-    for (I_DB_TreeItem* child : m_children)
-        child->I_DB_TreeItem::CollectCells(cells);
+    // A tree holds each cell once, so only cells listed before the call can
+    // repeat: one look-up each instead of a search of the growing list.
+    const std::unordered_set<const I_DB_TreeItem*> listed(cells.begin(), cells.end());
+    auto walk = [&](auto& self, I_DB_TreeItem* item) -> void {
+        if (IsCell(item)) {
+            if (!listed.count(item))
+                cells.push_back(static_cast<CDataCell*>(item));
+            return;
+        }
+        for (I_DB_TreeItem* child : item->m_children)
+            self(self, child);
+    };
+    walk(walk, this);
 }
 
 void I_DB_TreeItem::CollectSubtree(std::vector<I_DB_TreeItem*>& items)
