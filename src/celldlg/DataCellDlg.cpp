@@ -17,8 +17,10 @@
 #include "settings/StrManager.h"
 #include "settings/StrMenu.h"
 #include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -269,6 +271,9 @@ void CDataCellDlg::OnDeleteTemplate()
 
 DataCellDlgOk::Result CDataCellDlg::OnOk()
 {
+    // An edit committed by the click on OK is still queued for the parameter page.
+    if (m_params)
+        QCoreApplication::sendPostedEvents(m_params, QEvent::MetaCall);
     const DataCellDlgOk::Result result = DataCellDlgOk::Run(m_cells, *this, HasWriteRight(RIGHT_DATA));
     if (result == DataCellDlgOk::Result::Done)
         accept();
@@ -345,4 +350,9 @@ I_InfoWnd* CDataCellDlg::OpenProgress(bool evaluating)
 void CDataCellDlg::CloseProgress()
 {
     m_progress.reset();
+}
+
+QString GetSimuloFolderSetting()
+{
+    return GetUserSettings().SimuloFolder;
 }

@@ -116,3 +116,7 @@ private:
     CellImageDlg* m_images = nullptr;
     CellOnline* m_online = nullptr;
 };
+
+// A copy of the user setting SimuloFolder (section Other_v2): the folder of the
+// recording-replay program, for the stored-records page.
+QString GetSimuloFolderSetting();

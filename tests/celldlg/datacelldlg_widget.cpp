@@ -160,6 +160,19 @@ TEST_F(DataCellDlgWidget, OkStoresNameAndChangedRowsInTheFile)
     ASSERT_NE(second, nullptr);
 }
 
+TEST_F(DataCellDlgWidget, AnEditCommittedByTheOkClickIsStored)
+{
+    CDataCell* cell = AddCell(point1D, DCK_Spec, "s");
+    CDataCellDlg dlg(nullptr, {cell}, nullptr);
+    const int row = dlg.ParamsPage()->Rows().FindRow(ParamRowKind::Lines);
+    auto* editor = dynamic_cast<ICallBack*>(dlg.ParamsPage()->Grid()->PropertyAt(row));
+    ASSERT_NE(editor, nullptr);
+    // The editor hands its text over on its way out; no event loop runs before OK.
+    editor->OnEditorText("6400");
+    ASSERT_EQ(dlg.OnOk(), DataCellDlgOk::Result::Done);
+    EXPECT_EQ(cell->GetLines(), 6400);
+}
+
 TEST_F(DataCellDlgWidget, OkRefusesANonNumberAlsoFromAnotherPage)
 {
     CDataCell* cell = AddCell(point1D, DCK_Spec, "s");
