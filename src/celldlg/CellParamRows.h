@@ -1,5 +1,7 @@
 #pragma once
 
+#include "celldlg/CellParamText.h"
+
 #include "common/Units.h"
 #include "model/DataCellSelection.h"
 
@@ -12,49 +14,6 @@
 class CDataCell;
 class CellMeasDef;
 struct SubTypeRec;
-
-// What a parameter row stands for. The coupling rows carry their input and AC/DC.
-enum class ParamRowKind {
-    Quantity,
-    Input,
-    InputA,
-    InputB,
-    Channel,
-    Length,
-    Fmin,
-    Fmax,
-    Range,
-    Lines,
-    WindowType,
-    DemodFmin,
-    DemodFmax,
-    KRYLFs,
-    FS,
-    DetectType,
-    AveragingType,
-    Averages,
-    Overlap,
-    Orders,
-    Frequency,
-    Resolution,
-    Coupling,
-    CaptureTime,
-};
-
-// Typed: a drop-down that also takes typed text; List: only its entries; Edit: a
-// text field; ReadOnly: cannot be opened.
-enum class ParamEditor { Typed, List, Edit, ReadOnly };
-
-struct ParamRow
-{
-    ParamRowKind kind = ParamRowKind::Quantity;
-    int input = 0;    // coupling rows: input 0..3
-    bool ac = false;  // coupling rows: the AC flag (else DC)
-    QString title;
-    ParamEditor editor = ParamEditor::Edit;
-    QStringList choices;
-    QString text;
-};
 
 // The rows of the measurement-parameters page of the data-cell dialog, without a
 // window: one row per parameter every edited cell supports, showing the cells'
@@ -120,31 +79,19 @@ private:
         bool fromTemplate = false;
     };
     static int Key(ParamRowKind kind, int input, bool ac) { return int(kind) * 16 + input * 2 + (ac ? 1 : 0); }
-    bool Supports(const CDataCell& cell, ParamRowKind kind) const;
     void AddRow(ParamRowKind kind, int input = 0, bool ac = false);
-    QString CellText(const CDataCell& cell, ParamRowKind kind, int input, bool ac) const;
-    // Writes text into cell; false when the row's number could not be read.
-    bool WriteRow(CDataCell& cell, ParamRowKind kind, int input, bool ac, const QString& text) const;
     RowState* State(ParamRowKind kind, int input = 0, bool ac = false);
     const RowState* State(ParamRowKind kind, int input = 0, bool ac = false) const;
     void SetRowText(ParamRowKind kind, const QString& text);
-    QString Marker() const;
-    QString FreqText(double hz, int digits) const;
-    bool ReadFreq(const QString& text, double& hz) const;
-    QString QuantityText(const UnitDesc& unit) const;
-    void QuantityChoices(int kind, QStringList& texts, std::vector<UnitDesc>& units) const;
-    QString FreqTitle(const QString& format) const;
     QString CaptureTimeText() const;
-    bool IsNumericRow(ParamRowKind kind) const;
 
+    CellParamText m_text;
     CDataCellSelection m_cells;
     bool m_anyData = false;
     int m_kind = 0; // common kind; -1 when kinds differ
     int m_templateId = 0;
     UnitDesc m_chosenUnit;
     bool m_unitChosen = false;
-    double m_freqFactor = 1.0; // shown = Hz * factor
-    QString m_freqSymbol;
     std::map<int, RowState> m_states;
     std::vector<ParamRow> m_rows;
 };
