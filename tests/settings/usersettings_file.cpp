@@ -142,6 +142,7 @@ TEST_F(UserSettingsTest, MissingFileGivesDefaultsAndSaveWritesThem)
         {"Other_v2", "FiltrCaseSensit", [](auto& m) { return m.FiltrCaseSensit == 1; }, "1"},
         {"Other_v2", "ZR8Folder", [](auto& m) { return m.ZR8Folder.isEmpty(); }, ""},
         {"Other_v2", "MaxTreeIcoSize", [](auto& m) { return m.MaxTreeIcoSize == 128; }, "128"},
+        {"Other_v2", "MaxPictureFileMb", [](auto& m) { return m.MaxPictureFileMb == 64; }, "64"},
         {"Other_v2", "TreeWndRelSize", [](auto& m) { return m.TreeWndRelSize == 0.25f; }, "0.25"},
         {"Other_v2", "DataListWndRelSize", [](auto& m) { return m.DataListWndRelSize == 0.666f; }, "0.666"},
         {"Other_v2", "NextMachDateInt",
@@ -178,7 +179,7 @@ TEST_F(UserSettingsTest, MissingFileGivesDefaultsAndSaveWritesThem)
     for (const QString& section : platform::ProfileSectionNames(cfg))
         keys += static_cast<int>(platform::ProfileSectionKeys(cfg, section).size());
     EXPECT_EQ(platform::ProfileSectionNames(cfg).size(), 15 + 1);
-    EXPECT_EQ(keys, 105 + 1);
+    EXPECT_EQ(keys, 106 + 1);
 }
 
 // Every kind survives Save and Load unchanged: Load of the saved file, saved
