@@ -160,6 +160,21 @@ TEST_F(DataCellDlgWidget, OkStoresNameAndChangedRowsInTheFile)
     ASSERT_NE(second, nullptr);
 }
 
+TEST_F(DataCellDlgWidget, CancelWritesNothingIntoTheCells)
+{
+    CDataCell* cell = AddCell(point1D, DCK_Spec, "s");
+    const QByteArray before = StoredConditions(cell);
+    CDataCellDlg dlg(nullptr, {cell}, nullptr);
+    CellParamRows& rows = dlg.ParamsPage()->Rows();
+    dlg.ParamsPage()->OnRowEdited(rows.FindRow(ParamRowKind::Lines), "6400");
+    dlg.ParamsPage()->OnRowEdited(rows.FindRow(ParamRowKind::Range), "5000");
+    dlg.NameEdit()->setText("other");
+    dlg.reject();
+    EXPECT_EQ(cell->Name, "s");
+    EXPECT_EQ(StoredConditions(cell), before);
+    EXPECT_EQ(dbtest::RawFile(path).Count("Tbl_Cell", "Name = 'other'"), 0);
+}
+
 TEST_F(DataCellDlgWidget, AnEditCommittedByTheOkClickIsStored)
 {
     CDataCell* cell = AddCell(point1D, DCK_Spec, "s");
