@@ -10,6 +10,10 @@
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"
 #include "graph/IGraphWnd.h"
+#include "online/CollectorService.h"
+#include "online/widgets/JXLogDlg.h"
+#include "online/widgets/OnlineInstrumentsDlg.h"
+#include "platform/ServiceManager.h"
 #include "platform/SystemInfo.h"
 #include "tree/DBTree.h"
 #include "tree/TreeClipboard.h"
@@ -241,6 +245,37 @@ void DbCommandHost::RecalcTabIcons()
 }
 
 QString DbCommandHost::ComputerName() { return platform::ComputerName(); }
+
+DbCommandHost::~DbCommandHost() = default;
+
+platform::ServiceManager& DbCommandHost::Services()
+{
+    if (!m_services)
+        m_services = CreateCollectorServiceManager();
+    return *m_services;
+}
+
+bool DbCommandHost::IsServiceRunning(const QString& serviceName) { return Services().IsServiceRunning(serviceName); }
+
+bool DbCommandHost::RunCollectionLog(int mode, const QString& title)
+{
+    CollectionState* state = &m_state;
+    // Set from the log's worker thread; the poll clears them.
+    JXLogDlg dialog(&m_window, CommandDb(), title, mode, Services(), [state](int which) {
+        if (which == 1)
+            state->startPending = 1;
+        else
+            state->stopPending = 1;
+    });
+    dialog.exec();
+    return true;
+}
+
+bool DbCommandHost::RunOnlineUnitsDialog()
+{
+    COnlineInstrumentsDlg dialog(CommandDb(), &m_window);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 TimeValue DbCommandHost::Now() { return GetNowTimeValue(); }
 

@@ -5,7 +5,13 @@
 #include "app/dbwindow/DbNavCommands.h"
 #include "app/dbwindow/DbPageCommands.h"
 
+#include <memory>
+
 class CDBChild;
+
+namespace platform {
+class ServiceManager;
+}
 
 // The database window's side of its command controllers: the boxes and
 // dialogs as widgets, the tree and the graph pane as they stand. Operations
@@ -15,6 +21,7 @@ class DbCommandHost final : public IDbCommandHost, public IDbNavHost, public IDb
 {
 public:
     explicit DbCommandHost(CDBChild& window);
+    ~DbCommandHost();
 
     // The controllers in turn; false when none knows the id.
     bool OnUpdate(int id, bool& enabled, bool& checked);
@@ -69,11 +76,11 @@ public:
     void ReloadActivePageGraphs() override {}
     bool RouteListCan(RouteListOp) override { return false; }
     void RouteListDo(RouteListOp) override {}
-    bool IsServiceRunning(const QString&) override { return false; }
+    bool IsServiceRunning(const QString& serviceName) override;
     QString ComputerName() override;
     TimeValue Now() override;
-    bool RunCollectionLog(int, const QString&) override { return false; }
-    bool RunOnlineUnitsDialog() override { return false; }
+    bool RunCollectionLog(int mode, const QString& title) override;
+    bool RunOnlineUnitsDialog() override;
     bool RunCompress(const QString& title) override;
     void CloseWindow() override;
 
@@ -106,8 +113,11 @@ public:
     void ApplyToActiveGraph(GraphOp, int) override {}
 
 private:
+    platform::ServiceManager& Services();
+
     CDBChild& m_window;
     CollectionState m_state;
+    std::unique_ptr<platform::ServiceManager> m_services; // made on first use
     DbCommands m_edit;
     DbNavCommands m_nav;
     DbPageCommands m_pages;
