@@ -388,7 +388,11 @@ void OnlineUnitsController::LockOrUnlock(const std::vector<int>& rows, bool lock
         return;
     }
     m_ui.SetWaitCursor(true);
-    const bool ok = lock ? unit->LockByComputer(me) && unit->UnlockDb() : unit->UnlockDb() && unit->UnlockComputer();
+    // A lock that is not there needs no removing (the unit refuses to delete a missing file).
+    const bool hasDb = !unit->LocksKnown() || !unit->GetDbLock().isEmpty();
+    const bool hasComputer = !unit->LocksKnown() || !holder.isEmpty();
+    const bool ok = lock ? unit->LockByComputer(me) && (!hasDb || unit->UnlockDb())
+                         : (!hasDb || unit->UnlockDb()) && (!hasComputer || unit->UnlockComputer());
     m_ui.SetWaitCursor(false);
     if (!ok)
         m_ui.Message(IOnlineUnitsUi::Box::Error,

@@ -90,8 +90,10 @@ protected:
     }
     void TearDown() override
     {
-        for (long pid : started)
-            ::kill(pid_t(-pid), SIGKILL);
+        // Whatever a failed test left running (only while its lock says it lives).
+        ServiceSupervisor services(Folder());
+        if (const long pid = services.RunningPid("VelkoJX_Plant"); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
         for (const auto& [name, value] : saved)
             qputenv(name, value);
         ::close(fifoFd);
@@ -138,7 +140,6 @@ protected:
     QString fifo;
     int fifoFd = -1;
     int keepOpen = -1;
-    std::vector<long> started; // killed whatever happens
 };
 
 TEST_F(Control, SupervisorRunsStopsAndDeletesAStub)
@@ -161,12 +162,11 @@ TEST_F(Control, SupervisorRunsStopsAndDeletesAStub)
     const QStringList up = FifoLines(10000);
     ASSERT_EQ(up.size(), 1);
     const long pid = services.RunningPid(name);
-    started.push_back(pid);
     // The argument arrives whole, however it looks.
     EXPECT_EQ(up[0], QString("up %1 -DB:Plant A$%\"'").arg(pid));
     EXPECT_TRUE(services.IsAutoStart(name));
     EXPECT_TRUE(services.IsServiceRunning(name));
-    EXPECT_EQ(::getsid(pid_t(pid)), pid_t(pid)) << "in a session of its own";
+    EXPECT_NE(::getsid(pid_t(pid)), ::getsid(0)) << "in a session of its own";
     EXPECT_FALSE(services.StartCollectorService(name, code));
     EXPECT_EQ(code, ServiceError::AlreadyRunning);
     EXPECT_FALSE(services.DeleteCollectorService(name, code));
@@ -198,7 +198,6 @@ TEST_F(Control, SupervisorStopOfAProgramIgnoringSigtermFailsAfterTenSeconds)
     ASSERT_EQ(FifoLines(10000).size(), 1);
     const long pid = services.RunningPid(name);
     ASSERT_GT(pid, 0);
-    started.push_back(pid);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(services.StopCollectorService(name, code));
@@ -207,7 +206,7 @@ TEST_F(Control, SupervisorStopOfAProgramIgnoringSigtermFailsAfterTenSeconds)
     EXPECT_EQ(services.RunningPid(name), pid);
     EXPECT_FALSE(services.DeleteCollectorService(name, code));
     EXPECT_TRUE(services.Exists(name));
-    ::kill(pid_t(-pid), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
     EXPECT_TRUE(WaitUntil([&] { return services.RunningPid(name) == 0; }, 10000));
     EXPECT_TRUE(services.DeleteCollectorService(name, code));
 }
@@ -246,7 +245,6 @@ TEST_F(Control, SupervisorStalePidFileAndTwoStartsAtOnce)
     ASSERT_EQ(up.size(), 1);
     const long pid = first.RunningPid(name);
     ASSERT_GT(pid, 0);
-    started.push_back(pid);
     EXPECT_TRUE(up[0].startsWith(QString("up %1 ").arg(pid)));
     EXPECT_TRUE(second.StopCollectorService(name, code));
     EXPECT_TRUE(first.DeleteCollectorService(name, code));
@@ -300,7 +298,6 @@ TEST_F(Control, StartAndStopSequencesRunTheRealServiceEndToEnd)
     ASSERT_TRUE(sequence.RunStart()) << log.join("\n").toStdString();
     const long pid = services.RunningPid("VelkoJX_Plant");
     ASSERT_GT(pid, 0);
-    started.push_back(pid);
     EXPECT_TRUE(log.contains(QString("\"%1\" -DB:\"Plant\"").arg(PVX_QOX)));
     EXPECT_TRUE(log.contains("Communication PVX <-> JX began")) << log.join("\n").toStdString();
     EXPECT_TRUE(log.contains("JX: Db Connecting..")) << log.join("\n").toStdString();

@@ -124,6 +124,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(dbtest::CreateAndOpen(db, dir.filePath("Plant.wqd")));
+        ASSERT_TRUE(db.SetOnlineDb(1)); // the info row that holds the lock
         program = dir.filePath("QOX");
         QFile file(program);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -258,8 +259,9 @@ TEST_F(Sequence, StartStepsAndTheirFailures)
             EXPECT_EQ(services.config.displayName, "VelkoJX_Plant");
         }
         // A service that did not come up is never left to start by itself.
-        if (c.label == std::string("does not come up"))
+        if (c.label == std::string("does not come up")) {
             EXPECT_FALSE(services.automatic);
+        }
         EXPECT_EQ(marks, c.lines.contains("Lock DB") ? QList<int>{1} : QList<int>{});
     }
     EXPECT_EQ(pipeName, "\\\\.\\pipe\\Plant");

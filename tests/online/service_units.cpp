@@ -101,8 +101,14 @@ TEST(SystemdUnits, NamesAndTextsFollowSystemdsEscaping)
         EXPECT_TRUE(back.SameCommand(config));
         EXPECT_EQ(back.displayName, service);
         if (canVerify) {
+            // systemd checks the program too: one that exists stands in for ours.
+            QTemporaryDir verifyDir;
+            SystemdServices checked(verifyDir.path(), systemctl.Runner());
+            const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+            ASSERT_TRUE(checked.Install(service, CollectionSequence::ServiceFor(program, service, c.db), code));
             QProcess verify;
-            verify.start(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), units.UnitPath(service)});
+            verify.start(QStringLiteral("systemd-analyze"),
+                         {QStringLiteral("verify"), checked.UnitPath(service)});
             ASSERT_TRUE(verify.waitForFinished(30000));
             EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
         }

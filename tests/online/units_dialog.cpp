@@ -163,8 +163,9 @@ TEST(UnitEditRules, SerialNumbersEnterAndAddChecks)
     for (const Case& c : cases) {
         int field = -1;
         EXPECT_EQ(OnlineInstrEditRules::ValidateAdd(c.values, &list, field), c.message) << c.values.name.toStdString();
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(field, c.field);
+        }
     }
 }
 
@@ -255,8 +256,13 @@ TEST_F(UnitsDialog, RowsAndMenusFollowTheUnitsStates)
     units.RunCommand(OnlineUnitsCmd::Unlock, {0});
     EXPECT_EQ(ui.messages, (QStringList{"1:Unit is locked already by other user!", "1:Can't remove other user's lock!"}));
     ui.messages.clear();
+    // Lock takes the computer lock and drops a database lock; Unlock drops both.
+    CK2316_Unit second(&db, units.Unit(1)->GetParamsText());
+    ASSERT_TRUE(second.LockByDb("Plant"));
+    units.Refresh();
     units.RunCommand(OnlineUnitsCmd::Lock, {1});
     EXPECT_EQ(units.RowTexts(1)[4], GetLocalComputerName());
+    EXPECT_EQ(units.RowTexts(1)[5], QString());
     units.RunCommand(OnlineUnitsCmd::Unlock, {1});
     EXPECT_EQ(units.RowTexts(1)[4], QString());
     units.RunCommand(OnlineUnitsCmd::Lock, {2});
@@ -287,7 +293,7 @@ TEST_F(UnitsDialog, AddEditDeleteReachTheFileOnlyOnOk)
     units.Add();
     ui.edits.push_back({1, "Renamed", units.Unit(1)->GetNetAddress(), "edited", 0});
     units.Edit({1});
-    EXPECT_EQ(ui.editCalls[1], "Edit:edit:" + QString::fromLatin1(sims[1]->Address()));
+    EXPECT_EQ(ui.editCalls[2], "Edit:edit:" + QString::fromLatin1(sims[1]->Address()));
     // The unit a measuring point names stays, and is named in the warning.
     const QString used = units.Unit(0)->GetName();
     EXPECT_EQ(units.Delete({0, 2}), 0);

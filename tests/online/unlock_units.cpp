@@ -75,10 +75,12 @@ TEST(UnlockUnits, EachLockCaseWithTheSettingOffAndOn)
         QString guid;
         ASSERT_TRUE(list->AddOrUpdate(guid, name, 1, QString(), 1, QString(), QString()));
         CK2316_Unit setter(&db, list->FindByGuid(guid)->GetParamsText());
-        if (!c.computer.isEmpty())
+        if (!c.computer.isEmpty()) {
             ASSERT_TRUE(setter.LockByComputer(c.computer));
-        if (!c.db.isEmpty())
+        }
+        if (!c.db.isEmpty()) {
             ASSERT_TRUE(setter.LockByDb(c.db));
+        }
         GetUserSettings().K23UnlockAfterStopJX = c.setting;
 
         QStringList lines;

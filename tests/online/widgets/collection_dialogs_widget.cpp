@@ -101,6 +101,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("Plant.wqd");
         ASSERT_TRUE(dbtest::CreateAndOpen(db, path));
+        ASSERT_TRUE(db.SetOnlineDb(1));
         program = dir.filePath("QOX");
         QFile file(program);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -149,8 +150,9 @@ TEST_F(Dialogs, CollectionLogClosesOnlyByItsButtonAfterTheSequence)
         EXPECT_EQ(lines.first(), c.first);
         EXPECT_EQ(lines.last(), c.last);
         EXPECT_EQ(marks, QList<int>{c.mark});
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_TRUE(lines.contains("JX: Sending configuration OK..")) << dialog.LogText().toStdString();
+        }
         Render(dialog, c.picture);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible()) << "Escape does nothing";
