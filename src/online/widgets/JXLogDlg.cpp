@@ -4,6 +4,8 @@
 #include "settings/StrCommon.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>

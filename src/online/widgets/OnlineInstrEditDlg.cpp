@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 OnlineInstrEditDlg::OnlineInstrEditDlg(QWidget* parent, const QString& caption, const OnlineUnitList* list)

@@ -25,7 +25,7 @@ QString QtFilter(const QString& filter) { return filter.section(u'|', 0, 0); }
 } // namespace
 
 COnlineInstrumentsDlg::COnlineInstrumentsDlg(I_Db* db, QWidget* parent)
-    : QDialog(parent), m_controller(std::make_unique<OnlineUnitsController>(db, *this))
+    : QDialog(parent), m_controller(std::make_unique<OnlineUnitsController>(db, static_cast<IOnlineUnitsUi&>(*this)))
 {
     setWindowTitle(g_strCommon.K2316Units);
     m_list = new QTreeWidget(this);

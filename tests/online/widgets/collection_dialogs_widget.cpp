@@ -39,8 +39,9 @@ void Render(QWidget& widget, const char* name)
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
     EXPECT_FALSE(image.isNull());
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
         EXPECT_TRUE(image.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+    }
 }
 
 // A service that comes up at once and stops when asked.
@@ -287,6 +288,6 @@ TEST_F(Dialogs, RegulatorReportInTheTextViewer)
     EXPECT_TRUE(report.endsWith("Online cells 3, Load files 2, Failed 1\r\n")) << report.toStdString();
     CTextViewerDlg viewer(&report, "Display bin. status");
     viewer.resize(640, 260);
-    EXPECT_EQ(viewer.Viewer()->toPlainText(), report);
+    EXPECT_EQ(viewer.Viewer()->toPlainText(), QString(report).replace("\r\n", "\n"));
     Render(viewer, "regulator_report");
 }
