@@ -320,6 +320,15 @@ TEST_F(Sequence, StopStepsAndTheirFailures)
     }
 }
 
+TEST_F(Sequence, ALockThatCannotBeWrittenEndsTheStartBeforeAnyService)
+{
+    ASSERT_EQ(dbtest::Exec(dir.filePath("Plant.wqd"), "DELETE FROM Tbl_Info;"), QString());
+    EXPECT_FALSE(Run(CollectionSequence::kModeStart, {}));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Lock DB", "Lock DB error"}));
+    EXPECT_TRUE(services.steps.isEmpty());
+    EXPECT_FALSE(services.installed);
+}
+
 TEST_F(Sequence, WithoutDatabaseNothingHappens)
 {
     for (int mode : {CollectionSequence::kModeStart, CollectionSequence::kModeStop}) {

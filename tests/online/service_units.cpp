@@ -189,3 +189,13 @@ TEST(SystemdUnits, AStopThatNeverEndsFailsAndKeepsTheUnit)
     EXPECT_FALSE(units.DeleteCollectorService(service, code)) << "a unit that may still run is kept";
     EXPECT_EQ(code, platform::ServiceError::StillRunning);
 }
+
+TEST(ServiceManagerChoice, TheEnvironmentChoosesTheBackEnd)
+{
+    const QByteArray saved = qgetenv("PVX_SERVICE_MANAGER");
+    for (const auto& [choice, backend] : {std::pair{"supervisor", "supervisor"}, std::pair{"systemd", "systemd"}}) {
+        qputenv("PVX_SERVICE_MANAGER", choice);
+        EXPECT_EQ(platform::CreateServiceManager(QStringLiteral("/nonexistent"))->BackendName(), QString(backend));
+    }
+    qputenv("PVX_SERVICE_MANAGER", saved);
+}

@@ -237,7 +237,8 @@ TEST_F(UnitsDialog, RowsAndMenusFollowTheUnitsStates)
         {"one silent", {2}, false, all, false},
         {"two connected", {0, 1}, false, several, true},
         {"connected and silent", {1, 2}, false, several, true},
-        {"developer key", {0}, true, developer, true},
+        // Debug builds and administrators only.
+        {"developer key", {0}, true, OnlineUnitsController::DeveloperMenuAllowed() ? developer : all, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
