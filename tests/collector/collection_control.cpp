@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -306,7 +307,20 @@ TEST_F(Control, StartAndStopSequencesRunTheRealServiceEndToEnd)
     ASSERT_TRUE(db->ReadOnlineLock(lock));
     EXPECT_FALSE(lock.isEmpty());
 
-    // While the service collects, the desktop reads the same file.
+    // While the service collects, the desktop program opens the same file
+    // offscreen, and the stored values are read through the same open path.
+    {
+        QProcess desktop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        desktop.setProcessEnvironment(env);
+        desktop.start(PVX_PROGRAM, {"--exit-after-start", file});
+        ASSERT_TRUE(desktop.waitForFinished(120000));
+        EXPECT_EQ(desktop.exitCode(), 0) << desktop.readAllStandardError().toStdString();
+        EXPECT_TRUE(desktop.readAllStandardOutput().contains("database open"));
+    }
     {
         auto reader = dbtest::OpenDbFile("Plant", file, &sink);
         ASSERT_TRUE(reader);
