@@ -405,8 +405,11 @@ void OnlineUnitsController::Developer(int id, const std::vector<int>& rows)
     const std::vector<IOnlineUnit*> units = Selected(rows);
     if (units.empty())
         return;
-    if (units.size() > 1)
+    // Acting on one of several after telling the user to pick one would surprise.
+    if (units.size() > 1) {
         m_ui.Message(IOnlineUnitsUi::Box::Warning, T().Msg_SelOnlyOneInstr);
+        return;
+    }
     auto* unit = dynamic_cast<CK2316_Unit*>(units.front());
     if (!unit)
         return;

@@ -270,6 +270,15 @@ TEST_F(UnitsDialog, RowsAndMenusFollowTheUnitsStates)
     units.RunCommand(OnlineUnitsCmd::Lock, {0, 1});
     EXPECT_EQ(ui.messages, (QStringList{"0:Connection with " + silent + " unit failed!",
                                         "1:Please, select only one instrument."}));
+    if (OnlineUnitsController::DeveloperMenuAllowed()) {
+        units.RunCommand(OnlineUnitsCmd::LockByDb, {1});
+        EXPECT_EQ(units.RowTexts(1)[5], "Plant");
+        units.RunCommand(OnlineUnitsCmd::UnlockDb, {1});
+        EXPECT_EQ(units.RowTexts(1)[5], QString());
+        ui.messages.clear();
+        units.RunCommand(OnlineUnitsCmd::LockByDb, {0, 1});
+        EXPECT_EQ(ui.messages, QStringList{"1:Please, select only one instrument."});
+    }
 }
 
 TEST_F(UnitsDialog, AddEditDeleteReachTheFileOnlyOnOk)
