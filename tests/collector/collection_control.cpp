@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -301,7 +302,8 @@ TEST_F(Control, StartAndStopSequencesRunTheRealServiceEndToEnd)
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(log.contains(QString("\"%1\" -DB:\"Plant\"").arg(PVX_QOX)));
     EXPECT_TRUE(log.contains("Communication PVX <-> JX began")) << log.join("\n").toStdString();
-    EXPECT_TRUE(log.contains("JX: Db Connecting..")) << log.join("\n").toStdString();
+    // The service's texts may arrive merged into one read; the first one leads its line.
+    EXPECT_FALSE(log.filter(QRegularExpression("^JX: Db Connecting\\.\\.")).isEmpty()) << log.join("\n").toStdString();
     EXPECT_EQ(log.last(), "Data collection has been start");
     QString lock;
     ASSERT_TRUE(db->ReadOnlineLock(lock));

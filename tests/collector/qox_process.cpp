@@ -102,7 +102,8 @@ protected:
         QString got;
         while (client.ReadMessage(got)) {
             seen << got;
-            if (got == text)
+            // Messages written back to back may arrive as one read on a busy machine.
+            if (got == text || got.endsWith(text))
                 return true;
         }
         return false;
