@@ -1,0 +1,349 @@
+#include "calc/lines/KRYLRec.h"
+
+#include "calc/Scale.h"
+#include "calc/SpecCalc.h"
+#include "calc/lines/RecLineLabels.h"
+#include "common/NumberText.h"
+#include "common/TimeValue.h"
+#include "model/DataCell.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "settings/StrDataType.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+int GetKRYLViewType(const GraphView* view)
+{
+    const int type = view ? view->ViewType : 0;
+    return type >= kKRYLViewCurrent && type <= kKRYLViewWithSpectrum ? type : GetUserSettings().KRYLViewType;
+}
+
+CRecKRYL::CRecKRYL(const RecIndexItem& item, CBuffer_KRYL* buffer, CKRYLRecVector* vector)
+    : CDynRec(item, buffer, vector), m_buffer(buffer), m_vector(vector)
+{
+    if (buffer)
+        m_currentUnit = buffer->GetCurrentCellUnit();
+    m_line = std::make_unique<CKRYLRecLine>(this);
+}
+
+CRecKRYL::~CRecKRYL() = default;
+
+UnitDesc CRecKRYL::GetCurrentUnit()
+{
+    std::lock_guard<std::mutex> guard(m_unitLock);
+    return m_currentUnit;
+}
+
+bool CRecKRYL::LoadData()
+{
+    if (!Cell || !Cell->GetDb())
+        return false;
+    const UnitDesc target = m_buffer ? m_buffer->GetViewUnit() : UnitDesc();
+    UnitDesc source;
+    Cell->GetUnit(source, 0);
+    double factor = 1.0;
+    double offset = 0.0;
+    int steps = 0;
+    if (!GetUnitConversionEx(source, target, factor, offset, steps))
+        return false;
+
+    FILETIME time{};
+    DynRecordHeader header;
+    PairItem* read = nullptr;
+    if (!Cell->GetDb()->ReadOrbitRecord(Cell, Header.Id, time, header, read))
+        return false;
+    const std::unique_ptr<PairItem[]> items(read);
+    // The reader delivers exactly the header's count of items (it refuses a
+    // header that claims more); the cached index header is not trusted.
+    const int count = read ? std::max(header.DataLength, 0) : 0;
+    const size_t bytes = size_t(count) * 2 * sizeof(float);
+    auto* values = static_cast<float*>(std::malloc(bytes ? bytes : 1));
+    if (!values)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        values[i] = float(items[size_t(i)].Value1 * factor + offset);
+        values[count + i] = float(items[size_t(i)].Value2 * factor + offset);
+    }
+    m_line->SetMemory(values, int(bytes));
+    std::lock_guard<std::mutex> guard(m_unitLock);
+    m_currentUnit = target;
+    return true;
+}
+
+CKRYLRecLine::CKRYLRecLine(CRecKRYL* record) : m_record(record) {}
+
+CKRYLRecLine::~CKRYLRecLine() { FreeLabels(); }
+
+CBuffer_KRYL* CKRYLRecLine::GetBuffer() { return m_record ? m_record->GetKRYLBuffer() : nullptr; }
+
+CDataCell* CKRYLRecLine::GetRecordCell() { return m_record ? m_record->Cell : nullptr; }
+
+CDataCell* CKRYLRecLine::GetCell() { return GetRecordCell(); }
+
+void CKRYLRecLine::ResetSpectrum()
+{
+    std::lock_guard<std::mutex> guard(m_spectrumLock);
+    if (m_spectrum)
+        m_spectrum->Reset();
+}
+
+bool CKRYLRecLine::LoadMemory()
+{
+    ResetSpectrum();
+    return m_record && m_record->LoadData();
+}
+
+bool CKRYLRecLine::GetChannels(std::vector<float>& first, std::vector<float>& second)
+{
+    first.clear();
+    second.clear();
+    if (!m_record)
+        return false;
+    CBuffer_KRYL* buffer = GetBuffer();
+    if (buffer && !m_record->GetCurrentUnit().IsEqual(buffer->GetViewUnit())) {
+        ResetSpectrum();
+        if (!m_record->LoadData())
+            return false;
+    }
+    void* block = nullptr;
+    int size = 0;
+    if (!CopyMemory(block, size))
+        return false;
+    const size_t count = size_t(std::max(size, 0)) / (2 * sizeof(float));
+    const auto* values = static_cast<const float*>(block);
+    first.assign(values, values + count);
+    second.assign(values + count, values + 2 * count);
+    std::free(block);
+    return true;
+}
+
+bool CKRYLRecLine::GetValuesAtX(double x, double& first, double& second)
+{
+    first = 0.0;
+    second = 0.0;
+    double step = 0.0;
+    GetStepX(step);
+    if (step == 0.0)
+        return false;
+    const double q = std::trunc(x / step);
+    std::vector<float> a;
+    std::vector<float> b;
+    if (!std::isfinite(q) || !GetChannels(a, b))
+        return false;
+    // Compared in double: a far x must not overflow the index.
+    if (q < 0.0 || q > double(a.size()) - 1.0)
+        return false;
+    const size_t i = size_t(q);
+    first = a[i];
+    second = b[i];
+    return true;
+}
+
+bool CKRYLRecLine::GetValuesAtCursor(ICCursor* cursor, double& first, double& second)
+{
+    first = 0.0;
+    second = 0.0;
+    if (!cursor || (cursor->GetType() != 1 && cursor->GetType() != 7))
+        return false;
+    return GetValuesAtX(cursor->GetX(), first, second);
+}
+
+bool CKRYLRecLine::GetStepX(double& step)
+{
+    step = m_record ? m_record->Header.Header.DataStep : 0.0;
+    return true;
+}
+
+bool CKRYLRecLine::GetRangeX(CScale& scale)
+{
+    double step = 0.0;
+    if (!m_record || !GetStepX(step))
+        return false;
+    scale.min = 0.0;
+    scale.max = m_record->Header.Header.DataLength * step;
+    return true;
+}
+
+bool CKRYLRecLine::GetRangeY(CScale& scale)
+{
+    CDataCell* cell = GetRecordCell();
+    CBuffer_KRYL* buffer = GetBuffer();
+    if (!m_record || !cell || !buffer)
+        return false;
+    UnitDesc source;
+    cell->GetUnit(source, 0);
+    double factor = 1.0;
+    double offset = 0.0;
+    int steps = 0;
+    if (!GetUnitConversionEx(source, buffer->GetViewUnit(), factor, offset, steps))
+        return false;
+    scale.min = m_record->Header.Header.Min1 * factor + offset;
+    scale.max = m_record->Header.Header.Max1 * factor + offset;
+    return true;
+}
+
+void CKRYLRecLine::GetUnitTextX(QString& text) { text = QStringLiteral("ms"); }
+
+void CKRYLRecLine::GetUnitTextY(QString& text)
+{
+    text = m_record ? GetUnitText(m_record->GetCurrentUnit()) : QString();
+}
+
+void CKRYLRecLine::GetLegendText(QString& text)
+{
+    text.clear();
+    if (!m_record)
+        return;
+    bool undefined = false;
+    const double speedHz = GetRecordSpeed(GetRecordCell(), m_record->Header, &undefined);
+    if (undefined)
+        return;
+    const UnitDesc speedUnit = GetUserSettings().Speed;
+    double factor = 1.0;
+    double offset = 0.0;
+    if (!GetUnitConversion(UnitDesc(UR_Hz, UP_None), speedUnit, factor, offset))
+        return;
+    text = g_strUnits.SpeedShort + QLatin1Char(' ') + FormatNumber(speedHz * factor + offset, 4) +
+           GetUnitText(speedUnit);
+}
+
+bool CKRYLRecLine::GetZValue(double& z)
+{
+    if (!m_record)
+        return false;
+    CBuffer_KRYL* buffer = GetBuffer();
+    if (!buffer || buffer->GetVectorCount() < 2 || !m_record->Owner)
+        z = GetRecordZValue(m_record);
+    else
+        z = m_record->Owner->GetCellPosition();
+    return true;
+}
+
+void CKRYLRecLine::GetStackText(QString& text)
+{
+    text.clear();
+    CBuffer_KRYL* buffer = GetBuffer();
+    if (!m_record || !buffer || buffer->GetViewType() != kKRYLViewStacked)
+        return;
+    const QString time = FormatFileTimeMs(TimestampToFileTime(m_record->Header.Time));
+    if (buffer->GetVectorCount() < 2 || !GetRecordCell())
+        text = time;
+    else
+        text = GetRecordCell()->GetPath(true) + QStringLiteral("   ") + time;
+}
+
+bool CKRYLRecLine::IsCurrentRecord()
+{
+    CBuffer_KRYL* buffer = GetBuffer();
+    return buffer && m_record && buffer->GetCurrentRecord() == m_record;
+}
+
+int CKRYLRecLine::GetLabelKind()
+{
+    CBuffer_KRYL* buffer = GetBuffer();
+    const int type = buffer ? buffer->GetViewType() : GetKRYLViewType(nullptr);
+    return type >= kKRYLViewCurrent && type <= kKRYLViewWithSpectrum ? 1 : 0;
+}
+
+bool CKRYLRecLine::MakeCurrent()
+{
+    CBuffer_KRYL* buffer = GetBuffer();
+    return buffer && buffer->MakeRecordCurrent(m_record);
+}
+
+bool CKRYLRecLine::GetConfirmTime(double& time)
+{
+    CDataCell* cell = GetRecordCell();
+    if (!GetBuffer() || !cell)
+        return false;
+    TimeValue confirmed = 0.0;
+    if (!cell->QueryConfirmTime(confirmed) || !(confirmed > 0.0) || confirmed >= DBL_MAX)
+        return false;
+    time = confirmed;
+    return true;
+}
+
+MovableList* CKRYLRecLine::GetLabelList() { return &m_labels; }
+
+bool CKRYLRecLine::GetSpectrumLine(IProviderSpecLine*& line)
+{
+    std::lock_guard<std::mutex> guard(m_spectrumLock);
+    if (!m_spectrum)
+        m_spectrum = std::make_unique<CSpecCalc<CKRYLRecLine>>(this);
+    line = m_spectrum.get();
+    return true;
+}
+
+bool CKRYLRecLine::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
+{
+    return reclabels::Add(*this, m_labelLock, m_labels, text, x, y, flag, offsetX, offsetY);
+}
+
+bool CKRYLRecLine::DeleteLabel(IMovable* movable) { return reclabels::Delete(*this, m_labelLock, m_labels, movable); }
+
+bool CKRYLRecLine::DeleteAllLabels()
+{
+    if (!CheckDataWriteRight())
+        return false;
+    FreeLabels();
+    return SaveLabels();
+}
+
+bool CKRYLRecLine::SaveLabels() { return reclabels::Save(*this, m_labelLock, m_labels); }
+
+bool CKRYLRecLine::LoadLabels()
+{
+    FreeLabels();
+    return reclabels::Load(*this, m_labelLock, m_labels);
+}
+
+void CKRYLRecLine::FreeLabels() { reclabels::Free(m_labelLock, m_labels); }
+
+int CBuffer_KRYL::GetViewType() { return GetKRYLViewType(GetView()); }
+
+bool CBuffer_KRYL::IsRecordListMode() { return false; }
+
+bool CBuffer_KRYL::IsStackedView() { return GetViewType() == kKRYLViewStacked; }
+
+bool CBuffer_KRYL::ReloadShown() { return ReloadShownStacked(IsStackedView()); }
+
+bool CBuffer_KRYL::GetProviderLines(std::vector<IProviderLine*>& lines)
+{
+    lines.clear();
+    const int type = GetViewType();
+    if (type < kKRYLViewCurrent || type > kKRYLViewWithSpectrum)
+        return false;
+    if (!ReloadShown())
+        return false;
+    if (type != kKRYLViewStacked) {
+        CRecKRYL* record = GetCurrentRecord();
+        if (!record || !record->GetLine())
+            return true;
+        lines.push_back(record->GetLine());
+        IProviderSpecLine* spectrum = nullptr;
+        if (type == kKRYLViewWithSpectrum && record->GetLine()->GetSpectrumLine(spectrum) && spectrum)
+            lines.push_back(spectrum);
+        return true;
+    }
+    for (CRecKRYL* record : GetShown()) {
+        if (!record || !record->GetLine())
+            break;
+        lines.push_back(record->GetLine());
+    }
+    return true;
+}
+
+bool CBuffer_KRYL::MakeRecordCurrent(CRecKRYL* record)
+{
+    if (!record || !record->GetVector())
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(GetLock());
+    SetCurrentVector(record->GetVector());
+    return record->GetVector()->SetCurrentRecord(record);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "calc/DynBuffer.h"
+#include "calc/DynRec.h"
+#include "calc/ProviderLine.h"
+#include "calc/RecVector.h"
+#include "common/MemLimiter.h"
+#include "common/Units.h"
+#include "model/DataCellDynamic.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CBuffer_KRYL;
+class CRecKRYL;
+class CKRYLRecVector;
+class CSpecCalcBase;
+class CScale;
+
+// View types of a KRYL graph: the current record, the records of the stacked
+// window, or the record with the spectrum of its envelope. Stacked and spectrum
+// codes are the other way round than the time graph's.
+inline constexpr int kKRYLViewCurrent = 1;
+inline constexpr int kKRYLViewStacked = 2;
+inline constexpr int kKRYLViewWithSpectrum = 3;
+
+// The view's ViewType when 1 to 3, else the user's KRYL_Graph_v2 ViewType.
+int GetKRYLViewType(const GraphView* view);
+
+// The line of one stored KRYL record: two channels taken together, as floats in
+// the record's current unit. The data block (IFreeAbleMemory) holds the count
+// values of the first channel, then the count values of the second. x is in ms,
+// the first sample at 0. The common value slots keep the interface defaults:
+// the channel slots take their place.
+class CKRYLRecLine : public IProviderKRYLLine, public IFreeAbleMemory
+{
+public:
+    explicit CKRYLRecLine(CRecKRYL* record);
+    ~CKRYLRecLine() override;
+
+    bool GetRangeX(CScale& scale) override;
+    bool GetRangeY(CScale& scale) override;
+    bool GetStepX(double& step) override;
+    void GetUnitTextX(QString& text) override;
+    void GetUnitTextY(QString& text) override;
+    // Only the speed of the record; empty when the machine has none.
+    void GetLegendText(QString& text) override;
+    bool GetZValue(double& z) override;
+    void GetStackText(QString& text) override;
+    CDataCell* GetCell() override;
+    bool IsCurrentRecord() override;
+    int GetLabelKind() override;
+    bool MakeCurrent() override;
+    bool GetConfirmTime(double& time) override;
+    // Label changes store at once and need the data write right.
+    bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY) override;
+    bool DeleteLabel(IMovable* label) override;
+    bool DeleteAllLabels() override;
+    bool SaveLabels() override;
+
+    // Both channels, reloaded first when the view unit changed; false without data.
+    bool GetChannels(std::vector<float>& first, std::vector<float>& second) override;
+    // The two channel values at the sample x / step (truncated toward zero); both
+    // 0 and false without a step or outside the samples.
+    bool GetValuesAtX(double x, double& first, double& second) override;
+    // Point cursors (single, periodic) only.
+    bool GetValuesAtCursor(ICCursor* cursor, double& first, double& second) override;
+    bool LoadLabels() override;
+    MovableList* GetLabelList() override;
+    // The spectrum of the envelope, made on first use and owned by the line.
+    bool GetSpectrumLine(IProviderSpecLine*& line) override;
+
+    CBuffer_KRYL* GetBuffer();
+    CDataCell* GetRecordCell();
+    void FreeLabels();
+    CRecKRYL* GetRecord() const { return m_record; }
+
+protected:
+    bool LoadMemory() override;
+
+private:
+    void ResetSpectrum();
+
+    CRecKRYL* m_record = nullptr;
+    std::recursive_mutex m_labelLock;
+    MovableList m_labels; // owned
+    std::mutex m_spectrumLock;
+    std::unique_ptr<CSpecCalcBase> m_spectrum;
+};
+
+// One stored KRYL record of a cell.
+class CRecKRYL : public CDynRec
+{
+public:
+    CRecKRYL(const RecIndexItem& item, CBuffer_KRYL* buffer, CKRYLRecVector* vector);
+    ~CRecKRYL() override;
+
+    // Reads both channels and converts them from the cell's unit into the
+    // buffer's view unit; the line's block and the current unit follow. The
+    // sample count is the number of items the read delivered.
+    bool LoadData();
+
+    CKRYLRecLine* GetLine() const { return m_line.get(); }
+    CBuffer_KRYL* GetKRYLBuffer() const { return m_buffer; }
+    CKRYLRecVector* GetVector() const { return m_vector; }
+    UnitDesc GetCurrentUnit();
+
+private:
+    CBuffer_KRYL* m_buffer = nullptr;
+    CKRYLRecVector* m_vector = nullptr;
+    std::mutex m_unitLock;
+    UnitDesc m_currentUnit;
+    std::unique_ptr<CKRYLRecLine> m_line;
+};
+
+class CKRYLRecVector : public CSparseRecVector<CRecKRYL, CBuffer_KRYL, CKRYLRecVector>
+{
+public:
+    using CSparseRecVector::CSparseRecVector;
+};
+
+// The records of a KRYL graph.
+class CBuffer_KRYL : public CBuffer_Dyn<CRecKRYL, CKRYLRecVector, CDataCellKRYL, CBuffer_KRYL>
+{
+public:
+    using CBuffer_Dyn::CBuffer_Dyn;
+
+    // View types 1 and 3: the current record; 2: the stacked window.
+    bool ReloadShown() override;
+    bool IsRecordListMode() override;
+    bool IsStackedView() override;
+
+    // The current record's line (and in view type 3 its spectrum), or the line
+    // of each shown record in view type 2.
+    bool GetProviderLines(std::vector<IProviderLine*>& lines);
+    int GetViewType();
+    bool MakeRecordCurrent(CRecKRYL* record);
+};
