@@ -87,7 +87,7 @@ public:
     // Re-creates the three layers at the rectangle's size (right - left + 1 wide).
     bool CreateBuffers(const PixelRect& rect);
     // The host's resize: new client size, new layers showing "Loading".
-    void Resize(int width, int height);
+    virtual void Resize(int width, int height);
     // Fills the rectangle with the background and writes "No Data" at its centre.
     static void DrawNoDataText(QPainter* dc, const PixelRect& rect);
     // Under the lock: the frame layer into the data layer at the area's top-left.
