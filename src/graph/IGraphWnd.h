@@ -26,6 +26,7 @@ enum GraphWndKind : int
     kGraphWndAPS = 6,
     kGraphWndCentLine = 7,
     kGraphWndPShift = 8,
+    kGraphWndKRYL = 9,
 };
 
 // One entry of a graph window's ribbon list.
