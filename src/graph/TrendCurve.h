@@ -27,6 +27,8 @@ public:
     virtual bool IsCurrent() = 0;
     // Makes it its buffer's selected line (a press in the stacked view).
     virtual void SetCurrent() = 0;
+    // How many trends its buffer holds; 0 without a buffer.
+    virtual int GetBufferTrendCount() { return 0; }
     // The alarm zones of the cell's limits in the trend's unit, low to high; false
     // for trends without limits.
     virtual bool GetLimitZones(std::vector<ValueZone>& zones)

@@ -247,6 +247,12 @@ bool IProviderTrend::IsCurrent()
     return buffer && buffer->IsCurrentTrend(m_source);
 }
 
+int IProviderTrend::GetBufferTrendCount()
+{
+    CBufferTrend* buffer = GetBuffer();
+    return buffer ? buffer->GetTrendCount() : 0;
+}
+
 void IProviderTrend::SetCurrent()
 {
     if (CBufferTrend* buffer = GetBuffer())

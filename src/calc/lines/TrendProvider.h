@@ -81,6 +81,7 @@ public:
     virtual UnitDesc GetSourceUnit();
     virtual bool IsCurrent();
     virtual void SetCurrent();
+    int GetBufferTrendCount() override;
     // Cell trends whose cell has alarm limits: one zone per level of its limit
     // overlay, coloured by the level's severity.
     bool GetLimitZones(std::vector<ValueZone>& zones) override;
