@@ -88,7 +88,38 @@ bool CRecVectorBase::LoadIndex()
     return true;
 }
 
-bool CRecVectorBase::SelectRecordsByDialog() { return false; }
+namespace {
+IRecordPicker* g_picker = nullptr;
+} // namespace
+
+void SetRecordPicker(IRecordPicker* picker) { g_picker = picker; }
+
+bool CRecVectorBase::SelectRecordsByDialog()
+{
+    CDataCellDynamic* cell = GetCell();
+    if (!cell)
+        return false;
+    if (!cell->IsHeaderCacheReady() && !cell->LoadHeaderCache())
+        return false;
+    std::vector<DynRecordEntry> headers;
+    for (int i = 0; i < cell->HeaderCount && cell->Headers; ++i)
+        headers.push_back(cell->Headers[size_t(i)]);
+    if (headers.empty()) {
+        ReplaceItems({});
+        return true;
+    }
+    std::vector<DynRecordEntry> ticked;
+    if (!g_picker || !g_picker->PickRecords(cell, headers, GetItemHeaders(), ticked))
+        return false;
+    // The ticked headers in the cell's order.
+    std::vector<DynRecordEntry> kept;
+    for (const DynRecordEntry& header : headers) {
+        if (std::any_of(ticked.begin(), ticked.end(), [&](const DynRecordEntry& t) { return t.Id == header.Id; }))
+            kept.push_back(header);
+    }
+    ReplaceItems(kept);
+    return true;
+}
 
 void CRecVectorBase::ReplaceItems(const std::vector<DynRecordEntry>& headers)
 {
@@ -97,9 +128,15 @@ void CRecVectorBase::ReplaceItems(const std::vector<DynRecordEntry>& headers)
     m_items.clear();
     for (size_t i = 0; i < headers.size(); ++i)
         m_items.push_back(RecIndexItem{headers[i], nullptr, this, int32_t(i)});
-    m_current = m_items.empty() ? 0 : int32_t(m_items.size() - 1);
     m_loaded = true;
     SortItems();
+    // The last kept header is current wherever the sort put it.
+    const int32_t last = int32_t(m_items.size()) - 1;
+    m_current = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].Ordinal == last)
+            m_current = int32_t(i);
+    }
 }
 
 std::vector<DynRecordEntry> CRecVectorBase::GetItemHeaders()

@@ -8,8 +8,22 @@
 #include <mutex>
 #include <vector>
 
+class CDataCell;
 class CDataCellDynamic;
 class CDynBufferBase;
+
+// The record picker: shows a cell's record headers with the current items
+// ticked and hands back the ticked headers in header order; false on cancel.
+// The user interface installs it (user-interface thread); tests install fakes.
+class IRecordPicker
+{
+public:
+    virtual ~IRecordPicker() = default;
+    virtual bool PickRecords(CDataCell* cell, const std::vector<DynRecordEntry>& headers,
+                             const std::vector<DynRecordEntry>& current, std::vector<DynRecordEntry>& ticked) = 0;
+};
+// Not owned; null: no picker (SelectRecordsByDialog answers false).
+void SetRecordPicker(IRecordPicker* picker);
 
 // The index of one data cell's stored records as a graph sees it: the headers
 // of the user's display interval, sorted by the view's z-axis kind and order
@@ -32,7 +46,11 @@ public:
     // (All_Graph_v2 DispTimeIntSize and DispTimeIntType): true when items were
     // kept. A cell without records leaves the vector unloaded.
     virtual bool LoadIndex();
-    // The record picker is not available here: false, nothing changed.
+    // All of the cell's headers offered to the picker; on OK the ticked ones
+    // become the items in the cell's order and the newest of them the current
+    // record. A cell without records opens no picker and leaves the vector
+    // empty (true); no picker, a cancel or an index that cannot be loaded give
+    // false with nothing changed.
     virtual bool SelectRecordsByDialog();
     // Index of the cell in the graph's cell list.
     virtual int GetCellPosition() const;
@@ -74,9 +92,9 @@ public:
 protected:
     // A new record of the vector's kind for the item.
     virtual CDynRec* MakeRecord(const RecIndexItem& item) = 0;
-    // The items become headers in their order (ordinals 0, 1, …), the current
-    // index the last of them; the records are released first, the vector
-    // counts as loaded and is sorted by the view.
+    // The items become headers in their order (ordinals 0, 1, …); the records
+    // are released first, the vector counts as loaded and is sorted by the
+    // view. The current item is the last header, found again after the sort.
     void ReplaceItems(const std::vector<DynRecordEntry>& headers);
     // Headers of the current items, in item order.
     std::vector<DynRecordEntry> GetItemHeaders();

@@ -31,41 +31,6 @@ int InRange(int value, int low, int high, int fallback) { return value >= low &&
 } // namespace
 
 
-namespace {
-IRecordPicker* g_picker = nullptr;
-} // namespace
-
-void SetRecordPicker(IRecordPicker* picker) { g_picker = picker; }
-
-bool CSpecRecVector::SelectRecordsByDialog()
-{
-    CDataCellDynamic* cell = GetCell();
-    if (!cell)
-        return false;
-    if (!cell->IsHeaderCacheReady() && !cell->LoadHeaderCache()) {
-        ReplaceItems({});
-        return true;
-    }
-    std::vector<DynRecordEntry> headers;
-    for (int i = 0; i < cell->HeaderCount && cell->Headers; ++i)
-        headers.push_back(cell->Headers[size_t(i)]);
-    if (headers.empty()) {
-        ReplaceItems({});
-        return true;
-    }
-    std::vector<DynRecordEntry> ticked;
-    if (!g_picker || !g_picker->PickRecords(cell, headers, GetItemHeaders(), ticked))
-        return false;
-    // The ticked headers in the cell's order.
-    std::vector<DynRecordEntry> kept;
-    for (const DynRecordEntry& header : headers) {
-        if (std::any_of(ticked.begin(), ticked.end(), [&](const DynRecordEntry& t) { return t.Id == header.Id; }))
-            kept.push_back(header);
-    }
-    ReplaceItems(kept);
-    return true;
-}
-
 int64_t SpecRecordFileTime(const CDynRec* record)
 {
     return record ? (GetRecordTimeMs(record->Header) + kMs1601To2000) * 10000 : kFileTime2000;

@@ -26,27 +26,10 @@ inline constexpr int kSpecViewWaterfall = 4;
 inline constexpr int kSpecViewWaterfall2 = 5;
 inline constexpr int kSpecViewStacked = 6;
 
-// The record picker: shows a cell's record headers with the current items
-// ticked and hands back the ticked headers in header order; false on cancel.
-// The user interface installs it (user-interface thread); tests install fakes.
-class IRecordPicker
-{
-public:
-    virtual ~IRecordPicker() = default;
-    virtual bool PickRecords(CDataCell* cell, const std::vector<DynRecordEntry>& headers,
-                             const std::vector<DynRecordEntry>& current, std::vector<DynRecordEntry>& ticked) = 0;
-};
-// Not owned; null: no picker (SelectRecordsByDialog answers false).
-void SetRecordPicker(IRecordPicker* picker);
-
 class CSpecRecVector : public CSparseRecVector<CRecSpec, CBuffer_Spec, CSpecRecVector>
 {
 public:
     using CSparseRecVector::CSparseRecVector;
-
-    // All of the cell's headers offered; on OK the ticked ones become the
-    // items. A cell without records leaves the vector empty (true).
-    bool SelectRecordsByDialog() override;
 };
 
 // The records of a spectrum graph: which records each view type shows, the
