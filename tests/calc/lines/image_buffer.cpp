@@ -2,6 +2,7 @@
 
 #include "calc/lines/ImageBuffer.h"
 #include "db/DbSqlite.h"
+#include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/ImageCanvas.h"
 #include "model/Branch.h"
@@ -10,6 +11,7 @@
 #include "model/dbinterface/GraphParams.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -191,6 +193,21 @@ TEST_F(ImageBuffer, TallPictureIsFittedCentredAndKeyed)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(target.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    // On the canvas the keyed half shows the canvas background.
+    CGraphImage canvas(nullptr);
+    canvas.Resize(301, 151);
+    canvas.m_images = {buffer->GetCurrentGroup()->GetProvider(0)};
+    canvas.m_imageSource = buffer.get();
+    ASSERT_TRUE(canvas.RenderFrame());
+    ASSERT_TRUE(canvas.RedrawData());
+    const QImage data = canvas.GetDataLayer();
+    const QRgb background = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)).rgba();
+    EXPECT_EQ(data.pixel(145, 75), background);
+    EXPECT_EQ(data.pixel(155, 75), qRgb(0, 160, 0));
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        data.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("image_canvas_keyed.png")));
 }
 
 TEST_F(ImageBuffer, PictureOverTheSizeLimitIsNotDrawn)
