@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -572,6 +573,11 @@ void CCursorbar::NotifyCursorEdited(ICCursor* cursor)
         return;
     m_owner->UpdateCursorBar(cursor);
     m_owner->RequestStage(5);
+}
+
+bool CCursorbar::HoldsItem(const CCurbarEditItemOD* item) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [item](const auto& held) { return held.get() == item; });
 }
 
 CCurbarEditItemOD* CCursorbar::HitValueBox(QPoint point) const

@@ -166,6 +166,8 @@ public:
 
     int GetItemCount() const { return int(m_items.size()); }
     CCurbarEditItemOD* GetItem(int index) const;
+    // Whether the cell is still one of the bar's (an editor may outlive a rebuild).
+    bool HoldsItem(const CCurbarEditItemOD* item) const;
     // The cell whose value box (as last painted) holds the point; null for none.
     CCurbarEditItemOD* HitValueBox(QPoint point) const;
     IGraphWnd* GetOwner() const { return m_owner; }

@@ -6,7 +6,9 @@
 #include "graph/ImageHelpers.h"
 #include "graph/ImageRecord.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -158,6 +160,39 @@ TEST(ImageCanvas, MouseAndWheelChangeNothing)
     canvas.GetXRange(&scale);
     EXPECT_EQ(scale.min, 2.0);
     EXPECT_EQ(scale.max, 3.0);
+}
+
+TEST(ImageRecord, LoadFileDecodesOncePictureFilesOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("p.png"));
+    const QString text = dir.filePath(QStringLiteral("t.png"));
+    ASSERT_TRUE(Filled(6, 3, qRgb(255, 0, 255)).save(picture));
+    QFile garbage(text);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no picture here");
+    garbage.close();
+
+    CImgRec broken(2, 0.0);
+    EXPECT_FALSE(broken.LoadFile(text));
+    EXPECT_FALSE(broken.LoadFile(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(broken.HasPicture());
+
+    CImgRec record(1, 0.0);
+    ASSERT_TRUE(record.LoadFile(picture));
+    EXPECT_EQ(record.GetPictureSize(), QSize(6, 3));
+    // Held: a later load keeps it.
+    EXPECT_TRUE(record.LoadFile(text));
+    EXPECT_EQ(record.GetPictureSize(), QSize(6, 3));
+    // All magenta: nothing drawn over the target.
+    QImage target(20, 20, QImage::Format_ARGB32);
+    target.fill(qRgb(1, 2, 3));
+    {
+        QPainter dc(&target);
+        ASSERT_TRUE(record.Draw(&dc, PixelRect{0, 0, 19, 19}));
+    }
+    EXPECT_EQ(target.pixel(10, 10), qRgb(1, 2, 3));
 }
 
 } // namespace

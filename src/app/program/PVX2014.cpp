@@ -4,6 +4,7 @@
 #include "app/dbwindow/DBChild.h"
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "graph/widgets/DataSelectDlg.h"
 #include "online/K2316Unit.h"
 #include "tree/DBTree.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();
     SetDbTreeRepaintHook(RepaintStoredTree);
+    RegisterRecordPickerDialog();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

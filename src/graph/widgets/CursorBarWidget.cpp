@@ -97,7 +97,7 @@ void CCursorBarWidget::mousePressEvent(QMouseEvent* event)
     }
     QPointer<CCursorBarWidget> self(this);
     auto done = [self, item](const QString& text) {
-        if (!self)
+        if (!self || !self->m_bar || !self->m_bar->HoldsItem(item))
             return;
         item->OnValueEdited(text);
         self->update();

@@ -277,6 +277,12 @@ TEST(CursorBarWidget, HookOpensTheOwnersEditor)
     ASSERT_TRUE(finish);
     finish(QStringLiteral("40"));
     EXPECT_EQ(h.cursor.m_x, 40.0);
+
+    // An editor that closes after the cells were rebuilt changes nothing.
+    QTest::mouseClick(h.widget.get(), Qt::LeftButton, Qt::NoModifier, h.BoxCentre(0));
+    h.bar.RemoveAllItems();
+    finish(QStringLiteral("77"));
+    EXPECT_EQ(h.cursor.m_x, 40.0);
 }
 
 } // namespace
