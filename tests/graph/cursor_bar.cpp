@@ -474,6 +474,7 @@ TEST(CursorBar, TypedSpanIsTakenOnlyWhenUsable)
         {"1e999", false, 20.0},
         {"1e-300", false, 20.0}, // the marks' index over the line would leave the int range
         {"abc", false, 20.0},    // read as 0
+        {"nan", false, 20.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
