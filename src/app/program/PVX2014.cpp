@@ -2,9 +2,9 @@
 #include "app/DbWindow.h"
 #include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
+#include "graph/widgets/DataSelectDlg.h"
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
-#include "graph/widgets/DataSelectDlg.h"
 #include "online/K2316Unit.h"
 #include "tree/DBTree.h"
 
