@@ -154,6 +154,19 @@ QString I_TreeItem::GetPath(bool includeRoot) const
     return path;
 }
 
+int32_t I_TreeItem::GetNestedIndex(const I_TreeItem* root) const
+{
+    // Unsigned arithmetic: deep trees wrap as 32-bit integers do, without overflow.
+    uint32_t index = uint32_t(GetSortId());
+    uint32_t scale = 1;
+    int depth = 0;
+    for (const I_TreeItem* p = GetParent(); p && p != root && depth < kMaxDepth; p = p->GetParent(), ++depth) {
+        scale *= 10u;
+        index += uint32_t(p->GetSortId()) * scale;
+    }
+    return int32_t(index);
+}
+
 QString I_TreeItem::GetPathFrom(const I_TreeItem* ancestor) const
 {
     QString path = GetName();

@@ -65,6 +65,9 @@ public:
     // Plant-tree order of the two LinkedItems: out -1, 0 or 1 (this before,
     // same place, after other). False, out untouched, when one has no LinkedItem.
     bool CompareTreeItemOrder(const I_TreeItem* other, int& out) const;
+    // The sort id when the parent is none or root; else the parent's nested
+    // index * 10 + the sort id (32-bit, wrapping). Numbers items for instruments.
+    int32_t GetNestedIndex(const I_TreeItem* root) const;
 
     // The plant-tree item this node stands for (instrument route items); not owned.
     I_DB_TreeItem* LinkedItem = nullptr;

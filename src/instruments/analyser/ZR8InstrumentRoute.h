@@ -53,6 +53,8 @@ public:
     void ClearItemTree() override;
     // Reads the script, then continues numbering and maps from the read tree.
     bool ReadScript() override;
+    // Maps and numbering from the current item tree (after it was read).
+    void ContinueFromTree();
 
     // Formats positionally into at most 512 characters.
     void AddBuildMessage(const QString& format, const QList<PrintfArg>& args = {});
@@ -78,7 +80,6 @@ public:
 private:
     void Show(CZR8RouteItem* node);
     void ForgetNode(CZR8RouteItem* node);
-    void RebuildFromTree();
 
     QStringList m_storeMessages;
     QStringList m_buildMessages;

@@ -106,6 +106,7 @@ public:
     MeasItem();
 
     uint32_t GetRecordSize() const { return m_img.U32(0); }
+    void SetRecordSize(uint32_t size) { m_img.SetU32(0, size); }
     uint32_t GetItemNumber() const { return m_img.U32(4); }
     void SetItemNumber(uint32_t n) { m_img.SetU32(4, n); }
     // The name decoded with the item's code page.
