@@ -1,0 +1,82 @@
+#pragma once
+
+// Stand-ins for the analyser model's questions and the system's volume list,
+// installed for the lifetime of the object.
+
+#include "instruments/analyser/ZR8Prompts.h"
+#include "instruments/analyser/ZR8VolumeList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zr8test {
+
+class Prompts : public IZR8Prompts
+{
+public:
+    Prompts() { SetZR8Prompts(this); }
+    ~Prompts() override { SetZR8Prompts(nullptr); }
+    bool PickFolder(const QString& startFolder, QString& chosen) override
+    {
+        starts << startFolder;
+        chosen = pick;
+        return !pick.isEmpty();
+    }
+    bool Confirm(const QString& caption, const QString& text) override
+    {
+        questions << caption + QStringLiteral(": ") + text;
+        return agree;
+    }
+    void ShowError(const QString& caption, const QString& text) override
+    {
+        errors << caption + QStringLiteral(": ") + text;
+    }
+
+    QString pick; // empty: cancelled
+    bool agree = false;
+    QStringList starts;
+    QStringList questions;
+    QStringList errors;
+};
+
+class Volumes : public IZR8VolumeList
+{
+public:
+    explicit Volumes(std::vector<DriveInfo> list = {}) : volumes(std::move(list)) { SetZR8VolumeList(this); }
+    ~Volumes() override { SetZR8VolumeList(nullptr); }
+    bool ListVolumes(std::vector<DriveInfo>& out) override
+    {
+        out.insert(out.end(), volumes.begin(), volumes.end());
+        return true;
+    }
+    std::vector<DriveInfo> volumes;
+};
+
+// Writes bytes to folder/relative, making the folders on the way.
+inline bool WriteFile(const QString& folder, const QString& relative, const QByteArray& bytes = {})
+{
+    const QString path = folder + QLatin1Char('/') + relative;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline bool MakeFolder(const QString& folder, const QString& relative)
+{
+    return QDir().mkpath(folder + QLatin1Char('/') + relative);
+}
+
+// Names in the folder, sorted.
+inline QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace zr8test
