@@ -80,3 +80,48 @@ inline QStringList Entries(const QString& folder)
 }
 
 } // namespace zr8test
+
+#include "instruments/analyser/k6200/ByteOrder.h"
+#include "instruments/analyser/k6200/MeasItem.h"
+#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "instruments/analyser/k6200/Stream.h"
+
+namespace zr8test {
+
+// A definition of the level with number, parent and name.
+inline k6200::MeasItem Definition(uint32_t number, int32_t parent, int level, const char* name)
+{
+    k6200::MeasItem item;
+    item.SetItemNumber(number);
+    item.SetParentNumber(parent);
+    item.InitLevel(uint32_t(level));
+    item.SetName(QString::fromLatin1(name));
+    return item;
+}
+
+// A version-5 script of the definitions.
+inline bool WriteScript(const QString& path, std::vector<k6200::MeasItem> items)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    k6200::StreamFile file;
+    if (!file.OpenWrite(path))
+        return false;
+    uint8_t head[8];
+    k6200::PutU32(head, 5);
+    k6200::PutU32(head + 4, 0);
+    bool ok = file.Write(head, 8);
+    for (k6200::MeasItem& item : items)
+        ok = ok && item.Write(file);
+    return file.Close() && ok;
+}
+
+inline bool WriteInfo(const QString& path, uint64_t ticks)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    k6200::StreamFile file;
+    k6200::ProjectInfo info;
+    info.SetU64(9, ticks);
+    return file.OpenWrite(path) && k6200::WriteProjectInfo(file, info) && file.Close();
+}
+
+} // namespace zr8test
