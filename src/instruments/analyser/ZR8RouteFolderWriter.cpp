@@ -34,7 +34,8 @@ bool HoldsMeasuredData(const QString& folder)
     QStringList names;
     return PathExists(zr8::JoinPath(folder, zr8::Name(zr8::InfoFile))) ||
            PathExists(zr8::JoinPath(folder, zr8::Name(zr8::MeasuredMarker))) ||
-           ListFiles(zr8::JoinPath(folder, QString::fromUtf16(zr8::kDataFolder)), QStringLiteral("*.*"), names) ||
+           (ListFiles(zr8::JoinPath(folder, QString::fromUtf16(zr8::kDataFolder)), QStringLiteral("*.*"), names) &&
+            !names.isEmpty()) ||
            (ListSubfolders(zr8::JoinPath(folder, zr8::Name(zr8::RecordsFolder)), names) && !names.isEmpty());
 }
 
