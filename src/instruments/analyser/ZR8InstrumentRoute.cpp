@@ -135,7 +135,9 @@ bool CZR8InstrumentRoute::AddCellToRoute(CDataCell* cell, CZR8RouteItem*& node)
         root->LinkedItem = dbRoot;
         root->SetExpanded(true);
         m_root.reset(root);
-        BranchNodes[int(def.GetItemNumber())] = root;
+        // Under its tree id 0, which no saved branch has: under its item number it
+        // could be taken for the branch of that id once numbering goes on.
+        BranchNodes[def.GetTreeItemId()] = root;
         Show(root);
     }
 
@@ -289,7 +291,7 @@ bool CZR8InstrumentRoute::ReadScript()
 
 void CZR8InstrumentRoute::AddBuildMessage(const QString& format, const QList<PrintfArg>& args)
 {
-    m_buildMessages.append(FormatPrintf(format, args).left(512));
+    m_buildMessages.append(FormatAnalyserMessage(format, args, 512));
 }
 
 void CZR8InstrumentRoute::AddStoreMessage(const QString& text) { m_storeMessages.append(text); }
@@ -302,7 +304,7 @@ void CZR8InstrumentRoute::Show(CZR8RouteItem* node)
 
 void CZR8InstrumentRoute::ForgetNode(CZR8RouteItem* node)
 {
-    // By value: the root is registered under its item number, not a tree id.
+    // By value: a node of a read tree may stand under another key than its own.
     auto forget = [node](auto& map) {
         for (auto it = map.begin(); it != map.end();) {
             if (it->second == node)
@@ -335,7 +337,7 @@ void CZR8InstrumentRoute::ContinueFromTree()
         const int treeId = def.GetTreeItemId();
         switch (def.GetLevel()) {
         case 0:
-            BranchNodes.emplace(int(def.GetItemNumber()), node);
+            BranchNodes.emplace(0, node);
             break;
         case 1:
             machineId = treeId;

@@ -56,7 +56,7 @@ public:
     // Maps and numbering from the current item tree (after it was read).
     void ContinueFromTree();
 
-    // Formats positionally into at most 512 characters.
+    // Formats into at most 512 characters (FormatAnalyserMessage).
     void AddBuildMessage(const QString& format, const QList<PrintfArg>& args = {});
     void AddStoreMessage(const QString& text);
     const QStringList& GetStoreMessages() const { return m_storeMessages; }

@@ -187,9 +187,16 @@ bool CZR8ProInstrument::GetRunupProjectFolder(const CInstrumentProject* project,
     return GetKindProjectFolder(GetRunupFolderName(), project, path);
 }
 
+QString FormatAnalyserMessage(const QString& format, const QList<PrintfArg>& args, int maxLength)
+{
+    const QString text =
+        PrintfSignature(format).size() == args.size() ? FormatPrintf(format, args) : format;
+    return text.left(maxLength);
+}
+
 void CZR8ProInstrument::AddError(const QString& format, const QList<PrintfArg>& args)
 {
-    m_errors.append(FormatPrintf(format, args).left(kMaxErrorLength));
+    m_errors.append(FormatAnalyserMessage(format, args, kMaxErrorLength));
 }
 
 bool CZR8ProInstrument::ShowErrors()

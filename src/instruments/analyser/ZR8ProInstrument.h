@@ -93,8 +93,8 @@ public:
     bool GetRouteProjectFolder(const CInstrumentProject* project, QString& path);
     bool GetRunupProjectFolder(const CInstrumentProject* project, QString& path);
 
-    // Formats positionally (a value the format does not take is dropped) into at
-    // most 1024 characters and appends the text to the error list.
+    // Formats into at most 1024 characters (FormatAnalyserMessage) and appends the
+    // text to the error list.
     void AddError(const QString& format, const QList<PrintfArg>& args = {});
     // Shows the collected errors in one box and empties the list; false when empty.
     bool ShowErrors();
@@ -149,3 +149,8 @@ private:
     QString m_root;
     QStringList m_errors;
 };
+
+// The values put into the format one by one in order when the format takes
+// exactly as many as are given; otherwise the format as it stands, so a wrong
+// format shows itself and takes nothing it was not given. Cut to maxLength.
+QString FormatAnalyserMessage(const QString& format, const QList<PrintfArg>& args, int maxLength);

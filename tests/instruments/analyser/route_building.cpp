@@ -364,3 +364,20 @@ TEST(RouteBuilding, DataAnswerIsCachedOnceKnown)
     CZR8RouteItem* fresh = measured(place, 3, 3);
     EXPECT_FALSE(fresh->HasData());
 }
+
+TEST(RouteBuilding, RootIsNotTakenForTheBranchOfItsNumber)
+{
+    Route t;
+    // Numbering that goes on from an earlier tree gives the root the number 2,
+    // the database id of the machine.
+    t.route->NextItemNumber = 2;
+    CZR8RouteItem* node = t.Add(t.Wideband(t.plant.p1, "Velocity", 20));
+    ASSERT_TRUE(t.added);
+    CZR8RouteItem* root = t.route->GetRootItem();
+    EXPECT_EQ(root->GetItemNumber(), 2u);
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    CZR8RouteItem* machine = root->GetChild(0);
+    EXPECT_EQ(machine->GetName(), QStringLiteral("Pump"));
+    EXPECT_EQ(t.route->BranchNodes.at(t.plant.pump->ID), machine);
+    EXPECT_EQ(node->GetParent()->GetParent(), machine);
+}

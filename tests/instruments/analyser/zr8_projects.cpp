@@ -210,9 +210,10 @@ TEST(AnalyserProjects, ErrorsAreFormattedCutAndShownOnce)
     } rows[] = {
         {QStringLiteral("route ! root"), {}, QStringLiteral("route ! root")},
         {QStringLiteral("%s: %d"), {QStringLiteral("cells"), 3}, QStringLiteral("cells: 3")},
-        // A format asking for more than it is given, or one from elsewhere with
-        // %n, cannot reach past its values.
-        {QStringLiteral("%s %s %n%d"), {QStringLiteral("one")}, QStringLiteral("one  ")},
+        // A format that does not fit its values shows itself and takes none.
+        {QStringLiteral("%s %s %d"), {QStringLiteral("one")}, QStringLiteral("%s %s %d")},
+        {QStringLiteral("%s"), {QStringLiteral("one"), 2}, QStringLiteral("%s")},
+        {QStringLiteral("100%% of %s"), {QStringLiteral("cells")}, QStringLiteral("100% of cells")},
         {QString(2000, QLatin1Char('x')), {}, QString(1024, QLatin1Char('x'))},
     };
     for (const auto& row : rows)
@@ -222,7 +223,7 @@ TEST(AnalyserProjects, ErrorsAreFormattedCutAndShownOnce)
         EXPECT_EQ(instrument.GetErrors()[qsizetype(i)], rows[i].text) << i;
     EXPECT_TRUE(instrument.ShowErrors());
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("Error: route ! root\r\ncells: 3\r\none  \r\nxxx")));
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("Error: route ! root\r\ncells: 3\r\n%s %s %d\r\n%s\r\n100% of cells\r\nxxx")));
     EXPECT_FALSE(instrument.ShowErrors());
     EXPECT_EQ(prompts.errors.size(), 1);
 
