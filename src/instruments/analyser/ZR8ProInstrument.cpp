@@ -2,8 +2,8 @@
 
 #include "common/FileUtils.h"
 #include "platform/Paths.h"
-#include "settings/UserGlobalSettings.h"
 #include "instruments/analyser/ZR8DiscNames.h"
+#include "instruments/analyser/ZR8FolderSetting.h"
 #include "instruments/analyser/ZR8InstrumentProjects.h"
 #include "instruments/analyser/ZR8InstrumentRoute.h"
 #include "instruments/analyser/ZR8Prompts.h"
@@ -92,15 +92,14 @@ int CZR8ProInstrument::GetNameCodePage() const { return 0; }
 
 bool CZR8ProInstrument::ConnectToFolder()
 {
-    cUserGlobalSettings& settings = GetUserSettings();
     QString chosen;
-    if (!GetZR8Prompts().PickFolder(settings.ZR8Folder, chosen) || chosen.isEmpty())
+    if (!GetZR8Prompts().PickFolder(GetZR8FolderSetting(), chosen) || chosen.isEmpty())
         return false;
     m_connected = 1;
     m_root = chosen;
     if (!IsConnected())
         return false;
-    settings.ZR8Folder = chosen;
+    SetZR8FolderSetting(chosen);
     return true;
 }
 

@@ -171,7 +171,8 @@ TEST(SendRoute, RefusedSendsAndTheirErrors)
         }
         EXPECT_FALSE(t.instrument->SendRoute(row.route ? t.route.get() : nullptr)) << row.what;
         EXPECT_EQ(t.instrument->GetErrors(), row.errors) << row.what;
-        EXPECT_EQ(t.route->GetStatus(), 1) << row.what;
+        // A route that had to be read from the disc shows that the reading failed.
+        EXPECT_EQ(t.route->GetStatus(), row.fill ? 1 : 3) << row.what;
         // Nothing was written but the (empty) route folder.
         const QStringList top = zr8test::Entries(t.disc.path());
         EXPECT_TRUE(top.isEmpty() || top == QStringList{"ZR8route"}) << row.what;
@@ -269,4 +270,23 @@ TEST(SendRoute, FailedScriptWriteLeavesNoFolder)
         EXPECT_EQ(t.route->GetStatus(), 1) << row.what;
         t.route.reset();
     }
+}
+
+TEST(SendRoute, SentRouteReadBackGoesOnNumbering)
+{
+    Send t;
+    t.Fill();
+    ASSERT_TRUE(t.instrument->SendRoute(t.route.get()));
+    CZR8InstrumentRoute read(t.instrument, QStringLiteral("Round"), true);
+    ASSERT_TRUE(read.ReadScript());
+    EXPECT_EQ(read.NextItemNumber, 7);
+    // A cell already on the route stays once; a new one goes under the read point.
+    CZR8RouteItem* node = nullptr;
+    auto* velocity = static_cast<CDataCell*>(t.route->CellNodes.at(20)->LinkedItem);
+    EXPECT_FALSE(read.AddCellToRoute(velocity, node));
+    ASSERT_TRUE(read.AddCellToRoute(t.plant.Cell(t.plant.p1, DCK_Wideband, "Envelope", 23, 3), node));
+    EXPECT_EQ(node->GetItemNumber(), 7u);
+    EXPECT_EQ(node->Definition().GetParentNumber(), 2);
+    EXPECT_EQ(node->GetParent()->GetName(), QStringLiteral("P1"));
+    EXPECT_EQ(read.GetRootItem()->GetChildCount(), 1u);
 }
