@@ -25,32 +25,19 @@ int GetKRYLViewType(const GraphView* view)
 }
 
 CRecKRYL::CRecKRYL(const RecIndexItem& item, CBuffer_KRYL* buffer, CKRYLRecVector* vector)
-    : CDynRec(item, buffer, vector), m_buffer(buffer), m_vector(vector)
+    : CWaveRec(item, buffer, vector)
 {
-    if (buffer)
-        m_currentUnit = buffer->GetCurrentCellUnit();
     m_line = std::make_unique<CKRYLRecLine>(this);
 }
 
 CRecKRYL::~CRecKRYL() = default;
 
-UnitDesc CRecKRYL::GetCurrentUnit()
-{
-    std::lock_guard<std::mutex> guard(m_unitLock);
-    return m_currentUnit;
-}
-
 bool CRecKRYL::LoadData()
 {
-    if (!Cell || !Cell->GetDb())
-        return false;
-    const UnitDesc target = m_buffer ? m_buffer->GetViewUnit() : UnitDesc();
-    UnitDesc source;
-    Cell->GetUnit(source, 0);
+    UnitDesc target;
     double factor = 1.0;
     double offset = 0.0;
-    int steps = 0;
-    if (!GetUnitConversionEx(source, target, factor, offset, steps))
+    if (!GetLoadConversion(target, factor, offset))
         return false;
 
     FILETIME time{};
@@ -70,9 +57,7 @@ bool CRecKRYL::LoadData()
         values[i] = float(items[size_t(i)].Value1 * factor + offset);
         values[count + i] = float(items[size_t(i)].Value2 * factor + offset);
     }
-    m_line->SetMemory(values, int(bytes));
-    std::lock_guard<std::mutex> guard(m_unitLock);
-    m_currentUnit = target;
+    SetLoaded(values, int(bytes), target);
     return true;
 }
 
@@ -154,95 +139,26 @@ bool CKRYLRecLine::GetValuesAtCursor(ICCursor* cursor, double& first, double& se
     return GetValuesAtX(cursor->GetX(), first, second);
 }
 
-bool CKRYLRecLine::GetStepX(double& step)
-{
-    step = m_record ? m_record->Header.Header.DataStep : 0.0;
-    return true;
-}
+bool CKRYLRecLine::GetStepX(double& step) { return waveline::GetStepX(*this, step); }
 
-bool CKRYLRecLine::GetRangeX(CScale& scale)
-{
-    double step = 0.0;
-    if (!m_record || !GetStepX(step))
-        return false;
-    scale.min = 0.0;
-    scale.max = m_record->Header.Header.DataLength * step;
-    return true;
-}
+bool CKRYLRecLine::GetRangeX(CScale& scale) { return waveline::GetRangeX(*this, scale); }
 
-bool CKRYLRecLine::GetRangeY(CScale& scale)
-{
-    CDataCell* cell = GetRecordCell();
-    CBuffer_KRYL* buffer = GetBuffer();
-    if (!m_record || !cell || !buffer)
-        return false;
-    UnitDesc source;
-    cell->GetUnit(source, 0);
-    double factor = 1.0;
-    double offset = 0.0;
-    int steps = 0;
-    if (!GetUnitConversionEx(source, buffer->GetViewUnit(), factor, offset, steps))
-        return false;
-    scale.min = m_record->Header.Header.Min1 * factor + offset;
-    scale.max = m_record->Header.Header.Max1 * factor + offset;
-    return true;
-}
+bool CKRYLRecLine::GetRangeY(CScale& scale) { return waveline::GetRangeY(*this, scale); }
 
 void CKRYLRecLine::GetUnitTextX(QString& text) { text = QStringLiteral("ms"); }
 
-void CKRYLRecLine::GetUnitTextY(QString& text)
-{
-    text = m_record ? GetUnitText(m_record->GetCurrentUnit()) : QString();
-}
+void CKRYLRecLine::GetUnitTextY(QString& text) { waveline::GetUnitTextY(*this, text); }
 
 void CKRYLRecLine::GetLegendText(QString& text)
 {
-    text.clear();
-    if (!m_record)
-        return;
-    bool undefined = false;
-    const double speedHz = GetRecordSpeed(GetRecordCell(), m_record->Header, &undefined);
-    if (undefined)
-        return;
-    const UnitDesc speedUnit = GetUserSettings().Speed;
-    double factor = 1.0;
-    double offset = 0.0;
-    if (!GetUnitConversion(UnitDesc(UR_Hz, UP_None), speedUnit, factor, offset))
-        return;
-    text = g_strUnits.SpeedShort + QLatin1Char(' ') + FormatNumber(speedHz * factor + offset, 4) +
-           GetUnitText(speedUnit);
+    waveline::GetSpeedLegend(*this, text);
 }
 
-bool CKRYLRecLine::GetZValue(double& z)
-{
-    if (!m_record)
-        return false;
-    CBuffer_KRYL* buffer = GetBuffer();
-    if (!buffer || buffer->GetVectorCount() < 2 || !m_record->Owner)
-        z = GetRecordZValue(m_record);
-    else
-        z = m_record->Owner->GetCellPosition();
-    return true;
-}
+bool CKRYLRecLine::GetZValue(double& z) { return waveline::GetZValue(*this, z); }
 
-void CKRYLRecLine::GetStackText(QString& text)
-{
-    text.clear();
-    CBuffer_KRYL* buffer = GetBuffer();
-    if (!m_record || !buffer || buffer->GetViewType() != kKRYLViewStacked)
-        return;
-    const QString time = FormatFileTimeMs(TimestampToFileTime(m_record->Header.Time));
-    if (buffer->GetVectorCount() < 2 || !GetRecordCell())
-        text = time;
-    else
-        text = GetRecordCell()->GetPath(true) + QStringLiteral("   ") + time;
-}
+void CKRYLRecLine::GetStackText(QString& text) { waveline::GetStackText(*this, kKRYLViewStacked, text); }
 
-bool CKRYLRecLine::IsCurrentRecord()
-{
-    CBuffer_KRYL* buffer = GetBuffer();
-    return buffer && m_record && buffer->GetCurrentRecord() == m_record;
-}
+bool CKRYLRecLine::IsCurrentRecord() { return waveline::IsCurrentRecord(*this); }
 
 int CKRYLRecLine::GetLabelKind()
 {
@@ -251,23 +167,9 @@ int CKRYLRecLine::GetLabelKind()
     return type >= kKRYLViewCurrent && type <= kKRYLViewWithSpectrum ? 1 : 0;
 }
 
-bool CKRYLRecLine::MakeCurrent()
-{
-    CBuffer_KRYL* buffer = GetBuffer();
-    return buffer && buffer->MakeRecordCurrent(m_record);
-}
+bool CKRYLRecLine::MakeCurrent() { return waveline::MakeCurrent(*this); }
 
-bool CKRYLRecLine::GetConfirmTime(double& time)
-{
-    CDataCell* cell = GetRecordCell();
-    if (!GetBuffer() || !cell)
-        return false;
-    TimeValue confirmed = 0.0;
-    if (!cell->QueryConfirmTime(confirmed) || !(confirmed > 0.0) || confirmed >= DBL_MAX)
-        return false;
-    time = confirmed;
-    return true;
-}
+bool CKRYLRecLine::GetConfirmTime(double& time) { return waveline::GetConfirmTime(*this, time); }
 
 MovableList* CKRYLRecLine::GetLabelList() { return &m_labels; }
 

@@ -4,6 +4,7 @@
 #include "calc/DynRec.h"
 #include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
+#include "calc/lines/WaveRec.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
 #include "model/DataCellDynamic.h"
@@ -92,7 +93,7 @@ private:
 };
 
 // One stored KRYL record of a cell.
-class CRecKRYL : public CDynRec
+class CRecKRYL : public CWaveRec<CBuffer_KRYL, CKRYLRecVector, CKRYLRecLine>
 {
 public:
     CRecKRYL(const RecIndexItem& item, CBuffer_KRYL* buffer, CKRYLRecVector* vector);
@@ -103,17 +104,7 @@ public:
     // sample count is the number of items the read delivered.
     bool LoadData();
 
-    CKRYLRecLine* GetLine() const { return m_line.get(); }
     CBuffer_KRYL* GetKRYLBuffer() const { return m_buffer; }
-    CKRYLRecVector* GetVector() const { return m_vector; }
-    UnitDesc GetCurrentUnit();
-
-private:
-    CBuffer_KRYL* m_buffer = nullptr;
-    CKRYLRecVector* m_vector = nullptr;
-    std::mutex m_unitLock;
-    UnitDesc m_currentUnit;
-    std::unique_ptr<CKRYLRecLine> m_line;
 };
 
 class CKRYLRecVector : public CSparseRecVector<CRecKRYL, CBuffer_KRYL, CKRYLRecVector>

@@ -88,32 +88,19 @@ double GetSampleAtX(const float* samples, int count, double step, double x)
 }
 
 CRecTime::CRecTime(const RecIndexItem& item, CBuffer_Time* buffer, CTimeRecVector* vector)
-    : CDynRec(item, buffer, vector), m_buffer(buffer), m_vector(vector)
+    : CWaveRec(item, buffer, vector)
 {
-    if (buffer)
-        m_currentUnit = buffer->GetCurrentCellUnit();
     m_line = std::make_unique<CTimeRecLine>(this);
 }
 
 CRecTime::~CRecTime() = default;
 
-UnitDesc CRecTime::GetCurrentUnit()
-{
-    std::lock_guard<std::mutex> guard(m_unitLock);
-    return m_currentUnit;
-}
-
 bool CRecTime::LoadData()
 {
-    if (!Cell || !Cell->GetDb())
-        return false;
-    const UnitDesc target = m_buffer ? m_buffer->GetViewUnit() : UnitDesc();
-    UnitDesc source;
-    Cell->GetUnit(source, 0);
+    UnitDesc target;
     double factor = 1.0;
     double offset = 0.0;
-    int steps = 0;
-    if (!GetUnitConversionEx(source, target, factor, offset, steps))
+    if (!GetLoadConversion(target, factor, offset))
         return false;
 
     FILETIME time{};
@@ -129,9 +116,7 @@ bool CRecTime::LoadData()
         return false;
     for (int i = 0; i < count; ++i)
         values[i] = float(samples[size_t(i)].Value * factor + offset);
-    m_line->SetMemory(values, count * int(sizeof(float)));
-    std::lock_guard<std::mutex> guard(m_unitLock);
-    m_currentUnit = target;
+    SetLoaded(values, count * int(sizeof(float)), target);
     return true;
 }
 
@@ -191,39 +176,11 @@ bool CTimeRecLine::GetValues(std::vector<float>& values)
     return CopySamples(values);
 }
 
-bool CTimeRecLine::GetStepX(double& step)
-{
-    step = m_record ? m_record->Header.Header.DataStep : 0.0;
-    return true;
-}
+bool CTimeRecLine::GetStepX(double& step) { return waveline::GetStepX(*this, step); }
 
-bool CTimeRecLine::GetRangeX(CScale& scale)
-{
-    double step = 0.0;
-    if (!m_record || !GetStepX(step))
-        return false;
-    scale.min = 0.0;
-    scale.max = m_record->Header.Header.DataLength * step;
-    return true;
-}
+bool CTimeRecLine::GetRangeX(CScale& scale) { return waveline::GetRangeX(*this, scale); }
 
-bool CTimeRecLine::GetRangeY(CScale& scale)
-{
-    CDataCell* cell = GetRecordCell();
-    CBuffer_Time* buffer = GetBuffer();
-    if (!m_record || !cell || !buffer)
-        return false;
-    UnitDesc source;
-    cell->GetUnit(source, 0);
-    double factor = 1.0;
-    double offset = 0.0;
-    int steps = 0;
-    if (!GetUnitConversionEx(source, buffer->GetViewUnit(), factor, offset, steps))
-        return false;
-    scale.min = m_record->Header.Header.Min1 * factor + offset;
-    scale.max = m_record->Header.Header.Max1 * factor + offset;
-    return true;
-}
+bool CTimeRecLine::GetRangeY(CScale& scale) { return waveline::GetRangeY(*this, scale); }
 
 bool CTimeRecLine::GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points)
 {
@@ -249,10 +206,7 @@ bool CTimeRecLine::GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points
 
 void CTimeRecLine::GetUnitTextX(QString& text) { text = QStringLiteral("ms"); }
 
-void CTimeRecLine::GetUnitTextY(QString& text)
-{
-    text = m_record ? GetUnitText(m_record->GetCurrentUnit()) : QString();
-}
+void CTimeRecLine::GetUnitTextY(QString& text) { waveline::GetUnitTextY(*this, text); }
 
 bool CTimeRecLine::GetRmsInRange(double x1, double x2, float& rms)
 {
@@ -291,47 +245,17 @@ void CTimeRecLine::GetLegendText(QString& text, const CScale* shown)
             text += QStringLiteral("; ");
         text += g_strCommon.TOT + QLatin1Char(' ') + FormatNumber(rms, 4) + unit;
     }
-    bool undefined = false;
-    if (!m_record)
-        return;
-    const double speedHz = GetRecordSpeed(GetRecordCell(), m_record->Header, &undefined);
-    if (undefined)
-        return;
-    const UnitDesc speedUnit = GetUserSettings().Speed;
-    double factor = 1.0;
-    double offset = 0.0;
-    if (!GetUnitConversion(UnitDesc(UR_Hz, UP_None), speedUnit, factor, offset))
+    QString speed;
+    if (!waveline::GetSpeedLegend(*this, speed))
         return;
     if (!text.isEmpty())
         text += QStringLiteral("; ");
-    text += g_strUnits.SpeedShort + QLatin1Char(' ') + FormatNumber(speedHz * factor + offset, 4) +
-            GetUnitText(speedUnit);
+    text += speed;
 }
 
-bool CTimeRecLine::GetZValue(double& z)
-{
-    if (!m_record)
-        return false;
-    CBuffer_Time* buffer = GetBuffer();
-    if (!buffer || buffer->GetVectorCount() < 2 || !m_record->Owner)
-        z = GetRecordZValue(m_record);
-    else
-        z = m_record->Owner->GetCellPosition();
-    return true;
-}
+bool CTimeRecLine::GetZValue(double& z) { return waveline::GetZValue(*this, z); }
 
-void CTimeRecLine::GetStackText(QString& text)
-{
-    text.clear();
-    CBuffer_Time* buffer = GetBuffer();
-    if (!m_record || !buffer || buffer->GetViewType() != kTimeViewStacked)
-        return;
-    const QString time = FormatFileTimeMs(TimestampToFileTime(m_record->Header.Time));
-    if (buffer->GetVectorCount() < 2 || !GetRecordCell())
-        text = time;
-    else
-        text = GetRecordCell()->GetPath(true) + QStringLiteral("   ") + time;
-}
+void CTimeRecLine::GetStackText(QString& text) { waveline::GetStackText(*this, kTimeViewStacked, text); }
 
 double CTimeRecLine::GetValueAtX(double x)
 {
@@ -377,11 +301,7 @@ double CTimeRecLine::GetValueAtCursor(ICCursor* cursor)
     return value;
 }
 
-bool CTimeRecLine::IsCurrentRecord()
-{
-    CBuffer_Time* buffer = GetBuffer();
-    return buffer && m_record && buffer->GetCurrentRecord() == m_record;
-}
+bool CTimeRecLine::IsCurrentRecord() { return waveline::IsCurrentRecord(*this); }
 
 int CTimeRecLine::GetLabelKind()
 {
@@ -390,23 +310,9 @@ int CTimeRecLine::GetLabelKind()
     return type >= kTimeViewCurrent && type <= kTimeViewStacked ? 1 : 0;
 }
 
-bool CTimeRecLine::MakeCurrent()
-{
-    CBuffer_Time* buffer = GetBuffer();
-    return buffer && buffer->MakeRecordCurrent(m_record);
-}
+bool CTimeRecLine::MakeCurrent() { return waveline::MakeCurrent(*this); }
 
-bool CTimeRecLine::GetConfirmTime(double& time)
-{
-    CDataCell* cell = GetRecordCell();
-    if (!GetBuffer() || !cell)
-        return false;
-    TimeValue confirmed = 0.0;
-    if (!cell->QueryConfirmTime(confirmed) || !(confirmed > 0.0) || confirmed >= DBL_MAX)
-        return false;
-    time = confirmed;
-    return true;
-}
+bool CTimeRecLine::GetConfirmTime(double& time) { return waveline::GetConfirmTime(*this, time); }
 
 double CTimeRecLine::GetSpeed(const UnitDesc& unit)
 {

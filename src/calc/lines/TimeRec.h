@@ -4,6 +4,7 @@
 #include "calc/DynRec.h"
 #include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
+#include "calc/lines/WaveRec.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
 #include "model/DataCellDynamic.h"
@@ -99,7 +100,7 @@ private:
 };
 
 // One stored time waveform of a cell.
-class CRecTime : public CDynRec
+class CRecTime : public CWaveRec<CBuffer_Time, CTimeRecVector, CTimeRecLine>
 {
 public:
     CRecTime(const RecIndexItem& item, CBuffer_Time* buffer, CTimeRecVector* vector);
@@ -109,17 +110,7 @@ public:
     // buffer's view unit; the line's block and the current unit follow.
     bool LoadData();
 
-    CTimeRecLine* GetLine() const { return m_line.get(); }
     CBuffer_Time* GetTimeBuffer() const { return m_buffer; }
-    CTimeRecVector* GetVector() const { return m_vector; }
-    UnitDesc GetCurrentUnit();
-
-private:
-    CBuffer_Time* m_buffer = nullptr;
-    CTimeRecVector* m_vector = nullptr;
-    std::mutex m_unitLock;
-    UnitDesc m_currentUnit;
-    std::unique_ptr<CTimeRecLine> m_line;
 };
 
 class CTimeRecVector : public CSparseRecVector<CRecTime, CBuffer_Time, CTimeRecVector>
