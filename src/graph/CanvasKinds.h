@@ -35,12 +35,24 @@ public:
     bool PixelToValues(QPoint point, double* x, double* y) override;
     void* GetData() override { return m_dataObject; }
 
+    // The inclusive samples a frame over [xMin, xMax] draws: from one before the
+    // nearest sample of xMin (at least 0) to one after that of xMax (at most
+    // count - 1). Without a positive step all samples.
+    static void VisibleSampleRange(double xMin, double xMax, double step, int count, int& first, int& last);
+
     // Set by the owner (user-interface thread, worker idle).
     void* m_dataObject = nullptr;
     CScale* m_xScale = nullptr;
     CScale* m_yScale = nullptr;
     std::unique_ptr<ITransform> m_xTransform;
     std::unique_ptr<ITransform> m_yTransform;
+
+protected:
+    // Lays out the plot and makes linear transforms over both scales; false
+    // without scales or when one has no span.
+    bool LayoutLinearPlot(QPainter* dc, const PixelRect& rect);
+    // Background, grid (2 Y lines, 3 X lines, 4 both) and both linear axes.
+    void DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid);
 };
 
 class IGraphSpec : public IGraphDynamic

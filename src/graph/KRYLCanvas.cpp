@@ -6,10 +6,8 @@
 #include "graph/Cursors.h"
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
-#include "graph/MovableBand.h"
 #include "graph/Renderers.h"
 #include "graph/SpecCanvas.h"
-#include "graph/Ticks.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -47,15 +45,7 @@ bool CGraphKRYL::GetMovables(std::vector<IMovable*>* movables)
 
 void CGraphKRYL::BarRange(double xMin, double xMax, double step, int count, int& first, int& last)
 {
-    first = 0;
-    last = count - 1;
-    if (count <= 0 || !(step > 0.0))
-        return;
-    const double from = RoundHalfAway(xMin / step) - 1.0;
-    const double to = RoundHalfAway(xMax / step) + 1.0;
-    // Compared in double, so a range far past the record cannot overflow an int.
-    first = from <= 0.0 ? 0 : (from >= count - 1 ? count - 1 : int(from));
-    last = to >= count - 1 ? count - 1 : (to <= 0.0 ? 0 : int(to));
+    VisibleSampleRange(xMin, xMax, step, count, first, last);
 }
 
 bool CGraphKRYL::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -67,12 +57,7 @@ bool CGraphKRYL::DrawFrame(QPainter* dc, const PixelRect& rect)
         DrawNoDataText(dc, rect);
         return true;
     }
-    m_layout.Layout(rect, dc, false, 1);
-    if (!(std::abs(m_xScale->max - m_xScale->min) > 0.0) || !(std::abs(m_yScale->max - m_yScale->min) > 0.0))
-        return false;
-    const PixelRect& plot = m_layout.plot;
-    if (!MakeTransform(m_xTransform, 1, m_xScale->min, m_xScale->max, plot.left, plot.right, 1.0) ||
-        !MakeTransform(m_yTransform, 1, m_yScale->min, m_yScale->max, plot.bottom, plot.top, 1.0))
+    if (!LayoutLinearPlot(dc, rect))
         return false;
     if (IsCancelled())
         return false;
@@ -87,26 +72,7 @@ bool CGraphKRYL::DrawAxes(QPainter* dc, const PixelRect& rect)
 {
     if (!m_view)
         return false;
-    const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
-    const QFont* font = &scheme->Font(SchemeEntry::axe);
-    QSize m;
-    MeasureTextSize(QStringLiteral("M"), dc, font, m);
-    AxisTicks xt;
-    xt.Setup(m_xScale->min, m_xScale->max, 0.0, m.width(), m.height(), m_xTransform.get());
-    xt.MakeXTicks();
-    AxisTicks yt;
-    yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
-    yt.MakeYTicks();
-    const int grid = GetViewGrid(m_view);
-    const PixelRect& plot = m_layout.plot;
-    if (grid == 3 || grid == 4)
-        DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
-    if (grid == 2 || grid == 4)
-        DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+    DrawLinearAxes(dc, rect, GetViewGrid(m_view));
     return true;
 }
 
@@ -156,13 +122,7 @@ bool CGraphKRYL::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        for (IMovable* movable : movables)
-        {
-            if (!movable || movable->GetKind() != IMovable::kKindBand || !movable->IsHot())
-                continue;
-            if (auto* band = dynamic_cast<CMovableBand*>(movable))
-                band->DrawDimension(dc, tx, ty, plot);
-        }
+        DrawHotBandDimensions(dc, movables, tx, ty, plot);
         DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
@@ -172,8 +132,7 @@ bool CGraphKRYL::Compose(QPainter* dc)
         clip.Restore();
     }
     DrawRecordLineTitles(this, dc, m_line);
-    if (m_owner && m_owner->IsStackedView() && m_line && m_line->IsCurrentRecord())
-        DrawRectOutlineColor(dc, &m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
+    DrawCurrentRecordOutline(this, dc, m_line);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "graph/IGraphWnd.h"
 #include "graph/MovableLabel.h"
 #include "graph/Renderers.h"
-#include "graph/Ticks.h"
+#include "graph/SpecCanvas.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -61,13 +61,7 @@ bool CGraphOrdA::DrawFrame(QPainter* dc, const PixelRect& rect)
     }
     if (IsCancelled())
         return false;
-    m_layout.Layout(rect, dc, false, 1);
-    if (!m_xScale || !m_yScale || !(std::abs(m_xScale->max - m_xScale->min) > 0.0) ||
-        !(std::abs(m_yScale->max - m_yScale->min) > 0.0))
-        return false;
-    const PixelRect& plot = m_layout.plot;
-    if (!MakeTransform(m_xTransform, 1, m_xScale->min, m_xScale->max, plot.left, plot.right, 1.0) ||
-        !MakeTransform(m_yTransform, 1, m_yScale->min, m_yScale->max, plot.bottom, plot.top, 1.0))
+    if (!LayoutLinearPlot(dc, rect))
         return false;
     if (IsCancelled())
         return false;
@@ -80,26 +74,7 @@ bool CGraphOrdA::DrawFrame(QPainter* dc, const PixelRect& rect)
 
 bool CGraphOrdA::DrawAxes(QPainter* dc, const PixelRect& rect)
 {
-    const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
-    const QFont* font = &scheme->Font(SchemeEntry::axe);
-    QSize m;
-    MeasureTextSize(QStringLiteral("M"), dc, font, m);
-    AxisTicks xt;
-    xt.Setup(m_xScale->min, m_xScale->max, 0.0, m.width(), m.height(), m_xTransform.get());
-    xt.MakeXTicks();
-    AxisTicks yt;
-    yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
-    yt.MakeYTicks();
-    const int grid = GetGridMode();
-    const PixelRect& plot = m_layout.plot;
-    if (grid == 3 || grid == 4)
-        DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
-    if (grid == 2 || grid == 4)
-        DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+    DrawLinearAxes(dc, rect, GetGridMode());
     return true;
 }
 
@@ -161,8 +136,7 @@ bool CGraphOrdA::Compose(QPainter* dc)
         clip.Restore();
     }
     DrawLineTitles(dc);
-    if (m_owner && m_owner->IsStackedView() && m_line && m_line->IsCurrentRecord())
-        DrawRectOutlineColor(dc, &m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
+    DrawCurrentRecordOutline(this, dc, m_line);
     return true;
 }
 

@@ -237,13 +237,7 @@ bool CGraphSpec::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        for (IMovable* m : movables)
-        {
-            // The band itself stays in the frame under the curve; only its
-            // dimension goes on top.
-            if (m && m->GetKind() == IMovable::kKindBand && m->IsHot())
-                static_cast<CMovableBand*>(m)->DrawDimension(dc, tx, ty, plot);
-        }
+        DrawHotBandDimensions(dc, movables, tx, ty, plot);
         DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
@@ -253,9 +247,27 @@ bool CGraphSpec::Compose(QPainter* dc)
         clip.Restore();
     }
     DrawRecordLineTitles(this, dc, m_line);
-    if (m_owner && m_owner->IsStackedView() && m_line && m_line->IsCurrentRecord())
-        DrawRectOutlineColor(dc, &m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
+    DrawCurrentRecordOutline(this, dc, m_line);
     return true;
+}
+
+void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                           const ITransform* ty, const PixelRect& plot)
+{
+    for (IMovable* m : movables)
+    {
+        if (!m || m->GetKind() != IMovable::kKindBand || !m->IsHot())
+            continue;
+        if (auto* band = dynamic_cast<CMovableBand*>(m))
+            band->DrawDimension(dc, tx, ty, plot);
+    }
+}
+
+void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line)
+{
+    if (!canvas || !canvas->GetOwner() || !canvas->GetOwner()->IsStackedView() || !line || !line->IsCurrentRecord())
+        return;
+    DrawRectOutlineColor(dc, &canvas->m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
 }
 
 void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,

@@ -20,6 +20,12 @@ void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, cons
 // The titles of a record line at the canvas's axes: its name (or info text), its
 // legend text and, when the user shows them, the record's note; units in brackets.
 void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line);
+// The dimensions of the hot bands. The bands themselves stay in the frame under
+// the curve; only their dimensions go on top.
+void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                           const ITransform* ty, const PixelRect& plot);
+// In the owner's stacked view, the outline that marks the current record's canvas.
+void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line);
 
 // The canvas of one spectrum line (amplitude or phase): axes, grid, bands under the
 // curve, labels, the cursor and the titles, with the record canvases' mouse

@@ -8,7 +8,6 @@
 #include "graph/IGraphWnd.h"
 #include "graph/Renderers.h"
 #include "graph/SpecCanvas.h"
-#include "graph/Ticks.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -47,15 +46,7 @@ bool CGraphTimeBase::GetMovables(std::vector<IMovable*>* movables)
 
 void CGraphTimeBase::VisibleSamples(double xMin, double xMax, double step, int count, int& first, int& last)
 {
-    first = 0;
-    last = count - 1;
-    if (count <= 0 || !(step > 0.0))
-        return;
-    const double from = RoundHalfAway(xMin / step) - 1.0;
-    const double to = RoundHalfAway(xMax / step) + 1.0;
-    // Compared in double, so a range far past the record cannot overflow an int.
-    first = from <= 0.0 ? 0 : (from >= count - 1 ? count - 1 : static_cast<int>(from));
-    last = to >= count - 1 ? count - 1 : (to <= 0.0 ? 0 : static_cast<int>(to));
+    VisibleSampleRange(xMin, xMax, step, count, first, last);
 }
 
 bool CGraphTimeBase::DrawFrame(QPainter* dc, const PixelRect& rect)
@@ -67,12 +58,7 @@ bool CGraphTimeBase::DrawFrame(QPainter* dc, const PixelRect& rect)
         DrawNoDataText(dc, rect);
         return true;
     }
-    m_layout.Layout(rect, dc, false, 1);
-    if (!(std::abs(m_xScale->max - m_xScale->min) > 0.0) || !(std::abs(m_yScale->max - m_yScale->min) > 0.0))
-        return false;
-    const PixelRect& plot = m_layout.plot;
-    if (!MakeTransform(m_xTransform, 1, m_xScale->min, m_xScale->max, plot.left, plot.right, 1.0) ||
-        !MakeTransform(m_yTransform, 1, m_yScale->min, m_yScale->max, plot.bottom, plot.top, 1.0))
+    if (!LayoutLinearPlot(dc, rect))
         return false;
     if (IsCancelled())
         return false;
@@ -85,26 +71,7 @@ bool CGraphTimeBase::DrawFrame(QPainter* dc, const PixelRect& rect)
 
 bool CGraphTimeBase::DrawAxes(QPainter* dc, const PixelRect& rect)
 {
-    const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
-    const QFont* font = &scheme->Font(SchemeEntry::axe);
-    QSize m;
-    MeasureTextSize(QStringLiteral("M"), dc, font, m);
-    AxisTicks xt;
-    xt.Setup(m_xScale->min, m_xScale->max, 0.0, m.width(), m.height(), m_xTransform.get());
-    xt.MakeXTicks();
-    AxisTicks yt;
-    yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
-    yt.MakeYTicks();
-    const int grid = GetViewGrid(m_view);
-    const PixelRect& plot = m_layout.plot;
-    if (grid == 3 || grid == 4)
-        DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
-    if (grid == 2 || grid == 4)
-        DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+    DrawLinearAxes(dc, rect, GetViewGrid(m_view));
     return true;
 }
 
@@ -162,8 +129,7 @@ bool CGraphTimeBase::Compose(QPainter* dc)
         clip.Restore();
     }
     DrawRecordLineTitles(this, dc, m_line);
-    if (m_owner && m_owner->IsStackedView() && m_line && m_line->IsCurrentRecord())
-        DrawRectOutlineColor(dc, &m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
+    DrawCurrentRecordOutline(this, dc, m_line);
     return true;
 }
 
