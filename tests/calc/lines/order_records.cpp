@@ -1,3 +1,4 @@
+#include "PlantTestKit.h"
 #include "support/DbTestSupport.h"
 
 #include "calc/DataRights.h"
@@ -97,18 +98,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, tmp.path() + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
-        point = new CBranch(db.get(), root, kBranchMeasPoint1D);
-        point->Name = QStringLiteral("P1");
-        point->Speed_Hz = 25.0;
-        root->AddChild(point);
-        ASSERT_TRUE(point->SaveToDb());
+        CBranch* root = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            plantkit::OpenPlant(tmp.path(), tmp.path() + QStringLiteral("/Plant.wqd"), &sink, db, root));
+        ASSERT_NO_FATAL_FAILURE(plantkit::AddPoint(*db, root, kBranchMeasPoint1D, QStringLiteral("P1"), 25.0, point));
         cell = new CDataCellOrder(db.get(), point);
         cell->Name = QStringLiteral("Orders");
         cell->SetUnit(UnitDesc(UR_MeterPerSec, UP_Milli));

@@ -1,5 +1,6 @@
 // The record picker's choice applied by a record vector: the kept records, the
 // current record after OK and an empty choice.
+#include "PlantTestKit.h"
 #include "support/DbTestSupport.h"
 
 #include "calc/RecVector.h"
@@ -53,13 +54,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        ASSERT_TRUE(dbtest::UseTestFolders(tmp.path()));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, tmp.path() + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
+        CBranch* root = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            plantkit::OpenPlant(tmp.path(), tmp.path() + QStringLiteral("/Plant.wqd"), &sink, db, root));
         cell = new CDataCellTime(db.get(), root);
         cell->Name = QStringLiteral("Wave");
         root->AddChild(cell);
