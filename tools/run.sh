@@ -6,7 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 build="$top/build/release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPVX_BUILD_TESTS=OFF -DPVX_BUILD_BENCH=OFF
-if cmake --build "$build" --target help | grep -q '^PVX2014:'; then
+# grep reads the whole list (no -q): stopping early would break the pipe and,
+# under pipefail, fail the test although the target is there.
+if cmake --build "$build" --target help | grep '^PVX2014:' > /dev/null; then
   cmake --build "$build" --target PVX2014
   exec "$build/src/app/PVX2014" "$@"
 fi
