@@ -11,7 +11,9 @@ if(PVX_SANITIZE)
   target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
 endif()
 # Every test program links the libraries statically with their debug information;
-# compressing it keeps a full test build about a fifth smaller on disk.
+# compressing it, in the objects as well as in the programs, keeps a full test build
+# small enough for several to sit on one disk.
+target_compile_options(pvx_options INTERFACE -gz=zlib)
 target_link_options(pvx_options INTERFACE -Wl,--compress-debug-sections=zlib)
 
 set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
