@@ -16,7 +16,7 @@ const std::vector<Strip>& Strips()
         // Tree
         {{0, "document-new"}, {1, "document-open"}, {2, "list-add"}, {3, "insert-table"}, {4, "edit-delete"},
          {5, "document-properties"}, {7, "edit-copy"}, {8, "edit-cut"}, {9, "edit-paste"}, {10, "expand-all"},
-         {11, "collapse-all"}, {13, "office-chart-line"}, {15, "view-filter"}, {16, "document-close"},
+         {11, "collapse-all"}, {13, "office-chart-line"}, {14, "kt-remove-filters"}, {15, "view-filter"}, {16, "document-close"},
          {17, "window-duplicate"}, {18, "view-split-top-bottom"}, {19, "view-split-left-right"}, {20, "go-next"},
          {21, "go-down"}, {22, "dialog-ok-apply"}, {23, "view-calendar"}, {24, "edit-undo"}},
         // Graph

@@ -15,6 +15,7 @@
 #include "app/RibbonLayout.h"
 #include "app/TitleRule.h"
 #include "app/UserAccountsDlg.h"
+#include "app/WindowListDlg.h"
 #include "app/settingsdlg/GlobalSettingsDlg.h"
 #include "common/FileUtils.h"
 #include "common/MemLimiter.h"
@@ -143,6 +144,12 @@ public:
     bool FileExists(const QString& path) override { return QFileInfo(path).isFile(); }
     // Shown by the system's viewer until the program has its own help browser.
     void ShowHelpPage(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    void OpenUrl(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
+    void RunWindowListDlg() override
+    {
+        CWindowListDlg dialog(m_frame->GetMdiArea(), [this](int id) { m_frame->OnCommand(id); }, m_frame);
+        dialog.exec();
+    }
 
 private:
     CMainFrame* m_frame;
@@ -196,6 +203,15 @@ bool CMainFrame::Create()
     m_mdi->setBackground(QColor(0xAB, 0xAB, 0xAB));
     setCentralWidget(m_mdi);
     setMenuWidget(m_ribbon);
+    // The window list is reached from every child's window menu.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (!child || !child->systemMenu() || child->property("pvxWindowList").toBool())
+            return;
+        child->setProperty("pvxWindowList", true);
+        child->systemMenu()->addSeparator();
+        QAction* list = child->systemMenu()->addAction(QStringLiteral("&Windows..."));
+        connect(list, &QAction::triggered, this, [this]() { OnCommand(CMainFrameCommands::kWindowList); });
+    });
     setWindowIcon(ApplicationIcon());
 
     m_refreshTimer = new QTimer(this);
@@ -744,5 +760,8 @@ void CMainFrame::UpdateCommandStates()
             action->setEnabled(enabled);
         if (action->isCheckable() && action->isChecked() != checked)
             action->setChecked(checked);
+        // The filter button shows whether the tree's filter is on.
+        if (id == RibbonCmd::Filter)
+            m_ribbon->SetRoleImage(RibbonRole::Filter, enabled && checked ? 14 : 15);
     }
 }

@@ -7,6 +7,8 @@
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QUrl>
+
 namespace {
 
 // A language code that can stand as one folder name: letters, digits, '-' and '_'.
@@ -44,6 +46,8 @@ bool CMainFrameCommands::IsHandled(int id) const
     case kLogOut:
     case kHelp:
     case kManualRefresh:
+    case kUpdate:
+    case kWindowList:
         return true;
     default:
         return id >= kFirstInstrument && id <= kLastInstrument;
@@ -76,6 +80,9 @@ bool CMainFrameCommands::GetState(int id, bool& enabled, bool& checked)
         break;
     case kLogOut:
         enabled = AccountsOn() && GetUserAccounts().GetCurrentUser();
+        break;
+    case kUpdate:
+        enabled = !DownloadPage().isEmpty();
         break;
     default:
         if (id >= kFirstInstrument && id <= kLastInstrument)
@@ -127,6 +134,13 @@ bool CMainFrameCommands::Run(int id)
     case kManualRefresh:
         for (IDbWindow* window : m_host.GetDbWindows())
             window->RefreshAll();
+        break;
+    case kUpdate:
+        if (!DownloadPage().isEmpty())
+            m_host.OpenUrl(DownloadPage());
+        break;
+    case kWindowList:
+        m_host.RunWindowListDlg();
         break;
     default:
         if (!HasWriteRight(RIGHT_ROUTE)) {
@@ -196,6 +210,26 @@ void CMainFrameCommands::LogOut()
         m_host.CloseDbWindow(window);
     m_host.UpdateTitle();
     m_host.SetWaitCursor(false);
+}
+
+QString CMainFrameCommands::DownloadPage(const QString& configured)
+{
+    const QUrl url(configured.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QString();
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return QString();
+    return url.toString();
+}
+
+QString CMainFrameCommands::DownloadPage()
+{
+#ifdef PVX_DOWNLOAD_PAGE
+    return DownloadPage(QStringLiteral(PVX_DOWNLOAD_PAGE));
+#else
+    return QString();
+#endif
 }
 
 QString CMainFrameCommands::HelpFolder()

@@ -41,6 +41,10 @@ public:
     virtual void OpenInstrumentWindow(int id) = 0;
     virtual bool FileExists(const QString& path) = 0;
     virtual void ShowHelpPage(const QString& path) = 0;
+    // The address in the default browser.
+    virtual void OpenUrl(const QString& address) = 0;
+    // The dialog listing the frame's child windows.
+    virtual void RunWindowListDlg() = 0;
 };
 
 // The enable rule and the action of the frame's own commands. Widget-free;
@@ -61,6 +65,8 @@ public:
     static constexpr int kLastInstrument = 32868;
     static constexpr int kHelp = 33314;
     static constexpr int kManualRefresh = 33923;
+    static constexpr int kUpdate = 33671;
+    static constexpr int kWindowList = 131;
 
     explicit CMainFrameCommands(IMainFrameCommandHost& host) : m_host(host) {}
 
@@ -76,6 +82,10 @@ public:
     static QString HelpPage(const QString& helpFolder, const QString& languageFile,
                             IMainFrameCommandHost& host, QString* missing = nullptr);
     static QString HelpFolder();
+    // The download page this build was configured with when it is an http or
+    // https address, else empty (the Update command is then disabled).
+    static QString DownloadPage(const QString& configured);
+    static QString DownloadPage();
 
 private:
     void NewDatabase();

@@ -453,6 +453,23 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubIt
     }
 }
 
+bool CMyMFCRibbonBar::SetRoleImage(RibbonRole role, int image)
+{
+    QAction* action = FindRoleAction(role);
+    if (!action || GetRoleImage(role) == image)
+        return false;
+    m_roleImages[role] = image;
+    const auto tab = m_roleTabs.find(role);
+    action->setIcon(RibbonIcon(tab == m_roleTabs.end() ? 0 : tab->second, image));
+    return true;
+}
+
+int CMyMFCRibbonBar::GetRoleImage(RibbonRole role) const
+{
+    const auto it = m_roleImages.find(role);
+    return it == m_roleImages.end() ? -1 : it->second;
+}
+
 int CMyMFCRibbonBar::GetSubItemCount(RibbonRole role) const
 {
     const auto it = m_dynamic.find(role);

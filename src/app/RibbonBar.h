@@ -54,6 +54,10 @@ public:
     void SetSubItems(RibbonRole role, const std::vector<RibbonSubItem>& items);
     // Run-time sub-items {id, text, small image} (texts that are no language texts).
     void SetSubItems(RibbonRole role, const std::vector<std::tuple<int, QString, int>>& items);
+    // The image of the role's element from its tab's strip; false when it
+    // already showed that image (nothing redrawn).
+    bool SetRoleImage(RibbonRole role, int image);
+    int GetRoleImage(RibbonRole role) const;
     int GetSubItemCount(RibbonRole role) const;
     std::vector<int> GetSubItemIds(RibbonRole role) const;
 
@@ -87,6 +91,7 @@ private:
     std::map<RibbonRole, QAction*> m_roleActions;
     std::map<RibbonRole, QToolButton*> m_roleButtons;
     std::map<RibbonRole, int> m_roleTabs;
+    std::map<RibbonRole, int> m_roleImages; // set at run time
     // Sub-items put in at run time, per role (the menu owns the actions).
     std::map<RibbonRole, std::vector<QAction*>> m_dynamic;
     TabChanging m_tabChanging;

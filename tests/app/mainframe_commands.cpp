@@ -100,6 +100,8 @@ public:
     void OpenInstrumentWindow(int id) override { log.push_back("instrument " + std::to_string(id)); }
     bool FileExists(const QString& path) override { return existing.count(path) != 0; }
     void ShowHelpPage(const QString& path) override { log.push_back("help " + path.toStdString()); }
+    void OpenUrl(const QString& address) override { log.push_back("url " + address.toStdString()); }
+    void RunWindowListDlg() override { log.push_back("window list"); }
 
     std::vector<std::unique_ptr<FakeDbWindow>> windows;
     std::vector<I_Db*> backends;
@@ -334,6 +336,42 @@ TEST(MainFrameCommands, HelpPageFromAPlainLanguageCode)
     CMainFrameCommands(host).Run(CMainFrameCommands::kHelp);
     ASSERT_EQ(host.log.size(), 1u);
     EXPECT_EQ(host.log[0], "info File " + (CMainFrameCommands::HelpFolder() + "/eng/index.htm").toStdString() + " not found!");
+}
+
+TEST(MainFrameCommands, DownloadPageOnlyAsAWebAddress)
+{
+    const struct
+    {
+        const char* configured;
+        const char* page;
+    } rows[] = {
+        {"https://example.org/download", "https://example.org/download"},
+        {"  http://example.org/a?b=1  ", "http://example.org/a?b=1"},
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"example.org/download", ""},
+        {"https://", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CMainFrameCommands::DownloadPage(QString::fromUtf8(row.configured)), QString::fromUtf8(row.page))
+            << row.configured;
+
+    // The test build has no download page: Update is disabled and opens nothing.
+    ASSERT_TRUE(CMainFrameCommands::DownloadPage().isEmpty());
+    FakeHost host;
+    CMainFrameCommands commands(host);
+    bool enabled = true;
+    bool checked = true;
+    ASSERT_TRUE(commands.GetState(CMainFrameCommands::kUpdate, enabled, checked));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(commands.Run(CMainFrameCommands::kUpdate));
+    EXPECT_TRUE(host.log.empty());
+
+    ASSERT_TRUE(commands.GetState(CMainFrameCommands::kWindowList, enabled, checked));
+    EXPECT_TRUE(enabled);
+    commands.Run(CMainFrameCommands::kWindowList);
+    EXPECT_EQ(host.log, Log{"window list"});
 }
 
 } // namespace

@@ -4,18 +4,25 @@
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/WQTApp.h"
+#include "app/WindowListDlg.h"
 #include "app/dbwindow/DBChild.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/I_Db.h"
 #include "tree/DBTree.h"
+#include "tree/TreeFilter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -195,6 +202,79 @@ TEST_F(MainFrameStart, RouteTabSwapsThePanesAndBack)
     EXPECT_EQ(frame->ShowOnlineCategory(false), 1);
     EXPECT_EQ(ribbon->GetActiveTab(), CMainFrame::TabTree);
     EXPECT_FALSE(ribbon->SetActiveCategory(CMainFrame::TabOnline));
+}
+
+TEST_F(MainFrameStart, FilterButtonShowsWhetherTheFilterIsOn)
+{
+    CMyMFCRibbonBar* ribbon = frame->GetRibbon();
+    auto* window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(kSample)));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetTree()->GetFilter(), nullptr);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(ribbon->GetRoleImage(RibbonRole::Filter), 15);
+    window->GetTree()->GetFilter()->SetActive(true);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(ribbon->GetRoleImage(RibbonRole::Filter), 14);
+    EXPECT_FALSE(ribbon->SetRoleImage(RibbonRole::Filter, 14)); // unchanged: not redrawn
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!renderDir.isEmpty())
+        ribbon->grab().save(renderDir + QStringLiteral("/ribbon_filter_on.png"));
+    window->GetTree()->GetFilter()->SetActive(false);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(ribbon->GetRoleImage(RibbonRole::Filter), 15);
+}
+
+TEST_F(MainFrameStart, WindowListActivatesClosesAndArranges)
+{
+    QMdiArea* area = frame->GetMdiArea();
+    for (const char* title : {"First", "Second"}) {
+        auto* child = new QMdiSubWindow;
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        child->setWindowTitle(QString::fromLatin1(title));
+        area->addSubWindow(child);
+        child->show();
+        area->setActiveSubWindow(child);
+    }
+    // Every child's window menu leads to the list.
+    bool inMenu = false;
+    for (QAction* action : area->activeSubWindow()->systemMenu()->actions())
+        inMenu = inMenu || action->text() == QStringLiteral("&Windows...");
+    EXPECT_TRUE(inMenu);
+
+    std::vector<int> commands;
+    CWindowListDlg dialog(area, [&commands](int id) { commands.push_back(id); });
+    dialog.show();
+    QListWidget* list = dialog.GetList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Second")); // most recently active first
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("First"));
+    EXPECT_EQ(list->item(2)->text(), kSample);
+    EXPECT_TRUE(dialog.GetButton("activate")->isEnabled());
+
+    // Two selected: no single window to activate, both can be closed.
+    list->item(0)->setSelected(true);
+    list->item(1)->setSelected(true);
+    EXPECT_FALSE(dialog.GetButton("activate")->isEnabled());
+    EXPECT_TRUE(dialog.GetButton("close")->isEnabled());
+    QTest::mouseClick(dialog.GetButton("close"), Qt::LeftButton);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), kSample);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->GetMdiChildCount(), 1);
+
+    for (const char* name : {"cascade", "tileHorizontally", "tileVertically"})
+        QTest::mouseClick(dialog.GetButton(name), Qt::LeftButton);
+    EXPECT_EQ(commands, (std::vector<int>{RibbonCmd::Cascade, RibbonCmd::TileHorizontal, RibbonCmd::TileVertical}));
+
+    list->clearSelection();
+    EXPECT_FALSE(dialog.GetButton("close")->isEnabled());
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(dialog.GetButton("activate"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(area->activeSubWindow()->windowTitle(), kSample);
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!renderDir.isEmpty())
+        dialog.grab().save(renderDir + QStringLiteral("/window_list.png"));
 }
 
 TEST(MainFrameStartup, MissingEnglishFileEndsWithAFailureCode)
