@@ -10,9 +10,8 @@ if(PVX_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pvx_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Every test program links the libraries statically with their debug information;
-# compressing it, in the objects as well as in the programs, keeps a full test build
-# small enough for several to sit on one disk.
+# Debug information is most of a build's size on disk; compressed in the objects as
+# well as in the linked programs and libraries.
 target_compile_options(pvx_options INTERFACE -gz=zlib)
 target_link_options(pvx_options INTERFACE -Wl,--compress-debug-sections=zlib)
 
@@ -44,7 +43,7 @@ function(pvx_library name folder)
     return()
   endif()
   if(sources)
-    add_library(${name} STATIC ${all})
+    add_library(${name} ${PVX_LIBRARY_TYPE} ${all})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC pvx_options ${ARG_LINKS})
   else()

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # The layering rule first: a violation fails the run before anything is built.
 python3 "$top/tools/check_layers.py" "$top"
 build="${PVX_TEST_BUILD_DIR:-$top/build/asan}"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPVX_SANITIZE=ON -DPVX_WARNINGS_AS_ERRORS=ON
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPVX_SANITIZE=ON -DPVX_WARNINGS_AS_ERRORS=ON -DPVX_SHARED_LIBS=ON
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
