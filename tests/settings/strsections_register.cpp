@@ -6,6 +6,7 @@
 #include "settings/StrManager.h"
 #include "settings/StrMenu.h"
 #include "settings/StrSections.h"
+#include "settings/StrTreeNotesDlg.h"
 
 #include "platform/Profile.h"
 
@@ -53,6 +54,7 @@ const OwnSection kOwn[] = {
     {&g_strIconsDld, 19},       {&g_strTreeFilterDlg, 36}, {&g_strInfoDlg, 2},       {&g_strPageItems, 9},
     {&g_strBands, 21},          {&g_strUnits, 15},         {&g_strLimitsPack, 13},   {&g_strGlobalSettings, 65},
     {&g_strGraphViewType, 20},  {&g_strLabel, 17},         {&g_strImportDlg, 11},    {&g_strRouteParamsDlg, 9},
+    {&g_strTreeNotesDlg, 21},
 };
 
 std::vector<std::unique_ptr<StandIn>> MakeStandIns()
@@ -141,6 +143,9 @@ TEST_F(SectionsTest, DefaultsKeepTheirExactWording)
         {&g_strCommon, "InheritedFroml", "Inherited From"},
         {&g_strCommon, "msgNoPremision", "Access denied! Insufficient access rights."},
         {&g_strCommon, "msgValMustBeBetweanDbl", "Value must be between <%2.3f, %2.3f>"},
+        {&g_strTreeNotesDlg, "VerNo", "Yes"},               // crossed on purpose
+        {&g_strTreeNotesDlg, "VerYes", "No"},
+        {&g_strTreeNotesDlg, "VerValueNVU", " --- "},
         {&g_strCellDlg, "InfDeleteSubtype", "Do you really want to delete \"%s\" reading template?"},
         {&g_strCellDlg, "Loop_Loop", "Loop : "},
         {&g_strCellDlg, "SubtypeDeleteUsed",
