@@ -1,0 +1,95 @@
+#include "tree/itemdlg/TreeDlgOk.h"
+
+#include "tree/itemdlg/TreeDlgKinds.h"
+#include "tree/itemdlg/TreeDlgTexts.h"
+#include "tree/itemdlg/TreeGroupsModel.h"
+#include "tree/itemdlg/TreeMarksModel.h"
+#include "tree/itemdlg/TreeNotesModel.h"
+#include "tree/itemdlg/TreeSpeedModel.h"
+
+#include "common/TextHelpers.h"
+#include "model/Branch.h"
+#include "model/dbinterface/I_Db.h"
+
+namespace TreeDlgOk {
+
+namespace {
+
+// A new branch's placements carry their row ids only once read back.
+void StoreNewPlacements(CBranch* b)
+{
+    I_Db* db = b->GetDb();
+    if (!db || b->ID < 1) {
+        b->Sensors.Reset();
+        return;
+    }
+    TreeSensorSet read;
+    if (!db->ReadTreeSensors(b, read))
+        read.Reset();
+    if (db->SaveTreeSensors(b, read)) {
+        b->Sensors.Assign(read);
+        b->SensorsLoaded = 1;
+    }
+}
+
+} // namespace
+
+Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight)
+{
+    if (selection.empty() || !pages.kinds)
+        return Result::Written;
+    if (!hasRight)
+        return Result::NoRight;
+    if (IsBlankText(pages.name))
+        return Result::BlankName;
+
+    const TreeDlgKinds& kinds = *pages.kinds;
+    const bool single = selection.size() == 1;
+    const int kind = kinds.Kind();
+    if (pages.name != g_strTreeDlg.DefName) {
+        for (CBranch* b : selection)
+            b->Name = pages.name;
+    }
+    if (single) {
+        selection.front()->Type = kind;
+        if (kind == kBranchMachine)
+            selection.front()->Running = kinds.Running().check == TreeDlgKinds::Checked ? 1 : 0;
+    } else {
+        if (kind >= kBranchPlain && kind <= kBranchMeasPoint3D) {
+            for (CBranch* b : selection)
+                b->Type = kind;
+        }
+        // An indeterminate box leaves each machine's own flag.
+        if (kinds.Running().check != TreeDlgKinds::Indeterminate) {
+            for (CBranch* b : selection) {
+                if (b->Type == kBranchMachine)
+                    b->Running = kinds.Running().check == TreeDlgKinds::Checked ? 1 : 0;
+            }
+        }
+    }
+    if (pages.speed)
+        pages.speed->ApplyChanges();
+    if (pages.groups)
+        pages.groups->ApplyChanges();
+    if (kinds.IconId() >= 0 || single) {
+        for (CBranch* b : selection)
+            b->IcoId = kinds.IconId();
+    }
+    for (CBranch* b : selection) {
+        const bool isNew = b->ID < 1;
+        b->SaveToDb();
+        if (isNew)
+            StoreNewPlacements(b);
+    }
+    // Labels and notes name their branch by id: written once a new branch has one.
+    if (single && selection.front()->ID > 0) {
+        CBranch* b = selection.front();
+        if (pages.marks)
+            pages.marks->ApplyChanges();
+        if (pages.notes && b->GetDb())
+            b->GetDb()->SaveTreeNotes(b, pages.notes->Notes());
+    }
+    return Result::Written;
+}
+
+} // namespace TreeDlgOk
