@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tree/itemdlg/TreeDlgKinds.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class CBranch;
+class CMyTabCtrl;
+class CTreeGroupsDlg;
+class CTreeNotesDlg;
+class CTreeSpeedDlg;
+class I_Db;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TreeMarksDlg;
+
+// The modal "Tree Item Properties" dialog of one or several branches. Its OK
+// (the button or Enter on any page) writes everything the pages edited; Accepted
+// always means the changes were written.
+class CTreeDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // selection: at least one branch, owned by the caller.
+    CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection);
+    ~CTreeDlg() override;
+
+    // The caption of the tab shown when a CTreeDlg last closed.
+    static QString GetTreeDlgLastTab();
+
+    void accept() override;
+    void reject() override;
+
+    const TreeDlgKinds& Kinds() const { return m_kinds; }
+    QLineEdit* NameEdit() const { return m_name; }
+    QCheckBox* MachineBox() const { return m_machine; }
+    QCheckBox* RunningBox() const { return m_running; }
+    QCheckBox* PointBox() const { return m_point; }
+    QRadioButton* Radio(int index) const { return m_radios[size_t(index)]; }
+    CMyTabCtrl* Tabs() const { return m_tabs; }
+    QStringList TabCaptions() const;
+    CTreeSpeedDlg* SpeedPage() const { return m_speed; }
+    CTreeNotesDlg* NotesPage() const { return m_notes; }
+    TreeMarksDlg* MarksPage() const { return m_marks; }
+    CTreeGroupsDlg* GroupsPage() const { return m_groups; }
+    QPushButton* OkButton() const { return m_ok; }
+
+private:
+    void SyncKinds();
+    void RebuildPages();
+    QWidget* PageOfCaption(const QString& caption) const;
+    void ShowIcon();
+    void OnMachine();
+    void OnMeasPoint();
+    void OnPoint(int kind);
+
+    I_Db* m_db;
+    std::vector<CBranch*> m_selection;
+    TreeDlgKinds m_kinds;
+    QLineEdit* m_name;
+    QCheckBox* m_machine;
+    QCheckBox* m_running;
+    QCheckBox* m_point;
+    std::array<QRadioButton*, 3> m_radios;
+    QPushButton* m_icon;
+    CMyTabCtrl* m_tabs;
+    QPushButton* m_ok;
+    // Pages not built yet: sensor placements, bearings, bands.
+    std::array<QWidget*, 3> m_sensorPages;
+    QWidget* m_bearings;
+    QWidget* m_bands = nullptr;
+    CTreeSpeedDlg* m_speed;
+    CTreeNotesDlg* m_notes = nullptr;
+    TreeMarksDlg* m_marks = nullptr;
+    CTreeGroupsDlg* m_groups = nullptr;
+};
