@@ -1,7 +1,10 @@
 #include "pages/GraphTabCtrl.h"
 
 #include "pages/PageGraphWnd.h"
+#include "pages/NoteTab.h"
+#include "pages/PageTexts.h"
 #include "pages/Tab.h"
+#include "pages/reports/HTMLTab.h"
 
 #include "model/dbinterface/Protocol.h"
 
@@ -54,6 +57,8 @@ CGraphTabCtrl::~CGraphTabCtrl()
     // The pages go before the strip, so none reaches back into a half-gone list.
     m_changing = true;
     m_fastview = nullptr;
+    m_report = nullptr;
+    m_notes = nullptr;
     const std::vector<CTab*> pages = std::move(m_pages);
     m_pages.clear();
     for (CTab* page : pages)
@@ -118,8 +123,12 @@ int CGraphTabCtrl::GetNewPageTabIndex() const
 
 CTab* CGraphTabCtrl::InsertPage(const QString& name, int position)
 {
+    return InsertMadePage(new CTab(name, m_db, ProtocolTab::kFree, m_stack), name, position);
+}
+
+CTab* CGraphTabCtrl::InsertMadePage(CTab* page, const QString& name, int position)
+{
     position = std::clamp(position, 0, GetTabCount());
-    auto* page = new CTab(name, m_db, ProtocolTab::kFree, m_stack);
     page->MatchTemplateCell = matchTemplateCell;
     m_stack->addWidget(page);
     m_pages.insert(m_pages.begin() + position, page);
@@ -131,6 +140,28 @@ CTab* CGraphTabCtrl::InsertPage(const QString& name, int position)
     if (CTab* active = GetActivePage())
         m_stack->setCurrentWidget(active);
     return page;
+}
+
+HTMLTab* CGraphTabCtrl::GetReportTab()
+{
+    if (!m_report) {
+        const int plus = GetNewPageTabIndex();
+        auto* page = new HTMLTab(g_strTab.ProtocolTab, m_db, m_stack);
+        InsertMadePage(page, g_strTab.ProtocolTab, plus >= 0 ? plus : 0);
+        m_report = page;
+    }
+    return m_report;
+}
+
+CNoteTab* CGraphTabCtrl::ShowNotesPage()
+{
+    if (!m_notes) {
+        auto* page = new CNoteTab(g_strTab.TabNote, m_db, m_stack);
+        InsertMadePage(page, g_strTab.TabNote, std::max(0, GetTabCount() - 1));
+        m_notes = page;
+    }
+    SetActivePage(m_notes);
+    return m_notes;
 }
 
 CTab* CGraphTabCtrl::CreateGeneratedPage(const QString& name, int position)
@@ -185,6 +216,10 @@ void CGraphTabCtrl::CloseTab(CTab* page)
         return;
     if (page == m_fastview)
         m_fastview = nullptr;
+    if (page == m_report)
+        m_report = nullptr;
+    if (page == m_notes)
+        m_notes = nullptr;
     const bool changing = m_changing;
     m_changing = true;
     m_pages.erase(m_pages.begin() + index);

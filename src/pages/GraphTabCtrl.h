@@ -8,7 +8,9 @@
 #include <vector>
 
 class CDataCell;
+class CNoteTab;
 class CTab;
+class HTMLTab;
 class GraphParams;
 class I_Db;
 class QStackedWidget;
@@ -43,8 +45,13 @@ public:
     bool HasTab(const CTab* page) const { return FindTab(page) >= 0; }
     int GetNewPageTabIndex() const;
     CTab* GetFastviewPage() const { return m_fastview; }
-    // The notes page comes with the notes; none until then.
-    CTab* GetNotesPage() const { return nullptr; }
+    // The notes page; none until ShowNotesPage made it.
+    CNoteTab* GetNotesPage() const { return m_notes; }
+    // Makes the notes page before the last tab when missing and activates it.
+    CNoteTab* ShowNotesPage();
+    // The report page, made before "+" (at 0 without "+") on first use.
+    HTMLTab* GetReportTab();
+    HTMLTab* FindReportTab() const { return m_report; }
 
     // A new page of the name at the strip position (clamped into the strip),
     // flagged generated.
@@ -85,6 +92,7 @@ public:
 
 private:
     CTab* InsertPage(const QString& name, int position);
+    CTab* InsertMadePage(CTab* page, const QString& name, int position);
     void OnCurrentChanged(int index);
 
     I_Db* m_db = nullptr;
@@ -92,5 +100,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     std::vector<CTab*> m_pages; // in tab order, owned through the stack
     CTab* m_fastview = nullptr;
+    HTMLTab* m_report = nullptr;
+    CNoteTab* m_notes = nullptr;
     bool m_changing = false;
 };

@@ -7,6 +7,8 @@ namespace {
 const StrTextRow<strTab> kTabTexts[] = {
     {u"EndPageFmt", &strTab::EndPageFmt, u"End of report %d"},
     {u"FastView", &strTab::FastView, u"Preview"},
+    {u"ProtocolTab", &strTab::ProtocolTab, u"Report"},
+    {u"TabNote", &strTab::TabNote, u"Notes"},
 };
 
 const StrTextRow<strTabImage> kTabImageTexts[] = {

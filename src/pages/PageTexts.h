@@ -12,6 +12,8 @@ public:
 
     QString EndPageFmt; // label on a sheet's end; %d the sheet number
     QString FastView;   // name of the fast-view page
+    QString ProtocolTab; // name of the report page
+    QString TabNote;     // name of the notes page
 };
 
 // Texts of the page's image item.

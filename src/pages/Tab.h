@@ -133,7 +133,10 @@ public:
     void AlignTimeToActiveGraph();
     // The page as a saved page, owned by the caller.
     std::unique_ptr<ProtocolTab> MakeProtocolTab() const;
-    void RemoveAllItems();
+    // The notes page and the report page empty themselves their own way.
+    virtual void RemoveAllItems();
+    virtual bool IsReportPage() const { return false; }
+    virtual bool IsNotesPage() const { return false; }
 
     void UpdateScrollBars();
     void LayoutWindows();

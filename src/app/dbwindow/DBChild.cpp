@@ -17,6 +17,7 @@
 #include "online/widgets/OnlineWnd.h"
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"
+#include "pages/NoteTab.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/PageTexts.h"
 #include "pages/Tab.h"
@@ -461,6 +462,20 @@ void CDBChild::RestartAutoRefresh()
 }
 
 bool CDBChild::HasNotesPage() const { return Tabs() && Tabs()->GetNotesPage(); }
+
+void CDBChild::FillNotesPage(const std::vector<FastView::NoteRow>& rows)
+{
+    CNoteTab* page = Tabs() ? Tabs()->GetNotesPage() : nullptr;
+    if (!page)
+        return;
+    std::vector<NoteRec> notes;
+    notes.reserve(rows.size());
+    for (const FastView::NoteRow& row : rows) {
+        notes.push_back(row.note);
+        notes.back().Owner = row.branch;
+    }
+    page->FillList(notes);
+}
 
 void CDBChild::RefreshTemplatePages()
 {

@@ -91,6 +91,7 @@ public:
     bool StopAutoRefresh() override;
     void RestartAutoRefresh() override;
     bool HasNotesPage() const override;
+    void FillNotesPage(const std::vector<FastView::NoteRow>& rows) override;
     void RefreshTemplatePages() override;
     IGraphWnd* GetActiveGraphWindow() const override;
     void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,

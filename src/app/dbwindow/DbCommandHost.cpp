@@ -9,6 +9,11 @@
 #include "model/dbinterface/Protocol.h"
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"
+#include "pages/Tab.h"
+#include "pages/reports/AlarmReport.h"
+#include "pages/reports/HTMLTab.h"
+#include "pages/reports/ReportTimeSelectDlg.h"
+#include "pages/reports/StructureReport.h"
 #include "graph/IGraphWnd.h"
 #include "online/CollectorService.h"
 #include "online/widgets/JXLogDlg.h"
@@ -301,7 +306,81 @@ ActivePageFacts DbCommandHost::ActivePage()
     page.count = pane->GetTabCount();
     page.index = pane->GetActiveTab();
     page.exists = page.index >= 0;
+    if (CTab* active = pane->GetTabCtrl() ? pane->GetTabCtrl()->GetActivePage() : nullptr) {
+        page.isReport = active->IsReportPage();
+        page.isNotes = active->IsNotesPage();
+    }
     return page;
+}
+
+void DbCommandHost::DoPageOp(PageOp op)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CTab* active = pane && pane->GetTabCtrl() ? pane->GetTabCtrl()->GetActivePage() : nullptr;
+    if (op == PageOp::Print && active && active->IsReportPage())
+        static_cast<HTMLTab*>(active)->PrintReport();
+}
+
+bool DbCommandHost::ActivateReportPage()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* strip = pane ? pane->GetTabCtrl() : nullptr;
+    if (!strip)
+        return false;
+    HTMLTab* page = strip->GetReportTab();
+    strip->SetActivePage(page);
+    return page != nullptr;
+}
+
+bool DbCommandHost::ReportPageBusy()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    HTMLTab* page = pane && pane->GetTabCtrl() ? pane->GetTabCtrl()->FindReportTab() : nullptr;
+    return page && page->IsBusy();
+}
+
+bool DbCommandHost::AskReportSpan()
+{
+    ReportTimeSelectDlg dialog(&m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_reportSpan = dialog.Span();
+    return true;
+}
+
+QString DbCommandHost::BuildReport(ReportKind kind, bool compact)
+{
+    std::vector<I_DB_TreeItem*> items;
+    SelectedItems(items);
+    QString html;
+    switch (kind) {
+    case ReportKind::Structure: {
+        CStructureReport report;
+        report.SetItems(items);
+        report.BuildHtml(html);
+        return html;
+    }
+    case ReportKind::Alarm: {
+        CAlarmReport report;
+        report.SetItems(items);
+        const int found = compact ? report.BuildHtmlGrouped(html) : report.BuildHtml(html);
+        return found ? html : QString();
+    }
+    case ReportKind::Basic: {
+        CBasicReport report(m_reportSpan);
+        report.SetItems(items);
+        const int found = compact ? report.BuildHtmlGrouped(html) : report.BuildHtml(html);
+        return found ? html : QString();
+    }
+    }
+    return QString();
+}
+
+void DbCommandHost::AppendReport(const QString& html)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    if (HTMLTab* page = pane && pane->GetTabCtrl() ? pane->GetTabCtrl()->FindReportTab() : nullptr)
+        page->AppendReport(&html);
 }
 
 void DbCommandHost::ActivatePage(int index)

@@ -5,6 +5,8 @@
 #include "app/dbwindow/DbNavCommands.h"
 #include "app/dbwindow/DbPageCommands.h"
 
+#include "pages/reports/BasicReport.h"
+
 #include <memory>
 
 class CDBChild;
@@ -87,7 +89,7 @@ public:
     // IDbPageHost
     ActivePageFacts ActivePage() override;
     void ActivatePage(int index) override;
-    void DoPageOp(PageOp) override {}
+    void DoPageOp(PageOp op) override;
     void AddPageBox(PageBox, int, int, int, int) override {}
     void PageWindowSize(int& w, int& h) override;
     void RunStoredPagesDialog(int) override {}
@@ -96,10 +98,11 @@ public:
     void RenameSinglePage(Protocol&, const QString&) override {}
     bool AskText(const QString& title, int maxLength, QString& text) override;
     YesNoCancel AskYesNoCancel(const QString& text) override;
-    bool ActivateReportPage() override { return false; }
-    bool AskReportSpan() override { return false; }
-    QString BuildReport(ReportKind, bool) override { return QString(); }
-    void AppendReport(const QString&) override {}
+    bool ActivateReportPage() override;
+    bool AskReportSpan() override;
+    QString BuildReport(ReportKind kind, bool compact) override;
+    void AppendReport(const QString& html) override;
+    bool ReportPageBusy() override;
     void SelectedCells(std::vector<CDataCell*>& cells) override;
     bool CanShowTogether(const std::vector<CDataCell*>&) override { return false; }
     bool MultiGraphTarget(bool&) override { return false; }
@@ -118,6 +121,7 @@ private:
     CDBChild& m_window;
     CollectionState m_state;
     std::unique_ptr<platform::ServiceManager> m_services; // made on first use
+    ReportTimeSpan m_reportSpan; // of the basic report being built
     DbCommands m_edit;
     DbNavCommands m_nav;
     DbPageCommands m_pages;

@@ -37,10 +37,12 @@ bool DbPageCommands::OnUpdate(int id, bool& enabled, bool& checked)
     case DbPageCmd::GraphsVertical:
     case DbPageCmd::PagePrevious:
     case DbPageCmd::PageNext:
+        enabled = true;
+        return true;
     case DbPageCmd::ReportAlarm:
     case DbPageCmd::ReportStructure:
     case DbPageCmd::ReportBasic:
-        enabled = true;
+        enabled = !m_host.ReportPageBusy();
         return true;
     case DbPageCmd::PageOpen:
     case DbPageCmd::PageDelete:
@@ -236,6 +238,8 @@ bool DbPageCommands::SaveActivePage(int id)
 
 void DbPageCommands::RunReport(ReportKind kind)
 {
+    if (m_host.ReportPageBusy())
+        return;
     if (!m_host.ActivateReportPage() || !m_host.HasTree())
         return;
     if (kind == ReportKind::Basic && !m_host.AskReportSpan())

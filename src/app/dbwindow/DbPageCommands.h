@@ -94,6 +94,9 @@ public:
     virtual bool AskReportSpan() = 0;
     virtual QString BuildReport(ReportKind kind, bool compact) = 0;
     virtual void AppendReport(const QString& html) = 0;
+    // True while the report page still loads its last document: the report
+    // commands wait for it.
+    virtual bool ReportPageBusy() { return false; }
 
     // The selection's cells (selected cells and those below selected branches,
     // no duplicates), limited to the filter's when it is active.

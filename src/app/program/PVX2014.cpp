@@ -6,6 +6,7 @@
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "online/K2316Unit.h"
+#include "pages/reports/view/HTMLEditor.h"
 #include "tree/DBTree.h"
 
 #include <QApplication>
@@ -32,7 +33,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Velko"));
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
+    HTMLEditor::PrepareApplication();
     QApplication qapp(argc, argv);
+    HTMLEditor::Register();
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();

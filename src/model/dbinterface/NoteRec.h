@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class I_DB_TreeItem;
+
 // One note of a data cell (Tbl_CellNotes) or a tree item (Tbl_TreeNotes).
 struct NoteRec
 {
@@ -17,4 +19,7 @@ struct NoteRec
     int32_t Type = 0;     // 2: alarm-confirmation note; 0 for cell notes
     int32_t Confirm = 0;  // flag; 0 for cell notes
     QString Text2;        // left empty by the readers, for the notes page
+    // The item the note belongs to (not owned); the notes page saves and
+    // deletes through its database. Null from the readers.
+    I_DB_TreeItem* Owner = nullptr;
 };

@@ -1,0 +1,198 @@
+#include "pages/reports/HtmlMarkup.h"
+
+#include "common/NumberText.h"
+#include "common/Units.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/SeverityRec.h"
+#include "model/dbinterface/StatValue.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+QString HtmlTagWithAttrs(const QString& tag, const QString& attrs, const QString& content)
+{
+    return QLatin1Char('<') + tag + QLatin1Char(' ') + attrs + QLatin1Char('>') + content + QLatin1String("</") + tag +
+           QLatin1Char('>');
+}
+
+QString HtmlTag(const QString& tag, const QString& content)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + content + QLatin1String("</") + tag + QLatin1Char('>');
+}
+
+QString HtmlCell(const QString& content) { return HtmlTag(QStringLiteral("td"), content); }
+
+QString HtmlCellWithAttrs(const QString& attrs, const QString& content)
+{
+    return HtmlTagWithAttrs(QStringLiteral("td"), attrs, content);
+}
+
+QString HtmlColorCell(int colour, const QString& content)
+{
+    const auto hex = [](int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); };
+    const QString attrs = QStringLiteral("bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
+                          QLatin1Char('"');
+    return HtmlTagWithAttrs(QStringLiteral("td"), attrs, content);
+}
+
+QString HtmlHeaderCell(const QString& content, const QString& attrs)
+{
+    return HtmlTagWithAttrs(QStringLiteral("th"), attrs, content);
+}
+
+QString HtmlRow(const QString& cells) { return HtmlTag(QStringLiteral("tr"), cells); }
+
+QString HtmlHeading(int level, const QString& text)
+{
+    return HtmlTagWithAttrs(QStringLiteral("div"), QStringLiteral("class=\"myH%1\"").arg(level), text);
+}
+
+QString HtmlLineBreak() { return QStringLiteral("<br />"); }
+
+QString HtmlEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+int GetAbbrevLength(const std::vector<QString>& names)
+{
+    constexpr int kPasses = 1001;
+    int n = 1;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        bool failed = false;
+        for (size_t i = 0; i < names.size() && !failed; ++i) {
+            const QString a = names[i].left(n).toLower();
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                if (names[j].left(n).toLower() == a) {
+                    failed = true;
+                    break;
+                }
+            }
+        }
+        if (!failed || pass == kPasses)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+bool BuildSeverityAbbrevs(SeverityAbbrevs& abbrevs, I_Db* db)
+{
+    abbrevs.clear();
+    if (!db)
+        return false;
+    std::vector<SeverityRec> levels;
+    db->GetSeverities(levels);
+    if (levels.empty())
+        return false;
+    std::vector<QString> names;
+    names.reserve(levels.size());
+    for (const SeverityRec& level : levels)
+        names.push_back(level.Name);
+    const int n = GetAbbrevLength(names);
+    for (const SeverityRec& level : levels)
+        abbrevs.push_back({level.ID, level.Name, level.Name.left(n)});
+    return true;
+}
+
+QString GetSeverityAbbrev(const SeverityAbbrevs& abbrevs, int severityId)
+{
+    for (const SeverityAbbrev& entry : abbrevs) {
+        if (entry.severityId == severityId)
+            return entry.abbrev;
+    }
+    return QString();
+}
+
+bool BuildSeverityLegend(const SeverityAbbrevs& abbrevs, QString& out)
+{
+    if (abbrevs.empty())
+        return false;
+    QString list;
+    for (size_t i = 0; i < abbrevs.size(); ++i) {
+        if (i)
+            list += QLatin1String(", ");
+        list += HtmlEscape(abbrevs[i].name) + QLatin1String(" - ") + HtmlEscape(abbrevs[i].abbrev);
+    }
+    out = HtmlTag(QStringLiteral("p"), QLatin1String("( ") + list + QLatin1String(" )"));
+    return true;
+}
+
+ShownUnit GetShownUnit(const CDataCell* cell)
+{
+    ShownUnit shown;
+    if (!cell)
+        return shown;
+    UnitDesc own;
+    cell->GetUnit(own);
+    UnitDesc display;
+    GetUserDisplayUnit(&own, cell, display);
+    if (display.row == 0)
+        display = own;
+    double factor = 1.0;
+    double offset = 0.0;
+    if (GetUnitConversion(own, display, factor, offset)) {
+        shown.factor = factor;
+        shown.offset = offset;
+    }
+    shown.row = display.row;
+    shown.text = GetUnitText(display);
+    return shown;
+}
+
+double GetReadingMagnitude(const StatValue& value)
+{
+    if (value.Value2 == 0.0)
+        return value.Value;
+    return std::sqrt(value.Value * value.Value + value.Value2 * value.Value2);
+}
+
+QString FormatShownValue(const ShownUnit& unit, const StatValue& value)
+{
+    return FormatNumber(GetReadingMagnitude(value) * unit.factor + unit.offset, 3);
+}
+
+int GetReportSeverityColor(I_Db* db, int severityId)
+{
+    int colour = 0xFFFFFF;
+    if (db && severityId > 0) {
+        int found = 0;
+        if (db->GetSeverityColor(severityId, found))
+            colour = found;
+    }
+    return colour;
+}
+
+QString FormatPercentChange(double last, double previous)
+{
+    const double p = last / previous * 100.0 - 100.0;
+    // Beyond the 32-bit range (a tiny previous value) the text stays bounded.
+    int32_t percent = 0;
+    if (std::isnan(p))
+        percent = 0;
+    else if (p >= double(std::numeric_limits<int32_t>::max()))
+        percent = std::numeric_limits<int32_t>::max();
+    else if (p <= double(std::numeric_limits<int32_t>::min()))
+        percent = std::numeric_limits<int32_t>::min();
+    else
+        percent = int32_t(p); // toward zero
+    if (percent < 0)
+        return FormatInteger(percent) + QLatin1Char('%');
+    if (percent == 0)
+        return QStringLiteral("0%");
+    return QLatin1Char('+') + FormatInteger(percent) + QLatin1Char('%');
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "pages/reports/ReportView.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+class ReportSchemeHandler;
+
+// The report page's view on Qt WebEngine. The document comes from memory
+// through a private URL scheme (setHtml refuses documents above 2 MB); page
+// scripts are off and navigation away from the document is refused. Reading
+// only: copy, select all and unselect work, paste, cut and delete do nothing.
+// User-interface thread only.
+class HTMLEditor : public QWebEngineView, public IReportView
+{
+    Q_OBJECT
+public:
+    explicit HTMLEditor(QWidget* parent = nullptr);
+    ~HTMLEditor() override;
+
+    // Before the application object: the scheme and the shared GL contexts.
+    static void PrepareApplication();
+    // Registers the view with the report page.
+    static void Register();
+
+    QWidget* Widget() override { return this; }
+    void ShowDocument(const QString& html) override;
+    bool IsLoading() const override { return m_loading; }
+    void Print() override;
+
+    // The address the current document is served under.
+    QUrl DocumentUrl() const { return m_url; }
+    const QByteArray& DocumentBytes() const { return m_bytes; }
+
+    static const char* SchemeName();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    // True when the key was one of the view's (and is consumed).
+    bool HandleKey(QKeyEvent* key);
+    void OnLoadFinished(bool ok);
+
+    QWebEngineProfile* m_profile = nullptr;
+    ReportSchemeHandler* m_handler = nullptr;
+    QByteArray m_bytes;
+    QUrl m_url;
+    quint64 m_serial = 0;
+    bool m_loading = false;
+};

@@ -1,0 +1,161 @@
+#include "support/FakeDb.h"
+#include "model/dbinterface/StatValue.h"
+#include "pages/reports/HtmlMarkup.h"
+#include "platform/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+class PinnedLocale : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::LocaleInfo info;
+        platform::SetLocaleOverride(&info);
+    }
+    void TearDown() override { platform::SetLocaleOverride(nullptr); }
+};
+
+TEST(ReportMarkup, HelpersKeepTheirBlanksAndQuotes)
+{
+    struct Case
+    {
+        QString made;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {HtmlHeaderCell(QStringLiteral("Name"), QString()), "<th >Name</th>"},
+        {HtmlHeaderCell(QStringLiteral("Date"), QStringLiteral("width =\"49%\"")), "<th width =\"49%\">Date</th>"},
+        {HtmlTag(QStringLiteral("p"), QStringLiteral("x")), "<p>x</p>"},
+        {HtmlCell(QStringLiteral("&nbsp")), "<td>&nbsp</td>"},
+        {HtmlCellWithAttrs(QStringLiteral("colspan=\"8\""), QString()), "<td colspan=\"8\"></td>"},
+        {HtmlColorCell(255, QStringLiteral("D")), "<td bgcolor=\"#FF0000\">D</td>"},
+        {HtmlColorCell(0xFF8000, QStringLiteral("A")), "<td bgcolor=\"#0080FF\">A</td>"},
+        {HtmlColorCell(0xFFFFFF, QString()), "<td bgcolor=\"#FFFFFF\"></td>"},
+        {HtmlRow(QStringLiteral("<td>1</td>")), "<tr><td>1</td></tr>"},
+        {HtmlHeading(2, QStringLiteral("Pump")), "<div class=\"myH2\">Pump</div>"},
+        {HtmlLineBreak(), "<br />"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.made, QString::fromUtf8(c.expected));
+}
+
+TEST(ReportMarkup, EscapingTouchesOnlyTheFiveMarkupCharacters)
+{
+    EXPECT_EQ(HtmlEscape(QStringLiteral("<b>&\"x'")), QStringLiteral("&lt;b&gt;&amp;&quot;x&#39;"));
+    const QString plain = QString::fromUtf8("Čerpadlo 1 – Ölpumpe [mm/s] İ");
+    EXPECT_EQ(HtmlEscape(plain), plain);
+}
+
+TEST(ReportMarkup, AbbreviationLengthTellsNamesApartIgnoringCase)
+{
+    struct Case
+    {
+        std::vector<QString> names;
+        int length;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Alarm"), QStringLiteral("Alert")}, 3},
+        {{QStringLiteral("Good"), QStringLiteral("Alert"), QStringLiteral("Danger")}, 1},
+        {{QStringLiteral("Ok")}, 1},
+        {{QStringLiteral("ok"), QStringLiteral("OKAY")}, 3},
+        // High and high never differ: the search gives up, whole names remain.
+        {{QStringLiteral("High"), QStringLiteral("high"), QStringLiteral("Low")}, 1001},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetAbbrevLength(c.names), c.length) << c.names.front().toStdString();
+}
+
+TEST(ReportMarkup, AbbreviationsAndLegendFollowTheSeverityList)
+{
+    FakeDb db;
+    db.Severities = {{7, QStringLiteral("High"), 255, 1}, {8, QStringLiteral("high"), 0, 2}, {9, QStringLiteral("Low"), 0, 3}};
+    SeverityAbbrevs abbrevs;
+    ASSERT_TRUE(BuildSeverityAbbrevs(abbrevs, &db));
+    ASSERT_EQ(abbrevs.size(), 3u);
+    EXPECT_EQ(abbrevs[0].abbrev, QStringLiteral("High"));
+    EXPECT_EQ(abbrevs[1].abbrev, QStringLiteral("high"));
+    EXPECT_EQ(abbrevs[2].abbrev, QStringLiteral("Low"));
+    EXPECT_EQ(GetSeverityAbbrev(abbrevs, 9), QStringLiteral("Low"));
+    EXPECT_EQ(GetSeverityAbbrev(abbrevs, 10), QString());
+
+    db.Severities = {{1, QStringLiteral("Good"), 0, 1}, {2, QStringLiteral("Alert"), 0, 2}, {3, QStringLiteral("Danger"), 0, 3}};
+    ASSERT_TRUE(BuildSeverityAbbrevs(abbrevs, &db));
+    QString legend = QStringLiteral("untouched");
+    ASSERT_TRUE(BuildSeverityLegend(abbrevs, legend));
+    EXPECT_EQ(legend, QStringLiteral("<p>( Good - G, Alert - A, Danger - D )</p>"));
+
+    db.Severities = {{5, QStringLiteral("<Only>"), 0, 1}};
+    ASSERT_TRUE(BuildSeverityAbbrevs(abbrevs, &db));
+    ASSERT_TRUE(BuildSeverityLegend(abbrevs, legend));
+    EXPECT_EQ(legend, QStringLiteral("<p>( &lt;Only&gt; - &lt; )</p>"));
+
+    SeverityAbbrevs none;
+    legend = QStringLiteral("untouched");
+    EXPECT_FALSE(BuildSeverityAbbrevs(none, nullptr));
+    EXPECT_FALSE(BuildSeverityLegend(none, legend));
+    EXPECT_EQ(legend, QStringLiteral("untouched"));
+}
+
+TEST(ReportMarkup, MagnitudeOfAReading)
+{
+    struct Case
+    {
+        double first;
+        double second;
+        double magnitude;
+    };
+    const Case cases[] = {
+        {3.0, 4.0, 5.0},
+        {-2.5, 0.0, -2.5},
+        {-2.5, -0.0, -2.5}, // -0.0 equals 0.0: the first component alone
+        {0.0, 2.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        StatValue v;
+        v.Value = c.first;
+        v.Value2 = c.second;
+        EXPECT_DOUBLE_EQ(GetReadingMagnitude(v), c.magnitude) << c.first << " " << c.second;
+    }
+}
+
+TEST_F(PinnedLocale, PercentChangeTexts)
+{
+    struct Case
+    {
+        double last;
+        double previous;
+        const char* text;
+    };
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const Case cases[] = {
+        {11.3, 10.0, "+13%"},
+        {9.0, 10.0, "-10%"},
+        {10.04, 10.0, "0%"},
+        {7.5, 10.0, "-25%"},
+        {21.5, 1.0, "+2,050%"},
+        {12.5, 1.0, "+1,150%"},
+        {9.93, 10.0, "0%"}, // -0.7, truncated toward zero
+        // Beyond the 32-bit range the percentage stays at its bounds.
+        {1.0, tiny, "+2,147,483,647%"},
+        {-1.0, tiny, "-2,147,483,648%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPercentChange(c.last, c.previous), QString::fromUtf8(c.text)) << c.last << "/" << c.previous;
+}
+
+TEST(ReportMarkup, SeverityColourIsWhiteUnlessTheDatabaseKnowsTheLevel)
+{
+    FakeDb db;
+    db.Severities = {{3, QStringLiteral("Alert"), 0x0099FF, 3}};
+    EXPECT_EQ(GetReportSeverityColor(&db, 3), 0x0099FF);
+    EXPECT_EQ(GetReportSeverityColor(&db, 4), 0xFFFFFF);
+    EXPECT_EQ(GetReportSeverityColor(&db, 0), 0xFFFFFF);
+    EXPECT_EQ(GetReportSeverityColor(nullptr, 3), 0xFFFFFF);
+}
+
+} // namespace
