@@ -24,6 +24,7 @@
 #include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
+#include "tree/FastView.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

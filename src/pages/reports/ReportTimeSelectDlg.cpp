@@ -1,6 +1,7 @@
 #include "pages/reports/ReportTimeSelectDlg.h"
 
 #include "pages/reports/ReportTexts.h"
+#include "platform/Locale.h"
 #include "settings/StrCommon.h"
 
 #include <QButtonGroup>
@@ -41,7 +42,8 @@ void ReportTimeSelectDlg::Build()
     m_to = new QDateEdit(this);
     for (QDateEdit* edit : {m_from, m_to}) {
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        // The user's numeric date pattern; its letters d, M and y read the same in Qt.
+        edit->setDisplayFormat(platform::CurrentLocale().shortDatePattern);
     }
     auto* fromLabel = new QLabel(g_strTimeSelectDlg.From + QLatin1Char(':'), this);
     auto* toLabel = new QLabel(g_strTimeSelectDlg.To + QLatin1Char(':'), this);

@@ -101,6 +101,7 @@ public:
         return reportHtml;
     }
     void AppendReport(const QString&) override { Log("append"); }
+    bool ReportPageBusy() override { return reportBusy; }
     void SelectedCells(std::vector<CDataCell*>& out) override { out = cells; }
     bool CanShowTogether(const std::vector<CDataCell*>&) override { return true; }
     bool MultiGraphTarget(bool& quick) override
@@ -120,6 +121,7 @@ public:
     std::deque<const char*> names;
     std::deque<YesNoCancel> answers;
     bool spanOk = true;
+    bool reportBusy = false;
     QString reportHtml;
     bool quickView = false;
     std::vector<CDataCell*> cells;
@@ -286,6 +288,23 @@ TEST_F(PageTest, PageStepsBoxesAndReports)
         host.calls.clear();
         EXPECT_TRUE(commands.OnCommand(c.id));
         EXPECT_EQ(host.calls, c.calls) << c.id;
+    }
+}
+
+TEST_F(PageTest, ReportCommandsWaitWhileTheReportPageLoads)
+{
+    host.reportHtml = QStringLiteral("<p>");
+    for (const int id : {DbPageCmd::ReportAlarm, DbPageCmd::ReportStructure, DbPageCmd::ReportBasic}) {
+        for (const bool busy : {true, false}) {
+            host.reportBusy = busy;
+            host.calls.clear();
+            bool enabled = busy;
+            bool checked = true;
+            ASSERT_TRUE(commands.OnUpdate(id, enabled, checked));
+            EXPECT_EQ(enabled, !busy) << id;
+            EXPECT_TRUE(commands.OnCommand(id));
+            EXPECT_EQ(host.calls.empty(), busy) << id;
+        }
     }
 }
 
