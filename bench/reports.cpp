@@ -1,0 +1,360 @@
+// The reports against what they cannot do without:
+// - appending the k-th alarm report to the page's document against
+//   concatenating the same strings (linear in the document's size);
+// - the structure report of 50,000 items against one depth-first walk of the
+//   tree (goal: within 3x);
+// - the alarm and the basic report over 500 cells of 200 readings (100,000
+//   readings) against reading the same cells' values (goal: within 1.5x);
+// - sorting 10,000 notes (a stable sort where the old page swapped
+//   neighbours) against std::stable_sort of the bare rows (goal: within 2x).
+#include "TimeReporter.h"
+
+#include "common/DataPaths.h"
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/DataCellStatic.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/StatValue.h"
+#include "pages/NotesModel.h"
+#include "pages/reports/AlarmReport.h"
+#include "pages/reports/BasicReport.h"
+#include "pages/reports/HtmlMarkup.h"
+#include "pages/reports/ReportDocument.h"
+#include "pages/reports/StructureReport.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// An alarm report of 20 rows, as the plain layout writes it.
+QString AlarmFragment(int n)
+{
+    QString html = HtmlHeading(1, QStringLiteral("Alarm Report")) + HtmlHeading(2, QStringLiteral("Machine %1").arg(n));
+    html += QStringLiteral("\n<table width = \"99%\">");
+    for (int r = 0; r < 20; ++r) {
+        html += QStringLiteral("\n<tr>") + HtmlCell(QStringLiteral("Cell %1").arg(r)) +
+                HtmlCell(QStringLiteral("Velocity RMS (10 - 1000 [Hz])")) + HtmlCell(QStringLiteral("mm/s")) +
+                HtmlColorCell(0x0099FF, QStringLiteral("4.52")) + HtmlColorCell(0x00FF00, QStringLiteral("4.01")) +
+                HtmlCell(QStringLiteral("+12%")) + HtmlCell(QStringLiteral("19.12.2026 13:00:00")) +
+                HtmlColorCell(0x0099FF, QStringLiteral("A")) + QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("\n</table>");
+}
+
+void BM_AppendReport(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    ReportDocument base(QString(), QString(), QStringLiteral(""));
+    for (int i = 1; i < k; ++i)
+        base.AppendReport(AlarmFragment(i));
+    const QString fragment = AlarmFragment(k);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReportDocument doc = base;
+        state.ResumeTiming();
+        doc.AppendReport(fragment);
+        benchmark::DoNotOptimize(doc.Text().size());
+    }
+}
+BENCHMARK(BM_AppendReport)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_ConcatReport(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    ReportDocument base(QString(), QString(), QStringLiteral(""));
+    for (int i = 1; i < k; ++i)
+        base.AppendReport(AlarmFragment(i));
+    const QString fragment = AlarmFragment(k);
+    const qsizetype at = base.Text().lastIndexOf(QStringLiteral("</body>"));
+    const QString head = base.Text().left(at);
+    const QString tail = base.Text().mid(at);
+    const QString separators = k > 1 ? QStringLiteral("\n<div style=\"page-break-before: always;\"></div>\n<hr width=\"50%\" "
+                                                      "align=\"center\" style=\"margin-top:30px\" class=\"noprint\" />")
+                                     : QString();
+    for (auto _ : state) {
+        const QString text = head + separators + fragment + tail;
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+BENCHMARK(BM_ConcatReport)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// 50,000 items: 10 folders of 10 machines of 10 points of 49 cells, with the
+// branches in between.
+struct BigTree
+{
+    BigTree()
+    {
+        root = std::make_unique<CBranch>(nullptr, nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        int count = 1;
+        auto add = [&](I_DB_TreeItem* parent, I_DB_TreeItem* child, const QString& name) {
+            child->Name = name;
+            child->SortId = parent->GetMaxChildSortId() + 1000;
+            parent->AddChild(child);
+            ++count;
+        };
+        for (int f = 0; f < 10; ++f) {
+            auto* folder = new CBranch(nullptr, root.get(), kBranchPlain);
+            add(root.get(), folder, QStringLiteral("Folder %1").arg(f));
+            for (int m = 0; m < 10; ++m) {
+                auto* machine = new CBranch(nullptr, folder, kBranchMachine);
+                add(folder, machine, QStringLiteral("Machine %1").arg(m));
+                for (int p = 0; p < 10 && count < 50000; ++p) {
+                    auto* point = new CBranch(nullptr, machine, kBranchPlain);
+                    add(machine, point, QStringLiteral("Point %1").arg(p));
+                    for (int c = 0; c < 49 && count < 50000; ++c)
+                        add(point, new CDataCellManual(nullptr, point), QStringLiteral("Cell %1").arg(c));
+                }
+            }
+        }
+        items = count;
+    }
+    std::unique_ptr<CBranch> root;
+    int items = 0;
+};
+
+BigTree& Tree()
+{
+    static BigTree tree;
+    return tree;
+}
+
+void Walk(I_DB_TreeItem* item, std::vector<QString>& lines)
+{
+    lines.push_back(item->GetName());
+    for (unsigned i = 0; i < item->GetChildCount(); ++i)
+        Walk(item->GetChild(i), lines);
+}
+
+void BM_TreeWalk(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<QString> lines;
+        Walk(Tree().root.get(), lines);
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.counters["items"] = Tree().items;
+}
+BENCHMARK(BM_TreeWalk)->Unit(benchmark::kMillisecond);
+
+void BM_StructureReport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CStructureReport report;
+        report.SetItems({Tree().root.get()});
+        QString html;
+        report.BuildHtml(html);
+        benchmark::DoNotOptimize(html.size());
+    }
+}
+BENCHMARK(BM_StructureReport)->Unit(benchmark::kMillisecond);
+
+// 500 cells of 200 readings under 10 machines of 5 points each.
+struct ReadingsDb
+{
+    ReadingsDb()
+    {
+        // The program and data folders of the run, not the user's.
+        QDir().mkpath(dir.path() + QStringLiteral("/prog"));
+        QDir().mkpath(dir.path() + QStringLiteral("/common"));
+        platform::SetProgramFolderOverride(dir.path() + QStringLiteral("/prog"));
+        platform::SetCommonAppDataOverride(dir.path() + QStringLiteral("/common"));
+        ResetDataFolderForTests();
+        QDir().mkpath(GetDataFolder());
+        db = std::make_unique<DB_SQLite>(QStringLiteral("bench"), nullptr);
+        const QString path = dir.path() + QStringLiteral("/bench.wqd");
+        if (!db->CreateDbFile(path)) {
+            std::printf("the bench database was not made\n");
+            return;
+        }
+        db->CSqliteDb::Close();
+        db->SetDbFilePath(path);
+        int code = 0;
+        if (!db->Open(code, false, nullptr)) {
+            std::printf("the bench database does not open (%d)\n", code);
+            return;
+        }
+        db->CreateDefaultSeverities();
+        std::vector<SeverityRec> levels;
+        db->GetSeverities(levels);
+        const int alert = levels.size() > 2 ? levels[2].ID : 3;
+        CDbTransaction transaction(db.get());
+        root = std::make_unique<CBranch>(db.get(), nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        db->SaveTreeItem(root.get());
+        std::vector<StatValue> values(200);
+        for (int m = 0; m < 10; ++m) {
+            auto* machine = new CBranch(db.get(), root.get(), kBranchMachine);
+            machine->Name = QStringLiteral("Machine %1").arg(m);
+            machine->SeverityId = alert;
+            root->AddChild(machine);
+            machine->SaveToDb();
+            for (int p = 0; p < 5; ++p) {
+                auto* point = new CBranch(db.get(), machine, kBranchMeasPoint1D);
+                point->Name = QStringLiteral("Point %1").arg(p);
+                machine->AddChild(point);
+                point->SaveToDb();
+                for (int c = 0; c < 10; ++c) {
+                    auto* cell = new CDataCellWideband(db.get(), point);
+                    cell->Name = QStringLiteral("Cell %1").arg(c);
+                    point->AddChild(cell);
+                    cell->SaveToDb();
+                    for (size_t i = 0; i < values.size(); ++i) {
+                        values[i].SetTimeValue(9000.0 * 86400000.0 + double(i) * 3600000.0);
+                        values[i].Value = 0.001 * double(1 + (i + size_t(c)) % 17);
+                        values[i].AlarmId = alert;
+                    }
+                    int count = int(values.size());
+                    db->SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0);
+                    cell->SeverityId = alert;
+                    cells.push_back(cell);
+                }
+            }
+        }
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<DB_SQLite> db;
+    std::unique_ptr<CBranch> root;
+    std::vector<CDataCell*> cells;
+};
+
+ReadingsDb& Readings()
+{
+    static ReadingsDb readings;
+    return readings;
+}
+
+void BM_ReadAllValues(benchmark::State& state)
+{
+    for (auto _ : state) {
+        size_t total = 0;
+        for (CDataCell* cell : Readings().cells) {
+            StatValue* values = nullptr;
+            int count = 0;
+            Readings().db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
+            total += size_t(count);
+            delete[] values;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadAllValues)->Unit(benchmark::kMillisecond);
+
+void BM_AlarmReport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CAlarmReport report;
+        report.SetItems({Readings().root.get()});
+        QString html;
+        benchmark::DoNotOptimize(report.BuildHtml(html));
+    }
+}
+BENCHMARK(BM_AlarmReport)->Unit(benchmark::kMillisecond);
+
+void BM_BasicReportAllReadings(benchmark::State& state)
+{
+    ReportTimeSpan span;
+    span.mode = FromTo;
+    span.from = TimeValueToSystemTime(0.0);
+    span.to = TimeValueToSystemTime(20000.0 * 86400000.0);
+    for (auto _ : state) {
+        CBasicReport report(span);
+        report.SetItems({Readings().root.get()});
+        QString html;
+        benchmark::DoNotOptimize(report.BuildHtml(html));
+    }
+}
+BENCHMARK(BM_BasicReportAllReadings)->Unit(benchmark::kMillisecond);
+
+std::vector<NoteRec> ManyNotes(const CBranch* owner)
+{
+    std::vector<NoteRec> notes(10000);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        notes[i].ID = int(i);
+        // Repeating times: equal rows must keep their order.
+        notes[i].Time = TicksToFileTime(126000000000000000ull + ((i * 7919u) % 3000u) * 10000000ull);
+        notes[i].Text = QStringLiteral("note %1").arg((i * 104729u) % 10000u);
+        notes[i].Owner = const_cast<CBranch*>(owner);
+    }
+    return notes;
+}
+
+void BM_SortNotes(benchmark::State& state)
+{
+    CBranch owner(nullptr, nullptr, kBranchPlain);
+    const std::vector<NoteRec> notes = ManyNotes(&owner);
+    NotesModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.SetRows(notes);
+        state.ResumeTiming();
+        model.Sort(int(state.range(0)));
+        benchmark::DoNotOptimize(model.Rows().front().ID);
+    }
+}
+BENCHMARK(BM_SortNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortBareRows(benchmark::State& state)
+{
+    CBranch owner(nullptr, nullptr, kBranchPlain);
+    const std::vector<NoteRec> notes = ManyNotes(&owner);
+    const bool byText = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<NoteRec> rows = notes;
+        state.ResumeTiming();
+        if (byText)
+            std::stable_sort(rows.begin(), rows.end(), [](const NoteRec& a, const NoteRec& b) {
+                return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
+            });
+        else
+            std::stable_sort(rows.begin(), rows.end(), [](const NoteRec& a, const NoteRec& b) {
+                return FileTimeToTicks(a.Time) < FileTimeToTicks(b.Time);
+            });
+        benchmark::DoNotOptimize(rows.front().ID);
+    }
+}
+BENCHMARK(BM_StableSortBareRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void Ratio(const TimeReporter& reporter, const char* ours, const char* base, const char* what)
+{
+    const auto a = reporter.times.find(ours);
+    const auto b = reporter.times.find(base);
+    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+        return;
+    std::printf("%s: %.3f against %.3f, ratio %.2f\n", what, a->second, b->second, a->second / b->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // Built before the runs, so no run pays for them.
+    std::printf("tree of %d items, %zu cells with readings\n", Tree().items, Readings().cells.size());
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* k : {"1", "10", "50"}) {
+        const std::string ours = std::string("BM_AppendReport/") + k;
+        const std::string base = std::string("BM_ConcatReport/") + k;
+        const std::string what = std::string("append of report ") + k + " (us)";
+        Ratio(reporter, ours.c_str(), base.c_str(), what.c_str());
+    }
+    Ratio(reporter, "BM_StructureReport", "BM_TreeWalk", "structure report of 50,000 items vs one walk (ms, goal 3)");
+    Ratio(reporter, "BM_AlarmReport", "BM_ReadAllValues", "alarm report vs reading the values (ms, goal 1.5)");
+    Ratio(reporter, "BM_BasicReportAllReadings", "BM_ReadAllValues", "basic report vs reading the values (ms, goal 1.5)");
+    Ratio(reporter, "BM_SortNotes/0", "BM_StableSortBareRows/0", "notes by date vs stable_sort (ms, goal 2)");
+    Ratio(reporter, "BM_SortNotes/1", "BM_StableSortBareRows/1", "notes by text vs stable_sort (ms, goal 2)");
+    return 0;
+}
