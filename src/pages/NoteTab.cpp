@@ -56,6 +56,7 @@ void RegisterNoteEditor(NoteEditorFn editor) { Editor() = std::move(editor); }
 
 CNoteTab::CNoteTab(const QString& name, I_Db* db, QWidget* parent) : CTab(name, db, ProtocolTab::kFree, parent)
 {
+    setAcceptDrops(false);
     m_list = new QTreeWidget(this);
     m_list->setGeometry(10, 10, 200, 200);
     m_list->setColumnCount(NotesModel::kColumns);

@@ -27,6 +27,7 @@ HTMLTab::HTMLTab(const QString& name, I_Db* db, QWidget* parent)
 HTMLTab::HTMLTab(const QString& name, I_Db* db, std::unique_ptr<ReportDocument> document, QWidget* parent)
     : CTab(name, db, ProtocolTab::kFree, parent), m_document(std::move(document))
 {
+    setAcceptDrops(false);
     m_view = CreateReportView(this);
     if (m_view) {
         m_view->Widget()->setGeometry(rect());

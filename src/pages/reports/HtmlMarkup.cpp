@@ -7,6 +7,7 @@
 #include "model/dbinterface/SeverityRec.h"
 #include "model/dbinterface/StatValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -53,6 +54,13 @@ QString HtmlLineBreak() { return QStringLiteral("<br />"); }
 
 QString HtmlEscape(const QString& text)
 {
+    // Most names hold none of them: the text is shared, not copied.
+    const auto special = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '<' || u == '>' || u == '"' || u == '\'';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {

@@ -7,7 +7,6 @@
 #include "pages/reports/ReportTexts.h"
 #include "settings/StrDataType.h"
 
-#include <list>
 #include <unordered_set>
 
 void CStructureReport::SetItems(const std::vector<I_DB_TreeItem*>& items)
@@ -18,38 +17,48 @@ void CStructureReport::SetItems(const std::vector<I_DB_TreeItem*>& items)
 
 void CStructureReport::ExpandSubtrees()
 {
-    // The selection comes in tree order without repeats (the tree's rows), so
-    // an item in the list never stands before the place a test looks from:
-    // "at or after the insertion point" and "among the items before" are both
-    // plain membership, and a linked list keeps insertion cheap on big trees.
-    std::list<I_DB_TreeItem*> list(m_items.begin(), m_items.end());
-    std::unordered_set<const I_DB_TreeItem*> present(m_items.begin(), m_items.end());
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        I_DB_TreeItem* item = *it;
+    // The selection comes in tree order without repeats (the tree's rows).
+    // Then expanding each item in place gives every selected item followed by
+    // its subtree depth first, where a selected descendant is left out (it
+    // keeps its own later place and brings its own subtree); and an item lacks
+    // its parent only when no ancestor of it is in the list yet, in which case
+    // all its ancestors go before it, root first.
+    const std::vector<I_DB_TreeItem*> selected = std::move(m_items);
+    std::unordered_set<const I_DB_TreeItem*> marked(selected.begin(), selected.end());
+    std::vector<I_DB_TreeItem*> chain;
+    std::vector<I_DB_TreeItem*> stack;
+    m_items.clear();
+    m_items.reserve(selected.size());
+    for (I_DB_TreeItem* item : selected) {
         if (!item)
             continue;
-        auto at = std::next(it);
-        for (unsigned c = 0; c < item->GetChildCount(); ++c) {
-            I_DB_TreeItem* child = item->GetChild(c);
-            if (!present.insert(child).second)
+        chain.clear();
+        I_DB_TreeItem* up = item->GetParent();
+        while (up && !marked.count(up)) {
+            chain.push_back(up);
+            up = up->GetParent();
+        }
+        if (!up) {
+            // No ancestor in the list: the whole way up goes before the item.
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                marked.insert(*it);
+                m_items.push_back(*it);
+            }
+        }
+        m_items.push_back(item);
+        stack.clear();
+        for (unsigned c = item->GetChildCount(); c > 0; --c)
+            stack.push_back(item->GetChild(c - 1));
+        while (!stack.empty()) {
+            I_DB_TreeItem* next = stack.back();
+            stack.pop_back();
+            if (marked.count(next))
                 continue;
-            list.insert(at, child);
+            m_items.push_back(next);
+            for (unsigned c = next->GetChildCount(); c > 0; --c)
+                stack.push_back(next->GetChild(c - 1));
         }
     }
-    std::vector<I_DB_TreeItem*> missing;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (!*it)
-            continue;
-        missing.clear();
-        for (I_DB_TreeItem* parent = (*it)->GetParent(); parent && !present.count(parent); parent = parent->GetParent())
-            missing.push_back(parent);
-        // Topmost first, each directly before its child.
-        for (auto m = missing.rbegin(); m != missing.rend(); ++m) {
-            present.insert(*m);
-            list.insert(it, *m);
-        }
-    }
-    m_items.assign(list.begin(), list.end());
 }
 
 namespace {
