@@ -189,12 +189,13 @@ struct ReadingsDb
         db->GetSeverities(levels);
         const int alert = levels.size() > 2 ? levels[2].ID : 3;
         CDbTransaction transaction(db.get());
-        root = std::make_unique<CBranch>(db.get(), nullptr, kBranchPlain);
+        // Saved without a parent it becomes the database's tree root, owned there.
+        root = new CBranch(db.get(), nullptr, kBranchPlain);
         root->Name = QStringLiteral("Plant");
-        db->SaveTreeItem(root.get());
+        db->SaveTreeItem(root);
         std::vector<StatValue> values(200);
         for (int m = 0; m < 10; ++m) {
-            auto* machine = new CBranch(db.get(), root.get(), kBranchMachine);
+            auto* machine = new CBranch(db.get(), root, kBranchMachine);
             machine->Name = QStringLiteral("Machine %1").arg(m);
             machine->SeverityId = alert;
             root->AddChild(machine);
@@ -224,7 +225,7 @@ struct ReadingsDb
     }
     QTemporaryDir dir;
     std::unique_ptr<DB_SQLite> db;
-    std::unique_ptr<CBranch> root;
+    CBranch* root = nullptr;
     std::vector<CDataCell*> cells;
 };
 
@@ -254,7 +255,7 @@ void BM_AlarmReport(benchmark::State& state)
 {
     for (auto _ : state) {
         CAlarmReport report;
-        report.SetItems({Readings().root.get()});
+        report.SetItems({Readings().root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
@@ -269,7 +270,7 @@ void BM_BasicReportAllReadings(benchmark::State& state)
     span.to = TimeValueToSystemTime(20000.0 * 86400000.0);
     for (auto _ : state) {
         CBasicReport report(span);
-        report.SetItems({Readings().root.get()});
+        report.SetItems({Readings().root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
@@ -281,7 +282,7 @@ void BM_BasicReportLastRecord(benchmark::State& state)
 {
     for (auto _ : state) {
         CBasicReport report(ReportTimeSpan{});
-        report.SetItems({Readings().root.get()});
+        report.SetItems({Readings().root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
@@ -345,6 +346,7 @@ void Ratio(const TimeReporter& reporter, const char* ours, const char* base, con
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
         return;
     std::printf("%s: %.3f against %.3f, ratio %.2f\n", what, a->second, b->second, a->second / b->second);
+    std::fflush(stdout);
 }
 
 } // namespace

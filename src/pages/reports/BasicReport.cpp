@@ -80,7 +80,7 @@ void CBasicReport::ReadSpanValues(CDataCell* cell, StatValue*& values, int& coun
         break;
     }
     case LastDays: {
-        const TimeValue base = now != 0.0 ? now : GetNowTimeValue();
+        const TimeValue base = m_now != 0.0 ? m_now : GetNowTimeValue();
         const TimeValue threshold = base - double(m_span.days) * 86400000.0;
         const FILETIME limit = TimeValueToFileTime(threshold);
         for (int i = 0; i < total; ++i) {

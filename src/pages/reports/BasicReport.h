@@ -44,8 +44,8 @@ public:
     QString BuildCellRows(CDataCell* cell, const StatValue* values, int count) const;
 
     const std::vector<MachineGroup>& GetGroups() const { return m_groups; }
-    // The moment LastDays counts back from; the present time unless a test sets it.
-    TimeValue now = 0.0;
+    // The moment LastDays counts back from (tests pin it); 0: the present time.
+    void SetNow(TimeValue now) { m_now = now; }
 
 private:
     void PrepareTitle(QString& html, bool lineBreakAfterLegend);
@@ -53,4 +53,5 @@ private:
     std::vector<MachineGroup> m_groups;
     ReportTimeSpan m_span;
     SeverityAbbrevs m_abbrevs;
+    TimeValue m_now = 0.0;
 };

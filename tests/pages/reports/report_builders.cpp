@@ -336,7 +336,7 @@ TEST_F(ReportDb, SpanModesKeepTheirReadings)
     for (const Case& c : cases) {
         CBasicReport report(c.span);
         // 24 hours back from a moment, not from midnight.
-        report.now = kT0 + 2 * kDay - 1.0;
+        report.SetNow(kT0 + 2 * kDay - 1.0);
         StatValue* values = nullptr;
         int count = 0;
         report.ReadSpanValues(cell, values, count);
