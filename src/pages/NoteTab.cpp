@@ -1,5 +1,6 @@
 #include "pages/NoteTab.h"
 
+#include "app/controls/DlgNotes.h"
 #include "model/dbinterface/Protocol.h"
 #include "settings/StrBearings.h"
 
@@ -15,12 +16,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-NoteEditorFn& Editor()
-{
-    static NoteEditorFn editor;
-    return editor;
-}
 
 // Extents in the printer's device units.
 class PrinterMeasurer : public INoteTextMeasurer
@@ -52,8 +47,6 @@ private:
 
 } // namespace
 
-void RegisterNoteEditor(NoteEditorFn editor) { Editor() = std::move(editor); }
-
 CNoteTab::CNoteTab(const QString& name, I_Db* db, QWidget* parent) : CTab(name, db, ProtocolTab::kFree, parent)
 {
     setAcceptDrops(false);
@@ -73,6 +66,10 @@ CNoteTab::CNoteTab(const QString& name, I_Db* db, QWidget* parent) : CTab(name, 
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowPopup(at); });
+    editNote = [](QWidget* parent, NoteRec& note) {
+        CDlgNotes dialog(parent, note);
+        return dialog.exec() == QDialog::Accepted;
+    };
     askDelete = [this] {
         return QMessageBox::information(this, g_strNotes.PopUPDelete, g_strNotes.NotesDelete,
                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -163,7 +160,7 @@ void CNoteTab::EditSelected()
     if (row < 0)
         return;
     NoteRec& note = m_model.Rows()[size_t(row)];
-    if (Editor() && Editor()(parentWidget(), note) && store.saveNote)
+    if (editNote && editNote(parentWidget(), note) && store.saveNote)
         store.saveNote(note);
     Rebuild();
 }

@@ -8,11 +8,6 @@
 class QPrinter;
 class QTreeWidget;
 
-// Opens the note editor on one row; true when the user confirmed (the row
-// then holds the changes). The program registers the tree's note dialog.
-using NoteEditorFn = std::function<bool(QWidget* parent, NoteRec& note)>;
-void RegisterNoteEditor(NoteEditorFn editor);
-
 // The notes page: the notes of the selected tree items, one row each, sorted
 // by a click on a heading, edited, deleted and printed. A thin window over
 // NotesModel. Accepts no drops.
@@ -41,8 +36,10 @@ public:
     const NotesModel& Model() const { return m_model; }
     QTreeWidget* List() const { return m_list; }
 
-    // Questions and the database; tests replace them.
+    // Questions, the note editor and the database; tests replace them. The
+    // editor answers true when the user confirmed (the row then holds the changes).
     std::function<bool()> askDelete;
+    std::function<bool(QWidget* parent, NoteRec& note)> editNote;
     NotesModel::Store store = NotesModel::DatabaseStore();
 
 protected:

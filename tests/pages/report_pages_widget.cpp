@@ -112,7 +112,6 @@ protected:
     }
     void TearDown() override
     {
-        RegisterNoteEditor(nullptr);
         platform::SetLocaleOverride(nullptr);
     }
     CBranch* Add(CBranch* parent, const char* name)
@@ -202,11 +201,11 @@ TEST_F(NotesPage, EditingOpensTheLastSelectedRowAndSavesOnOk)
     FillFour();
     NoteRec* edited = nullptr;
     bool confirm = true;
-    RegisterNoteEditor([&](QWidget*, NoteRec& note) {
+    page->editNote = [&](QWidget*, NoteRec& note) {
         edited = &note;
         note.Text = QStringLiteral("edited");
         return confirm;
-    });
+    };
     page->SelectRows({0, 2});
     EXPECT_TRUE(page->OnListCommand(NotesModel::kCmdEdit));
     ASSERT_NE(edited, nullptr);
