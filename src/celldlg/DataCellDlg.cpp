@@ -6,10 +6,13 @@
 #include "celldlg/CellImageDlg.h"
 #include "celldlg/DataCellDlgRules.h"
 #include "celldlg/DataCellParams.h"
+#include "celldlg/limits/CellSpecAbsLimits.h"
+#include "celldlg/limits/CellStatAbsLimitsMulti.h"
 
 #include "app/controls/InfoWindow.h"
 #include "app/controls/MyTabCtrl.h"
 #include "model/CellMeasDef.h"
+#include "model/BandXml.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "settings/StrCellDlg.h"
@@ -131,8 +134,12 @@ void CDataCellDlg::CreatePages()
         add(g_strCellDlg.MeasCond, m_params = new CDataCellParams(*this, m_tabs));
     if (set.route)
         add(g_strCommon.Route, CreateRoutePage(*this, m_tabs, m_route));
-    // Bands, limits and stored records come with their own pages; until then the
-    // set's answer for them has no page to show.
+    if (set.statLimits)
+        add(g_strLimitsPack.AbsLimits, m_statLimits = new CellStatAbsLimitsMulti(*this, &m_cells, m_tabs));
+    if (set.specLimits)
+        add(g_strLimitsPack.AbsLimits, m_specLimits = new CellSpecAbsLimits(*this, &m_cells, m_tabs));
+    // Bands and stored records come with their own pages; until then the set's
+    // answer for them has no page to show.
     if (set.online)
         add(g_strMenu.Online, CreateOnlinePage(*this, m_tabs, m_online));
 }
@@ -175,6 +182,20 @@ void CDataCellDlg::GetParamsUnit(UnitDesc& unit) const
 bool CDataCellDlg::GetLimitsDisplayUnit(UnitDesc& unit) const
 {
     return DataCellDlgRules::GetLimitsDisplayUnit(m_cells, m_owner, unit);
+}
+
+bool CDataCellDlg::GetUsedBands(std::vector<CStringPair>& bands) const
+{
+    bands.clear();
+    if (m_cells.size() != 1 || !m_cells.front())
+        return false;
+    BandList list;
+    CollectEffectiveBands(m_cells.front(), list, 0, 0);
+    for (const auto& band : list) {
+        if (band && band->ignore == 0)
+            bands.emplace_back(band->name, band->guid);
+    }
+    return true;
 }
 
 void CDataCellDlg::OnTemplateChosen()
@@ -334,6 +355,16 @@ void CDataCellDlg::ApplyImages()
 {
     if (m_images)
         m_images->ApplyChanges();
+}
+
+bool CDataCellDlg::ApplyStatLimits()
+{
+    return m_statLimits && m_statLimits->ApplyChanges();
+}
+
+bool CDataCellDlg::ApplySpecLimits()
+{
+    return m_specLimits && m_specLimits->ApplyChanges();
 }
 
 I_InfoWnd* CDataCellDlg::OpenProgress(bool evaluating)

@@ -19,6 +19,7 @@ class CellImageDlg;
 class CellOnline;
 class CellSpecAbsLimits;
 class CellStatAbsLimitsMulti;
+struct CStringPair;
 class CMyTabCtrl;
 class I_Db;
 class ICellDlgOwner;
@@ -54,6 +55,11 @@ public:
     void GetParamsUnit(UnitDesc& unit) const;
     // The unit the limit pages show values in; false when the cells have none in common.
     bool GetLimitsDisplayUnit(UnitDesc& unit) const;
+    // The bands {name, guid} a limit pack of the single edited cell may use:
+    // those that apply to it and are switched on. False with several cells.
+    bool GetUsedBands(std::vector<CStringPair>& bands) const;
+    CellSpecAbsLimits* SpecLimitsPage() const { return m_specLimits; }
+    CellStatAbsLimitsMulti* StatLimitsPage() const { return m_statLimits; }
 
     // The controls, for the commands below and for tests.
     QLineEdit* NameEdit() const { return m_name; }
@@ -87,6 +93,8 @@ private:
     void ApplyRoute() override;
     void ApplyOnline() override;
     void ApplyImages() override;
+    bool ApplyStatLimits() override;
+    bool ApplySpecLimits() override;
     I_InfoWnd* OpenProgress(bool evaluating) override;
     void CloseProgress() override;
 
