@@ -48,6 +48,7 @@ void CStatPackGroups::Build(const std::vector<CDataCell*>& cells, const UnitDesc
         auto group = std::make_unique<PackGroup>();
         const LimitsPack* first = entries.front().first;
         group->pack = CopyLimitsPack(*first);
+        group->stored = CopyLimitsPack(*first);
         group->members.emplace_back(entries.front().second, first->guid);
         entries.erase(entries.begin());
         std::vector<std::pair<CDataCell*, QString>> joined;
@@ -191,7 +192,7 @@ bool CStatPackGroups::Apply()
                     pack->guid = member.second;
                     packs.insert(packs.begin(), std::move(pack));
                     written = true;
-                } else if (!untouched) {
+                } else if (!untouched || !IsSameLimitsPack(it->get(), group->stored.get())) {
                     auto pack = CopyLimitsPack(*group->pack);
                     pack->guid = member.second;
                     if (!IsSameLimitsPack(pack.get(), it->get())) {

@@ -24,6 +24,8 @@ struct PackGroup
     // The pack as it was first shown (null for a pack made here): an unchanged
     // pack is not written back.
     std::unique_ptr<LimitsPack> shown;
+    // The first member's pack as stored, before it was shown in the display unit.
+    std::unique_ptr<LimitsPack> stored;
     // (cell, guid of the pack in that cell); a new guid for a cell that gets
     // the pack only on OK.
     std::vector<std::pair<CDataCell*, QString>> members;
