@@ -74,22 +74,20 @@ bool AnyItemHasLimitPacks(const std::vector<I_TreeItem*>* items)
 {
     if (!items)
         return false;
-    std::vector<CDataCell*> cells;
+    // Depth first, ending at the first cell with a pack.
+    auto search = [](auto& self, I_DB_TreeItem* item) -> bool {
+        if (item->GetItemClass() == kItemClassCell)
+            return CellHasPacks(static_cast<CDataCell*>(item));
+        for (I_DB_TreeItem* child : item->GetChildren()) {
+            if (self(self, child))
+                return true;
+        }
+        return false;
+    };
     for (I_TreeItem* entry : *items) {
         auto* item = dynamic_cast<I_DB_TreeItem*>(entry);
-        if (!item)
-            continue;
-        if (item->GetItemClass() == kItemClassCell) {
-            if (CellHasPacks(static_cast<CDataCell*>(item)))
-                return true;
-            continue;
-        }
-        cells.clear();
-        item->CollectCells(cells);
-        for (const CDataCell* cell : cells) {
-            if (CellHasPacks(cell))
-                return true;
-        }
+        if (item && search(search, item))
+            return true;
     }
     return false;
 }
