@@ -2,6 +2,7 @@
 #include "app/DbWindow.h"
 #include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
+#include "celldlg/limits/DynAbsLimitPack.h"
 #include "graph/widgets/DataSelectDlg.h"
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     RegisterZR8RouteTreeWindow();
     SetDbTreeRepaintHook(RepaintStoredTree);
     RegisterRecordPickerDialog();
+    RegisterDynLimitPackDialog();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

@@ -10,6 +10,7 @@
 #include "common/DataPaths.h"
 #include "common/TimeValue.h"
 #include "graph/GraphUnits.h"
+#include "graph/LimitPackDialogHook.h"
 #include "model/BandXml.h"
 #include "model/CellAlarms.h"
 #include "model/DataCell.h"
@@ -229,4 +230,9 @@ bool OpenDynLimitPackDialog(QWidget* parent, CDataCell* cell, const QString& ban
         return false;
     CDynAbsLimitPack dialog(bandGuid, cell, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void RegisterDynLimitPackDialog()
+{
+    SetDynLimitPackOpener(&OpenDynLimitPackDialog);
 }

@@ -73,3 +73,6 @@ private:
 // What the spectrum window calls for a band of its cell; true when the pack
 // was written.
 bool OpenDynLimitPackDialog(QWidget* parent, CDataCell* cell, const QString& bandGuid);
+// Hands OpenDynLimitPackDialog to the graph windows (OpenDynLimitPack); called
+// once by the program.
+void RegisterDynLimitPackDialog();
