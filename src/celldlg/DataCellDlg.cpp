@@ -174,6 +174,12 @@ void CDataCellDlg::OnParamsEdited()
     UpdateTemplateButtons();
 }
 
+void CDataCellDlg::OnParamsUnitChanged()
+{
+    if (m_statLimits)
+        m_statLimits->OnParamsUnitChanged();
+}
+
 void CDataCellDlg::GetParamsUnit(UnitDesc& unit) const
 {
     unit = m_params ? m_params->GetChosenUnit() : UnitDesc();

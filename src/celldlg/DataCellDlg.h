@@ -51,6 +51,8 @@ public:
     // Every change callback of the parameter page calls this after dropping its
     // template id: the cells are detached from their template.
     void OnParamsEdited();
+    // The parameter page's unit changed: the static limits take it.
+    void OnParamsUnitChanged();
     // The unit of the parameter page's Quantity row; "no unit" without that page.
     void GetParamsUnit(UnitDesc& unit) const;
     // The unit the limit pages show values in; false when the cells have none in common.

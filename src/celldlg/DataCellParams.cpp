@@ -129,10 +129,13 @@ void CDataCellParams::ApplyChanges()
 
 void CDataCellParams::OnRowEdited(int row, const QString& text)
 {
+    const UnitDesc unitBefore = m_rows.GetChosenUnit();
     const CellParamRows::EditResult result = m_rows.SetText(row, text);
     for (const QString& message : result.messages)
         GetCellDlgPrompts().Message(this, g_strCommon.Error, message, ICellDlgPrompts::Icon::Error);
     ShowRows();
     if (result.detach)
         m_dlg.OnParamsEdited();
+    if (!m_rows.GetChosenUnit().IsEqual(unitBefore))
+        m_dlg.OnParamsUnitChanged();
 }

@@ -9,7 +9,9 @@
 
 #include "celldlg/CellDlgFixture.h"
 #include "celldlg/CellDlgPrompts.h"
+#include "celldlg/CellParamRows.h"
 #include "celldlg/DataCellDlg.h"
+#include "celldlg/DataCellParams.h"
 #include "celldlg/limits/LimitsTestKit.h"
 
 #include "app/controls/MyTabCtrl.h"
@@ -453,4 +455,36 @@ TEST_F(LimitsWidget, Pictures)
     dlg.show();
     dlg.GetTabCtrl()->SelectPage(g_strLimitsPack.AbsLimits);
     Render(dlg, "limits_spectrum_page");
+}
+
+TEST_F(LimitsWidget, AQuantityChosenOnTheParameterPageRenamesTheLimitUnit)
+{
+    CDataCell* a = AddCell(point1D, DCK_Wideband, "a");
+    a->SetUnit(kMmPerS);
+    std::vector<std::unique_ptr<LimitsPack>> pa;
+    pa.push_back(Pack("L", {2.0, 7.0}, {ids[0], ids[1], ids[3]}, kMmPerS));
+    a->SetLimitPacks(std::move(pa));
+    CDataCellDlg dlg(nullptr, {a}, nullptr);
+    dlg.show();
+    dlg.GetTabCtrl()->SelectPage(g_strLimitsPack.AbsLimits);
+    CellStatAbsLimitsMulti* page = dlg.StatLimitsPage();
+    ASSERT_NE(page->Groups().EditablePack(), nullptr);
+    CellParamRows& rows = dlg.ParamsPage()->Rows();
+    const int row = rows.FindRow(ParamRowKind::Quantity);
+    ASSERT_GE(row, 0);
+    QString acceleration;
+    for (const QString& choice : rows.Rows()[size_t(row)].choices)
+        if (choice.startsWith(g_strCommon.Acc))
+            acceleration = choice;
+    ASSERT_FALSE(acceleration.isEmpty());
+    dlg.ParamsPage()->OnRowEdited(row, acceleration);
+    UnitDesc chosen;
+    dlg.GetParamsUnit(chosen);
+    ASSERT_EQ(chosen.GetQuantity(), int(UQ_Acceleration));
+    LimitsPack* pack = page->Groups().EditablePack();
+    ASSERT_NE(pack, nullptr);
+    // The numbers stay: only their unit is named anew.
+    EXPECT_TRUE(pack->unit.IsEqual(chosen));
+    EXPECT_EQ(Limits(*pack), (std::vector<double>{2.0, 7.0}));
+    EXPECT_EQ(page->UnitCombo()->currentText(), GetUnitText(chosen));
 }
