@@ -314,7 +314,8 @@ void CTreeAlertsDlg::accept()
 {
     TreeAlertsStore::Hooks hooks;
     hooks.message = [this](const QString& caption, const QString& text) {
-        ShowDialogMessage(this, QMessageBox::Warning, caption, text);
+        const bool error = caption == g_strCommon.Error;
+        ShowDialogMessage(this, error ? QMessageBox::Critical : QMessageBox::Warning, caption, text);
     };
     hooks.openProgress = []() -> std::unique_ptr<I_InfoWnd> {
         auto window = std::make_unique<CInfoWindow>(g_strCommon.Evaluation, QString(), true);
