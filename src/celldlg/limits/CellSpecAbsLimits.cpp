@@ -42,6 +42,7 @@ CellSpecAbsLimits::CellSpecAbsLimits(CDataCellDlg& dialog, const std::vector<CDa
     m_packList->setRootIsDecorated(false);
     m_packList->setHeaderHidden(true);
     m_packList->setColumnCount(2);
+    m_packList->setHeaderLabels({QStringLiteral("Use"), QStringLiteral("Name of Limits Pack")});
     m_packList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_packList->header()->setStretchLastSection(true);
     m_packList->header()->resizeSection(0, 30);
