@@ -33,7 +33,7 @@ protected:
         machine = AddBranch(Root(), kBranchMachine, "Pump");
         point = AddBranch(machine, kBranchMeasPoint1D, "P1");
         wide = AddCell(point, DCK_Wideband, "Wide");
-        spec = AddCell(point, DCK_Spec, "Spec");
+        spectrum = AddCell(point, DCK_Spec, "Spec");
         bare = AddCell(machine, DCK_Manual, "Bare");
         std::vector<std::unique_ptr<LimitsPack>> w;
         w.push_back(Pack("W1", {1, 2, 2}));
@@ -42,7 +42,7 @@ protected:
         std::vector<std::unique_ptr<LimitsPack>> s;
         s.push_back(Pack("S1", {1, 4}));
         s.push_back(Pack("S2 off", {3, 5}, 1));
-        spec->SetLimitPacks(std::move(s));
+        spectrum->SetLimitPacks(std::move(s));
     }
     static SeverityRec Level(int id)
     {
@@ -55,7 +55,7 @@ protected:
     CBranch* machine = nullptr;
     CBranch* point = nullptr;
     CDataCell* wide = nullptr;
-    CDataCell* spec = nullptr;
+    CDataCell* spectrum = nullptr;
     CDataCell* bare = nullptr;
 };
 
@@ -76,9 +76,9 @@ TEST_F(AlarmLevelUsersTest, ListsEveryPackOnceIgnoredOnesToo)
     };
     const Row rows[] = {
         {2, true, Entry(wide, "W1")},
-        {1, true, Entry(wide, "W1") + Entry(wide, "W2 100%") + Entry(spec, "S1")},
-        {3, true, Entry(wide, "W2 100%") + Entry(spec, "S2 off")},
-        {5, true, Entry(spec, "S2 off")},
+        {1, true, Entry(wide, "W1") + Entry(wide, "W2 100%") + Entry(spectrum, "S1")},
+        {3, true, Entry(wide, "W2 100%") + Entry(spectrum, "S2 off")},
+        {5, true, Entry(spectrum, "S2 off")},
         {9, false, QString()},
     };
     for (const Row& row : rows) {
@@ -92,7 +92,7 @@ TEST_F(AlarmLevelUsersTest, ListsEveryPackOnceIgnoredOnesToo)
     EXPECT_FALSE(FindAlarmLevelUsers(nullptr, &two, nullptr));
     EXPECT_FALSE(FindAlarmLevelUsers(Root(), nullptr, nullptr));
     // A cell is searched as its own subtree.
-    EXPECT_FALSE(FindAlarmLevelUsers(spec, &two, nullptr));
+    EXPECT_FALSE(FindAlarmLevelUsers(spectrum, &two, nullptr));
 }
 
 TEST(FindAlarmIdByLevel, MapsRanksIntoTheTargetList)
@@ -123,7 +123,7 @@ TEST_F(AlarmLevelUsersTest, AnyItemHasLimitPacks)
     const std::vector<std::pair<std::vector<I_TreeItem*>, bool>> rows = {
         {{bare}, false},
         {{bare, empty}, false},
-        {{spec}, true},
+        {{spectrum}, true},
         {{empty, point}, true},
         {{Root()}, true},
         {{}, false},
@@ -155,13 +155,13 @@ TEST_F(AlarmLevelUsersTest, CellsToEvaluateAfterARankChange)
     };
     const Row rows[] = {
         {{2}, {}, {wide}},
-        // The ignored pack of spec names 3.
-        {{3}, {}, {wide, spec}},
-        {{4}, {}, {spec}},
+        // The ignored pack of spectrum names 3.
+        {{3}, {}, {wide, spectrum}},
+        {{4}, {}, {spectrum}},
         {{6}, {}, {}},
         // Old limit groups first, each cell once, unknown ids skipped.
         {{2}, {bare->ID, 9999, wide->ID, bare->ID}, {bare, wide}},
-        {{}, {spec->ID}, {spec}},
+        {{}, {spectrum->ID}, {spectrum}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(CollectCellsForRankChange(Root(), row.changed, row.groupCells), row.cells);
