@@ -31,3 +31,5 @@ bool CheckDataWriteRight()
         Warning()(g_strCommon.msgNoPremision, g_strCommon.Warning);
     return false;
 }
+
+bool HasDataWriteRight() { return Check()(RIGHT_DATA); }

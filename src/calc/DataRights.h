@@ -24,3 +24,5 @@ void SetWriteRightCheck(WriteRightCheck check);
 // True when the current user may change measured data; otherwise shows the
 // warning and returns false.
 bool CheckDataWriteRight();
+// The same question without the warning (windows that save quietly as they close).
+bool HasDataWriteRight();

@@ -170,6 +170,8 @@ public:
     QSize GetClientSize() const { return m_client; }
     // The host's repaint request (any thread may call it; the host queues it).
     void SetInvalidate(std::function<void()> invalidate) { m_invalidate = std::move(invalidate); }
+    // Asks the host to repaint (any thread: the host's hook queues it).
+    void Invalidate();
     // Milliseconds of a monotonic clock; tests replace it.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
@@ -199,7 +201,6 @@ protected:
     // commits their new place (to commitCanvas, cancelling the worker first when
     // asked). True when any overlay was hot.
     bool ReleaseHotMovables(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit);
-    void Invalidate();
     double Now() const;
 
     IGraphWnd* m_owner = nullptr;

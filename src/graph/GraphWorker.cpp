@@ -218,6 +218,11 @@ void IGraphThread::PostDataReady()
     PostToWindow(kMsgDataReady);
 }
 
+void IGraphThread::PostClearCursorBar()
+{
+    PostToWindow(kMsgClearCursorBar);
+}
+
 bool IGraphThread::RenderFrames()
 {
     return false;

@@ -31,6 +31,7 @@ public:
     // Messages handed to the ready handler on the window's thread.
     static constexpr int kMsgDataReady = 1224;   // after stage 5
     static constexpr int kMsgScalesReady = 1226; // after stage 3
+    static constexpr int kMsgClearCursorBar = 1225; // trend windows, before they load
 
     using ReadyHandler = std::function<void(int message)>;
 
@@ -83,6 +84,8 @@ public:
     // Stage 3 and 5: post the ready messages to the window.
     virtual void PostScalesReady();
     virtual void PostDataReady();
+    // Stage 2 of the trend windows, before they load: the cursor bar empties.
+    void PostClearCursorBar();
     // Stage 4: frame layers; false when a frame fails.
     virtual bool RenderFrames();
     // Stage 5: data layers; the result is ignored.

@@ -53,3 +53,23 @@ void IGraphWnd::GetGraphTypeList(std::vector<GraphRibbonEntry>&) {}
 void IGraphWnd::GetCursorTypeList(std::vector<GraphRibbonEntry>&) {}
 
 int IGraphWnd::GetGraphWndKind() { return kGraphWndOther; }
+
+bool IGraphWnd::ReceiveCursor(double, IGraphWnd*) { return false; }
+void IGraphWnd::SetSaveOnClose(bool) {}
+bool IGraphWnd::HasData() { return false; }
+void IGraphWnd::SetGrid(int) {}
+void IGraphWnd::AutoScale() {}
+void IGraphWnd::OpenZoomDialog() {}
+void IGraphWnd::ShowLabels(bool) {}
+bool IGraphWnd::HasLabels() { return true; }
+bool IGraphWnd::AreLabelsShown() { return false; }
+void IGraphWnd::OpenUnitDialog() {}
+bool IGraphWnd::HasXUnit() { return false; }
+void IGraphWnd::ChangeXUnit() {}
+bool IGraphWnd::CanAddCursorLabel() { return false; }
+void IGraphWnd::AddCursorLabel() {}
+void IGraphWnd::SetCursorType(int) {}
+void IGraphWnd::SetGraphType(int) {}
+bool IGraphWnd::CanSelectData() { return false; }
+void IGraphWnd::ReloadOrRelayout() {}
+bool IGraphWnd::OnCommand(int) { return false; }

@@ -121,6 +121,32 @@ public:
     virtual void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries);
     virtual void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries);
 
+    // What the page, the ribbon and the other windows of a page ask of a
+    // graph window (every body answers "no" or does nothing here).
+    // ReceiveCursor: another window's cursor x; a window takes it only from a
+    // sender of its own kind (sender null: from the user). SetSaveOnClose
+    // false: the window stores nothing as it closes (its cell is deleted).
+    virtual bool ReceiveCursor(double x, IGraphWnd* sender);
+    virtual void SetSaveOnClose(bool save);
+    virtual bool HasData();
+    virtual void SetGrid(int grid);
+    virtual void AutoScale();
+    virtual void OpenZoomDialog();
+    virtual void ShowLabels(bool show);
+    virtual bool HasLabels();
+    virtual bool AreLabelsShown();
+    virtual void OpenUnitDialog();
+    virtual bool HasXUnit();
+    virtual void ChangeXUnit();
+    virtual bool CanAddCursorLabel();
+    virtual void AddCursorLabel();
+    virtual void SetCursorType(int type);
+    virtual void SetGraphType(int type);
+    virtual bool CanSelectData();
+    virtual void ReloadOrRelayout();
+    // A command of the window's context menu or of the ribbon; true when handled.
+    virtual bool OnCommand(int id);
+
 protected:
     IGraphWnd() = default;
 };

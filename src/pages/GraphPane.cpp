@@ -33,7 +33,8 @@ void CGraphPane::ActivateTab(int index)
 IGraphWnd* CGraphPane::GetActiveGraph() const
 {
     CTab* page = m_tabs->GetActivePage();
-    return page ? page->GetActiveGraphWnd() : nullptr;
+    CPageGraphWnd* window = page ? page->GetActiveGraphWnd() : nullptr;
+    return window ? window->GetGraph() : nullptr;
 }
 
 bool CGraphPane::FocusNextGraphWindow()

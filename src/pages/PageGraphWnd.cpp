@@ -1,6 +1,7 @@
 #include "pages/PageGraphWnd.h"
 
 #include "app/RibbonLayout.h"
+#include "graph/windows/GraphWndTime.h"
 
 #include "model/Branch.h"
 #include "model/DataCell.h"
@@ -8,6 +9,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
 #include "model/dbinterface/SeverityRec.h"
+#include "pages/GraphTabCtrl.h"
 #include "pages/Tab.h"
 
 #include <QMouseEvent>
@@ -18,13 +20,124 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    if (kind == PageGraphKind::Time && params && db) {
+        // The window shares the parameters this item owns and saves.
+        m_graph = new GraphWnd_Time(params, db, this, false);
+        setFocusProxy(m_graph);
+        setMinimumSize(m_graph->minimumSize());
+        m_graph->setGeometry(rect());
+        // A window closed by its own close box takes its page item along.
+        connect(m_graph, &QObject::destroyed, this, [this] {
+            if (!m_closing)
+                deleteLater();
+        });
+    }
 }
 
 CPageGraphWnd::~CPageGraphWnd()
 {
+    m_closing = true;
     if (CTab* page = qobject_cast<CTab*>(parentWidget()))
         page->RemoveWindow(this);
+    // The window saves into the parameters as it goes: before they do.
+    if (m_graph) {
+        m_graph->Teardown();
+        delete m_graph.data();
+    }
 }
+
+IGraphWnd* CPageGraphWnd::GetGraph()
+{
+    if (m_graph)
+        return m_graph.data();
+    return this;
+}
+
+void CPageGraphWnd::SetStoreViewOnClose(bool store)
+{
+    m_storeViewOnClose = store;
+    if (m_graph)
+        m_graph->SetSaveOnClose(store);
+}
+
+void CPageGraphWnd::SetTime(double time)
+{
+    if (m_graph)
+        m_graph->SetTime(time);
+}
+
+void CPageGraphWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_graph)
+        m_graph->setGeometry(rect());
+}
+
+bool CPageGraphWnd::BroadcastTime(double time, IGraphWnd* sender)
+{
+    CTab* page = GetPage();
+    if (!sender)
+        return false;
+    return page ? CTab::BroadcastTime(page->GetWindows(), time, this) : true;
+}
+
+bool CPageGraphWnd::BroadcastCursor(double x, IGraphWnd* sender)
+{
+    if (!sender)
+        return false;
+    if (CTab* page = GetPage()) {
+        for (ITabWnd* window : page->GetWindows()) {
+            if (window != this && window->IsGraphWnd())
+                static_cast<CPageGraphWnd*>(window)->GetGraph()->ReceiveCursor(x, sender);
+        }
+    }
+    return true;
+}
+
+void CPageGraphWnd::FocusNextWindow(IGraphWnd*)
+{
+    if (CTab* page = GetPage())
+        page->FocusNextAfter(this);
+}
+
+void CPageGraphWnd::RemoveWindow(IGraphWnd*)
+{
+    if (CTab* page = GetPage())
+        page->RemoveWindow(this);
+}
+
+void CPageGraphWnd::ChangeZOrder(IGraphWnd*, int mode)
+{
+    if (CTab* page = GetPage())
+        page->ChangeZOrder(this, mode);
+}
+
+void CPageGraphWnd::BringItemsToTop()
+{
+    if (CTab* page = GetPage())
+        page->BringItemsToTop();
+}
+
+void CPageGraphWnd::StoreRelativeRect(IGraphWnd*) { ITabWnd::StoreRelativeRect(); }
+
+void CPageGraphWnd::UpdateAlarmIcon()
+{
+    CTab* page = GetPage();
+    if (!page)
+        return;
+    int colour = CTab::kNoAlarmColor;
+    page->GetAlarmColor(&colour);
+    for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<CGraphTabCtrl*>(w)) {
+            const int index = tabs->FindTab(page);
+            if (index >= 0)
+                tabs->SetTabAlarmIcon(index, colour);
+            return;
+        }
+    }
+}
+
+QWidget* CPageGraphWnd::GetPlacedWidget(IGraphWnd*) { return this; }
 
 ProtocolItem* CPageGraphWnd::MakeProtocolItem() const
 {
@@ -37,6 +150,8 @@ ProtocolItem* CPageGraphWnd::MakeProtocolItem() const
 
 QString CPageGraphWnd::GetCaption() const
 {
+    if (m_graph)
+        return m_graph->GetCaption();
     QStringList names;
     for (const SVPXCRec* cell : m_params->Cells) {
         if (!cell->DCName.isEmpty())
@@ -47,6 +162,8 @@ QString CPageGraphWnd::GetCaption() const
 
 bool CPageGraphWnd::ContainsCell(const CDataCell* cell) const
 {
+    if (m_graph)
+        return m_graph->ContainsCell(cell);
     if (!cell)
         return false;
     for (const SVPXCRec* entry : m_params->Cells) {
@@ -58,6 +175,8 @@ bool CPageGraphWnd::ContainsCell(const CDataCell* cell) const
 
 bool CPageGraphWnd::GetAlarmLevel(int& level) const
 {
+    if (m_graph)
+        return m_graph->GetAlarmLevel(level);
     level = -1;
     I_DB_TreeItem* root = m_db ? m_db->TreeRoot.Get() : nullptr;
     if (!root)
@@ -77,7 +196,7 @@ bool CPageGraphWnd::GetAlarmLevel(int& level) const
     return true;
 }
 
-CDataCell* CPageGraphWnd::GetCurrentCell() { return FirstCell(); }
+CDataCell* CPageGraphWnd::GetCurrentCell() { return m_graph ? m_graph->GetCurrentCell() : FirstCell(); }
 
 CDataCell* CPageGraphWnd::FirstCell() const
 {
@@ -93,23 +212,33 @@ CDataCell* CPageGraphWnd::FirstCell() const
     return nullptr;
 }
 
-void CPageGraphWnd::ReloadGraph(bool)
+void CPageGraphWnd::ReloadGraph(bool fullRescale)
 {
     ++m_reloads;
+    if (m_graph)
+        m_graph->ReloadGraph(fullRescale);
     update();
 }
 
 UnitDesc CPageGraphWnd::GetDisplayUnit() const
 {
+    if (m_graph)
+        return m_graph->GetDisplayUnit();
     UnitDesc unit;
     GetCellDisplayUnit(FirstCell(), unit);
     return unit;
 }
 
-bool CPageGraphWnd::GetTime(double&) const { return false; }
+bool CPageGraphWnd::GetTime(double& time) const
+{
+    time = 0.0;
+    return m_graph && m_graph->GetTime(time);
+}
 
 bool CPageGraphWnd::DrawTo(QPainter* painter, const QRect& target, const QRect&, QString* title, int refresh)
 {
+    if (m_graph)
+        return m_graph->DrawTo(painter, target, title);
     if (title)
         *title = GetCaption();
     if (painter)
@@ -136,6 +265,8 @@ void CPageGraphWnd::Paint(QPainter& painter, const QRect& r) const
 
 void CPageGraphWnd::paintEvent(QPaintEvent*)
 {
+    if (m_graph)
+        return;
     QPainter painter(this);
     Paint(painter, rect());
 }
@@ -150,6 +281,10 @@ void CPageGraphWnd::mousePressEvent(QMouseEvent* event)
 void CPageGraphWnd::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 {
     entries.clear();
+    if (m_graph) {
+        m_graph->GetGraphTypeList(entries);
+        return;
+    }
     for (const RibbonSubItem& item : GetDefaultGraphTypeItems()) {
         GraphRibbonEntry entry;
         entry.text = AppText(item.text);
@@ -162,6 +297,10 @@ void CPageGraphWnd::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 void CPageGraphWnd::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
 {
     entries.clear();
+    if (m_graph) {
+        m_graph->GetCursorTypeList(entries);
+        return;
+    }
     // The default cursor list holds the types 0 to 9 in order.
     int type = 0;
     for (const RibbonSubItem& item : GetDefaultCursorItems()) {

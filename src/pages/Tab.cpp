@@ -8,6 +8,7 @@
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
+#include "graph/windows/GraphWnd.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/PageTexts.h"
 #include "pages/TabItems.h"
@@ -320,6 +321,8 @@ bool CTab::CreateGraphWnd(GraphParams* params, CPageGraphWnd** out, const QRect&
     window->show();
     window->StoreRelativeRect();
     m_windows.push_back(window);
+    if (CGraphWnd* graph = window->GetGraphWindow())
+        graph->RestartLoad();
     if (m_windows.size() >= 2)
         window->raise();
     m_vbar->raise();

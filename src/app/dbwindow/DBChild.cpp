@@ -230,6 +230,65 @@ bool CDBChild::OnUpdateCommand(int id, bool& enabled, bool& checked)
     return m_commands->OnUpdate(id, enabled, checked);
 }
 
+void CDBChild::ShowGraphInDataList(IGraphWnd* window)
+{
+    if (m_list)
+        m_list->ShowGraph(window, false);
+}
+
+IGraphWnd* CDBChild::GetDataListGraph() { return m_list ? m_list->GetBoundGraph() : nullptr; }
+
+void CDBChild::UnbindDataList()
+{
+    if (m_sync)
+        m_sync->OnGraphDestroyed(GetDataListGraph());
+}
+
+void CDBChild::SelectDataListRow(double time) { SelectDataListTime(time); }
+
+void CDBChild::RefreshDataList()
+{
+    if (m_list)
+        m_list->Refresh();
+}
+
+void CDBChild::FocusPlantTree()
+{
+    if (m_tree)
+        m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+void CDBChild::RefreshGraphRibbonItems()
+{
+    if (m_tree)
+        m_tree->UpdateGraphRibbonMenus();
+}
+
+void CDBChild::ActivateGraphRibbonCategory()
+{
+    CMyMFCRibbonBar* ribbon = theMainFrame ? theMainFrame->GetRibbon() : nullptr;
+    if (!ribbon)
+        return;
+    const int active = ribbon->GetActiveTab();
+    if (active != CMainFrame::TabGraph && active != CMainFrame::TabRoute)
+        ribbon->SetActiveCategory(CMainFrame::TabGraph);
+}
+
+void CDBChild::UpdateAlarmIcons()
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->UpdateAlarmIcons();
+}
+
+void CDBChild::RecalcTreeSeverity()
+{
+    I_DB_TreeItem* root = m_tree ? m_tree->GetRoot() : nullptr;
+    if (!root || root->GetItemClass() != kItemClassBranch)
+        return;
+    static_cast<CBranch*>(root)->RecalcSeverity();
+    m_tree->viewport()->update();
+}
+
 CollectionState* CDBChild::GetCollectionState() { return m_commands ? &m_commands->State() : nullptr; }
 
 int CDBChild::SelectDataListTime(TimeValue time)

@@ -2,6 +2,7 @@
 
 #include "app/DbWindow.h"
 #include "app/dbwindow/DbWindowSync.h"
+#include "graph/GraphPagePorts.h"
 #include "tree/DbTreeHost.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ class I_Db;
 // (the registry keeps the object).
 class CDBChild : public IDbWindow,
                  public IDbTreeHost,
+                 public IGraphDocument,
                  private IDbWindowTreePort,
                  private IDbWindowPagesPort
 {
@@ -100,6 +102,19 @@ public:
     void ShowPreview(bool on) override;
 
     bool OnUpdateCommand(int id, bool& enabled, bool& checked) override;
+
+    // IGraphDocument: what the graph windows of its pages ask of it.
+    void ShowGraphInDataList(IGraphWnd* window) override;
+    IGraphWnd* GetDataListGraph() override;
+    void UnbindDataList() override;
+    void SelectDataListRow(double time) override;
+    void RefreshDataList() override;
+    void FocusPlantTree() override;
+    void RefreshGraphRibbonItems() override;
+    void ActivateGraphRibbonCategory() override;
+    void UpdateAlarmIcons() override;
+    void RecalcTreeSeverity() override;
+
     // Poll time, service and lock flags, and the pending flags the collection
     // log's worker sets; null without a database.
     CollectionState* GetCollectionState();

@@ -1,0 +1,760 @@
+#include "graph/windows/GraphWndTime.h"
+
+#include "calc/lines/TimeRec.h"
+#include "graph/ColorScheme.h"
+#include "graph/GraphDialogModels.h"
+#include "graph/GraphLayout.h"
+#include "graph/GraphPagePorts.h"
+#include "graph/SpecCanvas.h"
+#include "graph/TimeCanvas.h"
+#include "graph/widgets/CanvasWidget.h"
+#include "graph/windows/GraphPrompts.h"
+#include "graph/windows/TimeWndRules.h"
+#include "model/DataCell.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+} // namespace
+
+GraphWnd_Time::GraphWnd_Time(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
+    : CGraphWnd(params, db, parent, ownsParams)
+{
+    if (params && db)
+        m_buffer = std::make_unique<CBuffer_Time>(db, params, GetCancelFlag());
+    m_cursor.m_owner = this;
+    m_specCursor.m_owner = this;
+    PrepareMode();
+}
+
+GraphWnd_Time::~GraphWnd_Time()
+{
+    StopWorker();
+    DestroyCanvases();
+    m_lines.clear();
+    m_buffer.reset();
+}
+
+int GraphWnd_Time::GetViewType() const
+{
+    return m_buffer ? GetTimeViewType(&GetParams()->ViewParams) : 0;
+}
+
+bool GraphWnd_Time::IsCancelled() const { return GetCancelFlag()->load() != 0; }
+
+bool GraphWnd_Time::ContainsCell(const CDataCell* cell) const { return m_buffer && m_buffer->ContainsCell(cell); }
+
+bool GraphWnd_Time::GetAlarmLevel(int& level) const
+{
+    level = -1;
+    return m_buffer && m_buffer->GetMaxSeverity(level);
+}
+
+CDataCell* GraphWnd_Time::GetCurrentCell()
+{
+    CRecVectorBase* vector = m_buffer ? m_buffer->GetCurrentVector() : nullptr;
+    return vector ? vector->GetCell() : nullptr;
+}
+
+IGraph* GraphWnd_Time::GetActiveCanvas()
+{
+    const int view = GetViewType();
+    if (m_canvases.size() != m_lines.size() || view < 1 || view > 3)
+        return nullptr;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        IProviderLine* line = m_lines[i];
+        const int kind = line ? line->GetKind() : 0;
+        if ((kind == kLineKindTime || kind == kLineKindSpectrum) && line->IsCurrentRecord())
+            return m_canvases[i];
+    }
+    return nullptr;
+}
+
+void GraphWnd_Time::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
+{
+    Context().Set(QPoint(x, y), canvas, overlay);
+}
+
+// Canvases
+
+void GraphWnd_Time::DestroyCanvases()
+{
+    Context().Clear();
+    for (QWidget* view : m_canvasViews)
+        delete view;
+    m_canvasViews.clear();
+    for (IGraph* canvas : m_canvases)
+        delete canvas;
+    m_canvases.clear();
+}
+
+void GraphWnd_Time::AddCanvas(IGraph* canvas, const PixelRect& pane)
+{
+    auto* view = new CCanvasWidget(canvas, GetClientWidget());
+    view->setGeometry(ToQRect(pane));
+    AdoptCanvasWidget(view);
+    view->show();
+    m_canvases.push_back(canvas);
+    m_canvasViews.push_back(view);
+}
+
+bool GraphWnd_Time::CreateCanvases()
+{
+    DestroyCanvases();
+    if (!m_buffer)
+        return false;
+    const PixelRect area = ToPixelRect(GetCanvasArea());
+    const int view = GetViewType();
+    if (view == kTimeViewCurrent) {
+        AddCanvas(new CGraphTime(this, 1), area);
+        return true;
+    }
+    std::vector<IProviderLine*> lines;
+    if (!m_buffer->GetProviderLines(lines))
+        return false;
+    m_lines = lines;
+    if (GetUserSettings().StackedGraphCnt < 1)
+        return false;
+    const int n = int(lines.size());
+    std::vector<PixelRect> panes;
+    const bool split = view == kTimeViewStacked
+                           ? TimeLayoutPanes(3, n, GetUserSettings().StackedGraphColumnCnt, area, panes)
+                           : TimePicturePanes(n, area, panes);
+    if (!split)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (view == kTimeViewWithSpectrum && lines[size_t(i)] && lines[size_t(i)]->GetKind() == kLineKindSpectrum)
+            AddCanvas(new CGraphSpec(this, 2), panes[size_t(i)]);
+        else
+            AddCanvas(new CGraphTime(this, 1), panes[size_t(i)]);
+    }
+    return true;
+}
+
+void GraphWnd_Time::LayoutCanvases()
+{
+    if (m_canvasViews.empty())
+        return;
+    const PixelRect area = ToPixelRect(GetCanvasArea());
+    const int view = GetViewType();
+    if (view == kTimeViewCurrent) {
+        m_canvasViews.front()->setGeometry(ToQRect(area));
+        return;
+    }
+    if (m_canvases.size() != m_lines.size())
+        return;
+    std::vector<PixelRect> panes;
+    if (!TimeLayoutPanes(view, int(m_canvases.size()), GetUserSettings().StackedGraphColumnCnt, area, panes))
+        return;
+    for (size_t i = 0; i < m_canvasViews.size(); ++i)
+        m_canvasViews[i]->setGeometry(ToQRect(panes[i]));
+}
+
+void GraphWnd_Time::OnSize()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    LayoutCanvases();
+    if (IsEnabled())
+        Request(4);
+}
+
+void GraphWnd_Time::FocusFirstCanvas()
+{
+    if (!m_canvasViews.empty())
+        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+}
+
+// Lines
+
+IProviderLine* GraphWnd_Time::GetCurrentLine()
+{
+    const int view = GetViewType();
+    if (view == kTimeViewCurrent || view == kTimeViewWithSpectrum)
+        return m_lines.empty() ? nullptr : m_lines.front();
+    if (view == kTimeViewStacked) {
+        for (IProviderLine* line : m_lines) {
+            if (line && line->GetKind() == kLineKindTime && line->IsCurrentRecord())
+                return line;
+        }
+    }
+    return nullptr;
+}
+
+IProviderLine* GraphWnd_Time::GetSpectrumLine()
+{
+    return GetViewType() == kTimeViewWithSpectrum && m_lines.size() >= 2 ? m_lines[1] : nullptr;
+}
+
+IProviderLine* GraphWnd_Time::GetCanvasLine(IGraph* canvas)
+{
+    const int view = GetViewType();
+    if (m_canvases.size() != m_lines.size() || view < 1 || view > 3)
+        return nullptr;
+    for (size_t i = 0; i < m_canvases.size(); ++i) {
+        if (m_canvases[i] == canvas)
+            return m_lines[i] && m_lines[i]->GetKind() == kLineKindTime ? m_lines[i] : nullptr;
+    }
+    return nullptr;
+}
+
+// Worker stages
+
+void GraphWnd_Time::Update(int now)
+{
+    for (size_t i = 0; i < m_canvases.size(); ++i) {
+        if (now && i < m_canvasViews.size())
+            m_canvasViews[i]->repaint();
+        else
+            m_canvases[i]->Invalidate();
+    }
+}
+
+bool GraphWnd_Time::Load()
+{
+    m_lines.clear();
+    if (!m_buffer)
+        return false;
+    if (!m_buffer->HasRecords())
+        return true;
+    std::vector<IProviderLine*> lines;
+    const bool ok = m_buffer->GetProviderLines(lines);
+    m_lines = lines;
+    if (GetViewType() == kTimeViewCurrent)
+        return true;
+    return ok && !m_lines.empty();
+}
+
+bool GraphWnd_Time::Compute()
+{
+    // Loading the values once here keeps the drawing stages short: samples of
+    // time lines, the computed spectrum of spectrum lines.
+    const size_t count = GetViewType() == kTimeViewCurrent ? std::min<size_t>(1, m_lines.size()) : m_lines.size();
+    for (size_t i = 0; i < count && !IsCancelled(); ++i) {
+        std::vector<float> values;
+        if (m_lines[i])
+            m_lines[i]->GetValues(values);
+    }
+    return !IsCancelled();
+}
+
+bool GraphWnd_Time::PrepareMode()
+{
+    if (!m_buffer)
+        return false;
+    if (!m_buffer->HasRecords())
+        GetParams()->ViewParams.ViewType = kTimeViewCurrent;
+    return true;
+}
+
+bool GraphWnd_Time::GetFixedYScale(CScale& scale)
+{
+    CDataCell* cell = GetCurrentCell();
+    if (!m_buffer || !cell)
+        return false;
+    UnitDesc userUnit;
+    const UnitDesc cellUnit = m_buffer->GetCurrentCellUnit();
+    GetUserDisplayUnit(&cellUnit, cell, userUnit);
+    double v = 0.0;
+    if (!FixedYRange(GetUserSettings(), m_buffer->GetViewUnit(), userUnit, cell->IsEnvelope(), v))
+        return false;
+    scale.min = -v;
+    scale.max = v;
+    return true;
+}
+
+bool GraphWnd_Time::BindTimeCanvas(IGraph* canvas, IProviderLine* line)
+{
+    auto* time = dynamic_cast<CGraphTime*>(canvas);
+    auto* timeLine = dynamic_cast<IProviderTimeLine*>(line);
+    if (!time || !timeLine || line->GetKind() != kLineKindTime)
+        return false;
+    time->SetCancelFlag(GetCancelFlag());
+    time->m_line = timeLine;
+    time->m_xScale = &m_timeX;
+    time->m_yScale = &m_timeY;
+    time->m_view = GetGraphView();
+    time->m_dataObject = &m_cursor;
+    time->SetEmpty(false);
+    return true;
+}
+
+bool GraphWnd_Time::CalcScales()
+{
+    if (IsCancelled() || !m_buffer)
+        return false;
+    const bool hasRecords = m_buffer->HasRecords();
+    if (GetViewType() == kTimeViewCurrent) {
+        if (m_canvases.size() != 1)
+            return false;
+        IProviderLine* line = m_lines.empty() ? nullptr : m_lines.front();
+        if (!line || !dynamic_cast<CGraphTime*>(m_canvases.front())) {
+            m_canvases.front()->SetEmpty(!hasRecords);
+            return !hasRecords;
+        }
+        if (m_timeX.isAuto) {
+            line->GetRangeX(m_timeX);
+            m_timeX.isAuto = 0;
+        }
+        if (m_timeY.isAuto) {
+            if (!GetFixedYScale(m_timeY)) {
+                line->GetRangeY(m_timeY);
+                m_timeY.ExpandSymmetric(0.0, 0.1);
+            }
+            m_timeY.isAuto = 0;
+        }
+        BindTimeCanvas(m_canvases.front(), line);
+        return !IsCancelled();
+    }
+    if (m_canvases.empty())
+        return false;
+    if (m_timeY.isAuto) {
+        if (!GetFixedYScale(m_timeY))
+            ComputeYScaleOfLines(m_lines, kLineKindTime, m_timeY);
+        m_timeY.isAuto = 0;
+    }
+    if (m_timeX.isAuto) {
+        ComputeXScaleOfLines(m_lines, kLineKindTime, m_timeX);
+        m_timeX.isAuto = 0;
+    }
+    if (m_specY.isAuto) {
+        ComputeYScaleOfLines(m_lines, kLineKindSpectrum, m_specY);
+        m_specY.isAuto = 0;
+    }
+    if (m_specX.isAuto) {
+        ComputeXScaleOfLines(m_lines, kLineKindSpectrum, m_specX);
+        m_specX.isAuto = 0;
+    }
+    for (size_t i = 0; i < m_canvases.size(); ++i) {
+        if (IsCancelled())
+            return false;
+        IGraph* canvas = m_canvases[i];
+        IProviderLine* line = i < m_lines.size() ? m_lines[i] : nullptr;
+        if (BindTimeCanvas(canvas, line))
+            continue;
+        auto* spec = dynamic_cast<CGraphSpec*>(canvas);
+        auto* specLine = dynamic_cast<IProviderSpecLine*>(line);
+        if (spec && specLine && line->GetKind() == kLineKindSpectrum) {
+            spec->SetCancelFlag(GetCancelFlag());
+            spec->m_line = specLine;
+            spec->m_xScale = &m_specX;
+            spec->m_yScale = &m_specY;
+            spec->m_view = GetGraphView();
+            spec->m_dataObject = &m_specCursor;
+            spec->SetEmpty(false);
+            continue;
+        }
+        canvas->SetEmpty(!hasRecords);
+    }
+    return true;
+}
+
+bool GraphWnd_Time::RenderFrames()
+{
+    const int view = GetViewType();
+    if (view < 1 || view > 3)
+        return false;
+    bool ok = true;
+    for (IGraph* canvas : m_canvases) {
+        if (!canvas) {
+            ok = false;
+            continue;
+        }
+        if (!canvas->RenderFrame())
+            return false;
+    }
+    return ok;
+}
+
+bool GraphWnd_Time::RenderData()
+{
+    for (IGraph* canvas : m_canvases) {
+        if (IsCancelled())
+            return false;
+        canvas->RedrawData();
+    }
+    return true;
+}
+
+// Picture
+
+bool GraphWnd_Time::DrawTo(QPainter* painter, const QRect& target, QString* caption)
+{
+    if (caption)
+        *caption = GetCaption();
+    if (!painter)
+        return false;
+    const QRect client = GetClientRect();
+    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    {
+        QPainter dc(&picture);
+        const int bar = GetCursorBar().IsCreated() ? GetCursorBar().GetHeight() : 0;
+        if (bar > 0)
+            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
+        const PixelRect area{0, bar, picture.width(), picture.height()};
+        const int view = GetViewType();
+        if (view == kTimeViewCurrent) {
+            if (!m_canvases.empty())
+                m_canvases.front()->RenderTo(&dc, area);
+        } else if (!m_canvases.empty()) {
+            std::vector<PixelRect> panes;
+            if (TimePicturePanes(int(m_canvases.size()), area, panes)) {
+                for (size_t i = 0; i < m_canvases.size(); ++i)
+                    m_canvases[i]->RenderTo(&dc, panes[i]);
+            }
+        }
+    }
+    // A window-sized picture stretched onto the target: nothing page-sized is made.
+    painter->drawImage(target, picture);
+    if (IsEnabled())
+        Request(4);
+    return true;
+}
+
+// Operations
+
+void GraphWnd_Time::FlagScales(bool timeY, bool timeX, bool specY, bool specX)
+{
+    if (timeY)
+        m_timeY.isAuto = 1;
+    if (timeX)
+        m_timeX.isAuto = 1;
+    if (specY)
+        m_specY.isAuto = 1;
+    if (specX)
+        m_specX.isAuto = 1;
+}
+
+void GraphWnd_Time::Reload(bool rebuild)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    if (rebuild) {
+        m_lines.clear();
+        m_buffer->DeleteRecVectors();
+        m_buffer->CreateRecVectors();
+    }
+    ClearCursorBar();
+    CreateCanvases();
+    FlagScales(true, true, true, true);
+    if (HasFocusInside())
+        FocusFirstCanvas();
+    if (IsEnabled())
+        Request(2);
+}
+
+bool GraphWnd_Time::ReloadIfChanged(bool rebuild)
+{
+    if (!m_buffer || !m_buffer->HasCellChanged())
+        return false;
+    Reload(rebuild);
+    return true;
+}
+
+void GraphWnd_Time::SendTimeToPage()
+{
+    double time = 0.0;
+    IGraphPage* page = FindPage();
+    if (page && GetTime(time))
+        page->BroadcastTime(time, this);
+}
+
+void GraphWnd_Time::SetTime(double time)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    m_buffer->SelectNearestTime(time);
+    UpdateCaption();
+    ClearCursorBar();
+    const int view = GetViewType();
+    if (view >= 1 && view <= 3) {
+        if (m_buffer->IsAutoScale())
+            FlagScales(true, false, true, false);
+        Request(2);
+    }
+}
+
+bool GraphWnd_Time::GetTime(double& time)
+{
+    time = 0.0;
+    CRecTime* record = m_buffer ? m_buffer->GetCurrentRecord() : nullptr;
+    if (!record)
+        return false;
+    time = GetRecordTime(record->Header);
+    return true;
+}
+
+void GraphWnd_Time::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitleText() : QString()); }
+
+bool GraphWnd_Time::ReceiveCursor(double x, IGraphWnd* sender)
+{
+    if (sender && !dynamic_cast<GraphWnd_Time*>(sender))
+        return false;
+    if (m_cursor.GetType() != 0) {
+        m_cursor.SetX(x, 0);
+        Request(5);
+        return true;
+    }
+    m_cursor.SetX(x, 0);
+    return ApplyCursorType(1);
+}
+
+bool GraphWnd_Time::SaveChanges()
+{
+    if (!m_buffer)
+        return false;
+    return m_buffer->HasRecords() ? m_buffer->SaveViewToCell() : true;
+}
+
+void GraphWnd_Time::RebuildCursorBar()
+{
+    // The cells of each cursor type come with the cursor commands; until then a
+    // dirty bar only empties.
+    if (IsCursorBarDirty()) {
+        ClearCursorBar();
+        ClearCursorBarDirty();
+    }
+}
+
+bool GraphWnd_Time::IsStackedView() { return IsStackedAllowed() && GetViewType() == kTimeViewStacked; }
+
+void GraphWnd_Time::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    if (!m_buffer)
+        return;
+    struct Row
+    {
+        int type;
+        const char* key;
+        const char* english;
+    };
+    static const Row kRows[] = {
+        {0, "None", "None"},          {1, "Simple", "Single"},        {7, "Periodic", "Periodic"},
+        {4, "DeltaRMS", "Delta RMS"}, {8, "Delta0P", "Delta 0 - P"}, {9, "DeltaPP", "Delta P - P"},
+    };
+    for (const Row& row : kRows) {
+        GraphRibbonEntry entry;
+        entry.value = row.type;
+        entry.text = GraphWndText("Cursors", row.key, row.english);
+        entries.push_back(entry);
+    }
+}
+
+bool GraphWnd_Time::HasData() { return m_buffer && m_buffer->HasRecords(); }
+
+GraphView* GraphWnd_Time::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
+
+void GraphWnd_Time::SetGrid(int grid)
+{
+    if (!m_buffer)
+        return;
+    GetParams()->ViewParams.Grid = grid >= 1 && grid <= 4 ? grid : 4;
+    Cancel();
+    Request(2);
+}
+
+void GraphWnd_Time::AutoScale()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    m_buffer->SetScaleType(1);
+    const int view = GetViewType();
+    if (view >= 1 && view <= 3) {
+        FlagScales(true, true, true, true);
+        Request(3);
+    }
+}
+
+bool GraphWnd_Time::AreLabelsShown()
+{
+    if (!m_buffer)
+        return false;
+    const int shown = GetParams()->ViewParams.DisplayUserLabel;
+    return (shown < 0 ? GetUserSettings().DisplayUserLabel : shown) != 0;
+}
+
+void GraphWnd_Time::ShowLabels(bool show)
+{
+    auto* line = dynamic_cast<IProviderTimeLine*>(GetCurrentLine());
+    if (!m_buffer || !line)
+        return;
+    Cancel();
+    const bool wasShown = AreLabelsShown();
+    GetParams()->ViewParams.DisplayUserLabel = show ? 1 : 0;
+    if (!wasShown && show)
+        line->LoadLabels();
+    Context().ClearOverlay();
+    Request(2);
+}
+
+void GraphWnd_Time::OpenUnitDialog()
+{
+    if (!GetParams() || !m_buffer)
+        return;
+    const UnitDesc current = m_buffer->GetCurrentCellUnit();
+    UnitDesc userUnit;
+    GetUserDisplayUnit(&current, GetCurrentCell(), userUnit);
+    UnitDesc chosen;
+    if (GetGraphPrompts()->AskUnit(this, CUnitDlgModel::OfferedUnits(current, false, false), userUnit,
+                                   m_buffer->GetViewUnit(), chosen)) {
+        Cancel();
+        GetParams()->ViewParams.ViewUnit = chosen;
+        FlagScales(true, false, true, false);
+        ClearCursorBar();
+        Request(2);
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool GraphWnd_Time::CanAddCursorLabel() { return m_cursor.GetType() >= 1 && m_cursor.GetType() <= 9; }
+
+void GraphWnd_Time::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    struct Row
+    {
+        const char* key;
+        const char* english;
+        int view;
+        int command;
+    };
+    static const Row kRows[] = {
+        {"Amplitude", "Amplitude", kTimeViewCurrent, kCmdViewAmplitude},
+        {"AmplitudeStacked", "Amplitude Stacked", kTimeViewStacked, kCmdViewStacked},
+        {"AmplitudeSpectrum", "Amplitude + Spectrum ", kTimeViewWithSpectrum, kCmdViewSpectrum},
+    };
+    for (const Row& row : kRows) {
+        GraphRibbonEntry entry;
+        entry.text = GraphWndText("GraphViewType", row.key, row.english);
+        entry.value = row.view;
+        entry.commandId = row.command;
+        entry.image = 29;
+        entries.push_back(entry);
+    }
+}
+
+void GraphWnd_Time::SetGraphType(int type)
+{
+    if (type != GetViewType())
+        ApplyViewType(type);
+}
+
+bool GraphWnd_Time::ApplyViewType(int type)
+{
+    Cancel();
+    if (!m_buffer)
+        return false;
+    GetParams()->ViewParams.ViewType = type >= 1 && type <= 3 ? type : 0;
+    ClearCursorBar();
+    if (m_cursor.GetType() != 0) {
+        if (!CreateCursorBar())
+            return false;
+    } else if (!DestroyCursorBar()) {
+        return false;
+    }
+    CreateCanvases();
+    Update(1);
+    const bool automatic = m_buffer->IsAutoScale();
+    FlagScales(automatic, false, automatic, false);
+    if (GetViewType() == kTimeViewWithSpectrum)
+        FlagScales(false, false, automatic, true);
+    Request(2);
+    FocusFirstCanvas();
+    return true;
+}
+
+bool GraphWnd_Time::ApplyCursorType(int type)
+{
+    if (!m_buffer || !m_buffer->HasRecords())
+        return false;
+    Cancel();
+    const bool hadBar = GetCursorBar().IsCreated();
+    m_cursor.SetType(type);
+    const bool ok = type != 0 ? CreateCursorBar() : DestroyCursorBar();
+    if (hadBar != GetCursorBar().IsCreated()) {
+        LayoutCanvases();
+        Request(4);
+    } else {
+        Request(5);
+    }
+    SetCursorBarDirty();
+    return ok;
+}
+
+void GraphWnd_Time::ReloadOrRelayout()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    CRecVectorBase* vector = m_buffer->GetCurrentVector();
+    if (vector && vector->SelectRecordsByDialog() && m_buffer->ReloadShown())
+        Reload(false);
+    else
+        Request(4);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool GraphWnd_Time::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items)
+{
+    if (!items)
+        return false;
+    items->clear();
+    if (!m_buffer)
+        return false;
+    auto addLabels = [items](MovableList* labels) {
+        if (labels)
+            items->insert(items->end(), labels->begin(), labels->end());
+    };
+    const int view = GetViewType();
+    if (view == kTimeViewCurrent) {
+        if (auto* time = dynamic_cast<IProviderTimeLine*>(line))
+            addLabels(time->GetLabelList());
+        return true;
+    }
+    for (IProviderLine* shown : m_lines) {
+        if (shown != line)
+            continue;
+        if (auto* time = dynamic_cast<IProviderTimeLine*>(shown))
+            addLabels(time->GetLabelList());
+        else if (auto* spec = dynamic_cast<IProviderSpecLine*>(shown))
+            addLabels(spec->GetLabelList());
+        return true;
+    }
+    return false;
+}
+
+UnitDesc GraphWnd_Time::GetDisplayUnit() const { return m_buffer ? m_buffer->GetViewUnit() : UnitDesc(); }
+
+bool GraphWnd_Time::OnCommand(int id)
+{
+    switch (id) {
+    case kCmdSaveAsImage:
+        SaveAsPng();
+        return true;
+    case kCmdPrint:
+        PrintGraph();
+        return true;
+    default:
+        return CGraphWnd::OnCommand(id);
+    }
+}
+
+void GraphWnd_Time::OnGraphKey(int, int, unsigned, IGraph* canvas)
+{
+    // The time window's keys (record and cell stepping) come with its cursor
+    // keys; the canvas stays the context while a key runs.
+    Context().SetCanvas(canvas);
+}
