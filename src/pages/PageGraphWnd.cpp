@@ -122,8 +122,9 @@ void CPageGraphWnd::StoreRelativeRect(IGraphWnd*) { ITabWnd::StoreRelativeRect()
 
 void CPageGraphWnd::UpdateAlarmIcon()
 {
+    // The page that deletes this item recomputes its icon itself.
     CTab* page = GetPage();
-    if (!page)
+    if (!page || m_closing)
         return;
     int colour = CTab::kNoAlarmColor;
     page->GetAlarmColor(&colour);

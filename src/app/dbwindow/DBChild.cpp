@@ -99,8 +99,13 @@ CDBChild::~CDBChild()
     // The tree rows and the list's rows point into the loaded tree: they go
     // before the tree does.
     delete m_listView;
+    m_listView = nullptr;
     delete m_list;
+    m_list = nullptr;
     delete m_tree;
+    m_tree = nullptr;
+    // The graph windows of the pane save as they go and may still ask for the
+    // list and the tree: both answer as missing from here on.
     delete m_vsplit;
     delete m_routePane;
     delete m_graphPane;
