@@ -135,10 +135,17 @@ public:
     // The window drawn into target of painter (pictures, print, page drawing);
     // caption receives the caption. Kinds supply it; false here.
     virtual bool DrawTo(QPainter* painter, const QRect& target, QString* caption);
-    // Picture output. SaveAsPng: false when the picture could not be written
-    // (an empty path or a failed write, both shown as a message); a cancel is
-    // no failure. PrintGraph: false when cancelled or the page failed.
-    bool SaveAsPng();
+    // Picture output. SaveAsPng: Failed when the picture could not be written
+    // (an empty path, a missing folder or a failed encode or write, each shown
+    // as msgFilePathNoExist); Cancelled writes nothing and is no failure.
+    // PrintGraph: false when cancelled or the page failed.
+    enum class PictureResult
+    {
+        Saved,
+        Cancelled,
+        Failed,
+    };
+    PictureResult SaveAsPng();
     bool PrintGraph();
     // Prints on a printer already set up (the dialog's part done).
     bool PrintTo(QPrinter& printer);

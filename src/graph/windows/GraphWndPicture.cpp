@@ -45,20 +45,20 @@ QImage CGraphWnd::RenderClientImage()
     return image;
 }
 
-bool CGraphWnd::SaveAsPng()
+CGraphWnd::PictureResult CGraphWnd::SaveAsPng()
 {
     const QImage picture = RenderClientImage();
     QString path;
     if (!GetGraphPrompts()->AskSaveFileName(this, PictureName(), QStringLiteral("png"),
                                             QStringLiteral("Image files (*.png)"), path))
-        return true; // cancelled: nothing written, nothing failed
+        return PictureResult::Cancelled;
     const QString noPath = GraphWndText("Common", "msgFilePathNoExist", "File path does not exist");
     // The whole path as the dialog gave it; its folder must exist.
     if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists() || !picture.save(path)) {
         GetGraphPrompts()->ShowMessage(this, noPath);
-        return false;
+        return PictureResult::Failed;
     }
-    return true;
+    return PictureResult::Saved;
 }
 
 bool CGraphWnd::PrintGraph()

@@ -3,6 +3,7 @@
 #include "GraphWndTestKit.h"
 #include "support/FakeDb.h"
 
+#include "graph/Canvas.h"
 #include "graph/Cursors.h"
 
 #include "graph/windows/GraphWndRules.h"
@@ -310,6 +311,28 @@ TEST_F(Frame, WorkerMessagesArriveQueuedAndAreDroppedOnceTheWindowIsGone)
     delete second;
     QCoreApplication::processEvents();
     EXPECT_EQ(g_cursorBarRebuilds, 1) << "deleted: dropped";
+}
+
+TEST_F(Frame, ShiftAndMiddleButtonDragCentreTheWindowOnThePointer)
+{
+    struct Case
+    {
+        unsigned flags;
+        bool moves;
+    };
+    const Case cases[] = {
+        {kFlagShift | kFlagMiddleButton, true},
+        {kFlagShift | kFlagMiddleButton | kFlagCtrl, true},
+        {kFlagMiddleButton, false},
+        {kFlagShift | kFlagLeftButton, false},
+    };
+    for (const Case& c : cases) {
+        window->setGeometry(20, 30, 300, 200);
+        // A point of the client area: (10, 10) there is (34, 66) on the page.
+        static_cast<IGraphWnd*>(window.data())->OnCanvasMouseMove(c.flags, 10, 10);
+        EXPECT_EQ(window->pos(), c.moves ? QPoint(34 - 150, 66 - 100) : QPoint(20, 30)) << c.flags;
+        EXPECT_EQ(window->size(), QSize(300, 200));
+    }
 }
 
 TEST_F(Frame, StackingCommandsGoToThePage)

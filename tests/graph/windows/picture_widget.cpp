@@ -109,7 +109,7 @@ TEST_F(Pictures, PngHasTheClientSizeAndTheCurve)
 {
     FinishWnd* w = Make(QSize(480, 300));
     prompts.savePath = tmp.path() + "/Graph.png";
-    EXPECT_TRUE(w->SaveAsPng());
+    EXPECT_EQ(w->SaveAsPng(), CGraphWnd::PictureResult::Saved);
     EXPECT_EQ(prompts.proposed, QStringLiteral("Graph"));
     EXPECT_EQ(prompts.suffix, QStringLiteral("png"));
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -129,14 +129,15 @@ TEST_F(Pictures, PngFailuresSaySoAndCancelIsNoFailure)
         const char* name;
         bool ok; // the dialog's OK
         QString path;
-        bool result;
+        CGraphWnd::PictureResult result;
         bool message;
     };
+    using R = CGraphWnd::PictureResult;
     const Case cases[] = {
-        {"empty path", true, QString(), false, true},
-        {"no such folder", true, tmp.path() + "/missing/sub/Graph.png", false, true},
-        {"no encoder", true, tmp.path() + "/Graph.nosuchformat", false, true},
-        {"cancel", false, tmp.path() + "/cancelled.png", true, false},
+        {"empty path", true, QString(), R::Failed, true},
+        {"no such folder", true, tmp.path() + "/missing/sub/Graph.png", R::Failed, true},
+        {"no encoder", true, tmp.path() + "/Graph.nosuchformat", R::Failed, true},
+        {"cancel", false, tmp.path() + "/cancelled.png", R::Cancelled, false},
     };
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -157,7 +158,7 @@ TEST_F(Pictures, PngFailuresSaySoAndCancelIsNoFailure)
     prompts.messages.clear();
     prompts.saveOk = true;
     prompts.savePath = deep + "/" + QString(200, QLatin1Char('n')) + ".png";
-    EXPECT_TRUE(w->SaveAsPng());
+    EXPECT_EQ(w->SaveAsPng(), R::Saved);
     EXPECT_TRUE(QFile::exists(prompts.savePath));
 }
 

@@ -227,6 +227,31 @@ TEST_F(TimeWindow, FirstLoadFitsTheScalesAndDrawsTheCurve)
     EXPECT_GT(time, 0.0);
 }
 
+TEST_F(TimeWindow, FixedValueRangeOnlyInTheUsersOwnUnit)
+{
+    OpenPlant(2);
+    cUserGlobalSettings& s = GetUserSettings();
+    const float oldVel = s.FixScaleYVel;
+    s.FixScaleYEnable = 1;
+    s.FixScaleYVel = 10.0f;
+    StageWnd* window = Make(1);
+    ASSERT_NO_FATAL_FAILURE(Load(window));
+    EXPECT_DOUBLE_EQ(window->m_timeY.min, -10.0);
+    EXPECT_DOUBLE_EQ(window->m_timeY.max, 10.0);
+    // Switched to another unit the automatic range applies again.
+    graphkit::ScriptedPrompts prompts;
+    prompts.unit = UnitDesc(UR_InchPerSec, UP_None);
+    prompts.unitOk = true;
+    const int before = window->passes.Passes();
+    window->OpenUnitDialog();
+    ASSERT_TRUE(window->passes.WaitFor(before + 1));
+    EXPECT_TRUE(window->GetParams()->ViewParams.ViewUnit.IsEqual(prompts.unit));
+    EXPECT_NE(window->m_timeY.max, 10.0);
+    EXPECT_DOUBLE_EQ(window->m_timeY.min, -window->m_timeY.max);
+    EXPECT_LT(window->m_timeY.max, 1.0) << "about 5 mm/s in inch per second";
+    s.FixScaleYVel = oldVel;
+}
+
 TEST_F(TimeWindow, StageRequestsByCause)
 {
     OpenPlant(3);
