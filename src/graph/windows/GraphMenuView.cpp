@@ -32,6 +32,9 @@ int ShowGraphMenu(const CGraphMenu& menu, QWidget* owner, const QPoint& globalPo
         return 0;
     QMenu popup(owner);
     Fill(popup, menu.Items());
+    // Submenus report their choice through the top menu's signal as well.
+    int id = 0;
+    QObject::connect(&popup, &QMenu::triggered, &popup, [&id](QAction* action) { id = action->data().toInt(); });
     QAction* chosen = popup.exec(globalPoint);
-    return chosen ? chosen->data().toInt() : 0;
+    return chosen ? chosen->data().toInt() : id;
 }

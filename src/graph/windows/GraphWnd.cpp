@@ -7,6 +7,7 @@
 #include "graph/DrawPrimitives.h"
 #include "graph/GraphPagePorts.h"
 #include "graph/widgets/CursorBarWidget.h"
+#include "graph/windows/GraphMenuView.h"
 #include "graph/windows/GraphWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
@@ -62,6 +63,8 @@ CGraphWnd::~CGraphWnd()
 {
     StopWorker();
     SetReadyTarget(nullptr, nullptr);
+    // The bar's widget reads the bar, which goes with this object's members.
+    DestroyCursorBar();
     if (m_ownsParams)
         delete m_params;
     m_params = nullptr;
@@ -369,6 +372,12 @@ bool CGraphWnd::OnCommand(int id)
 }
 
 bool CGraphWnd::DrawTo(QPainter*, const QRect&, QString*) { return false; }
+
+bool CGraphWnd::TrackMenu(const CGraphMenu& menu, const QPoint& globalPoint)
+{
+    const int id = ShowGraphMenu(menu, this, globalPoint);
+    return id != 0 && OnCommand(id);
+}
 
 // Kinds' hooks
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CCursorBarWidget;
+class CGraphMenu;
 class GraphParams;
 class I_Db;
 class IGraphDocument;
@@ -156,6 +157,9 @@ public:
 
     // Who called: the context menu, double-click or key handler's reference.
     CGraphContext& Context() { return m_context; }
+    // Shows a kind's menu at the global point and runs the chosen command
+    // through OnCommand; false when nothing was chosen.
+    bool TrackMenu(const CGraphMenu& menu, const QPoint& globalPoint);
 
     // Every canvas widget of the kind goes through this (key filter, mouse source).
     void AdoptCanvasWidget(QWidget* widget);

@@ -10,7 +10,12 @@
 #include "model/DataCell.h"
 #include "settings/UserGlobalSettings.h"
 
+#include "graph/windows/GraphMenu.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -346,6 +351,35 @@ TEST_F(Frame, StackingCommandsGoToThePage)
         EXPECT_EQ(page.log, std::vector<std::string>{logged});
     }
     EXPECT_FALSE(window->OnCommand(33555));
+}
+
+TEST_F(Frame, AMenuOfDataIsShownAndItsChoiceRunsAsACommand)
+{
+    CGraphMenu stacking;
+    stacking.AppendItem(QStringLiteral("Move To Front"), kCmdMoveToFront);
+    stacking.AppendItem(QStringLiteral("Move To Back"), kCmdMoveToBack, false, true, false);
+    CGraphMenu menu;
+    menu.AppendItem(QStringLiteral("Checked"), 1, true, true, true);
+    menu.AppendSeparator();
+    menu.AppendSubmenu(QStringLiteral("Page"), stacking);
+    QStringList seen;
+    // Once the menu is up: read it, then choose the submenu's first item.
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (QAction* action : popup->actions())
+            seen << (action->isSeparator() ? QStringLiteral("-")
+                                           : action->text() + (action->isChecked() ? QStringLiteral("*") : QString()));
+        QMenu* sub = popup->actions().last()->menu();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_FALSE(sub->actions()[1]->isEnabled());
+        sub->actions()[0]->trigger();
+        popup->close();
+    });
+    page.log.clear();
+    EXPECT_TRUE(window->TrackMenu(menu, window->mapToGlobal(QPoint(50, 50))));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Checked*"), QStringLiteral("-"), QStringLiteral("Page")}));
+    EXPECT_EQ(page.log, std::vector<std::string>{"zorder0"});
 }
 
 TEST_F(Frame, FocusSwitchesTheRibbonOnlyWhenAsked)
