@@ -379,7 +379,9 @@ TEST_F(Frame, AMenuOfDataIsShownAndItsChoiceRunsAsACommand)
     page.log.clear();
     EXPECT_TRUE(window->TrackMenu(menu, window->mapToGlobal(QPoint(50, 50))));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Checked*"), QStringLiteral("-"), QStringLiteral("Page")}));
-    EXPECT_EQ(page.log, std::vector<std::string>{"zorder0"});
+    // (The focus coming back after the popup refreshes the ribbon too.)
+    EXPECT_EQ(std::count(page.log.begin(), page.log.end(), std::string("zorder0")), 1);
+    EXPECT_FALSE(page.Logged("zorder1"));
 }
 
 TEST_F(Frame, FocusSwitchesTheRibbonOnlyWhenAsked)
