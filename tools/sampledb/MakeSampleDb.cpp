@@ -429,7 +429,7 @@ private:
             }
             DynRecordHeader header;
             header.DataLength = kSamples;
-            header.DataStep = 1.0 / kRate;
+            header.DataStep = 1000.0 / kRate; // milliseconds per sample
             header.Speed_Hz = kRunningHz;
             int id = 0;
             const double time = kEndTime - (364.0 - double(day)) * kDayMs + 9.0 * 3600000.0 + 120000.0;
