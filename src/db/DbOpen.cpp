@@ -418,6 +418,10 @@ bool I_Db::LoadRoutes()
         Routes.emplace_back(route);
     }
     delete[] rows;
+    // Cells deleted since the route was stored leave the row now (a failed
+    // rewrite keeps the route usable; the next save tries again).
+    for (auto& route : Routes)
+        route->DropMissingCells();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
+#include "model/dbinterface/Route.h"
 
 #include <QObject>
 
@@ -20,6 +21,12 @@ void CInstrumentProject::SetStatus(int status) { m_status = status; }
 bool CInstrumentProject::CreateContentWindow(QObject*) { return m_content != nullptr; }
 bool CInstrumentProject::HasData() { return false; }
 void CInstrumentProject::SetContentWindow(QObject* window) { m_content.reset(window); }
+
+int CInstrumentProject::StoreIntoTree(QObject* plantTree, CBranch* branch)
+{
+    auto* store = dynamic_cast<CStoreableContent*>(m_content.get());
+    return store ? store->StoreIntoTree(plantTree, branch, true) : 0;
+}
 
 CInstrumentRoute::CInstrumentRoute(CInstrument* instrument, const QString& name)
     : CInstrumentProject(instrument, name)
@@ -44,6 +51,15 @@ void CInstrumentRoute::AddTreeItems(const std::vector<I_DB_TreeItem*>& items)
     SetStatus(1);
 }
 
+void CInstrumentRoute::AddStoredRoute(const CRoute& route)
+{
+    int position = 0;
+    for (CDataCell* cell : route.GetCells())
+        AddTreeItem(cell, &position);
+    OnItemsAdded();
+    SetStatus(1);
+}
+
 bool CInstrumentRoute::GetProblems(QStringList&) const { return false; }
 bool CInstrumentRoute::GetBuildMessages(QStringList&) const { return false; }
 void CInstrumentRoute::ClearProblems() {}
@@ -55,6 +71,8 @@ bool CInstrumentRoute::AddTreeItem(CDataCell* cell, int* position)
 {
     // 2: the cell is kept out of routes.
     if (!cell || cell->ToRoute == 2)
+        return false;
+    if (ExpireMode != 1 && !cell->IsRouteMeasurementDue())
         return false;
     return CreateInstrumentItem(cell, position);
 }
@@ -91,4 +109,25 @@ CInstrumentRoute* CInstrument::CreateRoute(const QString& name, int expireMode, 
         route->ReferenceMode = referenceMode;
     }
     return route;
+}
+
+void CInstrument::AddMessage(const QString& format, const QList<PrintfArg>& values)
+{
+    m_messages.append(FormatPrintf(format, values).left(511));
+}
+
+QString CInstrument::JoinMessages() const
+{
+    QString joined;
+    for (const QString& message : m_messages)
+        joined += message + QLatin1Char(';');
+    return joined;
+}
+
+bool CheckRecordSum(const unsigned char* record)
+{
+    unsigned sum = 0;
+    for (int i = 0; i < 31; ++i)
+        sum += record[i];
+    return (sum & 0xFFu) == record[31];
 }

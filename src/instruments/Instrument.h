@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/StrManager.h"
+
 #include <memory>
 #include <vector>
 
 class QObject;
 class I_InfoWnd;
+class CBranch;
+class CRoute;
 class I_DB_TreeItem;
 class CDataCell;
 class CInstrument;
@@ -35,6 +39,9 @@ public:
     // it exists afterwards. None here.
     virtual bool CreateContentWindow(QObject* parent);
     virtual bool HasData();
+    // The content window's store of all its items under branch of the plant
+    // tree (a window offering CStoreableContent); 0 without one.
+    virtual int StoreIntoTree(QObject* plantTree, CBranch* branch);
 
     CInstrument* GetInstrument() const { return m_instrument; }
     QObject* GetContentWindow() const { return m_content.get(); }
@@ -60,6 +67,9 @@ public:
     // The data cells under the items (each once, in tree order); status 1 when
     // there were any.
     virtual void AddTreeItems(const std::vector<I_DB_TreeItem*>& items);
+    // The cells of a stored route in route order; status 1 also for a route
+    // without cells.
+    virtual void AddStoredRoute(const CRoute& route);
     virtual bool GetProblems(QStringList& texts) const;
     virtual bool GetBuildMessages(QStringList& texts) const;
     virtual void ClearProblems();
@@ -67,7 +77,8 @@ public:
     virtual bool CheckBeforeSend();
     // The instrument's item for one cell, or null when the cell does not fit.
     virtual bool CreateInstrumentItem(CDataCell* cell, int* position);
-    // Skips cells not taken into routes, then CreateInstrumentItem.
+    // Skips cells not taken into routes and, unless ExpireMode is 1, cells
+    // whose measurement is not due; then CreateInstrumentItem.
     virtual bool AddTreeItem(CDataCell* cell, int* position);
 
     // 1 all cells, anything else only those due.
@@ -115,4 +126,27 @@ public:
 
     // NewRoute with the two route parameters set.
     CInstrumentRoute* CreateRoute(const QString& name, int expireMode, int referenceMode);
+
+    // What went wrong in the last operation: printf-style, cut to 511 characters.
+    void AddMessage(const QString& format, const QList<PrintfArg>& values = {});
+    // Every message followed by ";"; empty when there are none.
+    QString JoinMessages() const;
+    // The caller empties the list before each send.
+    void ClearMessages() { m_messages.clear(); }
+
+private:
+    QStringList m_messages;
 };
+
+// The store operation a content window offers to the plant tree's drops:
+// returns what was stored (0 nothing). all: every item, not only the selected.
+class CStoreableContent
+{
+public:
+    virtual ~CStoreableContent() = default;
+    virtual int StoreIntoTree(QObject* plantTree, CBranch* branch, bool all) = 0;
+};
+
+// A 32-byte record of the collector's memory: byte 31 is the sum of bytes 0 to
+// 30 modulo 256.
+bool CheckRecordSum(const unsigned char* record);

@@ -154,6 +154,17 @@ QString I_TreeItem::GetPath(bool includeRoot) const
     return path;
 }
 
+bool I_TreeItem::IsUnder(const I_TreeItem* ancestor) const
+{
+    if (!ancestor)
+        return true;
+    int depth = 0;
+    for (const I_TreeItem* p = GetParent(); p && depth < kMaxDepth; p = p->GetParent(), ++depth)
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
 int32_t I_TreeItem::GetNestedIndex(const I_TreeItem* root) const
 {
     // Unsigned arithmetic: deep trees wrap as 32-bit integers do, without overflow.

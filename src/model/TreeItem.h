@@ -68,6 +68,9 @@ public:
     // The sort id when the parent is none or root; else the parent's nested
     // index * 10 + the sort id (32-bit, wrapping). Numbers items for instruments.
     int32_t GetNestedIndex(const I_TreeItem* root) const;
+    // ancestor is met on the way up from the parent (the item itself does not
+    // count); true for null, since every chain ends there.
+    bool IsUnder(const I_TreeItem* ancestor) const;
 
     // The plant-tree item this node stands for (instrument route items); not owned.
     I_DB_TreeItem* LinkedItem = nullptr;

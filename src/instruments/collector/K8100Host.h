@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class I_InfoWnd;
+
+// What the collector model needs of its surroundings: the pauses and the clock of
+// the protocol, the progress popup and the choice of a memory dump file. The
+// desktop program installs its popup and file dialog; tests install a clock that
+// skips the pauses. User-interface thread.
+class IK8100Host
+{
+public:
+    virtual ~IK8100Host();
+    // Blocks the caller; the popup repaints itself meanwhile.
+    virtual void Sleep(int ms);
+    // Milliseconds of a steady clock.
+    virtual std::int64_t Ticks();
+    // A progress popup with this caption, shown at once; a headless one here.
+    virtual std::unique_ptr<I_InfoWnd> CreatePopup(const QString& caption);
+    // The open-file dialog for "*.mem" files; false (cancelled) here.
+    virtual bool PickMemFile(const QString& title, QString& path);
+};
+
+// The installed host (null restores the default above). Not owned.
+void SetK8100Host(IK8100Host* host);
+IK8100Host& GetK8100Host();
