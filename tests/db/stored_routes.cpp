@@ -18,15 +18,15 @@ namespace {
 
 // A plant of one machine with a measuring point of three cells and a cell
 // straight under the machine, on a real file.
-class StoredRoutes : public ::testing::Test
+class StoredRoutes : public dbtest::DbFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("plant.wqd"));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, path));
+        dbtest::DbFolderTest::SetUp();
+        MakeCurrentDb(path);
+        db = dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->TreeRoot);
         CBranch* root = db->TreeRoot.Get();
         machine = new CBranch(db.get(), root, kBranchMachine);
@@ -40,6 +40,11 @@ protected:
         for (int i = 0; i < 3; ++i)
             cells.push_back(NewCell(point, i));
         loose = NewCell(machine, 9);
+    }
+    void TearDown() override
+    {
+        db.reset();
+        dbtest::DbFolderTest::TearDown();
     }
     CDataCell* NewCell(CBranch* parent, int n)
     {
@@ -55,9 +60,6 @@ protected:
         return dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
     }
 
-    QTemporaryDir dir;
-    QString path;
-    dbtest::RecordingSink sink;
     std::unique_ptr<DB_SQLite> db;
     CBranch* machine = nullptr;
     CBranch* point = nullptr;

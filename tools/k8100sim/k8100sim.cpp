@@ -7,7 +7,7 @@
 //
 // Prints "PTY <path>" on its first line, then serves until its standard input
 // closes. --save writes an uploaded image; --log gets one line per command and
-// the count of filler bytes seen between commands.
+// the count of filler bytes seen so far, which also goes to standard output.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +155,9 @@ void Receive(const std::string& command)
     long index = 0;
     while (image.size() < length) {
         const size_t want = std::min<size_t>(g_options.chunk, length - image.size());
+        // An empty chunk carries nothing to acknowledge.
+        if (want == 0)
+            break;
         const std::vector<char> piece = Take(want, 1500);
         if (piece.size() < want)
             break;
@@ -163,13 +166,19 @@ void Receive(const std::string& command)
             return;
         }
         image.insert(image.end(), piece.begin(), piece.end());
+        // The whole image is kept before the last "ACK;", so the host finds it
+        // in place as soon as its upload succeeded.
+        if (image.size() == length) {
+            Log("received " + std::to_string(image.size()));
+            if (!g_options.saveFile.empty()) {
+                std::ofstream out(g_options.saveFile, std::ios::binary);
+                out.write(image.data(), std::streamsize(image.size()));
+            }
+        }
         Put("ACK;");
     }
-    Log("received " + std::to_string(image.size()));
-    if (!g_options.saveFile.empty()) {
-        std::ofstream out(g_options.saveFile, std::ios::binary);
-        out.write(image.data(), std::streamsize(image.size()));
-    }
+    if (image.size() < length)
+        Log("received " + std::to_string(image.size()));
 }
 
 void Clear(const char* what)
@@ -284,23 +293,22 @@ int main(int argc, char** argv)
 
     std::string command;
     long fillers = 0;
+    long told = 0;
     while (true) {
         if (!Wait(1000))
             continue;
         char buffer[4096];
         const ssize_t r = ::read(g_master, buffer, sizeof buffer);
+        const long before = fillers;
         for (ssize_t i = 0; i < r; ++i) {
             const char c = buffer[i];
             if (command.empty() && c == '0') {
                 // Filler bytes of a host that lost step.
-                if (++fillers % 256 == 0)
-                    Log("fillers " + std::to_string(fillers));
+                ++fillers;
                 continue;
             }
             command += c;
             if (c == ';') {
-                if (fillers % 256 != 0)
-                    Log("fillers " + std::to_string(fillers));
                 Answer(command);
                 command.clear();
                 // Bytes after a command that took data belong to nobody now.
@@ -308,6 +316,13 @@ int main(int argc, char** argv)
             }
             if (command.size() > 64)
                 command.clear();
+        }
+        if (fillers != before || (fillers != told && r <= 0)) {
+            // Also on standard output, where a waiting test reads it.
+            told = fillers;
+            Log("fillers " + std::to_string(fillers));
+            std::printf("fillers %ld\n", fillers);
+            std::fflush(stdout);
         }
     }
 }

@@ -75,8 +75,9 @@ TEST_F(K8100Protocol, ConnectChecksWakeVersionAndFirmware)
         EXPECT_EQ(collector->IsConnectedFlag(), row.connected);
         EXPECT_EQ(collector->ModelId(), row.modelId);
         // The refused oil firmware leaves the link open for the user to see why.
-        if (row.lastText == QStringLiteral("Slick !!!"))
+        if (row.lastText == QStringLiteral("Slick !!!")) {
             EXPECT_TRUE(collector->Link().IsOpen());
+        }
     }
 }
 
@@ -257,9 +258,13 @@ TEST_F(K8100Protocol, ResyncOnAHealthyLinkStopsAtTheImageLength)
     const auto start = platform::SteadyMilliseconds();
     EXPECT_TRUE(collector.Resync(3000));
     EXPECT_LT(platform::SteadyMilliseconds() - start, CK8100Instrument::kResyncLimitMs + 2000);
-    // The next command makes the stand-in write out what it counted.
-    EXPECT_TRUE(collector.Stop());
-    EXPECT_TRUE(sim.Log().contains(QStringLiteral("fillers 3000\n"))) << sim.Log().toStdString();
+    // The stand-in tells how many filler bytes it has seen; no more may come.
+    QByteArray told;
+    const auto deadline = platform::SteadyMilliseconds() + 5000;
+    while (!told.contains("fillers 3000\n") && platform::SteadyMilliseconds() < deadline)
+        if (sim.process.waitForReadyRead(200))
+            told += sim.process.readAll();
+    EXPECT_TRUE(told.endsWith("fillers 3000\n")) << told.toStdString();
 }
 
 TEST_F(K8100Protocol, ClearingWaitsForTheCollectorThatIsBusy)
