@@ -49,6 +49,7 @@ constexpr StrTextRow<strK8100Text> kTexts[] = {
     {u"FullRouteMemFmt", &strK8100Text::FullRouteMemFmt, u"Route exceeds Sondo memory reserved for route(%d/%d bytes)"},
     {u"FullDataMemFmt", &strK8100Text::FullDataMemFmt, u"Measuring all data in this route will probably exceed Sondo memory size(%s%%)\r\nContinue?"},
     {u"RouteFileCreatedFmt", &strK8100Text::RouteFileCreatedFmt, u"Pathferry file '%s' was created"},
+    {u"NoUnitConversionFmt", &strK8100Text::NoUnitConversionFmt, u"Values of %s cannot be converted into the unit of %s"},
 };
 
 } // namespace

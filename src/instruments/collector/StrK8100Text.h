@@ -34,6 +34,8 @@ public:
     QString FullRouteMemFmt;
     QString FullDataMemFmt;
     QString RouteFileCreatedFmt;
+    // %s: the measurement, %s: the data cell.
+    QString NoUnitConversionFmt;
 };
 
 extern strK8100Text g_strK8100Text;
