@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -58,6 +57,10 @@ void Log(const std::string& line)
 
 void Put(const char* bytes, size_t n)
 {
+    // Blocking while it writes: a full terminal then wakes the writer as soon as
+    // the host has read, where polling for room would wait out its time-out.
+    const int flags = fcntl(g_master, F_GETFL);
+    fcntl(g_master, F_SETFL, flags & ~O_NONBLOCK);
     size_t done = 0;
     while (done < n) {
         const ssize_t w = ::write(g_master, bytes + done, n - done);
@@ -70,17 +73,28 @@ void Put(const char* bytes, size_t n)
             ::poll(&p, 1, 100);
         }
     }
+    fcntl(g_master, F_SETFL, flags);
 }
 
 void Put(const std::string& text) { Put(text.data(), text.size()); }
 
 std::vector<char> ReadFile(const std::string& path)
 {
+    std::vector<char> bytes;
     if (path.empty())
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+        return bytes;
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    return bytes;
 }
+
+// The images, read once at start.
+std::vector<char> g_route, g_data;
 
 std::string Hex(size_t value, bool upper)
 {
@@ -210,9 +224,9 @@ void Answer(const std::string& command)
     else if (command == "CLD;")
         Clear("cleared data");
     else if (command == "TXR;")
-        SendBlock(ReadFile(g_options.routeFile));
+        SendBlock(g_route);
     else if (command == "TXD;")
-        SendBlock(ReadFile(g_options.dataFile));
+        SendBlock(g_data);
     else if (command.rfind("RXR:", 0) == 0)
         Receive(command);
     else
@@ -270,6 +284,8 @@ int main(int argc, char** argv)
 {
     if (!Parse(argc, argv))
         return 2;
+    g_route = ReadFile(g_options.routeFile);
+    g_data = ReadFile(g_options.dataFile);
     g_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (g_master < 0 || grantpt(g_master) != 0 || unlockpt(g_master) != 0) {
         std::perror("k8100sim: pseudo-terminal");

@@ -6,6 +6,7 @@
 #include "graph/widgets/DataSelectDlg.h"
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "online/K2316Unit.h"
 #include "pages/reports/view/HTMLEditor.h"
 #include "tree/DBTree.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     SetDbTreeRepaintHook(RepaintStoredTree);
     RegisterRecordPickerDialog();
     RegisterDynLimitPackDialog();
+    RegisterK8100DesktopHost();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

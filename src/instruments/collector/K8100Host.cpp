@@ -2,6 +2,8 @@
 
 #include "common/Progress.h"
 #include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "platform/SerialLink.h"
 
 #include <chrono>
 #include <thread>
@@ -39,4 +41,20 @@ IK8100Host& GetK8100Host()
 {
     static IK8100Host fallback;
     return g_host ? *g_host : fallback;
+}
+
+int LoadK8100DevicePaths(const QString& iniFile)
+{
+    const QString section = QStringLiteral("SerialDevices");
+    int taken = 0;
+    for (const QString& description : platform::ProfileSectionKeys(iniFile, section)) {
+        if (description.isEmpty())
+            continue;
+        const QString path = platform::ReadProfileString(iniFile, section, description, QString(), 1024);
+        if (path.isEmpty())
+            continue;
+        platform::SerialLink::SetDevicePath(description, path);
+        ++taken;
+    }
+    return taken;
 }

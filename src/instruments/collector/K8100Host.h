@@ -28,3 +28,8 @@ public:
 // The installed host (null restores the default above). Not owned.
 void SetK8100Host(IK8100Host* host);
 IK8100Host& GetK8100Host();
+
+// Takes the section "SerialDevices" of an ini file: each key a device description,
+// its value the device to open for it (a character device; anything else will
+// not open). Returns how many were taken.
+int LoadK8100DevicePaths(const QString& iniFile);

@@ -187,6 +187,9 @@ bool CK8100Instrument::Exchange(const char* command, int commandLength, char* re
         return Fail(QStringLiteral("Error : %1 - Sending Command (%2)").arg(text).arg(m_link.Status), 2000);
     const int readSize = terminatorMode ? 1 : 1024;
     int received = 0;
+    // The popup repaints at most every 50 ms: texts made more often than that
+    // would never be seen.
+    std::int64_t lastShown = -1;
     while (received < capacity) {
         if (Host().Ticks() - idleSince >= timeoutMs)
             break;
@@ -202,12 +205,14 @@ bool CK8100Instrument::Exchange(const char* command, int commandLength, char* re
         if (terminatorMode && n > 0 && reply[received - 1] == ';')
             break;
         if (n > 0) {
-            if (!terminatorMode) {
+            const std::int64_t now = Host().Ticks();
+            if (!terminatorMode && m_popup && (lastShown < 0 || now - lastShown >= 50 || received == capacity)) {
+                lastShown = now;
                 const double share = double(received) / double(capacity);
                 ProgressText(Percent(text, 100.0 * share, received, capacity));
                 ProgressBar(from + (to - from) * share);
             }
-            idleSince = Host().Ticks();
+            idleSince = now;
         } else {
             Host().Sleep(0);
         }

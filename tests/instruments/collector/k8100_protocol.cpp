@@ -1,6 +1,7 @@
 #include "K8100SimSupport.h"
 
 #include "instruments/collector/K8100Instrument.h"
+#include "platform/Profile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -303,4 +304,26 @@ TEST_F(K8100Protocol, CommandsOverAClosedLinkFailWithTheirText)
     EXPECT_EQ(host.texts.last(), QStringLiteral("Open - Err Opening FTDI"));
     EXPECT_FALSE(collector.WaitAck(50000, QStringLiteral("x")));
     EXPECT_LT(host.skipped, 10000);
+}
+
+TEST_F(K8100Protocol, DevicePathsComeFromTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("cfg.ini"));
+    ASSERT_TRUE(platform::WriteProfileString(ini, QStringLiteral("SerialDevices"), QStringLiteral("K8100-EX"),
+                                             QStringLiteral("/dev/ttyACM3")));
+    ASSERT_TRUE(platform::WriteProfileString(ini, QStringLiteral("Other"), QStringLiteral("K8110"),
+                                             QStringLiteral("/dev/ttyS0")));
+    EXPECT_EQ(LoadK8100DevicePaths(ini), 1);
+    EXPECT_EQ(platform::SerialLink::FindDevicePath(QStringLiteral("K8100-EX")), QStringLiteral("/dev/ttyACM3"));
+    EXPECT_EQ(platform::SerialLink::FindDevicePath(QStringLiteral("K8110")), QString());
+    platform::SerialLink::SetDevicePath(QStringLiteral("K8100-EX"), QString());
+    // A setting that names a plain file opens nothing.
+    const QString plain = dir.filePath(QStringLiteral("not-a-device"));
+    ASSERT_TRUE(WriteFile(plain, "x"));
+    platform::SerialLink::SetDevicePath(QStringLiteral("K8100-III"), plain);
+    CK8100Instrument collector(&host);
+    EXPECT_FALSE(collector.Connect());
+    EXPECT_EQ(host.texts.last(), QStringLiteral("Error - (3) ..not found on USB"));
+    platform::SerialLink::SetDevicePath(QStringLiteral("K8100-III"), QString());
 }

@@ -1,0 +1,30 @@
+#include "instruments/collector/widgets/K8100DesktopHost.h"
+
+#include "app/controls/InfoWindow.h"
+#include "common/DataPaths.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+std::unique_ptr<I_InfoWnd> CK8100DesktopHost::CreatePopup(const QString& caption)
+{
+    auto popup = std::make_unique<CInfoWindow>(caption, QString(), true);
+    return popup;
+}
+
+bool CK8100DesktopHost::PickMemFile(const QString& title, QString& path)
+{
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, path,
+                                                        QStringLiteral("MEM (*.mem)"));
+    if (chosen.isEmpty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+void RegisterK8100DesktopHost()
+{
+    static CK8100DesktopHost host;
+    SetK8100Host(&host);
+    LoadK8100DevicePaths(GetCfgIniPath());
+}
