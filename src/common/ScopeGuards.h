@@ -38,3 +38,23 @@ public:
 private:
     void* m_block;
 };
+
+// Frees the malloc block that a pointer holds when the scope ends, whatever the
+// pointer holds by then (null frees nothing). It keeps the pointer's address, so
+// code may still replace or clear the pointer inside the scope.
+class CPtrRelease
+{
+public:
+    explicit CPtrRelease(void** pointer) : m_pointer(pointer) {}
+    virtual ~CPtrRelease()
+    {
+        if (m_pointer && *m_pointer)
+            std::free(*m_pointer);
+    }
+
+    CPtrRelease(const CPtrRelease&) = delete;
+    CPtrRelease& operator=(const CPtrRelease&) = delete;
+
+private:
+    void** m_pointer;
+};

@@ -82,3 +82,31 @@ TEST(ScopeGuards, MemReleaseFreesBlockAndAcceptsNull)
     }
     EXPECT_LT(AllocatedBytes(), before + kBlock / 2);
 }
+
+// The guard frees what the pointer holds at the end, not what it held at the start.
+TEST(ScopeGuards, PtrReleaseFreesWhatThePointerHoldsLast)
+{
+    constexpr size_t kBlock = size_t(1) << 20;
+    const size_t before = AllocatedBytes();
+    {
+        void* block = nullptr;
+        CPtrRelease guard(&block);
+        block = std::malloc(kBlock);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0xCD, kBlock);
+        EXPECT_GE(AllocatedBytes(), before + kBlock);
+    }
+    EXPECT_LT(AllocatedBytes(), before + kBlock / 2);
+    void* taken = std::malloc(kBlock);
+    {
+        void* block = taken;
+        CPtrRelease guard(&block);
+        // Handed on: the scope no longer owns it.
+        block = nullptr;
+    }
+    EXPECT_GE(AllocatedBytes(), before + kBlock);
+    std::free(taken);
+    {
+        CPtrRelease guard(nullptr);
+    }
+}

@@ -1,5 +1,6 @@
 #include "support/DbTestSupport.h"
 
+#include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "instruments/collector/K8100Instrument.h"
 #include "instruments/collector/K8100Meas.h"
@@ -545,4 +546,39 @@ TEST(K8100Model, CellThatCannotBeSavedIsNotLeftBehind)
     CBranch parent(&refusing, nullptr, kBranchPlain);
     EXPECT_EQ(p.point->Spare[0]->CreateDataCell(&refusing, &parent), nullptr);
     EXPECT_EQ(parent.GetChildCount(), 0u);
+}
+
+TEST_F(K8100Store, SortNumbersComeFromTheTreeOfTheRegisteredDatabase)
+{
+    CDataCell* cell = Cell(DCK_Wideband, kMmPerS);
+    cell->SortId = 3;
+    point->SortId = 4;
+    DB_SQLite* registered = db.release();
+    RegisterDb(registered);
+    const int32_t key = GetDbNameHash(registered);
+    CBranch* root = registered->TreeRoot.Get();
+    CK8100Meas* vel = collector.Named(QStringLiteral("Vel_RMS"));
+    vel->DbKey = key;
+    vel->LinkedCellId = cell->ID;
+    collector.point->DbKey = key;
+    collector.point->LinkedPointId = point->ID;
+    collector.machine.DbKey = key;
+    collector.machine.LinkedBranchId = point->ID;
+    EXPECT_EQ(vel->GetSortId(), 43);
+    EXPECT_EQ(vel->GetSortId(), cell->GetNestedIndex(root));
+    EXPECT_EQ(collector.point->GetSortId(), 4);
+    EXPECT_EQ(collector.machine.GetSortId(), 4);
+    // The machine keeps the number it found.
+    point->SortId = 6;
+    EXPECT_EQ(collector.machine.GetSortId(), 4);
+    EXPECT_EQ(collector.point->GetSortId(), 6);
+    // Not there: 0 for measurements and points, -1 for a machine.
+    CK8100Meas* temp = collector.Named(QStringLiteral("Temp"));
+    temp->DbKey = key + 1;
+    temp->LinkedCellId = cell->ID;
+    EXPECT_EQ(temp->GetSortId(), 0);
+    CK8100Machine other(&collector.collector);
+    other.DbKey = key;
+    other.LinkedBranchId = 99999;
+    EXPECT_EQ(other.GetSortId(), -1);
 }
