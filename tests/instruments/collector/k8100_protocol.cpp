@@ -283,14 +283,17 @@ TEST_F(K8100Protocol, ClearingWaitsForTheCollectorThatIsBusy)
 
 TEST_F(K8100Protocol, PresenceIsProbedAtMostOnceASecond)
 {
+    K8100Sim sim({}, {});
+    ASSERT_FALSE(sim.path.isEmpty());
     CK8100Instrument collector(&host);
     EXPECT_FALSE(collector.IsReady());
-    K8100Sim sim({});
+    platform::SerialLink::SetDevicePath(QStringLiteral("K8100-III"), sim.path);
     // Within the second the remembered answer stands, though a collector came.
     EXPECT_FALSE(collector.IsReady());
     host.Sleep(1000);
     EXPECT_TRUE(collector.IsReady());
     EXPECT_TRUE(collector.Link().IsOpen());
+    platform::SerialLink::SetDevicePath(QStringLiteral("K8100-III"), QString());
 }
 
 TEST_F(K8100Protocol, CommandsOverAClosedLinkFailWithTheirText)
