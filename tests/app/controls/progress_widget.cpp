@@ -78,15 +78,16 @@ TEST(ProgressDlgWidget, RunsTheWorkerAfterTheStartDelayAndShowsReportsInOrder)
             stayedOpen = dialog->isVisible();
             job.keysDone.set_value();
         });
-        QObject::connect(dialog, &CProgressDlg::TextShown, [&, dialog](const QString& text) {
-            shown << text;
-            if (text == "three") {
-                QCoreApplication::sendPostedEvents(dialog); // the bar report sent after it
-                barAtEnd = dialog->Bar()->value();
-                if (!RenderDir().isEmpty())
-                    dialog->grab().save(RenderDir() + "/progressdlg.png");
-                job.lastTextSeen.set_value();
-            }
+        QObject::connect(dialog, &CProgressDlg::TextShown, [&](const QString& text) { shown << text; });
+        // The bar report follows the last text; the worker may post it only after
+        // that text has been shown, so wait for the bar itself.
+        QObject::connect(dialog->Bar(), &QProgressBar::valueChanged, [&, dialog](int value) {
+            if (value == 0 || barAtEnd >= 0)
+                return;
+            barAtEnd = value;
+            if (!RenderDir().isEmpty())
+                dialog->grab().save(RenderDir() + "/progressdlg.png");
+            job.lastTextSeen.set_value();
         });
     });
     job.RunTask(&ReportingTask, &job, "Convert");
