@@ -536,9 +536,18 @@ bool CDBTree::event(QEvent* event)
 
 void CDBTree::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_QuoteLeft || event->key() == Qt::Key_AsciiTilde)
+        m_developerKey = true;
     m_keyModifiers = event->modifiers();
     CMyTree::keyPressEvent(event);
     m_keyModifiers = Qt::NoModifier;
+}
+
+void CDBTree::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_QuoteLeft || event->key() == Qt::Key_AsciiTilde)
+        m_developerKey = false;
+    CMyTree::keyReleaseEvent(event);
 }
 
 void CDBTree::focusInEvent(QFocusEvent* event)

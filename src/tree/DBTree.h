@@ -20,6 +20,7 @@ class I_DB_TreeItem;
 class IDbTreeHost;
 class IGraphWnd;
 class TreeFilter;
+struct TreeMenuItem;
 
 // The plant tree of one open database, the left pane of its database window:
 // one owner-drawn row per shown branch or data cell with icon, alarm disc,
@@ -120,6 +121,24 @@ public:
     int RowFromPoint(int x, int y) const;
     void ActivateParentFrame();
 
+    // Commands: the context menu, the routing of command ids and the commands
+    // whose logic lives in the tree.
+    std::vector<TreeMenuItem> BuildContextMenu() const;
+    void ShowContextMenu(int x, int y);
+    bool OnCommand(int command);
+    // The key left of 1, held while the right button goes down, adds the
+    // developer entries.
+    void SetDeveloperKeyHeld(bool held) { m_developerKey = held; }
+    bool EditProperties();
+    void AddBranch();
+    // A new folder under parent through the properties dialog; null on Cancel.
+    CBranch* CreateBranchUnder(I_DB_TreeItem* parent);
+    void ShowNewItem(I_DB_TreeItem* item);
+    void CreatePointGroup();
+    void OnTemplateCommand(int index);
+    void DeleteSelection() override;
+    void AfterRButtonDown(Qt::KeyboardModifiers keys, int x, int y) override;
+
     // CMyTree hooks.
     void AfterLButtonDown(Qt::KeyboardModifiers keys, int x, int y) override;
     void AfterKeyDown(int key) override;
@@ -130,6 +149,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -158,4 +178,5 @@ private:
     bool m_graphTypeMenuFilled = false;
     bool m_cursorMenuFilled = false;
     Qt::KeyboardModifiers m_keyModifiers;
+    bool m_developerKey = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CDataCell;
+class I_DB_TreeItem;
 class IGraphWnd;
 struct GraphRibbonEntry;
 namespace FastView {
@@ -107,4 +108,19 @@ public:
     // The ribbon's "Graph Type" and cursor "Type" drop-downs replaced
     // (entries {text, command id, image}).
     virtual void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>&, const std::vector<GraphRibbonEntry>&) {}
+
+    // Tree commands the window carries out (Add Branch, the add-cell kinds, Copy,
+    // Cut, Paste, Use Globals as Default); false when it does not.
+    virtual bool OnTreeHostCommand(int) { return false; }
+    // New cells of the reading template at that list index under every selected
+    // branch, then their dialog.
+    virtual void AddCellsFromTemplate(int) {}
+    // The data-cell dialog for these cells; true on OK.
+    virtual bool EditCells(const std::vector<CDataCell*>&) { return false; }
+    // Every graph of every page reads its data again; the data list follows.
+    virtual void ReloadAllGraphs() {}
+    // Before a cell is deleted: every page closes the windows showing it.
+    virtual void CloseCellWindows(CDataCell*) {}
+    // Before an item is deleted: the route list drops the entries showing it.
+    virtual void RemoveRouteCellItems(I_DB_TreeItem*) {}
 };

@@ -550,6 +550,29 @@ void CDBChild::RefreshTemplatePages()
 
 IGraphWnd* CDBChild::GetActiveGraphWindow() const { return m_graphPane ? m_graphPane->GetActiveGraph() : nullptr; }
 
+bool CDBChild::OnTreeHostCommand(int id)
+{
+    return m_commands && m_commands->OnCommand(id);
+}
+
+void CDBChild::AddCellsFromTemplate(int index)
+{
+    if (m_commands)
+        m_commands->OnCommand(DbCmd::FirstTemplate + index);
+}
+
+bool CDBChild::EditCells(const std::vector<CDataCell*>&)
+{
+    // The selection the tree asks about is the one the window's dialog opens for.
+    return m_commands && m_commands->TreeEditProperties();
+}
+
+void CDBChild::CloseCellWindows(CDataCell* cell)
+{
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->CloseGraphsOfCell(cell);
+}
+
 void CDBChild::SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
                                    const std::vector<GraphRibbonEntry>& cursors)
 {

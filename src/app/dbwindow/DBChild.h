@@ -98,6 +98,10 @@ public:
     IGraphWnd* GetActiveGraphWindow() const override;
     void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
                              const std::vector<GraphRibbonEntry>& cursors) override;
+    bool OnTreeHostCommand(int id) override;
+    void AddCellsFromTemplate(int index) override;
+    bool EditCells(const std::vector<CDataCell*>& cells) override;
+    void CloseCellWindows(CDataCell* cell) override;
     // "Show Fastview" turned on (the page is made and filled) or off.
     void ShowPreview(bool on) override;
 

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 // The data-cell dialog asks the window's active graph for the unit it shows a cell in.
@@ -455,10 +457,29 @@ void DbCommandHost::CloseGeneratedPages()
     tabs->CloseEmptyGeneratedPages();
 }
 
+void DbCommandHost::TreeAddBranch()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->AddBranch();
+}
+
+void DbCommandHost::TreeDeleteSelection()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->DeleteSelection();
+}
+
 bool DbCommandHost::TreeEditProperties()
 {
     std::vector<I_DB_TreeItem*> items;
     SelectedItems(items);
+    // Branches: the tree's own properties dialog.
+    if (!items.empty() && std::all_of(items.begin(), items.end(), [](I_DB_TreeItem* item) {
+            return item->GetItemClass() == kItemClassBranch;
+        })) {
+        CDBTree* tree = m_window.GetTree();
+        return tree && tree->EditProperties();
+    }
     std::vector<CDataCell*> cells;
     for (I_DB_TreeItem* item : items)
         if (item->GetItemClass() == kItemClassCell)

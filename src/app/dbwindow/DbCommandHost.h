@@ -42,11 +42,11 @@ public:
 
     // IDbCommandHost
     I_DB_TreeItem* CurrentItem() override;
-    void TreeAddBranch() override {}
+    void TreeAddBranch() override;
     void TreeMarkSelection(bool cut) override;
     bool TreeCanPaste() override { return false; }
     void TreePaste() override {}
-    void TreeDeleteSelection() override {}
+    void TreeDeleteSelection() override;
     bool TreeEditProperties() override;
     void TreeLinkNewCell(CDataCell* cell) override;
     void TreeIconsChanged() override;
