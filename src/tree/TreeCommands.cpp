@@ -56,7 +56,7 @@ constexpr DeveloperItem kDeveloperItems[] = {
 };
 constexpr int kImportFromFile = 33920;
 constexpr int kKindOrbit = 12;
-constexpr int kMaxListedPaths = 11;
+constexpr size_t kMaxListedPaths = 11;
 
 CBranch* AsBranch(I_DB_TreeItem* item)
 {
@@ -266,15 +266,11 @@ QString ProposeGroupName(const QStringList& used)
 QString DeleteQuestion(const std::vector<I_DB_TreeItem*>& items)
 {
     QString text = g_strCommon.DeleteQuerry + QLatin1Char('\n');
-    int listed = 0;
-    for (I_DB_TreeItem* item : items) {
-        if (listed == kMaxListedPaths) {
-            text += QStringLiteral("...");
-            break;
-        }
-        text += item->GetPath(true) + QLatin1Char('\n');
-        ++listed;
-    }
+    for (size_t i = 0; i < items.size() && i < kMaxListedPaths; ++i)
+        text += items[i]->GetPath(true) + QLatin1Char('\n');
+    // Also after exactly eleven.
+    if (items.size() >= kMaxListedPaths)
+        text += QStringLiteral("...");
     return text;
 }
 
