@@ -210,6 +210,29 @@ bool CanMakeMultiGraph(const std::vector<I_DB_TreeItem*>& items)
 
 int CountCells(const std::vector<I_DB_TreeItem*>& items)
 {
+    // Without nested or repeated items the subtrees are disjoint: their sizes add up.
+    std::unordered_set<const I_DB_TreeItem*> selected;
+    bool disjoint = true;
+    for (I_DB_TreeItem* item : items)
+        disjoint = selected.insert(item).second && disjoint;
+    for (size_t i = 0; disjoint && i < items.size(); ++i) {
+        for (const I_DB_TreeItem* up = items[i]->GetParent(); up && disjoint; up = up->GetParent())
+            disjoint = selected.count(up) == 0;
+    }
+    if (disjoint) {
+        size_t count = 0;
+        std::vector<CDataCell*> below;
+        for (I_DB_TreeItem* item : items) {
+            if (AsCell(item)) {
+                ++count;
+            } else if (CBranch* b = AsBranch(item)) {
+                below.clear();
+                b->CollectCells(below);
+                count += below.size();
+            }
+        }
+        return int(count);
+    }
     std::unordered_set<const CDataCell*> counted;
     std::vector<CDataCell*> below;
     for (I_DB_TreeItem* item : items) {
@@ -344,12 +367,27 @@ private:
         return it == m_cellsById.end() ? nullptr : it->second;
     }
 
+    // The states of the database by owning cell, from its cache (read once).
+    void IndexStates(I_Db* db)
+    {
+        if (m_statesIndexed || !db)
+            return;
+        m_statesIndexed = true;
+        if (db->CellStates.empty())
+            db->ReadCellStates();
+        for (const CellStateRec& state : db->CellStates)
+            m_statesByCell.emplace(state.CellId, state);
+    }
+
     bool CellFree(CDataCell* cell)
     {
         // No group refers to a state: nothing to read.
         if (m_byState.empty() || !cell->GetDb())
             return true;
-        for (const CellStateRec& state : cell->GetDb()->GetCellStates(cell)) {
+        IndexStates(cell->GetDb());
+        const auto states = m_statesByCell.equal_range(cell->ID);
+        for (auto s = states.first; s != states.second; ++s) {
+            const CellStateRec& state = s->second;
             const auto range = m_byState.equal_range(state.ID);
             for (auto it = range.first; it != range.second; ++it) {
                 CDataCell* other = CellById(it->second->DataCellId);
@@ -371,6 +409,8 @@ private:
     std::unordered_set<int> m_ids;
     std::unordered_multimap<int, const LimitGroupRec*> m_byState;
     std::unordered_map<int, CDataCell*> m_cellsById;
+    std::unordered_multimap<int, CellStateRec> m_statesByCell;
+    bool m_statesIndexed = false;
     I_DB_TreeItem* m_root = nullptr;
 };
 

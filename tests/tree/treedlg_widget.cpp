@@ -262,6 +262,9 @@ TEST_F(TreeDlgWidgetTest, PagesAskOnceBeforeDeletingAndCancelKeepsTheStore)
     dialog.NotesPage()->OnDelete();
     EXPECT_EQ(dialog.NotesPage()->List()->topLevelItemCount(), 0);
     EXPECT_EQ(asked, (QStringList{"Confirm: Remove label?", "Delete: Delete the note?"}));
+    EXPECT_EQ(dialog.NotesPage()->OnCommand(33020), true); // nothing selected: asks nothing
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(dialog.NotesPage()->OnCommand(32776));
     dialog.reject();
 
     std::vector<TreeMarkRec> stored;
@@ -292,6 +295,10 @@ TEST_F(TreeDlgWidgetTest, NotesAndLabelsAddedOnThePagesAreWrittenOnOk)
     EXPECT_EQ(dialog.MarksPage()->List()->RowCount(), 1);
     dialog.NotesPage()->OnAdd();
     EXPECT_EQ(dialog.NotesPage()->List()->topLevelItemCount(), 2);
+    dialog.NotesPage()->List()->selectAll();
+    ASSERT_TRUE(dialog.NotesPage()->OnCommand(33048)); // Confirm
+    for (const NoteRec& n : dialog.NotesPage()->Model().Notes())
+        EXPECT_EQ(n.Confirm, 1);
     dialog.Tabs()->SelectPage("Labels");
     if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty())
         dialog.grab().save(QString::fromLocal8Bit(dir) + "/treedlg_machine_gear_labels.png");
@@ -302,5 +309,6 @@ TEST_F(TreeDlgWidgetTest, NotesAndLabelsAddedOnThePagesAreWrittenOnOk)
     ASSERT_EQ(stored.size(), 3u);
     std::vector<NoteRec> notes;
     ASSERT_TRUE(db->ReadTreeNotes(pump, notes));
-    EXPECT_EQ(notes.size(), 2u);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].Confirm, 1);
 }

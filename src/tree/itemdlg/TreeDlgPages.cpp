@@ -226,6 +226,36 @@ void CTreeNotesDlg::OnEdit()
         Show(m_model.Replace(rows.back(), note));
 }
 
+bool CTreeNotesDlg::OnCommand(int id)
+{
+    constexpr int kDeleteNotes = 33020, kEditNotes = 33046, kConfirm = 33048, kUnconfirm = 33053, kPlain = 33054;
+    switch (id) {
+    case kDeleteNotes:
+        OnDelete();
+        return true;
+    case kEditNotes: {
+        // The first selected row, as a double click does.
+        const std::vector<int> rows = SelectedRows();
+        if (!rows.empty()) {
+            NoteRec note = m_model.Notes()[size_t(rows.front())];
+            if (TreeDlgPrompts::Edit(this, note))
+                Show(m_model.Replace(rows.front(), note));
+        }
+        return true;
+    }
+    case kConfirm:
+    case kUnconfirm:
+    case kPlain:
+        m_model.SetConfirmation(SelectedRows(), id == kConfirm     ? TreeNotesModel::Confirmation::Confirm
+                                                : id == kUnconfirm ? TreeNotesModel::Confirmation::Unconfirm
+                                                                   : TreeNotesModel::Confirmation::Plain);
+        Show(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CTreeNotesDlg::OnDelete()
 {
     const std::vector<int> rows = SelectedRows();

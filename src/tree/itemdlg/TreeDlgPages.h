@@ -69,6 +69,9 @@ public:
     void OnAdd();
     void OnEdit();
     void OnDelete();
+    // The notes commands when they reach the page: Delete Notes, Edit Notes,
+    // Confirm, Unconfirm and " - - - "; false for any other id.
+    bool OnCommand(int id);
 
 private:
     void Show(int current);
