@@ -173,6 +173,7 @@ bool CDBTree::EditProperties()
         result = true;
     } else if (branches.size() == items.size()) {
         CTreeDlg dialog(parentWidget(), GetDb(), branches);
+        dialog.SetAlarmIconRefresh([this] { RefreshTabAlarmIcons(); });
         result = dialog.exec() == QDialog::Accepted;
         if (result) {
             if (GetUserSettings().NotesTab)
@@ -205,6 +206,8 @@ CBranch* CDBTree::CreateBranchUnder(I_DB_TreeItem* parent)
 
 void CDBTree::AddBranch()
 {
+    if (!CheckWrite(this, RIGHT_TREE))
+        return;
     auto* caret = static_cast<I_DB_TreeItem*>(GetCaretItem());
     if (caret && caret->GetItemClass() == kItemClassBranch) {
         if (CBranch* added = CreateBranchUnder(caret)) {

@@ -35,9 +35,10 @@ struct Dialog
             notes->SetNotes(stored);
         }
     }
-    TreeDlgOk::Result Ok(const QString& name, bool right = true)
+    TreeDlgOk::Result Ok(const QString& name, bool right = true, bool treeRight = true)
     {
         TreeDlgOk::Pages pages;
+        pages.treeRight = treeRight;
         pages.name = name;
         pages.kinds = &kinds;
         pages.speed = &speed;
@@ -139,6 +140,32 @@ TEST_F(TreeDlgOkTest, ARefusedRightWritesNothing)
     std::vector<NoteRec> notes;
     db->ReadTreeNotes(pump, notes);
     EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(TreeDlgOkTest, AKindChangeAlsoNeedsTheTreeRight)
+{
+    struct Case
+    {
+        const char* what;
+        bool toFolder;
+        TreeDlgOk::Result result;
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {
+        {"same kind, renamed", false, TreeDlgOk::Result::Written, "Pump A", kBranchMachine},
+        {"machine to folder", true, TreeDlgOk::Result::NoRight, "Pump A", kBranchMachine},
+    };
+    for (const Case& c : cases) {
+        Dialog d(db.get(), {pump});
+        QString message;
+        if (c.toFolder)
+            ASSERT_TRUE(d.kinds.OnMachine(message));
+        EXPECT_EQ(d.Ok(c.toFolder ? "Pump B" : "Pump A", true, false), c.result) << c.what;
+        Reread(pump);
+        EXPECT_EQ(pump->Name, c.name) << c.what;
+        EXPECT_EQ(pump->Type, c.type) << c.what;
+    }
 }
 
 TEST_F(TreeDlgOkTest, OneBranchGetsKindRunningSpeedGroupsLabelsAndNotes)

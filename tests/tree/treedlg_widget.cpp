@@ -2,6 +2,7 @@
 
 #include "support/AccountsTestSupport.h"
 
+#include "tree/itemdlg/TreeBands.h"
 #include "tree/itemdlg/TreeDlg.h"
 #include "tree/itemdlg/TreeDlgPages.h"
 
@@ -9,6 +10,8 @@
 #include "app/controls/NoteEditRules.h"
 #include "app/controls/OneValueDialogs.h"
 #include "app/controls/PropLB.h"
+#include "app/controls/PropertyItems.h"
+#include "model/BandXml.h"
 #include "model/TreeParams.h"
 #include "model/dbinterface/Image.h"
 #include "model/dbinterface/TreeMarkRec.h"
@@ -311,4 +314,52 @@ TEST_F(TreeDlgWidgetTest, NotesAndLabelsAddedOnThePagesAreWrittenOnOk)
     ASSERT_TRUE(db->ReadTreeNotes(pump, notes));
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].Confirm, 1);
+}
+
+TEST_F(TreeDlgWidgetTest, BandsPageShowsInheritedBandsAndBlocksOkOnInvalidOnes)
+{
+    Messages messages;
+    BandList machineBands;
+    auto band = std::make_unique<BandXml>();
+    band->guid = "g-1x";
+    band->name = "1x";
+    band->min = 0.8;
+    band->max = 1.2;
+    band->unit = 5;
+    band->detectTp = 1;
+    machineBands.push_back(std::move(band));
+    pump->SetBands(machineBands);
+    ASSERT_TRUE(pump->SaveToDb());
+    TreeDlgPrompts::SetAskName([](QWidget*, const QString& caption, const QString&, QString& name) {
+        EXPECT_EQ(caption, "Add Band");
+        EXPECT_EQ(name, "Band");
+        name = "Bearing tones";
+        return true;
+    });
+    CTreeDlg dialog(nullptr, db.get(), {point});
+    Show(dialog);
+    dialog.Tabs()->SelectPage("Bands");
+    TreeBands* bands = dialog.BandsPage();
+    ASSERT_NE(bands, nullptr);
+    ASSERT_EQ(bands->Grid()->RowCount(), 1);
+    EXPECT_FALSE(bands->DeleteButton()->isEnabled());
+    bands->OnAdd();
+    ASSERT_EQ(bands->Grid()->RowCount(), 2);
+    EXPECT_EQ(bands->Model().Rows()[1].name, "Bearing tones");
+    EXPECT_TRUE(bands->DeleteButton()->isEnabled()); // the new row is selected
+    if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty())
+        dialog.grab().save(QString::fromLocal8Bit(dir) + "/treedlg_point3d_Bands_filled.png");
+
+    static_cast<CEditDblProperty*>(bands->Grid()->RowAt(1)->CellAt(2))->value = 500; // min above max
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.shown, QStringList{"Warning: Bearing tones - minimum is higher than maximum\n"});
+    static_cast<CEditDblProperty*>(bands->Grid()->RowAt(1)->CellAt(2))->value = 50;
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    BandList own;
+    point->GetBands(own, true);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]->name, "Bearing tones");
+    EXPECT_EQ(own[0]->min, 50.0);
 }

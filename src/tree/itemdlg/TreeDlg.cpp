@@ -1,9 +1,11 @@
 #include "tree/itemdlg/TreeDlg.h"
 
+#include "tree/itemdlg/TreeBands.h"
 #include "tree/itemdlg/TreeDlgOk.h"
 #include "tree/itemdlg/TreeDlgPages.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
 
+#include "app/controls/InfoWindow.h"
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/OneValueDialogs.h"
 #include "model/Branch.h"
@@ -127,11 +129,12 @@ CTreeDlg::CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection)
             m_db->ReadTreeNotes(first, notes);
         m_notes->SetNotes(notes);
         m_marks = new TreeMarksDlg(m_db, first, m_tabs);
-        m_bands = new QWidget(m_tabs);
+        m_bands = new TreeBands(first, m_tabs);
         m_groups = new CTreeGroupsDlg(first, m_tabs);
     }
     for (QWidget* page : {static_cast<QWidget*>(m_speed), m_bearings, static_cast<QWidget*>(m_notes),
-                          static_cast<QWidget*>(m_marks), m_bands, static_cast<QWidget*>(m_groups)}) {
+                          static_cast<QWidget*>(m_marks), static_cast<QWidget*>(m_bands),
+                          static_cast<QWidget*>(m_groups)}) {
         if (page)
             page->hide();
     }
@@ -260,6 +263,11 @@ void CTreeDlg::OnPoint(int kind)
 
 void CTreeDlg::accept()
 {
+    // Only the shown page is asked.
+    if (auto* check = dynamic_cast<IInfoTab*>(PageOfCaption(m_tabs->GetCurrentPageName())); check && !check->CheckPage())
+        return;
+    if (m_bands)
+        m_bands->ReadGrid();
     TreeDlgOk::Pages pages;
     pages.name = m_name->text();
     pages.kinds = &m_kinds;
@@ -267,7 +275,10 @@ void CTreeDlg::accept()
     pages.marks = m_marks ? &m_marks->Model() : nullptr;
     pages.groups = m_groups && m_kinds.Machine().check == TreeDlgKinds::Checked ? &m_groups->Model() : nullptr;
     pages.notes = m_notes ? &m_notes->Model() : nullptr;
-    switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA))) {
+    pages.bands = m_bands ? &m_bands->Model() : nullptr;
+    pages.treeRight = HasWriteRight(RIGHT_TREE);
+    bool bandsChanged = false;
+    switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA), &bandsChanged)) {
     case TreeDlgOk::Result::NoRight:
         ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning, g_strCommon.msgNoPremision);
         return;
@@ -278,6 +289,12 @@ void CTreeDlg::accept()
         return;
     case TreeDlgOk::Result::Written:
         break;
+    }
+    if (bandsChanged && m_selection.size() == 1) {
+        CInfoWindow info(g_strCommon.Evaluation, QString(), true);
+        TreeDlgOk::ReevaluateBandCells(m_selection.front(), &info);
+        if (m_alarmIconRefresh)
+            m_alarmIconRefresh();
     }
     LastTab() = m_tabs->GetCurrentPageName();
     QDialog::accept();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TreeBands;
 class TreeMarksDlg;
 
 // The modal "Tree Item Properties" dialog of one or several branches. Its OK
@@ -48,7 +50,11 @@ public:
     CTreeNotesDlg* NotesPage() const { return m_notes; }
     TreeMarksDlg* MarksPage() const { return m_marks; }
     CTreeGroupsDlg* GroupsPage() const { return m_groups; }
+    TreeBands* BandsPage() const { return m_bands; }
     QPushButton* OkButton() const { return m_ok; }
+    // Called after OK evaluated cells again for changed bands (the tree's page
+    // alarm icons).
+    void SetAlarmIconRefresh(std::function<void()> refresh) { m_alarmIconRefresh = std::move(refresh); }
 
 private:
     void SyncKinds();
@@ -70,10 +76,11 @@ private:
     QPushButton* m_icon;
     CMyTabCtrl* m_tabs;
     QPushButton* m_ok;
-    // Pages not built yet: sensor placements, bearings, bands.
+    // Pages not built yet: sensor placements, bearings.
     std::array<QWidget*, 3> m_sensorPages;
     QWidget* m_bearings;
-    QWidget* m_bands = nullptr;
+    TreeBands* m_bands = nullptr;
+    std::function<void()> m_alarmIconRefresh;
     CTreeSpeedDlg* m_speed;
     CTreeNotesDlg* m_notes = nullptr;
     TreeMarksDlg* m_marks = nullptr;

@@ -1,5 +1,6 @@
 #include "tree/itemdlg/TreeDlgOk.h"
 
+#include "tree/itemdlg/BandRowModel.h"
 #include "tree/itemdlg/TreeDlgKinds.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
 #include "tree/itemdlg/TreeGroupsModel.h"
@@ -9,6 +10,10 @@
 
 #include "common/TextHelpers.h"
 #include "model/Branch.h"
+#include "model/CellAlarms.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellDynamic.h"
 #include "model/dbinterface/I_Db.h"
 
 namespace TreeDlgOk {
@@ -34,8 +39,42 @@ void StoreNewPlacements(CBranch* b)
 
 } // namespace
 
-Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight)
+int ReevaluateBandCells(CBranch* branch, I_InfoWnd* progress)
 {
+    if (!branch)
+        return 0;
+    std::vector<CDataCell*> cells;
+    branch->CollectCells(cells);
+    if (cells.empty())
+        return 0;
+    const double step = 100.0 / double(cells.size());
+    ICellAlarmEvaluator* evaluator = GetCellAlarmEvaluator();
+    int evaluated = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        CDataCell* cell = cells[i];
+        if (cell->GetKind() != DCK_Spec && cell->GetKind() != DCK_EnvSpec)
+            continue;
+        std::vector<LimitsPack*> packs;
+        GetLimitPacks(cell, packs, false);
+        if (packs.empty())
+            continue;
+        const double from = double(i) * step;
+        cell->ClearAlarmStates(progress, from, from + step / 2);
+        if (evaluator) {
+            int alarmId = -1;
+            QString bandGuid;
+            evaluator->EvaluateDynamicCellAlarms(static_cast<CDataCellSpecType*>(cell), alarmId, bandGuid, progress,
+                                                 from + step / 2, from + step, nullptr);
+        }
+        ++evaluated;
+    }
+    return evaluated;
+}
+
+Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged)
+{
+    if (bandsChanged)
+        *bandsChanged = false;
     if (selection.empty() || !pages.kinds)
         return Result::Written;
     if (!hasRight)
@@ -46,6 +85,13 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
     const TreeDlgKinds& kinds = *pages.kinds;
     const bool single = selection.size() == 1;
     const int kind = kinds.Kind();
+    const bool setsKind = single || (kind >= kBranchPlain && kind <= kBranchMeasPoint3D);
+    if (setsKind && !pages.treeRight) {
+        for (const CBranch* b : selection) {
+            if (b->Type != kind)
+                return Result::NoRight;
+        }
+    }
     if (pages.name != g_strTreeDlg.DefName) {
         for (CBranch* b : selection)
             b->Name = pages.name;
@@ -69,6 +115,12 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
     }
     if (pages.speed)
         pages.speed->ApplyChanges();
+    if (pages.bands && single) {
+        bool changed = false;
+        pages.bands->ApplyChanges(changed);
+        if (bandsChanged)
+            *bandsChanged = changed;
+    }
     if (pages.groups)
         pages.groups->ApplyChanges();
     if (kinds.IconId() >= 0 || single) {

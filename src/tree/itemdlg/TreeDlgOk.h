@@ -4,7 +4,9 @@
 
 #include <vector>
 
+class BandRowModel;
 class CBranch;
+class I_InfoWnd;
 class TreeDlgKinds;
 class TreeGroupsModel;
 class TreeMarksModel;
@@ -23,17 +25,29 @@ struct Pages
     TreeMarksModel* marks = nullptr;   // one branch only
     TreeGroupsModel* groups = nullptr; // one branch with the groups page only
     TreeNotesModel* notes = nullptr;   // one branch only
+    BandRowModel* bands = nullptr;     // one branch only
+    // The answer of the tree write-right check: a change of kind changes the
+    // tree's structure and needs it besides the data right.
+    bool treeRight = true;
 };
 
 enum class Result {
     Written,   // the dialog closes with OK
-    NoRight,   // the data write right is refused: nothing was written
+    NoRight,   // the data right, or for a kind change the tree right, is refused: nothing was written
     BlankName, // the name is blank: nothing was written, the dialog stays open
 };
 
 // hasRight: the answer of the data write-right check, asked by the caller.
 // Writes that fail are reported by the database's error sink; the other steps
 // go on and the result is still Written.
-Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight);
+// bandsChanged: set when the bands page replaced the branch's own bands, so that
+// the caller evaluates the cells below again (ReevaluateBandCells).
+Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged = nullptr);
+
+// After the bands of a branch changed: the spectrum and envelope-spectrum cells
+// below it with a limit pack that is not ignored have their alarm states cleared
+// and their stored spectra evaluated again; each cell of the subtree takes
+// 100 / count per cent of the progress. The number of cells evaluated.
+int ReevaluateBandCells(CBranch* branch, I_InfoWnd* progress);
 
 } // namespace TreeDlgOk
