@@ -99,8 +99,12 @@ void CDBTree::ShowContextMenu(int x, int y)
     QMenu menu(this);
     AppendTo(&menu, items);
     QAction* chosen = menu.exec(viewport()->mapToGlobal(QPoint(x, y)));
-    if (chosen && chosen->data().isValid())
-        OnCommand(chosen->data().toInt());
+    if (!chosen || !chosen->data().isValid())
+        return;
+    // What the tree does not handle goes on to the window's command routing.
+    const int command = chosen->data().toInt();
+    if (!OnCommand(command) && m_host)
+        m_host->OnTreeHostCommand(command);
 }
 
 bool CDBTree::OnCommand(int command)

@@ -110,7 +110,8 @@ public:
     virtual void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>&, const std::vector<GraphRibbonEntry>&) {}
 
     // Tree commands the window carries out (Add Branch, the add-cell kinds, Copy,
-    // Cut, Paste, Use Globals as Default); false when it does not.
+    // Cut, Paste, Use Globals as Default, and menu commands the tree does not
+    // handle itself); false when it does not.
     virtual bool OnTreeHostCommand(int) { return false; }
     // New cells of the reading template at that list index under every selected
     // branch, then their dialog.
