@@ -159,8 +159,9 @@ TEST_F(TreeDlgOkTest, AKindChangeAlsoNeedsTheTreeRight)
     for (const Case& c : cases) {
         Dialog d(db.get(), {pump});
         QString message;
-        if (c.toFolder)
+        if (c.toFolder) {
             ASSERT_TRUE(d.kinds.OnMachine(message));
+        }
         EXPECT_EQ(d.Ok(c.toFolder ? "Pump B" : "Pump A", true, false), c.result) << c.what;
         Reread(pump);
         EXPECT_EQ(pump->Name, c.name) << c.what;
