@@ -317,7 +317,7 @@ void CDBTree::DeleteSelection()
     }
     if (items.empty())
         return;
-    if (!TreeDlgPrompts::Ask(this, g_strCommon.Warning, TreeCommands::DeleteQuestion(items)))
+    if (!TreeDlgPrompts::Ask(this, g_strCommon.Warning, TreeCommands::DeleteQuestion(items), true))
         return;
 
     for (auto it = items.rbegin(); it != items.rend(); ++it) {

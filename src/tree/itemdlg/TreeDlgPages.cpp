@@ -52,10 +52,12 @@ void SetQuestion(Question question) { QuestionHook() = std::move(question); }
 void SetEditNote(EditNote edit) { EditHook() = std::move(edit); }
 void SetAskName(AskName ask) { NameHook() = std::move(ask); }
 
-bool Ask(QWidget* parent, const QString& caption, const QString& text)
+bool Ask(QWidget* parent, const QString& caption, const QString& text, bool yesNo)
 {
     if (QuestionHook())
         return QuestionHook()(parent, caption, text);
+    if (yesNo)
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
@@ -421,7 +423,7 @@ void CTreeGroupsDlg::OnDelete()
     if (row < 0)
         return;
     const QString text = FormatPrintf(g_strTreeGroupsDlg.DeleteConfirmFmt, {m_list->item(row)->text()});
-    if (!TreeDlgPrompts::Ask(this, g_strCommon.Confirm, text))
+    if (!TreeDlgPrompts::Ask(this, g_strCommon.Confirm, text, true))
         return;
     const int next = m_model.Delete(row);
     const QSignalBlocker quiet(m_list);

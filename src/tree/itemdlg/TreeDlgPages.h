@@ -27,7 +27,8 @@ using AskName = std::function<bool(QWidget* parent, const QString& caption, cons
 void SetQuestion(Question question);
 void SetEditNote(EditNote edit);
 void SetAskName(AskName ask);
-bool Ask(QWidget* parent, const QString& caption, const QString& text);
+// yesNo: Yes and No buttons instead of OK and Cancel.
+bool Ask(QWidget* parent, const QString& caption, const QString& text, bool yesNo = false);
 bool Edit(QWidget* parent, NoteRec& note);
 bool Name(QWidget* parent, const QString& caption, const QString& label, QString& name);
 } // namespace TreeDlgPrompts
