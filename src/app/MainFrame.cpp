@@ -121,9 +121,11 @@ public:
     }
     bool CreateNewDatabase(I_Db* backend) override { return m_frame->CreateNewDatabase(backend); }
     void UpdateDatabaseList() override { m_frame->UpdateDatabaseList(); }
-    // The list of the open-database dialog comes with the database management
-    // windows; until then the registered databases open from the database list.
-    void RunOpenDbDlg() override {}
+    void RunOpenDbDlg() override
+    {
+        COpenDbDlg dialog(m_frame);
+        dialog.exec();
+    }
     bool RunSettingsDlg() override
     {
         GlobalSettingsDlg dialog(m_frame);
@@ -477,6 +479,32 @@ bool CMainFrame::ActivateDbWindow(I_Db* db)
         window->showNormal();
     m_mdi->setActiveSubWindow(window);
     return true;
+}
+
+I_Db* CMainFrame::GetActiveDb()
+{
+    auto* child = m_mdi ? qobject_cast<CChildFrame*>(m_mdi->activeSubWindow()) : nullptr;
+    if (!child || child->GetWindowKind() != MdiKindDatabase)
+        return nullptr;
+    return static_cast<IDbWindow*>(child)->GetDb();
+}
+
+void CMainFrame::CloseDbWindow(I_Db* db)
+{
+    delete FindDbChild(db);
+}
+
+void CMainFrame::FocusDbTree(I_Db* db)
+{
+    if (IDbWindow* window = FindDbChild(db)) {
+        m_mdi->setActiveSubWindow(window);
+        window->setFocus();
+    }
+}
+
+void CMainFrame::OnDatabaseListChanged()
+{
+    UpdateDatabaseList();
 }
 
 bool CMainFrame::CreateDbWindow(I_Db* db, bool maximized)

@@ -75,6 +75,10 @@ public:
     // IDbWindowHost
     bool ActivateDbWindow(I_Db* db) override;
     bool CreateDbWindow(I_Db* db, bool maximized) override;
+    I_Db* GetActiveDb() override;
+    void CloseDbWindow(I_Db* db) override;
+    void FocusDbTree(I_Db* db) override;
+    void OnDatabaseListChanged() override;
 
     // Ribbon content that changes at run time.
     int UpdateDatabaseList();

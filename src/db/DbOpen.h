@@ -19,6 +19,7 @@ public:
         Error,
         Warning,
         Exclamation,
+        Question,
     };
 
     virtual ~IDbOpenPrompts() = default;

@@ -130,7 +130,18 @@ I_Db* DB_SQLite::CreateInstance(const QString& name, IDbError* errorSink) { retu
 
 bool DB_SQLite::IsFileBased() { return true; }
 
-bool DB_SQLite::Compress(I_InfoWnd* progress) { return CSqliteDb::Vacuum(progress); }
+bool DB_SQLite::Compress(I_InfoWnd* progress)
+{
+    if (!CSqliteDb::Vacuum(progress))
+        return false;
+    // In WAL mode the vacuumed pages sit in the log: the file only shrinks,
+    // and its size only tells, once they are written back.
+    std::int32_t busy = 0;
+    std::int32_t logPages = 0;
+    std::int32_t written = 0;
+    SelectOne(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), {busy, logPages, written});
+    return true;
+}
 
 bool DB_SQLite::GetFileSize(quint64& bytes)
 {

@@ -45,6 +45,36 @@ public:
     QString OnlineDB;
 };
 
+// Section "OpenDbDlg".
+class strOpenDbDlg : public CStrSection
+{
+public:
+    strOpenDbDlg();
+    QString Title;
+    QString Open;
+    QString Add;
+    QString Remove;
+    QString Delete;
+    QString Close; // registered; the Close button shows the common text
+    QString SetAsDefault;
+    QString Shrink;
+    QString DbName;
+    QString DbDriver;
+    QString DbSize;
+    QString RemoveConfirm;
+    QString DeleteConfirm;
+    QString ShrinkConfirm;
+    QString ShrinkInfoFmt; // old and new size in MiB
+    QString ShrinkNoFreeSpace;
+    QString DeleteFailed;
+    QString TreesDeleted;
+    QString OpenFolder;
+    QString Import_MDB;
+    QString Import_SQL;
+    QString ImportWarning;
+};
+
+extern strOpenDbDlg g_strOpenDbDlg;
 extern strNewDbSQLiteDlg g_strNewDbSQLiteDlg;
 extern strAttacheDbSQLiteDlg g_strAttacheDbSQLiteDlg;
 extern strNewDbMsSqlDlg g_strNewDbMsSqlDlg;
