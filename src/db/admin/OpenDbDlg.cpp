@@ -2,6 +2,7 @@
 
 #include "db/DbOpen.h"
 #include "db/admin/DbAdminTexts.h"
+#include "db/admin/ImportDbDlgs.h"
 #include "platform/Launch.h"
 #include "settings/StrCommon.h"
 #include "model/dbinterface/I_Db.h"
@@ -266,10 +267,30 @@ void COpenDbDlg::DatabaseListChanged()
         g_host->OnDatabaseListChanged();
 }
 
-// The import source dialogs and the conversion are not part of this program yet.
-bool COpenDbDlg::RunImportSource(bool)
+bool COpenDbDlg::RunImportSource(bool sql)
 {
-    return false;
+    m_source = OldDbSource();
+    m_source.sql = sql;
+    if (!sql) {
+        ImportDbDlg dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        m_source.databasePath = dialog.GetDatabasePath();
+        m_source.servicePath = dialog.GetServicePath();
+        return true;
+    }
+    ImportDbDlg_SQL dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_source.driver = dialog.GetDriver();
+    m_source.server = dialog.GetServer();
+    m_source.database = dialog.GetDatabaseName();
+    m_source.user = dialog.GetUser();
+    m_source.password = dialog.GetPassword();
+    m_source.trusted = dialog.IsTrusted();
+    m_source.servicePath = dialog.GetServicePath();
+    return true;
 }
 
+// The conversion itself is not part of this program yet.
 void COpenDbDlg::RunConversion(bool, I_Db*) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/admin/ImportDbDlgModel.h"
 #include "db/admin/OpenDbDlgModel.h"
 
 #include <QDialog>
@@ -73,4 +74,5 @@ private:
     QPushButton* m_shrink = nullptr;
     QLabel* m_status = nullptr;
     bool m_filling = false;
+    OldDbSource m_source;
 };
