@@ -1,0 +1,46 @@
+#include "db/admin/PvxDb.h"
+
+#include "db/admin/ImportDbDlgModel.h"
+
+CPVX_DB::CPVX_DB(const QString& servicePath, IDbError* errorSink) : ODBC_Server(errorSink), m_servicePath(servicePath)
+{
+}
+
+CPVX_DB::~CPVX_DB() = default;
+
+QString CPVX_DB::GetConnectionString() const
+{
+    return QString();
+}
+
+CPVX_MDB_DB::CPVX_MDB_DB(const QString& databasePath, const QString& servicePath, IDbError* errorSink)
+    : CPVX_DB(servicePath, errorSink), m_databasePath(databasePath)
+{
+}
+
+QString CPVX_MDB_DB::GetConnectionString() const
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(BraceConnectionValue(m_databasePath));
+}
+
+CPVX_SQL_DB::CPVX_SQL_DB(const QString& driver, const QString& server, const QString& database, const QString& user,
+                         const QString& password, int trusted, const QString& servicePath, IDbError* errorSink)
+    : CPVX_DB(servicePath, errorSink),
+      m_driver(driver),
+      m_server(server),
+      m_database(database),
+      m_user(user),
+      m_password(password),
+      m_trusted(trusted)
+{
+}
+
+QString CPVX_SQL_DB::GetConnectionString() const
+{
+    const QString text = QStringLiteral("Driver=%1;Server=%2;Database=%3;")
+                             .arg(BraceConnectionValue(m_driver), BraceConnectionValue(m_server),
+                                  BraceConnectionValue(m_database));
+    if (m_trusted != 0)
+        return text + QStringLiteral("Trusted_Connection=Yes;MARS_Connection=Yes;");
+    return text + QStringLiteral("Uid=%1;Pwd=%2;").arg(BraceConnectionValue(m_user), BraceConnectionValue(m_password));
+}

@@ -1,0 +1,44 @@
+#include "support/DbTestSupport.h"
+
+#include "db/admin/PvxDb.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(OldDbConnection, ConnectionStringsQuoteEveryValue)
+{
+    dbtest::RecordingSink sink;
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<CPVX_DB> reader;
+        const char* expected;
+    };
+    Case cases[] = {
+        {"access file", std::make_unique<CPVX_MDB_DB>("/old/Plant.mdb", "/old/srv.mdb", &sink),
+         "Driver={Microsoft Access Driver (*.mdb)};Dbq={/old/Plant.mdb};"},
+        {"access file with ; and }", std::make_unique<CPVX_MDB_DB>("/old/a;Dbq=b}.mdb", "", &sink),
+         "Driver={Microsoft Access Driver (*.mdb)};Dbq={/old/a;Dbq=b}}.mdb};"},
+        {"server with credentials",
+         std::make_unique<CPVX_SQL_DB>("SQL Server Native Client 10.0", "srv\\SQL", "Plant 2011", "sa", "p;w}d", 0,
+                                       "/srv.mdb", &sink),
+         "Driver={SQL Server Native Client 10.0};Server={srv\\SQL};Database={Plant 2011};Uid={sa};Pwd={p;w}}d};"},
+        {"trusted server ignores the credentials",
+         std::make_unique<CPVX_SQL_DB>("SQL Server Native Client 11.0", "srv", "Old;Uid=x", "sa", "secret", 1, "",
+                                       &sink),
+         "Driver={SQL Server Native Client 11.0};Server={srv};Database={Old;Uid=x};Trusted_Connection=Yes;"
+         "MARS_Connection=Yes;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.reader->GetConnectionString(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(c.reader->GetResult(), 0);
+        EXPECT_FALSE(c.reader->IsConnected());
+    }
+    EXPECT_EQ(cases[0].reader->GetServicePath(), QStringLiteral("/old/srv.mdb"));
+}
+
+} // namespace
