@@ -26,6 +26,8 @@ namespace {
 
 IDbWindowHost* g_host = nullptr;
 
+constexpr bool kCanConvertOldDbs = false;
+
 // Open result codes of I_Db::Open that need their own message.
 constexpr int kResultNewerVersion = 5;
 constexpr int kResultUpgradeDeclined = 8;
@@ -122,8 +124,12 @@ COpenDbDlg::COpenDbDlg(QWidget* parent) : QDialog(parent), m_model(*this)
     add(g_strOpenDbDlg.Remove, "remove", [this]() { Run(OpenDbDlgModel::Command::Remove); });
     m_setDefault = add(g_strOpenDbDlg.SetAsDefault, "setDefault", [this]() { Run(OpenDbDlgModel::Command::SetAsDefault); });
     buttons->addSpacing(12);
-    add(g_strOpenDbDlg.Import_MDB, "importMdb", [this]() { Run(OpenDbDlgModel::Command::ImportMdb); });
-    add(g_strOpenDbDlg.Import_SQL, "importSql", [this]() { Run(OpenDbDlgModel::Command::ImportSql); });
+    // Shown but off until old databases can be converted: an import now would
+    // only leave an empty new database behind.
+    add(g_strOpenDbDlg.Import_MDB, "importMdb", [this]() { Run(OpenDbDlgModel::Command::ImportMdb); })
+        ->setEnabled(kCanConvertOldDbs);
+    add(g_strOpenDbDlg.Import_SQL, "importSql", [this]() { Run(OpenDbDlgModel::Command::ImportSql); })
+        ->setEnabled(kCanConvertOldDbs);
     buttons->addSpacing(12);
     add(g_strOpenDbDlg.Delete, "delete", [this]() { Run(OpenDbDlgModel::Command::Delete); });
     m_shrink = add(g_strOpenDbDlg.Shrink, "shrink", [this]() { Run(OpenDbDlgModel::Command::Shrink); });
@@ -225,6 +231,9 @@ bool COpenDbDlg::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers mods = key->modifiers();
         const auto command =
             OpenDbDlgModel::CommandForKey(key->key(), mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier));
+        const bool import = command == OpenDbDlgModel::Command::ImportMdb || command == OpenDbDlgModel::Command::ImportSql;
+        if (import && !kCanConvertOldDbs)
+            return true;
         if (command != OpenDbDlgModel::Command::None) {
             Run(command);
             return true;
