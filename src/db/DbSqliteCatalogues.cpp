@@ -211,9 +211,14 @@ bool DB_SQLite::ReadTreeBearings(CBranch* branch, std::vector<BearingRec>& beari
     std::int32_t count = 0;
     if (!CountRows(*this,
                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TreeId = %2;").arg(kTreeBearingTable).arg(branch->ID),
-                   count) ||
-        count <= 0)
+                   count))
         return false;
+    // A branch without bearings is not a failure: the inherited lists of its
+    // children must still merge the branches above it.
+    if (count <= 0) {
+        bearings.clear();
+        return true;
+    }
 
     std::vector<BearingRec> rows(static_cast<std::size_t>(count));
     int read = count;

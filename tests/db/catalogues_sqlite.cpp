@@ -235,9 +235,9 @@ TEST_F(Catalogues, BranchBearingsAreWrittenReadAndMoved)
     auto fan = Branch(22);
     std::vector<BearingRec> list = {Bearing(QStringLiteral("B"), 9.0, 0, 1), Bearing(QStringLiteral("A"), 8.0, 1, 0)};
     std::vector<BearingRec> read = {Bearing(QStringLiteral("untouched"), 1.0, 0, 0)};
-    EXPECT_FALSE(db->ReadTreeBearings(pump.get(), read));
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].Name, QStringLiteral("untouched"));
+    // No rows: an empty list, so inherited lists still merge past this branch.
+    EXPECT_TRUE(db->ReadTreeBearings(pump.get(), read));
+    EXPECT_TRUE(read.empty());
 
     std::vector<BearingRec> none;
     EXPECT_TRUE(db->SaveTreeBearings(pump.get(), none));
@@ -268,7 +268,8 @@ TEST_F(Catalogues, BranchBearingsAreWrittenReadAndMoved)
     const int missing = 999;
     EXPECT_TRUE(db->DeleteTreeBearing(fan.get(), &missing));
     EXPECT_TRUE(db->DeleteTreeBearing(fan.get(), &read[0].ID));
-    EXPECT_FALSE(db->ReadTreeBearings(fan.get(), read));
+    EXPECT_TRUE(db->ReadTreeBearings(fan.get(), read));
+    EXPECT_TRUE(read.empty());
     EXPECT_EQ(raw->Count("Tbl_Tree_Bearings"), 1);
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
 }

@@ -219,9 +219,9 @@ bool DB_MsSql_2008::ReadTreeBearings(CBranch* branch, std::vector<BearingRec>& b
                       WithId(QStringLiteral("SELECT ID, TreeId, Name, NB, BD, PD, CA, FTF, BSF, BPFO, BPFI, Ver, Fixed  "
                                             "FROM %1 WHERE TreeId = %2 ORDER BY Name ASC;"),
                              table, branch->ID),
-                      BranchBearingColumns, rows)
-        || rows.empty())
+                      BranchBearingColumns, rows))
         return false;
+    // No rows is an empty list, not a failure (see the SQLite back end).
     bearings = std::move(rows);
     return true;
 }

@@ -226,7 +226,7 @@ TEST_F(SharedSuite, SensorsBearingsAndPlacements)
                                 out.join(QLatin1Char('|')), B(p.db->DeleteBearing(&missing)), B(p.db->DeleteBearing(&a.ID))}
                  .join(QLatin1Char(' '));
          }},
-        {"bearings of a branch by name", "0 1 1 2 A|B 1 1",
+        {"bearings of a branch by name", "1 1 1 2 A|B 1 1",
          [](PlantDb& p, Shared& r) {
              std::vector<BearingRec> bearings(1);
              const bool none = p.db->ReadTreeBearings(r.branch, bearings);
