@@ -1,6 +1,7 @@
 #include "tree/itemdlg/TreeDlg.h"
 
 #include "tree/itemdlg/TreeBands.h"
+#include "tree/itemdlg/TreeBearingsPage.h"
 #include "tree/itemdlg/TreeDlgOk.h"
 #include "tree/itemdlg/TreeDlgPages.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
@@ -121,7 +122,7 @@ CTreeDlg::CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection)
         page->hide();
     }
     m_speed = new CTreeSpeedDlg(m_selection, m_tabs);
-    m_bearings = new QWidget(m_tabs);
+    m_bearings = new CTreeBearings(m_selection, m_tabs);
     if (single) {
         m_notes = new CTreeNotesDlg(first->ID, m_tabs);
         std::vector<NoteRec> notes;
@@ -132,9 +133,9 @@ CTreeDlg::CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection)
         m_bands = new TreeBands(first, m_tabs);
         m_groups = new CTreeGroupsDlg(first, m_tabs);
     }
-    for (QWidget* page : {static_cast<QWidget*>(m_speed), m_bearings, static_cast<QWidget*>(m_notes),
-                          static_cast<QWidget*>(m_marks), static_cast<QWidget*>(m_bands),
-                          static_cast<QWidget*>(m_groups)}) {
+    for (QWidget* page : {static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_bearings),
+                          static_cast<QWidget*>(m_notes), static_cast<QWidget*>(m_marks),
+                          static_cast<QWidget*>(m_bands), static_cast<QWidget*>(m_groups)}) {
         if (page)
             page->hide();
     }
@@ -276,6 +277,7 @@ void CTreeDlg::accept()
     pages.groups = m_groups && m_kinds.Machine().check == TreeDlgKinds::Checked ? &m_groups->Model() : nullptr;
     pages.notes = m_notes ? &m_notes->Model() : nullptr;
     pages.bands = m_bands ? &m_bands->Model() : nullptr;
+    pages.bearings = &m_bearings->Model();
     pages.treeRight = HasWriteRight(RIGHT_TREE);
     bool bandsChanged = false;
     switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA), &bandsChanged)) {

@@ -10,6 +10,7 @@
 
 class CBranch;
 class CMyTabCtrl;
+class CTreeBearings;
 class CTreeGroupsDlg;
 class CTreeNotesDlg;
 class CTreeSpeedDlg;
@@ -76,9 +77,9 @@ private:
     QPushButton* m_icon;
     CMyTabCtrl* m_tabs;
     QPushButton* m_ok;
-    // Pages not built yet: sensor placements, bearings.
+    // Pages not built yet: sensor placements.
     std::array<QWidget*, 3> m_sensorPages;
-    QWidget* m_bearings;
+    CTreeBearings* m_bearings;
     TreeBands* m_bands = nullptr;
     std::function<void()> m_alarmIconRefresh;
     CTreeSpeedDlg* m_speed;

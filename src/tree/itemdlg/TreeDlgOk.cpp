@@ -1,6 +1,7 @@
 #include "tree/itemdlg/TreeDlgOk.h"
 
 #include "tree/itemdlg/BandRowModel.h"
+#include "tree/itemdlg/TreeBearingsModel.h"
 #include "tree/itemdlg/TreeDlgKinds.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
 #include "tree/itemdlg/TreeGroupsModel.h"
@@ -141,6 +142,9 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
         if (pages.notes && b->GetDb())
             b->GetDb()->SaveTreeNotes(b, pages.notes->Notes());
     }
+    // After the saves, so that a new branch writes its bearings under its id.
+    if (pages.bearings)
+        pages.bearings->ApplyChanges();
     return Result::Written;
 }
 

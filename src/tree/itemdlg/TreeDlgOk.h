@@ -8,6 +8,7 @@ class BandRowModel;
 class CBranch;
 class I_InfoWnd;
 class TreeDlgKinds;
+class TreeBearingsModel;
 class TreeGroupsModel;
 class TreeMarksModel;
 class TreeNotesModel;
@@ -29,6 +30,7 @@ struct Pages
     // The answer of the tree write-right check: a change of kind changes the
     // tree's structure and needs it besides the data right.
     bool treeRight = true;
+    TreeBearingsModel* bearings = nullptr;
 };
 
 enum class Result {
