@@ -1,5 +1,7 @@
 #include "tree/itemdlg/TreeDlg.h"
 
+#include "settings/StrBearings.h"
+#include "tree/ImageDialogs.h"
 #include "tree/itemdlg/TreeBands.h"
 #include "tree/itemdlg/TreeBearingsPage.h"
 #include "tree/itemdlg/TreeDlgOk.h"
@@ -140,6 +142,17 @@ CTreeDlg::CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection)
             page->hide();
     }
 
+    connect(m_icon, &QPushButton::clicked, this, [this] {
+        QString caption = g_strIconsDld.WndCpt_item;
+        if (m_selection.size() == 1 && !m_selection.front()->Name.isEmpty())
+            caption = m_selection.front()->Name + QStringLiteral(" - ") + caption;
+        int id = m_kinds.IconId();
+        ImagesDlg icons(this, m_db, nullptr, &id, false, caption);
+        if (icons.exec() == QDialog::Accepted) {
+            m_kinds.SetIconId(id);
+            ShowIcon();
+        }
+    });
     connect(m_machine, &QCheckBox::clicked, this, &CTreeDlg::OnMachine);
     connect(m_point, &QCheckBox::clicked, this, &CTreeDlg::OnMeasPoint);
     connect(m_running, &QCheckBox::clicked, this, [this] {
