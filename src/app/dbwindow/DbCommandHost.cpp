@@ -20,7 +20,10 @@
 #include "online/widgets/OnlineInstrumentsDlg.h"
 #include "platform/ServiceManager.h"
 #include "platform/SystemInfo.h"
+#include "settings/StrBearings.h"
+#include "tree/BearingDialogs.h"
 #include "tree/DBTree.h"
+#include "tree/ImageDialogs.h"
 #include "tree/TreeClipboard.h"
 #include "tree/TreeFilter.h"
 
@@ -133,6 +136,25 @@ void DbCommandHost::TreeLinkNewCell(CDataCell* cell)
     if (CDBTree* tree = m_window.GetTree()) {
         tree->GoToItem(cell);
         tree->setFocus();
+    }
+}
+
+bool DbCommandHost::RunLibraryDialog(DbLibraryDialog dialog)
+{
+    switch (dialog) {
+    case DbLibraryDialog::Bearings: {
+        BearingUserDlg dlg(&m_window);
+        dlg.exec();
+        QApplication::restoreOverrideCursor();
+        return true;
+    }
+    case DbLibraryDialog::Icons: {
+        int id = 0;
+        ImagesDlg dlg(&m_window, m_window.GetDb(), m_window.GetTree(), &id, true, g_strIconsDld.WndCpt_default);
+        return dlg.exec() == QDialog::Accepted;
+    }
+    default:
+        return false;
     }
 }
 

@@ -56,7 +56,7 @@ public:
     void TreeCollapseAll() override;
     void RepaintWindow() override;
     bool RunNewCellsDialog(const std::vector<CDataCell*>& cells) override;
-    bool RunLibraryDialog(DbLibraryDialog) override { return false; }
+    bool RunLibraryDialog(DbLibraryDialog dialog) override;
     void RouteListAddCell(CRoute*, CDataCell*) override {}
     void PagesReloadAllGraphs() override {}
     void PagesUseGlobalViews() override {}
