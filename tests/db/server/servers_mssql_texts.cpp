@@ -514,7 +514,8 @@ TEST(MsSqlTexts, StatementsOfEveryFamily)
              db.answers = {4};
              db.SaveTreeBearings(root, fitted);
              db.answers = {0};
-             db.ReadTreeBearings(root, fitted);
+             std::vector<BearingRec> none;
+             db.ReadTreeBearings(root, none);
              db.answers = {0};
              db.DeleteTreeBearing(root, &fitted[0].ID);
              TreeSensorSet set;
