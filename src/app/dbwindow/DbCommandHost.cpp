@@ -26,6 +26,7 @@
 #include "tree/ImageDialogs.h"
 #include "tree/TreeClipboard.h"
 #include "tree/TreeFilter.h"
+#include "tree/libraries/TreeAlertsDlg.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -153,6 +154,8 @@ bool DbCommandHost::RunLibraryDialog(DbLibraryDialog dialog)
         ImagesDlg dlg(&m_window, m_window.GetDb(), m_window.GetTree(), &id, true, g_strIconsDld.WndCpt_default);
         return dlg.exec() == QDialog::Accepted;
     }
+    case DbLibraryDialog::Alerts:
+        return RunTreeAlertsDialog(&m_window, m_window.GetDb());
     default:
         return false;
     }
