@@ -1,5 +1,6 @@
 #include "tree/BearingDialogs.h"
 
+#include "tree/TableSelection.h"
 #include "app/controls/InfoWindow.h"
 #include "app/controls/SmallControls.h"
 #include "common/DataPaths.h"
@@ -45,26 +46,6 @@ QTableView* MakeBearingList(QWidget* parent, BearingListModel* model)
     for (int c = 1; c < 9; ++c)
         list->setColumnWidth(c, w / 10);
     return list;
-}
-
-// Lines of the list's selection in ascending order.
-std::vector<int> RowsOf(const QTableView* list)
-{
-    std::vector<int> rows;
-    for (const QModelIndex& index : list->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void SelectOnly(QTableView* list, int line)
-{
-    list->clearSelection();
-    if (line < 0 || line >= list->model()->rowCount())
-        return;
-    const QModelIndex index = list->model()->index(line, 0);
-    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->scrollTo(index);
 }
 
 QPushButton* Button(const QString& text, QWidget* parent)
@@ -299,7 +280,7 @@ BearingImportDlg::BearingImportDlg(const QString& path, const QString& caption, 
     m_model->SetBearings(&m_rules.Bearings());
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &BearingImportDlg::Refresh);
     if (read)
-        SelectOnly(m_list, 0);
+        SelectOnlyRow(m_list, 0);
     Refresh();
 }
 
@@ -307,7 +288,7 @@ BearingImportDlg::~BearingImportDlg() = default;
 
 std::vector<int> BearingImportDlg::SelectedLines() const
 {
-    return RowsOf(m_list);
+    return SelectedRowsOf(m_list);
 }
 
 void BearingImportDlg::Refresh()
@@ -321,7 +302,7 @@ void BearingImportDlg::AddSelected()
     const std::vector<int> lines = SelectedLines();
     m_rules.Add(lines);
     if (!lines.empty())
-        SelectOnly(m_list, lines.back());
+        SelectOnlyRow(m_list, lines.back());
     Refresh();
 }
 
@@ -330,7 +311,7 @@ void BearingImportDlg::RunFind()
     const int line = RunBearingFind(m_rules.Bearings(), m_find->text(), *m_prompts);
     if (line >= 0) {
         m_list->setFocus();
-        SelectOnly(m_list, line);
+        SelectOnlyRow(m_list, line);
     }
 }
 

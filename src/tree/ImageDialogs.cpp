@@ -1,5 +1,6 @@
 #include "tree/ImageDialogs.h"
 
+#include "tree/TableSelection.h"
 #include "app/controls/OneValueDialogs.h"
 #include "model/dbinterface/Image.h"
 #include "settings/StrBearings.h"
@@ -38,25 +39,6 @@ QTableView* MakeList(QWidget* parent, QAbstractItemModel* model)
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
     return list;
-}
-
-std::vector<int> RowsOf(const QTableView* list)
-{
-    std::vector<int> rows;
-    for (const QModelIndex& index : list->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void SelectRow(QTableView* list, int row)
-{
-    list->clearSelection();
-    if (row < 0 || row >= list->model()->rowCount())
-        return;
-    const QModelIndex index = list->model()->index(row, 0);
-    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->scrollTo(index);
 }
 
 void RefreshTree(CDBTree* tree)
@@ -203,7 +185,7 @@ ImagesDlg::ImagesDlg(QWidget* parent, I_Db* db, CDBTree* tree, int* iconId, bool
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!m_management) {
-            SelectRow(m_list, index.row());
+            SelectOnlyRow(m_list, index.row());
             accept();
             return;
         }
@@ -241,9 +223,9 @@ ImagesDlg::ImagesDlg(QWidget* parent, I_Db* db, CDBTree* tree, int* iconId, bool
     const int id = iconId ? *iconId : 0;
     const int row = m_rules.RowOfId(id);
     if (row >= 0)
-        SelectRow(m_list, row);
+        SelectOnlyRow(m_list, row);
     else if (id >= 1)
-        SelectRow(m_list, 0);
+        SelectOnlyRow(m_list, 0);
     UpdatePreview();
 }
 
@@ -251,14 +233,14 @@ ImagesDlg::~ImagesDlg() = default;
 
 std::vector<int> ImagesDlg::SelectedRows() const
 {
-    return RowsOf(m_list);
+    return SelectedRowsOf(m_list);
 }
 
 void ImagesDlg::Refill(int select)
 {
     const int scroll = m_list->verticalScrollBar() ? m_list->verticalScrollBar()->value() : 0;
     m_model->Reset();
-    SelectRow(m_list, select);
+    SelectOnlyRow(m_list, select);
     if (m_list->verticalScrollBar())
         m_list->verticalScrollBar()->setValue(scroll);
     UpdatePreview();
@@ -373,7 +355,7 @@ ImageListDlg::ImageListDlg(QWidget* parent, I_Db* db, const QString& caption, in
     m_model->Reset();
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ImageListDlg::SelectionChanged);
     const int id = imageId ? *imageId : -1;
-    SelectRow(m_list, id < 0 ? 0 : m_rules.RowOfId(id));
+    SelectOnlyRow(m_list, id < 0 ? 0 : m_rules.RowOfId(id));
     SelectionChanged();
 }
 
@@ -381,7 +363,7 @@ ImageListDlg::~ImageListDlg() = default;
 
 std::vector<int> ImageListDlg::SelectedRows() const
 {
-    return RowsOf(m_list);
+    return SelectedRowsOf(m_list);
 }
 
 void ImageListDlg::SelectionChanged()
@@ -398,7 +380,7 @@ void ImageListDlg::AddFiles()
         m_rules.AddFiles(paths, false);
     m_model->Reset();
     const int last = m_rules.LastTemporaryId();
-    SelectRow(m_list, last == 0 ? -1 : m_rules.RowOfId(last));
+    SelectOnlyRow(m_list, last == 0 ? -1 : m_rules.RowOfId(last));
     m_list->setFocus();
     SelectionChanged();
 }
@@ -407,7 +389,7 @@ void ImageListDlg::DeleteSelected()
 {
     const int select = m_rules.Delete(SelectedRows());
     m_model->Reset();
-    SelectRow(m_list, select);
+    SelectOnlyRow(m_list, select);
     SelectionChanged();
 }
 

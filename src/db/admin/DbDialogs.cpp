@@ -1,5 +1,6 @@
 #include "db/admin/DbDialogs.h"
 
+#include "db/admin/DialogParts.h"
 #include "common/FileUtils.h"
 #include "db/admin/DbAdminTexts.h"
 #include "db/server/OdbcEnv.h"
@@ -26,30 +27,6 @@
 
 
 namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-// The server list asks the driver the first time it opens empty.
-class ServerCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 void ShowNameCheck(QWidget* owner, DbNameCheck check, QLineEdit* edit)
 {
@@ -87,7 +64,7 @@ CNewDbSQLiteDlg::CNewDbSQLiteDlg(QWidget* parent) : QDialog(parent)
     otherRow->addWidget(m_path, 1);
     otherRow->addWidget(m_browse);
     layout->addLayout(otherRow);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model.OnNameChanged(text);
@@ -151,7 +128,7 @@ AddDbSQLiteDlg::AddDbSQLiteDlg(FileChooser chooser, QWidget* parent) : QDialog(p
     browse->setFixedWidth(32);
     layout->addWidget(m_path, 3, 0);
     layout->addWidget(browse, 3, 1);
-    m_buttons = OkCancel(this);
+    m_buttons = OkCancelButtons(this);
     layout->addWidget(m_buttons, 4, 0, 1, 2);
     connect(browse, &QPushButton::clicked, this, &AddDbSQLiteDlg::Browse);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -198,7 +175,7 @@ CNewDbMsSqlDlg::CNewDbMsSqlDlg(const QString& driverName, const QString& display
     m_database = new QLineEdit(this);
     m_database->setObjectName(QStringLiteral("database"));
     addRow(g_strNewDbMsSqlDlg.DatabaseName, m_database);
-    auto* server = new ServerCombo(this);
+    auto* server = new FillOnPopupCombo(this);
     server->beforePopup = [this] { FillServerList(); };
     m_server = server;
     m_server->setEditable(true);
@@ -218,7 +195,7 @@ CNewDbMsSqlDlg::CNewDbMsSqlDlg(const QString& driverName, const QString& display
     m_online->setChecked(m_model.online);
     m_online->setVisible(m_model.IsOnlineVisible());
     layout->addWidget(m_online);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
     setMinimumWidth(360);
 
     auto credentials = [this] {
@@ -275,7 +252,7 @@ VacuumModeDlg::VacuumModeDlg(DB_SQLite* db, QWidget* parent) : QDialog(parent), 
         m_modes->addButton(radio, mode);
         layout->addWidget(radio);
     }
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 void VacuumModeDlg::accept()

@@ -1,5 +1,6 @@
 #include "db/admin/ImportDbDlgs.h"
 
+#include "db/admin/DialogParts.h"
 #include "db/DbRegistry.h"
 #include "db/admin/DbAdminTexts.h"
 #include "settings/StrBearings.h"
@@ -23,30 +24,6 @@ namespace {
 
 const QString kMdbFilter = QStringLiteral("Access  database (*.mdb)");
 const QString kServiceFilter = QStringLiteral("Access (*.mdb)");
-
-// The server and database lists ask before they open.
-class DropCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 QPushButton* BrowseButton(QWidget* parent, const char* name)
 {
@@ -96,7 +73,7 @@ ImportDbDlg::ImportDbDlg(ImportFileChooser chooser, QWidget* parent) : QDialog(p
     layout->addWidget(m_service, 3, 0);
     QPushButton* browseService = BrowseButton(this, "browseService");
     layout->addWidget(browseService, 3, 1);
-    layout->addWidget(OkCancel(this), 4, 0, 1, 2);
+    layout->addWidget(OkCancelButtons(this), 4, 0, 1, 2);
     connect(browseDb, &QPushButton::clicked, this, &ImportDbDlg::BrowseDatabase);
     connect(browseService, &QPushButton::clicked, this, &ImportDbDlg::BrowseService);
 }
@@ -147,7 +124,7 @@ ImportDbDlg_SQL::ImportDbDlg_SQL(ImportFileChooser chooser, ImportDbDlgSqlModel:
     m_driver->setObjectName(QStringLiteral("driver"));
     m_driver->addItems(ImportDbDlgSqlModel::AvailableDrivers());
     addRow(g_strImportDlg.SQLDriver, m_driver);
-    auto* server = new DropCombo(this);
+    auto* server = new FillOnPopupCombo(this);
     server->setEditable(true);
     server->beforePopup = [this]() { FillServerList(); };
     m_server = server;
@@ -164,7 +141,7 @@ ImportDbDlg_SQL::ImportDbDlg_SQL(ImportFileChooser chooser, ImportDbDlgSqlModel:
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     addRow(g_strImportDlg.SQLPassword, m_password);
-    auto* database = new DropCombo(this);
+    auto* database = new FillOnPopupCombo(this);
     database->setEditable(true);
     database->beforePopup = [this]() {
         ODBCEnum enumerator(GetDbErrorSink());
@@ -179,7 +156,7 @@ ImportDbDlg_SQL::ImportDbDlg_SQL(ImportFileChooser chooser, ImportDbDlgSqlModel:
     layout->addWidget(m_service, row, 0, 1, 2);
     QPushButton* browse = BrowseButton(this, "browseService");
     layout->addWidget(browse, row++, 2);
-    layout->addWidget(OkCancel(this), row, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), row, 0, 1, 3);
     connect(browse, &QPushButton::clicked, this, &ImportDbDlg_SQL::BrowseService);
     connect(m_trusted, &QCheckBox::toggled, this, &ImportDbDlg_SQL::OnTrusted);
 }
