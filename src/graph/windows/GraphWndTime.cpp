@@ -342,16 +342,16 @@ bool GraphWnd_Time::CalcScales()
         IProviderLine* line = i < m_lines.size() ? m_lines[i] : nullptr;
         if (BindTimeCanvas(canvas, line))
             continue;
-        auto* spec = dynamic_cast<CGraphSpec*>(canvas);
-        auto* specLine = dynamic_cast<IProviderSpecLine*>(line);
-        if (spec && specLine && line->GetKind() == kLineKindSpectrum) {
-            spec->SetCancelFlag(GetCancelFlag());
-            spec->m_line = specLine;
-            spec->m_xScale = &m_specX;
-            spec->m_yScale = &m_specY;
-            spec->m_view = GetGraphView();
-            spec->m_dataObject = &m_specCursor;
-            spec->SetEmpty(false);
+        auto* spectrum = dynamic_cast<CGraphSpec*>(canvas);
+        auto* spectrumLine = dynamic_cast<IProviderSpecLine*>(line);
+        if (spectrum && spectrumLine && line->GetKind() == kLineKindSpectrum) {
+            spectrum->SetCancelFlag(GetCancelFlag());
+            spectrum->m_line = spectrumLine;
+            spectrum->m_xScale = &m_specX;
+            spectrum->m_yScale = &m_specY;
+            spectrum->m_view = GetGraphView();
+            spectrum->m_dataObject = &m_specCursor;
+            spectrum->SetEmpty(false);
             continue;
         }
         canvas->SetEmpty(!hasRecords);
@@ -729,8 +729,8 @@ bool GraphWnd_Time::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* 
             continue;
         if (auto* time = dynamic_cast<IProviderTimeLine*>(shown))
             addLabels(time->GetLabelList());
-        else if (auto* spec = dynamic_cast<IProviderSpecLine*>(shown))
-            addLabels(spec->GetLabelList());
+        else if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(shown))
+            addLabels(spectrum->GetLabelList());
         return true;
     }
     return false;
