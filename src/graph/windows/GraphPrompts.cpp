@@ -75,11 +75,26 @@ public:
         text = dialog.GetValue();
         return true;
     }
+
+    bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        return QMessageBox::question(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Ok) == QMessageBox::Ok;
+    }
+
+    void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        QMessageBox::warning(owner, caption, text, QMessageBox::Ok);
+    }
 };
 
 IGraphPrompts* g_prompts = nullptr;
 
 } // namespace
+
+bool IGraphPrompts::AskOkCancel(QWidget*, const QString&, const QString&) { return false; }
+
+void IGraphPrompts::ShowWarning(QWidget*, const QString&, const QString&) {}
 
 void SetGraphPrompts(IGraphPrompts* prompts) { g_prompts = prompts; }
 

@@ -38,6 +38,11 @@ public:
     virtual bool AskZoom(QWidget* owner, CZoomDlgModel& model) = 0;
     // One edited text; true on OK.
     virtual bool AskOneValue(QWidget* owner, const QString& caption, const QString& label, QString& text) = 0;
+    // A question box with OK and Cancel and the question icon; true on OK.
+    // Prompts that do not answer it (older fakes) cancel.
+    virtual bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text);
+    // A warning box (caption and text, OK only). Nothing by default.
+    virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text);
 };
 
 // The prompts in use: the Qt dialogs unless replaced. Null puts them back.
