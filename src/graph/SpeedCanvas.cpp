@@ -126,7 +126,12 @@ bool CGraphNStatic::GetMovables(std::vector<IMovable*>* movables)
     ISpeedCurve* active = GetActiveLine();
     if (!active)
         return false;
-    m_owner->GetCanvasItems(dynamic_cast<IDataProvider*>(active), movables);
+    // A curve that wraps a line hands over the line itself (its plane points
+    // are the line), so the window knows whose overlays are asked for.
+    auto* line = dynamic_cast<IDataProvider*>(active);
+    if (!line)
+        line = dynamic_cast<IDataProvider*>(active->GetPolarData());
+    m_owner->GetCanvasItems(line, movables);
     return !movables->empty();
 }
 

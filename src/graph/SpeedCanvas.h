@@ -52,6 +52,8 @@ public:
 
     // False for a null line.
     bool AddProvider(ISpeedCurve* line);
+    // The owner's scale stage empties the list before it hands the lines again.
+    void ClearProviders() { m_curves.clear(); }
     // Stores the three only when the X scale and the unit scales are both given.
     void SetScales(CScale* xScale, CNUnitScales* unitScales, CScale* timeRange);
 

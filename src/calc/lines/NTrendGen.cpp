@@ -66,6 +66,7 @@ QString INTrendGen::GetCellName() { return QString(); }
 MovableList* INTrendGen::GetLineLabels(INTrendProvider*) { return nullptr; }
 bool INTrendGen::SaveLineLabels(INTrendProvider*) { return false; }
 bool INTrendGen::AddLabel(INTrendProvider*, const QString&, double, double, int, int, int) { return false; }
+bool INTrendGen::AddLabelAt(INTrendProvider*, const QString&, int, double, double, double, double) { return false; }
 bool INTrendGen::DeleteLabel(INTrendProvider*, const QString&) { return false; }
 CDataCell* INTrendGen::GetCell() { return nullptr; }
 
@@ -518,6 +519,12 @@ bool CINTrendGen_StaticDC::SaveLineLabels(INTrendProvider* line)
 bool CINTrendGen_StaticDC::AddLabel(INTrendProvider* line, const QString& text, double x, double y, int flag,
                                     int offsetX, int offsetY)
 {
+    return AddLabelAt(line, text, flag, x + offsetX, y + offsetY, x, y);
+}
+
+bool CINTrendGen_StaticDC::AddLabelAt(INTrendProvider* line, const QString& text, int flag, double labelX,
+                                      double labelY, double anchorX, double anchorY)
+{
     if (!line || !m_cell)
         return false;
     const int kind = KindOf(line);
@@ -526,7 +533,7 @@ bool CINTrendGen_StaticDC::AddLabel(INTrendProvider* line, const QString& text, 
     CMovableLabel* label = IsPolarKind(kind) ? static_cast<CMovableLabel*>(new CMovableLabelPolar(line))
                                              : static_cast<CMovableLabel*>(new CMovableLabelNStat(line));
     label->Set(CreateGuidString(), text, flag ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly,
-               CMovableLabel::kTypeUser, kind, x + offsetX, y + offsetY, x, y);
+               CMovableLabel::kTypeUser, kind, labelX, labelY, anchorX, anchorY);
     m_labels[kind - 1].push_back(label);
     return StoreLabels(kind);
 }

@@ -68,6 +68,10 @@ public:
     virtual bool SaveLineLabels(INTrendProvider* line);
     virtual bool AddLabel(INTrendProvider* line, const QString& text, double x, double y, int flag, int offsetX,
                           int offsetY);
+    // A user label with its box at (labelX, labelY) pointing at (anchorX,
+    // anchorY), in the line's value units; stored at once.
+    virtual bool AddLabelAt(INTrendProvider* line, const QString& text, int flag, double labelX, double labelY,
+                            double anchorX, double anchorY);
     virtual bool DeleteLabel(INTrendProvider* line, const QString& guid);
     virtual CDataCell* GetCell();
 };
@@ -128,6 +132,8 @@ public:
     bool SaveLineLabels(INTrendProvider* line) override;
     bool AddLabel(INTrendProvider* line, const QString& text, double x, double y, int flag, int offsetX,
                   int offsetY) override;
+    bool AddLabelAt(INTrendProvider* line, const QString& text, int flag, double labelX, double labelY,
+                    double anchorX, double anchorY) override;
     bool DeleteLabel(INTrendProvider* line, const QString& guid) override;
     CDataCell* GetCell() override { return m_cell; }
 

@@ -180,6 +180,12 @@ bool INTrendProvider::AddLabel(double x, const QString& text, int flag, double y
     return m_generator && m_generator->AddLabel(this, text, x, y, flag, offsetX, offsetY);
 }
 
+bool INTrendProvider::AddLabelAt(const QString& text, int flag, double labelX, double labelY, double anchorX,
+                                 double anchorY)
+{
+    return m_generator && m_generator->AddLabelAt(this, text, flag, labelX, labelY, anchorX, anchorY);
+}
+
 bool INTrendProvider::DeleteLabel(const QString& guid)
 {
     return m_generator && m_generator->DeleteLabel(this, guid);

@@ -76,6 +76,8 @@ public:
     MovableList* GetLabels();
     bool IsActive();
     bool AddLabel(double x, const QString& text, int flag, double y, int offsetX, int offsetY);
+    // The label's box at (labelX, labelY), its anchor at (anchorX, anchorY).
+    bool AddLabelAt(const QString& text, int flag, double labelX, double labelY, double anchorX, double anchorY);
     bool DeleteLabel(const QString& guid);
 
     bool GetPolarPoints(std::vector<QPointF>& points, const CScale* window) override;

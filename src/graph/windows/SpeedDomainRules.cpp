@@ -1,0 +1,52 @@
+#include "graph/windows/SpeedDomainRules.h"
+
+#include "calc/Scale.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+
+#include <cmath>
+
+int SpeedDomainGrid(int stored) { return stored >= 1 && stored <= 4 ? stored : 4; }
+
+int SpeedDomainLabelsShown(const GraphParams* params, int userSetting)
+{
+    if (!params)
+        return 0;
+    const int own = params->ViewParams.DisplayUserLabel;
+    if (own == 0 || own == 1)
+        return own;
+    return userSetting != 0 ? 1 : 0;
+}
+
+bool SpeedDomainTime(int cursorType, double cursorX, const CScale& timeScale, double& time)
+{
+    time = 0.0;
+    if (cursorType == 0) {
+        time = timeScale.max;
+        return true;
+    }
+    if (cursorType == 1) {
+        time = cursorX;
+        return true;
+    }
+    return false;
+}
+
+void CentreAndEqualise(CScale& x, CScale& y)
+{
+    x.CenterOn(0.0);
+    y.CenterOn(0.0);
+    const double spanX = std::fabs(x.max - x.min);
+    const double spanY = std::fabs(y.max - y.min);
+    CScale& narrow = spanX < spanY ? x : y;
+    const double wide = std::max(spanX, spanY);
+    const double centre = 0.5 * (narrow.min + narrow.max);
+    // Keep the scale's orientation: its smaller end stays the smaller one.
+    if (narrow.min <= narrow.max) {
+        narrow.min = centre - 0.5 * wide;
+        narrow.max = centre + 0.5 * wide;
+    } else {
+        narrow.min = centre + 0.5 * wide;
+        narrow.max = centre - 0.5 * wide;
+    }
+}
