@@ -1,18 +1,20 @@
 #include "app/ChildFrame.h"
 
-CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent)
+CMyChildFrame::CMyChildFrame(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // No sunken edge around the client: the panes reach the frame.
+    setContentsMargins(0, 0, 0, 0);
 }
 
-void CChildFrame::StorePlacement()
+void CMyChildFrame::StorePlacement()
 {
     m_placementMaximized = isMaximized();
     m_placement = m_placementMaximized ? normalGeometry() : geometry();
     m_placementStored = true;
 }
 
-bool CChildFrame::RestorePlacement()
+bool CMyChildFrame::RestorePlacement()
 {
     if (!m_placementStored)
         return false;

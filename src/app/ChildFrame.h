@@ -5,14 +5,16 @@
 #include <QByteArray>
 #include <QMdiSubWindow>
 
-// Base of every child window of the main frame. Each answers its kind
-// (MdiKindPlain, MdiKindDatabase, MdiKindInstrument) and keeps one stored
-// placement, empty until the frame stores one.
-class CChildFrame : public QMdiSubWindow
+// Base of every child window of the main frame: the database windows and the
+// instrument windows. Each answers its kind (MdiKindPlain, MdiKindDatabase,
+// MdiKindInstrument) and keeps one stored placement, empty until the frame
+// stores one. It can be made by its class name ("CMyChildFrame") through its
+// meta-object.
+class CMyChildFrame : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    explicit CChildFrame(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit CMyChildFrame(QWidget* parent = nullptr);
 
     virtual int GetWindowKind() const { return MdiKindPlain; }
 

@@ -8,11 +8,11 @@ class I_Db;
 // builds on the plant tree and the pages, which build on the shell's controls,
 // so the main frame reaches it through this face and makes it through the
 // maker the program registers at start-up.
-class IDbWindow : public CChildFrame
+class IDbWindow : public CMyChildFrame
 {
     Q_OBJECT
 public:
-    using CChildFrame::CChildFrame;
+    using CMyChildFrame::CMyChildFrame;
 
     int GetWindowKind() const override { return MdiKindDatabase; }
 

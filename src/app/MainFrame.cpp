@@ -73,7 +73,7 @@ public:
     std::vector<IDbWindow*> GetDbWindows() override
     {
         std::vector<IDbWindow*> windows;
-        for (CChildFrame* child : m_frame->GetMdiChildren())
+        for (CMyChildFrame* child : m_frame->GetMdiChildren())
             if (child->GetWindowKind() == MdiKindDatabase)
                 windows.push_back(static_cast<IDbWindow*>(child));
         return windows;
@@ -135,7 +135,7 @@ public:
     {
         if (!g_instrumentMaker)
             return;
-        CChildFrame* window = g_instrumentMaker(id);
+        CMyChildFrame* window = g_instrumentMaker(id);
         if (!window)
             return;
         window->setWindowTitle(AppText("Menu", "Instrument", "Instrument"));
@@ -277,14 +277,14 @@ void CMainFrame::ApplyLook(int id)
                                 .arg(m_ribbon->font().pointSizeF()));
 }
 
-std::vector<CChildFrame*> CMainFrame::GetMdiChildren() const
+std::vector<CMyChildFrame*> CMainFrame::GetMdiChildren() const
 {
-    std::vector<CChildFrame*> children;
+    std::vector<CMyChildFrame*> children;
     if (!m_mdi)
         return children;
     const QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (auto* child = qobject_cast<CChildFrame*>(*it))
+        if (auto* child = qobject_cast<CMyChildFrame*>(*it))
             children.push_back(child);
     }
     return children;
@@ -297,7 +297,7 @@ int CMainFrame::GetMdiChildCount()
 
 IDbWindow* CMainFrame::FindDbChild(I_Db* db) const
 {
-    for (CChildFrame* child : GetMdiChildren()) {
+    for (CMyChildFrame* child : GetMdiChildren()) {
         if (child->GetWindowKind() == MdiKindDatabase) {
             auto* window = static_cast<IDbWindow*>(child);
             if (window->GetDb() == db)
@@ -307,9 +307,9 @@ IDbWindow* CMainFrame::FindDbChild(I_Db* db) const
     return nullptr;
 }
 
-CChildFrame* CMainFrame::FindInstrumentWindow() const
+CMyChildFrame* CMainFrame::FindInstrumentWindow() const
 {
-    for (CChildFrame* child : GetMdiChildren()) {
+    for (CMyChildFrame* child : GetMdiChildren()) {
         if (child->GetWindowKind() == MdiKindInstrument)
             return child;
     }
@@ -318,9 +318,9 @@ CChildFrame* CMainFrame::FindInstrumentWindow() const
 
 void CMainFrame::ArrangeChildWindows()
 {
-    const std::vector<CChildFrame*> children = GetMdiChildren();
+    const std::vector<CMyChildFrame*> children = GetMdiChildren();
     std::vector<MdiChildState> states;
-    for (CChildFrame* child : children)
+    for (CMyChildFrame* child : children)
         states.push_back(MdiChildState{child->GetWindowKind(), child->isMinimized()});
     const std::vector<std::optional<QRect>> rects = ::ArrangeChildWindows(m_mdi->viewport()->rect(), states);
     for (size_t i = 0; i < children.size(); ++i) {
@@ -333,8 +333,8 @@ void CMainFrame::ArrangeChildWindows()
 
 void CMainFrame::TileChildren(bool vertically)
 {
-    std::vector<CChildFrame*> shown;
-    for (CChildFrame* child : GetMdiChildren()) {
+    std::vector<CMyChildFrame*> shown;
+    for (CMyChildFrame* child : GetMdiChildren()) {
         if (child->isVisible() && !child->isMinimized())
             shown.push_back(child);
     }
@@ -349,8 +349,8 @@ void CMainFrame::TileChildren(bool vertically)
 
 void CMainFrame::CascadeChildren()
 {
-    std::vector<CChildFrame*> shown;
-    for (CChildFrame* child : GetMdiChildren()) {
+    std::vector<CMyChildFrame*> shown;
+    for (CMyChildFrame* child : GetMdiChildren()) {
         if (child->isVisible() && !child->isMinimized())
             shown.push_back(child);
     }
@@ -483,7 +483,7 @@ bool CMainFrame::ActivateDbWindow(I_Db* db)
 
 I_Db* CMainFrame::GetActiveDb()
 {
-    auto* child = m_mdi ? qobject_cast<CChildFrame*>(m_mdi->activeSubWindow()) : nullptr;
+    auto* child = m_mdi ? qobject_cast<CMyChildFrame*>(m_mdi->activeSubWindow()) : nullptr;
     if (!child || child->GetWindowKind() != MdiKindDatabase)
         return nullptr;
     return static_cast<IDbWindow*>(child)->GetDb();
@@ -571,7 +571,7 @@ void CMainFrame::RefreshGraphRibbonItems()
 {
     // Only the topmost child is asked, and only a database window: without
     // graph windows the defaults stay.
-    const std::vector<CChildFrame*> children = GetMdiChildren();
+    const std::vector<CMyChildFrame*> children = GetMdiChildren();
     if (children.empty() || children.front()->GetWindowKind() != MdiKindDatabase)
         return;
 }
@@ -581,7 +581,7 @@ bool CMainFrame::OnRibbonCategoryChanging(int tab)
     const int current = m_ribbon->GetActiveTab();
     if (tab == TabRoute && current != TabRoute) {
         m_rememberedChild = m_mdi->activeSubWindow();
-        for (CChildFrame* child : GetMdiChildren()) {
+        for (CMyChildFrame* child : GetMdiChildren()) {
             if (child->GetWindowKind() == MdiKindDatabase) {
                 if (!child->isMinimized())
                     child->StorePlacement();
@@ -589,14 +589,14 @@ bool CMainFrame::OnRibbonCategoryChanging(int tab)
             }
         }
         ArrangeChildWindows();
-        if (CChildFrame* instrument = FindInstrumentWindow()) {
+        if (CMyChildFrame* instrument = FindInstrumentWindow()) {
             instrument->show();
             instrument->raise();
         }
     } else if (current == TabRoute && tab != TabRoute) {
-        if (CChildFrame* instrument = FindInstrumentWindow())
+        if (CMyChildFrame* instrument = FindInstrumentWindow())
             instrument->hide();
-        for (CChildFrame* child : GetMdiChildren()) {
+        for (CMyChildFrame* child : GetMdiChildren()) {
             if (child->GetWindowKind() == MdiKindDatabase) {
                 auto* window = static_cast<IDbWindow*>(child);
                 if (window->IsRouteWindowShown())
@@ -635,7 +635,7 @@ bool CMainFrame::IsAutoRefreshRunning() const
 
 void CMainFrame::OnAutoRefreshTimer()
 {
-    for (CChildFrame* child : GetMdiChildren()) {
+    for (CMyChildFrame* child : GetMdiChildren()) {
         if (child->GetWindowKind() != MdiKindDatabase)
             continue;
         auto* window = static_cast<IDbWindow*>(child);

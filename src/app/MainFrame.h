@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CChildFrame;
+class CMyChildFrame;
 class CMainFrameCommands;
 class IMainFrameCommandHost;
 class IDbWindow;
@@ -56,10 +56,10 @@ public:
     void OnUpdateFrameTitle();
 
     // Children in z-order, topmost first.
-    std::vector<CChildFrame*> GetMdiChildren() const;
+    std::vector<CMyChildFrame*> GetMdiChildren() const;
     int GetMdiChildCount() override;
     IDbWindow* FindDbChild(I_Db* db) const;
-    CChildFrame* FindInstrumentWindow() const;
+    CMyChildFrame* FindInstrumentWindow() const;
     void ArrangeChildWindows();
     void TileChildren(bool vertically);
     void CascadeChildren();
@@ -136,7 +136,7 @@ private:
 
 // Makes the instrument window of a command (32865 to 32868); the instrument
 // windows register it. Null: the instrument buttons open nothing.
-using InstrumentWindowMaker = CChildFrame* (*)(int id);
+using InstrumentWindowMaker = CMyChildFrame* (*)(int id);
 void SetInstrumentWindowMaker(InstrumentWindowMaker maker);
 
 // The process's main frame while it exists, else null.

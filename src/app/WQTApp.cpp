@@ -14,6 +14,7 @@
 #include "common/DataPaths.h"
 #include "common/Progress.h"
 #include "common/FileUtils.h"
+#include "common/NumericHelpers.h"
 #include "db/DbOpen.h"
 #include "db/DbRegistry.h"
 #include "db/admin/DbDialogs.h"
@@ -29,6 +30,7 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
@@ -301,6 +303,13 @@ void CWQTApp::LoadDbRegistry()
 void CWQTApp::RegisterDragFormats()
 {
     DragFormatRegistry::RegisterDragFormats();
+    // Drops and pointers ask for Shift, Ctrl and the left button as they are now.
+    SetKeyStateHook([](ModifierKey key) {
+        if (key == ModifierKey::LeftButton)
+            return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+        const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+        return keys.testFlag(key == ModifierKey::Shift ? Qt::ShiftModifier : Qt::ControlModifier);
+    });
     // Long tasks of the desktop program run under the modal progress dialog.
     static ProgressDialogRunner runner;
     CProgress::SetRunner(&runner);

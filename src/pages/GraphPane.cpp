@@ -66,3 +66,61 @@ bool CGraphPane::RefreshOnlineGraphs()
     // The placeholder windows take in no data of their own.
     return false;
 }
+
+namespace {
+
+template <class Fn>
+void ForEachGraph(CGraphTabCtrl* tabs, Fn fn)
+{
+    for (int i = 0; i < tabs->GetTabCount(); ++i) {
+        std::vector<CPageGraphWnd*> graphs;
+        tabs->GetPage(i)->CollectGraphWnds(graphs);
+        for (CPageGraphWnd* graph : graphs)
+            fn(graph);
+    }
+}
+
+} // namespace
+
+void CGraphPane::ReloadAllGraphs()
+{
+    ForEachGraph(m_tabs, [](CPageGraphWnd* graph) { graph->ReloadGraph(true); });
+}
+
+void CGraphPane::ReloadGraphsOfCell(const CDataCell* cell)
+{
+    ForEachGraph(m_tabs, [cell](CPageGraphWnd* graph) {
+        if (graph->ContainsCell(cell))
+            graph->ReloadGraph(true);
+    });
+}
+
+void CGraphPane::CloseGraphsOfCell(const CDataCell* cell)
+{
+    m_tabs->CloseGraphsOfCell(cell);
+}
+
+int CGraphPane::ResetAllGraphViews()
+{
+    ForEachGraph(m_tabs, [](CPageGraphWnd* graph) {
+        if (CGraphWnd* window = graph->GetGraphWindow())
+            window->ResetViewParams();
+        graph->ReloadGraph(true);
+    });
+    return 1;
+}
+
+bool CGraphPane::StoreGraphViewOfCell(const CDataCell* cell)
+{
+    CTab* page = m_tabs->GetActivePage();
+    if (!cell || !page)
+        return false;
+    std::vector<CPageGraphWnd*> graphs;
+    page->CollectGraphWnds(graphs);
+    for (CPageGraphWnd* graph : graphs) {
+        CGraphWnd* window = graph->GetGraphWindow();
+        if (window && graph->ContainsCell(cell) && window->SaveChanges())
+            return true;
+    }
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CDataCell;
 class CGraphTabCtrl;
 class I_Db;
 class IGraphWnd;
@@ -35,6 +36,18 @@ public:
     // Asks every graph of every page to take in newly stored data; true when
     // one did. Without pages nothing is shown, so nothing changes.
     bool RefreshOnlineGraphs();
+
+    // For the database window, the main frame and the plant tree: every
+    // page's graphs reloaded with a full rescale (all, or those showing the
+    // cell), closed when they show the cell (keeping their views), or their
+    // views reset to the defaults and reloaded (answers 1).
+    void ReloadAllGraphs();
+    void ReloadGraphsOfCell(const CDataCell* cell);
+    void CloseGraphsOfCell(const CDataCell* cell);
+    int ResetAllGraphViews();
+    // The graph windows of the active page that show the cell store their
+    // view; true at the first that stored it.
+    bool StoreGraphViewOfCell(const CDataCell* cell);
 
 private:
     I_Db* m_db = nullptr;

@@ -1,16 +1,25 @@
 #include "pages/GraphTabCtrl.h"
 
-#include "pages/PageGraphWnd.h"
+#include "app/controls/OneValueDialogs.h"
+#include "model/dbinterface/Protocol.h"
 #include "pages/NoteTab.h"
+#include "pages/PageGraphWnd.h"
+#include "pages/PagePrint.h"
 #include "pages/PageTexts.h"
 #include "pages/Tab.h"
+#include "pages/TabWnd.h"
 #include "pages/reports/HTMLTab.h"
-
-#include "model/dbinterface/Protocol.h"
+#include "settings/StrCommon.h"
+#include "settings/UserGlobalSettings.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -46,10 +55,29 @@ CGraphTabCtrl::CGraphTabCtrl(I_Db* db, QWidget* parent) : QWidget(parent), m_db(
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setIconSize(QSize(kIconSize, kIconSize));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->installEventFilter(this);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_tabs, 0, Qt::AlignLeft);
-    InsertPage(QStringLiteral("+"), 0);
+    MakeFreePage(QStringLiteral("+"), 0);
     connect(m_tabs, &QTabBar::currentChanged, this, &CGraphTabCtrl::OnCurrentChanged);
+
+    askName = [this](const QString& title, int maxLength, QString& text) {
+        return AskForString(title, maxLength, this, text);
+    };
+    showError = [this](const QString& text, const QString& caption) {
+        QMessageBox::critical(this, caption, text, QMessageBox::Ok);
+    };
+    askYesNo = [this](const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No, this);
+        box.setWindowModality(Qt::ApplicationModal);
+        return box.exec() == QMessageBox::Yes;
+    };
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
 }
 
 CGraphTabCtrl::~CGraphTabCtrl()
@@ -82,6 +110,7 @@ void CGraphTabCtrl::ActivateTab(int index)
         return;
     if (index == m_tabs->currentIndex()) {
         m_stack->setCurrentWidget(m_pages[size_t(index)]);
+        m_pages[size_t(index)]->ShowPage();
         return;
     }
     m_tabs->setCurrentIndex(index);
@@ -121,24 +150,114 @@ int CGraphTabCtrl::GetNewPageTabIndex() const
     return -1;
 }
 
-CTab* CGraphTabCtrl::InsertPage(const QString& name, int position)
+PageStrip::Kind CGraphTabCtrl::KindOf(const CTab* page) const
 {
-    return InsertMadePage(new CTab(name, m_db, ProtocolTab::kFree, m_stack), name, position);
+    if (page == m_fastview)
+        return PageStrip::Kind::FastView;
+    if (page->IsNotesPage())
+        return PageStrip::Kind::Notes;
+    if (page->IsReportPage())
+        return PageStrip::Kind::Report;
+    if (page->GetName() == QLatin1String("+"))
+        return PageStrip::Kind::Plus;
+    return PageStrip::Kind::Graph;
 }
 
-CTab* CGraphTabCtrl::InsertMadePage(CTab* page, const QString& name, int position)
+QString CGraphTabCtrl::GetTabLabel(int index) const { return m_tabs->tabText(index); }
+
+std::vector<PageStrip::Kind> CGraphTabCtrl::Kinds() const
 {
+    std::vector<PageStrip::Kind> kinds;
+    kinds.reserve(m_pages.size());
+    for (const CTab* page : m_pages)
+        kinds.push_back(KindOf(page));
+    return kinds;
+}
+
+QStringList CGraphTabCtrl::Names() const
+{
+    QStringList names;
+    for (const CTab* page : m_pages)
+        names << page->GetName();
+    return names;
+}
+
+void CGraphTabCtrl::ShowStartPages(bool previewTab, bool notesTab)
+{
+    if (notesTab)
+        ShowNotesPage();
+    if (previewTab)
+        EnsureFastviewPage(g_strTab.FastView);
+    ActivateTab(0);
+}
+
+CTab* CGraphTabCtrl::MakeFreePage(const QString& name, int position)
+{
+    return InsertPage(new CTab(name, m_db, ProtocolTab::kFree, m_stack), position);
+}
+
+CTab* CGraphTabCtrl::InsertPage(CTab* page, int position)
+{
+    if (!page)
+        return nullptr;
     position = std::clamp(position, 0, GetTabCount());
     page->MatchTemplateCell = matchTemplateCell;
+    if (page->GetName() == QLatin1String("+"))
+        page->onDropOnNewPage = [this] { return AddNewTab(false, 0); };
     m_stack->addWidget(page);
+    page->setGeometry(m_stack->rect());
     m_pages.insert(m_pages.begin() + position, page);
     const bool changing = m_changing;
     m_changing = true;
-    m_tabs->insertTab(position, name);
+    m_tabs->insertTab(position, PageStrip::InsertLabel(page->GetName(), page->IsTemplate()));
     m_changing = changing;
     // The bar may have moved its current index past the new tab.
     if (CTab* active = GetActivePage())
         m_stack->setCurrentWidget(active);
+    int colour = CTab::kNoAlarmColor;
+    page->GetAlarmColor(&colour);
+    SetTabAlarmIcon(position, colour);
+    return page;
+}
+
+CTab* CGraphTabCtrl::AddPage(const QString& name, int position, const ProtocolTab* record)
+{
+    if (!record)
+        return MakeFreePage(name, position);
+    CTab* page = InsertPage(new CTab(name, m_db, record, m_stack), position);
+    // Built once the page has its place, so the saved places land right.
+    page->UpdateScrollBars();
+    page->LoadProtocolTab();
+    return page;
+}
+
+CTab* CGraphTabCtrl::AddNewPage(const QString& name, int position, int pageFormat)
+{
+    return InsertPage(new CTab(name, m_db, pageFormat, m_stack), position);
+}
+
+CTab* CGraphTabCtrl::AddNewTab(bool askName, int pageFormat)
+{
+    const int format = PageStrip::NewPageFormat(pageFormat, GetUserSettings().ReportPageFormat);
+    const QString proposal = PageStrip::ProposeName(PageStrip::NamePattern(pageFormat), Names());
+    QString name = proposal;
+    if (askName) {
+        for (;;) {
+            QString entered = name;
+            if (!this->askName || !this->askName(g_strTab.EditTabName, PageStrip::kNameMax, entered))
+                return nullptr;
+            if (PageStrip::CheckNewName(entered, Names()) == PageStrip::NameCheck::Taken) {
+                if (showError)
+                    showError(g_strTab.TabExists, g_strCommon.Error);
+                name = proposal;
+                continue;
+            }
+            name = entered;
+            break;
+        }
+    }
+    CTab* page = AddNewPage(name, GetTabCount() - 1, format);
+    SetActivePage(page);
     return page;
 }
 
@@ -147,8 +266,8 @@ HTMLTab* CGraphTabCtrl::GetReportTab()
     if (!m_report) {
         const int plus = GetNewPageTabIndex();
         auto* page = new HTMLTab(g_strTab.ProtocolTab, m_db, m_stack);
-        InsertMadePage(page, g_strTab.ProtocolTab, plus >= 0 ? plus : 0);
         m_report = page;
+        InsertPage(page, plus >= 0 ? plus : 0);
     }
     return m_report;
 }
@@ -157,8 +276,8 @@ CNoteTab* CGraphTabCtrl::ShowNotesPage()
 {
     if (!m_notes) {
         auto* page = new CNoteTab(g_strTab.TabNote, m_db, m_stack);
-        InsertMadePage(page, g_strTab.TabNote, std::max(0, GetTabCount() - 1));
         m_notes = page;
+        InsertPage(page, std::max(0, GetTabCount() - 1));
     }
     SetActivePage(m_notes);
     return m_notes;
@@ -166,7 +285,7 @@ CNoteTab* CGraphTabCtrl::ShowNotesPage()
 
 CTab* CGraphTabCtrl::CreateGeneratedPage(const QString& name, int position)
 {
-    CTab* page = InsertPage(name, position);
+    CTab* page = MakeFreePage(name, position);
     page->SetGenerated(true);
     return page;
 }
@@ -174,9 +293,10 @@ CTab* CGraphTabCtrl::CreateGeneratedPage(const QString& name, int position)
 CTab* CGraphTabCtrl::EnsureFastviewPage(const QString& title)
 {
     if (!m_fastview) {
-        const int plus = GetNewPageTabIndex();
-        m_fastview = InsertPage(title, plus >= 0 ? plus : GetTabCount());
-        m_fastview->SetFastView(true);
+        auto* page = new CTab(title, m_db, ProtocolTab::kFree, m_stack);
+        page->SetFastView(true);
+        m_fastview = page;
+        InsertPage(page, 0);
     }
     SetActivePage(m_fastview);
     return m_fastview;
@@ -193,9 +313,9 @@ void CGraphTabCtrl::ClearGeneratedPages()
 void CGraphTabCtrl::CloseEmptyGeneratedPages()
 {
     const std::vector<CTab*> pages = m_pages;
-    for (CTab* page : pages) {
-        if (page->IsGenerated() && page->GetWindows().empty())
-            CloseTab(page);
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        if ((*it)->IsGenerated() && (*it)->GetWindows().empty())
+            CloseTab(*it);
     }
 }
 
@@ -214,6 +334,7 @@ void CGraphTabCtrl::CloseTab(CTab* page)
     const int index = FindTab(page);
     if (index < 0)
         return;
+    const bool wasActive = index == GetActiveTabIndex();
     if (page == m_fastview)
         m_fastview = nullptr;
     if (page == m_report)
@@ -226,9 +347,19 @@ void CGraphTabCtrl::CloseTab(CTab* page)
     m_tabs->removeTab(index);
     m_stack->removeWidget(page);
     m_changing = changing;
+    if (m_menuTab == index)
+        m_menuTab = -1;
     delete page;
-    if (CTab* active = GetActivePage())
+    if (wasActive)
+        ActivateTab(PageStrip::ActivateAfterClose(index, Kinds()));
+    else if (CTab* active = GetActivePage())
         m_stack->setCurrentWidget(active);
+}
+
+void CGraphTabCtrl::CloseAllPages()
+{
+    for (const int index : PageStrip::CloseAllOrder(Kinds()))
+        CloseTab(GetPage(index));
 }
 
 void CGraphTabCtrl::CloseGraphsOfCell(const CDataCell* cell)
@@ -248,6 +379,184 @@ void CGraphTabCtrl::RefreshTemplatePages()
     }
 }
 
+void CGraphTabCtrl::SetPageName(CTab* page, const QString& name)
+{
+    const int index = FindTab(page);
+    if (index < 0)
+        return;
+    page->SetName(name);
+    m_tabs->setTabText(index, PageStrip::RenamedLabel(name, page->IsTemplate()));
+}
+
+void CGraphTabCtrl::RenameActivePage()
+{
+    CTab* page = GetActivePage();
+    if (!page || !page->IsGraphPage() || !askName)
+        return;
+    const QString current = page->GetName();
+    QStringList others = Names();
+    others.removeOne(current);
+    for (;;) {
+        QString entered = current;
+        if (!askName(g_strTab.EditTabName, PageStrip::kNameMax, entered))
+            return;
+        switch (PageStrip::CheckRename(entered, current, others)) {
+        case PageStrip::NameCheck::Keep:
+            return;
+        case PageStrip::NameCheck::AskAgain:
+            continue;
+        case PageStrip::NameCheck::Taken:
+            if (showError)
+                showError(g_strTab.TabExists, g_strCommon.Error);
+            continue;
+        case PageStrip::NameCheck::Accept:
+            SetPageName(page, entered);
+            return;
+        }
+    }
+}
+
+void CGraphTabCtrl::BuildProtocol(Protocol** out, bool asTemplate)
+{
+    if (!out)
+        return;
+    CTab* page = GetActivePage();
+    PageStrip::ProtocolSource source;
+    if (page) {
+        source.kind = KindOf(page);
+        source.name = page->GetName();
+        source.pageFormat = page->GetPageFormat();
+        source.sheets = page->GetSheets();
+        for (ITabWnd* window : page->GetWindows()) {
+            if (ProtocolItem* item = window->MakeProtocolItem())
+                source.items.push_back(item);
+        }
+    }
+    *out = PageStrip::BuildProtocol(page ? &source : nullptr, asTemplate).release();
+}
+
+void CGraphTabCtrl::OpenProtocol(const Protocol* protocol)
+{
+    const ProtocolTab* record = protocol ? protocol->GetFirstTab() : nullptr;
+    if (!record)
+        return;
+    for (;;) {
+        std::vector<PageStrip::PageFacts> facts;
+        for (CTab* page : m_pages)
+            facts.push_back({KindOf(page), page->GetName()});
+        const std::vector<int> conflicts = PageStrip::OpenConflicts(facts, record->Name);
+        if (conflicts.empty())
+            break;
+        CTab* open = GetPage(conflicts.front());
+        const QString question = FillOnePlaceholder(
+            g_strTab.PageOpenedAlreadyFmt, QStringLiteral("Page '%s' opened already.\nDo you want to close it?"),
+            open->GetName());
+        if (!askYesNo || !askYesNo(question, g_strCommon.Warning))
+            return;
+        CloseTab(open);
+    }
+    CTab* page = AddPage(record->Name, 0, record);
+    SetActivePage(page);
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+void CGraphTabCtrl::PrintActiveTab()
+{
+    CTab* page = GetActivePage();
+    if (!page)
+        return;
+    if (page->IsReportPage()) {
+        static_cast<HTMLTab*>(page)->PrintReport();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter || !choosePrinter(printer))
+        return;
+    // A failed job is aborted by the printer; nothing is shown.
+    PrintTabTo(*page, printer);
+}
+
+std::unique_ptr<QMenu> CGraphTabCtrl::MakeTabMenu(int index)
+{
+    CTab* page = GetPage(index);
+    if (!page)
+        return nullptr;
+    const std::vector<PageStrip::MenuEntry> entries = PageStrip::TabMenu(KindOf(page));
+    if (entries.empty())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    for (const PageStrip::MenuEntry& entry : entries) {
+        QAction* action = menu->addAction(entry.text);
+        action->setData(entry.command);
+    }
+    return menu;
+}
+
+void CGraphTabCtrl::OnCommand(int id)
+{
+    CTab* page = GetPage(m_menuTab);
+    const PageStrip::Kind kind = page ? KindOf(page) : PageStrip::Kind::Graph;
+    const PageStrip::Action action = PageStrip::RouteCommand(id, page != nullptr, kind);
+    if (id == PageStrip::kCmdClose || id == PageStrip::kCmdCloseAll)
+        m_menuTab = -1;
+    switch (action) {
+    case PageStrip::Action::ClosePage:
+        CloseTab(page);
+        break;
+    case PageStrip::Action::CloseAll:
+        CloseAllPages();
+        break;
+    case PageStrip::Action::ClearPage:
+        page->RemoveAllItems();
+        break;
+    case PageStrip::Action::PrintActive:
+        PrintActiveTab();
+        break;
+    case PageStrip::Action::RenameActive:
+        RenameActivePage();
+        break;
+    case PageStrip::Action::None:
+        break;
+    }
+}
+
+bool CGraphTabCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_tabs || event->type() != QEvent::MouseButtonPress)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const int index = m_tabs->tabAt(mouse->position().toPoint());
+    CTab* page = GetPage(index);
+    switch (mouse->button()) {
+    case Qt::LeftButton:
+        // The strip's own rule replaces the bar's selection by the mouse.
+        if (page && KindOf(page) == PageStrip::Kind::Plus)
+            AddNewTab(true, 1);
+        else if (page)
+            ActivateTab(index);
+        return true;
+    case Qt::MiddleButton:
+        m_menuTab = index;
+        if (page && PageStrip::IsClosable(KindOf(page))) {
+            CloseTab(page);
+            m_menuTab = -1;
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    case Qt::RightButton: {
+        m_menuTab = index;
+        std::unique_ptr<QMenu> menu = MakeTabMenu(index);
+        if (!menu)
+            return true;
+        if (QAction* chosen = menu->exec(mouse->globalPosition().toPoint()))
+            OnCommand(chosen->data().toInt());
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
 void CGraphTabCtrl::SetTabAlarmIcon(int index, int colour)
 {
     if (index < 0 || index >= GetTabCount())
@@ -260,6 +569,7 @@ void CGraphTabCtrl::SetTabAlarmIcon(int index, int colour)
     const QImage disc = AlarmDisc(colour);
     m_tabs->setTabIcon(index, QIcon(QPixmap::fromImage(disc)));
     m_tabs->setTabData(index, disc);
+    m_tabs->update();
 }
 
 QImage CGraphTabCtrl::GetTabIconImage(int index) const
@@ -288,8 +598,10 @@ void CGraphTabCtrl::SetRedraw(bool redraw)
 void CGraphTabCtrl::OnCurrentChanged(int index)
 {
     CTab* page = GetPage(index);
-    if (page)
+    if (page) {
         m_stack->setCurrentWidget(page);
+        page->ShowPage();
+    }
     if (!m_changing && page && page == m_fastview && onFastviewActivated)
         onFastviewActivated();
 }

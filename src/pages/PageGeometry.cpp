@@ -349,27 +349,3 @@ int FitTimeFont(int start, QSize box, QSize extent, int leading)
     const int byHeight = int(std::llround(double(start) * box.height() / (extent.height() - leading)));
     return std::max(std::min(byWidth, byHeight), 1);
 }
-
-std::vector<QRect> GridRects(int count, const QRect& area)
-{
-    std::vector<QRect> rects;
-    if (count <= 0 || area.width() <= 0 || area.height() <= 0)
-        return rects;
-    int columns = 1;
-    while (columns * columns < count)
-        ++columns;
-    const int rows = (count + columns - 1) / columns;
-    const int cellWidth = area.width() / columns;
-    const int cellHeight = area.height() / rows;
-    rects.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int column = i % columns;
-        const int row = i / columns;
-        const int left = area.left() + column * cellWidth;
-        const int top = area.top() + row * cellHeight;
-        const int right = column == columns - 1 ? area.left() + area.width() : left + cellWidth;
-        const int bottom = row == rows - 1 ? area.top() + area.height() : top + cellHeight;
-        rects.emplace_back(left, top, right - left, bottom - top);
-    }
-    return rects;
-}

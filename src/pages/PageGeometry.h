@@ -132,11 +132,6 @@ QRect FitKeepRatio(const QRect& box, QSize picture);
 // with its top-left corner at topLeft, kept inside the page and first sheet.
 QRect NaturalPictureRect(QSize picture, const QRect& page, int sheets, int tabType, QPoint topLeft);
 
-// count rectangles tiling area in a grid of ceil(sqrt(count)) columns and as
-// many rows as needed, row by row; the last column and row take the pixels
-// the division leaves. Empty for count 0 or an empty area.
-std::vector<QRect> GridRects(int count, const QRect& area);
-
 // The graph window kinds the page's factory makes, by data-cell kind id.
 enum class PageGraphKind { None, Empty, Static, Spec, Time, Orbit, OrdA, APS, KRYL, CentLine, PShift, Img };
 PageGraphKind PageGraphKindForCell(int kindId);

@@ -15,6 +15,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// The title bar of a placeholder window.
+constexpr int kPlaceholderCaption = 20;
+
+} // namespace
+
 CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, QWidget* page)
     : QWidget(page), m_kind(kind), m_params(params), m_db(db)
 {
@@ -149,6 +156,27 @@ ProtocolItem* CPageGraphWnd::MakeProtocolItem() const
     return item;
 }
 
+QRect CPageGraphWnd::GetClientArea() const
+{
+    if (m_graph)
+        return m_graph->GetClientRect().translated(m_graph->pos());
+    const int caption = std::min(kPlaceholderCaption, height());
+    return QRect(0, caption, width(), height() - caption);
+}
+
+void CPageGraphWnd::RestartLoad()
+{
+    if (m_graph)
+        m_graph->RestartLoad();
+}
+
+void CPageGraphWnd::RequestLayout()
+{
+    if (m_graph)
+        m_graph->RequestStage(4);
+    update();
+}
+
 QString CPageGraphWnd::GetCaption() const
 {
     if (m_graph)
@@ -253,7 +281,7 @@ void CPageGraphWnd::Paint(QPainter& painter, const QRect& r) const
 {
     painter.save();
     painter.fillRect(r, QColor(250, 250, 250));
-    const int caption = std::min(20, r.height());
+    const int caption = std::min(kPlaceholderCaption, r.height());
     const QRect bar(r.left(), r.top(), r.width(), caption);
     painter.fillRect(bar, hasFocus() ? QColor(153, 180, 209) : QColor(191, 205, 219));
     painter.setPen(Qt::black);

@@ -38,6 +38,12 @@ public:
     PageGraphKind GetKind() const { return m_kind; }
     GraphParams* GetGraphParams() const { return m_params.get(); }
     QString GetCaption() const;
+    // The client area (below the title bar) in this window's coordinates.
+    QRect GetClientArea() const;
+    // The held window's first load; nothing for the placeholder kinds.
+    void RestartLoad() override;
+    // The held window lays its canvases out again (a request for stage 4).
+    void RequestLayout();
     bool ContainsCell(const CDataCell* cell) const override;
     // The worst severity id of the window's cells (their evaluated state);
     // -1 without.

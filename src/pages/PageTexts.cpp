@@ -5,10 +5,28 @@
 namespace {
 
 const StrTextRow<strTab> kTabTexts[] = {
-    {u"EndPageFmt", &strTab::EndPageFmt, u"End of report %d"},
+    {u"EditTabName", &strTab::EditTabName, u"Enter Name"},
     {u"FastView", &strTab::FastView, u"Preview"},
-    {u"ProtocolTab", &strTab::ProtocolTab, u"Report"},
+    {u"TabExists", &strTab::TabExists, u"Page with this name exists!"},
+    {u"TabFmt", &strTab::TabFmt, u"Report_%d"},
+    {u"DefNamePlot", &strTab::DefNamePlot, u"Plot_%d"},
+    {u"EndPageFmt", &strTab::EndPageFmt, u"End of report %d"},
+    {u"Close", &strTab::Close, u"Close"},
+    {u"CloseAll", &strTab::CloseAll, u"Close All"},
+    {u"PrintProtocol", &strTab::PrintProtocol, u"Print"},
+    {u"ProtocolName", &strTab::ProtocolName, u"Type View name"},
+    {u"SelTab", &strTab::SelTab, u"Select new report type:"},
+    {u"TabType", &strTab::TabType, u"Report type"},
     {u"TabNote", &strTab::TabNote, u"Notes"},
+    {u"Protokol", &strTab::Protokol, u"Report"},
+    {u"Tab", &strTab::Tab, u"New tab"},
+    {u"AddText", &strTab::AddText, u"Add text box"},
+    {u"AddTime", &strTab::AddTime, u"Add time box"},
+    {u"DCNFound", &strTab::DCNFound, u"Data cell not found."},
+    {u"ClearTab", &strTab::ClearTab, u"Clear"},
+    {u"ProtocolTab", &strTab::ProtocolTab, u"Report"},
+    {u"TemplateTabSign", &strTab::TemplateTabSign, u"(T)"},
+    {u"PageOpenedAlreadyFmt", &strTab::PageOpenedAlreadyFmt, u"Page '%s' opened already.\nDo you want to close it?"},
 };
 
 const StrTextRow<strTabImage> kTabImageTexts[] = {

@@ -10,10 +10,28 @@ class strTab : public CStrSection
 public:
     strTab();
 
-    QString EndPageFmt; // label on a sheet's end; %d the sheet number
-    QString FastView;   // name of the fast-view page
-    QString ProtocolTab; // name of the report page
-    QString TabNote;     // name of the notes page
+    QString EditTabName; // title of the name prompt
+    QString FastView;    // name of the fast-view page
+    QString TabExists;
+    QString TabFmt;      // default names of new paper pages; %d a number
+    QString DefNamePlot; // default names of new free pages; %d a number
+    QString EndPageFmt;  // label on a sheet's end; %d the sheet number
+    QString Close;
+    QString CloseAll;
+    QString PrintProtocol;
+    QString ProtocolName;
+    QString SelTab;
+    QString TabType;
+    QString TabNote; // name of the notes page
+    QString Protokol;
+    QString Tab;
+    QString AddText;
+    QString AddTime;
+    QString DCNFound;
+    QString ClearTab;
+    QString ProtocolTab;     // name of the report page
+    QString TemplateTabSign; // label suffix of template pages
+    QString PageOpenedAlreadyFmt; // %s the page name
 };
 
 // Texts of the page's image item.

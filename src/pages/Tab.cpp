@@ -9,6 +9,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
 #include "graph/windows/GraphWnd.h"
+#include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/PageTexts.h"
 #include "pages/TabItems.h"
@@ -53,6 +54,9 @@ CTab::~CTab()
 
 void CTab::Init()
 {
+    // Plant-tree items are dropped on the page.
+    Register(this);
+    AddFormat(DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(kDragFormatTreeLB)));
     setAutoFillBackground(false);
     setFocusPolicy(Qt::ClickFocus);
     m_vbar = new QScrollBar(Qt::Vertical, this);
@@ -421,31 +425,6 @@ bool CTab::HasTemplateLayout() const
     return m_template && m_origin && m_origin->IsTemplate() && m_origin->Items.GetCount() > 0;
 }
 
-void CTab::LayoutCellGraphs(const std::vector<CDataCell*>& cells, std::vector<CPageGraphWnd*>& windows)
-{
-    std::vector<CDataCell*> shown;
-    for (CDataCell* cell : cells) {
-        if (cell)
-            shown.push_back(cell);
-    }
-    const std::vector<QRect> rects = GridRects(int(shown.size()), QRect(QPoint(0, 0), GetClientSize()));
-    for (size_t i = 0; i < shown.size() && i < rects.size(); ++i) {
-        CPageGraphWnd* window = nullptr;
-        AddGraphForCell(shown[i], &window, rects[i]);
-        if (window)
-            windows.push_back(window);
-    }
-}
-
-void CTab::TileItems()
-{
-    const std::vector<QRect> rects = GridRects(int(m_windows.size()), QRect(QPoint(0, 0), GetClientSize()));
-    for (size_t i = 0; i < m_windows.size() && i < rects.size(); ++i) {
-        m_windows[i]->GetWindow()->setGeometry(rects[i]);
-        m_windows[i]->StoreRelativeRect();
-    }
-}
-
 void CTab::ReloadGraphs(bool fullRescale)
 {
     std::vector<CPageGraphWnd*> graphs;
@@ -513,6 +492,29 @@ void CTab::UpdateScrollBars()
     if (reset && m_scroll.y() > 0)
         ScrollTo(QPoint(m_scroll.x(), 0));
     ApplyBars();
+}
+
+void CTab::UpdateFreePageScroll()
+{
+    if (m_format != ProtocolTab::kFree)
+        return;
+    bool reset = false;
+    const PageScroll next = FreePageScroll(int(m_windows.size()), GetClientSize(), m_bars, reset);
+    if (!next.changed)
+        return;
+    m_bars = next;
+    if (reset && m_scroll.y() > 0)
+        ScrollTo(QPoint(m_scroll.x(), 0));
+    ApplyBars();
+}
+
+void CTab::HideVerticalScroll()
+{
+    const int height = GetClientSize().height();
+    m_bars.vertical = ScrollBarState{0, height, height, false};
+    ScrollTo(QPoint(m_scroll.x(), 0));
+    ApplyBars();
+    update();
 }
 
 void CTab::ApplyBars()
@@ -603,7 +605,17 @@ int CTab::GetAlarmColor(int* colour)
     return 1;
 }
 
-void CTab::UpdateAlarmColor() { GetAlarmColor(nullptr); }
+void CTab::UpdateAlarmColor()
+{
+    int colour = kNoAlarmColor;
+    GetAlarmColor(&colour);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* strip = qobject_cast<CGraphTabCtrl*>(w)) {
+            strip->SetTabAlarmIcon(strip->FindTab(this), colour);
+            return;
+        }
+    }
+}
 
 void CTab::OnCommand(unsigned id)
 {

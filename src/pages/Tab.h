@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/controls/DragFormats.h"
 #include "pages/PageGeometry.h"
+#include "pages/PageLayouts.h"
 
 #include <QPoint>
 #include <QString>
@@ -17,6 +19,7 @@ class I_Db;
 class ITabWnd;
 class ProtocolItem;
 class ProtocolTab;
+class QPainter;
 class QScrollBar;
 
 // One page of the graph workspace: graph windows and page items kept at
@@ -25,7 +28,7 @@ class QScrollBar;
 // The window list is the stacking order (first = bottom); it holds plain
 // pointers, every window deletes itself and leaves the list as it goes.
 // User-interface thread only.
-class CTab : public QWidget
+class CTab : public QWidget, public IDragTarget
 {
     Q_OBJECT
 public:
@@ -79,8 +82,14 @@ public:
     CPageGraphWnd* GetActiveGraphWnd() const;
     // The one graph window that shows cell; null when none or several do.
     CPageGraphWnd* FindGraphOfCell(const CDataCell* cell) const;
-    // An ordinary graph page: not named "+" and not the fast-view page.
-    bool IsGraphPage() const { return m_name != QLatin1String("+") && !m_fastView; }
+    // An ordinary graph page: not the report or notes page, not named "+" and
+    // not the fast-view page.
+    bool IsGraphPage() const
+    {
+        return !IsReportPage() && !IsNotesPage() && m_name != QLatin1String("+") && !m_fastView;
+    }
+    // The strip's name change (its tab label is the strip's).
+    void SetName(const QString& name) { m_name = name; }
     void SetFastView(bool fastView) { m_fastView = fastView; }
     bool IsFastView() const { return m_fastView; }
     // Pages the item summary made: cleared and refilled by name each time.
@@ -121,11 +130,34 @@ public:
     // The same after the windows were removed: the template flag follows the
     // layout's type again.
     void BuildFromLayout();
-    // One graph window per cell over the page's client area, in list order
-    // (GridRects); the made windows are appended to windows.
-    void LayoutCellGraphs(const std::vector<CDataCell*>& cells, std::vector<CPageGraphWnd*>& windows);
-    // The windows side by side in a grid filling the client area.
+    // The fast view: one graph per cell over the client area (FastViewFill),
+    // in list order; the windows made are appended to windows (the caller
+    // starts their loading). With the time-align setting the times follow
+    // the first graph.
+    void ShowCellsOneGraphEach(const std::vector<CDataCell*>& cells, std::vector<CPageGraphWnd*>& windows);
+    // Arrangements of the page's windows in list order (PageLayouts); each
+    // placed window stores its relative rectangle.
     void TileItems();
+    void TileRows();
+    void TileColumns();
+    void CascadeItems();
+    // Shows the page over the strip's page area; the fast view tiles itself.
+    void ShowPage();
+
+    // Plant-tree items dragged over and dropped on the page ("TreeLB").
+    // DragOver: the link effect when a dragged item is a data cell. Drop:
+    // 1 for another format and when graphs were laid out, 0 for a payload
+    // that does not decode or holds no cell. A drop on the "+" page goes to a
+    // new page that onDropOnNewPage makes.
+    int DragOver(std::uint16_t formatId, const QByteArray& bytes, int keyState, const QPoint& point) override;
+    int Drop(std::uint16_t formatId, const QByteArray& bytes, int effect, const QPoint& point) override;
+    std::function<CTab*()> onDropOnNewPage;
+
+    // Renders sheet number sheet (from 0) into (0, 0, width, height) of the
+    // painter: the background, every graph window framed with its title bar
+    // and every page item, mapped from the sheet of the page. Afterwards the
+    // graphs lay their canvases out for the screen again.
+    void PrintSheet(QPainter& painter, int sheet, int width, int height);
     // Every graph window reloads its data (fullRescale: its scales too).
     void ReloadGraphs(bool fullRescale);
     // With two windows or more: every graph takes the record time of the
@@ -139,6 +171,8 @@ public:
     virtual bool IsNotesPage() const { return false; }
 
     void UpdateScrollBars();
+    void UpdateFreePageScroll();
+    void HideVerticalScroll();
     void LayoutWindows();
     void StoreAllRelativeRects();
     void ResetScroll();
@@ -162,6 +196,9 @@ private:
     void Init();
     void AppendWindow(ITabWnd* window);
     void ApplyBars();
+    void ApplyLayout(const PageLayout& layout);
+    // The page rectangle moved to the origin.
+    PxRect PageRectAtOrigin() const;
     void ScrollTo(QPoint position);
     void UpdateAlarmColor();
 

@@ -147,6 +147,9 @@ bool CDBChild::IsRouteWindowShown() const
 
 void CDBChild::OnOpened()
 {
+    // The strip's start-up pages: the notes and fast-view pages as set.
+    if (CGraphTabCtrl* tabs = Tabs())
+        tabs->ShowStartPages(GetUserSettings().PreviewTab == 1, GetUserSettings().NotesTab == 1);
     if (m_tree) {
         m_tree->SelectFirstRow();
         if (GetUserSettings().PreviewTab)
@@ -488,14 +491,9 @@ void CDBChild::ShowFastviewCells(const std::vector<CDataCell*>& cells)
     if (!fastview)
         return;
     std::vector<CPageGraphWnd*> windows;
-    fastview->LayoutCellGraphs(cells, windows);
+    fastview->ShowCellsOneGraphEach(cells, windows);
     for (CPageGraphWnd* window : windows)
         window->ReloadGraph(false);
-    if (GetUserSettings().AlignTime)
-        fastview->AlignTimeToActiveGraph();
-    int colour = CTab::kNoAlarmColor;
-    fastview->GetAlarmColor(&colour);
-    tabs->SetTabAlarmIcon(tabs->FindTab(fastview), colour);
 }
 
 void CDBChild::ActivateFastviewPage()
@@ -524,6 +522,21 @@ void CDBChild::RestartAutoRefresh()
 {
     if (theMainFrame)
         theMainFrame->StartAutoRefreshTimer(true);
+}
+
+void CDBChild::ShowNotesPage(bool on)
+{
+    CGraphTabCtrl* tabs = Tabs();
+    if (!tabs)
+        return;
+    if (!on) {
+        if (CNoteTab* notes = tabs->GetNotesPage())
+            tabs->CloseTab(notes);
+        return;
+    }
+    tabs->ShowNotesPage();
+    if (m_tree)
+        m_tree->RefreshNotesPage();
 }
 
 bool CDBChild::HasNotesPage() const { return Tabs() && Tabs()->GetNotesPage(); }

@@ -104,6 +104,8 @@ public:
     void CloseCellWindows(CDataCell* cell) override;
     // "Show Fastview" turned on (the page is made and filled) or off.
     void ShowPreview(bool on) override;
+    // "Notes" turned on (the page is made, filled and shown) or off (closed).
+    void ShowNotesPage(bool on) override;
 
     bool OnUpdateCommand(int id, bool& enabled, bool& checked) override;
 

@@ -333,9 +333,15 @@ ActivePageFacts DbCommandHost::ActivePage()
     page.count = pane->GetTabCount();
     page.index = pane->GetActiveTab();
     page.exists = page.index >= 0;
-    if (CTab* active = pane->GetTabCtrl() ? pane->GetTabCtrl()->GetActivePage() : nullptr) {
+    CGraphTabCtrl* tabs = pane->GetTabCtrl();
+    if (CTab* active = tabs ? tabs->GetActivePage() : nullptr) {
+        const PageStrip::Kind kind = tabs->KindOf(active);
+        page.isPlusTab = kind == PageStrip::Kind::Plus;
+        page.isQuickView = kind == PageStrip::Kind::FastView;
         page.isReport = active->IsReportPage();
         page.isNotes = active->IsNotesPage();
+        page.pageFormat = active->GetPageFormat();
+        page.name = active->GetName();
     }
     return page;
 }
@@ -343,9 +349,47 @@ ActivePageFacts DbCommandHost::ActivePage()
 void DbCommandHost::DoPageOp(PageOp op)
 {
     CGraphPane* pane = m_window.GetGraphPane();
-    CTab* active = pane && pane->GetTabCtrl() ? pane->GetTabCtrl()->GetActivePage() : nullptr;
-    if (op == PageOp::Print && active && active->IsReportPage())
-        static_cast<HTMLTab*>(active)->PrintReport();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (!tabs)
+        return;
+    CTab* active = tabs->GetActivePage();
+    switch (op) {
+    case PageOp::New:
+        tabs->AddNewTab(true, 0);
+        return;
+    case PageOp::Print:
+        tabs->PrintActiveTab();
+        return;
+    case PageOp::Rename:
+        tabs->RenameActivePage();
+        return;
+    default:
+        break;
+    }
+    if (!active)
+        return;
+    switch (op) {
+    case PageOp::Close:
+        tabs->CloseTab(active);
+        break;
+    case PageOp::Expand:
+        active->AddSheet();
+        break;
+    case PageOp::Cascade:
+        active->CascadeItems();
+        break;
+    case PageOp::Tile:
+        active->TileItems();
+        break;
+    case PageOp::TileHorizontal:
+        active->TileRows();
+        break;
+    case PageOp::TileVertical:
+        active->TileColumns();
+        break;
+    default:
+        break;
+    }
 }
 
 bool DbCommandHost::ActivateReportPage()
@@ -423,7 +467,28 @@ void DbCommandHost::PageWindowSize(int& w, int& h)
     h = pane ? pane->height() : 0;
 }
 
-std::unique_ptr<Protocol> DbCommandHost::SerializeActivePage(bool) { return nullptr; }
+std::unique_ptr<Protocol> DbCommandHost::SerializeActivePage(bool asTemplate)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (!tabs)
+        return nullptr;
+    Protocol* built = nullptr;
+    tabs->BuildProtocol(&built, asTemplate);
+    std::unique_ptr<Protocol> protocol(built);
+    // A special page makes a record without pages: nothing to store.
+    if (!protocol || protocol->Tabs.GetCount() == 0)
+        return nullptr;
+    return protocol;
+}
+
+int DbCommandHost::ProtocolPageCount(const Protocol& protocol) { return protocol.Tabs.GetCount(); }
+
+void DbCommandHost::RenameSinglePage(Protocol& protocol, const QString& name)
+{
+    if (ProtocolTab* tab = protocol.GetFirstTab())
+        tab->Name = name;
+}
 
 bool DbCommandHost::AskText(const QString& title, int maxLength, QString& text)
 {

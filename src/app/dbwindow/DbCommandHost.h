@@ -94,8 +94,8 @@ public:
     void PageWindowSize(int& w, int& h) override;
     void RunStoredPagesDialog(int) override {}
     std::unique_ptr<Protocol> SerializeActivePage(bool) override;
-    int ProtocolPageCount(const Protocol&) override { return 0; }
-    void RenameSinglePage(Protocol&, const QString&) override {}
+    int ProtocolPageCount(const Protocol& protocol) override;
+    void RenameSinglePage(Protocol& protocol, const QString& name) override;
     bool AskText(const QString& title, int maxLength, QString& text) override;
     YesNoCancel AskYesNoCancel(const QString& text) override;
     bool ActivateReportPage() override;
