@@ -369,6 +369,12 @@ void CGraphTabCtrl::CloseGraphsOfCell(const CDataCell* cell)
     UpdateAlarmIcons();
 }
 
+void CGraphTabCtrl::RemoveGraphsOfCellAllPages(const CDataCell* cell)
+{
+    for (CTab* page : m_pages)
+        page->RemoveGraphsOfCell(cell, false);
+}
+
 void CGraphTabCtrl::RefreshTemplatePages()
 {
     for (CTab* page : m_pages) {

@@ -101,6 +101,8 @@ public:
     void CloseAllPages();
     // Every page's graph windows that show the cell, and the pages' icons.
     void CloseGraphsOfCell(const CDataCell* cell);
+    // The same for a cell that is deleted: the windows store no view of it.
+    void RemoveGraphsOfCellAllPages(const CDataCell* cell);
     // Template pages rebuilt from their layouts for a new selection.
     void RefreshTemplatePages();
 

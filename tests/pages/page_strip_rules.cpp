@@ -1,5 +1,6 @@
 #include "model/dbinterface/Protocol.h"
 #include "pages/PageStrip.h"
+#include "pages/PageTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,24 @@ TEST(PageStrip, ProtocolOfTheActivePage)
     EXPECT_EQ(none->Tabs.GetCount(), 0);
     EXPECT_TRUE(none->Name.isEmpty());
     EXPECT_EQ(PageStrip::BuildProtocol(nullptr, false)->Tabs.GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageStrip, PageTextsRegisterEveryKeyInOrder)
+{
+    const QStringList keys{"EditTabName", "FastView",     "TabExists", "TabFmt",       "DefNamePlot",
+                           "EndPageFmt",  "Close",        "CloseAll",  "PrintProtocol", "ProtocolName",
+                           "SelTab",      "TabType",      "TabNote",   "Protokol",     "Tab",
+                           "AddText",     "AddTime",      "DCNFound",  "ClearTab",     "ProtocolTab",
+                           "TemplateTabSign", "PageOpenedAlreadyFmt"};
+    EXPECT_EQ(g_strTab.GetName(), "Tab");
+    EXPECT_EQ(QStringList(g_strTab.GetKeys()), keys);
+    EXPECT_EQ(g_strTab.GetEnglishDefault("PageOpenedAlreadyFmt"), "Page '%s' opened already.\nDo you want to close it?");
+    EXPECT_EQ(g_strTab.GetEnglishDefault("ProtocolName"), "Type View name") << "also the keys no page shows";
+    EXPECT_EQ(g_strTab.GetEnglishDefault("TemplateTabSign"), "(T)");
 }
 
 } // namespace

@@ -582,8 +582,9 @@ bool CDBChild::EditCells(const std::vector<CDataCell*>&)
 
 void CDBChild::CloseCellWindows(CDataCell* cell)
 {
+    // The cell is about to be deleted: its windows store no view as they close.
     if (CGraphTabCtrl* tabs = Tabs())
-        tabs->CloseGraphsOfCell(cell);
+        tabs->RemoveGraphsOfCellAllPages(cell);
 }
 
 void CDBChild::SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,

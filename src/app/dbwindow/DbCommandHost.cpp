@@ -346,6 +346,12 @@ ActivePageFacts DbCommandHost::ActivePage()
     return page;
 }
 
+void DbCommandHost::PagesUseGlobalViews()
+{
+    if (CGraphPane* pane = m_window.GetGraphPane())
+        pane->ResetAllGraphViews();
+}
+
 void DbCommandHost::DoPageOp(PageOp op)
 {
     CGraphPane* pane = m_window.GetGraphPane();

@@ -59,7 +59,7 @@ public:
     bool RunLibraryDialog(DbLibraryDialog dialog) override;
     void RouteListAddCell(CRoute*, CDataCell*) override {}
     void PagesReloadAllGraphs() override {}
-    void PagesUseGlobalViews() override {}
+    void PagesUseGlobalViews() override;
 
     // IDbNavHost
     bool HasActivePage() override;
