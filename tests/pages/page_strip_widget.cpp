@@ -373,6 +373,19 @@ TEST(PageStripWidget, DropsOnTheNewPageTabAndOnPages)
     EXPECT_EQ(free->Drop(tree, EncodePayload(payload), kDropEffectLink, QPoint(10, 10)), 0) << "a count that lies";
     DragHandles::Remove(payload.items);
 
+    // The same bytes from another process name nothing here: refused untold.
+    std::vector<I_DB_TreeItem*> mine{plant.cells[0]};
+    const TreeLBPayload local{0, DragHandles::Add(&mine), 1};
+    QMimeData foreign;
+    foreign.setData(DragFormatRegistry::MimeType(tree), EncodePayload(local));
+    QDragMoveEvent foreignMove(QPoint(10, 10), Qt::LinkAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(free, &foreignMove);
+    EXPECT_FALSE(foreignMove.isAccepted());
+    QDropEvent foreignDrop(QPointF(10, 10), Qt::LinkAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(free, &foreignDrop);
+    EXPECT_TRUE(free->GetWindows().empty());
+    DragHandles::Remove(local.items);
+
     auto* bare = new CBranch(&plant.db, plant.point, kBranchMeasPoint1D);
     plant.point->AddChild(bare);
     std::vector<I_DB_TreeItem*> branches{bare};
