@@ -11,7 +11,7 @@ TEST(ChildFrame, MadeByItsClassNameAndBaseOfTheDatabaseWindow)
 {
     const QMetaObject& meta = CMyChildFrame::staticMetaObject;
     EXPECT_STREQ(meta.className(), "CMyChildFrame");
-    std::unique_ptr<QObject> made(meta.newInstance(static_cast<QWidget*>(nullptr)));
+    std::unique_ptr<QObject> made(meta.newInstance(Q_ARG(QWidget*, nullptr)));
     auto* frame = qobject_cast<CMyChildFrame*>(made.get());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetWindowKind(), MdiKindPlain);
