@@ -1,6 +1,7 @@
 #include "pages/PageGraphWnd.h"
 
 #include "app/RibbonLayout.h"
+#include "graph/windows/GraphWndStatic.h"
 #include "graph/windows/GraphWndTime.h"
 
 #include "model/Branch.h"
@@ -27,9 +28,12 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    if (kind == PageGraphKind::Time && params && db) {
-        // The window shares the parameters this item owns and saves.
+    // The window shares the parameters this item owns and saves.
+    if (kind == PageGraphKind::Time && params && db)
         m_graph = new GraphWnd_Time(params, db, this, false);
+    else if (kind == PageGraphKind::Static && params && db)
+        m_graph = new GraphWnd_Static(params, db, this, false);
+    if (m_graph) {
         setFocusProxy(m_graph);
         setMinimumSize(m_graph->minimumSize());
         m_graph->setGeometry(rect());

@@ -1,7 +1,9 @@
 #include "platform/Launch.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 namespace platform {
 
@@ -13,6 +15,9 @@ bool Launch(const QString& verb, const QString& target)
         return false;
     if (verb != QLatin1String("explore") && verb != QLatin1String("open"))
         return false;
+    // A folder goes to the desktop as a local-file URL: no shell, no command line.
+    if (verb == QLatin1String("explore"))
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(target));
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 

@@ -1,5 +1,9 @@
 #include "app/dbwindow/DBChild.h"
 
+#include "graph/windows/ExportDataDlg.h"
+#include "model/DataCellStatic.h"
+#include "tree/TreeCommands.h"
+
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonLayout.h"
@@ -565,7 +569,22 @@ IGraphWnd* CDBChild::GetActiveGraphWindow() const { return m_graphPane ? m_graph
 
 bool CDBChild::OnTreeHostCommand(int id)
 {
+    if (id == TreeCmd::Export)
+        return ExportTreeCell();
     return m_commands && m_commands->OnCommand(id);
+}
+
+bool CDBChild::ExportTreeCell()
+{
+    // Only a static data cell as the tree's current item has values to export.
+    auto* item = m_tree ? static_cast<I_DB_TreeItem*>(m_tree->GetCaretItem()) : nullptr;
+    auto* cell = item && item->GetItemClass() == kItemClassCell ? dynamic_cast<CDataCellStatic*>(item) : nullptr;
+    if (!cell)
+        return true;
+    UnitDesc unit;
+    GetCellDisplayUnit(cell, unit);
+    RunExportDialog(m_tree, cell, unit);
+    return true;
 }
 
 void CDBChild::AddCellsFromTemplate(int index)
