@@ -90,7 +90,7 @@ rows = doc.findall('.//tr')
 print(len(tables))
 print(len(doc.findall('.//th')))
 print(','.join(str(len(r.findall('td'))) for r in rows[1:]))
-print(','.join(c.get('fill') for c in doc.findall('.//circle')))
+print(','.join(c.get('fill') for c in doc.findall('.//{http://www.w3.org/2000/svg}circle')))
 for r in rows:
     print('|'.join(''.join(c.itertext()).replace('\xa0', '').strip() for c in list(r)))
 )";
