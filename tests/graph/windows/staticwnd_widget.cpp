@@ -1,0 +1,350 @@
+// The static-value trend window over stored values: scale groups, fixed and
+// automatic value axes, the window's time, paging, keys, menus, labels and
+// the refused write right; pictures of both views for a look.
+#include "GraphWndTestKit.h"
+
+#include "calc/lines/TrendBuffer.h"
+#include "calc/lines/TrendProvider.h"
+#include "graph/GraphDialogModels.h"
+#include "graph/MovableLabel.h"
+#include "graph/StaticCanvas.h"
+#include "graph/windows/GraphMenu.h"
+#include "graph/windows/GraphWndStatic.h"
+#include "model/DataCellStatic.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/StatValue.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using graphkit::FakePage;
+
+class PassWnd : public GraphWnd_Static
+{
+public:
+    using GraphWnd_Static::GraphWnd_Static;
+    ~PassWnd() override { StopWorker(); }
+    void Finish() override
+    {
+        GraphWnd_Static::Finish();
+        passes.Done();
+    }
+    graphkit::PassLatch passes;
+};
+
+void Save(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+// A plant of static cells, each with `values` values one hour apart.
+class StaticPlant
+{
+public:
+    void Open(const QString& folder)
+    {
+        ASSERT_TRUE(dbtest::UseTestFolders(folder));
+        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
+        root = new CBranch(db.get(), nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        ASSERT_TRUE(db->SaveTreeItem(root));
+        point = new CBranch(db.get(), root, kBranchMeasPoint1D);
+        point->Name = QStringLiteral("Pump");
+        root->AddChild(point);
+        ASSERT_TRUE(point->SaveToDb());
+    }
+    // base + amplitude * sin: crosses the alarm levels of a trend.
+    CDataCellStatic* Add(const QString& name, bool temperature, double base, double amplitude, int values = 48)
+    {
+        CDataCellStatic* cell = temperature ? static_cast<CDataCellStatic*>(new CDataCellDC(db.get(), point))
+                                            : new CDataCellWideband(db.get(), point);
+        cell->Name = name;
+        cell->SetUnit(temperature ? UnitDesc(UR_Celsius, UP_None) : UnitDesc(UR_MeterPerSec, UP_Milli));
+        point->AddChild(cell);
+        EXPECT_TRUE(cell->SaveToDb());
+        std::vector<StatValue> stored(static_cast<size_t>(values));
+        for (int i = 0; i < values; ++i) {
+            stored[size_t(i)].SetTimeValue(3600000.0 * (i + 1));
+            stored[size_t(i)].Value = base + amplitude * std::sin(i / 5.0);
+            stored[size_t(i)].SpeedHz = 25.0;
+        }
+        int count = values;
+        EXPECT_TRUE(cell->StoreStatValues(stored.data(), count));
+        cells.push_back(cell);
+        return cell;
+    }
+    GraphParams* NewParams(int viewType) const
+    {
+        auto* params = new GraphParams;
+        for (CDataCellStatic* cell : cells)
+            params->AddCell(cell);
+        params->ViewParams.ViewType = viewType;
+        return params;
+    }
+
+    dbtest::RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    CBranch* root = nullptr;
+    CBranch* point = nullptr;
+    std::vector<CDataCellStatic*> cells;
+};
+
+std::vector<QString> Texts(const CGraphMenu& menu)
+{
+    std::vector<QString> texts;
+    for (const GraphMenuItem& item : menu.Items())
+        texts.push_back(item.text);
+    return texts;
+}
+
+class StaticWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        cUserGlobalSettings& s = GetUserSettings();
+        saved = {s.TrendViewType, s.StackedGraphCnt, s.StackedGraphColumnCnt, s.FixScaleYEnable, s.AlignTime,
+                 s.LockCursor};
+        s.TrendViewType = 1;
+        s.StackedGraphCnt = 8;
+        s.StackedGraphColumnCnt = 1;
+        s.FixScaleYEnable = 0;
+        s.AlignTime = 0;
+        s.LockCursor = 0;
+        SetUserDisplayUnits(UserDisplayUnits());
+        page.show();
+        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        cUserGlobalSettings& s = GetUserSettings();
+        s.TrendViewType = saved[0];
+        s.StackedGraphCnt = saved[1];
+        s.StackedGraphColumnCnt = saved[2];
+        s.FixScaleYEnable = saved[3];
+        s.AlignTime = saved[4];
+        s.LockCursor = saved[5];
+    }
+    PassWnd* Make(int viewType, QSize size = QSize(700, 420))
+    {
+        auto window = std::make_unique<PassWnd>(plant.NewParams(viewType), plant.db.get(), &page);
+        window->setGeometry(QRect(QPoint(10, 10), size));
+        window->show();
+        windows.push_back(std::move(window));
+        return windows.back().get();
+    }
+    void Wait(PassWnd* window, int before)
+    {
+        ASSERT_TRUE(window->passes.WaitFor(before + 1));
+        QCoreApplication::processEvents();
+    }
+    void Load(PassWnd* window)
+    {
+        const int before = window->passes.Passes();
+        window->RestartLoad();
+        Wait(window, before);
+    }
+    QImage Picture(PassWnd* window)
+    {
+        QImage image(window->GetClientRect().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        window->DrawTo(&painter, image.rect(), nullptr);
+        return image;
+    }
+
+    QTemporaryDir tmp;
+    StaticPlant plant;
+    FakePage page;
+    std::vector<std::unique_ptr<PassWnd>> windows;
+    std::array<int, 6> saved{};
+};
+
+} // namespace
+
+TEST_F(StaticWindow, ScaleGroupsAndValueAxes)
+{
+    plant.Add(QStringLiteral("Bearing DE"), false, 4.0, 3.0);
+    plant.Add(QStringLiteral("Bearing NDE"), false, 2.0, 1.0);
+    plant.Add(QStringLiteral("Oil"), true, 5.0, 20.0); // goes below 0 °C
+    PassWnd* window = Make(1);
+    Load(window);
+    ASSERT_EQ(window->GetCanvases().size(), 1u);
+    ASSERT_EQ(window->GetShownTrends().size(), 3u);
+    ASSERT_NE(window->GetScaleGroups(), nullptr);
+    EXPECT_EQ(window->GetScaleGroups()->Count(), 2);
+    EXPECT_EQ(window->GetScaleGroup(0), window->GetScaleGroup(1));
+    EXPECT_NE(window->GetScaleGroup(0), window->GetScaleGroup(2));
+    const std::vector<CScale>& scales = window->GetValueScales();
+    ASSERT_EQ(scales.size(), 3u);
+    EXPECT_EQ(scales[0].max, scales[1].max);
+    EXPECT_GE(scales[0].max, 7.0);
+    // Different units: every axis starts at 0, the temperature one too.
+    EXPECT_EQ(scales[0].min, 0.0);
+    EXPECT_EQ(scales[2].min, 0.0);
+    EXPECT_EQ(window->GetTimeScale().min, 3600000.0);
+    EXPECT_EQ(window->GetTimeScale().max, 48 * 3600000.0);
+    Save(Picture(window), QStringLiteral("static_amplitude.png"));
+
+    // The menu: three cells in view 1 have no Labels and, with mixed units, no Unit Y.
+    CGraphMenu menu;
+    window->BuildContextMenu(menu);
+    const std::vector<QString> texts = Texts(menu);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Labels")), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Unit Y")), 0);
+
+    ASSERT_TRUE(window->ApplyViewType(3));
+    Wait(window, window->passes.Passes() - 1);
+    ASSERT_TRUE(window->passes.WaitFor(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->GetCanvases().size(), 3u);
+    CGraphMenu stacked;
+    window->BuildContextMenu(stacked);
+    const std::vector<QString> stackedTexts = Texts(stacked);
+    EXPECT_EQ(std::count(stackedTexts.begin(), stackedTexts.end(), QStringLiteral("Labels")), 1);
+    Save(Picture(window), QStringLiteral("static_stacked.png"));
+}
+
+TEST_F(StaticWindow, OneUnitAndFixedScale)
+{
+    plant.Add(QStringLiteral("A"), false, 4.0, 3.0);
+    plant.Add(QStringLiteral("B"), false, 1.0, 6.0); // negative values
+    PassWnd* window = Make(1);
+    Load(window);
+    ASSERT_NE(window->GetScaleGroups(), nullptr);
+    EXPECT_EQ(window->GetScaleGroups()->Count(), 1);
+    const std::vector<CScale>& scales = window->GetValueScales();
+    ASSERT_EQ(scales.size(), 2u);
+    EXPECT_LT(scales[0].min, -4.0); // a negative value: both ends computed
+    EXPECT_EQ(scales[0].min, scales[1].min);
+    CGraphMenu menu;
+    window->BuildContextMenu(menu);
+    const std::vector<QString> texts = Texts(menu);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Unit Y")), 1);
+
+    GetUserSettings().FixScaleYEnable = 1;
+    const int before = window->passes.Passes();
+    window->AutoScale();
+    Wait(window, before);
+    EXPECT_EQ(window->GetValueScales()[0].min, 0.0);
+    EXPECT_EQ(window->GetValueScales()[0].max, double(GetUserSettings().FixScaleYVel));
+    EXPECT_EQ(window->GetValueScales()[1].max, double(GetUserSettings().FixScaleYVel));
+}
+
+TEST_F(StaticWindow, TimeCursorAndKeys)
+{
+    plant.Add(QStringLiteral("A"), false, 4.0, 3.0, 10);
+    plant.Add(QStringLiteral("B"), false, 2.0, 1.0, 10);
+    PassWnd* window = Make(1);
+    Load(window);
+    double time = 0.0;
+    ASSERT_TRUE(window->GetTime(time));
+    EXPECT_EQ(time, 10 * 3600000.0); // cursor off: the newest shown time
+    // A time from the page outside the range: the cursor comes on at the nearest end.
+    window->SetTime(20 * 3600000.0);
+    EXPECT_EQ(window->GetCursor().GetType(), 1);
+    window->SetTime(99 * 3600000.0);
+    ASSERT_TRUE(window->GetTime(time));
+    EXPECT_EQ(time, 10 * 3600000.0);
+    window->SetTime(-5.0);
+    ASSERT_TRUE(window->GetTime(time));
+    EXPECT_EQ(time, 3600000.0);
+
+    CBufferTrendCells* buffer = window->GetBuffer();
+    ASSERT_EQ(buffer->GetCurrentIndex(), 0);
+    window->HandleKey(Qt::Key_Down, nullptr, false, false); // no Shift: nothing
+    EXPECT_EQ(buffer->GetCurrentIndex(), 0);
+    window->HandleKey(Qt::Key_Down, nullptr, true, false);
+    EXPECT_EQ(buffer->GetCurrentIndex(), 1);
+    window->HandleKey(Qt::Key_Down, nullptr, true, false); // the last stays current
+    EXPECT_EQ(buffer->GetCurrentIndex(), 1);
+    window->HandleKey(Qt::Key_PageDown, nullptr, false, false); // view 1: no paging
+    EXPECT_EQ(buffer->GetCurrentIndex(), 1);
+    ASSERT_TRUE(window->passes.WaitFor(1));
+}
+
+TEST_F(StaticWindow, TwentyCellsPagedByEight)
+{
+    for (int i = 0; i < 20; ++i)
+        plant.Add(QStringLiteral("Cell %1").arg(i), false, 1.0 + i, 0.5, 5);
+    PassWnd* window = Make(3, QSize(700, 900));
+    Load(window);
+    EXPECT_EQ(window->GetCanvases().size(), 8u);
+    ASSERT_EQ(window->GetShownTrends().size(), 8u);
+    CBufferTrendCells* buffer = window->GetBuffer();
+    const int before = window->passes.Passes();
+    window->HandleKey(Qt::Key_PageDown, nullptr, false, false);
+    Wait(window, before);
+    EXPECT_EQ(window->GetCanvases().size(), 8u);
+    EXPECT_EQ(buffer->GetCurrentIndex(), 7);
+    const int again = window->passes.Passes();
+    window->HandleKey(Qt::Key_PageDown, nullptr, false, false);
+    Wait(window, again);
+    EXPECT_EQ(buffer->GetFirstShownIndex(), 8);
+    EXPECT_EQ(window->GetShownTrends().size(), 8u);
+}
+
+TEST_F(StaticWindow, StoredViewTwoShowsViewOne)
+{
+    plant.Add(QStringLiteral("A"), false, 4.0, 3.0, 5);
+    PassWnd* window = Make(2);
+    EXPECT_EQ(window->GetViewType(), 1);
+    Load(window);
+    EXPECT_EQ(window->GetCanvases().size(), 1u);
+    std::vector<GraphRibbonEntry> types;
+    window->GetGraphTypeList(types);
+    EXPECT_EQ(types.size(), 1u); // one cell: no stacked view
+}
+
+TEST_F(StaticWindow, LabelsStoredAndRefused)
+{
+    plant.Add(QStringLiteral("A"), false, 4.0, 3.0, 5);
+    PassWnd* window = Make(1);
+    Load(window);
+    IProviderTrend* trend = window->GetCurrentTrend();
+    ASSERT_NE(trend, nullptr);
+    const QString text = QStringLiteral("<b> a;b =x \"q\" 'r'\r\nline two");
+    {
+        graphkit::RightScope right(true);
+        ASSERT_TRUE(trend->AddTrendLabel(text, 1, 3600000.0, 4.0, 0, 0));
+    }
+    // Read back from the database through a new window.
+    PassWnd* second = Make(1);
+    second->GetBuffer()->SetDisplayUserLabel(1);
+    Load(second);
+    IProviderTrend* reread = second->GetCurrentTrend();
+    ASSERT_NE(reread, nullptr);
+    reread->LoadLabels();
+    ASSERT_EQ(reread->GetLabelList()->size(), 1u);
+    auto* label = dynamic_cast<CMovableLabel*>(reread->GetLabelList()->front());
+    ASSERT_NE(label, nullptr);
+    // Stored line breaks are single CRs; the label dialog gives the text back whole.
+    QString stored = text;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    EXPECT_EQ(label->GetText(), stored);
+    const QString shown = label->GetText();
+    EXPECT_EQ(CLabelDlgModel::ForLabel(&shown, label->m_style).text, text);
+
+    // Without the right: the warning, no dialog, nothing stored.
+    graphkit::ScriptedPrompts prompts;
+    graphkit::RightScope refused(false);
+    window->GetCursor().SetType(1);
+    window->GetCursor().SetX(3600000.0, 0);
+    EXPECT_FALSE(window->AddLabel());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.front(),
+              GraphWndText("Common", "msgNoPremision", "You do not have permission for this operation."));
+    EXPECT_EQ(trend->GetLabelList()->size(), 1u);
+}
