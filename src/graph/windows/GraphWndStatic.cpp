@@ -304,6 +304,8 @@ void GraphWnd_Static::BindCanvases(bool empty)
         canvas->m_view = GetGraphView();
         canvas->m_dataObject = &m_cursor;
         canvas->m_flag = GetUserSettings().DisplayMeasAlarm;
+        // A stacked canvas draws its own trend, current or not.
+        canvas->m_selectedTrend = view == 3 ? 0 : -1;
     }
 }
 
