@@ -96,6 +96,11 @@ ExportDataDlg::ExportDataDlg(QWidget* parent, IProviderTrend* line, const UnitDe
     Build();
 }
 
+ExportDataDlg::ExportDataDlg(QWidget* parent, const ExportModel& model) : QDialog(parent), m_model(model)
+{
+    Build();
+}
+
 void ExportDataDlg::Build()
 {
     const bool data = m_model.HasData();

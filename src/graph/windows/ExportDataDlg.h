@@ -51,6 +51,8 @@ class ExportDataDlg : public QDialog
 public:
     ExportDataDlg(QWidget* parent, CDataCellStatic* cell, const UnitDesc& dataUnit);
     ExportDataDlg(QWidget* parent, IProviderTrend* line, const UnitDesc& dataUnit);
+    // Over rows already filled (values read elsewhere).
+    ExportDataDlg(QWidget* parent, const ExportModel& model);
 
     ExportModel& Model() { return m_model; }
     ExportTableModel* TableModel() const { return m_table; }

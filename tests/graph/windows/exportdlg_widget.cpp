@@ -1,0 +1,103 @@
+// The export dialog: its virtual list asks only for visible rows, Ctrl+A
+// selects all, the selection goes to the file, and a picture for a look.
+#include "graph/windows/ExportDataDlg.h"
+#include "graph/windows/ExportWriters.h"
+
+#include "model/dbinterface/StatValue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace {
+
+std::vector<StatValue> Values(int count)
+{
+    std::vector<StatValue> values(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        values[size_t(i)].SetTimeValue(1000.0 * i);
+        values[size_t(i)].Value = 1.0 + i % 7;
+        values[size_t(i)].SpeedHz = i % 3 ? 25.0 : DBL_MAX;
+    }
+    return values;
+}
+
+ExportModel Filled(int count)
+{
+    ExportModel model;
+    const std::vector<StatValue> values = Values(count);
+    EXPECT_TRUE(model.FillFromValues(values.data(), count, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 1},
+                                     UnitDesc(UR_MeterPerSec, UP_Milli), UnitDesc(UR_RPM, UP_None), nullptr));
+    return model;
+}
+
+} // namespace
+
+TEST(ExportDialog, VirtualListAsksOnlyForVisibleRows)
+{
+    ExportModel model = Filled(100000);
+    ExportTableModel table(&model);
+    QTableView view;
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.setModel(&table);
+    view.resize(600, 400);
+    view.show();
+    QImage picture(view.size(), QImage::Format_ARGB32);
+    view.render(&picture);
+    const long calls = table.DataCalls();
+    const int visibleRows = view.height() / view.verticalHeader()->defaultSectionSize() + 2;
+    EXPECT_GT(calls, 0);
+    // A handful of texts per visible cell at most, never a pass over 100 000 rows.
+    EXPECT_LT(calls, 8L * visibleRows * table.columnCount());
+}
+
+TEST(ExportDialog, CtrlASelectsAllAndTheSelectionIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ExportDataDlg dialog(nullptr, Filled(10));
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog.View()->model()->rowCount(), 10);
+    EXPECT_TRUE(dialog.GetSelectedRows().empty());
+    QItemSelectionModel* selection = dialog.View()->selectionModel();
+    for (int row : {7, 2, 4})
+        selection->select(dialog.View()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(dialog.GetSelectedRows(), (std::vector<int>{2, 4, 7}));
+    const QString path = dir.filePath(QStringLiteral("three.csv"));
+    ExportDataDlg::SetPathChooser([&](QWidget*, const QString& proposed, QString& chosen, QString& filter) {
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Export")));
+        chosen = path;
+        filter = QStringLiteral("CSV (*.csv)");
+        return true;
+    });
+    dialog.OpenFolderBox()->setChecked(false);
+    ASSERT_TRUE(dialog.Export());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 4);
+    file.close();
+
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(dialog.View(), &ctrlA);
+    EXPECT_EQ(dialog.GetSelectedRows().size(), 10u);
+    ExportDataDlg::SetPathChooser(nullptr);
+
+    const QByteArray render = qgetenv("PVX_RENDER_DIR");
+    if (!render.isEmpty()) {
+        QImage picture(dialog.size(), QImage::Format_ARGB32);
+        dialog.render(&picture);
+        picture.save(QDir(QString::fromLocal8Bit(render)).filePath(QStringLiteral("export_dialog.png")));
+    }
+}
