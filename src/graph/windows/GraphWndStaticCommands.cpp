@@ -20,7 +20,6 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QCursor>
-#include <QMessageBox>
 
 #include <cfloat>
 
@@ -362,8 +361,8 @@ void GraphWnd_Static::LabelCommand(int id)
                                  ? GraphWndText("Labels", "Msg_ReallyDelUsrLbl", "Really want to delete all user labels?")
                                  : GraphWndText("Common", "msgReallyDelete", "Really want to delete?");
     if (id == StaticCmd::DeleteAllUser) {
-        if (QMessageBox::question(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'), question,
-                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
+                                            question))
             return;
         trend->DeleteAllLabels();
         if (trend->SaveLabels())
@@ -373,8 +372,8 @@ void GraphWnd_Static::LabelCommand(int id)
     if (!label)
         return;
     if (id == StaticCmd::DeleteLabel) {
-        if (QMessageBox::question(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'), question,
-                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
+                                            question))
             return;
         const QString guid = label->GetGuid();
         Context().ClearOverlay();
@@ -466,10 +465,10 @@ void GraphWnd_Static::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas
     if (!m_buffer)
         return;
     if (!AreLabelsShown()) {
-        if (QMessageBox::question(this, GraphWndText("Labels", "AddLabel", "Add Label"),
-                                  GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
-                                               "User labels are not displayed. Do you want view and add new label?"),
-                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        if (!GetGraphPrompts()->AskOkCancel(
+                this, GraphWndText("Labels", "AddLabel", "Add Label"),
+                GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
+                             "User labels are not displayed. Do you want view and add new label?")))
             return;
         m_buffer->SetDisplayUserLabel(1);
         Request(2);
