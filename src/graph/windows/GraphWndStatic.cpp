@@ -72,6 +72,12 @@ int GraphWnd_Static::GetViewType() const
 
 bool GraphWnd_Static::IsCancelled() const { return GetCancelFlag()->load() != 0; }
 
+void GraphWnd_Static::RequestReload()
+{
+    Context().ClearOverlay();
+    Request(2);
+}
+
 bool GraphWnd_Static::ContainsCell(const CDataCell* cell) const { return m_buffer && m_buffer->ContainsCell(cell); }
 
 bool GraphWnd_Static::GetAlarmLevel(int& level) const
@@ -229,13 +235,20 @@ bool GraphWnd_Static::Load()
     if (!m_buffer)
         return false;
     PostClearCursorBar();
-    m_buffer->ClearTrends();
     m_shownTrends.clear();
     const int view = GetViewType();
     if (view != 1 && view != 3)
         return false;
     std::vector<IProviderTrend*> shown;
     const bool ok = m_buffer->GetShownProviders(shown);
+    // The values are read again into the same trend objects: the cursor bar
+    // and the overlays that the user-interface thread still holds stay valid.
+    for (IProviderTrend* trend : shown) {
+        if (IsCancelled())
+            return false;
+        if (trend)
+            trend->Reload();
+    }
     m_shownTrends = shown;
     m_legendDirty = true;
     return ok;
@@ -247,8 +260,9 @@ std::vector<StaticTrendRange> GraphWnd_Static::TrendRanges() const
     for (IProviderTrend* trend : m_shownTrends) {
         StaticTrendRange r;
         if (trend) {
-            std::vector<TrendPoint> points;
-            r.hasPoints = trend->GetPoints(points) && !points.empty();
+            double time = 0.0;
+            double value = 0.0;
+            r.hasPoints = trend->GetPoint(0, time, value);
             r.x = CScale(0.0, 1.0, 1);
             trend->GetRangeX(r.x);
             trend->GetRangeY(r.y);
@@ -560,7 +574,7 @@ void GraphWnd_Static::Reload()
     if (HasFocusInside())
         FocusFirstCanvas();
     if (IsEnabled())
-        Request(2);
+        RequestReload();
 }
 
 bool GraphWnd_Static::ReloadIfChanged()

@@ -122,6 +122,9 @@ protected:
 
 private:
     bool IsCancelled() const;
+    // Stage 2: the reload replaces the trends' label overlays, so the menu
+    // context lets go of its overlay first.
+    void RequestReload();
     // Label commands need the data write right and a changeable database.
     bool MayChangeLabels();
     bool FixedValueMax(double& max);

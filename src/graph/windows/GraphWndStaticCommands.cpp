@@ -70,7 +70,7 @@ bool GraphWnd_Static::ApplyViewType(int type)
         m_timeScale.isAuto = 1;
         for (CScale& s : m_valueScales)
             s.isAuto = 1;
-        Request(2);
+        RequestReload();
     }
     FocusFirstCanvas();
     return true;
@@ -124,7 +124,7 @@ void GraphWnd_Static::SetGrid(int grid)
         return;
     GetGraphView()->Grid = grid >= 1 && grid <= 4 ? grid : 0;
     if (IsEnabled())
-        Request(2);
+        RequestReload();
 }
 
 void GraphWnd_Static::SetLimitView(int value)
@@ -182,7 +182,7 @@ void GraphWnd_Static::ShowLabels(bool show)
     }
     Context().ClearOverlay();
     if (IsEnabled())
-        Request(2);
+        RequestReload();
 }
 
 void GraphWnd_Static::OpenUnitDialog()
@@ -212,7 +212,7 @@ void GraphWnd_Static::OpenUnitDialog()
         }
         if (IGraphDocument* document = FindDocument())
             document->RefreshDataList();
-        Request(2);
+        RequestReload();
     }
     setFocus(Qt::OtherFocusReason);
 }
@@ -471,7 +471,7 @@ void GraphWnd_Static::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas
                              "User labels are not displayed. Do you want view and add new label?")))
             return;
         m_buffer->SetDisplayUserLabel(1);
-        Request(2);
+        RequestReload();
     }
     if (!canvas)
         return;
@@ -589,7 +589,7 @@ void GraphWnd_Static::StepTail()
         CreateCanvases();
     }
     m_legendDirty = true;
-    Request(2);
+    RequestReload();
 }
 
 void GraphWnd_Static::HandleKey(int key, IGraph* canvas, bool shift, bool control)

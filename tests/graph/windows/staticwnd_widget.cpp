@@ -2,20 +2,30 @@
 // automatic value axes, the window's time, paging, keys, menus, labels and
 // the refused write right; pictures of both views for a look.
 #include "GraphWndTestKit.h"
+#include "StaticPlant.h"
 
 #include "calc/lines/TrendBuffer.h"
 #include "calc/lines/TrendProvider.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
+#include "graph/MovableOverlays.h"
 #include "graph/StaticCanvas.h"
+#include "graph/windows/ExportDataDlg.h"
 #include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphWndStatic.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
 #include "model/DataCellStatic.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/StatValue.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTableView>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -25,6 +35,7 @@
 namespace {
 
 using graphkit::FakePage;
+using graphkit::StaticPlant;
 
 class PassWnd : public GraphWnd_Static
 {
@@ -45,59 +56,6 @@ void Save(const QImage& image, const QString& name)
     if (!dir.isEmpty())
         image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
 }
-
-// A plant of static cells, each with `values` values one hour apart.
-class StaticPlant
-{
-public:
-    void Open(const QString& folder)
-    {
-        ASSERT_TRUE(dbtest::UseTestFolders(folder));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
-        point = new CBranch(db.get(), root, kBranchMeasPoint1D);
-        point->Name = QStringLiteral("Pump");
-        root->AddChild(point);
-        ASSERT_TRUE(point->SaveToDb());
-    }
-    // base + amplitude * sin: crosses the alarm levels of a trend.
-    CDataCellStatic* Add(const QString& name, bool temperature, double base, double amplitude, int values = 48)
-    {
-        CDataCellStatic* cell = temperature ? static_cast<CDataCellStatic*>(new CDataCellDC(db.get(), point))
-                                            : new CDataCellWideband(db.get(), point);
-        cell->Name = name;
-        cell->SetUnit(temperature ? UnitDesc(UR_Celsius, UP_None) : UnitDesc(UR_MeterPerSec, UP_Milli));
-        point->AddChild(cell);
-        EXPECT_TRUE(cell->SaveToDb());
-        std::vector<StatValue> stored(static_cast<size_t>(values));
-        for (int i = 0; i < values; ++i) {
-            stored[size_t(i)].SetTimeValue(3600000.0 * (i + 1));
-            stored[size_t(i)].Value = base + amplitude * std::sin(i / 5.0);
-            stored[size_t(i)].SpeedHz = 25.0;
-        }
-        int count = values;
-        EXPECT_TRUE(cell->StoreStatValues(stored.data(), count));
-        cells.push_back(cell);
-        return cell;
-    }
-    GraphParams* NewParams(int viewType) const
-    {
-        auto* params = new GraphParams;
-        for (CDataCellStatic* cell : cells)
-            params->AddCell(cell);
-        params->ViewParams.ViewType = viewType;
-        return params;
-    }
-
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    CBranch* point = nullptr;
-    std::vector<CDataCellStatic*> cells;
-};
 
 std::vector<QString> Texts(const CGraphMenu& menu)
 {
@@ -347,4 +305,114 @@ TEST_F(StaticWindow, LabelsStoredAndRefused)
     EXPECT_EQ(prompts.messages.front(),
               GraphWndText("Common", "msgNoPremision", "You do not have permission for this operation."));
     EXPECT_EQ(trend->GetLabelList()->size(), 1u);
+}
+
+TEST_F(StaticWindow, LimitZonesPicturesAndPrint)
+{
+    // Trends that cross their warning, alert and danger levels.
+    plant.Add(QStringLiteral("Motor DE"), false, 4.0, 3.5, 60, {2.8, 4.5, 7.1});
+    plant.Add(QStringLiteral("Motor NDE"), false, 3.0, 2.0, 60, {2.8, 4.5, 7.1});
+    PassWnd* window = Make(1, QSize(900, 420));
+    window->SetLimitView(1);
+    Load(window);
+    ASSERT_EQ(window->GetShownTrends().size(), 2u);
+    std::vector<ValueZone> zones;
+    EXPECT_TRUE(window->GetShownTrends()[0]->GetLimitZones(zones));
+    EXPECT_FALSE(zones.empty());
+    ASSERT_NE(window->GetLegend(), nullptr);
+    EXPECT_EQ(window->GetLegend()->m_group.entries.size(), 2u);
+    EXPECT_EQ(window->GetLegend()->m_group.entries[0].text, QStringLiteral("Motor DE"));
+    const QImage amplitude = Picture(window);
+    Save(amplitude, QStringLiteral("static_limits_amplitude.png"));
+
+    const int before = window->passes.Passes();
+    ASSERT_TRUE(window->ApplyViewType(3));
+    Wait(window, before);
+    EXPECT_EQ(window->GetCanvases().size(), 2u);
+    Save(Picture(window), QStringLiteral("static_limits_stacked.png"));
+
+    // Printed on one PDF page.
+    const QString pdf = tmp.filePath(QStringLiteral("static.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(window->PrintTo(printer));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+}
+
+namespace {
+
+void CollectStaticCells(I_DB_TreeItem* item, std::vector<CDataCellStatic*>& cells)
+{
+    if (!item)
+        return;
+    if (auto* cell = dynamic_cast<CDataCellStatic*>(item)) {
+        if (cell->GetKind() == DCK_Wideband)
+            cells.push_back(cell);
+    }
+    for (I_DB_TreeItem* child : item->GetChildren())
+        CollectStaticCells(child, cells);
+}
+
+} // namespace
+
+// Three wideband trends crossing their limits in both views and the export
+// dialog over the first: over the test plant, or, for a look at the shipped
+// sample database, over a copy of the file PVX_SAMPLE_DB names (pictures go to
+// PVX_RENDER_DIR).
+TEST_F(StaticWindow, TrendsAndExportDialogPictures)
+{
+    const QString sample = QString::fromLocal8Bit(qgetenv("PVX_SAMPLE_DB"));
+    std::unique_ptr<DB_SQLite> sampleDb;
+    I_Db* db = plant.db.get();
+    std::vector<CDataCellStatic*> cells;
+    if (!sample.isEmpty()) {
+        const QString copy = tmp.filePath(QStringLiteral("Sample.wqd"));
+        ASSERT_TRUE(QFile::copy(sample, copy));
+        sampleDb = std::make_unique<DB_SQLite>(QStringLiteral("Sample"), &plant.sink);
+        sampleDb->SetDbFilePath(copy);
+        int code = 0;
+        ASSERT_TRUE(sampleDb->Open(code, false, nullptr)) << code;
+        CollectStaticCells(sampleDb->TreeRoot.Get(), cells);
+        db = sampleDb.get();
+    } else {
+        for (int i = 0; i < 3; ++i)
+            plant.Add(QStringLiteral("Velocity %1").arg(i), false, 3.0 + i, 2.5, 40, {2.8, 4.5, 7.1});
+        cells = plant.cells;
+    }
+    ASSERT_GE(cells.size(), 3u);
+    auto* params = new GraphParams;
+    for (size_t i = 0; i < 3; ++i)
+        params->AddCell(cells[i]);
+    params->ViewParams.ViewType = 1;
+    auto window = std::make_unique<PassWnd>(params, db, &page);
+    window->setGeometry(QRect(10, 10, 900, 460));
+    window->show();
+    window->SetLimitView(1);
+    Load(window.get());
+    ASSERT_NE(window->GetLegend(), nullptr);
+    EXPECT_EQ(window->GetLegend()->m_group.entries.size(), 3u);
+    Save(Picture(window.get()), QStringLiteral("trends_amplitude.png"));
+    const int before = window->passes.Passes();
+    ASSERT_TRUE(window->ApplyViewType(3));
+    Wait(window.get(), before);
+    EXPECT_EQ(window->GetCanvases().size(), 3u);
+    Save(Picture(window.get()), QStringLiteral("trends_stacked.png"));
+    window->Teardown();
+    window.reset();
+
+    UnitDesc unit;
+    GetCellDisplayUnit(cells[0], unit);
+    ExportDataDlg dialog(nullptr, cells[0], unit);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.Model().HasData());
+    EXPECT_GT(dialog.Model().RowCount(), 0);
+    EXPECT_EQ(dialog.View()->model()->columnCount(), dialog.Model().ColumnCount());
+    QImage picture(dialog.size(), QImage::Format_ARGB32);
+    dialog.render(&picture);
+    Save(picture, QStringLiteral("export_dialog.png"));
 }

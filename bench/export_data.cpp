@@ -1,0 +1,122 @@
+// The data export of 100 000 stored values, from values already read (the
+// database read is left out): the export model, then the CSV file, then the
+// HTML file. Baseline: the same amplitudes and times formatted with
+// QString::number into one QFile. Prints ours, the baseline and the ratio.
+#include "TimeReporter.h"
+
+#include "graph/windows/ExportModel.h"
+#include "graph/windows/ExportWriters.h"
+#include "model/dbinterface/StatValue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kValues = 100000;
+
+const std::vector<StatValue>& Values()
+{
+    static const std::vector<StatValue> values = [] {
+        std::vector<StatValue> v(kValues);
+        for (int i = 0; i < kValues; ++i) {
+            v[size_t(i)].SetTimeValue(60000.0 * i);
+            v[size_t(i)].Value = 2.0 + std::sin(i * 0.01);
+            v[size_t(i)].SpeedHz = 24.0 + 0.001 * i;
+        }
+        return v;
+    }();
+    return values;
+}
+
+QTemporaryDir& Dir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+ExportModel Fill()
+{
+    ExportModel model;
+    model.FillFromValues(Values().data(), kValues, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 1},
+                         UnitDesc(UR_InchPerSec, UP_None), UnitDesc(UR_RPM, UP_None), nullptr);
+    return model;
+}
+
+void BM_ExportCsv(benchmark::State& state)
+{
+    const QString path = Dir().filePath(QStringLiteral("values.csv"));
+    for (auto _ : state) {
+        const ExportModel model = Fill();
+        if (!WriteExportCsv(model, {}, path)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+}
+
+void BM_ExportHtml(benchmark::State& state)
+{
+    const QString path = Dir().filePath(QStringLiteral("values.html"));
+    for (auto _ : state) {
+        const ExportModel model = Fill();
+        if (!WriteExportHtml(model, {}, path)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+}
+
+// The same numbers (time, amplitude, speed) with QString::number, one line each.
+void BM_Baseline(benchmark::State& state)
+{
+    const QString path = Dir().filePath(QStringLiteral("baseline.txt"));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (const StatValue& v : Values()) {
+            const QString line = QString::number(v.Time) + QStringLiteral("; ") +
+                                 QString::number(v.Value / 25.4, 'g', 4) + QStringLiteral("; ") +
+                                 QString::number(v.SpeedHz * 60.0, 'g', 4) + QStringLiteral("\r\n");
+            file.write(line.toLatin1());
+        }
+    }
+}
+
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintRatio(const TimeReporter& reporter, const char* ours, const char* what)
+{
+    const auto a = reporter.times.find(ours);
+    const auto b = reporter.times.find("BM_Baseline/real_time");
+    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+        std::printf("%s: export %.2f ms, baseline %.2f ms, export / baseline = %.2f (goal within 3)\n", what,
+                    a->second, b->second, a->second / b->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "BM_ExportCsv/real_time", "CSV of 100 000 values");
+    PrintRatio(reporter, "BM_ExportHtml/real_time", "HTML of 100 000 values");
+    benchmark::Shutdown();
+    return 0;
+}
