@@ -64,8 +64,9 @@ public:
     }
     std::vector<std::unique_ptr<LimitsPack>> Packs(CDataCell* cell, const std::vector<double>& limits)
     {
-        if (db->Severities.empty())
+        if (db->Severities.empty()) {
             EXPECT_TRUE(db->CreateDefaultSeverities());
+        }
         auto pack = std::make_unique<LimitsPack>();
         pack->guid = CreateGuidString();
         pack->name = QStringLiteral("ISO 10816");

@@ -24,7 +24,7 @@ namespace {
 
 std::vector<StatValue> Values(int count)
 {
-    std::vector<StatValue> values(size_t(count));
+    std::vector<StatValue> values(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         values[size_t(i)].SetTimeValue(1000.0 * i);
         values[size_t(i)].Value = 1.0 + i % 7;
@@ -98,6 +98,6 @@ TEST(ExportDialog, CtrlASelectsAllAndTheSelectionIsWritten)
     if (!render.isEmpty()) {
         QImage picture(dialog.size(), QImage::Format_ARGB32);
         dialog.render(&picture);
-        picture.save(QDir(QString::fromLocal8Bit(render)).filePath(QStringLiteral("export_dialog.png")));
+        picture.save(QDir(QString::fromLocal8Bit(render)).filePath(QStringLiteral("export_dialog_selected.png")));
     }
 }

@@ -9,6 +9,7 @@
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
 #include "graph/MovableOverlays.h"
+#include "graph/ShapeRenderers.h"
 #include "graph/StaticCanvas.h"
 #include "graph/windows/ExportDataDlg.h"
 #include "graph/windows/GraphMenu.h"
