@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,7 +71,7 @@ public:
     }
     void Write(const QByteArray& bytes)
     {
-        if (m_ok && m_device->write(bytes) != bytes.size())
+        if (m_ok && !bytes.isEmpty() && m_device->write(bytes) != bytes.size())
             m_ok = false;
     }
     bool Finish()
@@ -96,13 +97,6 @@ private:
 
 const QByteArray kCrLf("\r\n");
 
-QByteArray CsvLine(const QStringList& fields)
-{
-    QByteArray line = platform::WideToMultiByte(fields.join(QStringLiteral("; ")), platform::CP_ACP);
-    line += kCrLf;
-    return line;
-}
-
 // An HTML piece: "\n" in the text is written as CR LF.
 QByteArray HtmlPiece(const QString& text)
 {
@@ -115,6 +109,13 @@ QByteArray HtmlPiece(const QString& text)
 
 QString EscapeHtmlText(const QString& text)
 {
+    // Most texts (numbers, dates) need nothing: shared, not copied.
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') ||
+               c == QLatin1Char('\'');
+    };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -164,17 +165,31 @@ bool WriteExportCsv(const ExportModel& model, const std::vector<int>& selected, 
     if (!file.Open(path))
         return false;
     const std::vector<int> kinds = FileColumns(model);
+    // Lines are converted in batches: the code page maps character by
+    // character, so a batch gives the bytes of its lines one after another.
+    QString batch;
+    const auto flush = [&] {
+        file.Write(platform::WideToMultiByte(batch, platform::CP_ACP));
+        batch.clear();
+    };
+    const auto addLine = [&](const QStringList& fields) {
+        batch += fields.join(QStringLiteral("; "));
+        batch += QStringLiteral("\r\n");
+        if (batch.size() >= 32768)
+            flush();
+    };
     QStringList fields;
     for (int kind : kinds)
         fields << CsvField(HeaderText(model, kind), false);
-    file.Write(CsvLine(fields));
+    addLine(fields);
     for (int index : model.ExportedRows(selected)) {
         const ExportRow& row = model.Rows()[size_t(index)];
         fields.clear();
         for (int kind : kinds)
             fields << CsvField(model.KindText(row, kind), IsNumberKind(kind));
-        file.Write(CsvLine(fields));
+        addLine(fields);
     }
+    flush();
     return file.Finish();
 }
 
