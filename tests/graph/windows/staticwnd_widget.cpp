@@ -417,3 +417,32 @@ TEST_F(StaticWindow, TrendsAndExportDialogPictures)
     dialog.render(&picture);
     Save(picture, QStringLiteral("export_dialog.png"));
 }
+
+TEST_F(StaticWindow, CursorBarItemsAndUnitChange)
+{
+    plant.Add(QStringLiteral("A"), false, 25.4, 2.54, 10);
+    plant.Add(QStringLiteral("B"), false, 12.7, 2.54, 10);
+    PassWnd* window = Make(1);
+    Load(window);
+    ASSERT_TRUE(window->ApplyCursorType(1));
+    ASSERT_TRUE(window->GetCursorBar().IsCreated());
+    // The date and time, then one value per shown trend.
+    EXPECT_EQ(window->GetCursorBar().GetItemCount(), 3);
+    ASSERT_TRUE(window->ApplyCursorType(0));
+    EXPECT_FALSE(window->GetCursorBar().IsCreated());
+
+    ASSERT_NE(window->GetLegend(), nullptr);
+    const double before = window->GetValueScales()[0].max;
+    graphkit::ScriptedPrompts prompts;
+    graphkit::RightScope right(true);
+    prompts.unit = UnitDesc(UR_InchPerSec, UP_None);
+    prompts.unitOk = true;
+    const int passes = window->passes.Passes();
+    window->OpenUnitDialog();
+    Wait(window, passes);
+    EXPECT_TRUE(window->GetDisplayUnit().IsEqual(UnitDesc(UR_InchPerSec, UP_None)));
+    EXPECT_LT(window->GetValueScales()[0].max, before / 10.0);
+    // Same unit in both trends: the legend names carry no unit.
+    ASSERT_NE(window->GetLegend(), nullptr);
+    EXPECT_EQ(window->GetLegend()->m_group.entries[0].text, QStringLiteral("A"));
+}
