@@ -1,6 +1,8 @@
 #include "pages/PageGraphWnd.h"
 
 #include "app/RibbonLayout.h"
+#include "graph/windows/GraphWndKRYL.h"
+#include "graph/windows/GraphWndOrbit.h"
 #include "graph/windows/GraphWndStatic.h"
 #include "graph/windows/GraphWndTime.h"
 
@@ -29,10 +31,15 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     // The window shares the parameters this item owns and saves.
-    if (kind == PageGraphKind::Time && params && db)
-        m_graph = new GraphWnd_Time(params, db, this, false);
-    else if (kind == PageGraphKind::Static && params && db)
-        m_graph = new GraphWnd_Static(params, db, this, false);
+    if (params && db) {
+        switch (kind) {
+        case PageGraphKind::Time: m_graph = new GraphWnd_Time(params, db, this, false); break;
+        case PageGraphKind::Static: m_graph = new GraphWnd_Static(params, db, this, false); break;
+        case PageGraphKind::KRYL: m_graph = new GraphWnd_KRYL(params, db, this, false); break;
+        case PageGraphKind::Orbit: m_graph = new GraphWnd_Orbit(params, db, this, false); break;
+        default: break;
+        }
+    }
     if (m_graph) {
         setFocusProxy(m_graph);
         setMinimumSize(m_graph->minimumSize());

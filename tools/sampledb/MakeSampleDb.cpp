@@ -6,6 +6,8 @@
 //
 // Usage: pvx_make_sample_db <data folder> <language folder>
 
+#include "RecordCells.h"
+
 #include "calc/CellAlarmEvaluation.h"
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
@@ -166,6 +168,8 @@ public:
                   AddWaveforms(gearIn, "Acceleration waveform", 0.2);
         if (!ok)
             return false;
+        if (!AddRecordWindowCells(m_db, gearbox, kEndTime))
+            return Fail("KRYL and orbit cells");
 
         ok = AddNote(pump, 250.0, "Bearing noise reported by the operator; measure weekly.") &&
              AddNote(pump, 330.0, "Outer-race defect confirmed in the envelope spectrum. Replacement planned.") &&

@@ -27,14 +27,30 @@ PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.
 } // namespace
 
 GraphWnd_Time::GraphWnd_Time(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
-    : CGraphWnd(params, db, parent, ownsParams)
+    : GraphWnd_Time(
+          params, db, parent, ownsParams,
+          [](I_Db* d, GraphParams* p, const std::atomic<int32_t>* cancel) -> std::unique_ptr<CDynBufferBase> {
+              return std::make_unique<CBuffer_Time>(d, p, cancel);
+          },
+          RecordKind{kTimeViewStacked, kTimeViewWithSpectrum, kLineKindTime}, std::make_unique<CCursorDynamic>())
 {
-    if (params && db)
-        m_buffer = std::make_unique<CBuffer_Time>(db, params, GetCancelFlag());
-    m_cursor.m_owner = this;
-    m_specCursor.m_owner = this;
     PrepareMode();
 }
+
+GraphWnd_Time::GraphWnd_Time(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams,
+                             const BufferFactory& factory, const RecordKind& kind,
+                             std::unique_ptr<CCursorDynamic> cursor)
+    : CGraphWnd(params, db, parent, ownsParams), m_cursor(std::move(cursor)), m_kind(kind)
+{
+    if (params && db)
+        m_buffer = factory(db, params, GetCancelFlag());
+    m_cursor->m_owner = this;
+    m_specCursor.m_owner = this;
+}
+
+CBuffer_Time* GraphWnd_Time::GetBuffer() const { return dynamic_cast<CBuffer_Time*>(m_buffer.get()); }
+
+bool GraphWnd_Time::IsRecordLine(IProviderLine* line) const { return line && line->GetKind() == m_kind.lineKind; }
 
 GraphWnd_Time::~GraphWnd_Time()
 {
@@ -73,16 +89,12 @@ IGraph* GraphWnd_Time::GetActiveCanvas()
     for (size_t i = 0; i < m_lines.size(); ++i) {
         IProviderLine* line = m_lines[i];
         const int kind = line ? line->GetKind() : 0;
-        if ((kind == kLineKindTime || kind == kLineKindSpectrum) && line->IsCurrentRecord())
+        if ((kind == m_kind.lineKind || kind == kLineKindSpectrum) && line->IsCurrentRecord())
             return m_canvases[i];
     }
     return nullptr;
 }
 
-void GraphWnd_Time::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
-{
-    Context().Set(QPoint(x, y), canvas, overlay);
-}
 
 // Canvases
 
@@ -114,28 +126,29 @@ bool GraphWnd_Time::CreateCanvases()
         return false;
     const PixelRect area = ToPixelRect(GetCanvasArea());
     const int view = GetViewType();
-    if (view == kTimeViewCurrent) {
-        AddCanvas(new CGraphTime(this, 1), area);
+    if (view == 1) {
+        AddCanvas(NewRecordCanvas(), area);
         return true;
     }
     std::vector<IProviderLine*> lines;
-    if (!m_buffer->GetProviderLines(lines))
+    if (!FillLines(lines))
         return false;
     m_lines = lines;
     if (GetUserSettings().StackedGraphCnt < 1)
         return false;
     const int n = int(lines.size());
     std::vector<PixelRect> panes;
-    const bool split = view == kTimeViewStacked
+    const bool split = IsStackedViewType(view)
                            ? TimeLayoutPanes(3, n, GetUserSettings().StackedGraphColumnCnt, area, panes)
                            : TimePicturePanes(n, area, panes);
     if (!split)
         return false;
     for (int i = 0; i < n; ++i) {
-        if (view == kTimeViewWithSpectrum && lines[size_t(i)] && lines[size_t(i)]->GetKind() == kLineKindSpectrum)
+        IProviderLine* line = lines[size_t(i)];
+        if (IsSpectrumViewType(view) && line && line->GetKind() == kLineKindSpectrum)
             AddCanvas(new CGraphSpec(this, 2), panes[size_t(i)]);
-        else
-            AddCanvas(new CGraphTime(this, 1), panes[size_t(i)]);
+        else if (IsStackedViewType(view) || !line || IsRecordLine(line) || m_kind.lineKind == kLineKindTime)
+            AddCanvas(NewRecordCanvas(), panes[size_t(i)]);
     }
     return true;
 }
@@ -146,14 +159,14 @@ void GraphWnd_Time::LayoutCanvases()
         return;
     const PixelRect area = ToPixelRect(GetCanvasArea());
     const int view = GetViewType();
-    if (view == kTimeViewCurrent) {
+    if (view == 1) {
         m_canvasViews.front()->setGeometry(ToQRect(area));
         return;
     }
     if (m_canvases.size() != m_lines.size())
         return;
     std::vector<PixelRect> panes;
-    if (!TimeLayoutPanes(view, int(m_canvases.size()), GetUserSettings().StackedGraphColumnCnt, area, panes))
+    if (!TimeLayoutPanes(IsStackedViewType(view) ? 3 : 2, int(m_canvases.size()), GetUserSettings().StackedGraphColumnCnt, area, panes))
         return;
     for (size_t i = 0; i < m_canvasViews.size(); ++i)
         m_canvasViews[i]->setGeometry(ToQRect(panes[i]));
@@ -180,11 +193,11 @@ void GraphWnd_Time::FocusFirstCanvas()
 IProviderLine* GraphWnd_Time::GetCurrentLine()
 {
     const int view = GetViewType();
-    if (view == kTimeViewCurrent || view == kTimeViewWithSpectrum)
+    if (view == 1 || IsSpectrumViewType(view))
         return m_lines.empty() ? nullptr : m_lines.front();
-    if (view == kTimeViewStacked) {
+    if (IsStackedViewType(view)) {
         for (IProviderLine* line : m_lines) {
-            if (line && line->GetKind() == kLineKindTime && line->IsCurrentRecord())
+            if (IsRecordLine(line) && line->IsCurrentRecord())
                 return line;
         }
     }
@@ -193,7 +206,7 @@ IProviderLine* GraphWnd_Time::GetCurrentLine()
 
 IProviderLine* GraphWnd_Time::GetSpectrumLine()
 {
-    return GetViewType() == kTimeViewWithSpectrum && m_lines.size() >= 2 ? m_lines[1] : nullptr;
+    return IsSpectrumViewType(GetViewType()) && m_lines.size() >= 2 ? m_lines[1] : nullptr;
 }
 
 IProviderLine* GraphWnd_Time::GetCanvasLine(IGraph* canvas)
@@ -203,7 +216,7 @@ IProviderLine* GraphWnd_Time::GetCanvasLine(IGraph* canvas)
         return nullptr;
     for (size_t i = 0; i < m_canvases.size(); ++i) {
         if (m_canvases[i] == canvas)
-            return m_lines[i] && m_lines[i]->GetKind() == kLineKindTime ? m_lines[i] : nullptr;
+            return IsRecordLine(m_lines[i]) ? m_lines[i] : nullptr;
     }
     return nullptr;
 }
@@ -228,9 +241,9 @@ bool GraphWnd_Time::Load()
     if (!m_buffer->HasRecords())
         return true;
     std::vector<IProviderLine*> lines;
-    const bool ok = m_buffer->GetProviderLines(lines);
+    const bool ok = FillLines(lines);
     m_lines = lines;
-    if (GetViewType() == kTimeViewCurrent)
+    if (GetViewType() == 1)
         return true;
     return ok && !m_lines.empty();
 }
@@ -239,12 +252,9 @@ bool GraphWnd_Time::Compute()
 {
     // Loading the values once here keeps the drawing stages short: samples of
     // time lines, the computed spectrum of spectrum lines.
-    const size_t count = GetViewType() == kTimeViewCurrent ? std::min<size_t>(1, m_lines.size()) : m_lines.size();
-    for (size_t i = 0; i < count && !IsCancelled(); ++i) {
-        std::vector<float> values;
-        if (m_lines[i])
-            m_lines[i]->GetValues(values);
-    }
+    const size_t count = GetViewType() == 1 ? std::min<size_t>(1, m_lines.size()) : m_lines.size();
+    for (size_t i = 0; i < count && !IsCancelled(); ++i)
+        PrepareRecordLine(m_lines[i]);
     return !IsCancelled();
 }
 
@@ -273,7 +283,22 @@ bool GraphWnd_Time::GetFixedYScale(CScale& scale)
     return true;
 }
 
-bool GraphWnd_Time::BindTimeCanvas(IGraph* canvas, IProviderLine* line)
+void GraphWnd_Time::PrepareRecordLine(IProviderLine* line)
+{
+    std::vector<float> values;
+    if (line)
+        line->GetValues(values);
+}
+
+bool GraphWnd_Time::FillLines(std::vector<IProviderLine*>& lines)
+{
+    CBuffer_Time* buffer = GetBuffer();
+    return buffer && buffer->GetProviderLines(lines);
+}
+
+IGraph* GraphWnd_Time::NewRecordCanvas() { return new CGraphTime(this, 1); }
+
+bool GraphWnd_Time::BindRecordCanvas(IGraph* canvas, IProviderLine* line)
 {
     auto* time = dynamic_cast<CGraphTime*>(canvas);
     auto* timeLine = dynamic_cast<IProviderTimeLine*>(line);
@@ -284,7 +309,7 @@ bool GraphWnd_Time::BindTimeCanvas(IGraph* canvas, IProviderLine* line)
     time->m_xScale = &m_timeX;
     time->m_yScale = &m_timeY;
     time->m_view = GetGraphView();
-    time->m_dataObject = &m_cursor;
+    time->m_dataObject = m_cursor.get();
     time->SetEmpty(false);
     return true;
 }
@@ -294,11 +319,11 @@ bool GraphWnd_Time::CalcScales()
     if (IsCancelled() || !m_buffer)
         return false;
     const bool hasRecords = m_buffer->HasRecords();
-    if (GetViewType() == kTimeViewCurrent) {
+    if (GetViewType() == 1) {
         if (m_canvases.size() != 1)
             return false;
         IProviderLine* line = m_lines.empty() ? nullptr : m_lines.front();
-        if (!line || !dynamic_cast<CGraphTime*>(m_canvases.front())) {
+        if (!line || !IsRecordLine(line)) {
             m_canvases.front()->SetEmpty(!hasRecords);
             return !hasRecords;
         }
@@ -313,18 +338,18 @@ bool GraphWnd_Time::CalcScales()
             }
             m_timeY.isAuto = 0;
         }
-        BindTimeCanvas(m_canvases.front(), line);
+        BindRecordCanvas(m_canvases.front(), line);
         return !IsCancelled();
     }
     if (m_canvases.empty())
         return false;
     if (m_timeY.isAuto) {
         if (!GetFixedYScale(m_timeY))
-            ComputeYScaleOfLines(m_lines, kLineKindTime, m_timeY);
+            ComputeYScaleOfLines(m_lines, m_kind.lineKind, m_timeY);
         m_timeY.isAuto = 0;
     }
     if (m_timeX.isAuto) {
-        ComputeXScaleOfLines(m_lines, kLineKindTime, m_timeX);
+        ComputeXScaleOfLines(m_lines, m_kind.lineKind, m_timeX);
         m_timeX.isAuto = 0;
     }
     if (m_specY.isAuto) {
@@ -340,7 +365,7 @@ bool GraphWnd_Time::CalcScales()
             return false;
         IGraph* canvas = m_canvases[i];
         IProviderLine* line = i < m_lines.size() ? m_lines[i] : nullptr;
-        if (BindTimeCanvas(canvas, line))
+        if (BindRecordCanvas(canvas, line))
             continue;
         auto* spectrum = dynamic_cast<CGraphSpec*>(canvas);
         auto* spectrumLine = dynamic_cast<IProviderSpecLine*>(line);
@@ -404,7 +429,7 @@ bool GraphWnd_Time::DrawTo(QPainter* painter, const QRect& target, QString* capt
             GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
         const PixelRect area{0, bar, picture.width(), picture.height()};
         const int view = GetViewType();
-        if (view == kTimeViewCurrent) {
+        if (view == 1) {
             if (!m_canvases.empty())
                 m_canvases.front()->RenderTo(&dc, area);
         } else if (!m_canvases.empty()) {
@@ -449,10 +474,15 @@ void GraphWnd_Time::Reload(bool rebuild)
     ClearCursorBar();
     CreateCanvases();
     FlagScales(true, true, true, true);
-    if (HasFocusInside())
-        FocusFirstCanvas();
+    FocusAfterReload();
     if (IsEnabled())
         Request(2);
+}
+
+void GraphWnd_Time::FocusAfterReload()
+{
+    if (HasFocusInside())
+        FocusFirstCanvas();
 }
 
 bool GraphWnd_Time::ReloadIfChanged(bool rebuild)
@@ -490,7 +520,7 @@ void GraphWnd_Time::SetTime(double time)
 bool GraphWnd_Time::GetTime(double& time)
 {
     time = 0.0;
-    CRecTime* record = m_buffer ? m_buffer->GetCurrentRecord() : nullptr;
+    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
     if (!record)
         return false;
     time = GetRecordTime(record->Header);
@@ -501,14 +531,14 @@ void GraphWnd_Time::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitleTe
 
 bool GraphWnd_Time::ReceiveCursor(double x, IGraphWnd* sender)
 {
-    if (sender && !dynamic_cast<GraphWnd_Time*>(sender))
+    if (sender && sender->GetGraphWndKind() != GetGraphWndKind())
         return false;
-    if (m_cursor.GetType() != 0) {
-        m_cursor.SetX(x, 0);
+    if (m_cursor->GetType() != 0) {
+        m_cursor->SetX(x, 0);
         Request(5);
         return true;
     }
-    m_cursor.SetX(x, 0);
+    m_cursor->SetX(x, 0);
     return ApplyCursorType(1);
 }
 
@@ -519,17 +549,7 @@ bool GraphWnd_Time::SaveChanges()
     return m_buffer->HasRecords() ? m_buffer->SaveViewToCell() : true;
 }
 
-void GraphWnd_Time::RebuildCursorBar()
-{
-    // The cells of each cursor type come with the cursor commands; until then a
-    // dirty bar only empties.
-    if (IsCursorBarDirty()) {
-        ClearCursorBar();
-        ClearCursorBarDirty();
-    }
-}
-
-bool GraphWnd_Time::IsStackedView() { return IsStackedAllowed() && GetViewType() == kTimeViewStacked; }
+bool GraphWnd_Time::IsStackedView() { return IsStackedAllowed() && IsStackedViewType(GetViewType()); }
 
 void GraphWnd_Time::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
 {
@@ -589,14 +609,14 @@ bool GraphWnd_Time::AreLabelsShown()
 
 void GraphWnd_Time::ShowLabels(bool show)
 {
-    auto* line = dynamic_cast<IProviderTimeLine*>(GetCurrentLine());
+    IProviderLine* line = GetCurrentLine();
     if (!m_buffer || !line)
         return;
     Cancel();
     const bool wasShown = AreLabelsShown();
     GetParams()->ViewParams.DisplayUserLabel = show ? 1 : 0;
     if (!wasShown && show)
-        line->LoadLabels();
+        ReloadRecordLabels(line);
     Context().ClearOverlay();
     Request(2);
 }
@@ -620,7 +640,7 @@ void GraphWnd_Time::OpenUnitDialog()
     setFocus(Qt::OtherFocusReason);
 }
 
-bool GraphWnd_Time::CanAddCursorLabel() { return m_cursor.GetType() >= 1 && m_cursor.GetType() <= 9; }
+bool GraphWnd_Time::CanAddCursorLabel() { return m_cursor->GetType() >= 1 && m_cursor->GetType() <= 9; }
 
 void GraphWnd_Time::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 {
@@ -659,7 +679,7 @@ bool GraphWnd_Time::ApplyViewType(int type)
         return false;
     GetParams()->ViewParams.ViewType = type >= 1 && type <= 3 ? type : 0;
     ClearCursorBar();
-    if (m_cursor.GetType() != 0) {
+    if (m_cursor->GetType() != 0) {
         if (!CreateCursorBar())
             return false;
     } else if (!DestroyCursorBar()) {
@@ -669,29 +689,12 @@ bool GraphWnd_Time::ApplyViewType(int type)
     Update(1);
     const bool automatic = m_buffer->IsAutoScale();
     FlagScales(automatic, false, automatic, false);
-    if (GetViewType() == kTimeViewWithSpectrum)
+    // The KRYL window flags no spectrum X range here.
+    if (IsSpectrumViewType(GetViewType()) && m_kind.lineKind == kLineKindTime)
         FlagScales(false, false, automatic, true);
     Request(2);
     FocusFirstCanvas();
     return true;
-}
-
-bool GraphWnd_Time::ApplyCursorType(int type)
-{
-    if (!m_buffer || !m_buffer->HasRecords())
-        return false;
-    Cancel();
-    const bool hadBar = GetCursorBar().IsCreated();
-    m_cursor.SetType(type);
-    const bool ok = type != 0 ? CreateCursorBar() : DestroyCursorBar();
-    if (hadBar != GetCursorBar().IsCreated()) {
-        LayoutCanvases();
-        Request(4);
-    } else {
-        Request(5);
-    }
-    SetCursorBarDirty();
-    return ok;
 }
 
 void GraphWnd_Time::ReloadOrRelayout()
@@ -719,16 +722,17 @@ bool GraphWnd_Time::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* 
             items->insert(items->end(), labels->begin(), labels->end());
     };
     const int view = GetViewType();
-    if (view == kTimeViewCurrent) {
-        if (auto* time = dynamic_cast<IProviderTimeLine*>(line))
-            addLabels(time->GetLabelList());
+    auto* record = dynamic_cast<IProviderLine*>(line);
+    if (view == 1) {
+        if (IsRecordLine(record))
+            addLabels(RecordLabels(record));
         return true;
     }
     for (IProviderLine* shown : m_lines) {
-        if (shown != line)
+        if (shown != record)
             continue;
-        if (auto* time = dynamic_cast<IProviderTimeLine*>(shown))
-            addLabels(time->GetLabelList());
+        if (IsRecordLine(shown))
+            addLabels(RecordLabels(shown));
         else if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(shown))
             addLabels(spectrum->GetLabelList());
         return true;
@@ -738,23 +742,3 @@ bool GraphWnd_Time::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* 
 
 UnitDesc GraphWnd_Time::GetDisplayUnit() const { return m_buffer ? m_buffer->GetViewUnit() : UnitDesc(); }
 
-bool GraphWnd_Time::OnCommand(int id)
-{
-    switch (id) {
-    case kCmdSaveAsImage:
-        SaveAsPng();
-        return true;
-    case kCmdPrint:
-        PrintGraph();
-        return true;
-    default:
-        return CGraphWnd::OnCommand(id);
-    }
-}
-
-void GraphWnd_Time::OnGraphKey(int, int, unsigned, IGraph* canvas)
-{
-    // The time window's keys (record and cell stepping) come with its cursor
-    // keys; the canvas stays the context while a key runs.
-    Context().SetCanvas(canvas);
-}

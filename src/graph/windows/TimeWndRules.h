@@ -2,6 +2,8 @@
 
 #include "graph/DrawPrimitives.h"
 
+#include <QString>
+
 #include <vector>
 
 class CScale;
@@ -36,3 +38,31 @@ bool ComputeXScaleOfLines(const std::vector<IProviderLine*>& lines, int kind, CS
 // acceleration FixScaleYAcc. Any other quantity: false.
 bool FixedYRange(const cUserGlobalSettings& settings, const UnitDesc& viewUnit, const UnitDesc& userUnit,
                  bool envelope, double& v);
+
+// Cursors. A chosen cursor type places the cursor inside the shown range [a, b]
+// (either order): x at or beyond either end moves to min + 0.1 |b - a|, and with
+// snap that is truncated toward zero to a whole multiple of step (a step of 0 or
+// less counts as 1). Answers whether x moved.
+bool PlaceCursorInRange(double& x, double a, double b, bool snap, double step);
+// A delta or periodic cursor's width of 0 or less becomes 0.1 |b - a| truncated
+// in the same way; answers whether it changed.
+bool DefaultCursorWidth(double& width, double a, double b, double step);
+// Left and Right: x' = round(x / step) (halves away from zero) times step, one
+// step less (left) or more; the step is a tenth while Ctrl is held.
+double StepCursorX(double x, double step, bool ctrl, bool left);
+// The record-window delta group: the cursor types 4, 7, 8 and 9.
+bool IsDeltaCursorType(int type);
+// The frequency of a width in ms (1000 / width Hz) in unit; false for a width of 0.
+bool FrequencyOfWidth(double widthMs, const UnitDesc& unit, double& frequency);
+
+// Label texts (numbers with 4 significant digits).
+// "x xUnit; \r\ny yUnit".
+QString ProposedTimeLabelText(double x, const QString& xUnit, double y, const QString& yUnit);
+// "x xUnit\r\n< lo; hi > yUnit".
+QString KRYLCursorLabelText(double x, const QString& xUnit, double lo, double hi, const QString& yUnit);
+// "X: x unit\r\nY: y unit".
+QString ProposedOrbitLabelText(double x, double y, const QString& unit);
+// Where a new label's box goes: top - 0.1 |top - bottom| of a Y range (top the
+// larger end), and the middle of it.
+double LabelBoxNearTop(double a, double b);
+double LabelBoxMiddle(double a, double b);

@@ -1,0 +1,1059 @@
+// The orbit window's operations: page sync, cursors and the cursor bar, keys,
+// the context menu and its commands, user labels, zoom and unit dialogs.
+#include "graph/windows/GraphWndOrbit.h"
+#include "graph/windows/OrbitCanvasFace.h"
+
+#include "calc/DataRights.h"
+#include "calc/lines/OrbitRec.h"
+#include "common/NumberText.h"
+#include "common/NumericHelpers.h"
+#include "graph/GraphDialogModels.h"
+#include "graph/GraphPagePorts.h"
+#include "graph/MovableLabel.h"
+#include "graph/PolarCanvas.h"
+#include "graph/TimeCanvas.h"
+#include "graph/ZoomModel.h"
+#include "graph/widgets/CursorBarWidget.h"
+#include "graph/windows/GraphPrompts.h"
+#include "graph/windows/OrbitWndRules.h"
+#include "graph/windows/RecordWndMenu.h"
+#include "graph/windows/TimeWndRules.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/I_Db.h"
+#include "settings/StrCommon.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QCursor>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString T(const char* section, const char* key, const char* english) { return GraphWndText(section, key, english); }
+
+QString Number(double v) { return FormatNumber(v, 5); }
+
+QString UnitX(IProviderLine* line)
+{
+    QString text;
+    if (line)
+        line->GetUnitTextX(text);
+    return text;
+}
+
+QString UnitY(IProviderLine* line)
+{
+    QString text;
+    if (line)
+        line->GetUnitTextY(text);
+    return text;
+}
+
+QString OrbitUnit(IProviderOrbit* orbit)
+{
+    QString text;
+    if (orbit)
+        orbit->GetUnitTextY(text);
+    return text;
+}
+
+QString DeleteCaption() { return T("Common", "Delete", "Delete") + QLatin1Char('?'); }
+
+} // namespace
+
+// Scales
+
+void GraphWnd_Orbit::FlagAllScales()
+{
+    m_timeX.isAuto = 1;
+    FlagValueScales();
+}
+
+void GraphWnd_Orbit::FlagValueScales()
+{
+    m_yA.isAuto = 1;
+    m_yB.isAuto = 1;
+    m_orbX.isAuto = 1;
+    m_orbY.isAuto = 1;
+}
+
+// Lifecycle and page sync
+
+void GraphWnd_Orbit::Reload(bool rebuild)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    if (rebuild) {
+        m_lineA = nullptr;
+        m_lineB = nullptr;
+        m_orbit = nullptr;
+        m_face.reset();
+        m_buffer->DeleteRecVectors();
+        m_buffer->CreateRecVectors();
+    }
+    ClearCursorBar();
+    CreateCanvases();
+    FlagAllScales();
+    FocusFirstCanvas();
+    if (IsEnabled())
+        Request(2);
+}
+
+bool GraphWnd_Orbit::ReloadIfChanged(bool rebuild)
+{
+    if (!m_buffer || !m_buffer->HasCellChanged())
+        return false;
+    Reload(rebuild);
+    return true;
+}
+
+void GraphWnd_Orbit::SendTimeToPage()
+{
+    double time = 0.0;
+    IGraphPage* page = FindPage();
+    if (page && GetTime(time))
+        page->BroadcastTime(time, this);
+}
+
+void GraphWnd_Orbit::SetTime(double time)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    m_buffer->SelectNearestTime(time);
+    UpdateCaption();
+    ClearCursorBar();
+    if (m_buffer->GetScaleType() != 2)
+        FlagAllScales();
+    const int view = GetViewType();
+    if (view != 3)
+        Request(2);
+}
+
+bool GraphWnd_Orbit::GetTime(double& time)
+{
+    time = 0.0;
+    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
+    if (!record)
+        return false;
+    time = GetRecordTime(record->Header);
+    return true;
+}
+
+void GraphWnd_Orbit::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitleText() : QString()); }
+
+bool GraphWnd_Orbit::ReceiveCursor(double x, IGraphWnd* sender)
+{
+    if (sender && sender->GetGraphWndKind() != kGraphWndOrbit)
+        return false;
+    if (m_cursor.GetType() != 0) {
+        m_cursor.SetX(x, 0);
+        RefreshCursorBar(0);
+        Request(5);
+        return true;
+    }
+    m_cursor.SetX(x, 0);
+    return ApplyCursorType(1);
+}
+
+bool GraphWnd_Orbit::SaveChanges() { return m_buffer && m_buffer->SaveViewToCell(); }
+
+bool GraphWnd_Orbit::IsStackedView() { return GetViewType() == kOrbitViewOrbit; }
+
+void GraphWnd_Orbit::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    GraphRibbonEntry none;
+    none.value = 0;
+    none.text = T("Cursors", "None", "None");
+    GraphRibbonEntry single;
+    single.value = 1;
+    single.text = T("Cursors", "Simple", "Single");
+    entries.push_back(none);
+    entries.push_back(single);
+}
+
+bool GraphWnd_Orbit::HasData() { return m_buffer && m_buffer->HasRecords(); }
+
+GraphView* GraphWnd_Orbit::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
+
+UnitDesc GraphWnd_Orbit::GetDisplayUnit() const { return m_buffer ? m_buffer->GetViewUnit() : UnitDesc(); }
+
+void GraphWnd_Orbit::SetGrid(int grid)
+{
+    if (!m_buffer)
+        return;
+    GetParams()->ViewParams.Grid = grid >= 1 && grid <= 4 ? grid : 4;
+    Cancel();
+    Request(2);
+}
+
+void GraphWnd_Orbit::AutoScale()
+{
+    if (!m_buffer || GetViewType() == kOrbitViewOrbit)
+        return;
+    Cancel();
+    FlagAllScales();
+    Request(3);
+}
+
+bool GraphWnd_Orbit::AreLabelsShown()
+{
+    if (!m_buffer)
+        return false;
+    const int shown = GetParams()->ViewParams.DisplayUserLabel;
+    return (shown < 0 ? GetUserSettings().DisplayUserLabel : shown) != 0;
+}
+
+void GraphWnd_Orbit::ShowLabels(bool show)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    const bool wasShown = AreLabelsShown();
+    GetParams()->ViewParams.DisplayUserLabel = show ? 1 : 0;
+    if (!wasShown && show) {
+        const int view = GetViewType();
+        if ((view == 1 || view == 3 || view == 5) && m_lineA)
+            m_lineA->LoadLabels();
+        if ((view == 2 || view == 3 || view == 5) && m_lineB)
+            m_lineB->LoadLabels();
+        if ((view == 4 || view == 5) && m_orbit)
+            m_orbit->RebuildLabels();
+    }
+    Context().ClearOverlay();
+    Request(2);
+}
+
+void GraphWnd_Orbit::ReloadOrRelayout()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    CRecVectorBase* vector = m_buffer->GetCurrentVector();
+    if (vector && vector->SelectRecordsByDialog() && m_buffer->ReloadShown())
+        Reload(false);
+    else
+        Request(4);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool GraphWnd_Orbit::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items)
+{
+    if (!items || !line || !m_buffer)
+        return false;
+    MovableList* labels = nullptr;
+    if (m_face && line == static_cast<IDataProvider*>(m_face.get()))
+        labels = m_orbit->GetLabelList();
+    else if (line == m_lineA && m_lineA)
+        labels = m_lineA->GetLabelList();
+    else if (line == m_lineB && m_lineB)
+        labels = m_lineB->GetLabelList();
+    if (labels)
+        items->insert(items->end(), labels->begin(), labels->end());
+    return labels != nullptr;
+}
+
+// Views and cursors
+
+void GraphWnd_Orbit::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    if (!m_buffer)
+        return;
+    struct Row
+    {
+        const char* key;
+        const char* english;
+        int view;
+        int command;
+    };
+    static const Row kRows[] = {
+        {"SignalA", "Time A", kOrbitViewSignalA, kCmdViewSignalA},
+        {"SignalB", "Time B", kOrbitViewSignalB, kCmdViewSignalB},
+        {"Orbit", "Orbit", kOrbitViewOrbit, kCmdViewOrbit},
+        {"OrbitAB", "Orbit A B", kOrbitViewOrbitAB, kCmdViewOrbitAB},
+    };
+    for (const Row& row : kRows) {
+        GraphRibbonEntry entry;
+        entry.text = T("GraphViewType", row.key, row.english);
+        entry.value = row.view;
+        entry.commandId = row.command;
+        entry.image = 29;
+        entries.push_back(entry);
+    }
+}
+
+void GraphWnd_Orbit::SetGraphType(int type)
+{
+    if (type != GetViewType())
+        ApplyViewType(type);
+}
+
+bool GraphWnd_Orbit::ApplyViewType(int type)
+{
+    if (!m_buffer)
+        return false;
+    Cancel();
+    GetParams()->ViewParams.ViewType = type >= 1 && type <= 5 ? type : 0;
+    ClearCursorBar();
+    if (m_cursor.GetType() != 0) {
+        if (!CreateCursorBar())
+            return false;
+    } else if (!DestroyCursorBar()) {
+        return false;
+    }
+    CreateCanvases();
+    Update(1);
+    if (m_buffer->GetScaleType() != 2)
+        FlagAllScales();
+    FocusFirstCanvas();
+    Request(2);
+    return true;
+}
+
+void GraphWnd_Orbit::SetCursorType(int type)
+{
+    if (!m_buffer)
+        return;
+    ApplyCursorType(type == m_cursor.GetType() ? 0 : type);
+    if (GetUserSettings().LockCursor)
+        SendCursorToPage(m_cursor.GetType(), m_cursor.GetX());
+}
+
+bool GraphWnd_Orbit::ApplyCursorType(int type)
+{
+    if (!m_buffer || !m_buffer->HasRecords())
+        return false;
+    Cancel();
+    const bool relayout = m_cursor.GetType() == 0 || type == 0;
+    m_cursor.SetType(type);
+    if (type != 0) {
+        if (GetCursorBar().IsCreated())
+            ClearCursorBar();
+        else if (!CreateCursorBar())
+            return false;
+    } else {
+        if (!GetCursorBar().IsCreated())
+            return false;
+        ClearCursorBar();
+        if (!DestroyCursorBar())
+            return false;
+    }
+    if (relayout)
+        LayoutCanvases();
+    RebuildCursorBar();
+    Request(relayout ? 4 : 5);
+    return true;
+}
+
+bool GraphWnd_Orbit::CanAddCursorLabel() { return m_cursor.GetType() >= 1 && m_cursor.GetType() <= 9; }
+
+// The cursor bar
+
+void GraphWnd_Orbit::RebuildCursorBar()
+{
+    CCursorbar& bar = GetCursorBar();
+    if (!bar.IsCreated())
+        return;
+    if (IsCursorBarDirty()) {
+        ClearCursorBarDirty();
+        bar.RemoveAllItems();
+    }
+    if (bar.GetItemCount() == 0 && m_cursor.GetType() == kCursorSingle) {
+        const double t = m_cursor.GetX();
+        const QString tCaption = T("Common", "TimeShort", "t") + QLatin1Char(':');
+        const QString value = T("Common", "Value", "Value");
+        const QString a = T("ChannelSensors", "Channel_2D_A", "A");
+        const QString b = T("ChannelSensors", "Channel_2D_B", "B");
+        double x = 0.0;
+        double y = 0.0;
+        switch (GetViewType()) {
+        case kOrbitViewSignalA:
+        case kOrbitViewSignalB: {
+            IProviderTimeLine* line = GetViewType() == kOrbitViewSignalA ? m_lineA : m_lineB;
+            if (!line)
+                break;
+            bar.AddValX(&m_cursor, false, Number(t), tCaption, UnitX(line));
+            bar.AddValY(&m_cursor, line, false, Number(line->GetValueAtCursor(&m_cursor)),
+                        value + QLatin1Char(' ') + (line == m_lineA ? a : b) + QLatin1Char(':'), UnitY(line));
+            break;
+        }
+        case kOrbitViewOrbit: {
+            if (!m_orbit)
+                break;
+            QString timeUnit;
+            m_orbit->GetTimeUnitText(timeUnit);
+            m_orbit->GetPolarPointAt(t, x, y);
+            bar.AddValX(&m_cursor, false, Number(t), tCaption, timeUnit);
+            bar.AddOrbValX(&m_cursor, m_orbit, Number(x), value + QLatin1Char(':'));
+            bar.AddOrbValY(&m_cursor, m_orbit, Number(y), QString(), OrbitUnit(m_orbit));
+            break;
+        }
+        case kOrbitViewOrbitAB:
+            if (!m_lineA || !m_lineB || !m_orbit)
+                break;
+            m_orbit->GetPolarPointAt(t, x, y);
+            bar.AddValX(&m_cursor, false, Number(t), tCaption, UnitX(m_lineA));
+            bar.AddValY(&m_cursor, m_lineA, false, Number(m_lineA->GetValueAtCursor(&m_cursor)),
+                        value + QLatin1Char(' ') + a + QLatin1Char(':'), UnitY(m_lineA));
+            bar.AddValY(&m_cursor, m_lineB, false, Number(m_lineB->GetValueAtCursor(&m_cursor)),
+                        b + QLatin1Char(':'), UnitY(m_lineB));
+            bar.AddOrbValX(&m_cursor, m_orbit, Number(x),
+                           T("ChannelSensors", "Channel_3D_X", "X") + QLatin1Char(':'));
+            bar.AddOrbValY(&m_cursor, m_orbit, Number(y), T("ChannelSensors", "Channel_3D_Y", "Y") + QLatin1Char(':'),
+                           OrbitUnit(m_orbit));
+            break;
+        default:
+            break;
+        }
+    }
+    if (GetCursorBarWidget())
+        GetCursorBarWidget()->update();
+}
+
+void GraphWnd_Orbit::RefreshCursorBar(int)
+{
+    if (!GetCursorBar().IsCreated())
+        return;
+    GetCursorBar().UpdateValues();
+    if (GetCursorBarWidget())
+        GetCursorBarWidget()->update();
+}
+
+void GraphWnd_Orbit::UpdateCursorBar(void*) { RefreshCursorBar(0); }
+
+// Keys
+
+void GraphWnd_Orbit::StepRecord(int step)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    m_buffer->StepRecord(step);
+    SyncTime();
+    UpdateCaption();
+    SetCursorBarDirty();
+    if (m_buffer->IsAutoScale())
+        FlagAllScales();
+    Request(2);
+}
+
+void GraphWnd_Orbit::MoveCursorByKey(bool left)
+{
+    const int type = m_cursor.GetType();
+    if (type < 1 || type > 9 || !m_buffer || !Context().Canvas())
+        return;
+    double orbitStep = 0.0;
+    double stepA = 0.0;
+    double stepB = 0.0;
+    const bool hasOrbit = m_orbit && m_orbit->GetKeyStep(orbitStep);
+    const bool hasA = m_lineA && m_lineA->GetStepX(stepA);
+    const bool hasB = m_lineB && m_lineB->GetStepX(stepB);
+    double step = 1.0;
+    if (!OrbitKeyStep(hasOrbit ? &orbitStep : nullptr, hasA ? &stepA : nullptr, hasB ? &stepB : nullptr, step))
+        return;
+    const double x = StepCursorX(m_cursor.GetX(), step, IsCtrlDown(), left);
+    if (m_timeX.Contains(x)) {
+        m_cursor.SetX(x, 0);
+        RefreshCursorBar(0);
+    }
+    Request(5);
+    if (GetUserSettings().LockCursor)
+        SendCursorToPage(type, m_cursor.GetX());
+}
+
+void GraphWnd_Orbit::OnGraphKey(int key, int, unsigned, IGraph* canvas)
+{
+    Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
+    switch (key) {
+    case Qt::Key_Tab:
+        FocusNextWindow();
+        break;
+    case Qt::Key_Space:
+        FocusPlantTree();
+        break;
+    case Qt::Key_Up:
+        StepRecord(1);
+        break;
+    case Qt::Key_Down:
+        StepRecord(-1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        MoveCursorByKey(key == Qt::Key_Left);
+        break;
+    case Qt::Key_C:
+        if (IsCtrlDown())
+            CopyGraphToClipboard();
+        break;
+    default:
+        break;
+    }
+    Context().SetCanvas(nullptr);
+}
+
+// Menu and commands
+
+void GraphWnd_Orbit::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
+{
+    Context().Set(QPoint(x, y), canvas, overlay);
+    TrackMenu(BuildContextMenu(), QCursor::pos());
+}
+
+CGraphMenu GraphWnd_Orbit::BuildContextMenu()
+{
+    RecordMenuState state;
+    state.hasRecords = m_buffer && m_buffer->HasRecords();
+    if (IMovable* overlay = Context().Overlay()) {
+        auto* label = dynamic_cast<CMovableLabel*>(overlay);
+        state.overlay = !label                                      ? MenuOverlay::Other
+                        : label->m_type == CMovableLabel::kTypeUser ? MenuOverlay::UserLabel
+                                                                    : MenuOverlay::OtherLabel;
+    }
+    if (state.hasRecords) {
+        const GraphView& view = GetParams()->ViewParams;
+        GetGraphTypeList(state.graphTypes);
+        state.viewType = GetViewType();
+        GetCursorTypeList(state.cursorTypes);
+        state.cursorType = m_cursor.GetType();
+        state.orderType = MenuOrderType(view.OrderType, GetUserSettings().OrderType);
+        state.sortKey = MenuSortKey(view.WaterfallAxeZ);
+        state.grid = MenuGrid(view.Grid);
+        state.scaleType = MenuScaleType(view.ScaleType);
+        state.labelsShown = AreLabelsShown();
+    }
+    return BuildOrbitWndMenu(state);
+}
+
+bool GraphWnd_Orbit::OnCommand(int id)
+{
+    bool handled = true;
+    IGraph* canvas = Context().Canvas();
+    switch (id) {
+    case kCmdGridNone:
+        SetGrid(1);
+        break;
+    case kCmdGridHorizontal:
+        SetGrid(2);
+        break;
+    case kCmdGridVertical:
+        SetGrid(3);
+        break;
+    case kCmdGridComplete:
+        SetGrid(4);
+        break;
+    case kCmdCursorNone:
+        SetCursorType(0);
+        break;
+    case kCmdCursorSingle:
+        SetCursorType(1);
+        break;
+    case kCmdAddLabel:
+        if (canvas && canvas == m_polar)
+            AddOrbitLabelAt(canvas, Context().Point());
+        else if (IProviderTimeLine* line = TimeLineOf(canvas))
+            AddTimeLabelAt(line, canvas, Context().Point());
+        break;
+    case kCmdDeleteLabel:
+        DeleteContextLabel();
+        break;
+    case kCmdEditLabel:
+        Cancel();
+        if (auto* label = dynamic_cast<CMovableLabel*>(Context().Overlay()); label && canvas && m_buffer)
+            EditLabel(label, canvas);
+        break;
+    case kCmdCopyToClipboard:
+        CopyGraphToClipboard();
+        break;
+    case kCmdClose: {
+        Cancel();
+        QPointer<GraphWnd_Orbit> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->CloseWindow();
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case kCmdUnitY:
+        OpenUnitDialog();
+        break;
+    case kCmdOrderAscending:
+        SetOrderType(1);
+        break;
+    case kCmdOrderDescending:
+        SetOrderType(2);
+        break;
+    case kCmdSortTime:
+        SetSortKey(1);
+        break;
+    case kCmdSortSpeed:
+        SetSortKey(3);
+        break;
+    case kCmdSortOrder:
+        SetSortKey(2);
+        break;
+    case kCmdAutoScale:
+        AutoScale();
+        break;
+    case kCmdSaveAsImage:
+        SaveAsPng();
+        break;
+    case kCmdPrint:
+        PrintGraph();
+        break;
+    case kCmdAddToCursor:
+        if (canvas && canvas == m_polar)
+            AddOrbitLabelAtCursor(true);
+        else if (IProviderTimeLine* line = TimeLineOf(canvas))
+            AddTimeLabelAtCursor(line, true);
+        break;
+    case kCmdDisplayUser:
+        if (m_buffer)
+            ShowLabels(!AreLabelsShown());
+        break;
+    case kCmdDeleteAllUser:
+        DeleteAllContextLabels();
+        break;
+    case kCmdDataSelect:
+        ReloadOrRelayout();
+        break;
+    case kCmdZoom:
+        OpenZoomDialog();
+        break;
+    case kCmdScaleAuto:
+        if (m_buffer) {
+            m_buffer->SetScaleType(1);
+            AutoScale();
+        }
+        break;
+    case kCmdScaleFixed:
+        if (m_buffer)
+            m_buffer->SetScaleType(2);
+        break;
+    case kCmdViewSignalA:
+        SetGraphType(kOrbitViewSignalA);
+        break;
+    case kCmdViewSignalB:
+        SetGraphType(kOrbitViewSignalB);
+        break;
+    case kCmdViewOrbit:
+        SetGraphType(kOrbitViewOrbit);
+        break;
+    case kCmdViewOrbitAB:
+        SetGraphType(kOrbitViewOrbitAB);
+        break;
+    default:
+        handled = false;
+        break;
+    }
+    if (handled)
+        Context().SetCanvas(nullptr);
+    return CGraphWnd::OnCommand(id) || handled;
+}
+
+void GraphWnd_Orbit::SetOrderType(int order)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    FlagValueScales();
+    GetParams()->ViewParams.OrderType = order == 1 || order == 2 ? order : 0;
+    m_buffer->SortRecords();
+    if (IsEnabled())
+        Request(2);
+    SyncDataList();
+}
+
+void GraphWnd_Orbit::SetSortKey(int key)
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    FlagValueScales();
+    GetParams()->ViewParams.WaterfallAxeZ = key;
+    m_buffer->SortRecords();
+    Request(2);
+    UpdateCaption();
+    SyncDataList();
+}
+
+bool GraphWnd_Orbit::CopyGraphToClipboard()
+{
+    if (!m_buffer)
+        return false;
+    // Drawn through DrawTo with the stacked view off into a client-size image:
+    // nothing spins on the worker.
+    const int view = GetViewType();
+    if (view >= 1 && view <= 5)
+        CopyWithTitleToClipboard();
+    else
+        CopyToClipboard();
+    return true;
+}
+
+// Labels
+
+bool GraphWnd_Orbit::MayChangeLabels()
+{
+    const bool viewOnly = GetDb() && GetDb()->IsViewOnly();
+    if (!viewOnly && HasDataWriteRight())
+        return true;
+    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
+    return false;
+}
+
+void GraphWnd_Orbit::SwitchLabelsOn()
+{
+    if (AreLabelsShown())
+        return;
+    GetParams()->ViewParams.DisplayUserLabel = 1;
+    // The stored labels come back first: a line stores its whole list.
+    if (m_lineA)
+        m_lineA->LoadLabels();
+    if (m_lineB)
+        m_lineB->LoadLabels();
+    if (m_orbit)
+        m_orbit->RebuildLabels();
+    Context().ClearOverlay();
+}
+
+bool GraphWnd_Orbit::ConfirmHiddenLabels()
+{
+    if (AreLabelsShown())
+        return true;
+    if (!GetGraphPrompts()->AskOkCancel(this, T("Labels", "AddLabel", "Add Label"),
+                                        T("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
+                                          "User labels are not displayed. Do you want view and add new label?")))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    Request(2);
+    return true;
+}
+
+namespace {
+
+// The line places a new label's box at its anchor; it goes to its place in values.
+void PlaceNewestBox(MovableList* labels, size_t before, double boxX, double boxY)
+{
+    if (!labels || labels->size() <= before)
+        return;
+    if (auto* label = dynamic_cast<CMovableLabel*>(labels->back())) {
+        label->m_boxX = boxX;
+        label->m_boxY = boxY;
+    }
+}
+
+} // namespace
+
+bool GraphWnd_Orbit::AddOrbitLabelAt(IGraph* canvas, QPoint point)
+{
+    if (!m_orbit || !canvas || !MayChangeLabels())
+        return false;
+    double x = 0.0;
+    double y = 0.0;
+    if (!canvas->PixelToValues(point, &x, &y))
+        return false;
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedOrbitLabelText(x, y, OrbitUnit(m_orbit)));
+    if (!GetGraphPrompts()->AskLabel(this, model))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    const size_t before = m_orbit->GetLabelList()->size();
+    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+        return false;
+    PlaceNewestBox(m_orbit->GetLabelList(), before, x, y + 0.1 * std::fabs(m_orbY.max - m_orbY.min));
+    m_orbit->SaveLabels();
+    Request(5);
+    return true;
+}
+
+bool GraphWnd_Orbit::AddTimeLabelAt(IProviderTimeLine* line, IGraph* canvas, QPoint point)
+{
+    if (!line || !canvas || (line != m_lineA && line != m_lineB) || !MayChangeLabels())
+        return false;
+    double x = 0.0;
+    double y = 0.0;
+    if (!canvas->PixelToValues(point, &x, &y))
+        return false;
+    // The clicked y stays: the label marks the point clicked, not the curve.
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, UnitX(line), y, UnitY(line)));
+    if (!GetGraphPrompts()->AskLabel(this, model))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    const CScale& scale = line == m_lineA ? m_yA : m_yB;
+    const size_t before = line->GetLabelList()->size();
+    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+        return false;
+    PlaceNewestBox(line->GetLabelList(), before, x, LabelBoxNearTop(scale.min, scale.max));
+    line->SaveLabels();
+    Request(5);
+    return true;
+}
+
+bool GraphWnd_Orbit::AddOrbitLabelAtCursor(bool ask)
+{
+    if (!m_orbit || !MayChangeLabels())
+        return false;
+    double x = 0.0;
+    double y = 0.0;
+    if (!m_orbit->GetPolarPointAt(m_cursor.GetX(), x, y))
+        return false;
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedOrbitLabelText(x, y, OrbitUnit(m_orbit)));
+    if (ask && !GetGraphPrompts()->AskLabel(this, model))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    const size_t before = m_orbit->GetLabelList()->size();
+    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+        return false;
+    PlaceNewestBox(m_orbit->GetLabelList(), before, x, y + 0.1 * std::fabs(m_orbY.max - m_orbY.min));
+    m_orbit->SaveLabels();
+    Request(5);
+    return true;
+}
+
+bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
+{
+    if (!line || (line != m_lineA && line != m_lineB) || !MayChangeLabels())
+        return false;
+    const double x = m_cursor.GetX();
+    const double y = line->GetValueAtCursor(&m_cursor);
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, UnitX(line), y, UnitY(line)));
+    if (ask && !GetGraphPrompts()->AskLabel(this, model))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    const CScale& scale = line == m_lineA ? m_yA : m_yB;
+    const size_t before = line->GetLabelList()->size();
+    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+        return false;
+    PlaceNewestBox(line->GetLabelList(), before, x, LabelBoxNearTop(scale.min, scale.max));
+    line->SaveLabels();
+    Request(5);
+    return true;
+}
+
+void GraphWnd_Orbit::AddCursorLabel()
+{
+    if (!m_buffer)
+        return;
+    switch (GetViewType()) {
+    case kOrbitViewSignalA:
+        AddTimeLabelAtCursor(m_lineA, true);
+        break;
+    case kOrbitViewSignalB:
+        AddTimeLabelAtCursor(m_lineB, true);
+        break;
+    case kOrbitViewOrbit:
+        AddOrbitLabelAtCursor(true);
+        break;
+    case kOrbitViewOrbitAB:
+        AddTimeLabelAtCursor(m_lineA, false);
+        AddTimeLabelAtCursor(m_lineB, false);
+        AddOrbitLabelAtCursor(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void GraphWnd_Orbit::EditLabel(CMovableLabel* label, IGraph* canvas)
+{
+    if (!label || !canvas || !MayChangeLabels())
+        return;
+    const QString stored = label->GetText();
+    CLabelDlgModel model = CLabelDlgModel::ForLabel(&stored, label->m_style);
+    if (!GetGraphPrompts()->AskLabel(this, model))
+        return;
+    Cancel();
+    label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
+    bool stored_ = false;
+    if (canvas == m_polar && m_orbit)
+        stored_ = m_orbit->SaveLabels();
+    else if (IProviderTimeLine* line = TimeLineOf(canvas))
+        stored_ = line->SaveLabels();
+    if (stored_)
+        Request(5);
+}
+
+void GraphWnd_Orbit::DeleteContextLabel()
+{
+    IGraph* canvas = Context().Canvas();
+    IMovable* overlay = Context().Overlay();
+    if (!m_buffer || !canvas || !overlay || !MayChangeLabels())
+        return;
+    IProviderTimeLine* line = TimeLineOf(canvas);
+    const bool onOrbit = canvas == m_polar && m_orbit;
+    if (!line && !onOrbit)
+        return;
+    if (!GetGraphPrompts()->AskOkCancel(this, DeleteCaption(),
+                                        T("Common", "msgReallyDelete", "Really want to delete?")))
+        return;
+    Cancel();
+    if (onOrbit ? m_orbit->DeleteLabel(overlay) : line->DeleteLabel(overlay)) {
+        Context().ClearOverlay();
+        Request(5);
+    }
+}
+
+void GraphWnd_Orbit::DeleteAllContextLabels()
+{
+    IGraph* canvas = Context().Canvas();
+    if (!m_buffer || !canvas || !MayChangeLabels())
+        return;
+    IProviderTimeLine* line = TimeLineOf(canvas);
+    const bool onOrbit = canvas == m_polar && m_orbit;
+    if (!line && !onOrbit)
+        return;
+    if (!GetGraphPrompts()->AskOkCancel(this, DeleteCaption(),
+                                        T("Labels", "Msg_ReallyDelUsrLbl", "Really want to delete all user labels?")))
+        return;
+    Cancel();
+    if (onOrbit ? m_orbit->DeleteUserLabels() : line->DeleteAllLabels()) {
+        Context().ClearOverlay();
+        Request(5);
+    }
+}
+
+void GraphWnd_Orbit::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
+{
+    if (!m_buffer || !canvas)
+        return;
+    if (!MayChangeLabels() || !ConfirmHiddenLabels())
+        return;
+    auto* label = dynamic_cast<CMovableLabel*>(overlay);
+    if (label && label->m_type == CMovableLabel::kTypeUser) {
+        if (canvas == m_polar || TimeLineOf(canvas))
+            EditLabel(label, canvas);
+        return;
+    }
+    if (canvas == m_polar && m_orbit)
+        AddOrbitLabelAt(canvas, QPoint(x, y));
+    else if (IProviderTimeLine* line = TimeLineOf(canvas))
+        AddTimeLabelAt(line, canvas, QPoint(x, y));
+}
+
+// Dialogs
+
+void GraphWnd_Orbit::OpenZoomDialog()
+{
+    if (!m_buffer) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto widened = [](IProviderTimeLine* line, CScale& scale) {
+        line->GetRangeY(scale);
+        scale.ExpandSymmetric(0.0, 0.1);
+    };
+    CZoomDlgModel model;
+    const int view = GetViewType();
+    // The orbit's view edits copies: only OK changes its ranges and flags.
+    CScale scratchX = m_orbX;
+    CScale scratchY = m_orbY;
+    if (view == kOrbitViewSignalA || view == kOrbitViewSignalB) {
+        IProviderTimeLine* line = view == kOrbitViewSignalA ? m_lineA : m_lineB;
+        CScale* y = view == kOrbitViewSignalA ? &m_yA : &m_yB;
+        if (line) {
+            CScale autoY(0.0, 1.0);
+            if (!GetFixedYScale(autoY))
+                widened(line, autoY);
+            CScale autoX(0.0, 1.0);
+            line->GetRangeX(autoX);
+            model.AddScale(T("GraphViewType", "Amplitude", "Amplitude"), y, &autoY, UnitY(line), nullptr);
+            model.AddScale(T("Common", "XShort", "X"), &m_timeX, &autoX, UnitX(line), nullptr);
+            Cancel();
+            if (GetGraphPrompts()->AskZoom(this, model))
+                Request(4);
+        }
+    } else if (view == kOrbitViewOrbit) {
+        if (m_orbit) {
+            CScale autoX(0.0, 1.0);
+            CScale autoY(0.0, 1.0);
+            if (GetFixedYScale(autoY)) {
+                autoX.min = autoY.min;
+                autoX.max = autoY.max;
+            } else {
+                m_orbit->GetRangeX(autoX);
+                m_orbit->GetRangeY(autoY);
+                autoX.CenterOn(0.0);
+                autoY.CenterOn(0.0);
+                autoX.ExpandSymmetric(0.0, 0.1);
+                autoY.ExpandSymmetric(0.0, 0.1);
+            }
+            const QString unit = OrbitUnit(m_orbit);
+            model.AddScale(T("Common", "YShort", "Y"), &scratchY, &autoY, unit, nullptr);
+            model.AddScale(T("Common", "XShort", "X"), &scratchX, &autoX, unit, nullptr);
+            Cancel();
+            if (GetGraphPrompts()->AskZoom(this, model)) {
+                m_orbX = scratchX;
+                m_orbY = scratchY;
+                m_orbX.isAuto = 0;
+                m_orbY.isAuto = 0;
+                Request(4);
+            }
+        }
+    } else if (view == kOrbitViewOrbitAB && m_lineA && m_lineB && m_orbit) {
+        CScale autoA(0.0, 1.0);
+        CScale autoB(0.0, 1.0);
+        CScale fixed(0.0, 1.0);
+        const bool hasFixed = GetFixedYScale(fixed);
+        if (hasFixed)
+            autoA = autoB = fixed;
+        else {
+            widened(m_lineA, autoA);
+            widened(m_lineB, autoB);
+        }
+        CScale autoOrbX(0.0, 1.0);
+        CScale autoOrbY(0.0, 1.0);
+        if (hasFixed) {
+            autoOrbX = autoOrbY = fixed;
+        } else {
+            m_orbit->GetRangeX(autoOrbX);
+            SymmetricOrbitRange(autoOrbX);
+            m_orbit->GetRangeY(autoOrbY);
+            SymmetricOrbitRange(autoOrbY);
+        }
+        CScale autoTime(0.0, 1.0);
+        if (!m_lineA->GetRangeX(autoTime) && !m_lineB->GetRangeX(autoTime))
+            m_orbit->GetTimeRange(autoTime);
+        const QString amplitude = T("Common", "Amplitude", "Amplitude") + QLatin1Char(' ');
+        const QString unit = OrbitUnit(m_orbit);
+        model.AddScale(amplitude + QStringLiteral("A"), &m_yA, &autoA, UnitY(m_lineA), nullptr);
+        model.AddScale(amplitude + QStringLiteral("B"), &m_yB, &autoB, UnitY(m_lineB), nullptr);
+        model.AddScale(amplitude + T("Common", "XShort", "X"), &m_orbX, &autoOrbX, unit, nullptr);
+        model.AddScale(amplitude + T("Common", "YShort", "Y"), &m_orbY, &autoOrbY, unit, nullptr);
+        model.AddScale(T("Common", "Time", "Time"), &m_timeX, &autoTime, UnitX(m_lineA), nullptr);
+        Cancel();
+        if (GetGraphPrompts()->AskZoom(this, model))
+            Request(4);
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void GraphWnd_Orbit::OpenUnitDialog()
+{
+    if (!GetParams() || !m_buffer)
+        return;
+    const UnitDesc current = m_buffer->GetCurrentCellUnit();
+    UnitDesc userUnit;
+    GetUserDisplayUnit(&current, GetCurrentCell(), userUnit);
+    UnitDesc chosen;
+    if (GetGraphPrompts()->AskUnit(this, CUnitDlgModel::OfferedUnits(current, false, false), userUnit,
+                                   m_buffer->GetViewUnit(), chosen)) {
+        Cancel();
+        GetParams()->ViewParams.ViewUnit = chosen;
+        FlagValueScales();
+        ClearCursorBar();
+        Request(2);
+    }
+    setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "graph/IGraphWnd.h"
+#include "graph/windows/GraphMenu.h"
+
+#include <vector>
+
+// The context menu of the record windows (time waveform, KRYL and orbit) as
+// data, and the command ids they share with the ribbon's graph menu.
+
+inline constexpr int kCmdGridNone = 33544;
+inline constexpr int kCmdGridHorizontal = 33549;
+inline constexpr int kCmdGridVertical = 33550;
+inline constexpr int kCmdGridComplete = 33551;
+inline constexpr int kCmdAddLabel = 33560;
+inline constexpr int kCmdDeleteLabel = 33564;
+inline constexpr int kCmdEditLabel = 33566;
+inline constexpr int kCmdCopyToClipboard = 33569;
+inline constexpr int kCmdCursorDeltaRms = 33574;
+inline constexpr int kCmdClose = 33581;
+inline constexpr int kCmdUnitY = 33583;
+inline constexpr int kCmdOrderAscending = 33610;
+inline constexpr int kCmdOrderDescending = 33611;
+inline constexpr int kCmdSortTime = 33617;
+inline constexpr int kCmdSortSpeed = 33618;
+inline constexpr int kCmdSortOrder = 33619;
+inline constexpr int kCmdAutoScale = 33621;
+inline constexpr int kCmdSaveAsImage = 33630;
+inline constexpr int kCmdPrint = 33632;
+inline constexpr int kCmdAddToCursor = 33639;
+inline constexpr int kCmdDisplayUser = 33641;
+inline constexpr int kCmdSaveAsUser = 33655;
+inline constexpr int kCmdDeleteAllUser = 33657;
+inline constexpr int kCmdDataSelect = 33680;
+inline constexpr int kCmdZoom = 33691;
+inline constexpr int kCmdCursorPeriodic = 33697;
+inline constexpr int kCmdCursorDelta0P = 33700;
+inline constexpr int kCmdCursorDeltaPP = 33701;
+inline constexpr int kCmdScaleAuto = 33707;
+inline constexpr int kCmdScaleFixed = 33708;
+
+// The cursor command of a cursor type (0, 1, 4, 7, 8, 9), 0 for others; and back,
+// -1 for a command that is none of them.
+int CursorCommandOfType(int type);
+int CursorTypeOfCommand(int command);
+
+// What the overlay under a right click was.
+enum class MenuOverlay
+{
+    None,
+    UserLabel,  // a label of the user kind
+    OtherLabel, // a label of another kind
+    Other,      // a cursor or any other overlay
+};
+
+// Everything the menus read of the window, already resolved to effective values.
+struct RecordMenuState
+{
+    bool hasRecords = false;
+    MenuOverlay overlay = MenuOverlay::None;
+    std::vector<GraphRibbonEntry> graphTypes; // {text, view, command}
+    int viewType = 0;
+    std::vector<GraphRibbonEntry> cursorTypes; // {text, type}
+    int cursorType = 0;
+    int orderType = 2; // 1 ascending, 2 descending
+    int sortKey = 1;   // 1 time, 3 speed, 2 order
+    int grid = 4;
+    int scaleType = 1; // 1 automatic, 2 fixed
+    bool labelsShown = false;
+};
+
+// Effective values of the stored view settings as the menus read them.
+int MenuOrderType(int stored, int globalOrderType);
+int MenuSortKey(int stored);
+int MenuGrid(int stored);
+int MenuScaleType(int stored);
+
+// The time-waveform and KRYL windows' menu: the label items alone over a label
+// ("Edit" and "Delete" over a user label, "Save as User" over another label,
+// nothing over any other overlay), else the fourteen items; without records
+// "Position" and "Close" only.
+CGraphMenu BuildTimeWndMenu(const RecordMenuState& state);
+// The orbit window's: "Edit" and "Delete" over any label, the full menu
+// (without "Labels") over any other overlay, "Scale" for "Scale Y".
+CGraphMenu BuildOrbitWndMenu(const RecordMenuState& state);
