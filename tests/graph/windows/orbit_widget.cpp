@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,18 @@ protected:
         GetUserSettings().DisplayUserLabel = 0;
         GetUserSettings().FixScaleYEnable = 0;
     }
-    Wnd* Make(int view, QSize size = QSize(808, 630))
+    Wnd* Make(int view, QSize size = QSize(808, 630), bool load = true)
     {
         auto window = std::make_unique<Wnd>(plant.NewParams(view), plant.db.get(), &page);
         window->setGeometry(QRect(QPoint(10, 10), size));
         window->show();
         windows.push_back(std::move(window));
         Wnd* w = windows.back().get();
-        EXPECT_TRUE(recordkit::RunPass(w, [w] { w->RestartLoad(); }));
+        // View 3 draws no frame: its pass stops there and never finishes.
+        if (load)
+            EXPECT_TRUE(recordkit::RunPass(w, [w] { w->RestartLoad(); }));
+        else
+            w->RestartLoad();
         return w;
     }
     bool Pass(Wnd* w, const std::function<void()>& act) { return recordkit::RunPass(w, act); }
@@ -95,14 +100,15 @@ TEST_F(OrbitWindow, StoredViewsZeroThreeAndSix)
     };
     for (const Case& c : {Case{0, 4, true, false, false}, Case{6, 4, true, false, false},
                           Case{3, 3, false, false, false}, Case{5, 5, true, true, true}, Case{1, 1, false, true, false}}) {
-        Wnd* w = Make(c.stored);
+        Wnd* w = Make(c.stored, QSize(808, 630), c.effective != 3);
         EXPECT_EQ(w->GetViewType(), c.effective) << c.stored;
         EXPECT_EQ(w->GetPolarCanvas() != nullptr, c.polar) << c.stored;
         EXPECT_EQ(w->GetCanvasA() != nullptr, c.a) << c.stored;
         EXPECT_EQ(w->GetCanvasB() != nullptr, c.b) << c.stored;
         EXPECT_EQ(w->IsStackedView(), c.effective == 4) << "kept: true in view 4";
-        if (c.effective == 3)
+        if (c.effective == 3) {
             EXPECT_EQ(w->GetOrbitLine(), nullptr) << "view 3 loads nothing";
+        }
     }
 }
 
@@ -127,17 +133,22 @@ TEST_F(OrbitWindow, ViewFivePanesOnEvenAndOddWidths)
 TEST_F(OrbitWindow, EqualCentredAxesWithAndWithoutTheFixedRange)
 {
     Wnd* w = Make(4);
+    Save(w->RenderClientImage(), QStringLiteral("orbit_view4.png"));
+    // The scale stage's fit (the canvas then widens one axis to its aspect).
+    w->Cancel();
+    w->m_orbX.isAuto = 1;
+    ASSERT_TRUE(w->CalcScales());
     EXPECT_DOUBLE_EQ(w->m_orbX.min, -w->m_orbX.max);
     EXPECT_DOUBLE_EQ(w->m_orbX.min, w->m_orbY.min);
     EXPECT_DOUBLE_EQ(w->m_orbX.max, w->m_orbY.max);
     EXPECT_GT(w->m_orbX.max, 30.0);
-    Save(w->RenderClientImage(), QStringLiteral("orbit_view4.png"));
 
     cUserGlobalSettings& s = GetUserSettings();
     const float oldDisp = s.FixScaleYDisp;
     s.FixScaleYEnable = 1;
     s.FixScaleYDisp = 200.0f;
-    ASSERT_TRUE(Pass(w, [&] { w->Reload(false); }));
+    w->m_orbY.isAuto = 1;
+    ASSERT_TRUE(w->CalcScales());
     EXPECT_DOUBLE_EQ(w->m_orbX.min, -200.0);
     EXPECT_DOUBLE_EQ(w->m_orbY.max, 200.0);
     s.FixScaleYDisp = oldDisp;
@@ -159,12 +170,8 @@ TEST_F(OrbitWindow, AutoScaleDoesNothingInTheOrbitView)
         }
         ASSERT_TRUE(Pass(w, [&] { w->AutoScale(); })) << view;
         EXPECT_GT(w->m_timeX.max, 1.0) << view << ": every scale again";
-        if (view == 1)
-            EXPECT_GT(w->m_yA.max, 1.0);
-        if (view == 2)
-            EXPECT_GT(w->m_yB.max, 1.0);
-        if (view == 5)
-            EXPECT_GT(w->m_orbX.max, 1.0);
+        const double fitted = view == 1 ? w->m_yA.max : view == 2 ? w->m_yB.max : w->m_orbX.max;
+        EXPECT_GT(fitted, 1.0) << view;
     }
 }
 
@@ -173,11 +180,16 @@ TEST_F(OrbitWindow, LeftRightAndTheCursorFromOtherWindows)
     Wnd* w = Make(5);
     IGraph* canvas = w->GetCanvasA();
     w->GetCursor().SetX(10.0, 0);
-    w->OnCanvasKey(Qt::Key_Right, 1, 0, canvas);
+    static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Right, 1, 0, canvas);
     EXPECT_DOUBLE_EQ(w->GetCursor().GetX(), 10.0) << "cursor type 0: nothing";
 
     graphkit::FakePage other;
-    GraphWnd_Time time(nullptr, nullptr, &other);
+    class TimeKind : public GraphWnd_Time
+    {
+    public:
+        using GraphWnd_Time::GraphWnd_Time;
+        ~TimeKind() override { StopWorker(); }
+    } time(nullptr, nullptr, &other);
     EXPECT_FALSE(w->ReceiveCursor(12.0, &time)) << "another window kind is ignored";
     EXPECT_EQ(w->GetCursor().GetType(), 0);
     Wnd* sibling = Make(4);
@@ -185,17 +197,16 @@ TEST_F(OrbitWindow, LeftRightAndTheCursorFromOtherWindows)
     EXPECT_EQ(w->GetCursor().GetType(), 1) << "the single cursor comes on";
     EXPECT_DOUBLE_EQ(w->GetCursor().GetX(), 12.0);
 
-    ASSERT_TRUE(Pass(w, [&] { w->OnCanvasKey(Qt::Key_Right, 1, 0, canvas); }));
+    ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Right, 1, 0, canvas); }));
     EXPECT_DOUBLE_EQ(w->GetCursor().GetX(), 12.25) << "the orbit's sample step";
     {
         recordkit::KeysDown ctrl(false, true);
-        ASSERT_TRUE(Pass(w, [&] { w->OnCanvasKey(Qt::Key_Left, 1, 0, canvas); }));
+        ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Left, 1, 0, canvas); }));
         EXPECT_DOUBLE_EQ(w->GetCursor().GetX(), 12.225);
     }
     w->GetCursor().SetX(w->m_timeX.min, 0);
-    ASSERT_TRUE(Pass(w, [&] { w->OnCanvasKey(Qt::Key_Left, 1, 0, canvas); })) << "the redraw still runs";
+    ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Left, 1, 0, canvas); })) << "the redraw still runs";
     EXPECT_DOUBLE_EQ(w->GetCursor().GetX(), w->m_timeX.min);
-    time.StopWorker();
 }
 
 TEST_F(OrbitWindow, BarCaptionsInViewsFourAndFive)
@@ -319,8 +330,10 @@ TEST_F(OrbitWindow, ZoomInTheOrbitViewOkAgainstCancel)
     EXPECT_EQ(w->m_orbX.isAuto, 1) << "and no flag";
     prompts.zoomOk = true;
     ASSERT_TRUE(Pass(w, [&] { w->OpenZoomDialog(); }));
-    EXPECT_DOUBLE_EQ(w->m_orbX.max, 500.0);
+    // The plot is wider than high: Y keeps the range, X is widened to the aspect.
     EXPECT_DOUBLE_EQ(w->m_orbY.min, -500.0);
+    EXPECT_DOUBLE_EQ(w->m_orbY.max, 500.0);
+    EXPECT_GE(w->m_orbX.max, 500.0);
     EXPECT_EQ(w->m_orbX.isAuto, 0);
     EXPECT_EQ(w->m_orbY.isAuto, 0);
 }

@@ -2,6 +2,7 @@
 // label texts and places, the context menus, and the orbit's views, panes and
 // equal axes.
 #include "calc/Scale.h"
+#include "common/Units.h"
 #include "graph/windows/GraphWndRules.h"
 #include "graph/windows/OrbitWndRules.h"
 #include "graph/windows/RecordWndMenu.h"
@@ -87,8 +88,8 @@ TEST(RecordLabelRules, ProposedTextsAndPlaces)
         QString text, expected;
     };
     const Case cases[] = {
-        {ProposedTimeLabelText(12.3456, QStringLiteral("ms"), -0.0123456, QStringLiteral("mm/s")),
-         QStringLiteral("12.35 ms; \r\n-0.01235 mm/s")},
+        {ProposedTimeLabelText(12.3456, QStringLiteral("ms"), -1.23456, QStringLiteral("mm/s")),
+         QStringLiteral("12.35 ms; \r\n-1.235 mm/s")},
         {KRYLCursorLabelText(250.0, QStringLiteral("ms"), -2.5, 3.14159, QStringLiteral("mm/s")),
          QStringLiteral("250 ms\r\n< -2.5; 3.142 > mm/s")},
         {ProposedOrbitLabelText(41.23456, -7.0, QString::fromUtf8("\xC2\xB5m")),

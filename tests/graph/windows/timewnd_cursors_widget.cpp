@@ -11,6 +11,7 @@
 #include "graph/windows/RecordWndMenu.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
+#include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
@@ -151,7 +152,7 @@ TEST_F(TimeCursors, KeysMoveTheCursorAndStepThroughRecords)
     for (const Case& c : cases) {
         recordkit::KeysDown keys(false, c.ctrl);
         w->GetMainCursor().SetX(c.start, 0);
-        ASSERT_TRUE(Pass(w, [&] { w->OnCanvasKey(c.key, 1, 0, canvas); })) << c.what << ": the redraw still runs";
+        ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(c.key, 1, 0, canvas); })) << c.what << ": the redraw still runs";
         EXPECT_NEAR(w->GetMainCursor().GetX(), c.end, 1e-12) << c.what;
     }
     // Page Down steps by StackedGraphCnt records also in view 1; Shift+Up with
@@ -159,13 +160,13 @@ TEST_F(TimeCursors, KeysMoveTheCursorAndStepThroughRecords)
     const std::vector<CDynRec*> before = {w->GetRecordBuffer()->GetCurrentRecordBase()};
     double t0 = 0.0;
     ASSERT_TRUE(w->GetTime(t0));
-    ASSERT_TRUE(Pass(w, [&] { w->OnCanvasKey(Qt::Key_PageDown, 1, 0, canvas); }));
+    ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_PageDown, 1, 0, canvas); }));
     double t1 = 0.0;
     ASSERT_TRUE(w->GetTime(t1));
     EXPECT_DOUBLE_EQ(std::fabs(t1 - t0), 8 * 60000.0) << "eight records on";
     {
         recordkit::KeysDown shift(true, false);
-        w->OnCanvasKey(Qt::Key_Up, 1, 0, canvas);
+        static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Up, 1, 0, canvas);
         double t2 = 0.0;
         ASSERT_TRUE(w->GetTime(t2));
         EXPECT_DOUBLE_EQ(t2, t1) << "one cell: nothing";
@@ -249,7 +250,7 @@ int StoredLabels(graphkit::TimePlant& plant, Wnd* w)
     Labels stored;
     if (!record || !plant.db->ReadDynRecordLabels(plant.cell, record->Header.Id, stored))
         return -1;
-    return int(stored.vLabels.size());
+    return int(stored.vLabels.GetCount());
 }
 
 TEST_F(TimeCursors, LabelsAtTheCursorAgainstAtTheClick)
