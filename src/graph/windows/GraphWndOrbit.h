@@ -110,6 +110,8 @@ public:
     void SetOrderType(int order);
     void SetSortKey(int key);
     bool CopyGraphToClipboard();
+    // Whether the overlay is one of the lines' labels now (by address only).
+    bool IsLiveOverlay(IMovable* overlay);
 
     // Labels. The time ones on line A or B, the orbit ones on the orbit line;
     // each ends with stage 5; false when nothing was added.

@@ -535,6 +535,7 @@ bool GraphWnd_Time::ReceiveCursor(double x, IGraphWnd* sender)
         return false;
     if (m_cursor->GetType() != 0) {
         m_cursor->SetX(x, 0);
+        RefreshCursorBar(0);
         Request(5);
         return true;
     }

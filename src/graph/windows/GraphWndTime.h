@@ -123,6 +123,9 @@ public:
     void SetSortKey(int key);
     // One picture with the title band, else the client area.
     bool CopyGraphToClipboard();
+    // Whether the overlay is one the window's lines still hold (compared by
+    // address only, never dereferenced).
+    bool IsLiveOverlay(IMovable* overlay);
     // The label commands on the stored context.
     void AddLabelAtContext();
     void EditContextLabel();

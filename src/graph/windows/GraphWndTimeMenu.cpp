@@ -16,6 +16,8 @@
 #include <QCursor>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QString DeleteCaption() { return GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'); }
@@ -53,8 +55,24 @@ CGraphMenu GraphWnd_Time::BuildContextMenu()
     return BuildTimeWndMenu(state);
 }
 
+bool GraphWnd_Time::IsLiveOverlay(IMovable* overlay)
+{
+    if (!overlay)
+        return false;
+    for (IProviderLine* line : m_lines) {
+        std::vector<IMovable*> items;
+        GetCanvasItems(line, &items);
+        if (std::find(items.begin(), items.end(), overlay) != items.end())
+            return true;
+    }
+    return false;
+}
+
 bool GraphWnd_Time::OnCommand(int id)
 {
+    // An overlay rebuilt since the menu opened is no longer referenced.
+    if (Context().Overlay() && !IsLiveOverlay(Context().Overlay()))
+        Context().ClearOverlay();
     bool handled = true;
     const int cursorType = CursorTypeOfCommand(id);
     std::vector<GraphRibbonEntry> types;

@@ -39,7 +39,9 @@ bool ComputeYScaleOfLines(const std::vector<IProviderLine*>& lines, int kind, CS
             continue;
         m = std::max({m, std::fabs(range.min), std::fabs(range.max)});
     }
-    if (kind == kLineKindTime) {
+    // Record lines (time waveforms, KRYL records) are symmetric about 0; only
+    // spectra start at 0.
+    if (kind != kLineKindSpectrum) {
         if (m > 0.0) {
             scale.min = -m;
             scale.max = m;

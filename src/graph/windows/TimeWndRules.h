@@ -22,7 +22,7 @@ bool TimePicturePanes(int count, const PixelRect& area, std::vector<PixelRect>& 
 bool TimeLayoutPanes(int view, int count, int columns, const PixelRect& area, std::vector<PixelRect>& panes);
 
 // The largest magnitude m of the Y ranges of the lines of that kind (1 time, 2
-// spectrum; others are skipped). Time lines: [-m, m] widened symmetrically by
+// spectrum, 4 KRYL; others are skipped). Time and KRYL lines: [-m, m] widened symmetrically by
 // 0.1 about 0; the scale is kept when m is 0. Spectrum lines: [0, m] with the
 // upper end made automatic (10 % more, rounded to a nice number). False when a
 // line is missing (it is skipped).

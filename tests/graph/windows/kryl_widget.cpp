@@ -133,6 +133,8 @@ TEST_F(KRYLWindow, MinMaxBarAndTheStackedViewsNumberedPairs)
 
     Wnd* stacked = Make(2);
     ASSERT_EQ(stacked->GetLines().size(), 3u);
+    EXPECT_DOUBLE_EQ(stacked->m_timeY.min, -stacked->m_timeY.max) << "both channels in the range";
+    EXPECT_GE(stacked->m_timeY.max, 5.0);
     stacked->GetMainCursor().SetX(25.0, 0);
     ASSERT_TRUE(Pass(stacked, [&] { stacked->ApplyCursorType(1); }));
     CCursorbar& pairs = stacked->GetCursorBar();

@@ -363,17 +363,19 @@ TEST_F(TimeCursors, ScaleMenuAndSaveAsUser)
 
     // A generated label: "Save as User" makes a user label at its anchor.
     IGraph* canvas = w->GetCanvases().front();
-    CMovableLabel generated;
-    generated.Set(QStringLiteral("g"), QStringLiteral("BPFO"), CMovableLabel::kStyleFramed, 3, 1, 40.0, 2.0, 40.0,
-                  1.5);
-    w->Context().Set(QPoint(10, 10), canvas, &generated);
+    auto* line = dynamic_cast<IProviderTimeLine*>(w->GetCurrentLine());
+    ASSERT_NE(line, nullptr);
+    // A generated label among the line's overlays (the line owns it).
+    auto* generated = new CMovableLabelDyn(line);
+    generated->Set(QStringLiteral("g"), QStringLiteral("BPFO"), CMovableLabel::kStyleFramed, 3, 1, 40.0, 2.0, 40.0,
+                   1.5);
+    line->GetLabelList()->push_back(generated);
+    w->Context().Set(QPoint(10, 10), canvas, generated);
     const CGraphMenu menu = w->BuildContextMenu();
     ASSERT_EQ(menu.Items().size(), 1u);
     EXPECT_EQ(menu.Items().front().id, 33655);
     ASSERT_TRUE(Pass(w, [&] { w->OnCommand(33655); }));
     EXPECT_EQ(StoredLabels(plant, w), 1);
-    auto* line = dynamic_cast<IProviderTimeLine*>(w->GetCurrentLine());
-    ASSERT_NE(line, nullptr);
     auto* user = dynamic_cast<CMovableLabel*>(line->GetLabelList()->back());
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->GetText(), QStringLiteral("BPFO"));

@@ -1,0 +1,408 @@
+// Two record-window latencies at 1920 x 1080, each printed against its baseline
+// with the ratio:
+// - Right-arrow auto-repeat at 30 Hz on a time window of 8 stacked records of
+//   65 536 samples with the single cursor: from the key to the end of the paint
+//   of every canvas. Baseline: the canvases' move-to-paint floor, two bare image
+//   copies of the client size plus the cursor line. Goal: median under 16 ms and
+//   within 4 times the baseline.
+// - An orbit window in view 5 (16 384 samples per probe): from the stage-2
+//   request (record vectors rebuilt, so the record is read again) to the data
+//   message. Baseline: the database read of the record plus bare draws of the
+//   two waveforms and the orbit path into panes of the same sizes. Goal: within
+//   1.5 times.
+#include "common/DataPaths.h"
+#include "db/DbSqlite.h"
+#include "graph/GraphLayout.h"
+#include "graph/Renderers.h"
+#include "graph/Scale.h"
+#include "graph/windows/GraphWndOrbit.h"
+#include "graph/windows/GraphWndTime.h"
+#include "calc/DynBuffer.h"
+#include "calc/lines/OrbitRec.h"
+#include "model/Branch.h"
+#include "model/DataCellDynamic.h"
+#include "model/SensorRec.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "platform/Paths.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kClientWidth = 1920;
+constexpr int kClientHeight = 1080;
+constexpr int kTimeSamples = 65536;
+constexpr int kOrbitSamples = 16384;
+
+std::map<std::string, double> g_medians; // ms
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class W>
+class Counting : public W
+{
+public:
+    using W::W;
+    ~Counting() override { this->StopWorker(); }
+    void OnDataReady() override
+    {
+        W::OnDataReady();
+        ++dataReady;
+    }
+    int dataReady = 0;
+};
+
+class Plant
+{
+public:
+    Plant()
+    {
+        QDir().mkpath(tmp.path() + QStringLiteral("/prog"));
+        QDir().mkpath(tmp.path() + QStringLiteral("/common"));
+        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
+        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
+        ResetDataFolderForTests();
+        QDir().mkpath(GetDataFolder());
+        const QString path = tmp.path() + QStringLiteral("/Bench.wqd");
+        db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), nullptr);
+        db->CreateDbFile(path);
+        db->CSqliteDb::Close();
+        db->SetDbFilePath(path);
+        int code = 0;
+        ok = db->Open(code, false, nullptr);
+        if (!ok)
+            return;
+        db->Route_Format = 1;
+        root = new CBranch(db.get(), nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        ok = db->SaveTreeItem(root) && AddTime() && AddOrbit();
+    }
+    ~Plant()
+    {
+        db.reset();
+        platform::SetProgramFolderOverride(QString());
+        platform::SetCommonAppDataOverride(QString());
+        ResetDataFolderForTests();
+    }
+
+    bool AddTime()
+    {
+        auto* cell = new CDataCellTime(db.get(), root);
+        cell->Name = QStringLiteral("Stack");
+        cell->SetUnit(UnitDesc(UR_G, UP_None));
+        root->AddChild(cell);
+        if (!cell->SaveToDb())
+            return false;
+        time = cell;
+        CDbTransaction scope(db.get());
+        for (int r = 0; r < 8; ++r) {
+            std::vector<ValueItem> values(kTimeSamples);
+            for (int i = 0; i < kTimeSamples; ++i)
+                values[size_t(i)].Value = float(std::sin(0.003 * i + r) + 0.2 * std::sin(1.7 * i));
+            DynRecordHeader header;
+            header.DataLength = kTimeSamples;
+            header.DataStep = 1000.0 / 25600.0;
+            header.Speed_Hz = 25.0;
+            int id = 0;
+            if (!db->SaveTimeRecord(cell, id, TimeValueToFileTime(60000.0 * (r + 1)), header, values.data()))
+                return false;
+        }
+        return true;
+    }
+
+    bool AddOrbit()
+    {
+        auto* point = new CBranch(db.get(), root, kBranchMeasPoint2D);
+        point->Name = QStringLiteral("Shaft");
+        point->Speed_Hz = 25.0;
+        root->AddChild(point);
+        for (int pos : {2, 3}) {
+            TreeSensorRec* sensor = point->Sensors.GetPos(pos);
+            sensor->SensorId = kSensorIdUser;
+            sensor->Angle = pos == 2 ? 45.0 : 135.0;
+        }
+        if (!point->SaveToDb())
+            return false;
+        auto* cell = new CDataCellOrbit(db.get(), point);
+        cell->Name = QStringLiteral("Orbit");
+        cell->SetUnit(UnitDesc(UR_Meter, UP_Micro));
+        cell->SetChannel(2, 0);
+        cell->SetChannel(3, 1);
+        point->AddChild(cell);
+        if (!cell->SaveToDb())
+            return false;
+        orbit = cell;
+        std::vector<PairItem> items(kOrbitSamples);
+        for (int i = 0; i < kOrbitSamples; ++i) {
+            const double phase = 2.0 * M_PI * 25.0 * i / 25600.0;
+            items[size_t(i)].Value1 = float(40.0 * std::cos(phase) + 5.0 * std::cos(2.0 * phase));
+            items[size_t(i)].Value2 = float(25.0 * std::sin(phase + 0.4) + 3.0 * std::sin(2.0 * phase));
+        }
+        DynRecordHeader header;
+        header.DataLength = kOrbitSamples;
+        header.DataStep = 1000.0 / 25600.0;
+        header.Speed_Hz = 25.0;
+        return db->SaveOrbitRecord(cell, orbitId, TimeValueToFileTime(60000.0), header, items.data());
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<DB_SQLite> db;
+    CBranch* root = nullptr;
+    CDataCellDynamic* time = nullptr;
+    CDataCellDynamic* orbit = nullptr;
+    int orbitId = 0;
+    bool ok = false;
+};
+
+Plant& ThePlant()
+{
+    static Plant plant;
+    return plant;
+}
+
+template <class W>
+std::unique_ptr<W> MakeWindow(CDataCellDynamic* cell, int view, QWidget* page)
+{
+    auto* params = new GraphParams;
+    params->AddCell(cell);
+    params->ViewParams.ViewType = view;
+    auto window = std::make_unique<W>(params, ThePlant().db.get(), page);
+    window->setGeometry(0, 0, kClientWidth + 8, kClientHeight + 30);
+    window->show();
+    return window;
+}
+
+template <class W>
+bool WaitForData(W* window, int before)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (window->dataReady == before) {
+        QCoreApplication::processEvents();
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void BM_TimeKeyRepeat(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    QWidget page;
+    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.show();
+    auto window = MakeWindow<Counting<GraphWnd_Time>>(ThePlant().time, 3, &page);
+    window->RestartLoad();
+    if (!WaitForData(window.get(), 0) || window->GetCanvases().empty()) {
+        state.SkipWithError("no data message");
+        return;
+    }
+    window->GetMainCursor().SetX(100.0, 0);
+    const int before = window->dataReady;
+    window->ApplyCursorType(1);
+    WaitForData(window.get(), before);
+    IGraph* canvas = window->GetCanvases().front();
+    std::vector<double> times;
+    auto lastKey = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // The auto-repeat's pace: one key every 33 ms.
+        while (MsSince(lastKey) < 1000.0 / 30.0) {
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        }
+        lastKey = std::chrono::steady_clock::now();
+        const int ready = window->dataReady;
+        static_cast<IGraphWnd*>(window.get())->OnCanvasKey(Qt::Key_Right, 2, 0, canvas);
+        if (!WaitForData(window.get(), ready)) {
+            state.SkipWithError("no data message");
+            return;
+        }
+        window->Update(1);
+        times.push_back(MsSince(lastKey));
+    }
+    g_medians["key"] = Median(times);
+}
+
+void BM_MoveToPaintFloor(benchmark::State& state)
+{
+    QImage frame(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(250, 250, 250));
+    QImage data(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage screen(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int px = 300;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        px = px == 300 ? 301 : 300;
+        {
+            QPainter dc(&data);
+            dc.setCompositionMode(QPainter::CompositionMode_Source);
+            dc.drawImage(0, 0, frame);
+            dc.setPen(QColor(0, 160, 0));
+            dc.drawLine(px, 0, px, kClientHeight - 1);
+        }
+        {
+            QPainter dc(&screen);
+            dc.drawImage(0, 0, data);
+        }
+        times.push_back(MsSince(start));
+    }
+    g_medians["floor"] = Median(times);
+}
+
+void BM_OrbitView5(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    QWidget page;
+    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.show();
+    auto window = MakeWindow<Counting<GraphWnd_Orbit>>(ThePlant().orbit, 5, &page);
+    window->RestartLoad();
+    if (!WaitForData(window.get(), 0)) {
+        state.SkipWithError("no data message");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Cancel();
+        window->GetBuffer()->DeleteRecVectors();
+        window->GetBuffer()->CreateRecVectors();
+        const int before = window->dataReady;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        window->Request(2);
+        if (!WaitForData(window.get(), before)) {
+            state.SkipWithError("no data message");
+            return;
+        }
+        times.push_back(MsSince(start));
+    }
+    g_medians["orbit"] = Median(times);
+}
+
+void BM_OrbitBaseline(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    std::vector<PixelRect> panes;
+    SplitRectThreePanes(PixelRect{0, 0, kClientWidth, kClientHeight}, panes);
+    const QPen pen(Qt::darkBlue);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        FILETIME time{};
+        DynRecordHeader header;
+        PairItem* read = nullptr;
+        if (!ThePlant().db->ReadOrbitRecord(ThePlant().orbit, ThePlant().orbitId, time, header, read)) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        const int n = header.DataLength;
+        std::vector<float> a(static_cast<size_t>(n));
+        std::vector<float> b(static_cast<size_t>(n));
+        QPolygonF path;
+        path.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            a[size_t(i)] = float(read[i].Value1);
+            b[size_t(i)] = float(read[i].Value2);
+        }
+        delete[] read;
+        for (int p = 0; p < 2; ++p) {
+            const PixelRect& r = panes[size_t(p)];
+            QImage image(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const CLinearTransform tx(0, n - 1, 0, r.Width() - 1);
+            const CLinearTransform ty(-60, 60, r.Height() - 1, 0);
+            DrawCurve(&painter, &tx, &ty, p == 0 ? a.data() : b.data(), n, &pen, 0, n - 1, 1.0, 0.0);
+            benchmark::DoNotOptimize(image.bits());
+        }
+        const PixelRect& r = panes[2];
+        QImage image(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(pen);
+            const double scale = r.Height() / 120.0;
+            for (int i = 0; i < n; ++i)
+                path << QPointF(r.Width() / 2.0 + a[size_t(i)] * scale, r.Height() / 2.0 - b[size_t(i)] * scale);
+            painter.drawPolyline(path);
+        }
+        benchmark::DoNotOptimize(image.bits());
+        times.push_back(MsSince(start));
+    }
+    g_medians["orbitBase"] = Median(times);
+}
+
+BENCHMARK(BM_TimeKeyRepeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(90);
+BENCHMARK(BM_MoveToPaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrbitView5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrbitBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GetUserSettings().StackedGraphCnt = 8;
+    GetUserSettings().StackedGraphColumnCnt = 1;
+    GetUserSettings().DisplayDataList = 0;
+    GetUserSettings().LockCursor = 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double key = g_medians["key"];
+    const double floor = g_medians["floor"];
+    if (key > 0.0 && floor > 0.0)
+        std::printf("right arrow at 30 Hz, 8 x 65 536 stacked: median %.2f ms, baseline %.3f ms, ratio %.2f "
+                    "(goal under 16 ms and within 4)\n",
+                    key, floor, key / floor);
+    const double orbit = g_medians["orbit"];
+    const double base = g_medians["orbitBase"];
+    if (orbit > 0.0 && base > 0.0)
+        std::printf("orbit view 5, 16 384 samples: median %.2f ms, baseline %.2f ms, ratio %.2f (goal within 1.5)\n",
+                    orbit, base, orbit / base);
+    ThePlant();
+    benchmark::Shutdown();
+    return 0;
+}
