@@ -210,9 +210,10 @@ TEST_F(TimeCursors, BarOfTheStackedViewAndOfDeltaCursors)
         EXPECT_EQ(Captions(single->GetCursorBar()), c.captions) << c.type << " " << c.span;
     }
     EXPECT_EQ(single->GetCursorBar().GetItem(4)->GetValueText(), QStringLiteral("1")) << "25 Hz at 25 Hz";
+    // The pictures: every type inside the shown 0.5 ms.
     for (int type : {1, 7, 4, 8, 9}) {
-        single->GetMainCursor().m_span = 40.0;
-        single->GetMainCursor().SetX(100.0, 0);
+        single->GetMainCursor().m_span = 0.05;
+        single->GetMainCursor().SetX(0.2, 0);
         ASSERT_TRUE(Pass(single, [&] { single->ApplyCursorType(type); }));
         Save(single->RenderClientImage(), QStringLiteral("time_cursor_type_%1.png").arg(type));
     }
