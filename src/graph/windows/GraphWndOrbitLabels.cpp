@@ -207,7 +207,8 @@ bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
 
 void GraphWnd_Orbit::AddCursorLabel()
 {
-    if (!m_buffer)
+    // Asked once here, so a refusal warns once for the three labels of view 5.
+    if (!m_buffer || !MayChangeLabels())
         return;
     switch (GetViewType()) {
     case kOrbitViewSignalA:
