@@ -3,7 +3,6 @@
 #include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
 #include "celldlg/limits/DynAbsLimitPack.h"
-#include "common/NumericHelpers.h"
 #include "graph/widgets/DataSelectDlg.h"
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
@@ -29,20 +28,6 @@ void RepaintStoredTree(I_Db* db)
     }
 }
 
-// Shift, Ctrl and the left button as the window system has them now.
-bool KeyDownNow(ModifierKey key)
-{
-    switch (key) {
-    case ModifierKey::Shift:
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    case ModifierKey::Ctrl:
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    case ModifierKey::LeftButton:
-        return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +42,6 @@ int main(int argc, char** argv)
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();
     SetDbTreeRepaintHook(RepaintStoredTree);
-    SetKeyStateHook(KeyDownNow);
     RegisterRecordPickerDialog();
     RegisterDynLimitPackDialog();
     RegisterK8100DesktopHost();
