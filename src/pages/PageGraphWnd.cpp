@@ -1,6 +1,9 @@
 #include "pages/PageGraphWnd.h"
 
 #include "app/RibbonLayout.h"
+#include "graph/windows/GraphWndAPS.h"
+#include "graph/windows/GraphWndEmpty.h"
+#include "graph/windows/GraphWndImg.h"
 #include "graph/windows/GraphWndKRYL.h"
 #include "graph/windows/GraphWndOrbit.h"
 #include "graph/windows/GraphWndStatic.h"
@@ -31,12 +34,16 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     // The window shares the parameters this item owns and saves.
-    if (params && db) {
+    if (kind == PageGraphKind::Empty) {
+        m_graph = new GraphWnd_Empty(params, db, this, false);
+    } else if (params && db) {
         switch (kind) {
         case PageGraphKind::Time: m_graph = new GraphWnd_Time(params, db, this, false); break;
         case PageGraphKind::Static: m_graph = new GraphWnd_Static(params, db, this, false); break;
         case PageGraphKind::KRYL: m_graph = new GraphWnd_KRYL(params, db, this, false); break;
         case PageGraphKind::Orbit: m_graph = new GraphWnd_Orbit(params, db, this, false); break;
+        case PageGraphKind::APS: m_graph = new GraphWnd_APS(params, db, this, false); break;
+        case PageGraphKind::Img: m_graph = new GraphWnd_Img(params, db, this, false); break;
         default: break;
         }
     }
