@@ -7,6 +7,7 @@
 // Usage: pvx_make_sample_db <data folder> <language folder>
 
 #include "RecordCells.h"
+#include "SpeedDomainCells.h"
 
 #include "calc/CellAlarmEvaluation.h"
 #include "common/DataPaths.h"
@@ -175,6 +176,8 @@ public:
              AddNote(pump, 330.0, "Outer-race defect confirmed in the envelope spectrum. Replacement planned.") &&
              AddNote(compressor, 120.0, "Coupling realigned after the annual overhaul.");
         if (!ok)
+            return false;
+        if (!AddSpeedDomainCells(m_db, root, kEndTime))
             return false;
 
         // The alarm state of every cell with limits, so the tree opens in colour.

@@ -6,6 +6,9 @@
 #include "calc/lines/NTrendBuffer.h"
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
+#include "graph/ColorScheme.h"
+#include "graph/CurveColors.h"
+#include "graph/DrawPrimitives.h"
 #include "graph/MovableLabel.h"
 #include "graph/MovableOverlays.h"
 #include "graph/PolarCanvas.h"
@@ -109,6 +112,7 @@ protected:
         GetUserSettings().FixScaleYEnable = 0;
         GetUserSettings().AlignTime = 0;
         GetUserSettings().DisplayDataList = 0;
+        GetUserSettings().LegendAlign = 4;
         SetUserDisplayUnits(UserDisplayUnits());
         page.resize(900, 700);
         page.show();
@@ -696,6 +700,57 @@ TEST_F(APSWndTest, ZoomPagesPerMode)
         prompts.zoomPages.clear();
         window->OpenZoomDialog();
         EXPECT_EQ(prompts.zoomPages, c.pages) << c.mode;
+    }
+}
+
+void Save(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+int CountColour(const QImage& image, const QRect& rect, QRgb colour)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.valid(x, y) && image.pixel(x, y) == colour;
+    return n;
+}
+
+TEST_F(APSWndTest, PictureOfEachModeShowsBothCells)
+{
+    CDataCell* a = plant.Add("Bearing 1", kValues, 1.0);
+    CDataCell* b = plant.Add("Bearing 2", kValues, 1.6, 3 * speedkit::kStepMs);
+    CCurveColors palette;
+    const QRgb first = ColorFromRef(palette.GetColor(0)).rgb();
+    const QRgb second = ColorFromRef(palette.GetColor(1)).rgb();
+    for (int mode = 1; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        auto window = Open({a, b}, mode, QSize(960, 640));
+        window->GetCursor().SetX(Time(30), 0);
+        int before = window->passes.Passes();
+        ASSERT_TRUE(window->ApplyCursorType(1));
+        Settle(*window, before);
+        window->UpdateCaption();
+        const QImage picture = window->RenderClientImage();
+        Save(picture, QStringLiteral("aps_mode%1.png").arg(mode));
+        if (mode == kAPSModePolar) {
+            // The current cell's vector path in the signal colour.
+            const QRgb signal = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::signal)).rgb();
+            EXPECT_GT(CountColour(picture, picture.rect(), signal), 100);
+            continue;
+        }
+        // Every trend canvas row shows both cells' curves.
+        const int bar = window->GetCursorBar().GetHeight();
+        const int rows = int(window->GetTrendCanvases().size());
+        for (int r = 0; r < rows; ++r) {
+            const int height = (picture.height() - bar) / rows;
+            const QRect row(0, bar + r * height, picture.width(), height);
+            EXPECT_GT(CountColour(picture, row, first), 40) << "row " << r;
+            EXPECT_GT(CountColour(picture, row, second), 40) << "row " << r;
+        }
     }
 }
 

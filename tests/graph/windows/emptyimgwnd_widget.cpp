@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -21,6 +22,13 @@
 namespace {
 
 using graphkit::FakePage;
+
+void Save(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
 
 QColor Background() { return ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)); }
 
@@ -77,6 +85,7 @@ TEST(EmptyWnd, PictureShowsTheTextAtEverySizeAndStretchesIntoPages)
         EXPECT_EQ(picture.pixelColor(ink.center().x(), ink.bottom() + 1 + (picture.height() - ink.bottom()) / 2),
                   Background());
     }
+    Save(window.grab().toImage(), QStringLiteral("empty_window.png"));
     EXPECT_FALSE(window.HasData());
     EXPECT_TRUE(window.HasLabels());
 
@@ -144,6 +153,8 @@ TEST(ImgWnd, UpAndDownStepPicturesAndKeepThemAtTheEnds)
     ASSERT_TRUE(window.passes.WaitFor(1));
     QApplication::processEvents();
     ASSERT_TRUE(window.HasData());
+    window.UpdateCaption();
+    Save(window.grab().toImage(), QStringLiteral("image_window.png"));
     CImgProviderGroup* group = window.GetBuffer()->GetCurrentGroup();
     ASSERT_NE(group, nullptr);
     const int first = group->GetCurrentIndex();
