@@ -11,6 +11,7 @@
 
 class CGraphNStatic;
 class CGraphPolar;
+class CMovableLabel;
 class CMovableLegend;
 class CNTrendProvider_Combined;
 class CPolarCanvasLine;
@@ -149,6 +150,8 @@ private:
     // The line a label command acts on: the context canvas's active line, or
     // the polar pair on the polar canvas.
     INTrendProvider* ContextLine();
+    // The context overlay when it is still one of line's labels; else null.
+    CMovableLabel* LiveContextLabel(INTrendProvider* line);
     bool IsPolarCanvas(IGraph* canvas) const;
     bool IsTrendCanvas(IGraph* canvas) const;
     QWidget* ViewOf(IGraph* canvas) const;

@@ -519,11 +519,23 @@ bool GraphWnd_APS::AddLabel()
     return true;
 }
 
+CMovableLabel* GraphWnd_APS::LiveContextLabel(INTrendProvider* line)
+{
+    // A reload of the line's values rebuilds its overlays: only a label that
+    // is still one of the line's is used.
+    // The pointer is compared before it is touched: it may be gone.
+    IMovable* overlay = Context().Overlay();
+    MovableList* labels = line ? line->GetLabels() : nullptr;
+    if (!overlay || !labels || std::find(labels->begin(), labels->end(), overlay) == labels->end())
+        return nullptr;
+    return AsLabel(overlay);
+}
+
 void GraphWnd_APS::EditLabel()
 {
     Cancel();
-    CMovableLabel* label = AsLabel(Context().Overlay());
     INTrendProvider* line = ContextLine();
+    CMovableLabel* label = LiveContextLabel(line);
     if (!GetBuffer() || !Context().Canvas() || !label || !line || !CheckDataWrite())
         return;
     const QString stored = label->GetText();
@@ -538,8 +550,9 @@ void GraphWnd_APS::EditLabel()
 
 void GraphWnd_APS::DeleteLabel()
 {
-    CMovableLabel* label = AsLabel(Context().Overlay());
+    Cancel();
     INTrendProvider* line = ContextLine();
+    CMovableLabel* label = LiveContextLabel(line);
     if (!GetBuffer() || !Context().Canvas() || !label || !line)
         return;
     if (!GetGraphPrompts()->AskOkCancel(this, DeleteCaption(),

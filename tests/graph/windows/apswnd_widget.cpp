@@ -651,6 +651,36 @@ TEST_F(APSWndTest, RefusedWriteStoresNoLabelChange)
     EXPECT_EQ(window->Context().Overlay(), nullptr);
 }
 
+TEST_F(APSWndTest, LabelCommandsIgnoreAnOverlayThatWasRebuilt)
+{
+    RightScope right(true);
+    SpeedPrompts prompts;
+    CDataCellAPS* a = plant.Add("A", kValues);
+    auto window = Open({a}, 1);
+    CGraphNStatic* canvas = window->GetTrendCanvases()[0];
+    window->GetCursor().SetX(Time(10), 0);
+    window->GetCursor().SetType(1);
+    window->Context().Set(QPoint(5, 5), canvas, nullptr);
+    ASSERT_TRUE(window->AddLabel());
+    INTrendProvider* line = window->AmplitudeLines().front();
+    ASSERT_EQ(line->GetLabels()->size(), 1u);
+    window->Context().Set(QPoint(5, 5), canvas, line->GetLabels()->front());
+    // The values are read again, which makes the line's overlays anew.
+    window->Cancel();
+    line->FreePoints();
+    NTrendPoints points;
+    ASSERT_TRUE(line->GetPoints(points));
+    ASSERT_EQ(line->GetLabels()->size(), 1u);
+    ASSERT_NE(line->GetLabels()->front(), window->Context().Overlay());
+    prompts.questions.clear();
+    prompts.labelAsked.clear();
+    window->EditLabel();
+    window->DeleteLabel();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.labelAsked.isEmpty());
+    EXPECT_EQ(StoredLabels(*plant.db, a), 1);
+}
+
 TEST_F(APSWndTest, PolarZoomAppliesOnOkOnly)
 {
     SpeedPrompts prompts;
