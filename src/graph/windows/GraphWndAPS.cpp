@@ -145,11 +145,12 @@ bool GraphWnd_APS::IsTrendCanvas(IGraph* canvas) const
 
 IGraph* GraphWnd_APS::GetActiveCanvas()
 {
-    if (!CurrentActiveLine())
+    INTrendProvider* active = CurrentActiveLine();
+    if (!active)
         return nullptr;
     for (CGraphNStatic* canvas : m_trendCanvases) {
         for (ISpeedCurve* curve : canvas->Curves()) {
-            if (curve && curve->IsActiveLine())
+            if (curve && curve->GetPolarData() == static_cast<IProviderPolarData*>(active))
                 return canvas;
         }
     }

@@ -682,7 +682,7 @@ void GraphWnd_APS::OpenUnitDialog()
     else
         buffer->GetAmplitudeUnit(kept, true);
     UnitDesc chosen;
-    if (GetGraphPrompts()->AskUnit(this, CUnitDlgModel::OfferedUnits(unit, !speed, !speed), unit, kept, chosen)) {
+    if (GetGraphPrompts()->AskUnit(this, CUnitDlgModel::OfferedUnits(unit, false, false), unit, kept, chosen)) {
         Cancel();
         if (speed) {
             m_speedScales.Remove(unit);

@@ -469,8 +469,12 @@ TEST_F(APSWndTest, UnitItemsEnabledByModeAndActiveLine)
     }
     auto window = Open({a}, 1);
     CINTrendGen_StaticDC* generator = window->GetBuffer()->GetGenerator(0);
+    EXPECT_EQ(window->GetActiveCanvas(), window->GetTrendCanvases()[0]);
     generator->SetActiveLine(window->PhaseLines().front());
     EXPECT_FALSE(window->BuildContextMenu().Find(33583)->enabled) << "a phase line has no amplitude unit";
+    EXPECT_EQ(window->GetActiveCanvas(), window->GetTrendCanvases()[1]) << "the canvas of the active line";
+    auto polar = Open({a}, 5);
+    EXPECT_EQ(polar->GetActiveCanvas(), nullptr) << "never the polar canvas";
 }
 
 TEST_F(APSWndTest, CursorCommandsAndPlacement)
