@@ -209,7 +209,9 @@ QString CPageGraphWnd::GetCaption() const
 
 bool CPageGraphWnd::ContainsCell(const CDataCell* cell) const
 {
-    if (m_graph)
+    // The empty window shows no cell, but its entry still names the cells the
+    // page looks for (a deleted cell takes the entry with it).
+    if (m_graph && m_kind != PageGraphKind::Empty)
         return m_graph->ContainsCell(cell);
     if (!cell)
         return false;
