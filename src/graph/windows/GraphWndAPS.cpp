@@ -54,6 +54,8 @@ GraphWnd_APS::GraphWnd_APS(GraphParams* params, I_Db* db, QWidget* parent, bool 
 GraphWnd_APS::~GraphWnd_APS()
 {
     StopWorker();
+    // The bar's items read the curve faces, which go with this object.
+    GetCursorBar().RemoveAllItems();
     DestroyCanvases();
 }
 

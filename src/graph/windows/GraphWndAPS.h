@@ -150,6 +150,8 @@ private:
     // The line a label command acts on: the context canvas's active line, or
     // the polar pair on the polar canvas.
     INTrendProvider* ContextLine();
+    // Labels shown, with the overlays of every stored label made anew.
+    void ShowLabelOverlays();
     // The context overlay when it is still one of line's labels; else null.
     CMovableLabel* LiveContextLabel(INTrendProvider* line);
     bool IsPolarCanvas(IGraph* canvas) const;

@@ -506,8 +506,8 @@ bool GraphWnd_APS::AddLabel()
     if (!GetGraphPrompts()->AskLabel(this, model))
         return true;
     FocusFirstCanvas();
-    if (GetBuffer()->GetDisplayUserLabel() == 0)
-        GetBuffer()->SetDisplayUserLabel(1);
+    Cancel();
+    ShowLabelOverlays();
     CScale xRange;
     CScale yRange;
     if (!canvas->GetXRange(&xRange) || !canvas->GetYRange(&yRange))
@@ -517,6 +517,19 @@ bool GraphWnd_APS::AddLabel()
         return false;
     Request(5);
     return true;
+}
+
+void GraphWnd_APS::ShowLabelOverlays()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (buffer->GetDisplayUserLabel() == 0)
+        buffer->SetDisplayUserLabel(1);
+    // A label is stored with the line's overlays, and stored labels without
+    // an overlay go: the overlays of hidden labels are made first, so adding
+    // one keeps the others.
+    Context().ClearOverlay();
+    for (int i = 0; i < buffer->GetGeneratorCount(); ++i)
+        buffer->GetGenerator(i)->ReloadOverlays();
 }
 
 CMovableLabel* GraphWnd_APS::LiveContextLabel(INTrendProvider* line)
@@ -630,8 +643,7 @@ void GraphWnd_APS::AddCursorMarks()
     if (!CheckDataWrite())
         return;
     Cancel();
-    if (GetParams() && !AreLabelsShown())
-        GetParams()->ViewParams.DisplayUserLabel = 1;
+    ShowLabelOverlays();
     const double t = GetCursor().GetX();
     const int mode = GetViewType();
     if (IsOverTime(mode)) {

@@ -597,6 +597,84 @@ TEST_F(APSWndTest, AddedLabelsArePlacedBesideTheirAnchorAndStored)
     EXPECT_TRUE(prompts.labelAsked.front().contains(QStringLiteral("; \r\n"))) << "the proposed text";
 }
 
+TEST_F(APSWndTest, AddingALabelWhileLabelsAreHiddenKeepsTheStoredOnes)
+{
+    RightScope right(true);
+    SpeedPrompts prompts;
+    CDataCellAPS* a = plant.Add("A", kValues);
+    auto window = Open({a}, 1);
+    CGraphNStatic* canvas = window->GetTrendCanvases()[0];
+    window->GetCursor().SetX(Time(10), 0);
+    window->GetCursor().SetType(1);
+    window->Context().Set(QPoint(5, 5), canvas, nullptr);
+    ASSERT_TRUE(window->AddLabel());
+    ASSERT_EQ(StoredLabels(*plant.db, a), 1);
+    int before = window->passes.Passes();
+    window->ShowLabels(false);
+    Settle(*window, before);
+    ASSERT_TRUE(window->AmplitudeLines().front()->GetLabels()->empty());
+    struct Case
+    {
+        const char* name;
+        int added;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"add", 1, [&] { window->Context().Set(QPoint(5, 5), canvas, nullptr); window->AddLabel(); }},
+        {"cursor marks", 3, [&] { window->AddCursorMarks(); }},
+    };
+    int stored = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->GetParams()->ViewParams.DisplayUserLabel = 0;
+        c.add();
+        stored += c.added;
+        EXPECT_EQ(StoredLabels(*plant.db, a), stored) << "the earlier labels stay";
+        EXPECT_EQ(window->GetParams()->ViewParams.DisplayUserLabel, 1);
+    }
+}
+
+TEST_F(APSWndTest, CursorMarksLabelEveryTrendOverTime)
+{
+    RightScope right(true);
+    CDataCellAPS* a = plant.Add("A", kValues);
+    struct Case
+    {
+        int mode;
+        int labels;
+    };
+    for (const Case& c : {Case{1, 3}, Case{2, 2}, Case{4, 0}}) {
+        SCOPED_TRACE(c.mode);
+        auto window = Open({a}, c.mode);
+        window->GetParams()->ViewParams.DisplayUserLabel = 0;
+        window->GetCursor().SetX(Time(10), 0);
+        window->GetCursor().SetType(1);
+        const int stored = StoredLabels(*plant.db, a);
+        const int before = window->passes.Passes();
+        window->AddCursorMarks();
+        Settle(*window, before);
+        EXPECT_EQ(window->GetParams()->ViewParams.DisplayUserLabel, 1);
+        EXPECT_EQ(StoredLabels(*plant.db, a), stored + c.labels);
+        if (c.labels == 0)
+            continue;
+        for (CGraphNStatic* canvas : window->GetTrendCanvases()) {
+            ISpeedCurve* curve = canvas->GetActiveLine();
+            auto* line = dynamic_cast<INTrendProvider*>(curve->GetPolarData());
+            ASSERT_NE(line, nullptr);
+            auto* label = dynamic_cast<CMovableLabel*>(line->GetLabels()->back());
+            ASSERT_NE(label, nullptr);
+            CScale yRange;
+            ASSERT_TRUE(canvas->GetYRange(&yRange));
+            double x = 0.0;
+            double y = 0.0;
+            ASSERT_TRUE(line->FindNearestPoint(Time(10), &x, &y));
+            EXPECT_DOUBLE_EQ(label->m_boxX, Time(10));
+            EXPECT_DOUBLE_EQ(label->m_boxY, yRange.min + 0.5 * (yRange.max - yRange.min));
+            EXPECT_DOUBLE_EQ(label->m_anchorY, y);
+        }
+    }
+}
+
 TEST_F(APSWndTest, RefusedWriteStoresNoLabelChange)
 {
     SpeedPrompts prompts;
