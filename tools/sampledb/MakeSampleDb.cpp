@@ -177,7 +177,7 @@ public:
              AddNote(compressor, 120.0, "Coupling realigned after the annual overhaul.");
         if (!ok)
             return false;
-        if (!AddSpeedDomainCells(m_db, root, kEndTime))
+        if (!AddSpeedDomainCells(m_db, south, kEndTime))
             return false;
 
         // The alarm state of every cell with limits, so the tree opens in colour.

@@ -92,11 +92,11 @@ QByteArray Photo(QColor casing, int probeAngle)
 
 } // namespace
 
-bool AddSpeedDomainCells(DB_SQLite& db, CBranch* root, double endTime)
+bool AddSpeedDomainCells(DB_SQLite& db, CBranch* plant, double endTime)
 {
-    auto* turbine = new CBranch(&db, root, kBranchMachine);
+    auto* turbine = new CBranch(&db, plant, kBranchMachine);
     turbine->Name = QStringLiteral("Turbine T-501");
-    root->AddChild(turbine);
+    plant->AddChild(turbine);
     if (!turbine->SaveToDb())
         return Fail("turbine");
     auto* shaft = new CBranch(&db, turbine, kBranchMeasPoint2D);
