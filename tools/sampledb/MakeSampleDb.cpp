@@ -6,6 +6,7 @@
 //
 // Usage: pvx_make_sample_db <data folder> <language folder>
 
+#include "CentLinePShiftCells.h"
 #include "RecordCells.h"
 #include "SpeedDomainCells.h"
 
@@ -171,6 +172,8 @@ public:
             return false;
         if (!AddRecordWindowCells(m_db, gearbox, kEndTime))
             return Fail("KRYL and orbit cells");
+        if (!AddCentLinePShiftCells(m_db, compIn, kEndTime - 20.0 * kDayMs + 8.0 * 3600000.0))
+            return Fail("centre-line and phase-shift cells");
 
         ok = AddNote(pump, 250.0, "Bearing noise reported by the operator; measure weekly.") &&
              AddNote(pump, 330.0, "Outer-race defect confirmed in the envelope spectrum. Replacement planned.") &&

@@ -1,0 +1,135 @@
+#include "graph/windows/PShiftRules.h"
+
+#include "calc/Scale.h"
+#include "calc/lines/NTrendProvider.h"
+#include "graph/IGraphWnd.h"
+#include "graph/windows/GraphWnd.h"
+#include "model/GraphView.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <cfloat>
+
+int PShiftViewType(const GraphView* view)
+{
+    if (view && (view->ViewType == kPShiftModeTrends || view->ViewType == kPShiftModeEmpty))
+        return view->ViewType;
+    return PShiftStoredViewType(0);
+}
+
+int PShiftStoredViewType(int mode)
+{
+    if (mode == kPShiftModeTrends || mode == kPShiftModeEmpty)
+        return mode;
+    return GetUserSettings().PShiftViewType == kPShiftModeEmpty ? kPShiftModeEmpty : kPShiftModeTrends;
+}
+
+void PShiftModeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    GraphRibbonEntry entry;
+    entry.text = GraphWndText("GraphViewType", "PhsDiffAmplFracCoher", "\u03A6B-\u03A6A; B/A; Coherence");
+    entry.value = kPShiftModeTrends;
+    entry.commandId = kCmdPShiftTrends;
+    entry.image = 29;
+    entries.push_back(entry);
+}
+
+namespace {
+
+// Starts at 0 to 1; the first range found replaces it, later ones widen it.
+bool GatherRanges(const std::vector<INTrendProvider*>& lines, bool y, CScale& scale, bool& found)
+{
+    for (INTrendProvider* line : lines) {
+        CScale r(DBL_MIN, DBL_MAX, 0);
+        if (!line || !(y ? line->GetRangeY(r) : line->GetRangeX(r)) || r.min > r.max)
+            continue;
+        if (!found) {
+            scale.min = r.min;
+            scale.max = r.max;
+            found = true;
+        } else {
+            scale.min = std::min(scale.min, r.min);
+            scale.max = std::max(scale.max, r.max);
+        }
+    }
+    return found;
+}
+
+void StartRange(CScale& scale)
+{
+    scale.min = 0.0;
+    scale.max = 1.0;
+}
+
+} // namespace
+
+bool TimeRangeAll(const std::vector<INTrendProvider*>& phase, const std::vector<INTrendProvider*>& ratio,
+                  const std::vector<INTrendProvider*>& coherence, CScale& scale)
+{
+    StartRange(scale);
+    bool found = false;
+    GatherRanges(phase, false, scale, found);
+    GatherRanges(ratio, false, scale, found);
+    GatherRanges(coherence, false, scale, found);
+    return found;
+}
+
+bool PhaseRange(const std::vector<INTrendProvider*>& lines, CScale& scale)
+{
+    StartRange(scale);
+    bool found = false;
+    return GatherRanges(lines, true, scale, found);
+}
+
+bool RatioRange(const std::vector<INTrendProvider*>& lines, CScale& scale)
+{
+    StartRange(scale);
+    bool found = false;
+    if (!GatherRanges(lines, true, scale, found))
+        return false;
+    scale.ApplyRange(scale.min > 0.0 ? 0.0 : scale.min, DBL_MAX);
+    return true;
+}
+
+bool CoherenceRange(const std::vector<INTrendProvider*>& lines, CScale& scale)
+{
+    StartRange(scale);
+    bool found = false;
+    GatherRanges(lines, true, scale, found);
+    scale.min = 0.0;
+    scale.max = kCoherenceTop;
+    return found;
+}
+
+int PShiftPhaseType(const GraphView* view)
+{
+    if (view && (view->PhaseType == 1 || view->PhaseType == 2))
+        return view->PhaseType;
+    return GetUserSettings().PhaseType == 2 ? 2 : 1;
+}
+
+CGraphMenu BuildPShiftMenu(const SpeedDomainMenuState& state)
+{
+    CGraphMenu menu;
+    if (BuildSpecialMenu(state, menu))
+        return menu;
+    CGraphMenu cursor;
+    AddCursorMenuItems(cursor, state.cursorTypes, state.cursorType);
+    menu.AppendSubmenu(GraphWndText("Common", "Cursor", "Cursor"), cursor);
+    CGraphMenu phase;
+    phase.AppendItem(GraphWndText("Common", "Phase_180", "<-180\u00B0, 180\u00B0>"), 33744, true, true,
+                     state.phaseType == 2);
+    phase.AppendItem(GraphWndText("Common", "Phase_360", "<0\u00B0, 360\u00B0>"), 33745, true, true,
+                     state.phaseType == 1);
+    menu.AppendSubmenu(GraphWndText("Common", "PhaseType", "Phase Type"), phase);
+    AppendGridSubmenu(menu, state.grid);
+    menu.AppendItem(GraphWndText("Common", "AutoScale", "Auto Scale"), 33621);
+    menu.AppendItem(GraphWndText("Common", "Zoom", "Zoom"), 33691);
+    AppendLabelsSubmenu(menu, state.labelsShown);
+    AppendExportSubmenu(menu);
+    if (state.legendOffered)
+        AppendLegendSubmenu(menu, state.legendPos);
+    AppendPositionSubmenu(menu);
+    menu.AppendItem(GraphWndText("Common", "Close", "Close"), 33581);
+    return menu;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "calc/ProviderLine.h"
+#include "calc/lines/CanvasLines.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CCLNTrendPolarProvider;
+class INTrendProvider;
+
+// The faces a speed-domain window gives its lines on its canvases. A canvas
+// hands its current line back to the window as an IDataProvider (labels,
+// legend); these faces are that too and so lead back to the line. Each wraps a
+// line it does not own; the window drops the faces before the lines go.
+class CSpeedCurveFace : public CSpeedCanvasCurve, public IDataProvider
+{
+public:
+    explicit CSpeedCurveFace(INTrendProvider* line) : CSpeedCanvasCurve(line), m_source(line) {}
+    INTrendProvider* Line() const { return m_source; }
+
+private:
+    INTrendProvider* m_source;
+};
+
+class CXYLineFace : public CXYCanvasLine, public IDataProvider
+{
+public:
+    CXYLineFace(CCLNTrendPolarProvider* pair, INTrendProvider* line) : CXYCanvasLine(pair), m_source(line) {}
+    INTrendProvider* Line() const { return m_source; }
+
+private:
+    INTrendProvider* m_source;
+};
+
+// The line behind a face a canvas handed back; null for anything else.
+INTrendProvider* LineOfFace(IDataProvider* face);
+
+// One face per line, made on first use and kept, so a canvas never holds a
+// face that went while it still draws. Clear only while no canvas holds one
+// (the worker idle, the canvases rebuilt), as when the lines are re-made.
+class CSpeedCurveFaces
+{
+public:
+    std::vector<ISpeedCurve*> Make(const std::vector<INTrendProvider*>& lines);
+    CXYLineFace* MakePair(INTrendProvider* pair);
+    void Clear();
+
+private:
+    std::map<INTrendProvider*, std::unique_ptr<CSpeedCurveFace>> m_curves;
+    std::map<INTrendProvider*, std::unique_ptr<CXYLineFace>> m_pairs;
+};
