@@ -13,6 +13,7 @@ INTrendProvider* LineOfFace(IDataProvider* face)
 
 std::vector<ISpeedCurve*> CSpeedCurveFaces::Make(const std::vector<INTrendProvider*>& lines)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     std::vector<ISpeedCurve*> faces;
     for (INTrendProvider* line : lines) {
         if (!line)
@@ -30,6 +31,7 @@ CXYLineFace* CSpeedCurveFaces::MakePair(INTrendProvider* pair)
     auto* centreLine = dynamic_cast<CCLNTrendPolarProvider*>(pair);
     if (!centreLine)
         return nullptr;
+    std::lock_guard<std::mutex> guard(m_lock);
     std::unique_ptr<CXYLineFace>& face = m_pairs[pair];
     if (!face)
         face = std::make_unique<CXYLineFace>(centreLine, pair);
@@ -38,6 +40,7 @@ CXYLineFace* CSpeedCurveFaces::MakePair(INTrendProvider* pair)
 
 void CSpeedCurveFaces::Clear()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_curves.clear();
     m_pairs.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CCLNTrendPolarProvider;
@@ -48,6 +49,8 @@ public:
     void Clear();
 
 private:
+    // The worker binds canvases while the user-interface thread builds the cursor bar.
+    std::mutex m_lock;
     std::map<INTrendProvider*, std::unique_ptr<CSpeedCurveFace>> m_curves;
     std::map<INTrendProvider*, std::unique_ptr<CXYLineFace>> m_pairs;
 };

@@ -354,7 +354,7 @@ TEST(PShiftRules, RatioLowerEnd)
         EXPECT_EQ(scale.min, row.low);
         EXPECT_GE(scale.max, row.atLeast);
     }
-    ValueLine empty(UnitDesc());
+    ValueLine empty{UnitDesc()};
     CScale scale;
     EXPECT_FALSE(RatioRange({&empty}, scale));
     EXPECT_EQ(scale.min, 0.0);
