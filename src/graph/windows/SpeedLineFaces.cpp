@@ -1,9 +1,16 @@
 #include "graph/windows/SpeedLineFaces.h"
 
+#include "calc/lines/NTrendBuffer.h"
+#include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+#include "settings/UserGlobalSettings.h"
 
 INTrendProvider* LineOfFace(IDataProvider* face)
 {
+    if (auto* line = dynamic_cast<INTrendProvider*>(face))
+        return line;
     if (auto* curve = dynamic_cast<CSpeedCurveFace*>(face))
         return curve->Line();
     if (auto* pair = dynamic_cast<CXYLineFace*>(face))
@@ -43,4 +50,33 @@ void CSpeedCurveFaces::Clear()
     std::lock_guard<std::mutex> guard(m_lock);
     m_curves.clear();
     m_pairs.clear();
+}
+
+CINTrendGen_StaticDC* CurrentGenerator(const CBufferNTrendCells* buffer)
+{
+    if (!buffer)
+        return nullptr;
+    for (int i = 0; i < buffer->GetGeneratorCount(); ++i) {
+        if (buffer->IsCurrent(buffer->GetGenerator(i)))
+            return buffer->GetGenerator(i);
+    }
+    return nullptr;
+}
+
+int LegendPosition(const GraphParams* params)
+{
+    if (!params)
+        return 1;
+    const int stored = params->ViewParams.LegendPos;
+    return stored >= 1 && stored <= 9 ? stored : GetUserSettings().LegendAlign;
+}
+
+bool RemoveUserLabels(CINTrendGen_StaticDC* generator)
+{
+    if (!generator)
+        return false;
+    generator->DeleteLabels();
+    const bool stored = generator->StoreAllLabels();
+    generator->ReloadOverlays();
+    return stored;
 }

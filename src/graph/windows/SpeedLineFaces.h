@@ -8,7 +8,10 @@
 #include <mutex>
 #include <vector>
 
+class CBufferNTrendCells;
 class CCLNTrendPolarProvider;
+class CINTrendGen_StaticDC;
+class GraphParams;
 class INTrendProvider;
 
 // The faces a speed-domain window gives its lines on its canvases. A canvas
@@ -54,3 +57,14 @@ private:
     std::map<INTrendProvider*, std::unique_ptr<CSpeedCurveFace>> m_curves;
     std::map<INTrendProvider*, std::unique_ptr<CXYLineFace>> m_pairs;
 };
+
+// Small helpers of the centre-line and phase-shift windows over their buffer.
+// The buffer's current generator; null without buffer or generators.
+CINTrendGen_StaticDC* CurrentGenerator(const CBufferNTrendCells* buffer);
+// The legend position: LegendPos when 1 to 9, else the LegendAlign setting;
+// 1 (off) without graph parameters.
+int LegendPosition(const GraphParams* params);
+// "Delete All User": the generator's label overlays destroyed, its (now empty)
+// lists written into the cell's stored labels, the overlays made anew from
+// what is stored. True when stored.
+bool RemoveUserLabels(CINTrendGen_StaticDC* generator);

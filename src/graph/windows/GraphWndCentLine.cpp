@@ -1,0 +1,555 @@
+#include "graph/windows/GraphWndCentLine.h"
+
+#include "calc/lines/NTrendBuffer.h"
+#include "calc/lines/NTrendGen.h"
+#include "calc/lines/NTrendProvider.h"
+#include "common/NumberText.h"
+#include "common/TimeValue.h"
+#include "graph/ColorScheme.h"
+#include "graph/CurveColors.h"
+#include "graph/GraphLayout.h"
+#include "graph/MovableOverlays.h"
+#include "graph/SpeedCanvas.h"
+#include "graph/XYCanvas.h"
+#include "graph/widgets/CanvasWidget.h"
+#include "graph/widgets/CursorBarWidget.h"
+#include "graph/windows/CentLineRules.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QPainter>
+
+namespace {
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// n rows of equal height, top to bottom.
+bool SplitRows(int n, const QRect& area, std::vector<QRect>& rows)
+{
+    rows.clear();
+    std::vector<PixelRect> panes;
+    if (n < 1 || !SplitRectIntoPanes(n, ToPixelRect(area), panes, true) || int(panes.size()) != n)
+        return false;
+    for (const PixelRect& pane : panes)
+        rows.push_back(ToQRect(pane));
+    return true;
+}
+
+} // namespace
+
+GraphWnd_CentLine::GraphWnd_CentLine(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
+    : CSpeedDomainWnd(params, db, parent, ownsParams), m_legend(std::make_unique<CMovableLegend>())
+{
+}
+
+GraphWnd_CentLine::~GraphWnd_CentLine()
+{
+    StopWorker();
+    DestroyCanvases();
+    m_legend.reset();
+    m_gapA.clear();
+    m_gapB.clear();
+    m_pairs.clear();
+}
+
+int GraphWnd_CentLine::GetViewType() const { return GetBuffer() ? CentLineViewType(GetParams() ? &GetParams()->ViewParams : nullptr) : 0; }
+
+bool GraphWnd_CentLine::IsCancelled() const { return GetCancelFlag()->load() != 0; }
+
+bool GraphWnd_CentLine::GetAlarmLevel(int& level) const
+{
+    level = -1;
+    return false;
+}
+
+bool GraphWnd_CentLine::HasLabels()
+{
+    const int mode = GetViewType();
+    return GetBuffer() && (mode == kCentLineModePair || mode == kCentLineModeGaps);
+}
+
+void GraphWnd_CentLine::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    if (GetBuffer())
+        CentLineModeList(entries);
+}
+
+void GraphWnd_CentLine::SetGraphType(int type)
+{
+    if (GetBuffer() && type != GetViewType())
+        ApplyViewType(type);
+}
+
+// Canvases
+
+void GraphWnd_CentLine::DestroyCanvases()
+{
+    ResetContext();
+    for (QWidget* view : m_canvasViews)
+        delete view;
+    m_canvasViews.clear();
+    for (CGraphNStatic* canvas : m_trendCanvases)
+        delete canvas;
+    m_trendCanvases.clear();
+    for (CGraphXY* canvas : m_pairCanvases)
+        delete canvas;
+    m_pairCanvases.clear();
+}
+
+void GraphWnd_CentLine::AddCanvasView(IGraph* canvas, const QRect& pane)
+{
+    auto* view = new CCanvasWidget(canvas, GetClientWidget());
+    view->setGeometry(pane);
+    AdoptCanvasWidget(view);
+    view->show();
+    m_canvasViews.push_back(view);
+}
+
+bool GraphWnd_CentLine::CreateCanvases()
+{
+    DestroyCanvases();
+    if (!GetBuffer())
+        return false;
+    const QRect area = GetCanvasArea();
+    const int mode = GetViewType();
+    if (mode == kCentLineModePair) {
+        auto* canvas = new CGraphXY(this, kCentLineCanvasPair);
+        m_pairCanvases.push_back(canvas);
+        AddCanvasView(canvas, area);
+        return true;
+    }
+    if (mode == kCentLineModeGaps) {
+        std::vector<QRect> rows;
+        if (!SplitRows(2, area, rows))
+            rows = {area, area};
+        for (int i = 0; i < 2; ++i) {
+            auto* canvas = new CGraphNStatic(this, i == 0 ? kCentLineCanvasGapA : kCentLineCanvasGapB);
+            m_trendCanvases.push_back(canvas);
+            AddCanvasView(canvas, rows[size_t(i)]);
+        }
+        return true;
+    }
+    return false;
+}
+
+void GraphWnd_CentLine::LayoutCanvases()
+{
+    if (!GetBuffer() || m_canvasViews.empty())
+        return;
+    std::vector<QRect> rows;
+    if (!SplitRows(int(m_canvasViews.size()), GetCanvasArea(), rows))
+        return;
+    for (size_t i = 0; i < m_canvasViews.size(); ++i)
+        m_canvasViews[i]->setGeometry(rows[i]);
+}
+
+void GraphWnd_CentLine::OnSize()
+{
+    if (!GetBuffer())
+        return;
+    Cancel();
+    GetCursorBar().UpdatePosition(GetClientRect().width());
+    LayoutCanvases();
+    if (IsEnabled())
+        Request(4);
+}
+
+void GraphWnd_CentLine::FocusFirstCanvas()
+{
+    // Only a trend canvas takes the focus this way, never the pair canvas.
+    if (!m_trendCanvases.empty() && !m_canvasViews.empty())
+        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+}
+
+// Lines
+
+INTrendProvider* GraphWnd_CentLine::FindCurrentLine(const std::vector<INTrendProvider*>& lines, int* index) const
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto* generator = lines[i] ? dynamic_cast<CINTrendGen_StaticDC*>(lines[i]->GetGenerator()) : nullptr;
+        if (generator && generator->IsCurrent()) {
+            if (index)
+                *index = int(i);
+            return lines[i];
+        }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
+}
+
+INTrendProvider* GraphWnd_CentLine::FindCurrentPair() const { return FindCurrentLine(m_pairs); }
+
+IGraph* GraphWnd_CentLine::CurrentCanvas()
+{
+    if (!GetBuffer())
+        return nullptr;
+    const int mode = GetViewType();
+    if (mode == kCentLineModePair)
+        return FindCurrentPair() && !m_pairCanvases.empty() ? m_pairCanvases.front() : nullptr;
+    if (mode == kCentLineModeGaps) {
+        const int wanted = FindCurrentLine(m_gapA)   ? kCentLineCanvasGapA
+                           : FindCurrentLine(m_gapB) ? kCentLineCanvasGapB
+                                                     : 0;
+        for (CGraphNStatic* canvas : m_trendCanvases) {
+            if (wanted && canvas->GetCanvasId() == wanted)
+                return canvas;
+        }
+    }
+    return nullptr;
+}
+
+bool GraphWnd_CentLine::IsTrendCanvas(IGraph* canvas) const
+{
+    return canvas && std::find(m_trendCanvases.begin(), m_trendCanvases.end(), canvas) != m_trendCanvases.end();
+}
+
+INTrendProvider* GraphWnd_CentLine::CanvasLine(IGraph* canvas) const
+{
+    if (IsTrendCanvas(canvas)) {
+        auto* face = dynamic_cast<CSpeedCurveFace*>(static_cast<CGraphNStatic*>(canvas)->GetActiveLine());
+        return face ? face->Line() : nullptr;
+    }
+    for (CGraphXY* pair : m_pairCanvases) {
+        if (pair == canvas) {
+            auto* face = dynamic_cast<CXYLineFace*>(pair->GetActiveLine());
+            return face ? face->Line() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Worker stages
+
+void GraphWnd_CentLine::Update(int now)
+{
+    auto update = [&](IGraph* canvas, size_t i) {
+        if (now && i < m_canvasViews.size())
+            m_canvasViews[i]->repaint();
+        else
+            canvas->Invalidate();
+    };
+    size_t i = 0;
+    for (CGraphNStatic* canvas : m_trendCanvases)
+        update(canvas, i++);
+    for (CGraphXY* canvas : m_pairCanvases)
+        update(canvas, i++);
+}
+
+bool GraphWnd_CentLine::Load()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer)
+        return false;
+    PostClearCursorBar();
+    if (!buffer->HasData())
+        return true;
+    std::vector<INTrendProvider*> gapA;
+    std::vector<INTrendProvider*> gapB;
+    std::vector<INTrendProvider*> pairs;
+    const int mode = GetViewType();
+    if (mode == kCentLineModePair) {
+        std::vector<IProviderPolar*> polars;
+        buffer->CollectCentreLinePolars(polars);
+        for (IProviderPolar* polar : polars) {
+            if (auto* line = dynamic_cast<INTrendProvider*>(polar))
+                pairs.push_back(line);
+        }
+    } else if (mode == kCentLineModeGaps) {
+        buffer->CollectDCALines(gapA);
+        buffer->CollectDCBLines(gapB);
+    } else {
+        return false;
+    }
+    m_gapA = gapA;
+    m_gapB = gapB;
+    m_pairs = pairs;
+    return true;
+}
+
+bool GraphWnd_CentLine::ScalesForGaps()
+{
+    if (m_trendCanvases.size() != 2)
+        return false;
+    const bool hasData = GetBuffer()->HasData();
+    for (CGraphNStatic* canvas : m_trendCanvases) {
+        canvas->SetEmpty(!hasData);
+        canvas->SetCancelFlag(GetCancelFlag());
+        canvas->m_markers = GetUserSettings().DisplayMeasAlarm;
+    }
+    if (IsCancelled())
+        return false;
+    if (!hasData)
+        return true;
+    if (!FitGapScales(m_gapA, m_gapB, GetTimeScale(), m_gaps))
+        return false;
+    const std::vector<INTrendProvider*>* lists[2] = {&m_gapA, &m_gapB};
+    for (size_t i = 0; i < 2; ++i) {
+        CGraphNStatic* canvas = m_trendCanvases[i];
+        canvas->ClearProviders();
+        for (ISpeedCurve* face : m_faces.Make(*lists[i]))
+            canvas->AddProvider(face);
+        canvas->SetScales(&GetTimeScale(), &m_gaps, nullptr);
+        canvas->m_view = GetGraphView();
+        canvas->m_cursor = &GetCursor();
+    }
+    return true;
+}
+
+bool GraphWnd_CentLine::ScalesForPairs()
+{
+    if (m_pairCanvases.size() != 1)
+        return false;
+    CGraphXY* canvas = m_pairCanvases.front();
+    const bool hasData = GetBuffer()->HasData();
+    canvas->SetEmpty(!hasData);
+    canvas->SetCancelFlag(GetCancelFlag());
+    if (IsCancelled())
+        return false;
+    if (!hasData)
+        return true;
+    if (!FitPairScales(m_pairs, GetTimeScale(), m_pairX, m_pairY))
+        return false;
+    canvas->m_lines.clear();
+    for (INTrendProvider* pair : m_pairs) {
+        if (CXYLineFace* face = m_faces.MakePair(pair))
+            canvas->m_lines.push_back(face);
+    }
+    canvas->m_timeRange = &GetTimeScale();
+    canvas->m_xUnits = &m_pairX;
+    canvas->m_yUnits = &m_pairY;
+    canvas->m_view = GetGraphView();
+    canvas->m_cursor = &GetCursor();
+    return true;
+}
+
+bool GraphWnd_CentLine::CalcScales()
+{
+    if (!GetBuffer())
+        return false;
+    const int mode = GetViewType();
+    const bool ok = mode == kCentLineModeGaps ? ScalesForGaps() : mode == kCentLineModePair && ScalesForPairs();
+    // Rebuilt at every fit, so its entries follow the lines and the mode.
+    if (ok)
+        BuildLegend();
+    return ok;
+}
+
+bool GraphWnd_CentLine::RenderFrames()
+{
+    // RenderFrame writes the no-data text itself for an empty canvas.
+    for (CGraphNStatic* canvas : m_trendCanvases) {
+        if (!canvas->RenderFrame())
+            return false;
+    }
+    for (CGraphXY* canvas : m_pairCanvases) {
+        if (!canvas->RenderFrame())
+            return false;
+    }
+    return true;
+}
+
+bool GraphWnd_CentLine::RenderData()
+{
+    for (CGraphNStatic* canvas : m_trendCanvases)
+        canvas->RedrawData();
+    for (CGraphXY* canvas : m_pairCanvases)
+        canvas->RedrawData();
+    return true;
+}
+
+// Cursor bar
+
+void GraphWnd_CentLine::RebuildCursorBar()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer || !HasData() || buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
+        return;
+    if (IsCursorBarDirty()) {
+        ClearCursorBarDirty();
+        GetCursorBar().RemoveAllItems();
+    }
+    if (GetCursorBar().GetItemCount() > 0 || GetCursor().GetType() != 1)
+        return;
+    CCurveColors palette;
+    const bool coloured = buffer->GetGeneratorCount() > 1;
+    CCursorbar& bar = GetCursorBar();
+    ICCursor* cursor = &GetCursor();
+    const QString dateLabel = GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':');
+    const QString dateText = FormatFileTimeMs(TimeValueToFileTime(cursor->GetX()));
+    const int mode = GetViewType();
+    if (mode == kCentLineModePair) {
+        int index = -1;
+        INTrendProvider* pair = FindCurrentLine(m_pairs, &index);
+        if (!pair)
+            return;
+        const COLORREF colour = coloured ? palette.GetColor(index) : 0;
+        bar.AddDateTime(cursor, dateText, dateLabel);
+        double x = 0.0;
+        double y = 0.0;
+        if (!pair->GetPointAtCursor(cursor, x, y))
+            return;
+        // The X and Y cells read the pair through its curve face.
+        std::vector<ISpeedCurve*> faces = m_faces.Make({pair});
+        ISpeedCurve* face = faces.empty() ? nullptr : faces.front();
+        bar.AddNTrendValX(cursor, face, coloured ? colour : 0, FormatNumber(x, 5), QStringLiteral("X:"),
+                          pair->GetUnitTextX());
+        bar.AddNTrendValY(cursor, face, coloured ? colour : 0, FormatNumber(y, 5), QStringLiteral("Y:"),
+                          pair->GetUnitTextY());
+    } else if (mode == kCentLineModeGaps) {
+        int index = -1;
+        INTrendProvider* a = FindCurrentLine(m_gapA, &index);
+        INTrendProvider* b = FindCurrentLine(m_gapB);
+        if (!a || !b)
+            return;
+        const COLORREF colour = coloured ? palette.GetColor(index) : 0;
+        bar.AddDateTime(cursor, dateText, dateLabel);
+        double t = 0.0;
+        double v = 0.0;
+        if (!a->GetPointAtCursor(cursor, t, v))
+            return;
+        ISpeedCurve* faceA = m_faces.Make({a}).front();
+        bar.AddNTrendValY(cursor, faceA, colour, FormatNumber(v, 5),
+                          GraphWndText("ChannelSensors", "Channel_2D_A", "A") + QLatin1Char(':'), a->GetUnitTextY());
+        if (!b->GetPointAtCursor(cursor, t, v))
+            return;
+        ISpeedCurve* faceB = m_faces.Make({b}).front();
+        bar.AddNTrendValY(cursor, faceB, colour, FormatNumber(v, 5),
+                          GraphWndText("ChannelSensors", "Channel_2D_B", "B") + QLatin1Char(':'), b->GetUnitTextY());
+    }
+    if (GetCursorBarWidget())
+        GetCursorBarWidget()->update();
+}
+
+// Legend and overlays
+
+bool GraphWnd_CentLine::BuildLegend()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer || buffer->GetGeneratorCount() <= 1)
+        return false;
+    CLegendGroup group;
+    group.title = QStringLiteral("#Trend Legend");
+    // Each mode lists its own lines: the pairs in mode 1, the gap-A lines in mode 2.
+    const int mode = GetViewType();
+    const std::vector<INTrendProvider*>& lines = mode == kCentLineModePair ? m_pairs : m_gapA;
+    CCurveColors palette;
+    if (mode == kCentLineModePair || mode == kCentLineModeGaps) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i])
+                group.entries.push_back({lines[i]->GetName(), palette.GetColor(int(i))});
+        }
+    }
+    m_legend->m_group = group;
+    m_legend->Measure();
+    m_legendShown = true;
+    return true;
+}
+
+bool GraphWnd_CentLine::GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items)
+{
+    if (!items || !GetBuffer())
+        return false;
+    if (GetBuffer()->GetGeneratorCount() > 1 && m_legendShown)
+        items->push_back(m_legend.get());
+    const int mode = GetViewType();
+    INTrendProvider* source = LineOfFace(line);
+    if ((mode == kCentLineModePair || mode == kCentLineModeGaps) && source)
+        AppendLineLabels(source, *items);
+    return true;
+}
+
+// Reload and modes
+
+void GraphWnd_CentLine::Reload()
+{
+    if (!GetBuffer())
+        return;
+    Cancel();
+    ClearCursorBar();
+    m_legendShown = false;
+    m_gapA.clear();
+    m_gapB.clear();
+    m_pairs.clear();
+    DestroyCanvases();
+    m_faces.Clear();
+    GetBuffer()->Rebuild();
+    CreateCanvases();
+    m_pairX.SetAllAuto();
+    m_gaps.SetAllAuto();
+    m_pairY.SetAllAuto();
+    GetTimeScale().isAuto = 1;
+    FocusFirstCanvas();
+    if (IsEnabled())
+        Request(2);
+}
+
+bool GraphWnd_CentLine::ApplyViewType(int mode)
+{
+    if (!GetBuffer())
+        return false;
+    Cancel();
+    if (GraphView* view = GetGraphView())
+        view->ViewType = CentLineStoredViewType(mode);
+    if (GetCursorBar().IsCreated())
+        GetCursorBar().RemoveAllItems();
+    if (GetCursor().GetType() != 0) {
+        if (!CreateCursorBar())
+            return false;
+    } else if (!DestroyCursorBar()) {
+        return false;
+    }
+    CreateCanvases();
+    // The legend lists the lines of the new mode once they are loaded.
+    m_legendShown = false;
+    if (IsEnabled())
+        Request(2);
+    FocusFirstCanvas();
+    return true;
+}
+
+// Page drawing
+
+bool GraphWnd_CentLine::DrawTo(QPainter* painter, const QRect& target, QString* caption)
+{
+    if (caption)
+        *caption = GetCaption();
+    if (!GetBuffer() || !painter)
+        return false;
+    const QRect client = GetClientRect();
+    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    const int mode = GetViewType();
+    const size_t count = mode == kCentLineModePair ? m_pairCanvases.size() : m_trendCanvases.size();
+    if (mode != kCentLineModePair && mode != kCentLineModeGaps)
+        return false;
+    bool drawn = false;
+    {
+        QPainter dc(&picture);
+        int bar = 0;
+        if (GetCursorBar().IsCreated() && client.height() > 0) {
+            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
+            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
+        }
+        std::vector<QRect> rows;
+        if (SplitRows(int(count), QRect(0, bar, picture.width(), picture.height() - bar), rows)) {
+            for (size_t i = 0; i < count; ++i) {
+                IGraph* canvas = mode == kCentLineModePair ? static_cast<IGraph*>(m_pairCanvases[i])
+                                                           : static_cast<IGraph*>(m_trendCanvases[i]);
+                canvas->RenderTo(&dc, ToPixelRect(rows[i]));
+            }
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        return false;
+    // A window-sized picture stretched onto the target.
+    painter->drawImage(target, picture);
+    if (IsEnabled())
+        Request(4);
+    return true;
+}

@@ -1,0 +1,496 @@
+#include "graph/windows/GraphWndPShift.h"
+
+#include "calc/lines/NTrendBuffer.h"
+#include "calc/lines/NTrendGen.h"
+#include "calc/lines/NTrendProvider.h"
+#include "common/NumberText.h"
+#include "common/TimeValue.h"
+#include "graph/ColorScheme.h"
+#include "graph/CurveColors.h"
+#include "graph/GraphLayout.h"
+#include "graph/MovableOverlays.h"
+#include "graph/SpeedCanvas.h"
+#include "graph/widgets/CanvasWidget.h"
+#include "graph/widgets/CursorBarWidget.h"
+#include "graph/windows/PShiftRules.h"
+#include "model/GraphView.h"
+#include "model/dbinterface/GraphParams.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QPainter>
+
+namespace {
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool SplitRows(int n, const QRect& area, std::vector<QRect>& rows)
+{
+    rows.clear();
+    std::vector<PixelRect> panes;
+    if (n < 1 || !SplitRectIntoPanes(n, ToPixelRect(area), panes, true) || int(panes.size()) != n)
+        return false;
+    for (const PixelRect& pane : panes)
+        rows.push_back(ToQRect(pane));
+    return true;
+}
+
+} // namespace
+
+GraphWnd_PShift::GraphWnd_PShift(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
+    : CSpeedDomainWnd(params, db, parent, ownsParams), m_legend(std::make_unique<CMovableLegend>())
+{
+}
+
+GraphWnd_PShift::~GraphWnd_PShift()
+{
+    StopWorker();
+    DestroyCanvases();
+    m_legend.reset();
+    m_phase.clear();
+    m_ratio.clear();
+    m_coherence.clear();
+}
+
+int GraphWnd_PShift::GetViewType() const { return GetBuffer() ? PShiftViewType(GetParams() ? &GetParams()->ViewParams : nullptr) : 0; }
+
+bool GraphWnd_PShift::IsCancelled() const { return GetCancelFlag()->load() != 0; }
+
+bool GraphWnd_PShift::GetAlarmLevel(int& level) const
+{
+    level = -1;
+    return false;
+}
+
+bool GraphWnd_PShift::HasLabels() { return GetBuffer() && GetViewType() == kPShiftModeTrends; }
+
+void GraphWnd_PShift::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.clear();
+    if (GetBuffer())
+        PShiftModeList(entries);
+}
+
+void GraphWnd_PShift::SetGraphType(int type)
+{
+    if (GetBuffer() && type != GetViewType())
+        ApplyViewType(type);
+}
+
+// Canvases
+
+void GraphWnd_PShift::DestroyCanvases()
+{
+    ResetContext();
+    for (QWidget* view : m_canvasViews)
+        delete view;
+    m_canvasViews.clear();
+    for (CGraphNStatic* canvas : m_canvases)
+        delete canvas;
+    m_canvases.clear();
+}
+
+bool GraphWnd_PShift::CreateCanvases()
+{
+    DestroyCanvases();
+    if (!GetBuffer())
+        return false;
+    const int mode = GetViewType();
+    std::vector<int> ids;
+    if (mode == kPShiftModeTrends)
+        ids = {kPShiftCanvasPhase, kPShiftCanvasRatio, kPShiftCanvasCoherence};
+    else if (mode == kPShiftModeEmpty)
+        ids = {kPShiftCanvasPhase};
+    else
+        return false;
+    std::vector<QRect> rows;
+    if (!SplitRows(int(ids.size()), GetCanvasArea(), rows))
+        rows.assign(ids.size(), GetCanvasArea());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto* canvas = new CGraphNStatic(this, ids[i]);
+        auto* view = new CCanvasWidget(canvas, GetClientWidget());
+        view->setGeometry(rows[i]);
+        AdoptCanvasWidget(view);
+        view->show();
+        m_canvases.push_back(canvas);
+        m_canvasViews.push_back(view);
+    }
+    return true;
+}
+
+void GraphWnd_PShift::LayoutCanvases()
+{
+    const int mode = GetViewType();
+    if (!GetBuffer() || (mode != kPShiftModeTrends && mode != kPShiftModeEmpty) || m_canvasViews.empty())
+        return;
+    std::vector<QRect> rows;
+    if (!SplitRows(int(m_canvasViews.size()), GetCanvasArea(), rows))
+        return;
+    for (size_t i = 0; i < m_canvasViews.size(); ++i)
+        m_canvasViews[i]->setGeometry(rows[i]);
+}
+
+void GraphWnd_PShift::OnSize()
+{
+    if (!GetBuffer())
+        return;
+    Cancel();
+    GetCursorBar().UpdatePosition(GetClientRect().width());
+    LayoutCanvases();
+    if (IsEnabled())
+        Request(4);
+}
+
+void GraphWnd_PShift::FocusFirstCanvas()
+{
+    if (!m_canvasViews.empty())
+        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+}
+
+bool GraphWnd_PShift::IsOwnCanvas(IGraph* canvas) const
+{
+    return canvas && std::find(m_canvases.begin(), m_canvases.end(), canvas) != m_canvases.end();
+}
+
+INTrendProvider* GraphWnd_PShift::CanvasLine(IGraph* canvas) const
+{
+    if (!IsOwnCanvas(canvas))
+        return nullptr;
+    auto* face = dynamic_cast<CSpeedCurveFace*>(static_cast<CGraphNStatic*>(canvas)->GetActiveLine());
+    return face ? face->Line() : nullptr;
+}
+
+IGraph* GraphWnd_PShift::CurrentCanvas()
+{
+    CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
+    INTrendProvider* active = generator ? generator->GetActiveLine() : nullptr;
+    if (!active)
+        return nullptr;
+    for (CGraphNStatic* canvas : m_canvases) {
+        for (ISpeedCurve* curve : canvas->Curves()) {
+            auto* face = dynamic_cast<CSpeedCurveFace*>(curve);
+            if (face && face->Line() && face->Line()->IsActive())
+                return canvas;
+        }
+    }
+    return nullptr;
+}
+
+// Worker stages
+
+void GraphWnd_PShift::Update(int now)
+{
+    for (size_t i = 0; i < m_canvases.size(); ++i) {
+        if (now && i < m_canvasViews.size())
+            m_canvasViews[i]->repaint();
+        else
+            m_canvases[i]->Invalidate();
+    }
+}
+
+bool GraphWnd_PShift::PrepareMode()
+{
+    if (GetBuffer() && !GetBuffer()->HasData()) {
+        if (GraphView* view = GetGraphView())
+            view->ViewType = kPShiftModeEmpty;
+    }
+    return false;
+}
+
+bool GraphWnd_PShift::Load()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer)
+        return false;
+    PostClearCursorBar();
+    if (!buffer->HasData())
+        return true;
+    const int mode = GetViewType();
+    if (mode == kPShiftModeEmpty) {
+        // Values arrived after the graph opened empty: back to the three trends,
+        // on the user-interface thread once this pass has ended.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!IsTornDown() && GetViewType() == kPShiftModeEmpty && GetBuffer() && GetBuffer()->HasData())
+                    ApplyViewType(kPShiftModeTrends);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (mode != kPShiftModeTrends)
+        return false;
+    std::vector<INTrendProvider*> phase;
+    std::vector<INTrendProvider*> ratio;
+    std::vector<INTrendProvider*> coherence;
+    buffer->CollectPhaseLines(phase);
+    buffer->CollectAmplitudeLines(ratio);
+    buffer->CollectDCALines(coherence);
+    m_phase = phase;
+    m_ratio = ratio;
+    m_coherence = coherence;
+    EnsureActiveLine(&m_phase, &m_coherence, nullptr);
+    return true;
+}
+
+void GraphWnd_PShift::FitAll()
+{
+    if (GetTimeScale().isAuto && TimeRangeAll(m_phase, m_ratio, m_coherence, GetTimeScale()))
+        GetTimeScale().isAuto = 0;
+    struct Fit
+    {
+        const std::vector<INTrendProvider*>* lines;
+        CNUnitScales* scales;
+        bool (*range)(const std::vector<INTrendProvider*>&, CScale&);
+    };
+    const Fit fits[] = {
+        {&m_phase, &m_phaseScales, &PhaseRange},
+        {&m_ratio, &m_ratioScales, &RatioRange},
+        {&m_coherence, &m_coherenceScales, &CoherenceRange},
+    };
+    for (const Fit& fit : fits) {
+        if (fit.lines->empty() || !fit.lines->front())
+            continue;
+        const UnitDesc unit = fit.lines->front()->GetUnit();
+        if (!fit.scales->IsAuto(unit))
+            continue;
+        CScale range;
+        // The coherence range is 0 to 1.75 even when no line gave one.
+        if (!fit.range(*fit.lines, range) && fit.range != &CoherenceRange)
+            continue;
+        range.isAuto = 0;
+        fit.scales->SetScale(unit, range);
+        fit.scales->SetManual(unit);
+    }
+}
+
+void GraphWnd_PShift::Bind(CGraphNStatic* canvas, const std::vector<INTrendProvider*>& lines, CNUnitScales* scales)
+{
+    canvas->ClearProviders();
+    for (ISpeedCurve* face : m_faces.Make(lines))
+        canvas->AddProvider(face);
+    canvas->SetScales(&GetTimeScale(), scales, nullptr);
+    canvas->m_view = GetGraphView();
+    canvas->m_cursor = &GetCursor();
+}
+
+bool GraphWnd_PShift::CalcScales()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer)
+        return false;
+    const int mode = GetViewType();
+    const bool hasData = buffer->HasData();
+    if (mode == kPShiftModeTrends) {
+        if (m_canvases.size() != 3)
+            return false;
+        for (CGraphNStatic* canvas : m_canvases) {
+            canvas->SetEmpty(!hasData);
+            canvas->SetCancelFlag(GetCancelFlag());
+            canvas->m_markers = GetUserSettings().DisplayMeasAlarm;
+        }
+        if (IsCancelled())
+            return false;
+        if (!hasData)
+            return true;
+        FitAll();
+        Bind(m_canvases[0], m_phase, &m_phaseScales);
+        Bind(m_canvases[1], m_ratio, &m_ratioScales);
+        Bind(m_canvases[2], m_coherence, &m_coherenceScales);
+        // The legend of several cells, over the ratio lines.
+        BuildLegend();
+        return true;
+    }
+    if (mode == kPShiftModeEmpty) {
+        if (m_canvases.size() != 1)
+            return false;
+        m_canvases.front()->SetEmpty(!hasData);
+        m_canvases.front()->SetCancelFlag(GetCancelFlag());
+        if (IsCancelled())
+            return false;
+        if (!hasData)
+            return true;
+        FitAll();
+        Bind(m_canvases.front(), m_phase, &m_phaseScales);
+        return true;
+    }
+    return false;
+}
+
+bool GraphWnd_PShift::RenderFrames()
+{
+    for (CGraphNStatic* canvas : m_canvases) {
+        if (!canvas->RenderFrame())
+            return false;
+    }
+    return true;
+}
+
+bool GraphWnd_PShift::RenderData()
+{
+    for (CGraphNStatic* canvas : m_canvases)
+        canvas->RedrawData();
+    return true;
+}
+
+void GraphWnd_PShift::OnDataReady() { CSpeedDomainWnd::OnDataReady(); }
+
+// Cursor bar
+
+void GraphWnd_PShift::RebuildCursorBar()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer || !HasData() || buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
+        return;
+    if (IsCursorBarDirty()) {
+        ClearCursorBarDirty();
+        GetCursorBar().RemoveAllItems();
+    }
+    if (GetCursorBar().GetItemCount() > 0 || GetCursor().GetType() != 1 || GetViewType() != kPShiftModeTrends)
+        return;
+    int index = -1;
+    for (size_t i = 0; i < m_ratio.size() && index < 0; ++i) {
+        auto* generator = m_ratio[i] ? dynamic_cast<CINTrendGen_StaticDC*>(m_ratio[i]->GetGenerator()) : nullptr;
+        if (generator && generator->IsCurrent())
+            index = int(i);
+    }
+    if (index < 0 || size_t(index) >= m_phase.size() || size_t(index) >= m_coherence.size())
+        return;
+    INTrendProvider* phase = m_phase[size_t(index)];
+    INTrendProvider* ratio = m_ratio[size_t(index)];
+    INTrendProvider* coherence = m_coherence[size_t(index)];
+    CCurveColors palette;
+    const COLORREF colour = buffer->GetGeneratorCount() > 1 ? palette.GetColor(index) : 0;
+    CCursorbar& bar = GetCursorBar();
+    ICCursor* cursor = &GetCursor();
+    bar.AddDateTime(cursor, FormatFileTimeMs(TimeValueToFileTime(cursor->GetX())),
+                    GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':'));
+    double t = 0.0;
+    double v = 0.0;
+    if (phase && phase->GetPointAtCursor(cursor, t, v) &&
+        bar.AddNTrendValY(cursor, m_faces.Make({phase}).front(), colour, FormatNumber(v, 5),
+                          GraphWndText("Common", "PhaseDiff", "\u03A6B-\u03A6A") + QLatin1Char(':'),
+                          phase->GetUnitTextY()) &&
+        ratio && ratio->GetPointAtCursor(cursor, t, v) &&
+        bar.AddNTrendValY(cursor, m_faces.Make({ratio}).front(), colour, FormatNumber(v, 5),
+                          GraphWndText("Common", "AmplFrac", "B/A") + QLatin1Char(':'), QString()) &&
+        coherence && coherence->GetPointAtCursor(cursor, t, v)) {
+        bar.AddNTrendValY(cursor, m_faces.Make({coherence}).front(), colour, FormatNumber(v, 5),
+                          GraphWndText("Common", "CoherShort", "Coher") + QLatin1Char(':'), QString());
+    }
+    if (GetCursorBarWidget())
+        GetCursorBarWidget()->update();
+}
+
+// Legend and overlays
+
+bool GraphWnd_PShift::BuildLegend()
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer || buffer->GetGeneratorCount() <= 1)
+        return false;
+    CLegendGroup group;
+    group.title = QStringLiteral("#Trend Legend");
+    CCurveColors palette;
+    for (size_t i = 0; i < m_ratio.size(); ++i) {
+        if (m_ratio[i])
+            group.entries.push_back({m_ratio[i]->GetName(), palette.GetColor(int(i))});
+    }
+    m_legend->m_group = group;
+    m_legend->Measure();
+    m_legendShown = true;
+    return true;
+}
+
+bool GraphWnd_PShift::GetCanvasItems(IDataProvider* face, std::vector<IMovable*>* items)
+{
+    if (!items || !GetBuffer())
+        return false;
+    if (GetViewType() != kPShiftModeTrends)
+        return true;
+    INTrendProvider* line = LineOfFace(face);
+    // The legend of the cells sits on the ratio trend.
+    if (GetBuffer()->GetGeneratorCount() > 1 && line &&
+        std::find(m_ratio.begin(), m_ratio.end(), line) != m_ratio.end()) {
+        if (m_legendShown)
+            items->push_back(m_legend.get());
+    }
+    if (line)
+        AppendLineLabels(line, *items);
+    return true;
+}
+
+// Reload and modes
+
+void GraphWnd_PShift::Reload()
+{
+    if (!GetBuffer())
+        return;
+    Cancel();
+    ClearCursorBar();
+    CreateCanvases();
+    m_phaseScales.SetAllAuto();
+    m_ratioScales.SetAllAuto();
+    m_coherenceScales.SetAllAuto();
+    GetTimeScale().isAuto = 1;
+    FocusFirstCanvas();
+    if (IsEnabled())
+        Request(2);
+}
+
+bool GraphWnd_PShift::ApplyViewType(int mode)
+{
+    if (!GetBuffer())
+        return false;
+    Cancel();
+    if (GraphView* view = GetGraphView())
+        view->ViewType = PShiftStoredViewType(mode);
+    if (GetCursorBar().IsCreated())
+        GetCursorBar().RemoveAllItems();
+    if (GetCursor().GetType() != 0) {
+        if (!CreateCursorBar())
+            return false;
+    } else if (!DestroyCursorBar()) {
+        return false;
+    }
+    CreateCanvases();
+    if (IsEnabled())
+        Request(2);
+    FocusFirstCanvas();
+    return true;
+}
+
+// Page drawing
+
+bool GraphWnd_PShift::DrawTo(QPainter* painter, const QRect& target, QString* caption)
+{
+    if (caption)
+        *caption = GetCaption();
+    if (!GetBuffer() || !painter || m_canvases.empty())
+        return false;
+    const QRect client = GetClientRect();
+    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    bool drawn = false;
+    {
+        QPainter dc(&picture);
+        int bar = 0;
+        if (GetCursorBar().IsCreated() && client.height() > 0) {
+            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
+            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
+        }
+        std::vector<QRect> rows;
+        if (SplitRows(int(m_canvases.size()), QRect(0, bar, picture.width(), picture.height() - bar), rows)) {
+            for (size_t i = 0; i < m_canvases.size(); ++i)
+                m_canvases[i]->RenderTo(&dc, ToPixelRect(rows[i]));
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        return false;
+    painter->drawImage(target, picture);
+    if (IsEnabled())
+        Request(4);
+    return true;
+}

@@ -1,0 +1,463 @@
+// The phase-shift window's commands, context menu, keys, cursor and time,
+// labels, zoom, automatic scales and copy.
+#include "graph/windows/GraphWndPShift.h"
+
+#include "calc/lines/NTrendBuffer.h"
+#include "calc/lines/NTrendGen.h"
+#include "calc/lines/NTrendProvider.h"
+#include "common/Units.h"
+#include "graph/GraphDialogModels.h"
+#include "graph/MovableLabel.h"
+#include "graph/MovableOverlays.h"
+#include "graph/SpeedCanvas.h"
+#include "graph/ZoomModel.h"
+#include "graph/windows/GraphPrompts.h"
+#include "graph/windows/PShiftRules.h"
+#include "model/GraphView.h"
+
+#include <QCursor>
+
+namespace {
+
+CMovableLabel* UserLabel(IMovable* overlay)
+{
+    auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)
+                                                                         : nullptr;
+    return label && label->m_type == CMovableLabel::kTypeUser ? label : nullptr;
+}
+
+} // namespace
+
+CGraphMenu GraphWnd_PShift::BuildContextMenu()
+{
+    if (!GetBuffer())
+        return CGraphMenu();
+    SpeedDomainMenuState state;
+    state.hasData = HasData();
+    state.overlayKind = Context().Overlay() ? Context().Overlay()->GetKind() : 0;
+    state.mode = GetViewType();
+    GetCursorTypeList(state.cursorTypes);
+    state.cursorType = GetCursor().GetType();
+    const GraphView* view = GetGraphView();
+    state.grid = view ? view->Grid : 4;
+    state.labelsShown = AreLabelsShown() != 0;
+    state.legendOffered = GetLegend() && GetBuffer()->GetGeneratorCount() > 1;
+    state.legendPos = LegendPosition(GetParams());
+    state.phaseType = PShiftPhaseType(view);
+    return BuildPShiftMenu(state);
+}
+
+void GraphWnd_PShift::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
+{
+    Context().Set(QPoint(x, y), canvas, overlay);
+    if (GetBuffer())
+        TrackMenu(BuildContextMenu(), QCursor::pos());
+}
+
+bool GraphWnd_PShift::OnCommand(int id)
+{
+    // The context stays for a later ribbon command, as the window's own menu left it.
+    if (GetBuffer()) {
+        switch (id) {
+        case 33544:
+            SetGrid(1);
+            break;
+        case 33549:
+            SetGrid(2);
+            break;
+        case 33550:
+            SetGrid(3);
+            break;
+        case 33551:
+            SetGrid(4);
+            break;
+        case kCmdCursorNone:
+            SetCursorType(0);
+            break;
+        case kCmdCursorSingle:
+            SetCursorType(1);
+            break;
+        case 33560:
+        case 33639:
+            AddLabel();
+            break;
+        case 33564:
+            DeleteLabel();
+            break;
+        case 33566:
+            EditLabel();
+            break;
+        case 33569:
+            CopyToClipboard();
+            break;
+        case 33581:
+            Cancel();
+            CloseWindow();
+            return true;
+        case 33621:
+            AutoScale();
+            break;
+        case kCmdSaveAsImage:
+            SaveAsPng();
+            break;
+        case kCmdPrint:
+            PrintGraph();
+            break;
+        case 33641:
+            ShowLabels(GetBuffer()->GetDisplayUserLabel() == 0);
+            break;
+        case 33657:
+            DeleteAllUserLabels();
+            break;
+        case 33691:
+            ZoomDialog();
+            break;
+        case 33744:
+        case 33745: {
+            const int type = id == 33744 ? 2 : 1;
+            if (type != GetBuffer()->GetPhaseType()) {
+                m_phaseScales.SetAllAuto();
+                SetPhaseType(type);
+            }
+            break;
+        }
+        case 33809:
+        case 33789:
+        case 33790:
+        case 33791:
+        case 33792: {
+            const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
+            GetBuffer()->SetLegendPos(position);
+            if (IsEnabled())
+                Request(5);
+            break;
+        }
+        case kCmdPShiftTrends:
+            if (GetViewType() != kPShiftModeTrends)
+                ApplyViewType(kPShiftModeTrends);
+            break;
+        default:
+            break;
+        }
+    }
+    return CSpeedDomainWnd::OnCommand(id);
+}
+
+// Cursor and time
+
+void GraphWnd_PShift::SetCursorType(int type)
+{
+    if (!GetBuffer())
+        return;
+    if (type == GetCursor().GetType())
+        type = 0;
+    if (type >= 1 && type <= 9 && GetViewType() == kPShiftModeTrends && !GetTimeScale().Contains(GetCursor().GetX()))
+        GetCursor().SetX(std::max(GetTimeScale().min, GetTimeScale().max), 0);
+    ApplyCursorType(type);
+    SyncTime();
+}
+
+bool GraphWnd_PShift::ApplyCursorType(int type)
+{
+    if (!HasData())
+        return false;
+    Cancel();
+    const bool wasOn = GetCursor().GetType() != 0;
+    const bool relayout = !(wasOn && type != 0);
+    GetCursor().SetType(type);
+    if (type != 0) {
+        if (GetCursorBar().IsCreated())
+            GetCursorBar().RemoveAllItems();
+        else if (!CreateCursorBar())
+            return false;
+    } else {
+        if (!GetCursorBar().IsCreated())
+            return false;
+        GetCursorBar().RemoveAllItems();
+        if (!DestroyCursorBar())
+            return false;
+    }
+    if (relayout)
+        LayoutCanvases();
+    RebuildCursorBar();
+    if (IsEnabled())
+        Request(relayout ? 4 : 5);
+    return true;
+}
+
+void GraphWnd_PShift::SetTime(double time)
+{
+    if (!GetBuffer())
+        return;
+    if (GetViewType() != kPShiftModeTrends) {
+        if (IsEnabled())
+            Request(5);
+        return;
+    }
+    if (GetCursor().GetType() == 0) {
+        GetCursor().SetX(time, 0);
+        ApplyCursorType(1);
+        return;
+    }
+    CINTrendGen_StaticDC* current = CurrentGenerator(GetBuffer());
+    CScale range;
+    if (!current || !current->GetRangeX(range) || range.min > range.max)
+        return;
+    GetCursor().SetX(std::clamp(time, range.min, range.max), 0);
+    if (IsEnabled())
+        Request(5);
+}
+
+// Keys
+
+void GraphWnd_PShift::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer)
+        return;
+    Context().SetCanvas(canvas);
+    const bool shift = (flags & kFlagShift) != 0;
+    switch (key) {
+    case Qt::Key_Tab:
+        FocusNextWindow();
+        break;
+    case Qt::Key_Space:
+        FocusPlantTree();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
+        INTrendProvider* line = generator ? generator->GetActiveLine() : nullptr;
+        if (GetCursor().GetType() != 1 || !line || !line->IsActive())
+            break;
+        if (key == Qt::Key_Right)
+            line->MoveCursorNext(&GetCursor());
+        else
+            line->MoveCursorPrev(&GetCursor());
+        SyncTime();
+        if (IsEnabled())
+            Request(5);
+        break;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!shift)
+            break;
+        if (buffer->GetGeneratorCount() > 1) {
+            int current = -1;
+            for (int i = 0; i < buffer->GetGeneratorCount(); ++i) {
+                if (buffer->GetGenerator(i)->IsCurrent())
+                    current = i;
+            }
+            const int next = key == Qt::Key_Up ? current - 1 : current + 1;
+            if (current >= 0 && next >= 0 && next < buffer->GetGeneratorCount())
+                buffer->GetGenerator(next)->MakeCurrent();
+        }
+        SetCursorBarDirty();
+        if (IsEnabled())
+            Request(4);
+        break;
+    case Qt::Key_C:
+        if (flags & kFlagCtrl)
+            CopyGraph();
+        break;
+    default:
+        break;
+    }
+}
+
+bool GraphWnd_PShift::CopyGraph()
+{
+    if (GetViewType() == kPShiftModeTrends && GetBuffer() && GetBuffer()->GetGeneratorCount() <= 1)
+        return CopyWithTitleToClipboard();
+    return CopyToClipboard();
+}
+
+// Labels
+
+bool GraphWnd_PShift::AddLabel()
+{
+    if (!GetBuffer())
+        return false;
+    Cancel();
+    IGraph* canvas = Context().Canvas();
+    INTrendProvider* line = CanvasLine(canvas);
+    if (!line)
+        return false;
+    double x = 0.0;
+    double y = 0.0;
+    if (GetCursor().GetType() != 0) {
+        if (!line->GetPointAtCursor(&GetCursor(), x, y))
+            return false;
+    } else {
+        double vx = 0.0;
+        double vy = 0.0;
+        if (!canvas->PixelToValues(Context().Point(), &vx, &vy) || !line->FindNearestPoint(vx, &x, &y))
+            return false;
+    }
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(CurveLabelText(x, y, line->GetUnitTextY()));
+    if (!GetGraphPrompts()->AskLabel(this, model))
+        return true;
+    if (!CheckDataWrite())
+        return false;
+    FocusFirstCanvas();
+    if (GetBuffer()->GetDisplayUserLabel() == 0)
+        GetBuffer()->SetDisplayUserLabel(1);
+    CScale xRange;
+    CScale yRange;
+    canvas->GetXRange(&xRange);
+    canvas->GetYRange(&yRange);
+    const QPointF place = PlaceNewLabel(x, xRange, yRange);
+    if (!line->AddLabelAt(model.text, model.linkToValue, place.x(), place.y(), x, y))
+        return false;
+    if (IsEnabled())
+        Request(5);
+    return true;
+}
+
+bool GraphWnd_PShift::EditLabelOf(IGraph* canvas, IMovable* overlay)
+{
+    CMovableLabel* label = UserLabel(overlay);
+    INTrendProvider* line = CanvasLine(canvas);
+    if (!label || !line)
+        return false;
+    CLabelDlgModel model = CLabelDlgModel::ForLabel(&label->m_text, label->m_type);
+    if (!GetGraphPrompts()->AskLabel(this, model) || !CheckDataWrite())
+        return false;
+    label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
+    if (auto* saved = dynamic_cast<CMovableLabelSaved*>(label))
+        saved->m_owner = nullptr;
+    if (!line->SaveLabels())
+        return false;
+    if (IsEnabled())
+        Request(5);
+    return true;
+}
+
+bool GraphWnd_PShift::EditLabel()
+{
+    Cancel();
+    IGraph* canvas = Context().Canvas();
+    if (!canvas)
+        return false;
+    FocusFirstCanvas();
+    return EditLabelOf(canvas, Context().Overlay());
+}
+
+bool GraphWnd_PShift::DeleteLabel()
+{
+    IGraph* canvas = Context().Canvas();
+    CMovableLabel* label = UserLabel(Context().Overlay());
+    INTrendProvider* line = CanvasLine(canvas);
+    if (!canvas || !label || !line)
+        return false;
+    if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
+                                        GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
+        return false;
+    if (!CheckDataWrite())
+        return false;
+    FocusFirstCanvas();
+    Cancel();
+    const QString guid = label->GetGuid();
+    Context().ClearOverlay();
+    const bool deleted = line->DeleteLabel(guid);
+    if (IsEnabled())
+        Request(5);
+    return deleted;
+}
+
+bool GraphWnd_PShift::DeleteAllUserLabels()
+{
+    CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
+    if (!Context().Canvas() || !generator)
+        return false;
+    if (!GetGraphPrompts()->AskOkCancel(
+            this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
+            GraphWndText("Labels", "Msg_ReallyDelUsrLbl", "Really want to delete all user labels?")))
+        return false;
+    if (!CheckDataWrite())
+        return false;
+    FocusFirstCanvas();
+    Cancel();
+    Context().ClearOverlay();
+    const bool stored = RemoveUserLabels(generator);
+    if (IsEnabled())
+        Request(5);
+    return stored;
+}
+
+void GraphWnd_PShift::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
+{
+    if (!GetBuffer() || GetViewType() != kPShiftModeTrends)
+        return;
+    Context().Set(QPoint(x, y), canvas, overlay);
+    if (AreLabelsShown() == 0) {
+        if (!GetGraphPrompts()->AskOkCancel(
+                this, GraphWndText("Labels", "AddLabel", "Add Label"),
+                GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
+                             "User labels are not displayed. Do you want view and add new label?")))
+            return;
+        if (GraphView* view = GetGraphView())
+            view->DisplayUserLabel = 1;
+        if (IsEnabled())
+            Request(2);
+    }
+    if (!canvas)
+        return;
+    if (UserLabel(overlay)) {
+        if (CanvasLine(canvas))
+            EditLabelOf(canvas, overlay);
+    } else {
+        AddLabel();
+    }
+}
+
+// Zoom and scales
+
+bool GraphWnd_PShift::ZoomDialog()
+{
+    if (!GetBuffer())
+        return false;
+    if (GetViewType() == kPShiftModeTrends && m_phaseScales.GetCount() == 1 && m_ratioScales.GetCount() == 1 &&
+        m_coherenceScales.GetCount() == 1) {
+        CScale time = GetTimeScale();
+        CScale dataTime;
+        CScale phase;
+        CScale ratio;
+        CScale coherence;
+        CNUnitScalesBase::Entry* phaseEntry = m_phaseScales.GetAt(0);
+        CNUnitScalesBase::Entry* ratioEntry = m_ratioScales.GetAt(0);
+        CNUnitScalesBase::Entry* coherenceEntry = m_coherenceScales.GetAt(0);
+        if (TimeRangeAll(m_phase, m_ratio, m_coherence, dataTime) && phaseEntry && PhaseRange(m_phase, phase) &&
+            ratioEntry && RatioRange(m_ratio, ratio) && coherenceEntry && CoherenceRange(m_coherence, coherence)) {
+            CZoomDlgModel model;
+            model.AddScale(GraphWndText("Common", "PhaseDiff", "\u03A6B-\u03A6A"), &phaseEntry->scale, &phase,
+                           GetUnitText(phaseEntry->unit), nullptr);
+            model.AddScale(GraphWndText("Common", "AmplFrac", "B/A"), &ratioEntry->scale, &ratio, QString(), nullptr);
+            model.AddScale(GraphWndText("Common", "Coherence", "Coherence"), &coherenceEntry->scale, &coherence,
+                           QString(), nullptr);
+            model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &time, &dataTime);
+            if (GetGraphPrompts()->AskZoom(this, model)) {
+                Cancel();
+                GetTimeScale() = time;
+                if (IsEnabled())
+                    Request(4);
+            }
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void GraphWnd_PShift::AutoScale()
+{
+    if (!GetBuffer() || GetViewType() != kPShiftModeTrends)
+        return;
+    Cancel();
+    m_phaseScales.SetAllAuto();
+    m_ratioScales.SetAllAuto();
+    m_coherenceScales.SetAllAuto();
+    GetTimeScale().isAuto = 1;
+    if (IsEnabled())
+        Request(3);
+}
