@@ -339,8 +339,10 @@ bool GraphWnd_CentLine::AddLabel()
     if (!CheckDataWrite())
         return false;
     FocusFirstCanvas();
-    if (GetBuffer()->GetDisplayUserLabel() == 0)
-        GetBuffer()->SetDisplayUserLabel(1);
+    // Shown with their overlays made first: a line stores exactly the labels it
+    // holds, so adding to unloaded ones would drop the hidden stored labels.
+    if (!AreLabelsShown())
+        ShowLabels(true);
     CScale xRange;
     CScale yRange;
     canvas->GetXRange(&xRange);
@@ -444,10 +446,7 @@ void GraphWnd_CentLine::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canv
             ResetContext();
             return;
         }
-        if (GraphView* view = GetGraphView())
-            view->DisplayUserLabel = 1;
-        if (IsEnabled())
-            Request(2);
+        ShowLabels(true);
     }
     if (canvas) {
         if (UserLabel(overlay)) {

@@ -301,8 +301,10 @@ bool GraphWnd_PShift::AddLabel()
     if (!CheckDataWrite())
         return false;
     FocusFirstCanvas();
-    if (GetBuffer()->GetDisplayUserLabel() == 0)
-        GetBuffer()->SetDisplayUserLabel(1);
+    // Shown with their overlays made first: a line stores exactly the labels it
+    // holds, so adding to unloaded ones would drop the hidden stored labels.
+    if (!AreLabelsShown())
+        ShowLabels(true);
     CScale xRange;
     CScale yRange;
     canvas->GetXRange(&xRange);
@@ -397,10 +399,7 @@ void GraphWnd_PShift::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas
                 GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
                              "User labels are not displayed. Do you want view and add new label?")))
             return;
-        if (GraphView* view = GetGraphView())
-            view->DisplayUserLabel = 1;
-        if (IsEnabled())
-            Request(2);
+        ShowLabels(true);
     }
     if (!canvas)
         return;

@@ -291,6 +291,24 @@ TEST_F(CentLineWindow, LabelsAddedWithTheCursorAreStoredAndDeletedAll)
     EXPECT_EQ(window->Context().Overlay(), nullptr);
 }
 
+TEST_F(CentLineWindow, NewLabelKeepsTheHiddenStoredOnes)
+{
+    AddCells(1);
+    Window* window = Make(2);
+    ASSERT_NO_FATAL_FAILURE(Run(window));
+    ASSERT_NO_FATAL_FAILURE(Run(window, [&] { window->SetTime(RunTime(1)); }));
+    ASSERT_TRUE(window->AddLabel());
+    ASSERT_EQ(StoredLabels(cells[0]), 1);
+    // Hidden again: the stored label has no overlay now.
+    ASSERT_NO_FATAL_FAILURE(Run(window, [&] { window->ShowLabels(false); }));
+    ASSERT_FALSE(window->AreLabelsShown());
+    // A second label shows the labels again and keeps the first one stored.
+    ASSERT_NO_FATAL_FAILURE(Run(window, [&] { window->SetTime(RunTime(3)); }));
+    ASSERT_TRUE(window->AddLabel());
+    EXPECT_TRUE(window->AreLabelsShown());
+    EXPECT_EQ(StoredLabels(cells[0]), 2);
+}
+
 TEST_F(CentLineWindow, RefusedRightStoresNoLabel)
 {
     AddCells(1);
