@@ -2,10 +2,12 @@
 
 #include "app/RibbonLayout.h"
 #include "graph/windows/GraphWndAPS.h"
+#include "graph/windows/GraphWndCentLine.h"
 #include "graph/windows/GraphWndEmpty.h"
 #include "graph/windows/GraphWndImg.h"
 #include "graph/windows/GraphWndKRYL.h"
 #include "graph/windows/GraphWndOrbit.h"
+#include "graph/windows/GraphWndPShift.h"
 #include "graph/windows/GraphWndStatic.h"
 #include "graph/windows/GraphWndTime.h"
 
@@ -43,6 +45,8 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
         case PageGraphKind::KRYL: m_graph = new GraphWnd_KRYL(params, db, this, false); break;
         case PageGraphKind::Orbit: m_graph = new GraphWnd_Orbit(params, db, this, false); break;
         case PageGraphKind::APS: m_graph = new GraphWnd_APS(params, db, this, false); break;
+        case PageGraphKind::CentLine: m_graph = new GraphWnd_CentLine(params, db, this, false); break;
+        case PageGraphKind::PShift: m_graph = new GraphWnd_PShift(params, db, this, false); break;
         case PageGraphKind::Img: m_graph = new GraphWnd_Img(params, db, this, false); break;
         default: break;
         }
