@@ -785,6 +785,11 @@ void CCLNTrendPolarProvider::DCToPosition(double a, double b, double& x, double&
     double alpha = 0.0;
     double beta = 90.0;
     GetProbeAngles(alpha, beta);
+    GapsToPosition(a, b, alpha, beta, x, y);
+}
+
+void CCLNTrendPolarProvider::GapsToPosition(double a, double b, double alpha, double beta, double& x, double& y)
+{
     const double ra = ReduceDegrees(alpha) * 3.141592653589793 / 180.0;
     const double rb = ReduceDegrees(beta) * 3.141592653589793 / 180.0;
     const double d = std::sin(ra - rb);
@@ -802,10 +807,15 @@ bool CCLNTrendPolarProvider::Compute()
     std::vector<NTrendPoint> points;
     if (!Merge(points))
         return false;
+    // The probe angles once per computation, not once per point (without
+    // sensors each query searches the tree again).
+    double alpha = 0.0;
+    double beta = 90.0;
+    GetProbeAngles(alpha, beta);
     for (NTrendPoint& p : points) {
         double x = 0.0;
         double y = 0.0;
-        DCToPosition(p.x, p.y, x, y);
+        GapsToPosition(p.x, p.y, alpha, beta, x, y);
         p.x = x;
         p.y = y;
     }

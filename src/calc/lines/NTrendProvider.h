@@ -261,6 +261,8 @@ public:
     bool Compute() override;
     bool GetProbeAngles(double& angleA, double& angleB) override;
     void DCToPosition(double a, double b, double& x, double& y);
+    // The shaft position from the gaps of probes at alpha and beta degrees.
+    static void GapsToPosition(double a, double b, double alpha, double beta, double& x, double& y);
 
 private:
     std::mutex m_angleLock;
