@@ -483,12 +483,13 @@ bool GraphWnd_CentLine::ZoomDialog()
                                GraphWndText("ChannelSensors", "Channel_2D_B", "B"),
                            &entry->scale, &data, GetUnitText(entry->unit), nullptr);
             model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &time, &dataTime);
-            if (GetGraphPrompts()->AskZoom(this, model)) {
-                Cancel();
+            // OK edits the scales in place: the worker must not read them meanwhile.
+            Cancel();
+            if (GetGraphPrompts()->AskZoom(this, model))
                 GetTimeScale() = time;
-                if (IsEnabled())
-                    Request(4);
-            }
+            // Also after Cancel: the pass stopped for the dialog runs again.
+            if (IsEnabled())
+                Request(4);
         }
     } else if (mode == kCentLineModePair && m_pairX.GetCount() == 1 && m_pairY.GetCount() == 1) {
         INTrendProvider* pair = FindCurrentPair();
@@ -506,7 +507,9 @@ bool GraphWnd_CentLine::ZoomDialog()
             CZoomDlgModel model;
             model.AddScale(GraphWndText("Common", "YShort", "Y"), yScale, &yData, GetUnitText(unit), nullptr);
             model.AddScale(GraphWndText("Common", "XShort", "X"), xScale, &xData, GetUnitText(unit), nullptr);
-            if (GetGraphPrompts()->AskZoom(this, model) && IsEnabled())
+            Cancel();
+            GetGraphPrompts()->AskZoom(this, model);
+            if (IsEnabled())
                 Request(4);
         }
     }

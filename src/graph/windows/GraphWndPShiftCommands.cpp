@@ -436,12 +436,13 @@ bool GraphWnd_PShift::ZoomDialog()
             model.AddScale(GraphWndText("Common", "Coherence", "Coherence"), &coherenceEntry->scale, &coherence,
                            QString(), nullptr);
             model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &time, &dataTime);
-            if (GetGraphPrompts()->AskZoom(this, model)) {
-                Cancel();
+            // OK edits the scales in place: the worker must not read them meanwhile.
+            Cancel();
+            if (GetGraphPrompts()->AskZoom(this, model))
                 GetTimeScale() = time;
-                if (IsEnabled())
-                    Request(4);
-            }
+            // Also after Cancel: the pass stopped for the dialog runs again.
+            if (IsEnabled())
+                Request(4);
         }
     }
     setFocus(Qt::OtherFocusReason);
