@@ -11,6 +11,7 @@
 namespace {
 
 QStringList g_log;
+ConversionLogViewer g_viewer;
 
 } // namespace
 
@@ -52,4 +53,15 @@ QString WriteConversionLog(const QString& folder)
     if (::close(fd) != 0)
         ok = false;
     return ok ? path : QString();
+}
+
+void SetConversionLogViewer(ConversionLogViewer viewer)
+{
+    g_viewer = std::move(viewer);
+}
+
+void ShowConversionLog(const QString& path)
+{
+    if (g_viewer)
+        g_viewer(path);
 }

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
+class CPVX_MDB_SRV;
 class I_Db;
 class IDbError;
 
@@ -25,10 +27,43 @@ public:
     const QString& GetServicePath() const { return m_servicePath; }
     int GetResult() const { return m_result; }
 
+    // Converts the old database into target, a new, set-up database, on the
+    // worker of a progress window; true when the conversion ran to its end.
+    // A log with lines is written to the private temporary folder and shown
+    // through the registered viewer. User-interface thread.
+    bool Convert(I_Db* target);
+    // After a conversion that ended early: the text for the user, and whether
+    // the target database itself was deleted (its registration is the
+    // caller's to remove).
+    const QString& GetFailureText() const { return m_failureText; }
+    bool IsTargetDeleted() const { return m_targetDeleted; }
+
+    // Whether statements go without their ORDER BY and the rows are sorted
+    // here: the Access driver of this platform answers ORDER BY with a syntax
+    // error.
+    virtual bool SortsRowsItself() const;
+    // A statement reading the first row only ("SELECT TOP 1 ..."); columns,
+    // table and where are made by the code.
+    virtual QString FirstRowSql(const QString& columns, const QString& table, const QString& where) const;
+    // The reader of the service database, not connected yet.
+    virtual std::unique_ptr<CPVX_MDB_SRV> CreateServiceReader(IDbError* sink) const;
+
+    // The conversion's own state, set from its worker.
+    std::map<int, int>& SubTypeCache() { return m_subTypes; }
+    void SetResult(int result) { m_result = result; }
+    void SetFailure(const QString& text, bool targetDeleted)
+    {
+        m_failureText = text;
+        m_targetDeleted = targetDeleted;
+    }
+    IDbError* GetErrorSink() const { return m_sink; }
+
 protected:
     QString m_servicePath;
     int m_result = 0; // 1 after a conversion that ran to its end
     std::map<int, int> m_subTypes; // preset number -> sub type id of the target
+    QString m_failureText;
+    bool m_targetDeleted = false;
 };
 
 // An old Access database file, read through the Access ODBC driver.
@@ -49,6 +84,8 @@ public:
     CPVX_SQL_DB(const QString& driver, const QString& server, const QString& database, const QString& user,
                 const QString& password, int trusted, const QString& servicePath, IDbError* errorSink);
     QString GetConnectionString() const override;
+    // SQL Server sorts.
+    bool SortsRowsItself() const override { return false; }
 
 private:
     QString m_driver;

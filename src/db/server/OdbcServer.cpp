@@ -422,6 +422,11 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
                 }
                 if (indicator == SQL_NULL_DATA)
                     std::memset(target, 0, std::size_t(binding.size));
+                if (binding.readLength) {
+                    // Longer data is cut at the target's size; SQL_NO_TOTAL means it was.
+                    const SQLLEN whole = indicator == SQL_NO_TOTAL ? SQLLEN(binding.size) : indicator;
+                    *binding.readLength = whole < 0 ? 0 : int(std::min<SQLLEN>(whole, binding.size));
+                }
             }
             targets[std::size_t(k)] = target + (stride != 0 ? stride : binding.size);
         }

@@ -28,6 +28,10 @@ struct ColumnBinding
     void* target = nullptr;
     int size = 0;
     BindType type = BindType::Default;
+    // Binary columns read one row at a time (no stride): the bytes the driver
+    // gave, at most size; 0 for NULL. Lets a reader of untrusted blobs use only
+    // what was read.
+    int* readLength = nullptr;
 };
 
 // Parameter marker k (1-based). A list ends at the first null value.

@@ -1,6 +1,8 @@
 #include "db/server/PvxMdbSrv.h"
 
 #include "db/server/ServerBind.h"
+#include "db/server/DibImage.h"
+#include "model/BearingLibrary.h"
 #include "model/dbinterface/DbError.h"
 
 #include <algorithm>
@@ -49,5 +51,88 @@ bool CPVX_MDB_SRV::ReadBearings(std::vector<BearingRec>& bearings)
         return false;
     read.resize(std::size_t(std::clamp(rows, 0, count)));
     bearings.insert(bearings.end(), read.begin(), read.end());
+    return true;
+}
+
+bool CPVX_MDB_SRV::ReadBearing(const QString& name, BearingRec& bearing, int mode)
+{
+    if (name.isEmpty() || !IsConnected())
+        return false;
+    int32_t count = 0;
+    if (SelectRowBound(QStringLiteral("SELECT COUNT(*) FROM BearTable WHERE Name = ?;"), {srv::Text(name)},
+                       {srv::IntCol(count)}) != 1
+        || count <= 0)
+        return false;
+    BearingRec read;
+    if (SelectRowBound(QStringLiteral("SELECT Nb, Bd, Pd, Fi, FTF, BSF, BPFO, BPFI, Flags FROM BearTable "
+                                      "WHERE Name = ?;"),
+                       {srv::Text(name)},
+                       {srv::RealCol(read.NB), srv::RealCol(read.BD), srv::RealCol(read.PD), srv::RealCol(read.CA),
+                        srv::RealCol(read.FTF), srv::RealCol(read.BSF), srv::RealCol(read.BPFO),
+                        srv::RealCol(read.BPFI), srv::IntCol(read.Ver)})
+        != 1)
+        return false;
+    read.Name = name;
+    read.Fixed = mode == 0 ? 1 : 0;
+    CalcFTF(read);
+    CalcBSF(read);
+    CalcBPFO(read);
+    CalcBPFI(read);
+    bearing = read;
+    return true;
+}
+
+int CPVX_MDB_SRV::CountIdent(const QString& table, int ident)
+{
+    int32_t count = 0;
+    if (SelectRow(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Ident=%2;").arg(table).arg(ident),
+                  {srv::IntCol(count)})
+        != 1)
+        return -1;
+    return count;
+}
+
+bool CPVX_MDB_SRV::ReadMachineType(int ident, int32_t& dataType, QString& name, QByteArray& machineData)
+{
+    if (!IsConnected() || CountIdent(QStringLiteral("MachinesTable"), ident) <= 0)
+        return false;
+    int32_t type = 0;
+    QString text;
+    QByteArray data(kMachineDataSize, '\0');
+    if (SelectRow(QStringLiteral("SELECT MachDataType, Name, MachineData FROM MachinesTable WHERE Ident=%1;")
+                      .arg(ident),
+                  {srv::IntCol(type), srv::TextCol(text), srv::BytesCol(data.data(), kMachineDataSize)})
+        != 1)
+        return false;
+    dataType = type;
+    name = text;
+    machineData = data;
+    return true;
+}
+
+bool CPVX_MDB_SRV::ReadTypeBitmap(int ident, QString& name, std::unique_ptr<QImage>& picture)
+{
+    if (!IsConnected() || CountIdent(QStringLiteral("TypeBmpTable"), ident) <= 0)
+        return false;
+    QString text;
+    int32_t size = 0;
+    if (SelectRow(QStringLiteral("SELECT Name, DataSize FROM TypeBmpTable WHERE Ident=%1;").arg(ident),
+                  {srv::TextCol(text), srv::IntCol(size)})
+        != 1)
+        return false;
+    if (size <= 0 || std::uint32_t(size) > CSharedBuffer::kSharedBufferLimit)
+        return false;
+    CSharedBufferLock lock(m_buffer, std::uint32_t(size));
+    auto* bytes = static_cast<unsigned char*>(lock.Data());
+    if (!bytes)
+        return false;
+    int got = 0;
+    ColumnBinding column = srv::BytesCol(bytes, size);
+    column.readLength = &got;
+    if (SelectRow(QStringLiteral("SELECT BinData FROM TypeBmpTable WHERE Ident=%1;").arg(ident), {column}) != 1)
+        return false;
+    name = text;
+    // Only the bytes the row really held: a DataSize above the blob is no licence to read on.
+    picture = CreateBitmapFromDib(bytes, got);
     return true;
 }

@@ -3,12 +3,19 @@
 #include "db/server/OdbcServer.h"
 #include "model/dbinterface/BearingRec.h"
 
+#include "common/SharedBuffer.h"
+
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // Reader of the previous generation's service database (an Access file with the
-// bearing catalogue BearTable). It only reads. The file is reached through the
+// bearing catalogue BearTable, the machine types MachinesTable and the type
+// pictures TypeBmpTable). It only reads. The file is reached through the
 // ODBC driver registered as "Microsoft Access Driver (*.mdb)" (on Debian the
 // read-only mdbtools driver).
 class CPVX_MDB_SRV : public ODBC_Server
@@ -24,7 +31,25 @@ public:
     // without a connection, on a failed query or for an empty table; the list
     // is then unchanged.
     bool ReadBearings(std::vector<BearingRec>& bearings);
+    // The first row of that name (bound as a parameter); the factors are then
+    // computed from the geometry unless the row gives them directly. mode 0:
+    // the outer race is the fixed one.
+    bool ReadBearing(const QString& name, BearingRec& bearing, int mode);
+    // MachDataType, Name and the 72-byte MachineData of the ident.
+    bool ReadMachineType(int ident, int32_t& dataType, QString& name, QByteArray& machineData);
+    // Name and picture of the ident. True once the row was read, also when its
+    // bytes make no picture (picture then null). DataSize outside 1 to
+    // 104,857,600 bytes is refused.
+    bool ReadTypeBitmap(int ident, QString& name, std::unique_ptr<QImage>& picture);
 
     // The path is brace-quoted with '}' doubled, so no path can add keys.
     virtual QString GetConnectionString(const QString& path) const;
+
+    static constexpr int kMachineDataSize = 72;
+
+private:
+    // Rows of the ident in the table; -1 when the count cannot be read.
+    int CountIdent(const QString& table, int ident);
+
+    CSharedBuffer m_buffer{0};
 };

@@ -1,0 +1,224 @@
+#include "db/admin/OldDbConverter.h"
+
+#include "db/DbOpen.h"
+#include "db/admin/ConversionLog.h"
+#include "db/admin/PvxDb.h"
+#include "db/server/PvxMdbSrv.h"
+#include "common/DataPaths.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/I_Db.h"
+
+#include <QDir>
+
+namespace {
+
+// Takes the error texts of the database layer while the worker runs: they
+// join the conversion log instead of reaching message boxes off the
+// user-interface thread.
+class ConversionLogSink : public IDbError
+{
+public:
+    void ShowError(const QString& text) override { AppendConversionLog(text); }
+    void SetLogFile(const QString&) override {}
+};
+
+std::uint32_t ConversionWorker(ProgressState* state)
+{
+    ConvertOldDatabase(static_cast<CPVX_DB*>(state->owner), reinterpret_cast<I_Db*>(state->parameter));
+    return 0;
+}
+
+} // namespace
+
+bool CPVX_DB::Convert(I_Db* target)
+{
+    m_result = 0;
+    m_failureText.clear();
+    m_targetDeleted = false;
+    ClearConversionLog();
+    if (!target)
+        return false;
+    ConversionLogSink workerSink;
+    IDbError* const ownSink = m_sink;
+    IDbError* const targetSink = target->ErrorSink;
+    m_sink = &workerSink;
+    target->ErrorSink = &workerSink;
+    RunTask(&ConversionWorker, this, QStringLiteral("Conversion"), reinterpret_cast<quintptr>(target));
+    m_sink = ownSink;
+    target->ErrorSink = targetSink;
+    // The connection is not kept beyond the conversion.
+    Disconnect();
+
+    if (!m_failureText.isEmpty()) {
+        if (IDbOpenPrompts* prompts = GetDbOpenPrompts())
+            prompts->ShowMessage(m_failureText, QString(), IDbOpenPrompts::Icon::None, false);
+        else if (m_sink)
+            m_sink->ShowError(m_failureText);
+    }
+    if (!GetConversionLog().isEmpty()) {
+        const QString path = WriteConversionLog(QDir::cleanPath(GetTempFolder()));
+        if (!path.isEmpty())
+            ShowConversionLog(path);
+    }
+    return m_result == 1;
+}
+
+bool CPVX_DB::SortsRowsItself() const
+{
+    return true;
+}
+
+QString CPVX_DB::FirstRowSql(const QString& columns, const QString& table, const QString& where) const
+{
+    return QStringLiteral("SELECT TOP 1  %1 FROM %2 WHERE %3;").arg(columns, table, where);
+}
+
+std::unique_ptr<CPVX_MDB_SRV> CPVX_DB::CreateServiceReader(IDbError* sink) const
+{
+    return std::make_unique<CPVX_MDB_SRV>(sink);
+}
+
+void ConvertOldDatabase(CPVX_DB* reader, I_Db* target)
+{
+    if (!reader || !target)
+        return;
+    COldDbConverter converter(*reader, *target);
+    converter.Run();
+}
+
+COldDbConverter::COldDbConverter(CPVX_DB& reader, I_Db& target) : m_reader(reader), m_target(target) {}
+
+COldDbConverter::~COldDbConverter() = default;
+
+void COldDbConverter::ShowStage(const QString& format, int index, int count)
+{
+    m_reader.FormatProgressText(QString(format).replace(QStringLiteral("%d/%d"), QStringLiteral("%1/%2"))
+                                    .arg(index)
+                                    .arg(count));
+    m_reader.SetProgress(count > 0 ? double(index) * 100.0 / double(count) : 0.0);
+}
+
+void COldDbConverter::CommitAndBegin()
+{
+    if (m_transaction && m_target.IsInTransaction())
+        m_transaction->CommitAndRestart();
+}
+
+void COldDbConverter::FailEnd(const QString& text)
+{
+    // The new database is of no use half made: it goes, and the caller takes
+    // it out of the registry.
+    m_transaction.reset();
+    m_target.Close();
+    const bool deleted = m_target.DeleteDatabase(nullptr);
+    m_reader.SetFailure(text, deleted);
+    m_reader.SetResult(0);
+    m_service.reset();
+}
+
+olddb::TreeRow* COldDbConverter::FindTreeRow(int id)
+{
+    const auto it = m_treeMap.find(id);
+    return it == m_treeMap.end() ? nullptr : &m_treeRows[it->second];
+}
+
+void COldDbConverter::Run()
+{
+    m_target.EnsureOpen(false, nullptr);
+    if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
+        AppendConversionLog(QStringLiteral("Cannot connect database file"));
+        FailEnd(QStringLiteral("Cannot connect database file"));
+        return;
+    }
+    m_service = m_reader.CreateServiceReader(m_reader.GetErrorSink());
+    if (!m_reader.GetServicePath().isEmpty() && !m_service->ConnectFile(m_reader.GetServicePath()))
+        AppendConversionLog(QStringLiteral("Cannot connect service database"));
+
+    bool countRead = false;
+    if (!olddb::ReadTreeRows(m_reader, m_treeRows, countRead)) {
+        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?"));
+        return;
+    }
+    if (!olddb::ReadCellRows(m_reader, m_cellRows, countRead) && !countRead) {
+        FailEnd(QStringLiteral("Cannot read Data Cells.. "));
+        return;
+    }
+
+    for (std::size_t i = 0; i < m_treeRows.size(); ++i) {
+        olddb::TreeRow& row = m_treeRows[i];
+        ++row.Ident;
+        ++row.ParentId;
+        m_treeMap[row.Ident] = i;
+        row.branch = new CBranch(&m_target, nullptr, kBranchPlain);
+        row.branch->Name = row.Name;
+    }
+    for (olddb::CellRow& row : m_cellRows)
+        ++row.TreeId;
+    {
+        std::vector<SeverityRec> severities;
+        m_limitsPossible = m_target.GetSeverities(severities).size() >= 3;
+    }
+
+    m_transaction = std::make_unique<CDbTransaction>(&m_target);
+    const int treeCount = int(m_treeRows.size());
+    for (int i = 0; i < treeCount; ++i) {
+        ShowStage(QStringLiteral("Tree... %d/%d"), i, treeCount);
+        if (i % 100 == 0)
+            CommitAndBegin();
+        ConvertTreeRow(m_treeRows[std::size_t(i)]);
+    }
+    if (!m_bearings.empty())
+        MergeBearings();
+    SaveTree(m_target.TreeRoot.Get());
+    CommitAndBegin();
+
+    const int cellCount = int(m_cellRows.size());
+    for (int i = 0; i < cellCount; ++i) {
+        ShowStage(QStringLiteral("Cell... %d/%d"), i, cellCount);
+        if (i % 100 == 0)
+            CommitAndBegin();
+        ConvertCellRow(m_cellRows[std::size_t(i)]);
+    }
+    for (int i = 0; i < treeCount; ++i) {
+        ShowStage(QStringLiteral("Tree stage2... %d/%d"), i, treeCount);
+        ConvertTreeRowStage2(m_treeRows[std::size_t(i)]);
+    }
+    CommitAndBegin();
+
+    for (int i = 0; i < cellCount; ++i) {
+        olddb::CellRow& row = m_cellRows[std::size_t(i)];
+        if (!row.cell)
+            continue;
+        ShowStage(QStringLiteral("Data... %d/%d"), i, cellCount);
+        ConvertCellData(row);
+        CommitAndBegin();
+    }
+    CommitAndBegin();
+
+    double from = 0.0;
+    for (int i = 0; i < cellCount; ++i) {
+        olddb::CellRow& row = m_cellRows[std::size_t(i)];
+        if (!row.cell)
+            continue;
+        ShowStage(QStringLiteral("Alarms evaluation... %d/%d"), i, cellCount);
+        const double to = double(i) * 100.0 / double(cellCount);
+        row.cell->EvaluateAlarms(m_reader.GetInfoWnd(), from, to);
+        // The bands and limit packs given in the cell stage are stored with it.
+        row.cell->SaveToDb();
+        from = to;
+    }
+
+    m_treeRows.clear();
+    m_cellRows.clear();
+    m_reader.SetResult(1);
+    m_treeMap.clear();
+    m_pictures.clear();
+    m_bearings.clear();
+    if (m_transaction)
+        m_transaction->Commit();
+    m_transaction.reset();
+    m_service.reset();
+}
