@@ -57,6 +57,8 @@ strOpenDbDlg::strOpenDbDlg() : CStrSection(QStringLiteral("OpenDbDlg"))
     AddText(QStringLiteral("OpenFolder"), &OpenFolder, QStringLiteral("Open folder with database"));
     AddText(QStringLiteral("Import_MDB"), &Import_MDB, QStringLiteral("Import PVX2011 MDB"));
     AddText(QStringLiteral("Import_SQL"), &Import_SQL, QStringLiteral("Import PVX2011 SQL"));
+    AddText(QStringLiteral("ImportTargetDeleted"), &ImportTargetDeleted,
+            QStringLiteral("The new database was deleted and removed from the list."));
     AddText(QStringLiteral("ImportWarning"), &ImportWarning,
             QStringLiteral("PVX2014 and PVX2011 are not fully compatible.\n"
                            "Programs differs in data types(fresp, image...), instrument types, limit values, 1D/2D/3D "

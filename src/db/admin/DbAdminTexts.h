@@ -72,6 +72,7 @@ public:
     QString Import_MDB;
     QString Import_SQL;
     QString ImportWarning;
+    QString ImportTargetDeleted;
 };
 
 extern strOpenDbDlg g_strOpenDbDlg;

@@ -2,6 +2,7 @@
 
 #include "db/DbOpen.h"
 #include "db/admin/ConversionLog.h"
+#include "db/admin/DbAdminTexts.h"
 #include "db/admin/PvxDb.h"
 #include "db/server/PvxMdbSrv.h"
 #include "common/DataPaths.h"
@@ -53,10 +54,12 @@ bool CPVX_DB::Convert(I_Db* target)
     Disconnect();
 
     if (!m_failureText.isEmpty()) {
+        const QString text =
+            m_targetDeleted ? m_failureText + QLatin1Char('\n') + g_strOpenDbDlg.ImportTargetDeleted : m_failureText;
         if (IDbOpenPrompts* prompts = GetDbOpenPrompts())
-            prompts->ShowMessage(m_failureText, QString(), IDbOpenPrompts::Icon::None, false);
+            prompts->ShowMessage(text, QString(), IDbOpenPrompts::Icon::None, false);
         else if (m_sink)
-            m_sink->ShowError(m_failureText);
+            m_sink->ShowError(text);
     }
     if (!GetConversionLog().isEmpty()) {
         const QString path = WriteConversionLog(QDir::cleanPath(GetTempFolder()));
@@ -133,7 +136,9 @@ void COldDbConverter::Run()
         FailEnd(QStringLiteral("Cannot connect database file"));
         return;
     }
-    m_service = m_reader.CreateServiceReader(m_reader.GetErrorSink());
+    // No sink: a service database that cannot be read is one log line, not
+    // a line per ODBC diagnostic.
+    m_service = m_reader.CreateServiceReader(nullptr);
     if (!m_reader.GetServicePath().isEmpty() && !m_service->ConnectFile(m_reader.GetServicePath()))
         AppendConversionLog(QStringLiteral("Cannot connect service database"));
 

@@ -3,6 +3,8 @@
 #include "db/DbOpen.h"
 #include "db/admin/DbAdminTexts.h"
 #include "db/admin/ImportDbDlgs.h"
+#include "db/admin/PvxDb.h"
+#include "db/DbRegistry.h"
 #include "platform/Launch.h"
 #include "settings/StrCommon.h"
 #include "model/dbinterface/I_Db.h"
@@ -26,7 +28,7 @@ namespace {
 
 IDbWindowHost* g_host = nullptr;
 
-constexpr bool kCanConvertOldDbs = false;
+ImportFileChooser g_chooser = ChooseImportFile;
 
 // Open result codes of I_Db::Open that need their own message.
 constexpr int kResultNewerVersion = 5;
@@ -126,10 +128,8 @@ COpenDbDlg::COpenDbDlg(QWidget* parent) : QDialog(parent), m_model(*this)
     buttons->addSpacing(12);
     // Shown but off until old databases can be converted: an import now would
     // only leave an empty new database behind.
-    add(g_strOpenDbDlg.Import_MDB, "importMdb", [this]() { Run(OpenDbDlgModel::Command::ImportMdb); })
-        ->setEnabled(kCanConvertOldDbs);
-    add(g_strOpenDbDlg.Import_SQL, "importSql", [this]() { Run(OpenDbDlgModel::Command::ImportSql); })
-        ->setEnabled(kCanConvertOldDbs);
+    add(g_strOpenDbDlg.Import_MDB, "importMdb", [this]() { Run(OpenDbDlgModel::Command::ImportMdb); });
+    add(g_strOpenDbDlg.Import_SQL, "importSql", [this]() { Run(OpenDbDlgModel::Command::ImportSql); });
     buttons->addSpacing(12);
     add(g_strOpenDbDlg.Delete, "delete", [this]() { Run(OpenDbDlgModel::Command::Delete); });
     m_shrink = add(g_strOpenDbDlg.Shrink, "shrink", [this]() { Run(OpenDbDlgModel::Command::Shrink); });
@@ -231,9 +231,6 @@ bool COpenDbDlg::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers mods = key->modifiers();
         const auto command =
             OpenDbDlgModel::CommandForKey(key->key(), mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier));
-        const bool import = command == OpenDbDlgModel::Command::ImportMdb || command == OpenDbDlgModel::Command::ImportSql;
-        if (import && !kCanConvertOldDbs)
-            return true;
         if (command != OpenDbDlgModel::Command::None) {
             Run(command);
             return true;
@@ -281,14 +278,14 @@ bool COpenDbDlg::RunImportSource(bool sql)
     m_source = OldDbSource();
     m_source.sql = sql;
     if (!sql) {
-        ImportDbDlg dialog;
+        ImportDbDlg dialog(g_chooser, this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         m_source.databasePath = dialog.GetDatabasePath();
         m_source.servicePath = dialog.GetServicePath();
         return true;
     }
-    ImportDbDlg_SQL dialog;
+    ImportDbDlg_SQL dialog(g_chooser, {}, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_source.driver = dialog.GetDriver();
@@ -301,5 +298,18 @@ bool COpenDbDlg::RunImportSource(bool sql)
     return true;
 }
 
-// The conversion itself is not part of this program yet.
-void COpenDbDlg::RunConversion(bool, I_Db*) {}
+bool COpenDbDlg::RunConversion(bool, I_Db* target)
+{
+    std::unique_ptr<CPVX_DB> reader = CreateOldDbReader(m_source, GetDbErrorSink());
+    // The password is not kept beyond the import.
+    m_source.password.clear();
+    if (!reader)
+        return true;
+    reader->Convert(target);
+    return !reader->IsTargetDeleted();
+}
+
+void COpenDbDlg::SetImportFileChooser(ImportFileChooser chooser)
+{
+    g_chooser = chooser ? std::move(chooser) : ImportFileChooser(ChooseImportFile);
+}

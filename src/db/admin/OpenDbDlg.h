@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/admin/ImportDbDlgModel.h"
+#include "db/admin/ImportDbDlgs.h"
 #include "db/admin/OpenDbDlgModel.h"
 
 #include <QDialog>
@@ -51,6 +52,8 @@ public:
     // the window when it is open already; reports failures itself (through the
     // database prompts). 1 when a window for it exists afterwards, else 0.
     static int OpenDatabase(I_Db* db, QWidget* owner);
+    // The file pickers of the import dialogs; null restores the system's.
+    static void SetImportFileChooser(ImportFileChooser chooser);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,7 +63,7 @@ private:
     bool ExploreFolder(const QString& folder) override;
     void DatabaseListChanged() override;
     bool RunImportSource(bool sql) override;
-    void RunConversion(bool sql, I_Db* target) override;
+    bool RunConversion(bool sql, I_Db* target) override;
 
     void Run(OpenDbDlgModel::Command command);
     void OnOpen(bool checkRight);

@@ -365,9 +365,11 @@ void OpenDbDlgModel::Import(bool sql)
         // A cancelled or failed new database ends here; the list stays as it is.
         if (!target)
             return;
-        m_ui.RunConversion(sql, target);
-        // The conversion may have removed a failed target from the registry.
-        if (FindRegisteredDb(target->GetName()) == target && target->Close())
+        // A failed conversion deletes the half-made database; its registration
+        // must not stay behind pointing at no file.
+        if (!m_ui.RunConversion(sql, target))
+            Forget(target);
+        else if (FindRegisteredDb(target->GetName()) == target && target->Close())
             target->FreeTree();
     }
     m_ui.DatabaseListChanged();

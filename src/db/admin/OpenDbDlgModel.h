@@ -23,8 +23,9 @@ public:
     // The import source dialog of an Access file (sql false) or a server
     // database; false when cancelled. The choices stay with the dialog.
     virtual bool RunImportSource(bool sql) = 0;
-    // Reads the chosen old database into the new, set-up target.
-    virtual void RunConversion(bool sql, I_Db* target) = 0;
+    // Reads the chosen old database into the new, set-up target. False when
+    // the conversion deleted the target database (its registration goes then).
+    virtual bool RunConversion(bool sql, I_Db* target) = 0;
     // The DTBASE right of the current user.
     virtual bool HasDbReadRight();
     virtual bool HasDbWriteRight();

@@ -44,3 +44,24 @@ QString CPVX_SQL_DB::GetConnectionString() const
         return text + QStringLiteral("Trusted_Connection=Yes;MARS_Connection=Yes;");
     return text + QStringLiteral("Uid=%1;Pwd=%2;").arg(BraceConnectionValue(m_user), BraceConnectionValue(m_password));
 }
+
+namespace {
+
+OldDbReaderMaker g_readerMaker;
+
+} // namespace
+
+void SetOldDbReaderMaker(OldDbReaderMaker maker)
+{
+    g_readerMaker = std::move(maker);
+}
+
+std::unique_ptr<CPVX_DB> CreateOldDbReader(const OldDbSource& source, IDbError* sink)
+{
+    if (g_readerMaker)
+        return g_readerMaker(source, sink);
+    if (source.sql)
+        return std::make_unique<CPVX_SQL_DB>(source.driver, source.server, source.database, source.user,
+                                             source.password, source.trusted ? 1 : 0, source.servicePath, sink);
+    return std::make_unique<CPVX_MDB_DB>(source.databasePath, source.servicePath, sink);
+}

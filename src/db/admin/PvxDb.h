@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 class CPVX_MDB_SRV;
+struct OldDbSource;
 class I_Db;
 class IDbError;
 
@@ -95,3 +97,9 @@ private:
     QString m_password;
     int m_trusted = 0;
 };
+
+// The reader of the chosen old database: an Access file or a server database.
+// Tests install a maker of readers over another driver; null restores these.
+using OldDbReaderMaker = std::function<std::unique_ptr<CPVX_DB>(const OldDbSource& source, IDbError* sink)>;
+void SetOldDbReaderMaker(OldDbReaderMaker maker);
+std::unique_ptr<CPVX_DB> CreateOldDbReader(const OldDbSource& source, IDbError* sink);

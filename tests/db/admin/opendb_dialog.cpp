@@ -38,7 +38,11 @@ public:
         sources << (sql ? "sql" : "mdb");
         return sourceChosen;
     }
-    void RunConversion(bool, I_Db* target) override { converted << target->GetName(); }
+    bool RunConversion(bool, I_Db* target) override
+    {
+        converted << target->GetName();
+        return true;
+    }
     bool HasDbReadRight() override { return readRight; }
     bool HasDbWriteRight() override { return writeRight; }
 
