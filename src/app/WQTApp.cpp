@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/controls/DragFormats.h"
+#include "app/controls/OneValueDialogs.h"
 #include "app/controls/ProgressDlg.h"
 #include "app/IconTheme.h"
 #include "app/InfoDlg.h"
@@ -17,10 +18,12 @@
 #include "common/NumericHelpers.h"
 #include "db/DbOpen.h"
 #include "db/DbRegistry.h"
+#include "db/admin/ConversionLog.h"
 #include "db/admin/DbDialogs.h"
 #include "db/admin/OpenDbDlg.h"
 #include "db/server/DbMsSql.h"
 #include "graph/ColorScheme.h"
+#include "platform/CodePage.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
 #include "app/AppTexts.h"
@@ -31,6 +34,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
@@ -313,6 +317,15 @@ void CWQTApp::RegisterDragFormats()
     // Long tasks of the desktop program run under the modal progress dialog.
     static ProgressDialogRunner runner;
     CProgress::SetRunner(&runner);
+    // The log of an import opens in the program's own text viewer.
+    SetConversionLogViewer([](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QString text = platform::MultiByteToWide(file.readAll(), platform::CP_ACP);
+        CTextViewerDlg viewer(&text, path, QApplication::activeWindow());
+        viewer.exec();
+    });
 }
 
 void CWQTApp::PrepareFrameSupport()
