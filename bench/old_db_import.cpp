@@ -64,6 +64,12 @@ std::unique_ptr<DB_SQLite> NewTarget()
     int code = 0;
     if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
         return nullptr;
+    db->WriteCurrentVersion();
+    // Opened again as the import finds a new database: with its tree loaded.
+    db->Close();
+    db->FreeTree();
+    if (!db->Open(code, false, nullptr) || !db->TreeRoot)
+        return nullptr;
     return db;
 }
 

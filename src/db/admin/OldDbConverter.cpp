@@ -5,6 +5,7 @@
 #include "db/admin/DbAdminTexts.h"
 #include "db/admin/PvxDb.h"
 #include "db/server/PvxMdbSrv.h"
+#include "model/dbinterface/StrDb.h"
 #include "common/DataPaths.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
@@ -130,7 +131,11 @@ olddb::TreeRow* COldDbConverter::FindTreeRow(int id)
 
 void COldDbConverter::Run()
 {
-    m_target.EnsureOpen(false, nullptr);
+    // Without its tree the new database could take nothing; that is no success.
+    if (!m_target.EnsureOpen(false, nullptr) || !m_target.TreeRoot) {
+        FailEnd(g_strDb.FailToConnect);
+        return;
+    }
     if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
         AppendConversionLog(QStringLiteral("Cannot connect database file"));
         FailEnd(QStringLiteral("Cannot connect database file"));
