@@ -312,14 +312,14 @@ TEST_F(OldDbConversion, EveryOldCellCodeToItsKindAndDefinition)
              EXPECT_EQ(b.envFilterHigh, 200.0f);
              EXPECT_EQ(b.duration, 0.5f);
          }},
-        {"K6100 spec", DCK_Spec, 0,
+        {"K6100 spectrum", DCK_Spec, 0,
          [&](const CellMeasDef& d) {
              const auto b = ReadMeasBlock<MeasSpec>(d);
              EXPECT_EQ(b.freqRange, 1600.0f);
              EXPECT_EQ(b.freqMin, 1.0f);
              EXPECT_EQ(b.lines, 800);
          }},
-        {"K6100 envspec", DCK_EnvSpec, 0,
+        {"K6100 envelope spectrum", DCK_EnvSpec, 0,
          [&](const CellMeasDef& d) {
              const auto b = ReadMeasBlock<MeasEnvSpec>(d);
              EXPECT_EQ(b.freqRange, 5000.0f);
@@ -352,7 +352,7 @@ TEST_F(OldDbConversion, EveryOldCellCodeToItsKindAndDefinition)
          "Motor DE_ch2"},
         {"K6200 orbit", DCK_Orbit, 0,
          [&](const CellMeasDef& d) { EXPECT_FLOAT_EQ(ReadMeasBlock<MeasOrbit>(d).duration, 0.5f); }},
-        {"K6200 spec", DCK_Spec, 14,
+        {"K6200 spectrum", DCK_Spec, 14,
          [&](const CellMeasDef& d) {
              const auto b = ReadMeasBlock<MeasSpec>(d);
              EXPECT_EQ(b.lines, 1600);
@@ -376,7 +376,7 @@ TEST_F(OldDbConversion, EveryOldCellCodeToItsKindAndDefinition)
              EXPECT_EQ(b.duration, 1.0f);
              EXPECT_EQ(b.detector, 5);
          }},
-        {"K6200 envspec", DCK_EnvSpec, 0,
+        {"K6200 envelope spectrum", DCK_EnvSpec, 0,
          [&](const CellMeasDef& d) {
              const auto b = ReadMeasBlock<MeasEnvSpec>(d);
              EXPECT_EQ(b.freqRange, 1000.0f);
@@ -399,7 +399,7 @@ TEST_F(OldDbConversion, EveryOldCellCodeToItsKindAndDefinition)
          [&](const CellMeasDef& d) {
              EXPECT_TRUE(ReadMeasBlock<MeasWideband>(d).unit.IsEqual(UnitDesc(UR_MeterPerSec, UP_Kilo)));
          }},
-        {"K8100 spec", DCK_Spec, 0, {}},
+        {"K8100 spectrum", DCK_Spec, 0, {}},
         {"K8100 order", DCK_Order, 0, {}},
         {"K8100 cl", DCK_CL, 0, {}},
         {"K8100 phase", DCK_PhaseShift, 0, {}},
@@ -534,11 +534,11 @@ TEST_F(OldDbConversion, StaticValuesRecordsBandsAndLimits)
 
     // Spectra: the complex record with phase, the sparse one; zeros and
     // complex-and-sparse records are not stored.
-    auto* spec = Item<CDataCell>("K8100 spec");
-    records = Records(spec);
+    auto* spectrum = Item<CDataCell>("K8100 spectrum");
+    records = Records(spectrum);
     ASSERT_EQ(records.size(), 2u);
     PairItem* lines = nullptr;
-    ASSERT_TRUE(converted->ReadSpectrumRecordEx(spec, records[0].Id, when, header, lines));
+    ASSERT_TRUE(converted->ReadSpectrumRecordEx(spectrum, records[0].Id, when, header, lines));
     std::unique_ptr<PairItem[]> ownedLines(lines);
     ASSERT_EQ(header.DataLength, 2);
     EXPECT_FLOAT_EQ(lines[0].Value1, float(1.0 / std::sqrt(2.0)));
@@ -548,7 +548,7 @@ TEST_F(OldDbConversion, StaticValuesRecordsBandsAndLimits)
     EXPECT_DOUBLE_EQ(header.DataStep, 2.5);
     EXPECT_DOUBLE_EQ(header.Speed_Hz, 10.0);
     ValueItem* sparse = nullptr;
-    ASSERT_TRUE(converted->ReadSpectrumRecord(spec, records[1].Id, when, header, sparse));
+    ASSERT_TRUE(converted->ReadSpectrumRecord(spectrum, records[1].Id, when, header, sparse));
     std::unique_ptr<ValueItem[]> ownedSparse(sparse);
     ASSERT_EQ(header.DataLength, 8);
     EXPECT_EQ(header.FFTWindow, 4);
@@ -565,7 +565,7 @@ TEST_F(OldDbConversion, StaticValuesRecordsBandsAndLimits)
     // Bands and their limit packs: orders, all four limits; the second
     // evaluation with H1 only and the negated pair.
     BandList bands;
-    spec->GetBands(bands, true);
+    spectrum->GetBands(bands, true);
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0]->name, QStringLiteral("1x RV"));
     EXPECT_EQ(bands[0]->unit, 5);
@@ -573,7 +573,7 @@ TEST_F(OldDbConversion, StaticValuesRecordsBandsAndLimits)
     EXPECT_EQ(bands[0]->min, 10.0);
     EXPECT_EQ(bands[1]->detectTp, 7);
     EXPECT_EQ(bands[1]->unit, 1);
-    LimPackVect* packs = spec->GetLimits();
+    LimPackVect* packs = spectrum->GetLimits();
     ASSERT_NE(packs, nullptr);
     ASSERT_EQ(packs->limVect.GetCount(), 2);
     const LimitsPack* first = packs->limVect.GetAt(0);
