@@ -15,7 +15,7 @@ public:
     bool ExploreFolder(const QString&) override { return true; }
     void DatabaseListChanged() override {}
     bool RunImportSource(bool) override { return false; }
-    void RunConversion(bool, I_Db*) override {}
+    bool RunConversion(bool, I_Db*) override { return true; }
     bool HasDbReadRight() override { return true; }
     bool HasDbWriteRight() override { return true; }
 };
