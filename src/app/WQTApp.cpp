@@ -33,8 +33,8 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
