@@ -14,4 +14,6 @@ public:
     // The current display unit of the graph window showing cell, when the active
     // graph page holds exactly one such window; false otherwise.
     virtual bool GetShownCellDisplayUnit(const CDataCell* cell, UnitDesc& unit) const = 0;
+    // The stored data of cell were rewritten: the graphs that show it reload.
+    virtual void ReloadGraphsOfCell(CDataCell* cell) {}
 };

@@ -3,9 +3,11 @@
 #include "celldlg/CellDlgOwner.h"
 #include "celldlg/CellDlgPageHooks.h"
 #include "celldlg/CellDlgPrompts.h"
+#include "celldlg/CellEditData.h"
 #include "celldlg/CellImageDlg.h"
 #include "celldlg/DataCellDlgRules.h"
 #include "celldlg/DataCellParams.h"
+#include "celldlg/limits/CellBands.h"
 #include "celldlg/limits/CellSpecAbsLimits.h"
 #include "celldlg/limits/CellStatAbsLimitsMulti.h"
 
@@ -134,12 +136,17 @@ void CDataCellDlg::CreatePages()
         add(g_strCellDlg.MeasCond, m_params = new CDataCellParams(*this, m_tabs));
     if (set.route)
         add(g_strCommon.Route, CreateRoutePage(*this, m_tabs, m_route));
+    if (set.bands)
+        add(g_strBands.Bands, m_bands = new CellBands(this, &m_cells, m_tabs));
     if (set.statLimits)
         add(g_strLimitsPack.AbsLimits, m_statLimits = new CellStatAbsLimitsMulti(*this, &m_cells, m_tabs));
     if (set.specLimits)
         add(g_strLimitsPack.AbsLimits, m_specLimits = new CellSpecAbsLimits(*this, &m_cells, m_tabs));
-    // Bands and stored records come with their own pages; until then the set's
-    // answer for them has no page to show.
+    if (set.editData) {
+        add(g_strCommon.Data, m_editData = new CellEditData(m_cells, this, m_tabs));
+        if (m_owner)
+            m_editData->SetReload([owner = m_owner](CDataCell* cell) { owner->ReloadGraphsOfCell(cell); });
+    }
     if (set.online)
         add(g_strMenu.Online, CreateOnlinePage(*this, m_tabs, m_online));
 }
@@ -195,6 +202,10 @@ bool CDataCellDlg::GetUsedBands(std::vector<CStringPair>& bands) const
     bands.clear();
     if (m_cells.size() != 1 || !m_cells.front())
         return false;
+    if (m_bands) {
+        m_bands->GetUsedBands(bands);
+        return true;
+    }
     BandList list;
     CollectEffectiveBands(m_cells.front(), list, 0, 0);
     for (const auto& band : list) {
@@ -361,6 +372,23 @@ void CDataCellDlg::ApplyImages()
 {
     if (m_images)
         m_images->ApplyChanges();
+}
+
+bool CDataCellDlg::ApplyEditData(I_InfoWnd* progress)
+{
+    bool changed = false;
+    if (m_editData)
+        m_editData->ApplyChanges(0, 100, progress, changed);
+    return changed;
+}
+
+bool CDataCellDlg::ApplyBands()
+{
+    bool bandsChanged = false;
+    bool reevaluate = false;
+    if (m_bands)
+        m_bands->ApplyChanges(bandsChanged, reevaluate);
+    return reevaluate;
 }
 
 bool CDataCellDlg::ApplyStatLimits()

@@ -62,6 +62,8 @@ public:
     bool GetUsedBands(std::vector<CStringPair>& bands) const;
     CellSpecAbsLimits* SpecLimitsPage() const { return m_specLimits; }
     CellStatAbsLimitsMulti* StatLimitsPage() const { return m_statLimits; }
+    CellBands* BandsPage() const { return m_bands; }
+    CellEditData* EditDataPage() const { return m_editData; }
 
     // The controls, for the commands below and for tests.
     QLineEdit* NameEdit() const { return m_name; }
@@ -95,6 +97,8 @@ private:
     void ApplyRoute() override;
     void ApplyOnline() override;
     void ApplyImages() override;
+    bool ApplyEditData(I_InfoWnd* progress) override;
+    bool ApplyBands() override;
     bool ApplyStatLimits() override;
     bool ApplySpecLimits() override;
     I_InfoWnd* OpenProgress(bool evaluating) override;

@@ -1,5 +1,9 @@
 #include "model/SensorRec.h"
 
+#include "common/NumberText.h"
+
+#include <cmath>
+
 namespace {
 
 // Default input channel of placements 1 to 6.
@@ -69,4 +73,23 @@ void TreeSensorSet::Assign(const TreeSensorSet& other)
 {
     for (int i = 0; i < kCount; ++i)
         m_pos[i].Assign(other.m_pos[i]);
+}
+
+UnitDesc SensorRec::OutputUnit(int type)
+{
+    return type == 1 ? UnitDesc(UR_Ampere, UP_Milli) : UnitDesc(UR_Volt, UP_Milli);
+}
+
+QString SensorRec::FormatDescription(const SensorRec& sensor)
+{
+    const QString out = GetUnitText(OutputUnit(sensor.Type));
+    QString text = FormatNumber(sensor.K, 10) + QLatin1Char(' ') + out + QLatin1Char('/') + GetUnitText(sensor.Unit);
+    const bool noOffset = sensor.Q == std::numeric_limits<double>::max() || sensor.Q == 0.0;
+    if (!noOffset) {
+        text += sensor.Q > 0 ? QStringLiteral(" + ") : QStringLiteral(" - ");
+        text += FormatNumber(std::fabs(sensor.Q), 10) + QLatin1Char(' ') + out;
+    }
+    if (sensor.Powering == 1)
+        text += QStringLiteral(" ICP");
+    return text;
 }

@@ -21,4 +21,11 @@ bool Launch(const QString& verb, const QString& target)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
+bool Launch(const QString& verb, const QString& program, const QStringList& arguments)
+{
+    if (verb != QLatin1String("open") || program.isEmpty() || !QFileInfo(program).isFile())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
 } // namespace platform

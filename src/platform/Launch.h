@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -8,5 +9,8 @@ namespace platform {
 // file manager). An argument list, never a shell string. False when nothing
 // could be started or the verb is unknown.
 bool Launch(const QString& verb, const QString& target);
+// "open" on a program: starts it detached with these arguments, each handed
+// over as it stands. False when it could not be started.
+bool Launch(const QString& verb, const QString& program, const QStringList& arguments);
 
 } // namespace platform

@@ -26,6 +26,7 @@
 #include "tree/ImageDialogs.h"
 #include "tree/TreeClipboard.h"
 #include "tree/TreeFilter.h"
+#include "tree/libraries/SensorDlg.h"
 #include "tree/libraries/TreeAlertsDlg.h"
 
 #include <QApplication>
@@ -46,6 +47,14 @@ public:
     {
         IGraphWnd* graph = m_pane ? m_pane->GetActiveGraph() : nullptr;
         return graph && graph->GetCurrentCell() == cell && graph->GetStaticDisplayUnit(unit);
+    }
+    void ReloadGraphsOfCell(CDataCell* cell) override
+    {
+        CGraphTabCtrl* tabs = m_pane ? m_pane->GetTabCtrl() : nullptr;
+        for (int i = 0; tabs && i < tabs->GetTabCount(); ++i) {
+            if (CTab* page = tabs->GetPage(i); page && page->FindGraphOfCell(cell))
+                page->ReloadGraphs(false);
+        }
     }
 
 private:
@@ -156,6 +165,11 @@ bool DbCommandHost::RunLibraryDialog(DbLibraryDialog dialog)
     }
     case DbLibraryDialog::Alerts:
         return RunTreeAlertsDialog(&m_window, m_window.GetDb());
+    case DbLibraryDialog::Sensors: {
+        CSensorDlg dlg(m_window.GetDb(), &m_window);
+        dlg.exec();
+        return true;
+    }
     default:
         return false;
     }

@@ -30,4 +30,11 @@ struct SensorRec
     double Q = 0.0;   // output offset in the unit of K; 0 and the largest double: none
     int32_t Powering = 1; // 1: ICP-powered
     UnitDesc Unit{UR_G, UP_None};
+
+    // The library list's one-line summary, such as "100 mV/g ICP" or
+    // "8 mA/mm/s - 4 mA": sensitivity and offset with 10 significant digits in
+    // the output unit of Type; an offset of 0 or none is left out.
+    static QString FormatDescription(const SensorRec& sensor);
+    // "mV" for voltage output, "mA" for current output.
+    static UnitDesc OutputUnit(int type);
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -36,7 +37,20 @@ I_DB_TreeItem* FindBranch(I_DB_TreeItem* item, int id)
 
 } // namespace
 
-BandRowModel::BandRowModel(CBranch* branch, InUseFn inUse) : m_branch(branch), m_inUse(std::move(inUse)) {}
+BandRowModel::BandRowModel(I_DB_TreeItem* item, InUseFn inUse) : m_branch(item), m_inUse(std::move(inUse)) {}
+
+bool BandRowModel::IsOwnId(int id) const
+{
+    return id < 0 || (m_branch && m_branch->GetItemClass() == kItemClassBranch && id == m_branch->ID);
+}
+
+bool BandRowModel::IsUsedByPack(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || !m_inUse)
+        return false;
+    QString report;
+    return m_inUse(m_rows[size_t(row)].guid, report);
+}
 
 QStringList BandRowModel::DetectTexts() { return {g_strCommon.RMS, g_strCommon.MAX}; }
 
@@ -52,7 +66,9 @@ void BandRowModel::Load()
     if (!m_branch)
         return;
     BandList bands;
-    CollectEffectiveBands(m_branch, bands, 1, 0);
+    const bool cell = m_branch->GetItemClass() != kItemClassBranch;
+    // A cell's own ignore list is shown as the Used boxes, not applied.
+    CollectEffectiveBands(m_branch, bands, 1, cell ? 1 : 0);
     std::stable_sort(bands.begin(), bands.end(),
                      [](const std::unique_ptr<BandXml>& a, const std::unique_ptr<BandXml>& b) { return a->name < b->name; });
     const QString ignored = m_branch->GetIgnoredInheritedBands();
@@ -68,12 +84,12 @@ void BandRowModel::Load()
         row.unit = band->unit;
         row.ownerId = band->branchId;
         // Own bands are handed out with branchId -1 or the branch's id.
-        I_DB_TreeItem* owner = row.ownerId < 0 || row.ownerId == m_branch->ID ? m_branch : FindBranch(root, row.ownerId);
+        I_DB_TreeItem* owner = IsOwnId(row.ownerId) ? m_branch : FindBranch(root, row.ownerId);
         row.editable = !owner || owner == m_branch;
         if (owner && owner != m_branch)
             row.inheritedFrom = owner->GetPath(true);
         if (row.editable)
-            row.ownerId = m_branch->ID;
+            row.ownerId = cell ? -1 : m_branch->ID;
         m_rows.push_back(row);
     }
 }
@@ -101,7 +117,7 @@ int BandRowModel::Add(const QString& name, int detect, int unit, const QString& 
     // A detector the column does not offer would be stored as 0.
     row.detect = detect == kDetectMax ? kDetectMax : kDetectRms;
     row.unit = unit >= 1 && unit <= 5 ? unit : 1;
-    row.ownerId = m_branch ? m_branch->ID : -1;
+    row.ownerId = m_branch && m_branch->GetItemClass() == kItemClassBranch ? m_branch->ID : -1;
     const int at = AddPosition(name);
     m_rows.insert(m_rows.begin() + at, row);
     return at;
@@ -156,6 +172,30 @@ std::vector<int> BandRowModel::Delete(std::vector<int> rows, QString& warning)
     bool anyUsed = false;
     std::vector<int> kept;
     std::vector<int> gone;
+    if (m_packUsers) {
+        // The cell page: a band is listed once per working pack that uses it.
+        std::unordered_set<QString> keptGuids;
+        for (int row : rows) {
+            const int users = m_packUsers(m_rows[size_t(row)].guid);
+            for (int n = 0; n < users; ++n)
+                message += m_rows[size_t(row)].name + QLatin1Char('\n');
+            if (users > 0)
+                keptGuids.insert(m_rows[size_t(row)].guid);
+        }
+        for (int row : rows)
+            (keptGuids.count(m_rows[size_t(row)].guid) ? kept : gone).push_back(row);
+        if (!keptGuids.empty()) {
+            // The text ends in its two line breaks, written "<LF>" in the defaults.
+            QString head = g_strBands.Msg_CantDelBndIsUsed;
+            head.replace(QStringLiteral("<LF>"), QStringLiteral("\n"));
+            warning = head + message.mid(g_strBands.Msg_CantDelBndIsUsed.size());
+        }
+        std::sort(gone.begin(), gone.end(), std::greater<int>());
+        gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+        for (int row : gone)
+            m_rows.erase(m_rows.begin() + row);
+        return kept;
+    }
     for (int row : rows) {
         QString report;
         if (m_inUse && m_inUse(m_rows[size_t(row)].guid, report)) {
@@ -193,9 +233,11 @@ QString BandRowModel::Validate() const
     return message;
 }
 
-bool BandRowModel::ApplyChanges(bool& changed) const
+bool BandRowModel::ApplyChanges(bool& changed, bool* reevaluate) const
 {
     changed = false;
+    if (reevaluate)
+        *reevaluate = false;
     if (!m_branch)
         return false;
     QString ignore;
@@ -211,16 +253,20 @@ bool BandRowModel::ApplyChanges(bool& changed) const
     BandList current;
     m_branch->GetBands(current, true);
     bool equal = current.size() == own.size();
-    if (equal) {
-        std::unordered_map<QString, const BandRow*> byGuid;
-        for (const BandRow* r : own)
-            byGuid.emplace(r->guid, r);
-        for (const std::unique_ptr<BandXml>& band : current) {
-            const auto it = byGuid.find(band->guid);
-            if (it == byGuid.end() || it->second->name != band->name || it->second->min != band->min ||
-                it->second->max != band->max || it->second->unit != band->unit ||
-                it->second->detect != band->detectTp || (it->second->used ? 0 : 1) != (band->ignore ? 1 : 0)) {
-                equal = false;
+    std::unordered_map<QString, const BandRow*> byGuid;
+    for (const BandRow* r : own)
+        byGuid.emplace(r->guid, r);
+    for (const std::unique_ptr<BandXml>& band : current) {
+        const auto it = byGuid.find(band->guid);
+        if (it == byGuid.end() || it->second->name != band->name || it->second->min != band->min ||
+            it->second->max != band->max || it->second->unit != band->unit ||
+            it->second->detect != band->detectTp || (it->second->used ? 0 : 1) != (band->ignore ? 1 : 0)) {
+            equal = false;
+            // Only a band that a working pack evaluates needs the stored data evaluated again.
+            if (!reevaluate || !m_packUsers)
+                break;
+            if (m_packUsers(band->guid) > 0) {
+                *reevaluate = true;
                 break;
             }
         }

@@ -24,8 +24,10 @@ struct BandRow
     bool editable = true;
 };
 
-// The rows of the bands page of a branch without the grid: loading in name
-// order, adding at the name's place, the page check and what OK writes back.
+// The rows of the bands page of a branch or of a spectrum cell without the
+// grid: loading in name order, adding at the name's place, the page check and
+// what OK writes back. A cell's own bands carry owner id -1 (cell and branch
+// ids come from different tables, so a cell's id never names an owner).
 class BandRowModel
 {
 public:
@@ -35,7 +37,15 @@ public:
     // Whether limit packs of cells under the item use the band; report lists them.
     using InUseFn = std::function<bool(const QString& guid, QString& report)>;
 
-    explicit BandRowModel(CBranch* branch, InUseFn inUse = {});
+    explicit BandRowModel(I_DB_TreeItem* item, InUseFn inUse = {});
+
+    // The cell page's working limit packs: how many use the band. Once set,
+    // Delete keeps (and names once per pack) the bands they use, and
+    // ApplyChanges reports a re-evaluation when a changed band is one of them.
+    using PackUsersFn = std::function<int(const QString& guid)>;
+    void SetPackUsers(PackUsersFn users) { m_packUsers = std::move(users); }
+    // Whether a limit pack of the item evaluates the band of that row.
+    bool IsUsedByPack(int row) const;
 
     // The own and inherited bands, sorted by name (case-sensitive); inherited
     // bands the branch's ignore list names show Used clear.
@@ -66,14 +76,18 @@ public:
 
     // Writes the ignore list and, when the own rows differ from the branch's own
     // bands, the bands; changed tells which.
-    bool ApplyChanges(bool& changed) const;
+    // reevaluate (optional): a changed own band is used by a working pack.
+    bool ApplyChanges(bool& changed, bool* reevaluate = nullptr) const;
 
     static QStringList DetectTexts();
     static std::vector<int> DetectValues() { return {kDetectRms, kDetectMax}; }
     static QStringList UnitTexts();
 
 private:
-    CBranch* m_branch;
+    bool IsOwnId(int id) const;
+
+    I_DB_TreeItem* m_branch;
     InUseFn m_inUse;
+    PackUsersFn m_packUsers;
     std::vector<BandRow> m_rows;
 };
