@@ -7,6 +7,7 @@
 #include "tree/itemdlg/TreeDlgOk.h"
 #include "tree/itemdlg/TreeDlgPages.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
+#include "tree/itemdlg/TreeSensorsDlg.h"
 
 #include "app/controls/InfoWindow.h"
 #include "app/controls/MyTabCtrl.h"
@@ -119,9 +120,21 @@ CTreeDlg::CTreeDlg(QWidget* parent, I_Db* db, std::vector<CBranch*> selection)
     layout->addWidget(buttons);
 
     // Every page lives as long as the dialog; a kind change only changes the tabs.
-    for (QWidget*& page : m_sensorPages) {
-        page = new QWidget(m_tabs);
-        page->hide();
+    m_placements.Reset();
+    if (single) {
+        if (first->SensorsLoaded) {
+            m_placements.Assign(first->Sensors);
+        } else if (m_db && first->ID > 0) {
+            TreeSensorSet read;
+            if (m_db->ReadTreeSensors(first, read)) {
+                first->Sensors.Assign(read);
+                m_placements.Assign(read);
+            }
+        }
+    }
+    for (int g = 0; g < 3; ++g) {
+        m_sensorPages[size_t(g)] = new CTreeSensorsDlg(m_db, m_selection, g + 1, m_tabs);
+        m_sensorPages[size_t(g)]->hide();
     }
     m_speed = new CTreeSpeedDlg(m_selection, m_tabs);
     m_bearings = new CTreeBearings(m_selection, m_tabs);
@@ -221,17 +234,46 @@ QStringList CTreeDlg::TabCaptions() const
     return captions;
 }
 
+void CTreeDlg::StoreSensorPages()
+{
+    if (m_selection.size() != 1)
+        return;
+    for (int g = 0; g < 3; ++g) {
+        if (!m_sensorLoaded[size_t(g)])
+            continue;
+        TreeSensorsModel& model = m_sensorPages[size_t(g)]->Model();
+        const int first = model.PositionOf(0);
+        model.StorePlacements(m_placements.GetPos(first), model.Columns() > 1 ? m_placements.GetPos(first + 1) : nullptr,
+                              model.Columns() > 2 ? m_placements.GetPos(first + 2) : nullptr);
+    }
+}
+
 void CTreeDlg::RebuildPages()
 {
+    StoreSensorPages();
     const int focused = m_tabs->TabBar()->count() > 0 ? m_tabs->TabBar()->currentIndex() : -1;
     m_tabs->RemoveAllPages();
     for (QWidget* page : m_tabs->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (page != m_tabs->TabBar())
             page->hide();
     }
+    m_sensorLoaded = {};
     for (const QString& caption : m_kinds.Tabs()) {
-        if (QWidget* page = PageOfCaption(caption))
-            m_tabs->AddPage(caption, page);
+        QWidget* page = PageOfCaption(caption);
+        if (!page)
+            continue;
+        for (int g = 0; g < 3; ++g) {
+            if (page != m_sensorPages[size_t(g)])
+                continue;
+            TreeSensorSet undefined;
+            undefined.SetUndefined();
+            TreeSensorSet& source = m_selection.size() == 1 ? m_placements : undefined;
+            const int first = m_sensorPages[size_t(g)]->Model().PositionOf(0);
+            m_sensorPages[size_t(g)]->LoadPlacements(source.GetPos(first), g > 0 ? source.GetPos(first + 1) : nullptr,
+                                                     g > 1 ? source.GetPos(first + 2) : nullptr);
+            m_sensorLoaded[size_t(g)] = true;
+        }
+        m_tabs->AddPage(caption, page);
     }
     if (m_selection.front()->ID > 0)
         m_tabs->SelectPageIndex(focused < 0 ? 0 : std::min(focused, m_tabs->TabBar()->count() - 1));
@@ -292,6 +334,9 @@ void CTreeDlg::accept()
     pages.bands = m_bands ? &m_bands->Model() : nullptr;
     pages.bearings = &m_bearings->Model();
     pages.treeRight = HasWriteRight(RIGHT_TREE);
+    for (int g = 0; g < 3; ++g)
+        pages.sensorPages[size_t(g)] = &m_sensorPages[size_t(g)]->Model();
+    pages.placements = &m_placements;
     bool bandsChanged = false;
     switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA), &bandsChanged)) {
     case TreeDlgOk::Result::NoRight:

@@ -2,6 +2,8 @@
 
 #include "tree/itemdlg/TreeDlgKinds.h"
 
+#include "model/SensorRec.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -13,6 +15,7 @@ class CMyTabCtrl;
 class CTreeBearings;
 class CTreeGroupsDlg;
 class CTreeNotesDlg;
+class CTreeSensorsDlg;
 class CTreeSpeedDlg;
 class I_Db;
 class QCheckBox;
@@ -52,6 +55,9 @@ public:
     TreeMarksDlg* MarksPage() const { return m_marks; }
     CTreeGroupsDlg* GroupsPage() const { return m_groups; }
     TreeBands* BandsPage() const { return m_bands; }
+    // group 1, 2, 3: the "1D", "2D", "3D" placement pages.
+    CTreeSensorsDlg* SensorPage(int group) const { return m_sensorPages[size_t(group - 1)]; }
+    const TreeSensorSet& Placements() const { return m_placements; }
     QPushButton* OkButton() const { return m_ok; }
     // Called after OK evaluated cells again for changed bands (the tree's page
     // alarm icons).
@@ -65,6 +71,8 @@ private:
     void OnMachine();
     void OnMeasPoint();
     void OnPoint(int kind);
+    // The loaded sensor pages into the edited placements (one branch).
+    void StoreSensorPages();
 
     I_Db* m_db;
     std::vector<CBranch*> m_selection;
@@ -77,8 +85,9 @@ private:
     QPushButton* m_icon;
     CMyTabCtrl* m_tabs;
     QPushButton* m_ok;
-    // Pages not built yet: sensor placements.
-    std::array<QWidget*, 3> m_sensorPages;
+    std::array<CTreeSensorsDlg*, 3> m_sensorPages{};
+    std::array<bool, 3> m_sensorLoaded{};
+    TreeSensorSet m_placements;
     CTreeBearings* m_bearings;
     TreeBands* m_bands = nullptr;
     std::function<void()> m_alarmIconRefresh;

@@ -7,6 +7,7 @@
 #include "tree/itemdlg/TreeGroupsModel.h"
 #include "tree/itemdlg/TreeMarksModel.h"
 #include "tree/itemdlg/TreeNotesModel.h"
+#include "tree/itemdlg/TreeSensorsModel.h"
 #include "tree/itemdlg/TreeSpeedModel.h"
 
 #include "common/TextHelpers.h"
@@ -35,6 +36,96 @@ void StoreNewPlacements(CBranch* b)
     if (db->SaveTreeSensors(b, read)) {
         b->Sensors.Assign(read);
         b->SensorsLoaded = 1;
+    }
+}
+
+// The pages whose placements a branch of that type has: a point its own
+// group, any other branch all three.
+std::vector<int> GroupsOfType(int type)
+{
+    if (type >= kBranchMeasPoint1D && type <= kBranchMeasPoint3D)
+        return {type - kBranchMeasPoint1D + 1};
+    return {1, 2, 3};
+}
+
+void StoreGroup(TreeSensorsModel* page, TreeSensorSet& set)
+{
+    if (!page)
+        return;
+    const int first = page->PositionOf(0);
+    page->StorePlacements(set.GetPos(first), page->Columns() > 1 ? set.GetPos(first + 1) : nullptr,
+                          page->Columns() > 2 ? set.GetPos(first + 2) : nullptr);
+}
+
+void KeepPlacements(CBranch* b, const TreeSensorSet& set)
+{
+    I_Db* db = b->GetDb();
+    if (b->ID < 1) {
+        b->Sensors.Assign(set);
+        b->SensorsLoaded = 1;
+        return;
+    }
+    TreeSensorSet written;
+    written.Assign(set);
+    if (db && db->SaveTreeSensors(b, written)) {
+        b->Sensors.Assign(written);
+        b->SensorsLoaded = 1;
+    }
+}
+
+void ApplySensorsToOne(CBranch* b, const Pages& pages, int kind)
+{
+    if (!pages.placements)
+        return;
+    TreeSensorSet& edited = *pages.placements;
+    for (int group : GroupsOfType(kind))
+        StoreGroup(pages.sensorPages[size_t(group - 1)], edited);
+    if (kind >= kBranchMeasPoint1D && kind <= kBranchMeasPoint3D) {
+        if (TreeSensorsModel* page = pages.sensorPages[size_t(kind - kBranchMeasPoint1D)]) {
+            QString guid;
+            if (page->GetOnlineInstrument(guid))
+                b->SetOnlineInstrumentGuid(guid);
+            int flag = 0;
+            if (page->GetEnableInOnline(flag))
+                b->SetEnableInOnline(flag);
+        }
+    }
+    KeepPlacements(b, edited);
+}
+
+void ApplySensorsToSelection(const std::vector<CBranch*>& selection, const Pages& pages)
+{
+    for (CBranch* b : selection) {
+        TreeSensorSet own;
+        if (b->SensorsLoaded)
+            own.Assign(b->Sensors);
+        else if (!b->GetDb() || !b->GetDb()->ReadTreeSensors(b, own))
+            own.Reset();
+        TreeSensorSet edited;
+        edited.SetUndefined();
+        const std::vector<int> groups = GroupsOfType(b->Type);
+        for (int group : groups)
+            StoreGroup(pages.sensorPages[size_t(group - 1)], edited);
+        for (int group : groups) {
+            const TreeSensorsModel* page = pages.sensorPages[size_t(group - 1)];
+            if (!page)
+                continue;
+            for (int c = 0; c < page->Columns(); ++c) {
+                const int pos = page->PositionOf(c);
+                const TreeSensorRec* e = edited.GetPos(pos);
+                TreeSensorRec* t = own.GetPos(pos);
+                if (e->SensorId == kSensorIdIgnore)
+                    continue;
+                const int id = t->ID;
+                const int treePos = t->TreePos;
+                const QString posText = t->Pos;
+                t->Assign(*e);
+                t->ID = id;
+                t->TreePos = treePos;
+                t->Pos = posText;
+            }
+        }
+        KeepPlacements(b, own);
     }
 }
 
@@ -114,6 +205,10 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
             }
         }
     }
+    if (single)
+        ApplySensorsToOne(selection.front(), pages, kind);
+    else
+        ApplySensorsToSelection(selection, pages);
     if (pages.speed)
         pages.speed->ApplyChanges();
     if (pages.bands && single) {
@@ -128,8 +223,13 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
         for (CBranch* b : selection)
             b->IcoId = kinds.IconId();
     }
+    const bool pointKind = kind >= kBranchMeasPoint1D && kind <= kBranchMeasPoint3D;
+    TreeSensorsModel* kindPage = pointKind ? pages.sensorPages[size_t(kind - kBranchMeasPoint1D)] : nullptr;
     for (CBranch* b : selection) {
         const bool isNew = b->ID < 1;
+        QString guid;
+        if (!single && kindPage && kindPage->GetOnlineInstrument(guid))
+            b->SetOnlineInstrumentGuid(guid);
         b->SaveToDb();
         if (isNew)
             StoreNewPlacements(b);

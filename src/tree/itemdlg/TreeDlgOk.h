@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class BandRowModel;
@@ -13,6 +14,8 @@ class TreeGroupsModel;
 class TreeMarksModel;
 class TreeNotesModel;
 class TreeSpeedModel;
+class TreeSensorsModel;
+struct TreeSensorSet;
 
 // The OK of the tree item properties dialog without its window: everything the
 // pages edited is written into the selected branches and the database.
@@ -31,6 +34,10 @@ struct Pages
     // tree's structure and needs it besides the data right.
     bool treeRight = true;
     TreeBearingsModel* bearings = nullptr;
+    // The three placement pages (groups 1, 2, 3) and, for one branch, the
+    // dialog's edited placements; null pages are left out.
+    std::array<TreeSensorsModel*, 3> sensorPages{};
+    TreeSensorSet* placements = nullptr;
 };
 
 enum class Result {
