@@ -18,6 +18,8 @@
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/I_Db.h"
 
+#include <algorithm>
+
 namespace TreeDlgOk {
 
 namespace {
@@ -95,6 +97,8 @@ void ApplySensorsToOne(CBranch* b, const Pages& pages, int kind)
 
 void ApplySensorsToSelection(const std::vector<CBranch*>& selection, const Pages& pages)
 {
+    if (std::all_of(pages.sensorPages.begin(), pages.sensorPages.end(), [](const auto* p) { return !p; }))
+        return;
     for (CBranch* b : selection) {
         TreeSensorSet own;
         if (b->SensorsLoaded)

@@ -1,0 +1,227 @@
+#include "PlantFixture.h"
+
+#include "tree/itemdlg/TreeDlgKinds.h"
+#include "tree/itemdlg/TreeDlgOk.h"
+#include "tree/itemdlg/TreeSensorsModel.h"
+#include "tree/itemdlg/TreeSensorsTexts.h"
+
+#include "model/dbinterface/I_Db.h"
+
+#include <limits>
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::max();
+
+class PlacementsTest : public PlantFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlantFixture::SetUp();
+        machine = AddBranch(Root(), kBranchMachine, QStringLiteral("Pump"));
+        point = AddBranch(machine, kBranchMeasPoint1D, QStringLiteral("P1"));
+        SensorRec acc;
+        acc.Name = QStringLiteral("Acc 50");
+        acc.K = 50;
+        acc.Q = kNone;
+        acc.Powering = 1;
+        acc.Type = 1;
+        ASSERT_TRUE(db->SaveSensor(acc));
+        accId = acc.ID;
+    }
+    // A model whose refusals are recorded.
+    std::unique_ptr<TreeSensorsModel> Page(std::vector<CBranch*> sel, int group)
+    {
+        return std::make_unique<TreeSensorsModel>(db.get(), sel, group, [this](const QString& m) { messages << m; });
+    }
+    void GiveMachineSensor()
+    {
+        TreeSensorSet set;
+        TreeSensorRec* p = set.GetPos(1);
+        p->SensorId = kSensorIdUser;
+        p->Sensor.K = 25;
+        p->Channel = 2;
+        ASSERT_TRUE(db->SaveTreeSensors(machine, set));
+        machine->Sensors.Assign(set);
+        machine->SensorsLoaded = 1;
+    }
+
+    CBranch* machine = nullptr;
+    CBranch* point = nullptr;
+    int accId = 0;
+    QStringList messages;
+};
+
+TEST_F(PlacementsTest, PointInheritsTheMachinesSensorReadOnly)
+{
+    GiveMachineSensor();
+    auto page = Page({point}, 1);
+    EXPECT_TRUE(page->Inherit());
+    EXPECT_EQ(page->sensorChoices.first(), g_strTreeSensorsDlg.Inherited);
+    TreeSensorSet own;
+    page->LoadPlacements(own.GetPos(1), nullptr, nullptr);
+    EXPECT_EQ(page->Column(0).sensor, g_strTreeSensorsDlg.Inherited);
+    EXPECT_EQ(page->Column(0).sensitivity, QStringLiteral("25"));
+    EXPECT_EQ(page->Column(0).channel, QStringLiteral("3"));
+    EXPECT_FALSE(page->InputAllowed());
+    EXPECT_EQ(page->InheritedFromText(), g_strTreeSensorsDlg.InheritedFrom + machine->GetPath(true));
+    EXPECT_EQ(page->SensitivityRowName(), QStringLiteral("Sensitivity [mV/-]"));
+
+    // Without a sensor above, the first choice is "< None >".
+    auto folderPage = Page({machine}, 1);
+    EXPECT_FALSE(folderPage->Inherit());
+    EXPECT_EQ(folderPage->sensorChoices.first(), g_strTreeSensorsDlg.SensorNone);
+}
+
+TEST_F(PlacementsTest, SeveralBranchesStartAtIgnoreAndKeepTheirOwn)
+{
+    CBranch* second = AddBranch(machine, kBranchMeasPoint3D, QStringLiteral("P3"));
+    auto page1 = Page({point, second}, 1);
+    auto page3 = Page({point, second}, 3);
+    EXPECT_EQ(page1->sensorChoices.first(), g_strTreeSensorsDlg.SensorIgnore);
+    TreeSensorSet undefined;
+    undefined.SetUndefined();
+    page3->LoadPlacements(undefined.GetPos(4), undefined.GetPos(5), undefined.GetPos(6));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(page3->Column(c).sensor, g_strTreeSensorsDlg.SensorIgnore);
+    EXPECT_FALSE(page3->InputAllowed());
+
+    // Each branch's own placements, then OK with every page at "< Ignore >".
+    TreeSensorSet pointOwn;
+    pointOwn.GetPos(1)->SensorId = kSensorIdUser;
+    pointOwn.GetPos(1)->Sensor.K = 11;
+    ASSERT_TRUE(db->SaveTreeSensors(point, pointOwn));
+    TreeSensorSet secondOwn;
+    for (int pos = 4; pos <= 6; ++pos) {
+        secondOwn.GetPos(pos)->SensorId = kSensorIdUser;
+        secondOwn.GetPos(pos)->Sensor.K = 10 + pos;
+    }
+    ASSERT_TRUE(db->SaveTreeSensors(second, secondOwn));
+    point->SensorsLoaded = 0;
+    second->SensorsLoaded = 0;
+    const QStringList before = dbtest::Query(path, QStringLiteral("SELECT TreeId, TreePos, SensorId, K FROM Tbl_Tree_Sensors ORDER BY TreeId, TreePos"));
+
+    std::vector<CBranch*> sel{point, second};
+    TreeDlgKinds kinds(sel, [](int) { return -1; });
+    kinds.Init();
+    auto page2 = Page(sel, 2);
+    page1->LoadPlacements(undefined.GetPos(1), nullptr, nullptr);
+    TreeDlgOk::Pages pages;
+    pages.name = QStringLiteral("---");
+    pages.kinds = &kinds;
+    pages.sensorPages = {page1.get(), page2.get(), page3.get()};
+    ASSERT_EQ(TreeDlgOk::Run(sel, pages, true), TreeDlgOk::Result::Written);
+    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT TreeId, TreePos, SensorId, K FROM Tbl_Tree_Sensors ORDER BY TreeId, TreePos")),
+              before);
+}
+
+TEST_F(PlacementsTest, LibrarySensorFillsTheGroupAndColumnsStaySeparate)
+{
+    CBranch* p2 = AddBranch(machine, kBranchMeasPoint2D, QStringLiteral("P2"));
+    auto page = Page({p2}, 2);
+    TreeSensorSet own;
+    page->LoadPlacements(own.GetPos(2), own.GetPos(3), nullptr);
+    page->OnSensor(QStringLiteral("Acc 50"));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(page->Column(c).sensor, QStringLiteral("Acc 50"));
+        EXPECT_EQ(page->Column(c).sensitivity, QStringLiteral("50"));
+        EXPECT_EQ(page->Column(c).type, g_strTreeSensorsDlg.Type_Current);
+        EXPECT_EQ(page->Column(c).offset, g_strTreeSensorsDlg.Undefined);
+    }
+    EXPECT_TRUE(page->InputAllowed());
+    EXPECT_EQ(page->SensitivityRowName(), QStringLiteral("Sensitivity [mA/g]"));
+    EXPECT_TRUE(page->OnSensitivity(1, QStringLiteral("40")));
+    page->Column(1).direction = QStringLiteral("45 deg left");
+    page->OnType(g_strTreeSensorsDlg.Type_Voltage);
+    TreeSensorRec a, b;
+    page->StorePlacements(&a, &b, nullptr);
+    EXPECT_EQ(a.SensorId, accId);
+    EXPECT_EQ(b.SensorId, accId);
+    EXPECT_EQ(a.Sensor.K, 50);
+    EXPECT_EQ(b.Sensor.K, 40);
+    EXPECT_EQ(a.Sensor.Type, 0);
+    EXPECT_EQ(b.Sensor.Type, 0) << "type is common to the group";
+    EXPECT_EQ(b.Pos, QStringLiteral("45 deg left")) << "a typed direction is stored as typed";
+    EXPECT_TRUE(a.Pos.isEmpty()) << "< None > is no direction";
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PlacementsTest, TypedNumbersAreCheckedAndRestored)
+{
+    auto page = Page({point}, 1);
+    TreeSensorSet own;
+    own.GetPos(1)->SensorId = kSensorIdUser;
+    page->LoadPlacements(own.GetPos(1), nullptr, nullptr);
+    struct Case
+    {
+        int field; // 0 channel, 1 sensitivity, 2 offset
+        QString text;
+        bool accepted;
+        QString shown;
+    } cases[] = {
+        {0, QStringLiteral("0"), false, QStringLiteral("1")},
+        {0, QStringLiteral("-3"), false, QStringLiteral("1")},
+        {0, QStringLiteral("A"), false, QStringLiteral("1")},
+        {0, QStringLiteral("40"), true, QStringLiteral("40")},
+        {1, QStringLiteral("0"), false, QStringLiteral("100")},
+        {1, QStringLiteral("x"), false, QStringLiteral("100")},
+        {1, QStringLiteral("10.5"), true, QStringLiteral("10.5")},
+        {2, QStringLiteral("< None >"), true, QStringLiteral("< None >")},
+        {2, QStringLiteral("-2"), true, QStringLiteral("-2")},
+        {2, QStringLiteral("two"), false, QStringLiteral("-2")},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        bool ok = false;
+        QString shown;
+        if (c.field == 0) {
+            ok = page->OnChannel(0, c.text);
+            shown = page->Column(0).channel;
+        } else if (c.field == 1) {
+            ok = page->OnSensitivity(0, c.text);
+            shown = page->Column(0).sensitivity;
+        } else {
+            ok = page->OnOffset(0, c.text);
+            shown = page->Column(0).offset;
+        }
+        EXPECT_EQ(ok, c.accepted) << c.text.toStdString();
+        EXPECT_EQ(shown, c.shown) << c.text.toStdString();
+        EXPECT_EQ(messages.size(), c.accepted ? 0 : 1) << c.text.toStdString();
+        if (!c.accepted && c.field == 0)
+            EXPECT_TRUE(messages.value(0).contains(QStringLiteral("'Channel'")));
+    }
+    TreeSensorRec out;
+    page->StorePlacements(&out, nullptr, nullptr);
+    EXPECT_EQ(out.Channel, 39);
+    EXPECT_EQ(out.Sensor.K, 10.5);
+    EXPECT_EQ(out.Sensor.Q, -2);
+    page->Column(0).angle = QStringLiteral("up");
+    page->StorePlacements(&out, nullptr, nullptr);
+    EXPECT_EQ(out.Angle, kNone) << "an angle that is no number is no angle";
+}
+
+TEST_F(PlacementsTest, OkWritesTheEditedPlacementsOfOneBranch)
+{
+    std::vector<CBranch*> sel{point};
+    TreeDlgKinds kinds(sel, [](int) { return -1; });
+    kinds.Init();
+    auto page = Page(sel, 1);
+    TreeSensorSet edited;
+    edited.Reset();
+    page->LoadPlacements(edited.GetPos(1), nullptr, nullptr);
+    page->OnSensor(g_strTreeSensorsDlg.SensorUser);
+    page->OnChannel(0, QStringLiteral("4"));
+    TreeDlgOk::Pages pages;
+    pages.name = point->Name;
+    pages.kinds = &kinds;
+    pages.sensorPages = {page.get(), nullptr, nullptr};
+    pages.placements = &edited;
+    ASSERT_EQ(TreeDlgOk::Run(sel, pages, true), TreeDlgOk::Result::Written);
+    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT SensorId, Channel FROM Tbl_Tree_Sensors WHERE TreeId = %1 AND TreePos = 1")
+                                      .arg(point->ID)),
+              QStringList{QStringLiteral("-1|3")});
+    EXPECT_EQ(point->Sensors.GetPos(1)->Channel, 3);
+}
+
+} // namespace
