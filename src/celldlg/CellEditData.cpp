@@ -11,6 +11,7 @@
 #include "settings/UserAccounts.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

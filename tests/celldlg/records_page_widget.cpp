@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,7 +57,7 @@ protected:
     CDataCell* CellWithValues(int count)
     {
         CDataCell* cell = AddCell(point1D, DCK_Wideband, QStringLiteral("Motor DE velocity"));
-        std::vector<StatValue> values(size_t(count));
+        std::vector<StatValue> values(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             values[size_t(i)].Time = kBase + int64_t(i) * 3600 * kSecond;
             values[size_t(i)].Value = 0.002 + 0.0001 * (i % 37);

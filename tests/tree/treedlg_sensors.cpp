@@ -188,8 +188,9 @@ TEST_F(PlacementsTest, TypedNumbersAreCheckedAndRestored)
         EXPECT_EQ(ok, c.accepted) << c.text.toStdString();
         EXPECT_EQ(shown, c.shown) << c.text.toStdString();
         EXPECT_EQ(messages.size(), c.accepted ? 0 : 1) << c.text.toStdString();
-        if (!c.accepted && c.field == 0)
+        if (!c.accepted && c.field == 0) {
             EXPECT_TRUE(messages.value(0).contains(QStringLiteral("'Channel'")));
+        }
     }
     TreeSensorRec out;
     page->StorePlacements(&out, nullptr, nullptr);
@@ -207,8 +208,9 @@ TEST_F(PlacementsTest, OkWritesTheEditedPlacementsOfOneBranch)
     TreeDlgKinds kinds(sel, [](int) { return -1; });
     kinds.Init();
     auto page = Page(sel, 1);
+    // The dialog edits a copy of the branch's placements, row ids included.
     TreeSensorSet edited;
-    edited.Reset();
+    ASSERT_TRUE(point->GetSensors(edited, false));
     page->LoadPlacements(edited.GetPos(1), nullptr, nullptr);
     page->OnSensor(g_strTreeSensorsDlg.SensorUser);
     page->OnChannel(0, QStringLiteral("4"));

@@ -7,6 +7,7 @@
 #include "settings/StrDataType.h"
 
 #include <QComboBox>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>

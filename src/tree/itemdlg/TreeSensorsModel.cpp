@@ -11,6 +11,7 @@
 #include "settings/StrCommon.h"
 #include "settings/StrManager.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {

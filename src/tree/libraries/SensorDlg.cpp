@@ -6,6 +6,7 @@
 #include "settings/StrCommon.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>

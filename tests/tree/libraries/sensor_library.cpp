@@ -119,7 +119,7 @@ TEST_F(SensorLibraryTest, AddEditRemoveStoreAtOnce)
         s.K = 50;
         return true;
     }));
-    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT Name, K FROM Tbl_Sensors ORDER BY Id")),
+    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT Name, printf('%g', K) FROM Tbl_Sensors ORDER BY Id")),
               (QStringList{QStringLiteral("A|100"), QStringLiteral("B|50"), QStringLiteral("C|100")}));
 
     // A placement that uses a removed sensor keeps the placement without it.
@@ -135,7 +135,7 @@ TEST_F(SensorLibraryTest, AddEditRemoveStoreAtOnce)
     }));
     EXPECT_EQ(asked, QStringLiteral("Do you really want to delete following sensors?\n\nA\nC"));
     EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT Name FROM Tbl_Sensors")), QStringList{QStringLiteral("B")});
-    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT SensorId FROM Tbl_Tree_Sensors WHERE TreePos = 1")),
+    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT SensorId FROM Tbl_Tree_Sensors WHERE TreePos = 1 AND TreeId = %1").arg(machine->ID)),
               QStringList{QStringLiteral("0")});
     EXPECT_FALSE(library.Remove({0}, [](const QString&) { return false; }));
     EXPECT_EQ(db->SensorCache.size(), 1u) << "No keeps the sensors";
