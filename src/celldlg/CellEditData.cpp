@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -108,8 +110,6 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
 
     auto* buttons = new QHBoxLayout;
@@ -139,6 +139,33 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
     m_analyze->setVisible(b.analyzeShown);
     m_specFn->setVisible(DeveloperKey() && DeveloperAllowed());
     Refresh(0);
+    SizeColumns();
+}
+
+void CellEditData::SizeColumns()
+{
+    std::vector<int> content;
+    std::vector<int> heading;
+    QHeaderView* header = m_list->horizontalHeader();
+    // A long list is measured on its first and last rows: the texts of a column
+    // differ little in width, and the row number is widest at the end.
+    constexpr int kSample = 1000;
+    const int rows = m_rows.Count();
+    const QFontMetrics metrics(m_list->font());
+    const std::vector<int> columns = m_rows.Columns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            if (r == kSample && rows > 2 * kSample)
+                r = rows - kSample;
+            widest = std::max(widest, metrics.horizontalAdvance(m_rows.Text(r, columns[c])));
+        }
+        content.push_back(widest + 12);
+        heading.push_back(header->sectionSizeHint(int(c)));
+    }
+    const std::vector<int> widths = StoredRecordRows::ColumnWidths(content, heading);
+    for (size_t c = 0; c < widths.size(); ++c)
+        m_list->setColumnWidth(int(c), widths[c]);
 }
 
 CellEditData::~CellEditData() = default;
@@ -173,6 +200,13 @@ void CellEditData::Refresh(int select)
         m_list->scrollTo(m_model->index(select, 0));
     }
     UpdateButtons();
+}
+
+void CellEditData::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown for the first time the list starts at its first column.
+    m_list->horizontalScrollBar()->setValue(0);
 }
 
 void CellEditData::UpdateButtons()

@@ -55,9 +55,11 @@ public:
 
 protected:
     void keyPressEvent(class QKeyEvent* event) override;
+    void showEvent(class QShowEvent* event) override;
 
 private:
     void Refresh(int select);
+    void SizeColumns();
     void UpdateButtons();
     bool RunEditor(const CDataCell* cell, StatValue& value, bool several, int& speedState, bool& timeChecked);
 

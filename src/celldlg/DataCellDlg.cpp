@@ -127,6 +127,10 @@ void CDataCellDlg::CreatePages()
     auto add = [this](const QString& title, QWidget* page) {
         if (!page)
             return;
+        // Only the first page is shown; the others wait hidden for their tab, so
+        // that none shows through the page in front.
+        if (!m_pageWidgets.empty())
+            page->hide();
         m_pageWidgets.emplace_back(title, page);
         m_tabs->AddPage(title, page);
     };

@@ -213,6 +213,24 @@ QString StoredRecordRows::Text(int row, int column) const
     }
 }
 
+std::vector<int> StoredRecordRows::ColumnWidths(const std::vector<int>& content, const std::vector<int>& heading)
+{
+    std::vector<int> widths(content.size());
+    for (size_t i = 0; i < content.size(); ++i)
+        widths[i] = std::max(content[i], i < heading.size() ? heading[i] : 0);
+    if (widths.empty() || heading.size() < content.size())
+        return widths;
+    const size_t last = widths.size() - 1;
+    const int extra = heading[last] - content[last];
+    if (extra > 0) {
+        widths[last] = content[last];
+        const int share = extra / int(widths.size());
+        for (int& w : widths)
+            w += share;
+    }
+    return widths;
+}
+
 bool StoredRecordRows::CanEditRow(int row) const
 {
     if (row < 0 || row >= Count())

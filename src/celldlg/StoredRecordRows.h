@@ -52,6 +52,11 @@ public:
     static QString ValueText(const CDataCell* cell, const StatValue& value);
     static QString SpeedText(const StatValue& value);
 
+    // Each column the wider of its content and its heading; when the last
+    // heading is wider than its content, the last column takes the content width
+    // and the difference is shared out equally over all columns.
+    static std::vector<int> ColumnWidths(const std::vector<int>& content, const std::vector<int>& heading);
+
     struct Buttons
     {
         bool remove = false;

@@ -81,8 +81,9 @@ TEST_F(RecordsPageWidget, DataPageListsDeletesAndWritesOnlyOnOk)
         ASSERT_EQ(page->List()->model()->rowCount(), 1000);
         EXPECT_TRUE(page->NewButton()->isEnabled());
         EXPECT_FALSE(page->AnalyzeButton()->isVisibleTo(page));
+        dlg.show();
+        QApplication::processEvents();
         dlg.GetTabCtrl()->SelectPage(g_strCommon.Data);
-        dlg.resize(720, 520);
         Render(dlg, "records_page_1000");
         page->SelectRows({997, 998, 999});
         page->OnDelete();
@@ -174,8 +175,9 @@ TEST_F(RecordsPageWidget, BandsPageOfASpectrumCell)
     ASSERT_TRUE(dlg.GetUsedBands(used));
     ASSERT_EQ(used.size(), 3u);
     EXPECT_EQ(used[0], CStringPair(QStringLiteral("1x shaft"), QStringLiteral("g-shaft")));
+    dlg.show();
+    QApplication::processEvents();
     dlg.GetTabCtrl()->SelectPage(g_strBands.Bands);
-    dlg.resize(720, 520);
     Render(dlg, "cell_bands_page");
 }
 

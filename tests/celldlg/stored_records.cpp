@@ -128,6 +128,20 @@ TEST_F(StoredRecordsTest, RowsOfSeveralCellsInTimeOrderWithTheirColumns)
     EXPECT_EQ(one.Columns(), (std::vector<int>{R::ColNumber, R::ColTime, R::ColValue, R::ColSpeed, R::ColInstrument}));
 }
 
+TEST(StoredRecordColumns, WiderOfContentAndHeadingWithTheLastHeadingShared)
+{
+    struct Case
+    {
+        std::vector<int> content, heading, widths;
+    } cases[] = {
+        {{30, 120, 50}, {10, 80, 40}, {30, 120, 50}},
+        {{30, 120, 50}, {40, 80, 40}, {40, 120, 50}},
+        {{30, 120, 50}, {10, 80, 80}, {40, 130, 60}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredRecordRows::ColumnWidths(c.content, c.heading), c.widths);
+}
+
 TEST_F(StoredRecordsTest, ValueTextsOfPlainPhaseAndNoSpeed)
 {
     CDataCell* a = Cell(DCK_Wideband, QStringLiteral("A"));

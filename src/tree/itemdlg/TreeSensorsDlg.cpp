@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ CTreeSensorsDlg::CTreeSensorsDlg(I_Db* db, std::vector<CBranch*> selection, int 
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setShowGrid(true);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 10);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_grid);
@@ -66,7 +69,9 @@ void CTreeSensorsDlg::resizeEvent(QResizeEvent* event)
 
 void CTreeSensorsDlg::SizeColumns()
 {
-    const int width = m_grid->viewport()->width();
+    // From the page's own width: the layout resizes the grid only after this event.
+    const int width = std::max(0, this->width() - 8 - 2 * m_grid->frameWidth() -
+                                      (m_grid->verticalScrollBar()->isVisible() ? m_grid->verticalScrollBar()->width() : 0));
     m_grid->setColumnWidth(0, width / 4);
     for (int c = 0; c < m_model.Columns(); ++c)
         m_grid->setColumnWidth(c + 1, int(width * 0.15));
