@@ -1,5 +1,6 @@
 #include "celldlg/CellEditData.h"
 
+#include "celldlg/CellDlgPrompts.h"
 #include "celldlg/DataCellDlg.h"
 #include "celldlg/EditStaticData.h"
 
@@ -304,6 +305,16 @@ void CellEditData::OnSpecFn()
         ShowDialogMessage(this, QMessageBox::Critical, g_strCommon.Error, QStringLiteral("K = 0 ???"));
         return;
     }
+    // The spectra are rewritten at once, outside the dialog's OK: the data right
+    // and a question first.
+    if (!HasWriteRight(RIGHT_DATA)) {
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning, g_strCommon.msgNoPremision);
+        return;
+    }
+    if (!GetCellDlgPrompts().AskYesNo(this, g_strCommon.Confirm,
+                                      QStringLiteral("#K = %1 ?").arg(FormatNumber(factor, 10)),
+                                      ICellDlgPrompts::Icon::Question))
+        return;
     CInfoWindow info(QString(), QString(), true);
     m_rows.MultiplySpectra(SelectedRows(), factor, &info);
     m_model->Reset();

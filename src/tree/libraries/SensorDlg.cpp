@@ -143,9 +143,9 @@ void CSensorEditDlg::accept()
 
 void CSensorDlg::SetEditHook(SensorLibrary::EditFn hook) { EditHook() = std::move(hook); }
 
-CSensorDlg::CSensorDlg(I_Db* db, QWidget* parent)
+CSensorDlg::CSensorDlg(I_Db* db, QWidget* parent, SensorLibrary::RightFn hasRight)
     : QDialog(parent)
-    , m_library(db)
+    , m_library(db, std::move(hasRight))
     , m_list(new QTreeWidget(this))
     , m_add(new QPushButton(g_strSensorDlg.Add, this))
     , m_edit(new QPushButton(g_strCommon.Edit, this))
@@ -200,8 +200,18 @@ bool CSensorDlg::RunEdit(SensorRec& sensor)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool CSensorDlg::CheckRight()
+{
+    if (m_library.MayWrite())
+        return true;
+    ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning, g_strCommon.msgNoPremision);
+    return false;
+}
+
 void CSensorDlg::OnAdd()
 {
+    if (!CheckRight())
+        return;
     if (m_library.Add([this](SensorRec& s) { return RunEdit(s); }))
         Fill();
 }
@@ -214,7 +224,7 @@ void CSensorDlg::OnEdit()
         if (m_list->topLevelItem(i)->isSelected())
             first = m_list->topLevelItem(i);
     }
-    if (!first)
+    if (!first || !CheckRight())
         return;
     const int top = m_list->indexAt(QPoint(1, 1)).row();
     if (!m_library.Edit(first->data(0, Qt::UserRole).toInt(), [this](SensorRec& s) { return RunEdit(s); }))
@@ -231,7 +241,7 @@ void CSensorDlg::OnRemove()
         if (m_list->topLevelItem(i)->isSelected())
             rows.push_back(m_list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
     }
-    if (rows.empty())
+    if (rows.empty() || !CheckRight())
         return;
     if (m_library.Remove(rows, [this](const QString& question) {
             return TreeDlgPrompts::Ask(this, g_strCommon.Confirm, question, true);

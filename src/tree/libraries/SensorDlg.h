@@ -51,7 +51,7 @@ class CSensorDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CSensorDlg(I_Db* db, QWidget* parent = nullptr);
+    explicit CSensorDlg(I_Db* db, QWidget* parent = nullptr, SensorLibrary::RightFn hasRight = {});
 
     QTreeWidget* List() const { return m_list; }
     void OnAdd();
@@ -62,6 +62,7 @@ public:
 
 private:
     void Fill();
+    bool CheckRight();
     bool RunEdit(SensorRec& sensor);
 
     SensorLibrary m_library;

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "model/dbinterface/I_Db.h"
 #include "platform/CodePage.h"
+#include "settings/UserAccounts.h"
 
 #include <algorithm>
 #include <limits>
@@ -133,6 +134,17 @@ Refusal Apply(const SensorEditState& state, SensorRec& sensor, QString& message)
 
 } // namespace SensorEditRules
 
+SensorLibrary::SensorLibrary(I_Db* db, RightFn hasRight) : m_db(db), m_hasRight(std::move(hasRight))
+{
+    if (!m_hasRight)
+        m_hasRight = [] { return HasWriteRight(RIGHT_DATA); };
+}
+
+bool SensorLibrary::MayWrite() const
+{
+    return m_hasRight();
+}
+
 SensorRec SensorLibrary::NewSensor()
 {
     SensorRec sensor;
@@ -153,12 +165,12 @@ std::vector<SensorLibrary::Row> SensorLibrary::Rows() const
 bool SensorLibrary::Add(const EditFn& edit)
 {
     SensorRec sensor = NewSensor();
-    return m_db && edit(sensor) && m_db->SaveSensor(sensor);
+    return m_db && MayWrite() && edit(sensor) && m_db->SaveSensor(sensor);
 }
 
 bool SensorLibrary::Edit(int row, const EditFn& edit)
 {
-    if (!m_db || row < 0 || row >= int(m_db->SensorCache.size()))
+    if (!m_db || row < 0 || row >= int(m_db->SensorCache.size()) || !MayWrite())
         return false;
     SensorRec sensor = m_db->SensorCache[size_t(row)];
     return edit(sensor) && m_db->SaveSensor(sensor);
@@ -179,7 +191,7 @@ bool SensorLibrary::Remove(std::vector<int> rows, const ConfirmFn& confirm)
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::erase_if(rows, [this](int row) { return row < 0 || row >= int(m_db->SensorCache.size()); });
-    if (rows.empty())
+    if (rows.empty() || !MayWrite())
         return false;
     QStringList names;
     std::vector<int> ids;

@@ -62,7 +62,12 @@ public:
     using EditFn = std::function<bool(SensorRec& sensor)>;   // the sensor dialog: true on OK
     using ConfirmFn = std::function<bool(const QString& question)>;
 
-    explicit SensorLibrary(I_Db* db) : m_db(db) {}
+    // The data write right, asked by every change; tests refuse it.
+    using RightFn = std::function<bool()>;
+    explicit SensorLibrary(I_Db* db, RightFn hasRight = {});
+
+    // False (and nothing written) without the right: the caller says so.
+    bool MayWrite() const;
 
     struct Row
     {
@@ -71,6 +76,7 @@ public:
     };
     std::vector<Row> Rows() const;
 
+    // Each change first asks the right; refused, it opens nothing and writes nothing.
     // A new sensor with the library's defaults (no offset) through edit, then stored.
     bool Add(const EditFn& edit);
     // A copy of the sensor of that row through edit, then stored under its id.
@@ -84,4 +90,5 @@ public:
 
 private:
     I_Db* m_db;
+    RightFn m_hasRight;
 };

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(SensorDialogsTest, LibraryListsDescriptionsAndRemovesAfterOneQuestion)
 {
-    CSensorDlg dialog(db.get());
+    CSensorDlg dialog(db.get(), nullptr, [] { return true; });
     QTreeWidget* list = dialog.List();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("8 mA/mm/s - 4 mA"));

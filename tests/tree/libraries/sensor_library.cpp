@@ -101,7 +101,7 @@ class SensorLibraryTest : public PlantFixture
 
 TEST_F(SensorLibraryTest, AddEditRemoveStoreAtOnce)
 {
-    SensorLibrary library(db.get());
+    SensorLibrary library(db.get(), [] { return true; });
     const auto named = [](const QString& name) {
         return [name](SensorRec& s) {
             s.Name = name;
@@ -139,6 +139,32 @@ TEST_F(SensorLibraryTest, AddEditRemoveStoreAtOnce)
               QStringList{QStringLiteral("0")});
     EXPECT_FALSE(library.Remove({0}, [](const QString&) { return false; }));
     EXPECT_EQ(db->SensorCache.size(), 1u) << "No keeps the sensors";
+}
+
+TEST_F(SensorLibraryTest, WithoutTheDataRightNothingOpensOrIsWritten)
+{
+    SensorLibrary open(db.get(), [] { return true; });
+    ASSERT_TRUE(open.Add([](SensorRec& s) {
+        s.Name = QStringLiteral("A");
+        return true;
+    }));
+    const QStringList before = dbtest::Query(path, QStringLiteral("SELECT * FROM Tbl_Sensors"));
+    SensorLibrary refused(db.get(), [] { return false; });
+    EXPECT_FALSE(refused.MayWrite());
+    int opened = 0;
+    const auto edit = [&](SensorRec& s) {
+        ++opened;
+        s.Name = QStringLiteral("B");
+        return true;
+    };
+    EXPECT_FALSE(refused.Add(edit));
+    EXPECT_FALSE(refused.Edit(0, edit));
+    EXPECT_FALSE(refused.Remove({0}, [&](const QString&) {
+        ++opened;
+        return true;
+    }));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(dbtest::Query(path, QStringLiteral("SELECT * FROM Tbl_Sensors")), before);
 }
 
 } // namespace
