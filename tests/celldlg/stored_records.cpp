@@ -19,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 namespace {
@@ -394,6 +398,49 @@ TEST_F(ReplayTest, StartsTheProgramWithTheFolderNameOnly)
     EXPECT_EQ(program, replay.filePath(QStringLiteral("bin/K6210_Simulo.exe")));
     EXPECT_EQ(arguments, QStringList{QStringLiteral("-record:") + name});
     EXPECT_FALSE(QDir(replay.filePath(QStringLiteral("data/ZR8recorder/") + name)).isEmpty());
+}
+
+// The real start: a stub program in place of the replay program writes its
+// arguments into a pipe, which the test reads as soon as they arrive.
+TEST_F(ReplayTest, TheStubProgramReceivesOneArgument)
+{
+    CDataCell* rec = Cell(DCK_Record, QStringLiteral("Run ../x"));
+    QTemporaryDir parts;
+    for (const char* name : {"data", "header", "preview", "tail"}) {
+        QFile part(parts.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(name);
+    }
+    RecordRow row;
+    row.Time = FileTimeToTimestamp(TicksToFileTime(uint64_t(kBase)));
+    ASSERT_TRUE(db->SaveRecord(rec, row, parts.path()));
+    StoredRecordRows rows({rec});
+    rows.Load();
+    ASSERT_EQ(rows.Count(), 1);
+
+    QTemporaryDir replay;
+    const QString fifo = replay.filePath(QStringLiteral("argv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(replay.filePath(QStringLiteral("bin"))));
+    const QString stub = ReplayLaunch::ProgramPath(replay.path());
+    {
+        QFile script(stub);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + QFile::encodeName(fifo) + "'\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(ReplayLaunch::Run(rows.Rows()[0], replay.path()));
+    pollfd wait{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 20000), 1) << "the stub did not write";
+    char buffer[512] = {};
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer) - 1);
+    ::close(fd);
+    ASSERT_GT(n, 0);
+    const QString name = ReplayLaunch::FolderName(QStringLiteral("Run ../x"), kBase);
+    EXPECT_EQ(QString::fromUtf8(buffer, int(n)), QStringLiteral("1|-record:") + name + QLatin1Char('|'));
+    EXPECT_EQ(name.left(8), QStringLiteral("Run .._x"));
 }
 
 } // namespace
