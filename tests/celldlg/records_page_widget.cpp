@@ -10,7 +10,11 @@
 
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/OneValueDialogs.h"
+#include "app/controls/PropertyItems.h"
 #include "model/BandXml.h"
+#include "model/CellAlarms.h"
+#include "model/LimitsPack.h"
+#include "tree/itemdlg/TreeDlgPages.h"
 #include "model/dbinterface/I_Db.h"
 #include "settings/StrCellDlg.h"
 #include "settings/StrCommon.h"
@@ -179,6 +183,70 @@ TEST_F(RecordsPageWidget, BandsPageOfASpectrumCell)
     QApplication::processEvents();
     dlg.GetTabCtrl()->SelectPage(g_strBands.Bands);
     Render(dlg, "cell_bands_page");
+}
+
+TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
+{
+    CDataCell* spec = AddCell(point2D, DCK_Spec, QStringLiteral("Spectrum"));
+    BandList own;
+    for (const char* guid : {"g-a", "g-b"}) {
+        auto b = std::make_unique<BandXml>();
+        b->guid = QString::fromUtf8(guid);
+        b->name = guid == std::string("g-a") ? QStringLiteral("A band") : QStringLiteral("B band");
+        b->min = 10;
+        b->max = 20;
+        b->unit = 1;
+        b->detectTp = 1;
+        own.push_back(std::move(b));
+    }
+    spec->SetBands(own);
+    LimPackVect packs;
+    LimitsPack* pack = packs.limVect.AddNew();
+    pack->guid = QStringLiteral("p");
+    pack->bandGuid = QStringLiteral("g-a");
+    SetLimPackVect(spec, packs);
+
+    QStringList asked;
+    bool answer = false;
+    TreeDlgPrompts::SetQuestion([&](QWidget*, const QString&, const QString& text) {
+        asked << text;
+        return answer;
+    });
+    QStringList shown;
+    SetDialogMessageHook([&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) { shown << text; });
+
+    CDataCellDlg dlg(nullptr, {spec}, nullptr);
+    CellBands* page = dlg.BandsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(dlg.SpecLimitsPage(), nullptr);
+    EXPECT_FALSE(page->CanEditCell(0, 0)) << "No keeps the band on";
+    EXPECT_TRUE(page->CanEditCell(1, 0)) << "a band no pack uses switches off without a question";
+    answer = true;
+    EXPECT_TRUE(page->CanEditCell(0, 0));
+    EXPECT_EQ(asked, (QStringList{g_strBands.Msg_BndUsedInLimPck, g_strBands.Msg_BndUsedInLimPck}));
+
+    page->Grid()->SelectRow(0);
+    page->OnDelete();
+    ASSERT_EQ(page->Grid()->RowCount(), 2) << "the band a pack uses stays";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().endsWith(QStringLiteral("\n\nA band\n")));
+    page->Grid()->SelectRow(1);
+    page->OnDelete();
+    EXPECT_EQ(page->Grid()->RowCount(), 1);
+
+    // The maximum of the band the pack uses, changed in the grid.
+    static_cast<CEditDblProperty*>(page->Grid()->RowAt(0)->CellAt(3))->value = 30;
+    bool changed = false;
+    bool reevaluate = false;
+    ASSERT_TRUE(page->ApplyChanges(changed, reevaluate));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(reevaluate);
+    BandList stored;
+    spec->GetBands(stored, true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->max, 30);
+    SetDialogMessageHook({});
+    TreeDlgPrompts::SetQuestion({});
 }
 
 } // namespace
