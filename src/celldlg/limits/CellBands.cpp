@@ -3,6 +3,7 @@
 #include "celldlg/DataCellDlg.h"
 #include "celldlg/limits/CellSpecAbsLimits.h"
 
+#include "tree/itemdlg/TreeBands.h"
 #include "tree/itemdlg/TreeDlgPages.h"
 
 #include "app/controls/OneValueDialogs.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int kUsedColumn = 0;
 
-TextIntList Choices(const QStringList& texts, const std::vector<int>& values)
-{
-    TextIntList list;
-    for (int i = 0; i < texts.size(); ++i)
-        list.emplace_back(texts[i], values[size_t(i)]);
-    return list;
-}
-
 CDataCell* FirstCell(const std::vector<CDataCell*>* cells)
 {
     return cells && !cells->empty() ? cells->front() : nullptr;
@@ -43,14 +36,7 @@ CellBands::CellBands(CDataCellDlg* dialog, const std::vector<CDataCell*>* cells,
     , m_model(m_cell, [cell = m_cell](const QString& guid, QString& report) {
         return IsBandInUse(guid, cell, &report);
     })
-    , m_grid(new CPropertyGridMultiColCtrl(QRect(8, 8, 564, 200), this,
-                                           {{0.09, g_strCommon.Used},
-                                            {0.26, g_strCommon.Name},
-                                            {0.1, g_strCommon.Min},
-                                            {0.1, g_strCommon.Max},
-                                            {0.172, g_strCommon.DetectType},
-                                            {0.1, g_strCommon.Unit},
-                                            {0.178, g_strCommon.InheritedFroml}}))
+    , m_grid(BandGrid::Create(this))
     , m_add(new QPushButton(g_strCommon.Add, this))
     , m_delete(new QPushButton(g_strCommon.Delete, this))
 {
@@ -81,41 +67,13 @@ int CellBands::PackUsers(const QString& guid) const
 
 void CellBands::Fill(int select)
 {
-    m_grid->RemoveAllRows();
-    const TextIntList detects = Choices(BandRowModel::DetectTexts(), BandRowModel::DetectValues());
-    const TextIntList units = Choices(BandRowModel::UnitTexts(), {1, 2, 3, 4, 5});
-    for (const BandRow& r : m_model.Rows()) {
-        auto* row = new CPropGridRow(-1, r.guid, 0, r.editable ? 1 : 0);
-        row->AddCell(new CCheckBoxProperty(m_grid, g_strCommon.Used, r.used));
-        row->AddCell(new CEditTextProperty(m_grid, g_strCommon.Name, r.name, true));
-        row->AddCell(new CEditDblProperty(m_grid, g_strCommon.Min, r.min, 0, 100000, nullptr));
-        row->AddCell(new CEditDblProperty(m_grid, g_strCommon.Max, r.max, 0, 100000, nullptr));
-        row->AddCell(new CComboTextDataProperty(m_grid, g_strCommon.DetectType, detects, r.detect, nullptr));
-        row->AddCell(new CComboTextDataProperty(m_grid, g_strCommon.Unit, units, r.unit, nullptr));
-        row->AddCell(new CStaticProperty(m_grid, g_strCommon.InheritedFroml, r.inheritedFrom, r.editable ? -1 : r.ownerId));
-        m_grid->InsertRow(row, m_grid->RowCount());
-    }
-    if (select >= 0)
-        m_grid->SelectRow(select);
+    BandGrid::Fill(m_grid, m_model, select);
     OnSelectionChanged();
 }
 
 void CellBands::ReadGrid()
 {
-    for (int i = 0; i < m_grid->RowCount(); ++i) {
-        BandRow* r = m_model.Row(i);
-        const CPropGridRow* row = m_grid->RowAt(i);
-        if (!r || !row)
-            continue;
-        r->used = static_cast<CCheckBoxProperty*>(row->CellAt(0))->value;
-        if (r->editable) {
-            r->name = static_cast<CEditTextProperty*>(row->CellAt(1))->GetValue();
-            r->min = static_cast<CEditDblProperty*>(row->CellAt(2))->value;
-            r->max = static_cast<CEditDblProperty*>(row->CellAt(3))->value;
-            r->detect = static_cast<CComboTextDataProperty*>(row->CellAt(4))->GetSelectedData();
-            r->unit = static_cast<CComboTextDataProperty*>(row->CellAt(5))->GetSelectedData();
-        }
-    }
+    BandGrid::Read(m_grid, m_model);
 }
 
 void CellBands::OnAdd()

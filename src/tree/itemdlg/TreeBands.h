@@ -10,6 +10,15 @@
 class CBranch;
 class QPushButton;
 
+// The band grid that the bands pages of branches and of cells share: its seven
+// columns, its rows from the model and the edits read back into it.
+namespace BandGrid {
+CPropertyGridMultiColCtrl* Create(QWidget* parent);
+void Fill(CPropertyGridMultiColCtrl* grid, const BandRowModel& model, int select);
+// Inherited rows give back only their Used box.
+void Read(const CPropertyGridMultiColCtrl* grid, BandRowModel& model);
+} // namespace BandGrid
+
 // The "Bands" page of a branch: its own bands and those it inherits in one grid.
 // The rules live in BandRowModel; the grid holds the edits until they are read
 // back for the page check and for OK.
