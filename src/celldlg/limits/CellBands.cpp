@@ -10,6 +10,7 @@
 #include "app/controls/PropertyItems.h"
 #include "common/DataPaths.h"
 #include "graph/GraphUnits.h"
+#include "model/CellAlarms.h"
 #include "model/DataCell.h"
 #include "model/LimitsPack.h"
 #include "settings/StrCellDlg.h"
@@ -58,6 +59,14 @@ int CellBands::PackUsers(const QString& guid) const
     if (!limits)
         return 0;
     int users = 0;
+    if (!limits->IsInitialised()) {
+        // A limit page not shown yet works on copies it has not made: the cell's own packs.
+        std::vector<LimitsPack*> packs;
+        GetLimitPacks(m_cell, packs, true);
+        for (const LimitsPack* pack : packs)
+            users += pack && pack->bandGuid == guid ? 1 : 0;
+        return users;
+    }
     for (const auto& pack : limits->List().Packs()) {
         if (pack && pack->bandGuid == guid)
             ++users;

@@ -35,6 +35,8 @@ public:
     bool ApplyChanges();
 
     CSpecPackList& List() { return m_list; }
+    // The working packs are loaded once the page was first shown.
+    bool IsInitialised() const { return m_initialised; }
     QTreeWidget* PackList() const { return m_packList; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
