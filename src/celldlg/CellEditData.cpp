@@ -100,7 +100,7 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
     , m_edit(new QPushButton(g_strCommon.Edit, this))
     , m_new(new QPushButton(g_strCommon.New, this))
     , m_analyze(new QPushButton(g_strCommon.Analyze, this))
-    , m_specFn(new QPushButton(QStringLiteral("## Spec FN ##"), this))
+    , m_multiply(new QPushButton(QStringLiteral("## Spec FN ##"), this))
 {
     Q_UNUSED(dialog);
     m_rows.Load();
@@ -114,7 +114,7 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_specFn);
+    buttons->addWidget(m_multiply);
     buttons->addStretch(1);
     buttons->addWidget(m_analyze);
     buttons->addWidget(m_new);
@@ -128,7 +128,7 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
     connect(m_edit, &QPushButton::clicked, this, &CellEditData::OnEdit);
     connect(m_new, &QPushButton::clicked, this, &CellEditData::OnNew);
     connect(m_analyze, &QPushButton::clicked, this, &CellEditData::OnAnalyze);
-    connect(m_specFn, &QPushButton::clicked, this, &CellEditData::OnSpecFn);
+    connect(m_multiply, &QPushButton::clicked, this, &CellEditData::OnMultiplySpectra);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CellEditData::UpdateButtons);
     connect(m_list, &QTableView::doubleClicked, this, [this] {
         const std::vector<int> rows = SelectedRows();
@@ -138,7 +138,7 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
 
     const StoredRecordRows::Buttons b = m_rows.ButtonStates({});
     m_analyze->setVisible(b.analyzeShown);
-    m_specFn->setVisible(DeveloperKey() && DeveloperAllowed());
+    m_multiply->setVisible(DeveloperKey() && DeveloperAllowed());
     Refresh(0);
     SizeColumns();
 }
@@ -293,7 +293,7 @@ void CellEditData::OnAnalyze()
     ReplayLaunch::Run(m_rows.Rows()[size_t(rows.front())], GetSimuloFolderSetting());
 }
 
-void CellEditData::OnSpecFn()
+void CellEditData::OnMultiplySpectra()
 {
     OneParamDlg ask(QStringLiteral("Násobení spekter"), QStringLiteral("K"), FormatNumber(0.1, 10), this);
     if (ask.exec() != QDialog::Accepted)

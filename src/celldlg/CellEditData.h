@@ -33,7 +33,7 @@ public:
     QPushButton* EditButton() const { return m_edit; }
     QPushButton* NewButton() const { return m_new; }
     QPushButton* AnalyzeButton() const { return m_analyze; }
-    QPushButton* SpecFnButton() const { return m_specFn; }
+    QPushButton* MultiplyButton() const { return m_multiply; }
     std::vector<int> SelectedRows() const;
     void SelectRows(const std::vector<int>& rows);
 
@@ -41,7 +41,7 @@ public:
     void OnEdit();
     void OnNew();
     void OnAnalyze();
-    void OnSpecFn();
+    void OnMultiplySpectra();
 
     // The static-value editor; tests answer instead. Returns true on OK with
     // the edited value and the two check states.
@@ -70,6 +70,6 @@ private:
     QPushButton* m_edit;
     QPushButton* m_new;
     QPushButton* m_analyze;
-    QPushButton* m_specFn;
+    QPushButton* m_multiply;
     StoredRecordRows::ReloadFn m_reload;
 };

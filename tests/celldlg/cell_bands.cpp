@@ -21,7 +21,7 @@ std::unique_ptr<BandXml> Band(const char* guid, const char* name, double min = 1
     return b;
 }
 
-// Plant / Pump (machine, band "Shaft" g-s) / P1 / Spec (own bands "Gamma" g-g, "Alpha" g-a)
+// Plant / Pump (machine, band "Shaft" g-s) / P1 / Spectrum (own bands "Gamma" g-g, "Alpha" g-a)
 class CellBandsTest : public CellDlgFixture
 {
 protected:
@@ -31,16 +31,16 @@ protected:
         BandList machineBands;
         machineBands.push_back(Band("g-s", "Shaft"));
         machine->SetBands(machineBands);
-        spec = AddCell(point1D, DCK_Spec, QStringLiteral("Spec"));
+        spectrum = AddCell(point1D, DCK_Spec, QStringLiteral("Spec"));
         BandList own;
         own.push_back(Band("g-g", "Gamma", 100, 200));
         own.push_back(Band("g-a", "Alpha", 1, 5));
-        spec->SetBands(own);
+        spectrum->SetBands(own);
     }
     // A model over the cell whose working packs use the bands in packs.
     BandRowModel Model()
     {
-        BandRowModel model(spec, [](const QString&, QString&) { return false; });
+        BandRowModel model(spectrum, [](const QString&, QString&) { return false; });
         model.SetPackUsers([this](const QString& guid) {
             const auto it = packs.find(guid);
             return it == packs.end() ? 0 : it->second;
@@ -56,7 +56,7 @@ protected:
         return names;
     }
 
-    CDataCell* spec = nullptr;
+    CDataCell* spectrum = nullptr;
     std::map<QString, int> packs;
 };
 
@@ -78,7 +78,7 @@ TEST_F(CellBandsTest, OwnAndInheritedRowsAndTheIgnoreList)
     EXPECT_FALSE(model.ApplyChanges(changed, &reevaluate)) << "own bands untouched";
     EXPECT_FALSE(changed);
     EXPECT_FALSE(reevaluate);
-    EXPECT_EQ(spec->GetIgnoredInheritedBands(), QStringLiteral("g-s;"));
+    EXPECT_EQ(spectrum->GetIgnoredInheritedBands(), QStringLiteral("g-s;"));
     // Loaded again, the inherited band shows Used clear and stays listed.
     BandRowModel again = Model();
     ASSERT_EQ(again.Rows().size(), 3u);
@@ -101,7 +101,7 @@ TEST_F(CellBandsTest, AddPlacesCaseInsensitivelyAndReloadSortsByCodeUnit)
     BandList own;
     own.push_back(Band("g-g", "Gamma"));
     own.push_back(Band("g-a", "Alpha"));
-    spec->SetBands(own);
+    spectrum->SetBands(own);
     BandList none;
     machine->SetBands(none);
     BandRowModel model = Model();
@@ -124,7 +124,7 @@ TEST_F(CellBandsTest, InvalidOwnBandsAreListedTogether)
     BandList own;
     own.push_back(Band("g-1", "Bad", 300, 200));
     own.push_back(Band("g-2", "Flat", 50, 50));
-    spec->SetBands(own);
+    spectrum->SetBands(own);
     const QString message = Model().Validate();
     EXPECT_EQ(message, QStringLiteral("Bad - ") + g_strBands.Msg_MinHighMax + QStringLiteral("\nFlat - ") +
                            g_strBands.Msg_MinEqlMax + QStringLiteral("\n"));
@@ -142,7 +142,7 @@ TEST_F(CellBandsTest, ReevaluationOnlyForBandsThatPacksUse)
         BandList own;
         own.push_back(Band("g-g", "Gamma", 100, 200));
         own.push_back(Band("g-a", "Alpha", 1, 5));
-        spec->SetBands(own);
+        spectrum->SetBands(own);
         BandRowModel model = Model();
         model.Row(c.row)->max += 10;
         bool changed = false;

@@ -158,7 +158,7 @@ TEST_F(RecordsPageWidget, BandsPageOfASpectrumCell)
     shaft->detectTp = 1;
     machineBands.push_back(std::move(shaft));
     machine->SetBands(machineBands);
-    CDataCell* spec = AddCell(point2D, DCK_Spec, QStringLiteral("Motor DE spectrum"));
+    CDataCell* spectrum = AddCell(point2D, DCK_Spec, QStringLiteral("Motor DE spectrum"));
     BandList own;
     for (const auto& [guid, name, min, max] : {std::tuple{"g-bpfo", "BPFO", 80.0, 95.0},
                                                std::tuple{"g-gear", "Gear mesh", 400.0, 450.0}}) {
@@ -171,8 +171,8 @@ TEST_F(RecordsPageWidget, BandsPageOfASpectrumCell)
         b->detectTp = 7;
         own.push_back(std::move(b));
     }
-    spec->SetBands(own);
-    CDataCellDlg dlg(nullptr, {spec}, nullptr);
+    spectrum->SetBands(own);
+    CDataCellDlg dlg(nullptr, {spectrum}, nullptr);
     CellBands* page = dlg.BandsPage();
     ASSERT_NE(page, nullptr);
     std::vector<CStringPair> used;
@@ -187,7 +187,7 @@ TEST_F(RecordsPageWidget, BandsPageOfASpectrumCell)
 
 TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
 {
-    CDataCell* spec = AddCell(point2D, DCK_Spec, QStringLiteral("Spectrum"));
+    CDataCell* spectrum = AddCell(point2D, DCK_Spec, QStringLiteral("Spectrum"));
     BandList own;
     for (const char* guid : {"g-a", "g-b"}) {
         auto b = std::make_unique<BandXml>();
@@ -199,12 +199,12 @@ TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
         b->detectTp = 1;
         own.push_back(std::move(b));
     }
-    spec->SetBands(own);
+    spectrum->SetBands(own);
     LimPackVect packs;
     LimitsPack* pack = packs.limVect.AddNew();
     pack->guid = QStringLiteral("p");
     pack->bandGuid = QStringLiteral("g-a");
-    SetLimPackVect(spec, packs);
+    SetLimPackVect(spectrum, packs);
 
     QStringList asked;
     bool answer = false;
@@ -215,7 +215,7 @@ TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
     QStringList shown;
     SetDialogMessageHook([&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) { shown << text; });
 
-    CDataCellDlg dlg(nullptr, {spec}, nullptr);
+    CDataCellDlg dlg(nullptr, {spectrum}, nullptr);
     CellBands* page = dlg.BandsPage();
     ASSERT_NE(page, nullptr);
     ASSERT_NE(dlg.SpecLimitsPage(), nullptr);
@@ -242,7 +242,7 @@ TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
     EXPECT_TRUE(changed);
     EXPECT_TRUE(reevaluate);
     BandList stored;
-    spec->GetBands(stored, true);
+    spectrum->GetBands(stored, true);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front()->max, 30);
     SetDialogMessageHook({});

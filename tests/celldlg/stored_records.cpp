@@ -109,7 +109,7 @@ TEST_F(StoredRecordsTest, RowsOfSeveralCellsInTimeOrderWithTheirColumns)
 {
     CDataCell* a = Cell(DCK_Wideband, QStringLiteral("A"));
     CDataCell* b = Cell(DCK_Wideband, QStringLiteral("B"));
-    CDataCell* spec = Cell(DCK_Spec, QStringLiteral("S"));
+    CDataCell* spectrum = Cell(DCK_Spec, QStringLiteral("S"));
     Store(a, {1, 3});
     Store(b, {1, 2});
     StoredRecordRows rows({a, b});
@@ -126,7 +126,7 @@ TEST_F(StoredRecordsTest, RowsOfSeveralCellsInTimeOrderWithTheirColumns)
     EXPECT_EQ(rows.Text(3, R::ColNumber), QStringLiteral("4"));
     EXPECT_TRUE(rows.Text(3, R::ColValue).startsWith(QStringLiteral("3 [")));
 
-    StoredRecordRows mixed({a, spec});
+    StoredRecordRows mixed({a, spectrum});
     EXPECT_EQ(mixed.Columns(), (std::vector<int>{R::ColNumber, R::ColTime, R::ColCell, R::ColSpeed, R::ColInstrument}));
     StoredRecordRows one({a});
     EXPECT_EQ(one.Columns(), (std::vector<int>{R::ColNumber, R::ColTime, R::ColValue, R::ColSpeed, R::ColInstrument}));
