@@ -214,6 +214,8 @@ void CGraphWnd::PostDataReady() { IGraphThread::PostDataReady(); }
 
 void CGraphWnd::RestartLoad()
 {
+    // A pass still running draws on the canvases about to be replaced.
+    Cancel();
     PrepareMode();
     CreateCanvases();
     SetEnabled(true);

@@ -109,8 +109,8 @@ TEST_F(SamplePages, ItemSummaryOfTheRootFillsOnePagePerKindAndQuantity)
     window->GetTree()->GoToItem(db->TreeRoot.Get());
     window->GetTree()->PrepareTabs();
     EXPECT_EQ(Strip(tabs),
-              "*Wb - VEL:1 Dmd-Wb - ACC:1 Speed:1 Spec - VEL:1 Time - ACC:1 Centln - DISP:1 PShift:1 Orbit - DISP:1 "
-              "KRYL - VEL:1 APS - DISP:1 Img:1 +:0")
+              "*Wb - VEL:1 Dmd-Wb - ACC:1 Speed:1 Spec - VEL:1 Time - ACC:1 Orbit - DISP:1 APS - DISP:1 KRYL - VEL:1 "
+              "Centln - DISP:1 PShift:1 Img:1 +:0")
         << "static cells share one window; the spectra share their display unit";
     CTab* wideband = tabs->FindTabByName("Wb - VEL");
     ASSERT_NE(wideband, nullptr);
