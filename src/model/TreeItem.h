@@ -199,6 +199,8 @@ public:
     int32_t Visible = 1;
     int32_t Expanded = 0;
     int32_t Level = 0;
+    // Written by the tree filter: 1 while the item matched its last search.
+    int32_t FilterMark = 0;
 
 private:
     std::vector<I_DB_TreeItem*> m_children; // owned

@@ -610,7 +610,7 @@ void CDBTree::ActivateParentFrame()
 
 void CDBTree::BeginDrag()
 {
-    m_dragHoverItem = nullptr;
+    ResetDragHover();
     std::vector<I_TreeItem*> items;
     GetSelectedItems(items);
     if (items.empty())

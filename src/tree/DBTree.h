@@ -2,11 +2,14 @@
 
 #include "app/controls/MyTree.h"
 #include "common/Progress.h"
+#include "tree/TreeDragRules.h"
 #include "tree/TreeIconCache.h"
 
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -20,7 +23,10 @@ class I_DB_TreeItem;
 class IDbTreeHost;
 class IGraphWnd;
 class TreeFilter;
+class I_InfoWnd;
+struct RightRequest;
 struct TreeMenuItem;
+struct CopyTask;
 
 // The plant tree of one open database, the left pane of its database window:
 // one owner-drawn row per shown branch or data cell with icon, alarm disc,
@@ -120,6 +126,63 @@ public:
     void RegisterDropFormats();
     int RowFromPoint(int x, int y) const;
     void ActivateParentFrame();
+    int DragOver(std::uint16_t formatId, const QByteArray& bytes, int keyState, const QPoint& point) override;
+    int Drop(std::uint16_t formatId, const QByteArray& bytes, int effect, const QPoint& point) override;
+    // The monotonic clock of the hover handling (ms); tests set their own.
+    void SetDragClock(std::function<std::int64_t()> clock);
+    // The item last expanded by hovering during the current drag.
+    I_DB_TreeItem* DragHoverItem() const { return m_dragHoverItem; }
+
+    // Clipboard, copy and move. The key hooks check the TREE right (Cut also
+    // the online lock) before marking or pasting.
+    void CopySelection() override;
+    void CutSelection() override;
+    void PasteSelection() override;
+    // The menu commands' paste (rights checked by the window).
+    void PasteClipboard();
+    bool HasSelection() const;
+    bool CanPaste() const;
+    // Copies items under target behind a dialog (none when both presets are
+    // given) on a progress worker; the result flag of the copy, 0 on Cancel.
+    int PasteCopy(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem*>& items, bool pasteMode,
+                  const bool* presetReadings = nullptr, const QString* presetName = nullptr);
+    // 1 for a move inside one database, else the result of the last copy.
+    int MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items, CDBTree* sourceTree);
+    // Reorders items among target's siblings; always 0.
+    int InsertBeside(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem*>& items, CDBTree* sourceTree,
+                     bool before);
+    // The progress worker of PasteCopy: changes only data; rows reach this
+    // window by queued calls.
+    std::uint32_t CopyItemsWorker(CopyTask& task, I_InfoWnd* progress);
+
+    // Maintenance commands.
+    void ForceEvaluation();
+    void ForceEvaluateItem(I_DB_TreeItem* item);
+    // Alarm states of the items computed again; progress may be null (an own
+    // information window then).
+    void ReevaluateItems(const std::vector<I_DB_TreeItem*>* items, I_InfoWnd* progress);
+    void ChangeInstrument();
+    void CreateMultiGraph();
+    void ExportCell();
+    void SortChildren();
+    void ClearData();
+    void ImportCellFile();
+    void NumberChannels();
+    void SetOnlineFlag(int command);
+    void ChangeCellInstrument(CDataCell* cell, int code);
+    // The cells a multigraph takes: every static cell, and of the dynamic ones
+    // those of the kind met first (only visible ones while the filter is on).
+    std::vector<CDataCell*> MultiGraphCells() const;
+    // Rows added and removed so that exactly the visible items show below
+    // item, in one pass; true when any row changed.
+    bool ApplyVisibility(I_DB_TreeItem* item);
+    // Alarm states of the items computed again, without windows (any thread).
+    void RecomputeItems(const std::vector<I_DB_TreeItem*>& items, I_InfoWnd* progress);
+    // Shows the refusal when the target's or an item's database is an online
+    // database whose lock is set.
+    bool MoveRefusedByLock(const std::vector<I_DB_TreeItem*>& items, I_DB_TreeItem* target);
+    // Warns and answers false without the write right of the category.
+    bool CheckRight(const RightRequest& category);
 
     // Commands: the context menu, the routing of command ids and the commands
     // whose logic lives in the tree.
@@ -153,6 +216,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    std::int64_t DragNow() const;
+    void ResetDragHover();
+    void DragHover(const QPoint& point, I_DB_TreeItem* firstDragged, I_DB_TreeItem* target);
+    int MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* branch, std::vector<I_DB_TreeItem*> items,
+                             CDBTree* sourceTree);
+    // Rows removed and the copies freed (an item below another one goes with it).
+    void FreeDroppedCopies(const std::vector<I_DB_TreeItem*>& dropped);
     // Text heights of the two tree fonts, measured again only when the colour
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;
@@ -170,6 +240,8 @@ private:
     mutable int m_branchTextHeight = -1;
     mutable std::shared_ptr<const CGraphColorScheme> m_measuredScheme;
     mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
+    TreeDragHover m_hover;
+    std::function<std::int64_t()> m_dragClock;
     // The item last expanded automatically while dragging over the tree.
     I_DB_TreeItem* m_dragHoverItem = nullptr;
     bool m_dropFormatsRegistered = false;

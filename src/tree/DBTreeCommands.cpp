@@ -123,9 +123,45 @@ bool CDBTree::OnCommand(int command)
     case TreeCommands::Route::Own:
         break;
     }
+    if (TreeCommands::IsDeveloperCommand(command) && !DeveloperAllowed())
+        return true;
     switch (command) {
     case TreeCmd::Delete:
         DeleteSelection();
+        break;
+    case TreeCmd::ForceEval:
+        ForceEvaluation();
+        break;
+    case TreeCmd::ChangeInstrument:
+        ChangeInstrument();
+        break;
+    case TreeCmd::MultiGraph:
+        CreateMultiGraph();
+        break;
+    case TreeCmd::Export:
+        ExportCell();
+        break;
+    case TreeCmd::SortChildren:
+        SortChildren();
+        break;
+    case TreeCmd::SetOnlineDb:
+    case TreeCmd::SetNormalDb:
+    case TreeCmd::UnlockDb:
+    case TreeCmd::DebugDb:
+        SetOnlineFlag(command);
+        break;
+    case TreeCmd::AssignUnit:
+        if (CheckRight(RIGHT_ONLINE) && m_host)
+            m_host->AssignOnlineUnit();
+        break;
+    case TreeCmd::ClearData:
+        ClearData();
+        break;
+    case TreeCmd::ImportFile:
+        ImportCellFile();
+        break;
+    case TreeCmd::NumberChannels:
+        NumberChannels();
         break;
     case TreeCmd::Properties:
         EditProperties();
@@ -138,6 +174,11 @@ bool CDBTree::OnCommand(int command)
     }
     setFocus();
     return true;
+}
+
+bool CDBTree::CheckRight(const RightRequest& category)
+{
+    return CheckWrite(this, category);
 }
 
 void CDBTree::OnTemplateCommand(int index)

@@ -7,6 +7,7 @@
 class CDataCell;
 class I_DB_TreeItem;
 class IGraphWnd;
+struct UnitDesc;
 struct GraphRibbonEntry;
 namespace FastView {
 struct NoteRow;
@@ -124,4 +125,14 @@ public:
     virtual void CloseCellWindows(CDataCell*) {}
     // Before an item is deleted: the route list drops the entries showing it.
     virtual void RemoveRouteCellItems(I_DB_TreeItem*) {}
+    // One graph window for the cells over the whole active graph page, else
+    // over the fast-view page (emptied first), its loading restarted; false
+    // when there is neither.
+    virtual bool AddMultiGraph(const std::vector<CDataCell*>&) { return false; }
+    // The export dialog of a static cell's values in the display unit.
+    virtual void ExportStaticCell(CDataCell*, const UnitDesc&) {}
+    // The collection service of the database runs.
+    virtual bool IsCollectionServiceRunning() { return false; }
+    // "#Assign online unit": the window's own command.
+    virtual void AssignOnlineUnit() {}
 };

@@ -13,6 +13,7 @@
 #include "settings/StrCommon.h"
 #include "settings/StrMenu.h"
 
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -432,6 +433,35 @@ void CheckDeletable(const std::vector<I_DB_TreeItem*>& items, const std::vector<
             below = kept.count(up) != 0;
         if (!below && taken.insert(item).second)
             deletable.push_back(item);
+    }
+}
+
+bool ParseFirstChannel(const QString& text, int& first)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < 1 || value > std::numeric_limits<int>::max())
+        return false;
+    first = int(value);
+    return true;
+}
+
+bool IsDeveloperCommand(int command)
+{
+    switch (command) {
+    case TreeCmd::DebugDb:
+    case TreeCmd::AssignUnit:
+    case TreeCmd::SortChildren:
+    case TreeCmd::ClearData:
+    case TreeCmd::ImportFile:
+    case TreeCmd::FftTest:
+    case TreeCmd::UnlockDb:
+    case TreeCmd::SetOnlineDb:
+    case TreeCmd::SetNormalDb:
+    case TreeCmd::NumberChannels:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -28,6 +28,16 @@ constexpr int PointGroup = 33750;
 constexpr int Export = 33794;
 constexpr int AddImageCell = 33918;
 constexpr int AddBinaryInput = 33966;
+constexpr int DebugDb = 33865;
+constexpr int AssignUnit = 33869;
+constexpr int SortChildren = 33893;
+constexpr int ClearData = 33917;
+constexpr int ImportFile = 33920;
+constexpr int FftTest = 33926;
+constexpr int UnlockDb = 33933;
+constexpr int SetOnlineDb = 33936;
+constexpr int SetNormalDb = 33937;
+constexpr int NumberChannels = 33959;
 constexpr int Copy = 57634;
 constexpr int Cut = 57635;
 constexpr int Paste = 57637;
@@ -86,5 +96,11 @@ QString DeleteQuestion(const std::vector<I_DB_TreeItem*>& items);
 // database. Linear in the subtree sizes and the groups.
 void CheckDeletable(const std::vector<I_DB_TreeItem*>& items, const std::vector<LimitGroupRec>& groups,
                     std::vector<I_DB_TreeItem*>& deletable, QString& refusal);
+
+// The first channel of "#Set channel from..": a whole number of at least 1.
+bool ParseFirstChannel(const QString& text, int& first);
+
+// The developer commands, reached through the "#" entries of the menu.
+bool IsDeveloperCommand(int command);
 
 } // namespace TreeCommands

@@ -38,9 +38,30 @@ const StrTextRow<strAdditionalInfo> kAdditInfoTexts[] = {
     {u"OnlineDisable", &strAdditionalInfo::OnlineDisable, u"#"},
 };
 
+const StrTextRow<strTreeCopy> kTreeCopyTexts[] = {
+    {u"CopyTree", &strTreeCopy::CopyTree, u"Copy Tree"},
+    {u"Name", &strTreeCopy::Name, u"Name"},
+    {u"CopyWithData", &strTreeCopy::CopyWithData, u"Copy With Readings"},
+    {u"LimGrpStateErrTxt", &strTreeCopy::LimGrpStateErrTxt,
+     u"Limit group(s): \n%s \nincludes reference on satus(es), that is defined outside the copied part of tree. "
+     u"Limit group(s) therefore not contain references to state(s)."},
+    {u"LimGrpStateErrCpt", &strTreeCopy::LimGrpStateErrCpt, u"Warning"},
+    {u"LimGrpStateBranch", &strTreeCopy::LimGrpStateBranch, u"Status"},
+    {u"CopyMove_cpt", &strTreeCopy::CopyMove_cpt, u"Copy / Move Tree Item(s)"},
+    {u"Paste_cpt", &strTreeCopy::Paste_cpt, u"Paste Tree Item(s)"},
+    {u"CopyMove_action", &strTreeCopy::CopyMove_action, u"Action"},
+    {u"CopyMove_copy", &strTreeCopy::CopyMove_copy, u"Copy"},
+    {u"CopyMove_move", &strTreeCopy::CopyMove_move, u"Move"},
+    {u"CopyMove_paste", &strTreeCopy::CopyMove_paste, u"Paste"},
+    {u"CopyMove_with_data", &strTreeCopy::CopyMove_with_data, u"With Readings"},
+    {u"CopyMove_itemName", &strTreeCopy::CopyMove_itemName, u"New Name"},
+    {u"Msg_cmdUnaval", &strTreeCopy::Msg_cmdUnaval, u"Command unavailable"},
+};
+
 } // namespace
 
 strTreePopup g_strTreePopup;
+strTreeCopy g_strTreeCopy;
 strAdditionalInfo g_strAdditionalInfo;
 
 strTreePopup::strTreePopup() : CStrSection(QStringLiteral("TreePopup"))
@@ -51,4 +72,9 @@ strTreePopup::strTreePopup() : CStrSection(QStringLiteral("TreePopup"))
 strAdditionalInfo::strAdditionalInfo() : CStrSection(QStringLiteral("TreeAdditInfo"))
 {
     AddTexts(this, kAdditInfoTexts);
+}
+
+strTreeCopy::strTreeCopy() : CStrSection(QStringLiteral("TreeCopy"))
+{
+    AddTexts(this, kTreeCopyTexts);
 }

@@ -50,7 +50,31 @@ public:
     QString OnlineDisable;
 };
 
-// The program's sections "TreePopup" and "TreeAdditInfo", constructed during
+// Texts of the copy and move of tree items.
+class strTreeCopy : public CStrSection
+{
+public:
+    strTreeCopy();
+
+    QString CopyTree;
+    QString Name;
+    QString CopyWithData;
+    QString LimGrpStateErrTxt;
+    QString LimGrpStateErrCpt;
+    QString LimGrpStateBranch;
+    QString CopyMove_cpt;
+    QString Paste_cpt;
+    QString CopyMove_action;
+    QString CopyMove_copy;
+    QString CopyMove_move;
+    QString CopyMove_paste;
+    QString CopyMove_with_data;
+    QString CopyMove_itemName;
+    QString Msg_cmdUnaval;
+};
+
+// The program's sections "TreePopup", "TreeAdditInfo" and "TreeCopy", constructed during
 // static initialisation; the language manager finds them by name.
 extern strTreePopup g_strTreePopup;
 extern strAdditionalInfo g_strAdditionalInfo;
+extern strTreeCopy g_strTreeCopy;

@@ -345,6 +345,29 @@ void TreeRowModel::RemoveAllRows()
     m_topRow = 0;
 }
 
+bool TreeRowModel::ReplaceRows(const std::vector<I_TreeItem*>& rows)
+{
+    if (rows == m_rows)
+        return false;
+    std::vector<char> selection(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int old = FindItemIndex(rows[i]);
+        if (old >= 0)
+            selection[i] = m_selected[static_cast<size_t>(old)];
+    }
+    const I_TreeItem* caret = GetCaretItem();
+    const I_TreeItem* top = GetItemAt(m_topRow);
+    RemoveBlock(0, RowCount());
+    m_map->Clear();
+    InsertBlock(0, rows, &selection);
+    const int caretRow = caret ? FindItemIndex(caret) : -1;
+    m_caretRow = caretRow >= 0 ? caretRow : 0;
+    const int topRow = top ? FindItemIndex(top) : -1;
+    m_topRow = topRow >= 0 ? topRow : std::min(m_topRow, std::max(RowCount() - 1, 0));
+    StateChanged();
+    return true;
+}
+
 int TreeRowModel::ExpandItem(I_TreeItem* item, bool scroll)
 {
     if (!item || !item->HasChildren() || item->IsExpanded())

@@ -72,6 +72,11 @@ public:
     int AddItemTree(I_TreeItem* item);
     int RemoveItemRows(I_TreeItem* item, bool keepOwnRow);
     void RemoveAllRows();
+    // The rows become exactly rows (an item shown when it is visible and its
+    // parent is shown and expanded, as the caller computed them), in one block:
+    // items that stay keep their selection, the caret stays on its item when
+    // that is still shown. False when rows equal the current ones.
+    bool ReplaceRows(const std::vector<I_TreeItem*>& rows);
 
     // Expanding and collapsing.
     int ExpandItem(I_TreeItem* item, bool scroll);

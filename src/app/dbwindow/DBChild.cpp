@@ -426,6 +426,37 @@ IGraphWnd* CDBChild::AddGraphToPage(const QString& name, const std::vector<CData
     return window;
 }
 
+bool CDBChild::AddMultiGraph(const std::vector<CDataCell*>& cells)
+{
+    CGraphTabCtrl* tabs = Tabs();
+    if (!tabs || cells.empty())
+        return false;
+    CTab* page = tabs->GetActivePage();
+    if (!page || !page->IsGraphPage()) {
+        page = tabs->GetFastviewPage();
+        if (!page)
+            return false;
+        page->RemoveAllItems();
+    }
+    const QRect client(QPoint(0, 0), page->GetClientSize());
+    CPageGraphWnd* window = nullptr;
+    page->AddGraphForCells(cells, &window, client);
+    if (window)
+        window->RestartLoad();
+    return window != nullptr;
+}
+
+bool CDBChild::IsCollectionServiceRunning()
+{
+    return m_commands && m_commands->CollectionServiceRunning();
+}
+
+void CDBChild::AssignOnlineUnit()
+{
+    if (m_commands)
+        m_commands->AssignOnlineUnit();
+}
+
 void CDBChild::ReloadGraphWindows(const std::vector<IGraphWnd*>& windows)
 {
     for (IGraphWnd* window : windows)
@@ -569,22 +600,13 @@ IGraphWnd* CDBChild::GetActiveGraphWindow() const { return m_graphPane ? m_graph
 
 bool CDBChild::OnTreeHostCommand(int id)
 {
-    if (id == TreeCmd::Export)
-        return ExportTreeCell();
     return m_commands && m_commands->OnCommand(id);
 }
 
-bool CDBChild::ExportTreeCell()
+void CDBChild::ExportStaticCell(CDataCell* cell, const UnitDesc& unit)
 {
-    // Only a static data cell as the tree's current item has values to export.
-    auto* item = m_tree ? static_cast<I_DB_TreeItem*>(m_tree->GetCaretItem()) : nullptr;
-    auto* cell = item && item->GetItemClass() == kItemClassCell ? dynamic_cast<CDataCellStatic*>(item) : nullptr;
-    if (!cell)
-        return true;
-    UnitDesc unit;
-    GetCellDisplayUnit(cell, unit);
-    RunExportDialog(m_tree, cell, unit);
-    return true;
+    if (auto* values = dynamic_cast<CDataCellStatic*>(cell))
+        RunExportDialog(m_tree, values, unit);
 }
 
 void CDBChild::AddCellsFromTemplate(int index)

@@ -99,8 +99,10 @@ public:
     void SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
                              const std::vector<GraphRibbonEntry>& cursors) override;
     bool OnTreeHostCommand(int id) override;
-    // The tree's Export: the export dialog over its current static cell.
-    bool ExportTreeCell();
+    bool AddMultiGraph(const std::vector<CDataCell*>& cells) override;
+    void ExportStaticCell(CDataCell* cell, const UnitDesc& unit) override;
+    bool IsCollectionServiceRunning() override;
+    void AssignOnlineUnit() override;
     void AddCellsFromTemplate(int index) override;
     bool EditCells(const std::vector<CDataCell*>& cells) override;
     void CloseCellWindows(CDataCell* cell) override;

@@ -25,6 +25,7 @@
 #include "tree/DBTree.h"
 #include "tree/ImageDialogs.h"
 #include "tree/TreeClipboard.h"
+#include "tree/libraries/TreeFilterDlg.h"
 #include "tree/TreeFilter.h"
 #include "tree/libraries/SensorDlg.h"
 #include "tree/libraries/TreeAlertsDlg.h"
@@ -192,6 +193,31 @@ void DbCommandHost::TreeApplyFilter()
     std::vector<I_DB_TreeItem*> items;
     SelectedItems(items);
     tree->GetFilter()->SetScopeItem(items.empty() ? nullptr : items.front());
+    TreeFilterDlg dialog(tree, &m_window);
+    dialog.exec();
+    tree->setFocus();
+}
+
+bool DbCommandHost::TreeCanPaste()
+{
+    CDBTree* tree = m_window.GetTree();
+    return tree && tree->CanPaste();
+}
+
+void DbCommandHost::TreePaste()
+{
+    if (CDBTree* tree = m_window.GetTree())
+        tree->PasteClipboard();
+}
+
+bool DbCommandHost::CollectionServiceRunning()
+{
+    I_Db* db = CommandDb();
+    if (!db)
+        return false;
+    QString name;
+    db->GetCollectorServiceName(name);
+    return IsServiceRunning(name);
 }
 
 bool DbCommandHost::TreeFilterActive()

@@ -44,8 +44,11 @@ public:
     I_DB_TreeItem* CurrentItem() override;
     void TreeAddBranch() override;
     void TreeMarkSelection(bool cut) override;
-    bool TreeCanPaste() override { return false; }
-    void TreePaste() override {}
+    bool TreeCanPaste() override;
+    void TreePaste() override;
+    // For the tree's developer commands.
+    bool CollectionServiceRunning();
+    void AssignOnlineUnit() { m_nav.AssignOnlineUnit(); }
     void TreeDeleteSelection() override;
     bool TreeEditProperties() override;
     void TreeLinkNewCell(CDataCell* cell) override;
