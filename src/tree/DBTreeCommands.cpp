@@ -78,8 +78,7 @@ std::vector<TreeMenuItem> CDBTree::BuildContextMenu() const
         for (const SubTypeRec& t : db->SubTypes)
             facts.templates << t.Name;
     }
-    const TreeClipboard& clipboard = TreeClipboard::Instance();
-    facts.canPaste = !clipboard.IsEmpty() && facts.caret && facts.caret->CanAcceptItems(clipboard.Items());
+    facts.canPaste = CanPaste();
     facts.developerKey = m_developerKey;
     facts.developerAllowed = DeveloperAllowed();
     return TreeCommands::BuildMenu(facts);

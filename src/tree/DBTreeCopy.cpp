@@ -117,7 +117,9 @@ bool CDBTree::CanPaste() const
         return false;
     std::vector<I_DB_TreeItem*> selected;
     GetSelectedDbItems(selected);
-    return selected.size() == 1 && selected.front()->CanAcceptItems(clipboard.Items());
+    // Items are pasted into a branch only; a data cell takes nothing.
+    return selected.size() == 1 && IsBranch(selected.front()) &&
+           selected.front()->CanAcceptItems(clipboard.Items());
 }
 
 void CDBTree::CopySelection()
