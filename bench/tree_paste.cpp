@@ -1,0 +1,186 @@
+// Pasting a copy of one machine with 50 measuring points of 10 cells with
+// 10 000 stored values each (the copy worker's steps: the subtree with its
+// readings, then the reference repair, in one transaction) against bare
+// INSERT ... SELECT statements that copy the same rows of the tree, the cells
+// and the value blocks. Prints items/s and the ratio (goal: within 3x).
+
+#include "RawSqlite.h"
+#include "TimeReporter.h"
+
+#include "tree/TreeCopy.h"
+
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/StatValue.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 50;
+constexpr int kCellsPerPoint = 10;
+constexpr int kValues = 10000;
+constexpr int kItems = 1 + kPoints + kPoints * kCellsPerPoint;
+
+QString g_path;
+int g_machineId = 0;
+
+bool MakePlant(const QString& path)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    if (!db.CreateDbFile(path))
+        return false;
+    db.CSqliteDb::Close();
+    db.SetDbFilePath(path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr))
+        return false;
+    auto* root = new CBranch(&db, nullptr, kBranchPlain);
+    root->Name = QStringLiteral("Plant");
+    if (!root->SaveToDb())
+        return false;
+    std::vector<StatValue> values(kValues);
+    bool ok = true;
+    {
+        CDbTransaction tr(&db);
+        auto* machine = new CBranch(&db, root, kBranchMachine);
+        machine->Name = QStringLiteral("Machine");
+        root->AddChild(machine);
+        ok = machine->SaveToDb();
+        g_machineId = machine->ID;
+        for (int p = 0; p < kPoints && ok; ++p) {
+            auto* point = new CBranch(&db, machine, kBranchMeasPoint1D);
+            point->Name = QStringLiteral("Point %1").arg(p);
+            machine->AddChild(point);
+            ok = point->SaveToDb();
+            for (int c = 0; c < kCellsPerPoint && ok; ++c) {
+                CDataCell* cell = CreateDataCell(DCK_Wideband, &db, point);
+                cell->Name = QStringLiteral("Cell %1").arg(c);
+                point->AddChild(cell);
+                ok = cell->SaveToDb();
+                for (int i = 0; i < kValues; ++i) {
+                    values[size_t(i)].SetTimeValue(4.0e11 + i * 60000.0);
+                    values[size_t(i)].Value = (i % 97) * 0.01 + c;
+                }
+                int count = kValues;
+                ok = ok && db.SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0);
+            }
+        }
+        ok = tr.Commit() && ok;
+    }
+    db.FreeTree();
+    db.Close();
+    return ok;
+}
+
+QString Columns(sqlite3* raw, const char* table)
+{
+    QStringList names;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, (QByteArray("PRAGMA table_info(") + table + ")").constData(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        if (name != QLatin1String("ID"))
+            names << name;
+    }
+    sqlite3_finalize(stmt);
+    return names.join(QLatin1Char(','));
+}
+
+void BM_InsertSelect(benchmark::State& state)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open16(g_path.utf16(), &raw);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    const QString tree = Columns(raw, "Tbl_Tree");
+    const QString cell = Columns(raw, "Tbl_Cell");
+    const QString stats = Columns(raw, "Tbl_Cell_Stats");
+    const QString points = QStringLiteral("SELECT ID FROM Tbl_Tree WHERE Parent = %1").arg(g_machineId);
+    const QString cells = QStringLiteral("SELECT ID FROM Tbl_Cell WHERE Parent IN (%1)").arg(points);
+    const QStringList script{
+        QStringLiteral("INSERT INTO Tbl_Tree(%1) SELECT %1 FROM Tbl_Tree WHERE ID = %2 OR ID IN (%3);")
+            .arg(tree).arg(g_machineId).arg(points),
+        QStringLiteral("INSERT INTO Tbl_Cell(%1) SELECT %1 FROM Tbl_Cell WHERE ID IN (%2);").arg(cell, cells),
+        QStringLiteral("INSERT INTO Tbl_Cell_Stats(%1) SELECT %1 FROM Tbl_Cell_Stats WHERE CellId IN (%2);")
+            .arg(stats, cells),
+    };
+    for (auto _ : state) {
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        for (const QString& sql : script)
+            sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.counters["items/s"] = benchmark::Counter(double(kItems), benchmark::Counter::kIsIterationInvariantRate);
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_InsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PasteCopy(benchmark::State& state)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(g_path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr) || !db.TreeRoot) {
+        state.SkipWithError("cannot open the plant file");
+        return;
+    }
+    CBranch* root = db.TreeRoot.Get();
+    I_DB_TreeItem* machine = nullptr;
+    for (I_DB_TreeItem* child : root->GetChildren()) {
+        if (child->ID == g_machineId)
+            machine = child;
+    }
+    bool ok = machine != nullptr;
+    for (auto _ : state) {
+        TreeCopier copier(&db, nullptr);
+        CopyMap map;
+        CDbTransaction tr(&db);
+        ok = copier.CopyItemTo(root, machine, map, nullptr, true, QString(), 0.0, 100.0) && ok;
+        copier.FixCopiedReferences(map, root);
+        ok = tr.Commit() && ok;
+    }
+    if (!ok)
+        state.SkipWithError("the copy failed");
+    state.counters["items/s"] = benchmark::Counter(double(kItems), benchmark::Counter::kIsIterationInvariantRate);
+    db.FreeTree();
+    db.Close();
+}
+BENCHMARK(BM_PasteCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_path = dir.filePath(QStringLiteral("plant.wqd"));
+    if (!dir.isValid() || !MakePlant(g_path)) {
+        std::fprintf(stderr, "cannot write the plant file\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto raw = reporter.times.find("BM_InsertSelect/iterations:3");
+    const auto ours = reporter.times.find("BM_PasteCopy/iterations:3");
+    if (raw != reporter.times.end() && ours != reporter.times.end() && raw->second > 0.0) {
+        std::printf("paste of %d items with %d values per cell: %.0f items/s, INSERT ... SELECT %.0f items/s: "
+                    "%.2fx (goal: within 3x)\n",
+                    kItems, kValues, kItems / (ours->second / 1000.0), kItems / (raw->second / 1000.0),
+                    ours->second / raw->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
