@@ -157,7 +157,8 @@ void BM_PasteCopy(benchmark::State& state)
     db.FreeTree();
     db.Close();
 }
-BENCHMARK(BM_PasteCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One pass copies five million values: a single iteration is measure enough.
+BENCHMARK(BM_PasteCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv)
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto raw = reporter.times.find("BM_InsertSelect/iterations:3");
-    const auto ours = reporter.times.find("BM_PasteCopy/iterations:3");
+    const auto ours = reporter.times.find("BM_PasteCopy/iterations:1");
     if (raw != reporter.times.end() && ours != reporter.times.end() && raw->second > 0.0) {
         std::printf("paste of %d items with %d values per cell: %.0f items/s, INSERT ... SELECT %.0f items/s: "
                     "%.2fx (goal: within 3x)\n",

@@ -168,6 +168,7 @@ public:
     void ClearData();
     void ImportCellFile();
     void NumberChannels();
+    void FftTest();
     void SetOnlineFlag(int command);
     void ChangeCellInstrument(CDataCell* cell, int code);
     // The cells a multigraph takes: every static cell, and of the dynamic ones

@@ -162,6 +162,9 @@ bool CDBTree::OnCommand(int command)
     case TreeCmd::NumberChannels:
         NumberChannels();
         break;
+    case TreeCmd::FftTest:
+        FftTest();
+        break;
     case TreeCmd::Properties:
         EditProperties();
         break;

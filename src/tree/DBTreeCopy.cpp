@@ -295,12 +295,12 @@ std::uint32_t CDBTree::CopyItemsWorker(CopyTask& task, I_InfoWnd* progress)
                               : 0;
             position += step;
         }
-        if (copier.Failed()) {
-            // The stage since the last commit goes back; so do its copies.
+        if (copier.Failed())
             tr.SetFailed();
-            task.dropped = copier.StageItems();
-        }
         tr.Commit();
+        // The stage since the last commit went back; so do its copies.
+        if (copier.Failed())
+            task.dropped = CopiesNotStored(db, copier.StageItems());
     }
     if (!task.dropped.empty()) {
         DropCopiesFromMap(task.dropped, task.map);
@@ -344,7 +344,7 @@ int CDBTree::MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items,
         RemoveNestedItems(items);
         for (I_DB_TreeItem* item : items) {
             I_DB_TreeItem* p = item->GetParent();
-            if (!p || item == b || b->IsSelfOrDescendantOf(item))
+            if (!p || item == b || item == target || b->IsSelfOrDescendantOf(item))
                 continue;
             const bool wasExpanded = item->IsExpanded();
             if (sourceTree)
@@ -434,11 +434,11 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
             result = copier.CopyItemTo(target, item, map, &info, true, QString(), position, position + step);
             position += step;
         }
-        if (copier.Failed()) {
+        if (copier.Failed())
             tr.SetFailed();
-            dropped = copier.StageItems();
-        }
         tr.Commit();
+        if (copier.Failed())
+            dropped = CopiesNotStored(db, copier.StageItems());
     }
     if (!dropped.empty()) {
         DropCopiesFromMap(dropped, map);

@@ -19,9 +19,11 @@
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "model/dbinterface/StatValue.h"
 #include "settings/EnumTexts.h"
 #include "settings/StrCommon.h"
+#include "settings/StrManager.h"
 #include "settings/UserAccounts.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -378,6 +381,102 @@ void CDBTree::NumberChannels()
         point->Sensors.Assign(copy);
         point->SensorsLoaded = 1;
     }
+    viewport()->update();
+}
+
+void CDBTree::FftTest()
+{
+    if (!CheckRight(RIGHT_DATA))
+        return;
+    const QString error = QStringLiteral("Chyba");
+    std::vector<CDataCell*> selected;
+    GetSelectedDataCells(selected);
+    if (selected.size() != 1) {
+        ShowDialogMessage(this, QMessageBox::Warning, error, QStringLiteral("Vyberte 1 bunku"));
+        return;
+    }
+    CDataCell* cell = selected.front();
+    if (!cell->IsTimeWave() || !cell->IsDynamic()) {
+        ShowDialogMessage(this, QMessageBox::Warning, error, QStringLiteral("Vyberte bunku casovy zaznam"));
+        return;
+    }
+    QString text = QStringLiteral("0,3");
+    if (!TreeDlgPrompts::Name(this, QStringLiteral("Zadejte max caru"), QStringLiteral("hodnota"), text))
+        return;
+    bool ok = false;
+    const double limit = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok) {
+        ShowDialogMessage(this, QMessageBox::Warning, error,
+                          FormatPrintf(QStringLiteral("Nelze prevest '%s' na cislo"), {text}));
+        return;
+    }
+    QString window;
+    if (!TreePrompts::Choose(this, QStringLiteral("Zadejte okno"), QStringLiteral("Okno"),
+                             {QStringLiteral("Rect"), QStringLiteral("Hann")}, window))
+        return;
+    const bool hann = window == QLatin1String("Hann");
+    auto* source = static_cast<CDataCellDynamic*>(cell);
+    DynRecordEntry* raw = nullptr;
+    int count = 0;
+    bool read = false;
+    {
+        CInfoWindow info(QStringLiteral("Nacitani dat"), QString(), true);
+        read = source->GetRecordHeaders(raw, count, &info, 0.0, 100.0);
+    }
+    const std::unique_ptr<DynRecordEntry[]> entries(raw);
+    if (!read) {
+        ShowDialogMessage(this, QMessageBox::Warning, error, QStringLiteral("Nelze nacist data"));
+        return;
+    }
+    I_Db* db = cell->GetDb();
+    CDataCell* made = cell->Clone(db, cell->GetParent());
+    if (!made) {
+        ShowDialogMessage(this, QMessageBox::Warning, QStringLiteral("Varování"),
+                          QStringLiteral("Nelze vytvorit novou bunku"));
+        return;
+    }
+    made->Name = FormatPrintf(QStringLiteral("%s_FFT/IFFT_%g"), {cell->Name, limit});
+    if (!made->SaveToDb()) {
+        delete made;
+        ShowDialogMessage(this, QMessageBox::Warning, QStringLiteral("Varování"),
+                          QStringLiteral("Nelze vytvorit novou bunku"));
+        return;
+    }
+    ShowNewItem(made);
+    auto* clone = static_cast<CDataCellDynamic*>(made);
+    double kept = 0.0;
+    double rms = 0.0;
+    for (int r = 0; r < count; ++r) {
+        FILETIME time;
+        DynRecordHeader header;
+        ValueItem* samples = nullptr;
+        if (!db->ReadTimeRecord(cell, entries[r].Id, time, header, samples))
+            continue;
+        const std::unique_ptr<ValueItem[]> owned(samples);
+        const int n = header.DataLength;
+        if (n < 2)
+            continue;
+        if ((n & (n - 1)) != 0 &&
+            !TreeDlgPrompts::Ask(this, QStringLiteral("varování"),
+                                 FormatPrintf(QStringLiteral("Počet vzorků není 2^n(%d) pokračovat?"), {n}), true))
+            break;
+        const TreeCommands::FftRoundTrip trip =
+            TreeCommands::FftLimitRoundTrip(samples, n, limit, hann);
+        if (trip.samples.empty())
+            continue;
+        std::vector<ValueItem> out(trip.samples.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i].Value = trip.samples[i];
+        int id = 0;
+        clone->StoreTime(&id, int(out.size()), header.Avg, out.data(), header.DC_A, header.Instrument, time,
+                         header.DataStep, header.Speed_Hz);
+        kept = trip.keptPercent;
+        rms = trip.rmsPercent;
+    }
+    made->Name = FormatPrintf(hann ? QStringLiteral("%s - cmp:%g %% rms :%g %% Hanning")
+                                   : QStringLiteral("%s - cmp:%g %% rms :%g %% Rect"),
+                              {made->Name, kept, rms});
+    made->SaveToDb();
     viewport()->update();
 }
 

@@ -3,16 +3,20 @@
 #include "tree/TreeTexts.h"
 
 #include "app/AppTexts.h"
+#include "calc/Fft.h"
 #include "common/TextHelpers.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/CellStateRec.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/LimitGroupRec.h"
+#include "model/dbinterface/PackedFloat.h"
 #include "settings/StrBearings.h"
 #include "settings/StrCommon.h"
 #include "settings/StrMenu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -463,6 +467,48 @@ bool IsDeveloperCommand(int command)
     default:
         return false;
     }
+}
+
+FftRoundTrip FftLimitRoundTrip(const ValueItem* samples, int count, double limit, bool hann)
+{
+    FftRoundTrip trip;
+    if (!samples || count < 2)
+        return trip;
+    const double pi = 3.14159265358979323846;
+    std::vector<double> input(static_cast<size_t>(count));
+    std::vector<double> window(static_cast<size_t>(count), 1.0);
+    for (int t = 0; t < count; ++t) {
+        if (hann)
+            window[size_t(t)] = 1.0 - std::cos(2.0 * pi * t / count);
+        input[size_t(t)] = samples[t].Value * window[size_t(t)];
+    }
+    std::vector<double> re, im, backRe, backIm;
+    int32_t n = 0;
+    if (!FftComplex(input.data(), nullptr, count, re, im, n, false) || n < 2)
+        return trip;
+    const int half = n / 2;
+    const int keep = std::clamp(int(std::floor(limit * half)), 0, half);
+    // Line k and its mirror n - k stay for k <= keep.
+    for (int k = keep + 1; k < n - keep; ++k) {
+        re[size_t(k)] = 0.0;
+        im[size_t(k)] = 0.0;
+    }
+    int32_t m = 0;
+    if (!FftComplex(re.data(), im.data(), n, backRe, backIm, m, true) || m != n)
+        return trip;
+    double diff = 0.0, power = 0.0;
+    trip.samples.resize(size_t(n));
+    for (int t = 0; t < n; ++t) {
+        const double w = window[size_t(t)];
+        const double value = w != 0.0 ? backRe[size_t(t)] / w : 0.0;
+        trip.samples[size_t(t)] = float(value);
+        const double x = samples[t].Value;
+        diff += (value - x) * (value - x);
+        power += x * x;
+    }
+    trip.keptPercent = 100.0 * keep / half;
+    trip.rmsPercent = power > 0.0 ? 100.0 * std::sqrt(diff / power) : 0.0;
+    return trip;
 }
 
 } // namespace TreeCommands

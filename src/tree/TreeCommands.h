@@ -8,6 +8,7 @@
 class CDataCell;
 class I_DB_TreeItem;
 struct LimitGroupRec;
+struct ValueItem;
 
 // Command ids of the plant tree's context menu and its own commands.
 namespace TreeCmd {
@@ -99,6 +100,20 @@ void CheckDeletable(const std::vector<I_DB_TreeItem*>& items, const std::vector<
 
 // The first channel of "#Set channel from..": a whole number of at least 1.
 bool ParseFirstChannel(const QString& text, int& first);
+
+// "#IFFT/Time": the samples windowed (rectangular, or Hann w = 1 - cos over
+// the record), transformed, the lines above limit x n/2 cleared (limit a share
+// of the band, 0..1), transformed back and divided by the window again where
+// it is not 0. keptPercent: the share of lines kept; rmsPercent: the RMS of
+// the difference to the input relative to the input's RMS. Empty for fewer
+// than 2 samples.
+struct FftRoundTrip
+{
+    std::vector<float> samples;
+    double keptPercent = 0.0;
+    double rmsPercent = 0.0;
+};
+FftRoundTrip FftLimitRoundTrip(const ValueItem* samples, int count, double limit, bool hann);
 
 // The developer commands, reached through the "#" entries of the menu.
 bool IsDeveloperCommand(int command);

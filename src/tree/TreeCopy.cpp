@@ -15,6 +15,7 @@
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Image.h"
+#include "model/dbinterface/ModifiedStamps.h"
 #include "model/dbinterface/NoteRec.h"
 #include "model/dbinterface/SeverityRec.h"
 #include "model/dbinterface/TreeMarkRec.h"
@@ -439,4 +440,18 @@ void DropCopiesFromMap(const std::vector<I_DB_TreeItem*>& copies, CopyMap& map)
         else
             ++it;
     }
+}
+
+std::vector<I_DB_TreeItem*> CopiesNotStored(I_Db* db, const std::vector<I_DB_TreeItem*>& copies)
+{
+    ModifiedStamps stamps;
+    if (copies.empty() || !db || !db->ReadModifiedStamps(stamps))
+        return copies;
+    std::vector<I_DB_TreeItem*> gone;
+    for (I_DB_TreeItem* copy : copies) {
+        const StampTable& table = IsBranch(copy) ? stamps.Branches : stamps.Cells;
+        if (copy->ID <= 0 || !table.Find(copy->ID))
+            gone.push_back(copy);
+    }
+    return gone;
 }

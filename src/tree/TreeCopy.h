@@ -101,6 +101,11 @@ private:
     bool m_failed = false;
 };
 
+// After a rollback: the copies of the list whose row the database no longer
+// holds (all of them when the rows cannot be read). A stage may have been
+// committed in between by a copy of readings, so the list alone does not say.
+std::vector<I_DB_TreeItem*> CopiesNotStored(I_Db* db, const std::vector<I_DB_TreeItem*>& copies);
+
 // Drops the entries whose copy is one of copies.
 void DropCopiesFromMap(const std::vector<I_DB_TreeItem*>& copies, CopyMap& map);
 

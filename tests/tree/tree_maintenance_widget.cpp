@@ -14,6 +14,7 @@
 #include "model/dbinterface/StatValue.h"
 #include "settings/EnumTexts.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -343,6 +344,81 @@ TEST_F(TreeMaintenanceTest, ApplyVisibilityShowsExactlyTheVisibleItems)
     // Expanded states are kept: the points show again under the pump.
     EXPECT_GE(tree->FindItemIndex(p1), 0);
     EXPECT_FALSE(tree->ApplyVisibility(nullptr));
+}
+
+TEST(FftLimitRoundTrip, KeepsTheLinesUpToTheLimit)
+{
+    const double pi = 3.14159265358979323846;
+    ValueItem sine[8];
+    for (int t = 0; t < 8; ++t)
+        sine[t].Value = float(std::sin(2.0 * pi * t / 8.0));
+    struct Case
+    {
+        double limit;
+        bool hann;
+        double kept;
+        double rms;
+    };
+    const Case cases[] = {
+        {1.0, false, 100.0, 0.0},
+        {0.25, false, 25.0, 0.0},  // line 1 of 4 stays: the sine is whole
+        {0.0, false, 0.0, 100.0},  // only the mean (0) is left
+        {1.0, true, 100.0, 0.0},   // the window is undone where it is not 0
+    };
+    for (const Case& c : cases) {
+        const TreeCommands::FftRoundTrip trip = TreeCommands::FftLimitRoundTrip(sine, 8, c.limit, c.hann);
+        ASSERT_EQ(trip.samples.size(), 8u) << c.limit;
+        EXPECT_NEAR(trip.keptPercent, c.kept, 1e-9) << c.limit;
+        EXPECT_NEAR(trip.rmsPercent, c.rms, 1e-3) << c.limit << " " << c.hann;
+    }
+    EXPECT_TRUE(TreeCommands::FftLimitRoundTrip(sine, 1, 1.0, false).samples.empty());
+}
+
+TEST_F(TreeMaintenanceTest, FftTestMakesACloneWithTheRoundTripOfEachRecord)
+{
+    // Two records of 4 samples; one of 6 asks first.
+    auto* odd = static_cast<CDataCellDynamic*>(AddCell(cells, DCK_Time, "Odd"));
+    ValueItem six[6] = {};
+    int id = 0;
+    ASSERT_TRUE(odd->StoreTime(&id, 6, 1, six, 0.0f, 1, TimeValueToFileTime(4.0e11), 0.001, 25.0));
+    tree->Reload();
+    tree->ExpandAll(Root());
+    struct Case
+    {
+        CDataCell* cell;
+        bool yes;
+        QString name;
+        int records;
+        int questions;
+    };
+    const Case cases[] = {
+        {wave, true, "Wave_FFT/IFFT_0.5 - cmp:50 % rms :0 % Hanning", 2, 0},
+        {odd, false, "Odd_FFT/IFFT_0.5 - cmp:0 % rms :0 % Hanning", 0, 1},
+    };
+    for (const Case& c : cases) {
+        typed = "0,5";
+        choice = "Hann";
+        answer = c.yes;
+        questions.clear();
+        Select({c.cell});
+        tree->OnCommand(TreeCmd::FftTest);
+        EXPECT_EQ(questions.size(), c.questions) << c.name.toStdString();
+        CDataCell* clone = static_cast<CDataCell*>(cells->GetChildren().back());
+        EXPECT_EQ(clone->Name, c.name);
+        int count = -1;
+        ASSERT_TRUE(clone->GetDataCount(count));
+        EXPECT_EQ(count, c.records) << c.name.toStdString();
+        EXPECT_GE(tree->FindItemIndex(clone), 0);
+    }
+    messages.clear();
+    Select({wide});
+    tree->OnCommand(TreeCmd::FftTest);
+    EXPECT_EQ(messages, QStringList{"Chyba: Vyberte bunku casovy zaznam"});
+    messages.clear();
+    typed = "abc";
+    Select({wave});
+    tree->OnCommand(TreeCmd::FftTest);
+    EXPECT_EQ(messages, QStringList{"Chyba: Nelze prevest 'abc' na cislo"});
 }
 
 } // namespace
