@@ -40,6 +40,12 @@ public:
 
     int GetGridMode() const;
     CCursorDynamic* GetCursor() const;
+    // The owner binds the line and the view between passes (worker idle).
+    void SetLine(IProviderOrdALine* line, GraphView* view)
+    {
+        m_line = line;
+        m_view = view;
+    }
 
     // Half the bar width in pixels for a pixel width of 0.2 orders: that width
     // clamped into 10..30, halved.

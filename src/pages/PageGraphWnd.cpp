@@ -7,6 +7,7 @@
 #include "graph/windows/GraphWndImg.h"
 #include "graph/windows/GraphWndKRYL.h"
 #include "graph/windows/GraphWndOrbit.h"
+#include "graph/windows/GraphWndOrdA.h"
 #include "graph/windows/GraphWndPShift.h"
 #include "graph/windows/GraphWndStatic.h"
 #include "graph/windows/GraphWndTime.h"
@@ -35,13 +36,13 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    // The window shares the parameters this item owns and saves.
     if (kind == PageGraphKind::Empty) {
         m_graph = new GraphWnd_Empty(params, db, this, false);
     } else if (params && db) {
         switch (kind) {
         case PageGraphKind::Time: m_graph = new GraphWnd_Time(params, db, this, false); break;
         case PageGraphKind::Static: m_graph = new GraphWnd_Static(params, db, this, false); break;
+        case PageGraphKind::OrdA: m_graph = new GraphWnd_OrdA(params, db, this, false); break;
         case PageGraphKind::KRYL: m_graph = new GraphWnd_KRYL(params, db, this, false); break;
         case PageGraphKind::Orbit: m_graph = new GraphWnd_Orbit(params, db, this, false); break;
         case PageGraphKind::APS: m_graph = new GraphWnd_APS(params, db, this, false); break;
