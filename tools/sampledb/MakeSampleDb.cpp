@@ -31,6 +31,7 @@
 #include "settings/StrManager.h"
 #include "settings/StrSections.h"
 #include "settings/UserGlobalSettings.h"
+#include "OrderCells.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,7 +168,8 @@ public:
                   AddSpeed(compIn, "Speed") &&
                   AddTrend(gearIn, DCK_Wideband, "Velocity RMS", 1.9, 0.8, 0.5, kVelocityLimits) &&
                   AddSpectra(gearIn, DCK_Spec, "Velocity spectrum", 0.2) &&
-                  AddWaveforms(gearIn, "Acceleration waveform", 0.2);
+                  AddWaveforms(gearIn, "Acceleration waveform", 0.2) &&
+                  (AddOrderRunUp(m_db, compIn, kEndTime) || Fail("Run-up orders"));
         if (!ok)
             return false;
         if (!AddRecordWindowCells(m_db, gearbox, kEndTime))
