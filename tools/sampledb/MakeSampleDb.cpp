@@ -7,6 +7,7 @@
 // Usage: pvx_make_sample_db <data folder> <language folder>
 
 #include "CentLinePShiftCells.h"
+#include "OrderCells.h"
 #include "RecordCells.h"
 #include "SpeedDomainCells.h"
 
@@ -31,7 +32,6 @@
 #include "settings/StrManager.h"
 #include "settings/StrSections.h"
 #include "settings/UserGlobalSettings.h"
-#include "OrderCells.h"
 
 #include <QCoreApplication>
 #include <QDir>
