@@ -15,6 +15,9 @@
 #include "pages/reports/ReportTimeSelectDlg.h"
 #include "pages/reports/StructureReport.h"
 #include "graph/IGraphWnd.h"
+#include "graph/windows/GraphWnd.h"
+#include "graph/windows/GraphWndStatic.h"
+#include "app/dbwindow/ActiveGraphBridge.h"
 #include "online/CollectorService.h"
 #include "online/widgets/JXLogDlg.h"
 #include "online/widgets/OnlineInstrumentsDlg.h"
@@ -23,6 +26,7 @@
 #include "settings/StrBearings.h"
 #include "tree/BearingDialogs.h"
 #include "tree/DBTree.h"
+#include "tree/TreeCommands.h"
 #include "tree/ImageDialogs.h"
 #include "tree/TreeClipboard.h"
 #include "tree/libraries/TreeFilterDlg.h"
@@ -568,13 +572,42 @@ void DbCommandHost::SelectedCells(std::vector<CDataCell*>& cells)
 
 ActiveGraphFacts DbCommandHost::ActiveGraph()
 {
-    ActiveGraphFacts facts;
+    CGraphPane* pane = m_window.GetGraphPane();
+    return ReadActiveGraphFacts(pane ? pane->GetActiveGraph() : nullptr);
+}
+
+void DbCommandHost::ApplyToActiveGraph(GraphOp op, int value)
+{
     CGraphPane* pane = m_window.GetGraphPane();
     IGraphWnd* graph = pane ? pane->GetActiveGraph() : nullptr;
-    facts.exists = graph != nullptr;
-    // The window's own answers about its class and content come with the graph windows.
-    facts.hasData = graph && graph->GetCurrentCell() != nullptr;
-    return facts;
+    if (!graph)
+        return;
+    if (ForwardGraphOp(*graph, op, value)) {
+        if (op == GraphOp::AutoScale)
+            if (auto* widget = dynamic_cast<QWidget*>(graph))
+                widget->setFocus();
+        return;
+    }
+    switch (op) {
+    case GraphOp::TrendLimitView:
+        if (auto* trend = dynamic_cast<GraphWnd_Static*>(graph))
+            trend->SetLimitView(value);
+        break;
+    case GraphOp::MinMax:
+        if (auto* window = dynamic_cast<CGraphWnd*>(graph)) {
+            // Shown and maximised: back to its place; otherwise maximised.
+            const bool restore = window->isVisible() && !window->isMinimized() && window->IsMaximised();
+            if (!window->isVisible())
+                window->show();
+            if (restore || !window->IsMaximised())
+                window->ToggleMaximised();
+        }
+        break;
+    // SendCursor: the window kinds send their own cursor position as it moves
+    // while the lock is on; no kind tells it from outside yet.
+    default:
+        break;
+    }
 }
 
 void DbCommandHost::PrepareSelectionPages()
@@ -632,4 +665,83 @@ bool DbCommandHost::RunNewCellsDialog(const std::vector<CDataCell*>& cells)
 {
     CDataCellDlg dlg(&m_window, cells, nullptr);
     return dlg.exec() == QDialog::Accepted;
+}
+
+void DbCommandHost::PagesReloadAllGraphs()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->GetTabCount(); ++i)
+        if (CTab* page = tabs->GetPage(i))
+            page->ReloadGraphs(false);
+}
+
+void DbCommandHost::ReloadActivePageGraphs()
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (CTab* page = tabs ? tabs->GetActivePage() : nullptr)
+        page->ReloadGraphs(false);
+}
+
+void DbCommandHost::AddPageBox(PageBox box, int x, int y, int w, int h)
+{
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    CTab* page = tabs ? tabs->GetActivePage() : nullptr;
+    if (!page)
+        return;
+    const QRect rect(x, y, w, h);
+    switch (box) {
+    case PageBox::Text: page->AddTextItem(nullptr, rect); break;
+    case PageBox::Time: page->AddTimeItem(nullptr, rect); break;
+    case PageBox::Image: page->AddImageItem(nullptr, rect); break;
+    }
+}
+
+bool DbCommandHost::CanShowTogether(const std::vector<CDataCell*>&)
+{
+    // The tree's own rule works on the selected items themselves.
+    std::vector<I_DB_TreeItem*> items;
+    SelectedItems(items);
+    return CanMakeMultiGraph(items);
+}
+
+CTab* DbCommandHost::MultiGraphPage(bool& quickView)
+{
+    quickView = false;
+    CGraphPane* pane = m_window.GetGraphPane();
+    CGraphTabCtrl* tabs = pane ? pane->GetTabCtrl() : nullptr;
+    if (!tabs)
+        return nullptr;
+    CTab* page = tabs->GetActivePage();
+    if (!page)
+        page = tabs->GetFastviewPage();
+    if (!page)
+        return nullptr;
+    const PageStrip::Kind kind = tabs->KindOf(page);
+    // The "+" tab, the report and the notes page hold no graph windows.
+    if (kind == PageStrip::Kind::Plus || page->IsReportPage() || page->IsNotesPage())
+        return nullptr;
+    quickView = kind == PageStrip::Kind::FastView;
+    return page;
+}
+
+bool DbCommandHost::MultiGraphTarget(bool& quickView) { return MultiGraphPage(quickView) != nullptr; }
+
+void DbCommandHost::ClearQuickView()
+{
+    bool quickView = false;
+    CTab* page = MultiGraphPage(quickView);
+    if (page && quickView)
+        page->RemoveAllItems();
+}
+
+void DbCommandHost::AddGraphWindow(const std::vector<CDataCell*>& cells)
+{
+    bool quickView = false;
+    if (CTab* page = MultiGraphPage(quickView))
+        page->AddGraphForCells(cells, nullptr, page->GetPageRect());
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CDBChild;
+class CTab;
 
 namespace platform {
 class ServiceManager;
@@ -61,7 +62,7 @@ public:
     bool RunNewCellsDialog(const std::vector<CDataCell*>& cells) override;
     bool RunLibraryDialog(DbLibraryDialog dialog) override;
     void RouteListAddCell(CRoute*, CDataCell*) override {}
-    void PagesReloadAllGraphs() override {}
+    void PagesReloadAllGraphs() override;
     void PagesUseGlobalViews() override;
 
     // IDbNavHost
@@ -78,7 +79,7 @@ public:
     void FocusActiveGraph() override;
     void TreeGoTo(I_DB_TreeItem* item) override;
     void RecalcTabIcons() override;
-    void ReloadActivePageGraphs() override {}
+    void ReloadActivePageGraphs() override;
     bool RouteListCan(RouteListOp) override { return false; }
     void RouteListDo(RouteListOp) override {}
     bool IsServiceRunning(const QString& serviceName) override;
@@ -93,7 +94,7 @@ public:
     ActivePageFacts ActivePage() override;
     void ActivatePage(int index) override;
     void DoPageOp(PageOp op) override;
-    void AddPageBox(PageBox, int, int, int, int) override {}
+    void AddPageBox(PageBox box, int x, int y, int w, int h) override;
     void PageWindowSize(int& w, int& h) override;
     void RunStoredPagesDialog(int) override {}
     std::unique_ptr<Protocol> SerializeActivePage(bool) override;
@@ -107,19 +108,21 @@ public:
     void AppendReport(const QString& html) override;
     bool ReportPageBusy() override;
     void SelectedCells(std::vector<CDataCell*>& cells) override;
-    bool CanShowTogether(const std::vector<CDataCell*>&) override { return false; }
-    bool MultiGraphTarget(bool&) override { return false; }
-    void ClearQuickView() override {}
-    void AddGraphWindow(const std::vector<CDataCell*>&) override {}
+    bool CanShowTogether(const std::vector<CDataCell*>& cells) override;
+    bool MultiGraphTarget(bool& quickView) override;
+    void ClearQuickView() override;
+    void AddGraphWindow(const std::vector<CDataCell*>& cells) override;
     void PrepareSelectionPages() override;
     void CloseGeneratedPages() override;
 
     // IGraphCommandPort
     ActiveGraphFacts ActiveGraph() override;
-    void ApplyToActiveGraph(GraphOp, int) override {}
+    void ApplyToActiveGraph(GraphOp op, int value) override;
 
 private:
     platform::ServiceManager& Services();
+    // The page a multigraph goes to: the active graph page, else the fast view.
+    CTab* MultiGraphPage(bool& quickView);
 
     CDBChild& m_window;
     CollectionState m_state;

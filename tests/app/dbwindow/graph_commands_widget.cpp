@@ -1,0 +1,169 @@
+// The ribbon's graph and page commands on the real database window over the
+// sample database: they reach the active graph window and the active page.
+#include "support/DbTestSupport.h"
+
+#include "app/dbwindow/DBChild.h"
+#include "graph/windows/GraphWnd.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/GraphParams.h"
+#include "pages/GraphPane.h"
+#include "pages/GraphTabCtrl.h"
+#include "pages/PageGraphWnd.h"
+#include "pages/Tab.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <thread>
+
+namespace {
+
+const QString kSampleName = QStringLiteral("PVX_2014");
+
+I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
+{
+    I_DB_TreeItem* item = root;
+    for (const QString& name : path) {
+        I_DB_TreeItem* next = nullptr;
+        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
+            if (!next && child->GetName() == name)
+                next = child;
+        }
+        item = next;
+    }
+    return item;
+}
+
+bool WaitIdle(CGraphWnd* window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        if (window->GetReachedStage() == 6 && window->GetState() <= 1) {
+            QCoreApplication::processEvents();
+            return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+class GraphCommands : public dbtest::DbFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::DbFolderTest::SetUp();
+        const QString copy = tmp.path() + "/sample.wqd";
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
+        db = dbtest::OpenDbFile(kSampleName, copy, &sink);
+        ASSERT_TRUE(db && db->TreeRoot);
+        cUserGlobalSettings& s = GetUserSettings();
+        saved = {s.PreviewTab, s.AutoGenItemSummary, s.DisplayDataList};
+        s.PreviewTab = 0;
+        s.AutoGenItemSummary = 0;
+        s.DisplayDataList = 0;
+        window = std::make_unique<CDBChild>(db.get());
+        window->resize(1200, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+        tabs = window->GetGraphPane()->GetTabCtrl();
+        page = tabs->CreateGeneratedPage(QStringLiteral("Commands"), 0);
+        ASSERT_NE(page, nullptr);
+        tabs->SetActivePage(page);
+        QCoreApplication::processEvents();
+        motor = dynamic_cast<CDataCell*>(FindItem(
+            db->TreeRoot.Get(), {"North Plant", "Pump P-101", "Motor DE", "Acceleration waveform"}));
+        ASSERT_NE(motor, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        cUserGlobalSettings& s = GetUserSettings();
+        s.PreviewTab = saved[0];
+        s.AutoGenItemSummary = saved[1];
+        s.DisplayDataList = saved[2];
+        dbtest::DbFolderTest::TearDown();
+    }
+    CGraphWnd* AddTimeWindow()
+    {
+        auto* params = new GraphParams;
+        params->AddCell(motor);
+        CPageGraphWnd* item = nullptr;
+        EXPECT_TRUE(page->CreateGraphWnd(params, &item, QRect(0, 0, 500, 300)));
+        CGraphWnd* graph = item ? item->GetGraphWindow() : nullptr;
+        EXPECT_TRUE(graph && WaitIdle(graph));
+        return graph;
+    }
+    bool Enabled(int id)
+    {
+        bool enabled = false;
+        bool checked = false;
+        window->OnUpdateCommand(id, enabled, checked);
+        return enabled;
+    }
+
+    std::unique_ptr<DB_SQLite> db;
+    std::unique_ptr<CDBChild> window;
+    CGraphTabCtrl* tabs = nullptr;
+    CTab* page = nullptr;
+    CDataCell* motor = nullptr;
+    std::array<int, 3> saved{};
+};
+
+TEST_F(GraphCommands, TheActiveWindowsOwnAnswersEnableTheCommands)
+{
+    // No graph window: nothing for the graph commands but the page-wide ones.
+    EXPECT_FALSE(Enabled(33549));
+    EXPECT_FALSE(Enabled(33876));
+    CGraphWnd* graph = AddTimeWindow();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(graph->HasData());
+    struct Case
+    {
+        int id;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {33549, true},  // horizontal grid
+        {33556, true},  // single cursor
+        {33691, true},  // zoom
+        {33876, true},  // min/max
+        {33627, false}, // band view: spectra only
+        {33352, false}, // trend limits: trends only
+        {33231, false}, // enter speed: spectra only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+
+    EXPECT_TRUE(window->OnCommand(33549));
+    EXPECT_EQ(graph->GetParams()->ViewParams.Grid, 2);
+    EXPECT_TRUE(window->OnCommand(33550));
+    EXPECT_EQ(graph->GetParams()->ViewParams.Grid, 3);
+}
+
+TEST_F(GraphCommands, MinMaxMaximisesAndRestores)
+{
+    CGraphWnd* graph = AddTimeWindow();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(graph->IsMaximised());
+    EXPECT_TRUE(window->OnCommand(33876));
+    EXPECT_TRUE(graph->IsMaximised());
+    EXPECT_TRUE(window->OnCommand(33876));
+    EXPECT_FALSE(graph->IsMaximised());
+}
+
+TEST_F(GraphCommands, TextAndTimeBoxesLandOnTheActivePage)
+{
+    ASSERT_NE(page->GetPageFormat(), 1);
+    const size_t before = page->GetWindows().size();
+    EXPECT_TRUE(Enabled(33212));
+    EXPECT_TRUE(window->OnCommand(33212));
+    EXPECT_TRUE(window->OnCommand(33213));
+    EXPECT_EQ(page->GetWindows().size(), before + 2);
+}
+
+} // namespace
