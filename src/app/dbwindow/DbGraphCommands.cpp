@@ -2,6 +2,8 @@
 
 #include "settings/UserGlobalSettings.h"
 
+#include <cstddef>
+
 namespace {
 
 struct ValueCommand
@@ -38,8 +40,30 @@ constexpr int kTrendLimits = 33352;
 constexpr int kMinMax = 33876;
 constexpr int kCursorAlign = 33014;
 constexpr int kTimeAlign = 33016;
+constexpr int kCursorTypeList = 33229;
+constexpr int kGraphTypeList = 33334;
+// Entries of the graph-type lists: the first need a filled list, the others a window.
+constexpr int kFilledListEntries[] = {32928, 32930, 32932, 33043, 33044};
+constexpr int kWindowListEntries[] = {33734, 33736, 33740, 33741, 33742, 33796, 33803, 33804, 33805,
+                                      33807, 33812, 33816, 33818, 33819, 33821, 33825};
 constexpr int kBandViewCursor = 6;
 constexpr int kOrders = 5;
+
+template <size_t N>
+bool Contains(const int (&ids)[N], int id)
+{
+    for (int known : ids)
+        if (known == id)
+            return true;
+    return false;
+}
+
+// The list ids have no handler here: the window's command hook passes them on.
+bool IsListCommand(int id)
+{
+    return id == kCursorTypeList || id == kGraphTypeList || Contains(kFilledListEntries, id)
+           || Contains(kWindowListEntries, id);
+}
 
 const ValueCommand* FindValueCommand(int id)
 {
@@ -85,7 +109,15 @@ bool Enabled(int id, const ActiveGraphFacts& g, bool& known)
     case kDataSelection: return data && g.offersDataSelection;
     case kTrendLimits: return data && g.isTrend;
     case kMinMax: return g.exists;
-    default: known = false; return false;
+    case kCursorTypeList: return data;
+    case kGraphTypeList: return data && g.graphTypeListFilled;
+    default:
+        if (Contains(kFilledListEntries, id))
+            return data && g.graphTypeListFilled;
+        if (Contains(kWindowListEntries, id))
+            return g.exists;
+        known = false;
+        return false;
     }
 }
 
@@ -122,6 +154,8 @@ bool DbGraphCommands::OnCommand(int id)
             m_port.ApplyToActiveGraph(id == kCursorAlign ? GraphOp::SendCursor : GraphOp::SendTime, 0);
         return true;
     }
+    if (IsListCommand(id))
+        return false;
     bool enabled = false;
     bool checked = false;
     if (!OnUpdate(id, enabled, checked))

@@ -113,4 +113,46 @@ TEST(GraphCommands, LockAndAlignSendOnlyWhenSwitchedOn)
     EXPECT_FALSE(commands.OnUpdate(33381, unknownEnabled, checked));
 }
 
+TEST(GraphCommands, ListEntriesAreEnabledHereAndHandledByTheWindowsHook)
+{
+    ActiveGraphFacts none;
+    ActiveGraphFacts empty = Trend(2);
+    empty.hasData = false;
+    ActiveGraphFacts unlisted = Trend(2);
+    ActiveGraphFacts listed = Trend(2);
+    listed.graphTypeListFilled = true;
+    struct Case
+    {
+        int id;
+        ActiveGraphFacts graph;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {33229, listed, true},   {33229, empty, false},    // cursor-type list: data
+        {33334, listed, true},   {33334, unlisted, false}, // graph-type list: filled and data
+        {32930, listed, true},   {33044, unlisted, false}, {33043, empty, false},
+        {33734, empty, true},    {33741, empty, true},     // entries that need only a window
+        {33825, none, false},    {33804, none, false},
+    };
+    for (const Case& c : cases) {
+        FakePort port;
+        port.graph = c.graph;
+        DbGraphCommands commands(port);
+        bool enabled = !c.enabled;
+        bool checked = true;
+        ASSERT_TRUE(commands.OnUpdate(c.id, enabled, checked)) << c.id;
+        EXPECT_EQ(enabled, c.enabled) << c.id;
+        EXPECT_FALSE(checked) << c.id;
+        EXPECT_FALSE(commands.OnCommand(c.id)) << c.id;
+        EXPECT_TRUE(port.applied.empty()) << c.id;
+    }
+    // Ids between the entries are no graph commands.
+    FakePort port;
+    port.graph = listed;
+    DbGraphCommands commands(port);
+    bool enabled = false;
+    bool checked = false;
+    EXPECT_FALSE(commands.OnUpdate(33735, enabled, checked));
+}
+
 } // namespace
