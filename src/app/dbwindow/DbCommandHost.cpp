@@ -1,6 +1,7 @@
 #include "app/dbwindow/DbCommandHost.h"
 
 #include "app/dbwindow/DBChild.h"
+#include "app/controls/OneValueDialogs.h"
 #include "celldlg/CellDlgOwner.h"
 #include "celldlg/DataCellDlg.h"
 #include "model/DataCell.h"
@@ -744,4 +745,23 @@ void DbCommandHost::AddGraphWindow(const std::vector<CDataCell*>& cells)
     bool quickView = false;
     if (CTab* page = MultiGraphPage(quickView))
         page->AddGraphForCells(cells, nullptr, page->GetPageRect());
+}
+
+bool DbCommandHost::AskDateTime(const QString& title, TimeValue& time)
+{
+    OneParamDateTime dialog(title, &m_window, time);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    time = dialog.value;
+    return true;
+}
+
+bool DbCommandHost::AskDateRange(const QString& title, TimeValueRange& range)
+{
+    DateIntervalDlg dialog(title, &m_window, range.From, range.To);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    range.From = dialog.from;
+    range.To = dialog.to;
+    return true;
 }

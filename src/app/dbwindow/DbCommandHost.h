@@ -70,8 +70,8 @@ public:
     void SelectedSubtrees(std::vector<I_DB_TreeItem*>& items) override;
     void ShowError(const QString& text, const QString& caption) override;
     bool AskOkCancel(const QString& text, const QString& caption) override;
-    bool AskDateTime(const QString&, TimeValue&) override { return false; }
-    bool AskDateRange(const QString&, TimeValueRange&) override { return false; }
+    bool AskDateTime(const QString& title, TimeValue& time) override;
+    bool AskDateRange(const QString& title, TimeValueRange& range) override;
     bool AskChoice(const QString& title, const QString& label, const std::vector<std::pair<QString, int>>& choices,
                    QString& text, int& value) override;
     I_InfoWnd* Progress() override { return nullptr; }

@@ -2,6 +2,7 @@
 // sample database: they reach the active graph window and the active page.
 #include "support/DbTestSupport.h"
 
+#include "app/controls/OneValueDialogs.h"
 #include "app/dbwindow/DBChild.h"
 #include "graph/windows/GraphWnd.h"
 #include "model/DataCell.h"
@@ -13,6 +14,9 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QTimer>
 #include <QElapsedTimer>
 
 #include <thread>
@@ -164,6 +168,47 @@ TEST_F(GraphCommands, TextAndTimeBoxesLandOnTheActivePage)
     EXPECT_TRUE(window->OnCommand(33212));
     EXPECT_TRUE(window->OnCommand(33213));
     EXPECT_EQ(page->GetWindows().size(), before + 2);
+}
+
+// Runs answer on the next modal dialog as soon as it is shown.
+template <typename Dialog, typename Answer>
+void AnswerNextDialog(Answer answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+        }
+    });
+    timer->start();
+}
+
+TEST_F(GraphCommands, DateIntervalDialogSetsTheSkipIntervalOnlyOnOk)
+{
+    cUserGlobalSettings& s = GetUserSettings();
+    const TimeValueRange before = s.NextMachDateInt;
+    for (const bool ok : {false, true}) {
+        s.NextMachDateInt = TimeValueRange{};
+        QString title;
+        AnswerNextDialog<DateIntervalDlg>([ok, &title](DateIntervalDlg& dialog) {
+            title = dialog.windowTitle();
+            dialog.FromBox()->setChecked(true);
+            dialog.FromDate()->setDate(QDate(2020, 1, 1));
+            dialog.ToBox()->setChecked(false);
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
+        EXPECT_TRUE(window->OnCommand(33965));
+        EXPECT_EQ(title, QStringLiteral("Date interval"));
+        EXPECT_EQ(s.NextMachDateInt.From != 0.0, ok) << ok;
+        EXPECT_EQ(s.NextMachDateInt.To, 0.0) << ok;
+    }
+    s.NextMachDateInt = before;
 }
 
 } // namespace
