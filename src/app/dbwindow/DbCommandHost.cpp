@@ -406,7 +406,8 @@ void DbCommandHost::DoPageOp(PageOp op)
     CTab* active = tabs->GetActivePage();
     switch (op) {
     case PageOp::New:
-        tabs->AddNewTab(true, 0);
+        // New pages take the first free default name; nobody is asked.
+        tabs->AddNewTab(false, 0);
         return;
     case PageOp::Print:
         tabs->PrintActiveTab();

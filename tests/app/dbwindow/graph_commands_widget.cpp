@@ -170,6 +170,25 @@ TEST_F(GraphCommands, TextAndTimeBoxesLandOnTheActivePage)
     EXPECT_EQ(page->GetWindows().size(), before + 2);
 }
 
+TEST_F(GraphCommands, NewPageTakesTheFirstFreeNameWithoutAsking)
+{
+    bool asked = false;
+    tabs->askName = [&asked](const QString&, int, QString&) {
+        asked = true;
+        return false;
+    };
+    const int before = tabs->GetTabCount();
+    for (int made = 1; made <= 2; ++made) {
+        EXPECT_TRUE(window->OnCommand(33381));
+        ASSERT_EQ(tabs->GetTabCount(), before + made);
+        CTab* active = tabs->GetActivePage();
+        ASSERT_NE(active, nullptr);
+        EXPECT_FALSE(active->GetName().isEmpty());
+        EXPECT_EQ(tabs->FindTabByName(active->GetName()), active); // the name is its own
+    }
+    EXPECT_FALSE(asked);
+}
+
 // Runs answer on the next modal dialog as soon as it is shown.
 template <typename Dialog, typename Answer>
 void AnswerNextDialog(Answer answer)
