@@ -1,7 +1,8 @@
 #include "app/dbwindow/DbCommandHost.h"
 
-#include "app/dbwindow/DBChild.h"
 #include "app/controls/OneValueDialogs.h"
+#include "app/dbwindow/ActiveGraphBridge.h"
+#include "app/dbwindow/DBChild.h"
 #include "celldlg/CellDlgOwner.h"
 #include "celldlg/DataCellDlg.h"
 #include "model/DataCell.h"
@@ -18,13 +19,13 @@
 #include "graph/IGraphWnd.h"
 #include "graph/windows/GraphWnd.h"
 #include "graph/windows/GraphWndStatic.h"
-#include "app/dbwindow/ActiveGraphBridge.h"
 #include "online/CollectorService.h"
 #include "online/widgets/JXLogDlg.h"
 #include "online/widgets/OnlineInstrumentsDlg.h"
 #include "platform/ServiceManager.h"
 #include "platform/SystemInfo.h"
 #include "settings/StrBearings.h"
+#include "settings/UserGlobalSettings.h"
 #include "tree/BearingDialogs.h"
 #include "tree/DBTree.h"
 #include "tree/TreeCommands.h"
@@ -708,7 +709,7 @@ bool DbCommandHost::CanShowTogether(const std::vector<CDataCell*>&)
     // The tree's own rule works on the selected items themselves.
     std::vector<I_DB_TreeItem*> items;
     SelectedItems(items);
-    return CanMakeMultiGraph(items);
+    return TreeCommands::CanMakeMultiGraph(items);
 }
 
 CTab* DbCommandHost::MultiGraphPage(bool& quickView)
