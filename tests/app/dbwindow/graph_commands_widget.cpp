@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -162,12 +163,23 @@ TEST_F(GraphCommands, MinMaxMaximisesAndRestores)
 
 TEST_F(GraphCommands, TextAndTimeBoxesLandOnTheActivePage)
 {
-    ASSERT_NE(page->GetPageFormat(), 1);
-    const size_t before = page->GetWindows().size();
+    // The free layout that follows the window takes no boxes.
+    ASSERT_EQ(page->GetPageFormat(), 1);
+    EXPECT_FALSE(Enabled(33212));
+    EXPECT_TRUE(window->OnCommand(33212));
+    EXPECT_TRUE(page->GetWindows().empty());
+
+    CTab* sheet = tabs->AddNewPage(QStringLiteral("Sheet"), 0, 2);
+    ASSERT_NE(sheet, nullptr);
+    tabs->SetActivePage(sheet);
+    QCoreApplication::processEvents();
+    ASSERT_NE(sheet->GetPageFormat(), 1);
+    const size_t before = sheet->GetWindows().size();
     EXPECT_TRUE(Enabled(33212));
+    EXPECT_TRUE(Enabled(33213));
     EXPECT_TRUE(window->OnCommand(33212));
     EXPECT_TRUE(window->OnCommand(33213));
-    EXPECT_EQ(page->GetWindows().size(), before + 2);
+    EXPECT_EQ(sheet->GetWindows().size(), before + 2);
 }
 
 TEST_F(GraphCommands, NewPageTakesTheFirstFreeNameWithoutAsking)
@@ -225,7 +237,8 @@ TEST_F(GraphCommands, DateIntervalDialogSetsTheSkipIntervalOnlyOnOk)
         EXPECT_TRUE(window->OnCommand(33965));
         EXPECT_EQ(title, QStringLiteral("Date interval"));
         EXPECT_EQ(s.NextMachDateInt.From != 0.0, ok) << ok;
-        EXPECT_EQ(s.NextMachDateInt.To, 0.0) << ok;
+        // Cancel keeps the preset; OK stores the open end.
+        EXPECT_EQ(s.NextMachDateInt.To, ok ? std::numeric_limits<double>::max() : 0.0) << ok;
     }
     s.NextMachDateInt = before;
 }
