@@ -12,6 +12,7 @@
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/Tab.h"
+#include "pages/TreeProtocolDlg.h"
 #include "pages/reports/AlarmReport.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/ReportTimeSelectDlg.h"
@@ -40,6 +41,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -555,6 +557,16 @@ bool DbCommandHost::AskText(const QString& title, int maxLength, QString& text)
         return false;
     text = dialog.textValue().left(maxLength);
     return true;
+}
+
+void DbCommandHost::RunStoredPagesDialog(int mode)
+{
+    QPointer<CGraphTabCtrl> tabs = m_window.Tabs();
+    TreeProtocolDlg dialog(CommandDb(), mode, [tabs](const Protocol* record) {
+        if (tabs)
+            tabs->OpenProtocol(record);
+    }, &m_window);
+    dialog.exec();
 }
 
 YesNoCancel DbCommandHost::AskYesNoCancel(const QString& text)

@@ -96,7 +96,7 @@ public:
     void DoPageOp(PageOp op) override;
     void AddPageBox(PageBox box, int x, int y, int w, int h) override;
     void PageWindowSize(int& w, int& h) override;
-    void RunStoredPagesDialog(int) override {}
+    void RunStoredPagesDialog(int mode) override;
     std::unique_ptr<Protocol> SerializeActivePage(bool) override;
     int ProtocolPageCount(const Protocol& protocol) override;
     void RenameSinglePage(Protocol& protocol, const QString& name) override;
