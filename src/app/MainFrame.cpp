@@ -63,6 +63,7 @@ void WarnNoPermission(QWidget* owner)
 }
 
 InstrumentWindowMaker g_instrumentMaker = nullptr;
+HelpViewer g_helpViewer;
 
 // The frame as its own commands see it.
 class FrameCommandHost : public IMainFrameCommandHost
@@ -144,8 +145,13 @@ public:
         m_frame->ArrangeChildWindows();
     }
     bool FileExists(const QString& path) override { return QFileInfo(path).isFile(); }
-    // Shown by the system's viewer until the program has its own help browser.
-    void ShowHelpPage(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    void ShowHelpPage(const QString& path) override
+    {
+        if (g_helpViewer)
+            g_helpViewer(path, CMainFrameCommands::HelpFolder(), AppText("Common", "Help", "Help"), m_frame);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
     void OpenUrl(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
     void RunWindowListDlg() override
     {
@@ -162,6 +168,11 @@ private:
 void SetInstrumentWindowMaker(InstrumentWindowMaker maker)
 {
     g_instrumentMaker = maker;
+}
+
+void SetHelpViewer(HelpViewer viewer)
+{
+    g_helpViewer = std::move(viewer);
 }
 
 CMainFrame::CMainFrame(const QString& startupFile) : m_startupFile(startupFile)

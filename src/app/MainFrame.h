@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,11 @@ private:
 // windows register it. Null: the instrument buttons open nothing.
 using InstrumentWindowMaker = CMyChildFrame* (*)(int id);
 void SetInstrumentWindowMaker(InstrumentWindowMaker maker);
+// Shows a help page modally (page, the help folder it may not leave, caption,
+// owner); registered by the program. Without one the system's viewer shows it.
+using HelpViewer = std::function<void(const QString& page, const QString& helpFolder, const QString& caption,
+                                      QWidget* parent)>;
+void SetHelpViewer(HelpViewer viewer);
 
 // The process's main frame while it exists, else null.
 extern CMainFrame* theMainFrame;

@@ -32,7 +32,7 @@ TreeProtocolDlg::TreeProtocolDlg(I_Db* db, int mode, TreeProtocolRules::OpenReco
     setFixedSize(Dx(323), Dy(135));
     setWindowTitle(m_rules.ActionText());
     m_action->setText(m_rules.ActionText());
-    m_close->setText(AppText("strCommon", "Close", "Close"));
+    m_close->setText(AppText("Common", "Close", "Close"));
     m_list->setGeometry(Dx(7), Dy(7), Dx(233), Dy(114));
     m_action->setGeometry(Dx(266), Dy(7), Dx(50), Dy(14));
     m_close->setGeometry(Dx(260), Dy(111), Dx(56), Dy(14));
@@ -42,7 +42,7 @@ TreeProtocolDlg::TreeProtocolDlg(I_Db* db, int mode, TreeProtocolRules::OpenReco
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({AppText("strCommon", "Name", "Name"), TreeProtocolText("TemplateOrReport", "Type")});
+    m_list->setHeaderLabels({AppText("Common", "Name", "Name"), TreeProtocolText("TemplateOrReport", "Type")});
     m_list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_list->header()->setStretchLastSection(false);
     LayoutColumns();

@@ -17,7 +17,7 @@ TreeProtocolRules::TreeProtocolRules(I_Db* db, int mode, AskYesNo ask, OpenRecor
 
 QString TreeProtocolRules::ActionText() const
 {
-    return IsDeleteMode() ? AppText("strCommon", "Delete", "Delete") : AppText("strCommon", "Open", "Open");
+    return IsDeleteMode() ? AppText("Common", "Delete", "Delete") : AppText("Common", "Open", "Open");
 }
 
 QString TreeProtocolRules::KindText(const Protocol* record)
@@ -55,7 +55,7 @@ bool TreeProtocolRules::Act(int row)
     }
     // The format may come from a language file: filled safely.
     const QString text = FormatPrintf(TreeProtocolText("DeletePageFmtPrompt", "Delete Page '%s' ?"), {record->Name});
-    if (!m_ask || !m_ask(text, AppText("strCommon", "Confirm", "Confirm")))
+    if (!m_ask || !m_ask(text, AppText("Common", "Confirm", "Confirm")))
         return false;
     // A failed delete keeps the record; the database's error sink reports it.
     m_db->DeleteTabTemplate(record);

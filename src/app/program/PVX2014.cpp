@@ -9,6 +9,7 @@
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "online/K2316Unit.h"
 #include "pages/reports/view/HTMLEditor.h"
+#include "pages/reports/view/WebBrowserDlg.h"
 #include "tree/DBTree.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     HTMLEditor::PrepareApplication();
     QApplication qapp(argc, argv);
     HTMLEditor::Register();
+    WebBrowserDlg::Register();
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();

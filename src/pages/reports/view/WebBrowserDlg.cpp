@@ -1,0 +1,58 @@
+#include "pages/reports/view/WebBrowserDlg.h"
+
+#include "app/MainFrame.h"
+#include "pages/reports/view/SimpleBrowser.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Dialog units of the resource at the usual 1.5 / 1.625 pixel scale.
+constexpr int Dx(int units) { return units * 3 / 2; }
+constexpr int Dy(int units) { return units * 13 / 8; }
+
+} // namespace
+
+WebBrowserDlg::WebBrowserDlg(const QString& address, const QString& caption, QWidget* parent, const QString& root)
+    : QDialog(parent), m_address(address), m_caption(caption), m_root(root)
+{
+    setWindowTitle(QStringLiteral("#HTML Writer"));
+    setFixedSize(Dx(453), Dy(431));
+    if (m_root.isEmpty())
+        m_root = QFileInfo(address).absolutePath();
+}
+
+WebBrowserDlg::~WebBrowserDlg()
+{
+    delete m_browser;
+}
+
+void WebBrowserDlg::Open()
+{
+    setWindowTitle(m_caption);
+    if (m_browser)
+        return;
+    auto* browser = new SimpleBrowser;
+    browser->SetRoot(m_root);
+    if (!browser->Create(rect(), this)) {
+        // The dialog stays empty.
+        delete browser;
+        return;
+    }
+    m_browser = browser;
+    m_browser->Navigate(m_address);
+}
+
+void WebBrowserDlg::showEvent(QShowEvent* event)
+{
+    Open();
+    QDialog::showEvent(event);
+}
+
+void WebBrowserDlg::Register()
+{
+    SetHelpViewer([](const QString& page, const QString& helpFolder, const QString& caption, QWidget* parent) {
+        WebBrowserDlg dialog(page, caption, parent, helpFolder);
+        dialog.exec();
+    });
+}
