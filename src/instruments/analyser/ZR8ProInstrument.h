@@ -78,7 +78,7 @@ public:
     // Lets the user choose a folder to stand for the disc; remembers it.
     bool ConnectToFolder();
     int GetConnectedFlag() const { return m_connected; }
-    QString GetDisplayName() const;
+    virtual QString GetDisplayName() const;
     // Reads the disc into the project list; desktop-side projects (status 1) stay.
     bool ReadProjects();
     bool RouteFolderExists(CInstrumentProject* project);
