@@ -86,9 +86,11 @@ bool MeasItemChannelsFitCell(CDataCell* cell, const k6200::MeasItem& definition)
     return int(*channel) == first.Channel && int(*secondChannel) == second.Channel;
 }
 
-bool MeasItemFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
+namespace {
+
+bool MeasurementFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
 {
-    if (!cell || definition.GetLevel() != 3)
+    if (!cell)
         return false;
     const k6200::MeasParams params = definition.GetParams();
     const FitRow* fit = FindFit(params.GetType());
@@ -116,7 +118,14 @@ bool MeasItemFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
     return true;
 }
 
+} // namespace
+
+bool MeasItemFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
+{
+    return definition.GetLevel() == 3 && MeasurementFitsCell(cell, definition);
+}
+
 bool MeasItemFitsCell(CDataCell* cell, const CZR8RouteItem* node)
 {
-    return node && MeasItemFitsCell(cell, node->Definition());
+    return node && node->GetLevel() == 3 && MeasurementFitsCell(cell, node->Definition());
 }
