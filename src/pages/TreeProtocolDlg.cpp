@@ -64,7 +64,9 @@ void TreeProtocolDlg::LayoutColumns()
     const QFontMetrics metrics(m_list->header()->font());
     const int typeWidth = std::max(100, metrics.horizontalAdvance(TreeProtocolText("TemplateOrReport", "Type")) + 16);
     m_list->setColumnWidth(1, typeWidth);
-    m_list->setColumnWidth(0, std::max(0, m_list->viewport()->width() - typeWidth - 2));
+    // The client width before the list is first laid out: its frame taken off.
+    const int client = m_list->width() - 2 * m_list->frameWidth();
+    m_list->setColumnWidth(0, std::max(0, client - typeWidth - 2));
 }
 
 void TreeProtocolDlg::FillList()

@@ -54,7 +54,7 @@ void ClickRow(QTreeWidget* list, int row)
     QApplication::processEvents();
 }
 
-QString Labels(CGraphTabCtrl& tabs)
+QString StripLabels(CGraphTabCtrl& tabs)
 {
     QStringList labels;
     for (int i = 0; i < tabs.GetTabCount(); ++i)
@@ -90,7 +90,7 @@ TEST(TreeProtocolWidget, OpenReachesThePageStrip)
     EXPECT_TRUE(dialog.ActionButton()->isEnabled());
     QTest::mouseClick(dialog.ActionButton(), Qt::LeftButton);
     EXPECT_EQ(tabs.GetTabCount(), before + 1);
-    EXPECT_TRUE(Labels(tabs).contains("Layout (T)")) << Labels(tabs).toStdString();
+    EXPECT_TRUE(StripLabels(tabs).contains("Layout (T)")) << StripLabels(tabs).toStdString();
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
 
     QApplication::processEvents();

@@ -64,17 +64,17 @@ bool SimpleBrowser::Create(const QRect& rect, QWidget* parent)
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_navigated = false;
-        emit downloadBegin();
+        Q_EMIT downloadBegin();
     });
-    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit progressChange(progress, 100); });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { Q_EMIT progressChange(progress, 100); });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_navigated = true;
-        emit downloadComplete();
-        emit documentComplete(m_view->url());
+        Q_EMIT downloadComplete();
+        Q_EMIT documentComplete(m_view->url());
     });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { emit navigateComplete(url); });
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) { emit statusTextChange(link); });
-    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { emit titleChange(title); });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { Q_EMIT navigateComplete(url); });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) { Q_EMIT statusTextChange(link); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { Q_EMIT titleChange(title); });
     show();
     m_view->show();
     Navigate(QStringLiteral("about:blank"));
@@ -112,13 +112,13 @@ bool SimpleBrowser::Allows(const QUrl& url) const
 bool SimpleBrowser::AskNavigation(const QUrl& url, bool isMainFrame)
 {
     if (!Allows(url)) {
-        emit navigationRefused(url);
+        Q_EMIT navigationRefused(url);
         return false;
     }
     if (!isMainFrame)
         return true;
     bool cancel = false;
-    emit beforeNavigate(url, cancel);
+    Q_EMIT beforeNavigate(url, cancel);
     return !cancel;
 }
 

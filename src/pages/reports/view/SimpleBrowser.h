@@ -34,7 +34,7 @@ public:
     bool IsNavigated() const { return m_navigated; }
     QWebEngineView* View() const { return m_view; }
 
-signals:
+Q_SIGNALS:
     // Answer true into cancel to stop it; refused addresses never get here.
     void beforeNavigate(const QUrl& url, bool& cancel);
     void documentComplete(const QUrl& url);
