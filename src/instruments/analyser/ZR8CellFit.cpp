@@ -110,7 +110,10 @@ bool MeasurementFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
             return false;
     }
     if (fit->tests & Detector) {
-        const int setting = cell->GetDetectType();
+        // Envelope cells keep their detector as the envelope detector.
+        const int setting = cell->HasDetectType()      ? cell->GetDetectType()
+                            : cell->HasEnvDetectType() ? cell->GetEnvDetectType()
+                                                       : 0;
         const int code = int(params.P8(0)) | (int(params.P8(1)) << 8);
         if (setting < 1 || setting > 6 || setting - 1 != code)
             return false;

@@ -28,6 +28,8 @@ k6200::MeasItem Measurement(uint32_t type, const char* unit, int channel = 0, fl
         params.SetUnit(Unit(unit));
     if (uint8_t* ch = params.GetChannelPtr())
         *ch = uint8_t(channel);
+    if (uint8_t* second = params.GetSecondChannelPtr())
+        *second = uint8_t(channel + 1); // placement 2 of the fixture
     if (params.FMinOffset() >= 0)
         params.SetPF32(params.FMinOffset(), low);
     if (type == 1 || type == 12) {
@@ -61,6 +63,8 @@ struct Fixture
             cell->SetFmin(low);
         if (cell->HasDetectType())
             cell->SetDetectType(detect);
+        if (cell->HasEnvDetectType())
+            cell->SetEnvDetectType(detect);
         return cell;
     }
 };
@@ -79,24 +83,25 @@ TEST(MeasItemFitsCell, EachTypeAgainstItsKind)
         bool fits;
     } rows[] = {
         {"wideband", 1, DCK_Wideband, "mm/s", "mm/s", true},
-        {"wideband, other quantity", 1, DCK_Wideband, "mm/s", "m/s\xC2\xB2", false},
+        {"wideband, other quantity", 1, DCK_Wideband, "mm/s", "m/s^2", false},
         {"wideband on a spectrum cell", 1, DCK_Spec, "mm/s", "mm/s", false},
         {"time", 2, DCK_Time, "mm/s", "mm/s", true},
         {"orbit", 3, DCK_Orbit, "\xC2\xB5m", "\xC2\xB5m", true},
         {"spectrum", 4, DCK_Spec, "mm/s", "mm/s", true},
         {"spectrum, other quantity", 4, DCK_Spec, "mm/s", "\xC2\xB5m", false},
-        {"speed", 6, DCK_Speed, "rpm", "rpm", true},
+        {"speed", 6, DCK_Speed, "RPM", "RPM", true},
         {"KRYL, U must fail: same quantity", 7, DCK_KRYL, "mm/s", "mm/s", false},
         {"KRYL, U must fail: other quantity", 7, DCK_KRYL, "mm/s", "\xC2\xB5m", true},
         {"order", 9, DCK_Order, "mm/s", "mm/s", true},
         {"APS, U must fail: same quantity", 10, DCK_APS, "mm/s", "mm/s", false},
         {"APS, U must fail: other quantity", 10, DCK_APS, "mm/s", "\xC2\xB5m", true},
-        {"envelope wideband", 12, DCK_EnvWideband, "m/s\xC2\xB2", "m/s\xC2\xB2", true},
-        {"envelope spectrum", 13, DCK_EnvSpec, "m/s\xC2\xB2", "m/s\xC2\xB2", true},
-        {"envelope time", 14, DCK_EnvTime, "m/s\xC2\xB2", "m/s\xC2\xB2", true},
+        {"envelope wideband", 12, DCK_EnvWideband, "m/s^2", "m/s^2", true},
+        {"envelope spectrum", 13, DCK_EnvSpec, "m/s^2", "m/s^2", true},
+        {"envelope time", 14, DCK_EnvTime, "m/s^2", "m/s^2", true},
         {"DC", 15, DCK_DC, "V", "V", true},
         {"centre line", 16, DCK_CL, "\xC2\xB5m", "\xC2\xB5m", true},
-        {"phase shift, U must fail: same quantity", 24, DCK_PhaseShift, "mm/s", "mm/s", false},
+        // Its definition carries no unit, so U fails whatever the cell's unit.
+        {"phase shift, U must fail: no unit to compare", 24, DCK_PhaseShift, "mm/s", "mm/s", true},
         {"phase shift, U must fail: other quantity", 24, DCK_PhaseShift, "mm/s", "\xC2\xB5m", true},
         {"type 5 never fits", 5, DCK_Spec, "mm/s", "mm/s", false},
         {"type 17 never fits", 17, DCK_SMAX, "mm/s", "mm/s", false},
@@ -155,8 +160,13 @@ TEST(MeasItemChannelsFitCell, PlacementsAgainstTheDefinition)
     // A placement without a sensor anywhere above: nothing to compare.
     single->SetChannel(5, 0);
     EXPECT_TRUE(MeasItemChannelsFitCell(single, Measurement(4, "mm/s", 1)));
-    // A type without a channel.
-    EXPECT_TRUE(MeasItemChannelsFitCell(f.Cell(DCK_Spec, "mm/s", 10.0f, 1, 401), Measurement(6, "rpm", 0)));
+    // A manual value has no channel.
+    k6200::MeasItem manual = Measurement(1, "mm/s", 0);
+    k6200::MeasParams manualParams = manual.GetParams();
+    manualParams.SetSubType(k6200::kSubTypeManual);
+    manual.SetParams(manualParams);
+    ASSERT_EQ(manual.GetParams().GetChannelPtr(), nullptr);
+    EXPECT_TRUE(MeasItemChannelsFitCell(f.Cell(DCK_Spec, "mm/s", 10.0f, 1, 401), manual));
 
     // Two channels: both must agree when both sides have the second.
     CDataCell* orbit = f.Cell(DCK_Orbit, "\xC2\xB5m", 10.0f, 1, 402);

@@ -46,7 +46,7 @@ struct Tree
         place = new CZR8RouteItem(Definition(1, 2), machine, nullptr, kZR8RolePoint);
         machine->AppendChild(place);
         for (uint32_t type : types) {
-            auto* m = new CZR8RouteItem(Definition(type, 3, type == 6 ? "rpm" : "mm/s", 2), place, nullptr,
+            auto* m = new CZR8RouteItem(Definition(type, 3, type == 6 ? "RPM" : "mm/s", 2), place, nullptr,
                                         kZR8RoleMeasurement);
             place->AppendChild(m);
             measurements.push_back(m);
@@ -132,7 +132,7 @@ TEST(AnalyserStorePlan, PlaceFillsEachCellOnce)
         return c;
     };
     CDataCell* spec = cell(DCK_Spec, "mm/s", 20);
-    CDataCell* speed = cell(DCK_Speed, "rpm", 21);
+    CDataCell* speed = cell(DCK_Speed, "RPM", 21);
     CDataCell* otherSpec = cell(DCK_Spec, "mm/s", 22);
 
     // Two spectra, a speed, a second speed, a type without a cell.
