@@ -131,21 +131,21 @@ TEST(AnalyserStorePlan, PlaceFillsEachCellOnce)
         c->SetUnit(u);
         return c;
     };
-    CDataCell* spec = cell(DCK_Spec, "mm/s", 20);
+    CDataCell* spectrum = cell(DCK_Spec, "mm/s", 20);
     CDataCell* speed = cell(DCK_Speed, "RPM", 21);
-    CDataCell* otherSpec = cell(DCK_Spec, "mm/s", 22);
+    CDataCell* otherSpectrum = cell(DCK_Spec, "mm/s", 22);
 
     // Two spectra, a speed, a second speed, a type without a cell.
     Tree t({4, 6, 4, 6, 4, 5});
-    const ZR8PlaceMatch match = ZR8MatchPlace(t.place, {spec, speed, otherSpec});
+    const ZR8PlaceMatch match = ZR8MatchPlace(t.place, {spectrum, speed, otherSpectrum});
     ASSERT_EQ(match.filled.size(), 3u);
-    EXPECT_EQ(match.filled[0], std::make_pair(t.measurements[0], spec));
+    EXPECT_EQ(match.filled[0], std::make_pair(t.measurements[0], spectrum));
     EXPECT_EQ(match.filled[1], std::make_pair(t.measurements[1], speed));
-    EXPECT_EQ(match.filled[2], std::make_pair(t.measurements[2], otherSpec));
+    EXPECT_EQ(match.filled[2], std::make_pair(t.measurements[2], otherSpectrum));
     EXPECT_EQ(match.aside, (std::vector<CZR8RouteItem*>{t.measurements[3], t.measurements[4], t.measurements[5]}))
         << "each cell takes one measurement; the rest get new cells";
 
-    EXPECT_TRUE(ZR8MatchPlace(nullptr, {spec}).filled.empty());
+    EXPECT_TRUE(ZR8MatchPlace(nullptr, {spectrum}).filled.empty());
     const ZR8PlaceMatch none = ZR8MatchPlace(t.place, {});
     EXPECT_EQ(none.aside.size(), t.measurements.size());
 }
