@@ -561,7 +561,8 @@ bool DbCommandHost::AskText(const QString& title, int maxLength, QString& text)
 
 void DbCommandHost::RunStoredPagesDialog(int mode)
 {
-    QPointer<CGraphTabCtrl> tabs = m_window.Tabs();
+    CGraphPane* pane = m_window.GetGraphPane();
+    QPointer<CGraphTabCtrl> tabs = pane ? pane->GetTabCtrl() : nullptr;
     TreeProtocolDlg dialog(CommandDb(), mode, [tabs](const Protocol* record) {
         if (tabs)
             tabs->OpenProtocol(record);
