@@ -58,3 +58,7 @@ int LoadK8100DevicePaths(const QString& iniFile)
     }
     return taken;
 }
+
+bool IK8100Host::AskYesNo(const QString&, const QString&) { return false; }
+
+void IK8100Host::ShowError(const QString&, const QString&) {}

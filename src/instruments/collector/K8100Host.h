@@ -23,6 +23,9 @@ public:
     virtual std::unique_ptr<I_InfoWnd> CreatePopup(const QString& caption);
     // The open-file dialog for "*.mem" files; false (cancelled) here.
     virtual bool PickMemFile(const QString& title, QString& path);
+    // Task-modal message boxes; headless: no and nothing.
+    virtual bool AskYesNo(const QString& caption, const QString& text);
+    virtual void ShowError(const QString& caption, const QString& text);
 };
 
 // The installed host (null restores the default above). Not owned.

@@ -508,7 +508,11 @@ bool CK8100Instrument::FindProject(const QString& name)
     });
 }
 
-bool CK8100Instrument::ParseImages() { return true; }
+bool CK8100Instrument::ParseImages()
+{
+    return ParseImages(reinterpret_cast<const unsigned char*>(m_routeImage.constData()), int(m_routeImage.size()),
+                       reinterpret_cast<const unsigned char*>(m_dataImage.constData()), int(m_dataImage.size()));
+}
 
 bool CK8100Instrument::Receive()
 {

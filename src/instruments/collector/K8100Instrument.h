@@ -12,6 +12,9 @@
 
 class I_InfoWnd;
 class IK8100Host;
+class CK8100Route;
+class CK8100Analyser;
+class CK8100MeasPoint;
 
 // The collector's USB serial converter, opened by its device description. Status
 // holds the result of the last call: 0 OK, otherwise the system's error number.
@@ -100,6 +103,21 @@ public:
     // Clears route and data, then uploads the route's image (IK8100ImageSource).
     bool SendRoute(CInstrumentRoute* route) override;
     std::vector<CInstrumentProject*>* GetProjects() override { return &m_projects; }
+    CInstrumentRoute* NewRoute(const QString& name) override;
+
+    // Download parser: the route image rebuilds the route, the data image fills
+    // it and the analyser project. Either image may be missing (null or 0).
+    bool ParseImages(const unsigned char* routeImage, int routeLength, const unsigned char* dataImage,
+                     int dataLength);
+    void ParseRouteImage(const unsigned char* image, int length);
+    void ParseDataImage(const unsigned char* image, int length);
+    void ParseStaticRecord(const unsigned char* record);
+    void ParseDynamic(const unsigned char* samples, const unsigned char* first, const unsigned char* second);
+    CInstrumentProject* FindProjectByName(const QString& name) const;
+
+    // Names of new projects: the instrument window's "Route" and "OffRoute" texts.
+    QString RouteText = QStringLiteral("Route");
+    QString OffRouteText = QStringLiteral("Off route");
 
     virtual bool IsK8110() const { return false; }
     virtual std::vector<K8100Candidate> GetCandidates() const;
@@ -157,11 +175,12 @@ protected:
 
 private:
     bool Fail(const QString& text, int pauseMs);
+    CK8100MeasPoint* FindRecordPoint(const unsigned char* record, bool dynamic);
 
     IK8100Host* m_host;
     std::vector<CInstrumentProject*> m_projects; // owned
-    CInstrumentProject* m_analyser = nullptr;
-    CInstrumentProject* m_route = nullptr;
+    CInstrumentProject* m_analyser = nullptr; // CK8100Analyser while parsing
+    CInstrumentProject* m_route = nullptr;    // CK8100Route while parsing
     int m_modelId = 0;
     bool m_usb = true;
     QString m_dumpPath;
