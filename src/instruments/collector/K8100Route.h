@@ -60,6 +60,9 @@ public:
     int GetType() const override { return 0; }
     bool HasData() override;
     bool CheckBeforeSend() override;
+    // Values into their linked cells, one transaction per database; machines
+    // whose database is not registered or will not open are skipped. True.
+    bool StoreToTree(I_InfoWnd* progress, double startPercent, double endPercent) override;
     // Takes the cell into the route; position gets 1 when a measurement came of
     // it (TakeCell hands the measurement out).
     bool CreateInstrumentItem(CDataCell* cell, int* position) override;
