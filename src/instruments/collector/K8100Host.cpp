@@ -62,3 +62,7 @@ int LoadK8100DevicePaths(const QString& iniFile)
 bool IK8100Host::AskYesNo(const QString&, const QString&) { return false; }
 
 void IK8100Host::ShowError(const QString&, const QString&) {}
+
+void IK8100Host::ShowInfo(const QString&, const QString&) {}
+
+bool IK8100Host::PickPackageFile(bool, QString&) { return false; }

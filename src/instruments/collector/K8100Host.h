@@ -26,6 +26,9 @@ public:
     // Task-modal message boxes; headless: no and nothing.
     virtual bool AskYesNo(const QString& caption, const QString& text);
     virtual void ShowError(const QString& caption, const QString& text);
+    virtual void ShowInfo(const QString& caption, const QString& text);
+    // The open (".vqx") or save (".vqi") dialog of route packages; false here.
+    virtual bool PickPackageFile(bool save, QString& path);
 };
 
 // The installed host (null restores the default above). Not owned.

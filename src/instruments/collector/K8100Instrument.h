@@ -104,6 +104,12 @@ public:
     bool SendRoute(CInstrumentRoute* route) override;
     std::vector<CInstrumentProject*>* GetProjects() override { return &m_projects; }
     CInstrumentRoute* NewRoute(const QString& name) override;
+    // Route packages: a ".vqx" with one route project holding "route.bdl" and
+    // "data.bdl" is parsed like a receive; a route is exported as a ".vqi".
+    // Failures go to the message list.
+    bool ImportPackage() override;
+    bool ExportPackage(const std::vector<CInstrumentProject*>& projects) override;
+    static constexpr qint64 kMaxPackageSize = 100 * 1024 * 1024;
 
     // Download parser: the route image rebuilds the route, the data image fills
     // it and the analyser project. Either image may be missing (null or 0).
