@@ -160,6 +160,7 @@ bool CK8100Route::CheckBeforeSend()
 bool CK8100Route::CreateInstrumentItem(CDataCell* cell, int* position)
 {
     CK8100Meas* meas = TakeCell(cell);
+    LastTaken = meas;
     if (position)
         *position = meas ? 1 : 0;
     return meas != nullptr;

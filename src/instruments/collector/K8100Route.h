@@ -91,6 +91,7 @@ public:
     std::vector<std::unique_ptr<CK8100Machine>> Machines;
     int32_t Origin = 0;
     CK8100Machine* CurrentMachine = nullptr; // while an image is read
+    CK8100Meas* LastTaken = nullptr;         // of the last CreateInstrumentItem
     QString Name;
 };
 
