@@ -175,6 +175,8 @@ bool CK8100Instrument::ParseImages(const unsigned char* routeImage, int routeLen
 void CK8100Instrument::ParseRouteImage(const unsigned char* image, int length)
 {
     CK8100Route* route = AsRoute(m_route);
+    if (!route)
+        return; // only inside ParseImages
     unsigned char machine[32] = {};
     unsigned char point[32] = {};
     WalkPages(image, length, [&](int type, const unsigned char* record) {
@@ -194,6 +196,8 @@ void CK8100Instrument::ParseRouteImage(const unsigned char* image, int length)
 
 void CK8100Instrument::ParseDataImage(const unsigned char* image, int length)
 {
+    if (!m_route || !m_analyser)
+        return; // only inside ParseImages
     enum State { Idle, Header, Samples };
     State state = Idle;
     unsigned char first[32] = {};
@@ -258,7 +262,7 @@ CK8100MeasPoint* CK8100Instrument::FindRecordPoint(const unsigned char* record, 
 
 void CK8100Instrument::ParseStaticRecord(const unsigned char* record)
 {
-    if (record[19] != 0xA5 || !CheckRecordSum(record))
+    if (!m_route || !m_analyser || record[19] != 0xA5 || !CheckRecordSum(record))
         return;
     if (record[0] == 0xFF && record[2] == 6)
         return;
@@ -273,7 +277,7 @@ void CK8100Instrument::ParseStaticRecord(const unsigned char* record)
 void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned char* first,
                                     const unsigned char* second)
 {
-    if (first[19] != 0xA5 || !CheckRecordSum(first))
+    if (!m_route || !m_analyser || first[19] != 0xA5 || !CheckRecordSum(first))
         return;
     const int kind = second[1];
     if (kind != 8 && kind != 9)
