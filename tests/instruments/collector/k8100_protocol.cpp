@@ -165,7 +165,11 @@ TEST_F(K8100Protocol, ReceiveReadsBothBlocks)
         EXPECT_LT(platform::SteadyMilliseconds() - start, row.maxMs);
         EXPECT_EQ(collector.RouteImage(), row.withImages ? route : QByteArray());
         EXPECT_EQ(collector.DataImage(), row.withImages ? data : QByteArray());
-        EXPECT_TRUE(collector.GetProjects()->empty());
+        // A receive makes the route project (these patterns hold no pages, so
+        // no analyser project); a failed one leaves none.
+        ASSERT_EQ(collector.GetProjects()->size(), row.received ? 1u : 0u);
+        if (row.received)
+            EXPECT_EQ(collector.GetProjects()->at(0)->GetType(), 0);
     }
 }
 
