@@ -168,8 +168,9 @@ TEST_F(K8100Protocol, ReceiveReadsBothBlocks)
         // A receive makes the route project (these patterns hold no pages, so
         // no analyser project); a failed one leaves none.
         ASSERT_EQ(collector.GetProjects()->size(), row.received ? 1u : 0u);
-        if (row.received)
+        if (row.received) {
             EXPECT_EQ(collector.GetProjects()->at(0)->GetType(), 0);
+        }
     }
 }
 
