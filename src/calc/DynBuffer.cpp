@@ -138,6 +138,8 @@ void CDynBufferBase::MoveRecordWindow(int& current, int step, int count, int& st
     current = c;
 }
 
+int CDynBufferBase::StackedWindowSize() { return StackedWindow(); }
+
 bool CDynBufferBase::StepRecord(int step)
 {
     if (IsRecordListMode())

@@ -111,6 +111,8 @@ protected:
     void SetCurrentVector(CRecVectorBase* vector);
     int IndexOfVector(const CRecVectorBase* vector) const;
     bool StepShown(int direction);
+    void SetWindowStart(int start) { m_windowStart = start; }
+    static int StackedWindowSize();
 
 private:
     GraphParams* m_params = nullptr;

@@ -93,6 +93,29 @@ public:
     // record the vector's current one.
     bool MakeRecordCurrent(CRecSpec* record);
 
+    // Record navigation. Runs on the user-interface thread with the worker
+    // cancelled. The waterfall and stacked views step through their shown
+    // records; the other views move the current cell's index. Every other
+    // cell then follows to its record nearest in time.
+    // True in the views that show several records at once (4 and 6).
+    bool HasShownList();
+    bool HasLoadedRecords() { return HasRecords(); }
+    // True when done or nothing to do; false at the first (last) shown record.
+    bool PrevRecord();
+    bool NextRecord();
+    // Nothing (true) with a shown list, else MoveCurrentRecord(n).
+    bool StepRecords(int n);
+    // False when the current cell's index cannot be loaded.
+    bool MoveCurrentRecord(int n);
+    // t: milliseconds since 2000. The first of equally near records wins;
+    // false when nothing was selected.
+    bool SelectNearestTime(TimeValue t);
+    // By time whatever the z axis of the view: all cells show the record
+    // closest in time to the current one.
+    void AlignOtherCells();
+    // Cell path, five blanks, record time with milliseconds.
+    QString GetCaption() { return GetTitleText(); }
+
     IMovable* GetBoundCursor() const { return m_cursor; }
     void SetBoundCursor(IMovable* cursor) { m_cursor = cursor; }
 
@@ -100,6 +123,7 @@ public:
     static int MaxWaterfallCount();
 
 private:
+    bool StepShownList(int direction);
     bool ReloadThinned(CSpecRecVector* vector);
     bool CursorPlace(double& x, double& span, int& type);
     bool GenerateBandTrend(int index, const std::vector<CRecSpec*>& shown, std::vector<StatValue>& records);

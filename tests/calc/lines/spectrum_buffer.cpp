@@ -412,3 +412,171 @@ TEST_F(SpecTrends, TrendTitlesAndValuePrefix)
 }
 
 } // namespace
+
+namespace {
+
+// A cell whose records (ids from firstId) lie at the given seconds.
+CDataCellSpec* AddTimedCell(rectest::HeaderDb& db, CBranch* point, GraphParams& params, int id, int firstId,
+                            const std::vector<double>& seconds)
+{
+    auto* cell = new CDataCellSpec(&db, point);
+    cell->ID = id;
+    cell->Name = QStringLiteral("S%1").arg(id);
+    point->AddChild(cell);
+    std::vector<DynRecordEntry> entries;
+    for (size_t i = 0; i < seconds.size(); ++i)
+        entries.push_back(rectest::Entry(firstId + int(i), seconds[i] * 1000.0));
+    db.lists[cell] = std::move(entries);
+    rectest::AddCellEntry(params, id);
+    return cell;
+}
+
+int CurrentId(CBuffer_Spec& buffer)
+{
+    CRecSpec* record = buffer.GetCurrentRecord();
+    return record ? record->Header.Id : -1;
+}
+
+int CurrentIdOfCell(CBuffer_Spec& buffer, int vectorIndex)
+{
+    CRecVectorBase* vector = buffer.GetRecVectorBase(vectorIndex);
+    CDynRec* record = vector ? vector->GetCurrentRecord() : nullptr;
+    return record ? record->Header.Id : -1;
+}
+
+TEST_F(SpecHeaders, SelectNearestTimeTakesTheEarlierOfEquallyNear)
+{
+    AddTimedCell(db, point, params, 1, 10, {0, 10, 20});
+    struct Row
+    {
+        int viewType;
+        double seconds;
+        int id;
+    };
+    // The stack first: a selection in another view moves its window start.
+    const Row rows[] = {
+        {6, 5, 10},  {6, 25, 12}, {1, 5, 10}, {1, 15, 11}, {1, 16, 12},
+        {1, 100, 12}, {1, -5, 10}, {4, 5, 10}, {4, 15, 11}, {4, 19, 12},
+    };
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "view " << row.viewType << " at " << row.seconds);
+        params.ViewParams.ViewType = row.viewType;
+        ASSERT_TRUE(buffer.ReloadShown());
+        EXPECT_TRUE(buffer.SelectNearestTime(row.seconds * 1000.0));
+        EXPECT_EQ(CurrentId(buffer), row.id);
+    }
+}
+
+TEST_F(SpecHeaders, SelectNearestTimeWithoutRecordsSelectsNothing)
+{
+    AddTimedCell(db, point, params, 1, 10, {});
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    for (int viewType : {1, 4}) {
+        params.ViewParams.ViewType = viewType;
+        buffer.ReloadShown();
+        EXPECT_FALSE(buffer.SelectNearestTime(0.0)) << viewType;
+        EXPECT_FALSE(buffer.HasLoadedRecords());
+    }
+}
+
+// Previous and next walk the shown records of the waterfall and stop at its
+// ends; the single-record views clamp at the ends of the cell.
+TEST_F(SpecHeaders, PrevNextAndStepAtTheEnds)
+{
+    AddTimedCell(db, point, params, 1, 10, {0, 1, 2, 3});
+    GetUserSettings().StackedGraphCnt = 8;
+    struct Row
+    {
+        const char* name;
+        int viewType;
+        double startSeconds;
+        char operation; // '<' previous, '>' next, 's' StepRecords(step)
+        int step;
+        bool result;
+        int id;
+    };
+    const Row rows[] = {
+        {"waterfall: previous at the first", 4, 0, '<', 0, false, 10},
+        {"waterfall: next", 4, 0, '>', 0, true, 11},
+        {"waterfall: next at the last", 4, 3, '>', 0, false, 13},
+        {"waterfall: previous", 4, 3, '<', 0, true, 12},
+        {"waterfall: steps do nothing", 4, 0, 's', 2, true, 10},
+        {"stacked: steps do nothing", 6, 1, 's', -1, true, 11},
+        {"amplitude: previous at the first clamps", 1, 0, '<', 0, true, 10},
+        {"amplitude: next at the last clamps", 1, 3, '>', 0, true, 13},
+        {"amplitude: step 2", 1, 0, 's', 2, true, 12},
+        {"amplitude: step past the end", 1, 2, 's', 5, true, 13},
+        {"amplitude: step before the start", 2, 1, 's', -5, true, 10},
+    };
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        params.ViewParams.ViewType = row.viewType;
+        ASSERT_TRUE(buffer.ReloadShown());
+        ASSERT_TRUE(buffer.SelectNearestTime(row.startSeconds * 1000.0));
+        bool result = false;
+        switch (row.operation) {
+        case '<':
+            result = buffer.PrevRecord();
+            break;
+        case '>':
+            result = buffer.NextRecord();
+            break;
+        default:
+            result = buffer.StepRecords(row.step);
+            break;
+        }
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(CurrentId(buffer), row.id);
+    }
+}
+
+// 10:00 and 10:05 in the first cell, 10:01 and 10:03 in the second: the
+// second cell follows the first by time, whatever the view sorts by.
+TEST_F(SpecHeaders, OtherCellsFollowByNearestTime)
+{
+    AddTimedCell(db, point, params, 1, 10, {36000, 36300});
+    AddTimedCell(db, point, params, 2, 20, {36060, 36180});
+    params.ActiveCell = 1;
+    struct Row
+    {
+        int viewType;
+        int orderZ; // WaterfallAxeZ
+    };
+    const Row rows[] = {{1, 1}, {2, 3}};
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.viewType);
+        params.ViewParams.ViewType = row.viewType;
+        params.ViewParams.WaterfallAxeZ = row.orderZ;
+        ASSERT_TRUE(buffer.ReloadShown());
+        ASSERT_TRUE(buffer.SelectNearestTime(36000 * 1000.0));
+        EXPECT_EQ(CurrentIdOfCell(buffer, 1), 20);
+        EXPECT_TRUE(buffer.NextRecord());
+        EXPECT_EQ(CurrentId(buffer), 11);
+        EXPECT_EQ(CurrentIdOfCell(buffer, 1), 21);
+        EXPECT_TRUE(buffer.MoveCurrentRecord(-1));
+        EXPECT_EQ(CurrentIdOfCell(buffer, 1), 20);
+    }
+}
+
+TEST_F(SpecHeaders, CaptionIsThePathAndTheRecordTime)
+{
+    point->Name = QStringLiteral("Bearing");
+    CDataCellSpec* cell = AddTimedCell(db, point, params, 1, 10, {3723.5});
+    CBuffer_Spec buffer(&db, &params, &cancel, nullptr);
+    params.ViewParams.ViewType = 1;
+    ASSERT_TRUE(buffer.ReloadShown());
+    ASSERT_TRUE(buffer.SelectNearestTime(0.0));
+    const QString expected = cell->GetPath(true) + QStringLiteral("     ") +
+                             FormatFileTimeMs(TimeValueToFileTime(3723.5 * 1000.0));
+    EXPECT_EQ(buffer.GetCaption(), expected);
+    EXPECT_TRUE(expected.contains(QStringLiteral("S1")));
+
+    GraphParams empty;
+    CBuffer_Spec none(&db, &empty, &cancel, nullptr);
+    EXPECT_EQ(none.GetCaption(), QString());
+}
+
+} // namespace
