@@ -71,9 +71,25 @@ Place OverlayPlace(const CMovableLabel& overlay)
     return {overlay.m_boxX, overlay.m_boxY, overlay.m_anchorX, overlay.m_anchorY};
 }
 
+// The stored label markup drops line feeds when it is read, so a typed CR LF
+// comes back as a lone CR; the stored form stays as it is for other readers.
+QString ReadLabelText(const QString& stored)
+{
+    if (!stored.contains(QLatin1Char('\r')))
+        return stored;
+    QString text;
+    text.reserve(stored.size() + 4);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        text += stored[i];
+        if (stored[i] == QLatin1Char('\r') && (i + 1 >= stored.size() || stored[i + 1] != QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 void Append(MovableList* list, CMovableLabel* overlay, const Label& label, const Place& place)
 {
-    overlay->Set(label.guid, label.text, label.displayPart, label.type, label.graphType, place.boxX, place.boxY,
+    overlay->Set(label.guid, ReadLabelText(label.text), label.displayPart, label.type, label.graphType, place.boxX, place.boxY,
                  place.anchorX, place.anchorY);
     list->push_back(overlay);
 }

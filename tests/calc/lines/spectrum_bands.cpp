@@ -16,6 +16,7 @@
 #include "settings/StrCommon.h"
 #include "settings/StrDataType.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -507,6 +508,35 @@ TEST_F(SpecBands, UserLabelsRoundTripThroughTheRecord)
     spectest::g_grantWrite = true;
     ASSERT_TRUE(again->RebuildLabels());
     EXPECT_TRUE(again->GetLabelList()->empty());
+}
+
+// Label texts are stored as markup; what the markup itself uses must come
+// back unchanged.
+TEST_F(SpecBands, LabelTextsWithMarkupCharactersRoundTrip)
+{
+    params.ViewParams.DisplayLabel = 0;
+    params.ViewParams.DisplayUserLabel = 1;
+    ASSERT_TRUE(line->RebuildLabels());
+    const QString texts[] = {
+        QStringLiteral("<b>1x</b>"), QStringLiteral("a;b=c"), QStringLiteral("\"quoted\" & 'single'"),
+        QStringLiteral("123.5 Hz; \r\n0.01235 mm/s"), QStringLiteral("</Label><Label text=\"x\">"),
+    };
+    double x = 10.0;
+    for (const QString& text : texts) {
+        ASSERT_TRUE(line->AddLabel(text, x, 1.0, 1, 0, 0)) << text.toStdString();
+        x += 10.0;
+    }
+    MakeBuffer();
+    CProviderSpecAmplitude* again = CurrentAmplitude();
+    ASSERT_TRUE(again->RebuildLabels());
+    std::vector<QString> read;
+    for (IMovable* movable : *again->GetLabelList()) {
+        if (auto* label = dynamic_cast<CMovableLabel*>(movable))
+            read.push_back(label->m_text);
+    }
+    ASSERT_EQ(read.size(), std::size(texts));
+    for (const QString& text : texts)
+        EXPECT_NE(std::find(read.begin(), read.end(), text), read.end()) << text.toStdString();
 }
 
 TEST_F(SpecBands, BandThresholdsAndAlarmSummary)
