@@ -320,8 +320,8 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
         value->Time = time;
         meas->AddValue(std::move(value));
     }
-    auto* spec = dynamic_cast<CK8100SpecMeas*>(point->FindMeas(false, 9, first[2], 0, first[11]));
-    if (!spec)
+    auto* spectrum = dynamic_cast<CK8100SpecMeas*>(point->FindMeas(false, 9, first[2], 0, first[11]));
+    if (!spectrum)
         return;
     std::vector<float> x(static_cast<size_t>(n));
     const float w = 6.283185307f / float(n);
@@ -344,11 +344,11 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     value->Lines.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         value->Lines[size_t(i)] = PairItem{DoubleToFloat(double(amplitudes[size_t(i)]) / root2), 0.0f, 0};
-    if (spec->IsEnvelope())
+    if (spectrum->IsEnvelope())
         for (int i = 0; i < std::min(count, 3); ++i)
             value->Lines[size_t(i)].Value1 = 0.0f;
     value->LineSpacing = spacing;
-    value->Speed = speedOf(*spec);
+    value->Speed = speedOf(*spectrum);
     value->Time = time;
-    spec->AddValue(std::move(value));
+    spectrum->AddValue(std::move(value));
 }
