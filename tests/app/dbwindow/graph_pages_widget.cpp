@@ -109,8 +109,8 @@ TEST_F(SamplePages, ItemSummaryOfTheRootFillsOnePagePerKindAndQuantity)
     window->GetTree()->GoToItem(db->TreeRoot.Get());
     window->GetTree()->PrepareTabs();
     EXPECT_EQ(Strip(tabs),
-              "*Wb - VEL:1 Dmd-Wb - ACC:1 Speed:1 Spec - VEL:1 Time - ACC:1 Orbit - DISP:1 APS - DISP:1 KRYL - VEL:1 "
-              "Centln - DISP:1 PShift:1 Img:1 +:0")
+              "*Wb - VEL:1 Dmd-Wb - ACC:1 Speed:1 Spec - VEL:1 Time - ACC:1 Orbit - DISP:1 Order - VEL:1 APS - DISP:1 "
+              "KRYL - VEL:1 Centln - DISP:1 PShift:1 Img:1 +:0")
         << "static cells share one window; the spectra share their display unit";
     CTab* wideband = tabs->FindTabByName("Wb - VEL");
     ASSERT_NE(wideband, nullptr);
@@ -127,7 +127,7 @@ TEST_F(SamplePages, ItemSummaryOfTheRootFillsOnePagePerKindAndQuantity)
     // A second summary of one point refills pages by name and closes the rest.
     window->GetTree()->GoToItem(FindItem(db->TreeRoot.Get(), {"South Plant", "Compressor C-301", "Inboard"}));
     window->GetTree()->PrepareTabs();
-    EXPECT_EQ(Strip(tabs), "*Wb - VEL:1 Speed:1 Centln - DISP:1 PShift:1 +:0");
+    EXPECT_EQ(Strip(tabs), "*Wb - VEL:1 Speed:1 Order - VEL:1 Centln - DISP:1 PShift:1 +:0");
 }
 
 TEST_F(SamplePages, ItemSummaryWithoutDataSaysSo)

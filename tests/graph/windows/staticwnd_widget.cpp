@@ -289,10 +289,8 @@ TEST_F(StaticWindow, LabelsStoredAndRefused)
     ASSERT_EQ(reread->GetLabelList()->size(), 1u);
     auto* label = dynamic_cast<CMovableLabel*>(reread->GetLabelList()->front());
     ASSERT_NE(label, nullptr);
-    // Stored line breaks are single CRs; the label dialog gives the text back whole.
-    QString stored = text;
-    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    EXPECT_EQ(label->GetText(), stored);
+    // The line break comes back as it was typed, and so does the dialog's text.
+    EXPECT_EQ(label->GetText(), text);
     const QString shown = label->GetText();
     EXPECT_EQ(CLabelDlgModel::ForLabel(&shown, label->m_style).text, text);
 
