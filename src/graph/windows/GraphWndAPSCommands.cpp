@@ -109,24 +109,6 @@ bool GraphWnd_APS::OnCommand(int id)
         return CSpeedDomainWnd::OnCommand(id);
     bool handled = true;
     switch (id) {
-    case 33544:
-        SetGrid(1);
-        break;
-    case 33549:
-        SetGrid(2);
-        break;
-    case 33550:
-        SetGrid(3);
-        break;
-    case 33551:
-        SetGrid(4);
-        break;
-    case kCmdCursorNone:
-        SetCursorType(0);
-        break;
-    case kCmdCursorSingle:
-        SetCursorType(1);
-        break;
     case 33560:
     case 33639:
         AddLabel();
@@ -155,23 +137,8 @@ bool GraphWnd_APS::OnCommand(int id)
     case 33583:
         OpenUnitDialog();
         break;
-    case 33621:
-        AutoScale();
-        break;
-    case 33630:
-        SaveAsPng();
-        break;
-    case 33632:
-        PrintGraph();
-        break;
-    case 33641:
-        ShowLabels(buffer->GetDisplayUserLabel() == 0);
-        break;
     case 33657:
         DeleteAllUserLabels();
-        break;
-    case 33691:
-        OpenZoomDialog();
         break;
     case kCmdPhase180:
     case kCmdPhase360: {
@@ -187,6 +154,8 @@ bool GraphWnd_APS::OnCommand(int id)
         ChangeSpeedUnit();
         break;
     default:
+        if (OnSharedCommand(id))
+            break;
         if (const int position = APSLegendPosOfCommand(id)) {
             buffer->SetLegendPos(position);
             Request(5);

@@ -21,17 +21,6 @@
 
 #include <cfloat>
 
-namespace {
-
-CMovableLabel* UserLabel(IMovable* overlay)
-{
-    auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)
-                                                                         : nullptr;
-    return label && label->m_type == CMovableLabel::kTypeUser ? label : nullptr;
-}
-
-} // namespace
-
 // Context menu
 
 CGraphMenu GraphWnd_CentLine::BuildContextMenu()
@@ -63,26 +52,8 @@ void GraphWnd_CentLine::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, 
 
 bool GraphWnd_CentLine::OnCommand(int id)
 {
-    if (GetBuffer()) {
+    if (GetBuffer() && !OnSharedCommand(id)) {
         switch (id) {
-        case 33544:
-            SetGrid(1);
-            break;
-        case 33549:
-            SetGrid(2);
-            break;
-        case 33550:
-            SetGrid(3);
-            break;
-        case 33551:
-            SetGrid(4);
-            break;
-        case kCmdCursorNone:
-            SetCursorType(0);
-            break;
-        case kCmdCursorSingle:
-            SetCursorType(1);
-            break;
         case 33560:
         case 33639:
             AddLabel();
@@ -104,23 +75,8 @@ bool GraphWnd_CentLine::OnCommand(int id)
         case 33583:
             ChangeAmplitudeUnit();
             break;
-        case 33621:
-            AutoScale();
-            break;
-        case kCmdSaveAsImage:
-            SaveAsPng();
-            break;
-        case kCmdPrint:
-            PrintGraph();
-            break;
-        case 33641:
-            ShowLabels(GetBuffer()->GetDisplayUserLabel() == 0);
-            break;
         case 33657:
             DeleteAllUserLabels();
-            break;
-        case 33691:
-            ZoomDialog();
             break;
         case 33809:
         case 33789:

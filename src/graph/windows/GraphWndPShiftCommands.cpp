@@ -17,17 +17,6 @@
 
 #include <QCursor>
 
-namespace {
-
-CMovableLabel* UserLabel(IMovable* overlay)
-{
-    auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)
-                                                                         : nullptr;
-    return label && label->m_type == CMovableLabel::kTypeUser ? label : nullptr;
-}
-
-} // namespace
-
 CGraphMenu GraphWnd_PShift::BuildContextMenu()
 {
     if (!GetBuffer())
@@ -57,26 +46,8 @@ void GraphWnd_PShift::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IM
 bool GraphWnd_PShift::OnCommand(int id)
 {
     // The context stays for a later ribbon command, as the window's own menu left it.
-    if (GetBuffer()) {
+    if (GetBuffer() && !OnSharedCommand(id)) {
         switch (id) {
-        case 33544:
-            SetGrid(1);
-            break;
-        case 33549:
-            SetGrid(2);
-            break;
-        case 33550:
-            SetGrid(3);
-            break;
-        case 33551:
-            SetGrid(4);
-            break;
-        case kCmdCursorNone:
-            SetCursorType(0);
-            break;
-        case kCmdCursorSingle:
-            SetCursorType(1);
-            break;
         case 33560:
         case 33639:
             AddLabel();
@@ -94,23 +65,8 @@ bool GraphWnd_PShift::OnCommand(int id)
             Cancel();
             CloseWindow();
             return true;
-        case 33621:
-            AutoScale();
-            break;
-        case kCmdSaveAsImage:
-            SaveAsPng();
-            break;
-        case kCmdPrint:
-            PrintGraph();
-            break;
-        case 33641:
-            ShowLabels(GetBuffer()->GetDisplayUserLabel() == 0);
-            break;
         case 33657:
             DeleteAllUserLabels();
-            break;
-        case 33691:
-            ZoomDialog();
             break;
         case 33744:
         case 33745: {

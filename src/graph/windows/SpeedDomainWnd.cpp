@@ -5,6 +5,7 @@
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
 #include "graph/GraphPagePorts.h"
+#include "graph/MovableLabel.h"
 #include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpeedDomainRules.h"
@@ -108,6 +109,57 @@ GraphView* CSpeedDomainWnd::GetGraphView() { return GetParams() ? &GetParams()->
 int CSpeedDomainWnd::GetGridType() const
 {
     return SpeedDomainGrid(GetParams() ? GetParams()->ViewParams.Grid : 0);
+}
+
+bool CSpeedDomainWnd::OnSharedCommand(int id)
+{
+    CBufferNTrendCells* buffer = GetBuffer();
+    if (!buffer)
+        return false;
+    switch (id) {
+    case 33544:
+        SetGrid(1);
+        return true;
+    case 33549:
+        SetGrid(2);
+        return true;
+    case 33550:
+        SetGrid(3);
+        return true;
+    case 33551:
+        SetGrid(4);
+        return true;
+    case kCmdCursorNone:
+        SetCursorType(0);
+        return true;
+    case kCmdCursorSingle:
+        SetCursorType(1);
+        return true;
+    case 33621:
+        AutoScale();
+        return true;
+    case 33630:
+        SaveAsPng();
+        return true;
+    case 33632:
+        PrintGraph();
+        return true;
+    case 33641:
+        ShowLabels(buffer->GetDisplayUserLabel() == 0);
+        return true;
+    case 33691:
+        OpenZoomDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+CMovableLabel* CSpeedDomainWnd::UserLabel(IMovable* overlay)
+{
+    auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)
+                                                                         : nullptr;
+    return label && label->m_type == CMovableLabel::kTypeUser ? label : nullptr;
 }
 
 void CSpeedDomainWnd::SetGrid(int grid)

@@ -9,6 +9,7 @@
 
 class CBufferNTrendCells;
 class CGraphMenu;
+class CMovableLabel;
 class INTrendProvider;
 class IMovable;
 
@@ -94,6 +95,17 @@ public:
     // the user holds the data write right and the database is not view-only.
     // Refused: the warning msgNoPremision is shown and false returned.
     bool CheckDataWrite();
+
+protected:
+    // The commands the three kinds handle alike, which each kind's OnCommand
+    // tries before its own switch: grid 33544/33549/33550/33551 (types 1 to
+    // 4), cursor none and single, 33621 automatic scales, 33630 save as
+    // image, 33632 print, 33641 label visibility toggle, 33691 zoom dialog.
+    // True when the id was one of these and there is a buffer; false (and
+    // nothing done) otherwise.
+    bool OnSharedCommand(int id);
+    // The overlay as a user label, or null when it is none or another kind.
+    static CMovableLabel* UserLabel(IMovable* overlay);
 
 private:
     std::unique_ptr<CBufferNTrendCells> m_buffer;
