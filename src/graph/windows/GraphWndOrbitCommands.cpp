@@ -25,7 +25,6 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QCursor>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -329,18 +328,8 @@ bool GraphWnd_Orbit::ApplyCursorType(int type)
     Cancel();
     const bool relayout = m_cursor.GetType() == 0 || type == 0;
     m_cursor.SetType(type);
-    if (type != 0) {
-        if (GetCursorBar().IsCreated())
-            ClearCursorBar();
-        else if (!CreateCursorBar())
-            return false;
-    } else {
-        if (!GetCursorBar().IsCreated())
-            return false;
-        ClearCursorBar();
-        if (!DestroyCursorBar())
-            return false;
-    }
+    if (!SwitchRecordCursorBar(*this, type))
+        return false;
     if (relayout)
         LayoutCanvases();
     RebuildCursorBar();
@@ -580,18 +569,10 @@ bool GraphWnd_Orbit::OnCommand(int id)
     case kCmdCopyToClipboard:
         CopyGraphToClipboard();
         break;
-    case kCmdClose: {
+    case kCmdClose:
         Cancel();
-        QPointer<GraphWnd_Orbit> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->CloseWindow();
-            },
-            Qt::QueuedConnection);
+        CloseRecordWndLater(*this);
         break;
-    }
     case kCmdUnitY:
         OpenUnitDialog();
         break;

@@ -14,6 +14,7 @@
 #include "graph/ZoomModel.h"
 #include "graph/widgets/CursorBarWidget.h"
 #include "graph/windows/GraphPrompts.h"
+#include "graph/windows/RecordWndMenu.h"
 #include "graph/windows/TimeWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
@@ -87,18 +88,8 @@ bool GraphWnd_Time::ApplyCursorType(int type)
     const bool relayout = !(m_cursor->GetType() != 0 && type != 0);
     m_cursor->SetType(type);
     m_specCursor.SetType(type != 0 ? 1 : 0);
-    if (type != 0) {
-        if (GetCursorBar().IsCreated())
-            ClearCursorBar();
-        else if (!CreateCursorBar())
-            return false;
-    } else {
-        if (!GetCursorBar().IsCreated())
-            return false;
-        ClearCursorBar();
-        if (!DestroyCursorBar())
-            return false;
-    }
+    if (!SwitchRecordCursorBar(*this, type))
+        return false;
     if (relayout)
         LayoutCanvases();
     RebuildCursorBar();

@@ -14,7 +14,6 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QCursor>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -110,19 +109,10 @@ bool GraphWnd_Time::OnCommand(int id)
         case kCmdCopyToClipboard:
             CopyGraphToClipboard();
             break;
-        case kCmdClose: {
+        case kCmdClose:
             Cancel();
-            // Closed from the event loop: the menu's caller still runs on this window.
-            QPointer<GraphWnd_Time> self(this);
-            QMetaObject::invokeMethod(
-                this,
-                [self] {
-                    if (self)
-                        self->CloseWindow();
-                },
-                Qt::QueuedConnection);
+            CloseRecordWndLater(*this);
             break;
-        }
         case kCmdUnitY:
             OpenUnitDialog();
             break;

@@ -3,6 +3,9 @@
 #include "graph/windows/GraphWnd.h"
 #include "graph/windows/GraphWndRules.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 namespace {
 
 struct CursorCommand
@@ -166,4 +169,31 @@ CGraphMenu BuildOrbitWndMenu(const RecordMenuState& state)
     }
     AppendFullMenu(menu, state, true, state.overlay == MenuOverlay::None);
     return menu;
+}
+
+void CloseRecordWndLater(CGraphWnd& window)
+{
+    QPointer<CGraphWnd> self(&window);
+    QMetaObject::invokeMethod(
+        &window,
+        [self] {
+            if (self)
+                self->CloseWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+bool SwitchRecordCursorBar(CGraphWnd& window, int type)
+{
+    if (type != 0) {
+        if (window.GetCursorBar().IsCreated())
+            window.ClearCursorBar();
+        else if (!window.CreateCursorBar())
+            return false;
+        return true;
+    }
+    if (!window.GetCursorBar().IsCreated())
+        return false;
+    window.ClearCursorBar();
+    return window.DestroyCursorBar();
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class CGraphWnd;
+
 // The context menu of the record windows (time waveform, KRYL and orbit) as
 // data, and the command ids they share with the ribbon's graph menu.
 
@@ -83,3 +85,13 @@ CGraphMenu BuildTimeWndMenu(const RecordMenuState& state);
 // The orbit window's: "Edit" and "Delete" over any label, the full menu
 // (without "Labels") over any other overlay, "Scale" for "Scale Y".
 CGraphMenu BuildOrbitWndMenu(const RecordMenuState& state);
+
+// The record windows' shared command steps. User-interface thread only.
+// Closes the window from the event loop, so that a menu's caller still running
+// on it finishes first; nothing when the window is gone by then.
+void CloseRecordWndLater(CGraphWnd& window);
+// The cursor bar after the cursor type changed to type: for a cursor (type
+// not 0) emptied, or created when there was none; for none emptied and
+// destroyed. False when it could not be created, or for none when there was
+// no bar or it could not be destroyed.
+bool SwitchRecordCursorBar(CGraphWnd& window, int type);
