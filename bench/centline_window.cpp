@@ -3,6 +3,7 @@
 // lines' values dropped beforehand, so they are read again) to its data
 // message on the user-interface thread. Baseline: reading the stored values of
 // the same three cells. Prints ours, the baseline and the ratio.
+#include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
 #include "calc/lines/NTrendBuffer.h"
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 1920;
-constexpr int kClientHeight = 1080;
+using graphbench::kClientHeight;
+using graphbench::kClientWidth;
 constexpr int kCells = 3;
 constexpr int kValues = 100000;
 
@@ -57,19 +58,7 @@ class Plant
 public:
     Plant()
     {
-        QDir().mkpath(tmp.path() + QStringLiteral("/prog"));
-        QDir().mkpath(tmp.path() + QStringLiteral("/common"));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        QDir().mkpath(GetDataFolder());
-        const QString path = tmp.path() + QStringLiteral("/Bench.wqd");
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), nullptr);
-        db->CreateDbFile(path);
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ok = db->Open(code, false, nullptr);
+        ok = graphbench::OpenBenchDb(tmp, db);
         if (!ok)
             return;
         db->Route_Format = 1;
@@ -82,9 +71,7 @@ public:
     ~Plant()
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        graphbench::ResetBenchFolders();
     }
 
     bool AddCell(int n)
@@ -127,14 +114,7 @@ Plant& ThePlant()
 
 bool WaitForData(BenchWnd* window, int before)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (window->dataReady == before) {
-        QCoreApplication::processEvents();
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return graphbench::WaitForData(window, before, 120);
 }
 
 // The values of every line dropped, so that the next load reads them again.
@@ -157,14 +137,14 @@ void BM_CentLineWindowMode1(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto* params = new GraphParams;
     for (CDataCell* cell : ThePlant().cells)
         params->AddCell(cell);
     params->ViewParams.ViewType = 1;
     auto window = std::make_unique<BenchWnd>(params, ThePlant().db.get(), &page);
-    window->setGeometry(0, 0, kClientWidth + 8, kClientHeight + 30);
+    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
     window->show();
     window->RestartLoad();
     if (!WaitForData(window.get(), 0)) {

@@ -10,6 +10,8 @@
 //   message. Baseline: the database read of the record plus bare draws of the
 //   two waveforms and the orbit path into panes of the same sizes. Goal: within
 //   1.5 times.
+#include "GraphWindowBench.h"
+
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "graph/GraphLayout.h"
@@ -49,8 +51,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 1920;
-constexpr int kClientHeight = 1080;
+using graphbench::kClientHeight;
+using graphbench::kClientWidth;
 constexpr int kTimeSamples = 65536;
 constexpr int kOrbitSamples = 16384;
 
@@ -88,19 +90,7 @@ class Plant
 public:
     Plant()
     {
-        QDir().mkpath(tmp.path() + QStringLiteral("/prog"));
-        QDir().mkpath(tmp.path() + QStringLiteral("/common"));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        QDir().mkpath(GetDataFolder());
-        const QString path = tmp.path() + QStringLiteral("/Bench.wqd");
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), nullptr);
-        db->CreateDbFile(path);
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ok = db->Open(code, false, nullptr);
+        ok = graphbench::OpenBenchDb(tmp, db);
         if (!ok)
             return;
         db->Route_Format = 1;
@@ -111,9 +101,7 @@ public:
     ~Plant()
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        graphbench::ResetBenchFolders();
     }
 
     bool AddTime()
@@ -198,7 +186,7 @@ std::unique_ptr<W> MakeWindow(CDataCellDynamic* cell, int view, QWidget* page)
     params->AddCell(cell);
     params->ViewParams.ViewType = view;
     auto window = std::make_unique<W>(params, ThePlant().db.get(), page);
-    window->setGeometry(0, 0, kClientWidth + 8, kClientHeight + 30);
+    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
     window->show();
     return window;
 }
@@ -206,14 +194,7 @@ std::unique_ptr<W> MakeWindow(CDataCellDynamic* cell, int view, QWidget* page)
 template <class W>
 bool WaitForData(W* window, int before)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window->dataReady == before) {
-        QCoreApplication::processEvents();
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return graphbench::WaitForData(window, before, 60);
 }
 
 void BM_TimeKeyRepeat(benchmark::State& state)
@@ -223,7 +204,7 @@ void BM_TimeKeyRepeat(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto window = MakeWindow<Counting<GraphWnd_Time>>(ThePlant().time, 3, &page);
     window->RestartLoad();
@@ -291,7 +272,7 @@ void BM_OrbitView5(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto window = MakeWindow<Counting<GraphWnd_Orbit>>(ThePlant().orbit, 5, &page);
     window->RestartLoad();

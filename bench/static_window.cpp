@@ -3,6 +3,7 @@
 // again, so the values are read again) to its data message on the
 // user-interface thread. Baseline: ReadStatValues of the same three cells.
 // Prints ours, the baseline and the ratio.
+#include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
 #include "common/DataPaths.h"
@@ -51,19 +52,7 @@ class Plant
 public:
     Plant()
     {
-        QDir().mkpath(tmp.path() + QStringLiteral("/prog"));
-        QDir().mkpath(tmp.path() + QStringLiteral("/common"));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        QDir().mkpath(GetDataFolder());
-        const QString path = tmp.path() + QStringLiteral("/Bench.wqd");
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), nullptr);
-        db->CreateDbFile(path);
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ok = db->Open(code, false, nullptr);
+        ok = graphbench::OpenBenchDb(tmp, db);
         if (!ok)
             return;
         root = new CBranch(db.get(), nullptr, kBranchPlain);
@@ -89,9 +78,7 @@ public:
     ~Plant()
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        graphbench::ResetBenchFolders();
     }
 
     QTemporaryDir tmp;
@@ -109,14 +96,7 @@ Plant& ThePlant()
 
 bool WaitForData(BenchWnd* window, int before)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (window->dataReady == before) {
-        QCoreApplication::processEvents();
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return graphbench::WaitForData(window, before, 120);
 }
 
 void BM_StaticWindow(benchmark::State& state)
@@ -126,14 +106,14 @@ void BM_StaticWindow(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(1928, 1110);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto* params = new GraphParams;
     for (CDataCellStatic* cell : ThePlant().cells)
         params->AddCell(cell);
     params->ViewParams.ViewType = 1;
     BenchWnd window(params, ThePlant().db.get(), &page);
-    window.setGeometry(0, 0, 1928, 1110);
+    window.setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
     window.show();
     window.RestartLoad();
     if (!WaitForData(&window, 0)) {

@@ -4,6 +4,7 @@
 // 16 384 (view 3, stacked). Baseline: the same record reads and the curve renderer
 // into images of the same sizes. Also the time a cancel takes during that load.
 // Prints ours, the baseline and the ratio.
+#include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
 #include "calc/Scale.h"
@@ -40,8 +41,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 1920;
-constexpr int kClientHeight = 1080;
+using graphbench::kClientHeight;
+using graphbench::kClientWidth;
 
 // Counts its data messages.
 class BenchWnd : public GraphWnd_Time
@@ -76,19 +77,7 @@ class Plant
 public:
     Plant()
     {
-        QDir().mkpath(tmp.path() + QStringLiteral("/prog"));
-        QDir().mkpath(tmp.path() + QStringLiteral("/common"));
-        platform::SetProgramFolderOverride(tmp.path() + QStringLiteral("/prog"));
-        platform::SetCommonAppDataOverride(tmp.path() + QStringLiteral("/common"));
-        ResetDataFolderForTests();
-        QDir().mkpath(GetDataFolder());
-        const QString path = tmp.path() + QStringLiteral("/Bench.wqd");
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Bench"), nullptr);
-        db->CreateDbFile(path);
-        db->CSqliteDb::Close();
-        db->SetDbFilePath(path);
-        int code = 0;
-        ok = db->Open(code, false, nullptr);
+        ok = graphbench::OpenBenchDb(tmp, db);
         if (!ok)
             return;
         db->Route_Format = 1;
@@ -100,9 +89,7 @@ public:
     ~Plant()
     {
         db.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetCommonAppDataOverride(QString());
-        ResetDataFolderForTests();
+        graphbench::ResetBenchFolders();
     }
 
     bool AddCell(const QString& name, int records, int samples, Cell& out)
@@ -152,7 +139,7 @@ std::unique_ptr<BenchWnd> MakeWindow(const Cell& cell, int view, QWidget* page)
     params->AddCell(cell.cell);
     params->ViewParams.ViewType = view;
     auto window = std::make_unique<BenchWnd>(params, ThePlant().db.get(), page);
-    window->setGeometry(0, 0, kClientWidth + 8, kClientHeight + 30);
+    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
     window->show();
     return window;
 }
@@ -160,14 +147,7 @@ std::unique_ptr<BenchWnd> MakeWindow(const Cell& cell, int view, QWidget* page)
 // Until the data message of the pass requested last has been handled.
 bool WaitForData(BenchWnd* window, int before)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window->dataReady == before) {
-        QCoreApplication::processEvents();
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return graphbench::WaitForData(window, before, 60);
 }
 
 // The records are dropped (so the pass reads them again) while the clock stands.
@@ -185,7 +165,7 @@ void Window(benchmark::State& state, const Cell& cell, int view)
         return;
     }
     QWidget page;
-    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto window = MakeWindow(cell, view, &page);
     window->RestartLoad();
@@ -249,7 +229,7 @@ void CancelDuringLoad(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(kClientWidth + 8, kClientHeight + 30);
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
     page.show();
     auto window = MakeWindow(ThePlant().stacked, 3, &page);
     window->RestartLoad();
