@@ -42,8 +42,6 @@ std::vector<QRect> SplitRows(const QRect& area, int n)
     return rows;
 }
 
-PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
 } // namespace
 
 GraphWnd_APS::GraphWnd_APS(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)

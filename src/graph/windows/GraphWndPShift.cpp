@@ -13,30 +13,12 @@
 #include "graph/widgets/CanvasWidget.h"
 #include "graph/widgets/CursorBarWidget.h"
 #include "graph/windows/PShiftRules.h"
+#include "graph/windows/SpeedDomainRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
-
-namespace {
-
-QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-bool SplitRows(int n, const QRect& area, std::vector<QRect>& rows)
-{
-    rows.clear();
-    std::vector<PixelRect> panes;
-    if (n < 1 || !SplitRectIntoPanes(n, ToPixelRect(area), panes, true) || int(panes.size()) != n)
-        return false;
-    for (const PixelRect& pane : panes)
-        rows.push_back(ToQRect(pane));
-    return true;
-}
-
-} // namespace
 
 GraphWnd_PShift::GraphWnd_PShift(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
     : CSpeedDomainWnd(params, db, parent, ownsParams), m_legend(std::make_unique<CMovableLegend>())

@@ -1,8 +1,12 @@
 #include "graph/windows/SpeedDomainRules.h"
 
 #include "calc/Scale.h"
+#include "graph/DrawPrimitives.h"
+#include "graph/GraphLayout.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
+
+#include <QRect>
 
 #include <cmath>
 
@@ -49,4 +53,19 @@ void CentreAndEqualise(CScale& x, CScale& y)
         narrow.min = centre + 0.5 * wide;
         narrow.max = centre - 0.5 * wide;
     }
+}
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool SplitRows(int n, const QRect& area, std::vector<QRect>& rows)
+{
+    rows.clear();
+    std::vector<PixelRect> panes;
+    if (n < 1 || !SplitRectIntoPanes(n, ToPixelRect(area), panes, true) || int(panes.size()) != n)
+        return false;
+    for (const PixelRect& pane : panes)
+        rows.push_back(ToQRect(pane));
+    return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
 class CScale;
 class GraphParams;
+class QRect;
+struct PixelRect;
 
 // The widget-free rules the speed-domain windows (amplitude and phase against
 // speed, shaft centre line, phase shift) share.
@@ -22,3 +26,13 @@ bool SpeedDomainTime(int cursorType, double cursorX, const CScale& timeScale, do
 // the one with the smaller span widened about its own centre to the larger
 // span, so both show the same span.
 void CentreAndEqualise(CScale& x, CScale& y);
+
+// The same pixels as a QRect (left, top, width, height) and as a PixelRect
+// (right and bottom exclusive).
+QRect ToQRect(const PixelRect& r);
+PixelRect ToPixelRect(const QRect& r);
+
+// n rows of equal height over area, top to bottom, as SplitRectIntoPanes
+// splits them; false with rows empty for n < 1 or when the split does not give
+// n panes.
+bool SplitRows(int n, const QRect& area, std::vector<QRect>& rows);
