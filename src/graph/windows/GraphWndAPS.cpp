@@ -59,14 +59,6 @@ GraphWnd_APS::~GraphWnd_APS()
 
 int GraphWnd_APS::GetViewType() const { return APSViewType(GetParams(), GetUserSettings().APSViewType); }
 
-bool GraphWnd_APS::IsCancelled() const { return GetCancelFlag()->load() != 0; }
-
-bool GraphWnd_APS::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return false;
-}
-
 bool GraphWnd_APS::HasLabels()
 {
     const int mode = GetViewType();

@@ -78,7 +78,6 @@ public:
     CGraphMenu BuildContextMenu();
 
     // The base's operations.
-    bool GetAlarmLevel(int& level) const override;
     IGraph* GetActiveCanvas();
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
     void OnCanvasDoubleClick(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
@@ -111,7 +110,6 @@ public:
     // Worker stages.
     void Update(int now) override;
     bool Load() override;
-    bool Compute() override { return true; }
     bool CreateCanvases() override;
     bool PrepareMode() override;
     bool CalcScales() override;
@@ -124,7 +122,6 @@ protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
 
 private:
-    bool IsCancelled() const;
     void AddTrendCanvas(int id, const QRect& pane);
     void AddPolarCanvas(int id, const QRect& pane);
     void ClearCanvasLines();

@@ -38,14 +38,6 @@ GraphWnd_CentLine::~GraphWnd_CentLine()
 
 int GraphWnd_CentLine::GetViewType() const { return GetBuffer() ? CentLineViewType(GetParams() ? &GetParams()->ViewParams : nullptr) : 0; }
 
-bool GraphWnd_CentLine::IsCancelled() const { return GetCancelFlag()->load() != 0; }
-
-bool GraphWnd_CentLine::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return false;
-}
-
 bool GraphWnd_CentLine::HasLabels()
 {
     const int mode = GetViewType();

@@ -55,7 +55,6 @@ public:
     CMovableLegend* GetLegend() const { return m_legendShown ? m_legend.get() : nullptr; }
 
     int GetGraphWndKind() override { return kGraphWndCentLine; }
-    bool GetAlarmLevel(int& level) const override;
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
     void OnCanvasDoubleClick(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
     void Reload() override;
@@ -97,8 +96,6 @@ public:
     // Worker stages.
     void Update(int now) override;
     bool Load() override;
-    // Nothing to derive: the lines compute when they are read.
-    bool Compute() override { return true; }
     bool CreateCanvases() override;
     bool CalcScales() override;
     bool RenderFrames() override;
@@ -110,7 +107,6 @@ protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
 
 private:
-    bool IsCancelled() const;
     void AddCanvasView(IGraph* canvas, const QRect& pane);
     bool ScalesForGaps();
     bool ScalesForPairs();

@@ -37,14 +37,6 @@ GraphWnd_PShift::~GraphWnd_PShift()
 
 int GraphWnd_PShift::GetViewType() const { return GetBuffer() ? PShiftViewType(GetParams() ? &GetParams()->ViewParams : nullptr) : 0; }
 
-bool GraphWnd_PShift::IsCancelled() const { return GetCancelFlag()->load() != 0; }
-
-bool GraphWnd_PShift::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return false;
-}
-
 bool GraphWnd_PShift::HasLabels() { return GetBuffer() && GetViewType() == kPShiftModeTrends; }
 
 void GraphWnd_PShift::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)

@@ -48,7 +48,6 @@ public:
     CMovableLegend* GetLegend() const { return m_legendShown ? m_legend.get() : nullptr; }
 
     int GetGraphWndKind() override { return kGraphWndPShift; }
-    bool GetAlarmLevel(int& level) const override;
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
     void OnCanvasDoubleClick(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
     void Reload() override;
@@ -82,8 +81,6 @@ public:
 
     void Update(int now) override;
     bool Load() override;
-    // Nothing to derive: the lines compute when they are read.
-    bool Compute() override { return true; }
     bool CreateCanvases() override;
     bool PrepareMode() override;
     bool CalcScales() override;
@@ -96,7 +93,6 @@ protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
 
 private:
-    bool IsCancelled() const;
     void FitAll();
     void Bind(CGraphNStatic* canvas, const std::vector<INTrendProvider*>& lines, CNUnitScales* scales);
     INTrendProvider* CanvasLine(IGraph* canvas) const;

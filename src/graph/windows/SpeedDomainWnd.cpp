@@ -111,6 +111,14 @@ int CSpeedDomainWnd::GetGridType() const
     return SpeedDomainGrid(GetParams() ? GetParams()->ViewParams.Grid : 0);
 }
 
+bool CSpeedDomainWnd::GetAlarmLevel(int& level) const
+{
+    level = -1;
+    return false;
+}
+
+bool CSpeedDomainWnd::IsCancelled() const { return GetCancelFlag()->load() != 0; }
+
 bool CSpeedDomainWnd::OnSharedCommand(int id)
 {
     CBufferNTrendCells* buffer = GetBuffer();

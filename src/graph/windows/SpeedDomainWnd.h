@@ -68,6 +68,10 @@ public:
     bool CanAddCursorLabel() override;
     // {0, "None"} and {1, "Single"}.
     void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) override;
+    // No alarm level for these windows: level -1, false.
+    bool GetAlarmLevel(int& level) const override;
+    // Nothing to derive: the lines compute when they are read.
+    bool Compute() override { return true; }
 
     // The grid type in use (1 to 4).
     int GetGridType() const;
@@ -104,6 +108,8 @@ protected:
     // True when the id was one of these and there is a buffer; false (and
     // nothing done) otherwise.
     bool OnSharedCommand(int id);
+    // The worker's cancel flag is set (the stages stop at their next check).
+    bool IsCancelled() const;
     // The overlay as a user label, or null when it is none or another kind.
     static CMovableLabel* UserLabel(IMovable* overlay);
 
