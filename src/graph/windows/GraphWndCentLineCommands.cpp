@@ -52,7 +52,7 @@ void GraphWnd_CentLine::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, 
 
 bool GraphWnd_CentLine::OnCommand(int id)
 {
-    if (GetBuffer() && !OnSharedCommand(id)) {
+    if (GetBuffer() && !OnSharedCommand(id) && !OnLegendCommand(id)) {
         switch (id) {
         case 33560:
         case 33639:
@@ -78,17 +78,6 @@ bool GraphWnd_CentLine::OnCommand(int id)
         case 33657:
             DeleteAllUserLabels();
             break;
-        case 33809:
-        case 33789:
-        case 33790:
-        case 33791:
-        case 33792: {
-            const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
-            GetBuffer()->SetLegendPos(position);
-            if (IsEnabled())
-                Request(5);
-            break;
-        }
         case kCmdCentLineGaps:
         case kCmdCentLinePair: {
             const int mode = id == kCmdCentLineGaps ? kCentLineModeGaps : kCentLineModePair;

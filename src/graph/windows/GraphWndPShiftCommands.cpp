@@ -46,7 +46,7 @@ void GraphWnd_PShift::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IM
 bool GraphWnd_PShift::OnCommand(int id)
 {
     // The context stays for a later ribbon command, as the window's own menu left it.
-    if (GetBuffer() && !OnSharedCommand(id)) {
+    if (GetBuffer() && !OnSharedCommand(id) && !OnLegendCommand(id)) {
         switch (id) {
         case 33560:
         case 33639:
@@ -75,17 +75,6 @@ bool GraphWnd_PShift::OnCommand(int id)
                 m_phaseScales.SetAllAuto();
                 SetPhaseType(type);
             }
-            break;
-        }
-        case 33809:
-        case 33789:
-        case 33790:
-        case 33791:
-        case 33792: {
-            const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
-            GetBuffer()->SetLegendPos(position);
-            if (IsEnabled())
-                Request(5);
             break;
         }
         case kCmdPShiftTrends:

@@ -163,6 +163,27 @@ bool CSpeedDomainWnd::OnSharedCommand(int id)
     }
 }
 
+bool CSpeedDomainWnd::OnLegendCommand(int id)
+{
+    if (!GetBuffer())
+        return false;
+    switch (id) {
+    case 33809:
+    case 33789:
+    case 33790:
+    case 33791:
+    case 33792: {
+        const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
+        GetBuffer()->SetLegendPos(position);
+        if (IsEnabled())
+            Request(5);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 CMovableLabel* CSpeedDomainWnd::UserLabel(IMovable* overlay)
 {
     auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)

@@ -108,6 +108,10 @@ protected:
     // True when the id was one of these and there is a buffer; false (and
     // nothing done) otherwise.
     bool OnSharedCommand(int id);
+    // The legend-position commands of the centre-line and phase-shift windows:
+    // 33792 position 1, 33809 2, 33789 3, 33790 4, 33791 5 into the buffer,
+    // stage 5 while the window is enabled. True for these ids with a buffer.
+    bool OnLegendCommand(int id);
     // The worker's cancel flag is set (the stages stop at their next check).
     bool IsCancelled() const;
     // The overlay as a user label, or null when it is none or another kind.
