@@ -361,18 +361,8 @@ bool GraphWnd_APS::ApplyCursorType(int type)
     const bool wasOn = GetCursorType() != 0;
     const bool relayout = !(wasOn && type != 0);
     GetCursor().SetType(type);
-    if (type != 0) {
-        if (GetCursorBar().IsCreated())
-            GetCursorBar().RemoveAllItems();
-        else if (!CreateCursorBar())
-            return false;
-    } else {
-        if (!GetCursorBar().IsCreated())
-            return false;
-        GetCursorBar().RemoveAllItems();
-        if (!DestroyCursorBar())
-            return false;
-    }
+    if (!SwitchCursorBar(type))
+        return false;
     int stage = 5;
     if (relayout) {
         LayoutCanvases();

@@ -110,18 +110,8 @@ bool GraphWnd_PShift::ApplyCursorType(int type)
     const bool wasOn = GetCursor().GetType() != 0;
     const bool relayout = !(wasOn && type != 0);
     GetCursor().SetType(type);
-    if (type != 0) {
-        if (GetCursorBar().IsCreated())
-            GetCursorBar().RemoveAllItems();
-        else if (!CreateCursorBar())
-            return false;
-    } else {
-        if (!GetCursorBar().IsCreated())
-            return false;
-        GetCursorBar().RemoveAllItems();
-        if (!DestroyCursorBar())
-            return false;
-    }
+    if (!SwitchCursorBar(type))
+        return false;
     if (relayout)
         LayoutCanvases();
     RebuildCursorBar();

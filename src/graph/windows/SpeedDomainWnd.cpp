@@ -184,6 +184,21 @@ bool CSpeedDomainWnd::OnLegendCommand(int id)
     }
 }
 
+bool CSpeedDomainWnd::SwitchCursorBar(int type)
+{
+    if (type != 0) {
+        if (GetCursorBar().IsCreated())
+            GetCursorBar().RemoveAllItems();
+        else if (!CreateCursorBar())
+            return false;
+        return true;
+    }
+    if (!GetCursorBar().IsCreated())
+        return false;
+    GetCursorBar().RemoveAllItems();
+    return DestroyCursorBar();
+}
+
 CMovableLabel* CSpeedDomainWnd::UserLabel(IMovable* overlay)
 {
     auto* label = overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay)

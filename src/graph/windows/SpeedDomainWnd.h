@@ -112,6 +112,11 @@ protected:
     // 33792 position 1, 33809 2, 33789 3, 33790 4, 33791 5 into the buffer,
     // stage 5 while the window is enabled. True for these ids with a buffer.
     bool OnLegendCommand(int id);
+    // The cursor bar after the cursor type changed to type: for a cursor (type
+    // not 0) its items removed, or the bar created when there was none; for
+    // none its items removed and the bar destroyed. False when it could not be
+    // created, or for none when there was no bar or it could not be destroyed.
+    bool SwitchCursorBar(int type);
     // The worker's cancel flag is set (the stages stop at their next check).
     bool IsCancelled() const;
     // The overlay as a user label, or null when it is none or another kind.
