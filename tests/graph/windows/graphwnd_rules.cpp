@@ -199,7 +199,7 @@ TEST(TimeWndRules, ValueRangeOfLines)
     RangeLine timeA(kLineKindTime, 0, 250, -3.0, 2.0);
     RangeLine timeB(kLineKindTime, 0, 500, -1.0, 4.0);
     RangeLine flat(kLineKindTime, 0, 100, 0.0, 0.0);
-    RangeLine spec(kLineKindSpectrum, 0, 5000, 0.0, 7.0);
+    RangeLine spectrum(kLineKindSpectrum, 0, 5000, 0.0, 7.0);
     struct Case
     {
         std::vector<IProviderLine*> lines;
@@ -212,10 +212,10 @@ TEST(TimeWndRules, ValueRangeOfLines)
     CScale specRange(0.0, 7.0);
     specRange.ApplyRange(0.0, DBL_MAX);
     const Case cases[] = {
-        {{&timeA, &timeB, &spec}, kLineKindTime, true, expanded.min, expanded.max}, // m = 4 over both
+        {{&timeA, &timeB, &spectrum}, kLineKindTime, true, expanded.min, expanded.max}, // m = 4 over both
         {{&flat}, kLineKindTime, true, -9.0, 9.0},                                   // m = 0: kept
         {{&timeA, nullptr, &timeB}, kLineKindTime, false, expanded.min, expanded.max},
-        {{&timeA, &spec}, kLineKindSpectrum, true, 0.0, specRange.max},
+        {{&timeA, &spectrum}, kLineKindSpectrum, true, 0.0, specRange.max},
     };
     for (const Case& c : cases) {
         CScale scale(-9.0, 9.0, 1);
@@ -231,14 +231,14 @@ TEST(TimeWndRules, TimeRangeOfLines)
 {
     RangeLine timeA(kLineKindTime, 10, 250, 0, 1);
     RangeLine timeB(kLineKindTime, 0, 500, 0, 1);
-    RangeLine spec(kLineKindSpectrum, 0, 5000, 0, 1);
+    RangeLine spectrum(kLineKindSpectrum, 0, 5000, 0, 1);
     CScale scale(-1.0, 1.0, 1);
-    EXPECT_TRUE(ComputeXScaleOfLines({&timeA, &spec, &timeB}, kLineKindTime, scale));
+    EXPECT_TRUE(ComputeXScaleOfLines({&timeA, &spectrum, &timeB}, kLineKindTime, scale));
     EXPECT_EQ(scale.min, 0.0);
     EXPECT_EQ(scale.max, 500.0);
     EXPECT_EQ(scale.isAuto, 0);
     CScale untouched(-1.0, 1.0, 1);
-    EXPECT_FALSE(ComputeXScaleOfLines({&spec}, kLineKindTime, untouched)) << "no line of the kind";
+    EXPECT_FALSE(ComputeXScaleOfLines({&spectrum}, kLineKindTime, untouched)) << "no line of the kind";
     EXPECT_EQ(untouched.min, -1.0);
     EXPECT_EQ(untouched.isAuto, 1);
 }
