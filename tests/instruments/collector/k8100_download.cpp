@@ -330,15 +330,15 @@ TEST(K8100Download, WaveformGivesItsSpectrumToo)
     Parsed p(QByteArray(), b.Image());
     CK8100MeasPoint* point = p.AnalyserPoint(2);
     CK8100Meas* wave = Assigned(point, 9);
-    CK8100Meas* spec = Assigned(point, 11);
+    CK8100Meas* spectrum = Assigned(point, 11);
     ASSERT_TRUE(wave && wave->Values.size() == 1u);
-    ASSERT_TRUE(spec && spec->Values.size() == 1u);
+    ASSERT_TRUE(spectrum && spectrum->Values.size() == 1u);
     const auto* t = static_cast<const CK8100TimeValue*>(wave->Values[0].get());
     ASSERT_EQ(t->Samples.size(), 1024u);
     EXPECT_FLOAT_EQ(t->SamplePeriodMs, 0.0390625f);
     // Sample 16 is 40 x 16 / 1024 = 5/8 of a cycle: sin = -0.7071.
     EXPECT_NEAR(t->Samples[16].Value, 10.0 * std::sin(2.0 * M_PI * 0.625), 1e-3);
-    const auto* f = static_cast<const CK8100SpecValue*>(spec->Values[0].get());
+    const auto* f = static_cast<const CK8100SpecValue*>(spectrum->Values[0].get());
     ASSERT_EQ(f->Lines.size(), 401u);
     EXPECT_FLOAT_EQ(f->LineSpacing, 25.0f);
     // The window 1 - cos has mean 1, so the peak keeps its amplitude; then RMS.
