@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
@@ -80,6 +81,27 @@ public:
 
 private:
     bool m_unattended = false;
+};
+
+// Qt tells modifiers, not other keys, so the key left of "1" is followed from
+// the events of every window; leaving the program lets go of it.
+class GraveKeyTracker : public QObject
+{
+public:
+    bool held = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_QuoteLeft || key->key() == Qt::Key_AsciiTilde) && !key->isAutoRepeat())
+                held = event->type() == QEvent::KeyPress;
+        } else if (event->type() == QEvent::ApplicationDeactivate) {
+            held = false;
+        }
+        return QObject::eventFilter(object, event);
+    }
 };
 
 } // namespace
@@ -308,7 +330,14 @@ void CWQTApp::RegisterDragFormats()
 {
     DragFormatRegistry::RegisterDragFormats();
     // Drops and pointers ask for Shift, Ctrl and the left button as they are now.
+    static GraveKeyTracker* grave = nullptr;
+    if (!grave) {
+        grave = new GraveKeyTracker;
+        qApp->installEventFilter(grave);
+    }
     SetKeyStateHook([](ModifierKey key) {
+        if (key == ModifierKey::Grave)
+            return grave->held;
         if (key == ModifierKey::LeftButton)
             return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
         const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();

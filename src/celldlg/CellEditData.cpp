@@ -7,6 +7,7 @@
 #include "app/controls/InfoWindow.h"
 #include "app/controls/OneValueDialogs.h"
 #include "common/NumberText.h"
+#include "common/NumericHelpers.h"
 #include "common/TimeValue.h"
 #include "settings/StrCommon.h"
 #include "settings/UserAccounts.h"
@@ -28,12 +29,6 @@ CellEditData::EditFn& EditHook()
 {
     static CellEditData::EditFn hook;
     return hook;
-}
-
-bool& DeveloperKey()
-{
-    static bool held = false;
-    return held;
 }
 
 bool DeveloperAllowed()
@@ -90,7 +85,6 @@ private:
 };
 
 void CellEditData::SetEditHook(EditFn hook) { EditHook() = std::move(hook); }
-void CellEditData::SetDeveloperKeyHeld(bool held) { DeveloperKey() = held; }
 
 CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* dialog, QWidget* parent)
     : QWidget(parent)
@@ -138,7 +132,7 @@ CellEditData::CellEditData(const std::vector<CDataCell*>& cells, CDataCellDlg* d
 
     const StoredRecordRows::Buttons b = m_rows.ButtonStates({});
     m_analyze->setVisible(b.analyzeShown);
-    m_multiply->setVisible(DeveloperKey() && DeveloperAllowed());
+    m_multiply->setVisible(IsGraveKeyDown() && DeveloperAllowed());
     Refresh(0);
     SizeColumns();
 }

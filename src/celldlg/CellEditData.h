@@ -50,9 +50,6 @@ public:
     static void SetEditHook(EditFn hook);
     // Called after a cell's stored data were written (its graphs reload).
     void SetReload(StoredRecordRows::ReloadFn reload) { m_reload = std::move(reload); }
-    // The key left of 1 held while the page opens shows the developer button.
-    static void SetDeveloperKeyHeld(bool held);
-
 protected:
     void keyPressEvent(class QKeyEvent* event) override;
     void showEvent(class QShowEvent* event) override;

@@ -229,6 +229,11 @@ bool IsLeftButtonDown()
     return KeyDown(ModifierKey::LeftButton);
 }
 
+bool IsGraveKeyDown()
+{
+    return KeyDown(ModifierKey::Grave);
+}
+
 void LaunchProgram(bool elevate, QString program, QString parameters)
 {
     QProcess::startDetached(program, QProcess::splitCommand(parameters));

@@ -47,12 +47,14 @@ void SetPhaseDeg(float& phaseField, float degrees);
 // State of the modifier keys (and the left mouse button) at the moment of the
 // call. The core cannot ask the window system: the GUI installs a hook;
 // without one no key is down.
-enum class ModifierKey { Shift, Ctrl, LeftButton };
+// Grave is the key left of "1", which opens developer entries while held.
+enum class ModifierKey { Shift, Ctrl, LeftButton, Grave };
 using KeyStateHook = std::function<bool(ModifierKey)>;
 void SetKeyStateHook(KeyStateHook hook);
 bool IsShiftDown();
 bool IsCtrlDown();
 bool IsLeftButtonDown();
+bool IsGraveKeyDown();
 
 // Starts a program detached with its parameters split into an argument list
 // (no shell is involved). The result is not reported. There is no elevation

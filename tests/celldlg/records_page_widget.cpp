@@ -4,6 +4,7 @@
 #include "celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellEditData.h"
+#include "common/NumericHelpers.h"
 #include "celldlg/DataCellDlg.h"
 #include "celldlg/EditStaticData.h"
 #include "celldlg/limits/CellBands.h"
@@ -250,3 +251,16 @@ TEST_F(RecordsPageWidget, BandsThatPacksUseAskBeforeSwitchingOffAndStayOnDelete)
 }
 
 } // namespace
+
+TEST_F(RecordsPageWidget, DeveloperButtonOnlyWhileTheKeyLeftOfOneIsHeld)
+{
+    CDataCell* cell = CellWithValues(3);
+    for (const bool held : {false, true}) {
+        SetKeyStateHook([held](ModifierKey key) { return held && key == ModifierKey::Grave; });
+        CDataCellDlg dlg(nullptr, {cell}, nullptr);
+        CellEditData* page = dlg.EditDataPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->MultiplyButton()->isVisibleTo(page), held);
+    }
+    SetKeyStateHook(nullptr);
+}
