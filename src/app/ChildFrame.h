@@ -17,6 +17,9 @@ public:
     Q_INVOKABLE explicit CMyChildFrame(QWidget* parent = nullptr);
 
     virtual int GetWindowKind() const { return MdiKindPlain; }
+    // Stores the window's selection where it belongs (the instrument windows:
+    // into the plant tree); nothing here.
+    virtual void StoreSelected() {}
 
     void StorePlacement();
     bool HasStoredPlacement() const { return m_placementStored; }

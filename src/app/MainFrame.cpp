@@ -62,7 +62,11 @@ void WarnNoPermission(QWidget* owner)
                          AppText("Common", "msgNoPremision", "You don't have permission for this operation!"));
 }
 
-InstrumentWindowMaker g_instrumentMaker = nullptr;
+std::vector<InstrumentWindowMaker>& InstrumentMakers()
+{
+    static std::vector<InstrumentWindowMaker> makers;
+    return makers;
+}
 HelpViewer g_helpViewer;
 
 // The frame as its own commands see it.
@@ -134,12 +138,12 @@ public:
     }
     void OpenInstrumentWindow(int id) override
     {
-        if (!g_instrumentMaker)
-            return;
-        CMyChildFrame* window = g_instrumentMaker(id);
+        CMyChildFrame* window = MakeInstrumentWindow(id);
         if (!window)
             return;
-        window->setWindowTitle(AppText("Menu", "Instrument", "Instrument"));
+        // The first title; a window that names its instrument keeps that name.
+        if (window->windowTitle().isEmpty())
+            window->setWindowTitle(AppText("Menu", "Instrument", "Instrument"));
         m_frame->GetMdiArea()->addSubWindow(window);
         window->show();
         m_frame->ArrangeChildWindows();
@@ -165,9 +169,19 @@ private:
 
 } // namespace
 
-void SetInstrumentWindowMaker(InstrumentWindowMaker maker)
+void AddInstrumentWindowMaker(InstrumentWindowMaker maker)
 {
-    g_instrumentMaker = maker;
+    auto& makers = InstrumentMakers();
+    if (maker && std::find(makers.begin(), makers.end(), maker) == makers.end())
+        makers.push_back(maker);
+}
+
+CMyChildFrame* MakeInstrumentWindow(int id)
+{
+    for (InstrumentWindowMaker maker : InstrumentMakers())
+        if (CMyChildFrame* window = maker(id))
+            return window;
+    return nullptr;
 }
 
 void SetHelpViewer(HelpViewer viewer)

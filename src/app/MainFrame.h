@@ -135,10 +135,13 @@ private:
     std::vector<QShortcut*> m_shortcutObjects;
 };
 
-// Makes the instrument window of a command (32865 to 32868); the instrument
-// windows register it. Null: the instrument buttons open nothing.
+// Makes the instrument window of a command (32865 to 32868), or answers null for
+// an id it does not know. Each family of instrument windows adds its own; the
+// first window made wins. Without any the instrument buttons open nothing.
 using InstrumentWindowMaker = CMyChildFrame* (*)(int id);
-void SetInstrumentWindowMaker(InstrumentWindowMaker maker);
+void AddInstrumentWindowMaker(InstrumentWindowMaker maker);
+// The window of the first maker that knows the id; null when none does.
+CMyChildFrame* MakeInstrumentWindow(int id);
 // Shows a help page modally (page, the help folder it may not leave, caption,
 // owner); registered by the program. Without one the system's viewer shows it.
 using HelpViewer = std::function<void(const QString& page, const QString& helpFolder, const QString& caption,

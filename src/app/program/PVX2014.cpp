@@ -7,6 +7,7 @@
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "instruments/collector/widgets/K8100DesktopHost.h"
+#include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "online/K2316Unit.h"
 #include "pages/reports/view/HTMLEditor.h"
 #include "pages/reports/view/WebBrowserDlg.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     RegisterRecordPickerDialog();
     RegisterDynLimitPackDialog();
     RegisterK8100DesktopHost();
+    RegisterK8100InstrumentWindows();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

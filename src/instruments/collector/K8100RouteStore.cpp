@@ -1,6 +1,7 @@
 // Storing a downloaded route's values into the data cells it was built from.
 
 #include "db/DbRegistry.h"
+#include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/collector/K8100Host.h"
 #include "instruments/collector/K8100Route.h"
 #include "model/Branch.h"
@@ -80,7 +81,9 @@ bool CK8100Route::StoreToTree(I_InfoWnd* progress, double startPercent, double e
         p += step / 2;
         show(cell, false);
     }
-    for (I_Db* db : begun)
+    for (I_Db* db : begun) {
         db->CommitTransaction();
+        RepaintDbTree(db);
+    }
     return true;
 }

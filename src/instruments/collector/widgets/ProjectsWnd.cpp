@@ -1,0 +1,105 @@
+#include "instruments/collector/widgets/ProjectsWnd.h"
+
+#include "instruments/Instrument.h"
+#include "instruments/collector/widgets/ProjectList.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSplitter>
+
+CEmptyContentWnd::CEmptyContentWnd(QWidget* parent) : QWidget(parent) {}
+
+void CEmptyContentWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(160, 160, 160));
+}
+
+CProjectsWnd::CProjectsWnd(CInstrument* instrument, IInstrumentPrompts* prompts, bool storeNeedsInstrument,
+                           QWidget* parent)
+    : QWidget(parent), m_instrument(instrument)
+{
+    m_commands = std::make_unique<CInstrumentCommands>(instrument, this, prompts, storeNeedsInstrument);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+    m_list = new CProjectList(this, instrument, m_splitter);
+    m_empty = new CEmptyContentWnd(m_splitter);
+    m_splitter->addWidget(m_list);
+    m_splitter->addWidget(m_empty);
+    m_splitter->setStretchFactor(0, 4);
+    m_splitter->setStretchFactor(1, 6);
+    m_right = m_empty;
+    Refill();
+}
+
+CProjectsWnd::~CProjectsWnd()
+{
+    // The content panes belong to their projects, which may outlive this pane.
+    if (m_right && m_right != m_empty) {
+        m_right->hide();
+        m_right->setParent(nullptr);
+    }
+}
+
+void CProjectsWnd::SetRightPane(QWidget* pane)
+{
+    if (pane == m_right)
+        return;
+    const QList<int> sizes = m_splitter->sizes();
+    if (m_right)
+        m_right->hide();
+    if (m_right && m_right != m_empty) {
+        // Back under the pane, out of the splitter, until it is shown again.
+        m_right->setParent(this);
+        m_right->hide();
+    }
+    m_splitter->insertWidget(1, pane);
+    pane->show();
+    m_right = pane;
+    if (sizes.size() == 2)
+        m_splitter->setSizes(sizes);
+    update();
+}
+
+void CProjectsWnd::ShowEmptyPane() { SetRightPane(m_empty); }
+
+void CProjectsWnd::ShowContent(CInstrumentProject* project)
+{
+    if (project && project->CreateContentWindow(this))
+        if (auto* pane = qobject_cast<QWidget*>(project->GetContentWindow())) {
+            SetRightPane(pane);
+            return;
+        }
+    ShowEmptyPane();
+}
+
+bool CProjectsWnd::IsContentShown(CInstrumentProject* project) const
+{
+    return project && m_right != m_empty && project->GetContentWindow() == m_right;
+}
+
+std::vector<CInstrumentProject*> CProjectsWnd::SelectedProjects() const { return m_list->SelectedProjects(); }
+
+void CProjectsWnd::DeleteRows() { m_list->DeleteRows(); }
+
+void CProjectsWnd::Refill()
+{
+    m_list->Refill();
+    // New content panes start as hidden children of this pane.
+    if (std::vector<CInstrumentProject*>* projects = m_instrument ? m_instrument->GetProjects() : nullptr)
+        for (CInstrumentProject* project : *projects)
+            if (auto* pane = project ? qobject_cast<QWidget*>(project->GetContentWindow()) : nullptr)
+                if (pane != m_right)
+                    pane->hide();
+}
+
+void CProjectsWnd::Repaint()
+{
+    m_list->RefreshRows();
+    m_list->viewport()->update();
+    if (m_right)
+        m_right->update();
+}
