@@ -9,6 +9,7 @@
 #include "graph/windows/GraphWndOrbit.h"
 #include "graph/windows/GraphWndOrdA.h"
 #include "graph/windows/GraphWndPShift.h"
+#include "graph/windows/GraphWndSpec.h"
 #include "graph/windows/GraphWndStatic.h"
 #include "graph/windows/GraphWndTime.h"
 
@@ -43,6 +44,7 @@ CPageGraphWnd::CPageGraphWnd(PageGraphKind kind, GraphParams* params, I_Db* db, 
         case PageGraphKind::Time: m_graph = new GraphWnd_Time(params, db, this, false); break;
         case PageGraphKind::Static: m_graph = new GraphWnd_Static(params, db, this, false); break;
         case PageGraphKind::OrdA: m_graph = new GraphWnd_OrdA(params, db, this, false); break;
+        case PageGraphKind::Spec: m_graph = new GraphWnd_Spec(params, db, this, false); break;
         case PageGraphKind::KRYL: m_graph = new GraphWnd_KRYL(params, db, this, false); break;
         case PageGraphKind::Orbit: m_graph = new GraphWnd_Orbit(params, db, this, false); break;
         case PageGraphKind::APS: m_graph = new GraphWnd_APS(params, db, this, false); break;

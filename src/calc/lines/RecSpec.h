@@ -201,6 +201,8 @@ public:
     virtual double GetBandValueOfOverlay(CMovableBand* overlay);
 
     float GetLargestValue() const { return m_largest.load(); }
+    // The factor of the record's FFT window (1 or 1.5) for band values and peaks.
+    double GetWindowFactor() const { return WindowFactor(); }
 
 protected:
     bool NeedsReload(const SpecLineView& view) override;
