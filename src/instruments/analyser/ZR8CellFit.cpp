@@ -114,8 +114,9 @@ bool MeasurementFitsCell(CDataCell* cell, const k6200::MeasItem& definition)
         const int setting = cell->HasDetectType()      ? cell->GetDetectType()
                             : cell->HasEnvDetectType() ? cell->GetEnvDetectType()
                                                        : 0;
-        const int code = int(params.P8(0)) | (int(params.P8(1)) << 8);
-        if (setting < 1 || setting > 6 || setting - 1 != code)
+        // The detector code is the value kind; the record's first word is its size.
+        uint32_t code = 0;
+        if (!params.GetValueKind(code) || setting < 1 || setting > 6 || uint32_t(setting - 1) != code)
             return false;
     }
     return true;

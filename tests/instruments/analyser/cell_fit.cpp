@@ -32,10 +32,8 @@ k6200::MeasItem Measurement(uint32_t type, const char* unit, int channel = 0, fl
         *second = uint8_t(channel + 1); // placement 2 of the fixture
     if (params.FMinOffset() >= 0)
         params.SetPF32(params.FMinOffset(), low);
-    if (type == 1 || type == 12) {
-        params.SetP8(0, uint8_t(detector));
-        params.SetP8(1, 0);
-    }
+    if (type == 1 || type == 12)
+        params.SetP32(4, uint32_t(detector));
     k6200::MeasItem item;
     item.SetLevel(3);
     item.SetParams(params);
