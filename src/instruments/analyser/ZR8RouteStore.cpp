@@ -40,18 +40,6 @@ CBranch* FindBranchById(I_DB_TreeItem* item, int id)
     return nullptr;
 }
 
-// Evaluates the cell's stored data again (the evaluation starts from no alarm)
-// and updates the severity of the branches above it; ends at end on the progress.
-void ReevaluateCellAlarms(CDataCell* cell, I_InfoWnd* progress, double start, double end)
-{
-    cell->EvaluateAlarms(progress, start, end);
-    for (auto* branch = dynamic_cast<CBranch*>(cell->Parent); branch;
-         branch = dynamic_cast<CBranch*>(branch->Parent))
-        branch->RecalcSeverity();
-    if (progress)
-        progress->SetProgress(end);
-}
-
 // The data cells of the tree by id, the first in depth-first order for an id
 // that occurs twice: one walk instead of one per route item.
 void MapCells(I_DB_TreeItem* item, std::unordered_map<int, CDataCell*>& cells)
@@ -117,6 +105,16 @@ bool ParseRecordFolderTime(const QString& name, SYSTEMTIME& time)
     time.wMilliseconds = uint16_t(numbers[6]);
     FILETIME check;
     return SystemTimeToFileTime(time, check);
+}
+
+void ReevaluateCellAlarms(CDataCell* cell, I_InfoWnd* progress, double start, double end)
+{
+    cell->EvaluateAlarms(progress, start, end);
+    for (auto* branch = dynamic_cast<CBranch*>(cell->Parent); branch;
+         branch = dynamic_cast<CBranch*>(branch->Parent))
+        branch->RecalcSeverity();
+    if (progress)
+        progress->SetProgress(end);
 }
 
 void SetDbTreeRepaintHook(DbTreeRepaintHook hook) { RepaintHook() = std::move(hook); }

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class CDataCell;
 class I_Db;
+class I_InfoWnd;
 
 // What storing a measured route needs besides the route and its items.
 
@@ -18,6 +20,11 @@ bool ParseRecordFolderTime(const QString& name, SYSTEMTIME& time);
 
 // Largest file of a record folder that is read into a record.
 constexpr qint64 kMaxRecordPartBytes = 500000000;
+
+// Evaluates the cell's stored data again (the evaluation starts from no alarm)
+// and updates the severity of the branches above it; ends at end on the
+// progress, which may be null.
+void ReevaluateCellAlarms(CDataCell* cell, I_InfoWnd* progress, double start, double end);
 
 // Repaints the plant tree of the window showing the database, if one does; the
 // program registers it (the core has no windows). Nothing without one.

@@ -9,6 +9,7 @@
 #include "instruments/analyser/k6200/DataBuffer.h"
 #include "instruments/analyser/k6200/MeasItem.h"
 #include "model/Branch.h"
+#include "model/DataCell.h"
 #include "model/DataCellFactory.h"
 #include "platform/InfoWnd.h"
 
@@ -36,7 +37,8 @@ inline QJsonDocument RunTransferScript(const QStringList& args, QString* error =
     return QJsonDocument::fromJson(process.readAllStandardOutput());
 }
 
-// Counts commits, to see the batches of a long store.
+// Counts commits, to see the batches of a long store; refuses to save the
+// branch or cell named failSave.
 class CountingDb : public DB_SQLite
 {
 public:
@@ -46,7 +48,16 @@ public:
         ++commits;
         return DB_SQLite::CommitTransaction();
     }
+    bool SaveTreeItem(CBranch* branch) override
+    {
+        return (failSave.isEmpty() || branch->Name != failSave) && DB_SQLite::SaveTreeItem(branch);
+    }
+    bool SaveCellRow(CDataCell* cell) override
+    {
+        return (failSave.isEmpty() || cell->Name != failSave) && DB_SQLite::SaveCellRow(cell);
+    }
     int commits = 0;
+    QString failSave;
 };
 
 // Texts and positions shown, in call order.
