@@ -156,8 +156,7 @@ void CZR8ProRouteTreeWnd::DeleteSelectedItems()
     auto* route = dynamic_cast<CZR8InstrumentRoute*>(Route());
     if (!route)
         return;
-    // A node below another selected one goes with it: deleting it on its own
-    // would reach a node already freed.
+    // A node below another selected one goes with it.
     for (CZR8RouteItem* node : ZR8TopNodes(SelectedNodes())) {
         if (!RemoveItemRows(node, false))
             continue;
