@@ -2,7 +2,8 @@
 // cell each under ten machines of ten points) into its database, against calling
 // the items' transfers directly in one transaction (goal: within 1.3x). The
 // route store adds the cell look-up, the batched commits, the notices and the
-// alarm pass.
+// alarm pass. Beside them, the route tree pane's store of the same route below
+// the plant's root, which makes every branch and cell anew and fills it.
 #include "AnalyserBench.h"
 
 #include "db/DbRegistry.h"
@@ -10,6 +11,7 @@
 #include "instruments/analyser/ZR8InstrumentRoute.h"
 #include "instruments/analyser/ZR8ProInstrument.h"
 #include "instruments/analyser/ZR8RouteItem.h"
+#include "instruments/analyser/ZR8TreeStore.h"
 #include "instruments/analyser/k6200/DataBuffer.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/DbTransaction.h"
@@ -26,7 +28,7 @@ constexpr int kPoints = 10;
 constexpr int kCellsPerPoint = 10;
 constexpr int kItems = kMachines * kPoints * kCellsPerPoint;
 
-double g_store = 0, g_direct = 0;
+double g_store = 0, g_direct = 0, g_pane = 0;
 
 class BenchRoute : public CZR8InstrumentRoute
 {
@@ -175,8 +177,30 @@ void BM_TransfersDirectly(benchmark::State& state)
     }
 }
 
+void BM_StoreThroughPane(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Setup setup;
+        if (!setup.Make()) {
+            state.SkipWithError("set-up failed");
+            return;
+        }
+        CBranch* target = setup.plant.db->TreeRoot.Get();
+        const size_t before = target->GetChildCount();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        CZR8TreeStore store(target, nullptr, nullptr);
+        const bool stored = store.Store({setup.route->GetRootItem()});
+        g_pane = SecondsSince(start);
+        if (!stored || target->GetChildCount() != before + 1)
+            state.SkipWithError("store failed");
+    }
+}
+
 BENCHMARK(BM_StoreToDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfersDirectly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreThroughPane)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -189,5 +213,9 @@ int main(int argc, char** argv)
         std::printf("\nroute of %d measurements: store %.3f s, transfers directly %.3f s, ratio %.2fx (goal: within "
                     "1.3x)\n",
                     kItems, g_store, g_direct, g_store / g_direct);
+    if (g_store > 0 && g_pane > 0)
+        std::printf("the same route through the route tree pane (new branches and cells): %.3f s, %.2fx the route "
+                    "store\n",
+                    g_pane, g_pane / g_store);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "celldlg/limits/DynAbsLimitPack.h"
 #include "graph/widgets/DataSelectDlg.h"
 #include "instruments/analyser/ZR8RouteStore.h"
+#include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "instruments/collector/widgets/K8100InstrumentWnd.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     RegisterDynLimitPackDialog();
     RegisterK8100DesktopHost();
     RegisterK8100InstrumentWindows();
+    RegisterZR8InstrumentWindows();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }
