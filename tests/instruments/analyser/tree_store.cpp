@@ -29,7 +29,7 @@ const NodeRow kWalk[] = {
     {1, 0, 0, 0, 0, "walk"},     {2, 1, 1, 0, 0, "M1"},      {3, 2, 2, 0, 0, "P1"},
     {4, 3, 3, 1, 0, "wide"},     {5, 3, 3, 1, 1000, "hand"}, {6, 3, 3, 4, 0, "spec"},
     {7, 3, 3, 6, 0, "speed"},    {8, 3, 3, 3, 0, "orbit"},   {9, 3, 3, 5, 0, "other"},
-    {10, 3, 3, 25, 0, "rec"},    {11, 3, 3, 4, 0, "spec2"},
+    {10, 3, 3, 25, 0, "rec"},    {11, 3, 3, 4, 0, "spec2"},  {12, 3, 3, 25, 0, "rec2"},
 };
 
 // The parameters a node of that type carries (the type's defaults).
@@ -83,6 +83,8 @@ protected:
                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
         ASSERT_TRUE(process.waitForFinished(60000));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        // The second record measurement was not taken after all.
+        ASSERT_TRUE(QDir(folder + QStringLiteral("/records/Records_00012")).removeRecursively());
         project = std::make_unique<CZR8InstrumentOffRoute>(&instrument, QStringLiteral("walk"), true);
         ASSERT_TRUE(project->ReadScript());
         ASSERT_TRUE(project->GetRootItem());
@@ -168,20 +170,21 @@ TEST_F(TreeStore, NodesBecomeBranchesAndFilledCells)
     RecordingTreeView view;
     RecordingInfo info;
     CZR8TreeStore store(plant, &view, &info);
-    // The machine is selected with the root: the root's subtree is stored once.
-    ASSERT_TRUE(store.Store({Node("walk"), Node("M1")}));
+    // A machine selected with one of its places is stored once, from the machine.
+    ASSERT_TRUE(store.Store({Node("M1"), Node("P1")}));
 
-    EXPECT_EQ(Children(plant), QStringList{"walk:1:100"});
-    I_DB_TreeItem* walk = ChildNamed(plant, "walk");
-    ASSERT_TRUE(walk);
-    EXPECT_EQ(Children(walk), QStringList{"M1:2:100"});
-    I_DB_TreeItem* p1 = ChildNamed(walk->GetChild(0), "P1");
+    EXPECT_EQ(Children(plant), QStringList{"M1:2:100"});
+    I_DB_TreeItem* m1 = ChildNamed(plant, "M1");
+    ASSERT_TRUE(m1);
+    EXPECT_EQ(m1->GetChildCount(), 1u);
+    I_DB_TreeItem* p1 = ChildNamed(m1, "P1");
     ASSERT_TRUE(p1);
     // The orbit made the place a two-channel point; a new cell ends 1100 after
     // the last one; type 5 gets no cell.
     EXPECT_EQ(static_cast<CBranch*>(p1)->Type, kBranchMeasPoint2D);
     EXPECT_EQ(Children(p1), (QStringList{"wide:1:1100", "hand:3:2200", "spec:7:3300", "speed:6:4400",
-                                         "orbit:12:5500", "rec:16:6600", "spec2:7:7700"}));
+                                         "orbit:12:5500", "rec:16:6600", "spec2:7:7700",
+                                         "rec2:16:8800"}));
     EXPECT_EQ(store.ItemOf(Node("P1")), p1);
     EXPECT_EQ(store.ItemOf(Node("other")), nullptr);
 
@@ -192,7 +195,7 @@ TEST_F(TreeStore, NodesBecomeBranchesAndFilledCells)
         int routeEntry;
     } rows[] = {
         {"wide", 2, 2}, {"hand", 2, 3}, {"spec", 2, 2}, {"speed", 2, 2},
-        {"orbit", 1, 2}, {"rec", 2, 2}, {"spec2", 2, 2},
+        {"orbit", 1, 2}, {"rec", 2, 2}, {"spec2", 2, 2}, {"rec2", 0, 2},
     };
     dbtest::RawFile raw(path);
     for (const auto& row : rows) {
@@ -205,18 +208,17 @@ TEST_F(TreeStore, NodesBecomeBranchesAndFilledCells)
                   row.routeEntry);
     }
     EXPECT_EQ(raw.Int(QStringLiteral("SELECT Type FROM Tbl_Tree WHERE ID = %1").arg(p1->ID)), kBranchMeasPoint2D);
-    // The notices of root, machine and place became their notes.
-    EXPECT_EQ(Notes(walk), 1);
-    EXPECT_EQ(Notes(walk->GetChild(0)), 1);
+    // The notices of machine and place became their notes.
+    EXPECT_EQ(Notes(m1), 1);
     EXPECT_EQ(Notes(p1), 1);
 
     // Only the new top branch shows: what is made below it stays collapsed.
-    EXPECT_EQ(view.inserted, QStringList{"walk"});
+    EXPECT_EQ(view.inserted, QStringList{"M1"});
     EXPECT_EQ(view.invalidated, 1);
     ASSERT_GE(info.texts.size(), 4);
-    EXPECT_EQ(info.texts.mid(0, 4), (QStringList{"0.0%", "0.0%", "0.0%", "0.0%"}));
-    // Eight measurements share the place's range.
-    EXPECT_TRUE(info.texts.contains(QStringLiteral("87.5%"))) << info.texts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(info.texts.mid(0, 4), (QStringList{"0.0%", "0.0%", "0.0%", "11.1%"}));
+    // Nine measurements share the place's range.
+    EXPECT_TRUE(info.texts.contains(QStringLiteral("88.9%"))) << info.texts.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(TreeStore, PlaceOnAPointFillsItsCellsEachOnce)
@@ -238,7 +240,7 @@ TEST_F(TreeStore, PlaceOnAPointFillsItsCellsEachOnce)
     QStringList names;
     for (const I_DB_TreeItem* child : point->GetChildren())
         names << child->GetName();
-    EXPECT_EQ(names, (QStringList{"old spec", "old speed", "wide", "hand", "orbit", "rec", "spec2"}));
+    EXPECT_EQ(names, (QStringList{"old spec", "old speed", "wide", "hand", "orbit", "rec", "spec2", "rec2"}));
     EXPECT_EQ(Count(CellNamed(point, "spec2")), 2);
     EXPECT_EQ(point->Type, kBranchMeasPoint2D);
 }
@@ -254,7 +256,7 @@ TEST_F(TreeStore, PlaceOnAMachineMakesANewPoint)
     EXPECT_EQ(Count(spectrum), 0);
     I_DB_TreeItem* p1 = ChildNamed(machine, "P1");
     ASSERT_TRUE(p1);
-    EXPECT_EQ(p1->GetChildCount(), 7u);
+    EXPECT_EQ(p1->GetChildCount(), 8u);
     EXPECT_EQ(Count(CellNamed(p1, "spec")), 2);
 }
 
@@ -265,7 +267,7 @@ TEST_F(TreeStore, AnItemThatCannotBeSavedIsTakenOutWithItsSubtree)
         const char* failing;
         QStringList underWalk; // children of the new "walk" branch, with theirs
     } rows[] = {
-        {"spec", {"M1", "P1", "wide", "hand", "speed", "orbit", "rec", "spec2"}},
+        {"spec", {"M1", "P1", "wide", "hand", "speed", "orbit", "rec", "spec2", "rec2"}},
         {"P1", {"M1"}},
     };
     for (const auto& row : rows) {
