@@ -1,5 +1,6 @@
 #include "graph/windows/GraphWndDyn.h"
 
+#include "calc/DataRights.h"
 #include "calc/DynBuffer.h"
 #include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
@@ -8,11 +9,13 @@
 #include "graph/GraphLayout.h"
 #include "graph/widgets/CanvasWidget.h"
 #include "graph/windows/GraphMenu.h"
+#include "graph/windows/GraphPrompts.h"
 #include "graph/windows/TimeWndRules.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/I_Db.h"
 #include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -532,4 +535,12 @@ bool CGraphWndDyn::CopyGraph()
             Request(4);
     }
     return true;
+}
+
+bool CGraphWndDyn::CheckDataWrite()
+{
+    if (HasDataWriteRight() && !(GetDb() && GetDb()->IsViewOnly()))
+        return true;
+    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
+    return false;
 }

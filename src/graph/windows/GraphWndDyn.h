@@ -100,6 +100,11 @@ public:
     virtual IProviderLine* GetCanvasLine(const IGraph* canvas) const;
     void FocusFirstCanvas();
 
+    // Before a command that stores labels, bands, limits or the speed opens its
+    // dialog: the data write right and a database that is not view-only.
+    // Refused: the warning msgNoPremision, false.
+    bool CheckDataWrite();
+
     // The window's own cursor (order or spectrum cursor) as the menus see it.
     virtual int GetOwnCursorType() = 0;
     // One item per cursor-type entry of type 0 or 1 (33555, 33556), checked
