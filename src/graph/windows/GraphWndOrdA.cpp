@@ -332,7 +332,8 @@ bool GraphWnd_OrdA::CalcScales()
         }
         GetAmplitudeCanvas()->SetCancelFlag(GetCancelFlag());
         trend->SetCancelFlag(GetCancelFlag());
-        return AmplitudePaneStep();
+        AmplitudePaneStep();
+        return TrendPaneStep();
     }
     case kDynViewWaterfall: {
         auto* waterfall = static_cast<CGraphOrdAWaterfall*>(GetWaterfallCanvas());

@@ -7,6 +7,9 @@
 #include <vector>
 
 class CBuffer_OrdA;
+class CGraphMenu;
+class CMovableLabel;
+class IDataProvider;
 class IProviderTrend;
 
 // The order-analysis window (order cells): the amplitude of the current record,
@@ -17,7 +20,11 @@ class IProviderTrend;
 //
 // Scales are fitted at stage 3 while their automatic flag is set; the amplitude
 // axis always starts at 0 unless a fixed range applies. Stages requested: 2
-// after Reload and mode changes, 3 after AutoScale, 4 after a resize.
+// after Reload and mode changes, 3 after AutoScale, 4 after a resize, 5 after
+// label edits and cursor moves.
+//
+// Commands that store labels first check the data write right and that the
+// database is not view-only; refused, the warning shows and no dialog opens.
 class GraphWnd_OrdA : public CGraphWndDyn
 {
     Q_OBJECT
@@ -59,6 +66,47 @@ public:
     QString GetRecordCaption() const;
     IGraph* GetActiveCanvas();
 
+    // Commands and the context menu (GraphWndOrdACommands.cpp).
+    bool OnCommand(int id) override;
+    void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
+    // The menu of the stored context (overlay and canvas) as data.
+    CGraphMenu BuildContextMenu();
+    void OpenZoomDialog() override;
+    void OpenUnitDialog() override;
+    // 1 ascending, 2 descending.
+    void SetOrderType(int type);
+
+    // Cursors, bar, keys, labels and time (GraphWndOrdACursors.cpp).
+    void SetCursorType(int type) override;
+    bool ApplyCursorType(int type);
+    void RebuildCursorBar() override;
+    void RefreshCursorBar(int flags) override;
+    // A canvas let a dragged movable go (the order or trend cursor).
+    void UpdateCursorBar(void* sender) override;
+    void OnCursorMoved(void* moved);
+    void SendTimeToPage() override;
+    void SetTime(double time) override;
+    bool GetTime(double& time) override;
+    bool ReceiveCursor(double x, IGraphWnd* sender) override;
+    bool CanAddCursorLabel() override;
+    void AddCursorLabel() override;
+    void OnCanvasDoubleClick(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
+    // The movables an order canvas draws for its line: that line's labels
+    // while it is one of the current panes' lines (none in the waterfall).
+    bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
+    bool CollectMovables(IProviderLine* line, std::vector<IMovable*>& items);
+
+    // The trend pane (GraphWndOrdATrend.cpp). Providers report the active trend.
+    IProviderTrend* GetCurrentTrendProvider();
+    // Union of the providers' time (value) ranges; false when one fails or the
+    // worker is cancelled (the scale untouched), 0 to 1 when none gave a range.
+    bool TrendTimeRange(CScale& scale);
+    bool TrendValueRange(CScale& scale);
+    // One value scale per provider; the automatic ones share one range.
+    bool TrendScales();
+    // The trend cursor onto the current record's time, snapped to the trend.
+    void PlaceTrendCursor();
+
     // Worker stages.
     bool PrepareMode() override;
     bool Load() override;
@@ -67,8 +115,32 @@ public:
     bool CalcScales() override;
     void Finish() override;
 
+protected:
+    void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+
 private:
     bool AmplitudePaneStep();
+    bool TrendPaneStep();
+    void FlagRecordScales();
+    void StepRecords(int key, bool shift);
+    void StepCursor(bool right);
+    // Labels: the line of the context canvas and the context overlay when it
+    // is still one of that line's labels.
+    IProviderLine* ContextLine();
+    CMovableLabel* LiveContextLabel(IProviderLine* line);
+    void ShowUserLabels();
+    void AddLabelAtPoint();
+    void AddLabelAtCursor(IGraph* canvas, IProviderLine* line);
+    void EditContextLabel();
+    void DeleteContextLabel();
+    void DeleteAllUserLabels();
+    void SaveContextLabelAsUser();
+    void AutoScaleContextPane();
+    void SetDetectType(int type);
+    void SortBy(int key);
+    void SetGeneratedLabels(int layer);
+    void ExportTrend();
+    static double MiddleOf(IGraph* canvas);
     bool FitShownScales();
     bool HasRecordsNow();
     // ScaleType 2 keeps the user's ranges.
@@ -78,4 +150,7 @@ private:
     CCursorDynamic m_cursor;
     CCursorStatic m_trendCursor;
     std::vector<IProviderTrend*> m_trendProviders; // borrowed from the trend buffer
+    // What the trend canvas reads: the providers and their value scales.
+    std::vector<IDataProvider*> m_trendCanvasProviders;
+    std::vector<CScale*> m_trendCanvasScales;
 };
