@@ -52,7 +52,7 @@ TEST(OrderSample, RunUpInEveryModeWithTheCursorOn)
     dbtest::RecordingSink sink;
     std::unique_ptr<DB_SQLite> db = dbtest::OpenDbFile(QStringLiteral("sample"), path, &sink);
     ASSERT_TRUE(db && db->TreeRoot);
-    I_DB_TreeItem* compressor = FindAnywhere(db->TreeRoot.get(), QStringLiteral("Compressor C-301"));
+    I_DB_TreeItem* compressor = FindAnywhere(db->TreeRoot.Get(), QStringLiteral("Compressor C-301"));
     CDataCell* cell = FindCell(compressor, {QStringLiteral("Inboard"), QStringLiteral("Run-up orders")});
     ASSERT_NE(cell, nullptr);
     cUserGlobalSettings& s = GetUserSettings();
@@ -86,7 +86,6 @@ TEST(OrderSample, RunUpInEveryModeWithTheCursorOn)
         ASSERT_FALSE(picture.isNull());
         if (!out.isEmpty())
             picture.save(out + QStringLiteral("/orda_sample_mode%1.png").arg(mode));
-        window.StopWorker();
     }
     s.StackedGraphCnt = stacked;
     s.StackedGraphColumnCnt = columns;
