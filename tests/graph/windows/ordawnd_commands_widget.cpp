@@ -7,6 +7,7 @@
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
+#include "graph/ZoomModel.h"
 #include "graph/windows/OrdAWndRules.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
@@ -47,6 +48,13 @@ public:
         return okCancel;
     }
     void ShowWarning(QWidget*, const QString&, const QString& text) override { warnings << text; }
+    bool AskZoom(QWidget*, CZoomDlgModel& model) override
+    {
+        zoomPages.clear();
+        for (int i = 0; i < model.GetPageCount(); ++i)
+            zoomPages << model.GetPage(i)->GetName();
+        return zoom && zoom(model);
+    }
 
     int labelDialogs = 0;
     QString labelText = QStringLiteral("note");
@@ -55,6 +63,8 @@ public:
     bool okCancel = true;
     QStringList questions;
     QStringList warnings;
+    QStringList zoomPages;
+    std::function<bool(CZoomDlgModel&)> zoom;
 };
 
 // Another kind of window as a sender of cursor positions.
@@ -357,6 +367,20 @@ TEST_F(OrderCommands, LabelsAddEditDeleteAndKeepTheHiddenOnes)
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("4 "))) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].contains(QStringLiteral("; \r\n1.")));
     EXPECT_TRUE(shown[1].contains(QStringLiteral(" mm/s")));
+    // Its box stands at the middle height of the pane, not at a whole offset
+    // from its anchor.
+    CScale yRange;
+    ASSERT_TRUE(canvas->GetYRange(&yRange));
+    const double middle = yRange.min + 0.5 * (yRange.max - yRange.min);
+    CMovableLabel* added = nullptr;
+    for (IMovable* m : *Amplitude(w)->GetLabelList()) {
+        auto* l = dynamic_cast<CMovableLabel*>(m);
+        if (l && l->m_type == CMovableLabel::kTypeUser && l->GetText() == shown[1])
+            added = l;
+    }
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->m_boxY, middle, 1e-6 * (yRange.max - yRange.min));
+    EXPECT_DOUBLE_EQ(added->m_anchorX, 4.0);
 
     // Edit, then delete with the "Delete" caption; Cancel keeps it.
     CMovableLabel* label = nullptr;
@@ -518,6 +542,48 @@ TEST_F(OrderCommands, PrintsOnePage)
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
+}
+
+TEST_F(OrderCommands, ZoomPagesByModeAndTheTrendRangeToEveryTrendScale)
+{
+    PassWnd* w = Make(3);
+    ASSERT_TRUE(Pass(w, [w] { w->ApplyCursorType(1); }));
+    ASSERT_EQ(w->m_trendScales.size(), 1u);
+    prompts.zoom = [](CZoomDlgModel& model) {
+        auto* trend = dynamic_cast<CZoomScaleNumeric*>(model.GetPage(2));
+        if (!trend)
+            return false;
+        trend->SetAuto(false);
+        trend->fromText = QStringLiteral("0");
+        trend->toText = QStringLiteral("7");
+        return model.Ok(nullptr) == CZoomDlgModel::Result::Accepted;
+    };
+    ASSERT_TRUE(Pass(w, [w] { w->OnCommand(33691); }));
+    EXPECT_EQ(prompts.zoomPages, (QStringList{QStringLiteral("Amplitude"), QStringLiteral("X"),
+                                              QStringLiteral("Trend Amplitude"), QStringLiteral("Trend Time Interval")}));
+    EXPECT_DOUBLE_EQ(w->m_trendScales.front().min, 0.0);
+    EXPECT_DOUBLE_EQ(w->m_trendScales.front().max, 7.0);
+    EXPECT_EQ(w->m_trendScales.front().isAuto, 0);
+
+    struct Case
+    {
+        int mode;
+        QStringList pages;
+    };
+    const Case cases[] = {
+        {2, {QStringLiteral("Amplitude"), QStringLiteral("Phase"), QStringLiteral("X")}},
+        {4, {QStringLiteral("Amplitude"), QStringLiteral("X")}},
+        {6, {QStringLiteral("Amplitude"), QStringLiteral("X")}},
+    };
+    prompts.zoom = nullptr;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Pass(w, [&] { w->SetGraphType(c.mode); })) << c.mode;
+        prompts.zoomPages.clear();
+        const CScale before = w->m_amplitudeScale;
+        w->OpenZoomDialog();
+        EXPECT_EQ(prompts.zoomPages, c.pages) << c.mode;
+        EXPECT_DOUBLE_EQ(w->m_amplitudeScale.max, before.max) << "Cancel changes nothing";
+    }
 }
 
 } // namespace
