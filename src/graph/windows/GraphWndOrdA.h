@@ -77,6 +77,8 @@ public:
     void SetOrderType(int type);
 
     // Cursors, bar, keys, labels and time (GraphWndOrdACursors.cpp).
+    // "None" and "Single".
+    void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) override;
     void SetCursorType(int type) override;
     bool ApplyCursorType(int type);
     void RebuildCursorBar() override;
@@ -153,4 +155,6 @@ private:
     // What the trend canvas reads: the providers and their value scales.
     std::vector<IDataProvider*> m_trendCanvasProviders;
     std::vector<CScale*> m_trendCanvasScales;
+    // The trend pane's cursor is being dragged (its release selects a record).
+    bool m_trendCursorDragged = false;
 };

@@ -45,6 +45,18 @@ QString Number(double v) { return FormatNumber(v, 5); }
 
 // Cursor types
 
+void GraphWnd_OrdA::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
+{
+    GraphRibbonEntry none;
+    none.value = 0;
+    none.text = GraphWndText("Cursors", "None", "None");
+    GraphRibbonEntry single;
+    single.value = 1;
+    single.text = GraphWndText("Cursors", "Simple", "Single");
+    entries.push_back(none);
+    entries.push_back(single);
+}
+
 void GraphWnd_OrdA::SetCursorType(int type)
 {
     IProviderLine* line = GetCurrentLine();
@@ -168,11 +180,19 @@ void GraphWnd_OrdA::RebuildCursorBar()
 
 void GraphWnd_OrdA::RefreshCursorBar(int)
 {
-    if (!GetCursorBar().IsCreated())
-        return;
-    GetCursorBar().UpdateValues();
-    if (GetCursorBarWidget())
-        GetCursorBarWidget()->update();
+    if (GetCursorBar().IsCreated()) {
+        GetCursorBar().UpdateValues();
+        if (GetCursorBarWidget())
+            GetCursorBarWidget()->update();
+    }
+    // The trend canvas reports its cursor's moves here, the last one when the
+    // dragged cursor is let go: that one selects the record of its time.
+    if (m_trendCursor.IsHot()) {
+        m_trendCursorDragged = true;
+    } else if (m_trendCursorDragged) {
+        m_trendCursorDragged = false;
+        OnCursorMoved(&m_trendCursor);
+    }
 }
 
 void GraphWnd_OrdA::UpdateCursorBar(void* sender)
@@ -273,7 +293,7 @@ void GraphWnd_OrdA::FlagRecordScales()
 
 // Keys
 
-void GraphWnd_OrdA::OnGraphKey(int key, int, unsigned, IGraph* canvas)
+void GraphWnd_OrdA::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
 {
     Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
     switch (key) {
@@ -287,14 +307,14 @@ void GraphWnd_OrdA::OnGraphKey(int key, int, unsigned, IGraph* canvas)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        StepRecords(key, IsShiftDown());
+        StepRecords(key, IsShiftDown() || (flags & kFlagShift) != 0);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         StepCursor(key == Qt::Key_Right);
         break;
     case Qt::Key_C:
-        if (IsCtrlDown())
+        if (IsCtrlDown() || (flags & kFlagCtrl) != 0)
             CopyGraph();
         break;
     default:

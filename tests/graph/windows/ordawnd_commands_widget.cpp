@@ -206,6 +206,24 @@ TEST_F(OrderCommands, TrendPaneFollowsTheOrderUnderTheCursor)
     w->m_trendScales.front() = CScale(0.0, 42.0, 0);
     ASSERT_TRUE(Pass(w, [w] { w->RequestStage(3); }));
     EXPECT_DOUBLE_EQ(w->m_trendScales.front().max, 42.0);
+
+    // The trend cursor let go at the first record's time selects that record
+    // and sends its time to the page; while dragged it selects nothing.
+    const double first = points.front().time;
+    ASSERT_NE(first, now);
+    CCursorStatic& cursor = w->GetTrendCursor();
+    cursor.SetHot(1);
+    cursor.SetX(first, 1);
+    double during = 0.0;
+    ASSERT_TRUE(w->GetTime(during));
+    EXPECT_DOUBLE_EQ(during, now);
+    cursor.SetHot(0);
+    ASSERT_TRUE(Pass(w, [&] { cursor.SetX(first, 1); }));
+    double after = 0.0;
+    ASSERT_TRUE(w->GetTime(after));
+    EXPECT_DOUBLE_EQ(after, first);
+    ASSERT_FALSE(page.times.empty());
+    EXPECT_DOUBLE_EQ(page.times.back(), first);
 }
 
 TEST_F(OrderCommands, CommandsStoreTheirSettingsAndFlagTheirScales)
@@ -278,6 +296,11 @@ TEST_F(OrderCommands, MenuOfTheWindowByModeAndCanvas)
     menu = w->BuildContextMenu();
     EXPECT_NE(menu.Find(33560), nullptr);
     EXPECT_EQ(menu.Find(33639), nullptr) << "the cursor is off";
+    const GraphMenuItem* none = menu.Find(33555);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->checked);
+    ASSERT_NE(menu.Find(33556), nullptr);
+    EXPECT_EQ(menu.Find(33556)->text, QStringLiteral("Single"));
     // A rebuilt canvas set lets the context go: a command then does nothing.
     ASSERT_TRUE(Pass(w, [w] { w->Reload(false); }));
     EXPECT_EQ(w->Context().Canvas(), nullptr);
@@ -584,6 +607,25 @@ TEST_F(OrderCommands, ZoomPagesByModeAndTheTrendRangeToEveryTrendScale)
         EXPECT_EQ(prompts.zoomPages, c.pages) << c.mode;
         EXPECT_DOUBLE_EQ(w->m_amplitudeScale.max, before.max) << "Cancel changes nothing";
     }
+}
+
+TEST_F(OrderCommands, ShiftStepsTheCellOfATwoCellGraph)
+{
+    PassWnd* w = Make(1, 3, 2);
+    IGraph* canvas = w->GetAmplitudeCanvas();
+    CDataCell* first = w->GetCurrentCell();
+    ASSERT_NE(first, nullptr);
+    {
+        recordkit::KeysDown shift(true, false);
+        ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Down, 1, 0, canvas); }));
+    }
+    EXPECT_NE(w->GetCurrentCell(), first);
+    EXPECT_EQ(w->GetCurrentCell(), plant.cells[1]);
+    {
+        recordkit::KeysDown shift(true, false);
+        ASSERT_TRUE(Pass(w, [&] { static_cast<IGraphWnd*>(w)->OnCanvasKey(Qt::Key_Up, 1, 0, w->GetAmplitudeCanvas()); }));
+    }
+    EXPECT_EQ(w->GetCurrentCell(), first);
 }
 
 } // namespace

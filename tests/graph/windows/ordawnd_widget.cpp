@@ -163,7 +163,7 @@ TEST_F(OrderWindow, RendersEachModeWithTheCursorOn)
 {
     ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path(), 1, 5));
     const QString out = qEnvironmentVariable("PVX_PNG_OUT");
-    for (int mode : {1, 2, 4, 6}) {
+    for (int mode : {1, 2, 3, 4, 6}) {
         PassWnd* window = Make(mode);
         window->GetOrderCursor().SetType(1);
         window->GetOrderCursor().SetX(3.0, 0);
