@@ -72,4 +72,8 @@ void IGraphWnd::SetCursorType(int) {}
 void IGraphWnd::SetGraphType(int) {}
 bool IGraphWnd::CanSelectData() { return false; }
 void IGraphWnd::ReloadOrRelayout() {}
+bool IGraphWnd::CanSwitchQuantity() { return false; }
+int IGraphWnd::GetAxisXMode() { return 0; }
+int IGraphWnd::GetCursorMode() { return 0; }
+bool IGraphWnd::CanScrollLine() { return false; }
 bool IGraphWnd::OnCommand(int) { return false; }

@@ -144,6 +144,14 @@ public:
     virtual void SetGraphType(int type);
     virtual bool CanSelectData();
     virtual void ReloadOrRelayout();
+    // What the ribbon asks of a spectrum window (the others answer no): whether
+    // its quantity can be switched, its x-axis mode (1 Hz, 2 RPM, 3 CPS, 4 CPM,
+    // 5 orders; 0 none), its cursor type (0 none) and whether its bearing
+    // mark lines can scroll to the next bearing.
+    virtual bool CanSwitchQuantity();
+    virtual int GetAxisXMode();
+    virtual int GetCursorMode();
+    virtual bool CanScrollLine();
     // A command of the window's context menu or of the ribbon; true when handled.
     virtual bool OnCommand(int id);
 

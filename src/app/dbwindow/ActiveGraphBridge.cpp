@@ -59,6 +59,11 @@ ActiveGraphFacts ReadActiveGraphFacts(IGraphWnd* graph)
     facts.cursorMarksPossible = graph->CanAddCursorLabel();
     facts.hasXUnitChoice = graph->HasXUnit();
     facts.offersDataSelection = graph->CanSelectData();
+    facts.quantityChangeable = graph->CanSwitchQuantity();
+    if (const int mode = graph->GetAxisXMode(); mode > 0)
+        facts.xAxisMode = mode;
+    facts.cursorMode = graph->GetCursorMode();
+    facts.marksScrollable = graph->CanScrollLine();
     UnitDesc unit;
     facts.hasYUnitChoice = graph->GetStaticDisplayUnit(unit);
     if (const GraphView* view = graph->GetGraphView())

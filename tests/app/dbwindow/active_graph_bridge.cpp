@@ -24,6 +24,10 @@ public:
     bool selectData = false;
     bool staticUnit = false;
     bool graphTypes = false;
+    bool quantity = false;
+    int axisX = 0;
+    int cursor = 0;
+    bool scroll = false;
     GraphView* view = nullptr;
     std::vector<std::string> log;
 
@@ -36,6 +40,10 @@ public:
     bool CanSelectData() override { return selectData; }
     bool GetStaticDisplayUnit(UnitDesc&) override { return staticUnit; }
     GraphView* GetGraphView() override { return view; }
+    bool CanSwitchQuantity() override { return quantity; }
+    int GetAxisXMode() override { return axisX; }
+    int GetCursorMode() override { return cursor; }
+    bool CanScrollLine() override { return scroll; }
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override
     {
         entries.clear();
@@ -117,6 +125,11 @@ TEST(ActiveGraphBridge, RibbonCommandsReachTheWindow)
         int id;
         bool enabled;
         std::string done; // "" when the window is asked nothing
+        // The spectrum's own answers.
+        bool quantity = false;
+        int axisX = 0;
+        int cursor = 0;
+        bool scroll = false;
     };
     const Case cases[] = {
         {kGraphWndTime, false, false, 33572, true, "cursor 3"},
@@ -133,12 +146,30 @@ TEST(ActiveGraphBridge, RibbonCommandsReachTheWindow)
         {kGraphWndSpec, false, false, 33231, true, "command 33231"},   // enter speed
         {kGraphWndSpec, true, false, 33179, true, "command 33179"},    // change mark group
         {kGraphWndTime, true, false, 33179, false, ""},
+        // Quantity, Enter Speed, Peak Jump and Scroll Lines follow the spectrum window.
+        {kGraphWndSpec, false, false, 33223, true, "command 33223", true},
+        {kGraphWndSpec, false, false, 33222, true, "command 33222", true},
+        {kGraphWndSpec, false, false, 33224, false, ""},
+        {kGraphWndStatic, false, false, 33223, false, "", true},
+        {kGraphWndSpec, false, false, 33231, true, "command 33231", false, 4},
+        {kGraphWndSpec, false, false, 33231, false, "", false, 5},
+        {kGraphWndSpec, false, false, 33236, true, "command 33236", false, 0, 1},
+        {kGraphWndSpec, false, false, 33236, false, "", false, 0, 6},
+        {kGraphWndSpec, false, false, 33236, false, ""},
+        {kGraphWndTime, false, false, 33236, false, "", false, 0, 1},
+        {kGraphWndSpec, true, false, 33181, true, "command 33181", false, 0, 0, true},
+        {kGraphWndSpec, true, false, 33181, false, ""},
+        {kGraphWndSpec, false, false, 33181, false, "", false, 0, 0, true},
     };
     for (const Case& c : cases) {
         FakeGraph graph;
         graph.kind = c.kind;
         graph.labels = c.labels;
         graph.labelsShown = c.labelsShown;
+        graph.quantity = c.quantity;
+        graph.axisX = c.axisX;
+        graph.cursor = c.cursor;
+        graph.scroll = c.scroll;
         BridgePort port(&graph);
         DbGraphCommands commands(port);
         bool enabled = !c.enabled;
