@@ -3,6 +3,7 @@
 #include "app/controls/OneValueDialogs.h"
 #include "common/Units.h"
 #include "graph/widgets/GraphDialogs.h"
+#include "graph/windows/ExportDataDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -86,6 +87,51 @@ public:
     {
         QMessageBox::warning(owner, caption, text, QMessageBox::Ok);
     }
+
+    void ShowInfo(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        QMessageBox::information(owner, caption, text, QMessageBox::Ok);
+    }
+
+    bool AskBand(QWidget* owner, GraphBandAnswer& band) override
+    {
+        CBandAddEdit dialog(band.name, band.unitCode, band.detectorCode, band.lower, band.upper, band.edit, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const CBandDlgModel& model = dialog.GetModel();
+        band.name = model.name;
+        band.lower = model.lower;
+        band.upper = model.upper;
+        band.unitCode = model.unitCode;
+        band.detectorCode = model.detectorCode;
+        return true;
+    }
+
+    bool AskEditCombo(QWidget* owner, const QString& caption, const QString& label, const QStringList& choices,
+                      QString& text) override
+    {
+        OneParamEditComboDlg dialog(caption, label, choices, text, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        text = dialog.value;
+        return true;
+    }
+
+    bool AskChoice(QWidget* owner, const QString& caption, const QString& label,
+                   const std::vector<std::pair<QString, int>>& choices, int& value) override
+    {
+        OneParamComboStrIntDlg dialog(caption, label, &choices, value, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        value = dialog.value;
+        return true;
+    }
+
+    void ShowTrendExport(QWidget* owner, IProviderTrend* line, const UnitDesc& unit) override
+    {
+        ExportDataDlg dialog(owner, line, unit);
+        dialog.exec();
+    }
 };
 
 IGraphPrompts* g_prompts = nullptr;
@@ -95,6 +141,23 @@ IGraphPrompts* g_prompts = nullptr;
 bool IGraphPrompts::AskOkCancel(QWidget*, const QString&, const QString&) { return false; }
 
 void IGraphPrompts::ShowWarning(QWidget*, const QString&, const QString&) {}
+
+void IGraphPrompts::ShowInfo(QWidget*, const QString&, const QString&) {}
+
+bool IGraphPrompts::AskBand(QWidget*, GraphBandAnswer&) { return false; }
+
+bool IGraphPrompts::AskEditCombo(QWidget*, const QString&, const QString&, const QStringList&, QString&)
+{
+    return false;
+}
+
+bool IGraphPrompts::AskChoice(QWidget*, const QString&, const QString&, const std::vector<std::pair<QString, int>>&,
+                              int&)
+{
+    return false;
+}
+
+void IGraphPrompts::ShowTrendExport(QWidget*, IProviderTrend*, const UnitDesc&) {}
 
 void SetGraphPrompts(IGraphPrompts* prompts) { g_prompts = prompts; }
 

@@ -2,14 +2,31 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CLabelDlgModel;
 class CZoomDlgModel;
+class IProviderTrend;
 class QPrinter;
 class QWidget;
 struct UnitDesc;
+
+// The band dialog's fields: the proposal going in, the user's values on OK.
+// unitCode 1 Hz, 2 RPM, 3 CPS, 4 CPM, 5 orders; detectorCode 1 band value,
+// 7 highest line.
+struct GraphBandAnswer
+{
+    QString name;
+    int unitCode = 1;
+    int detectorCode = 1;
+    double lower = 0.0;
+    double upper = 0.0;
+    bool edit = false;
+};
 
 // Every question a graph window puts to the user: message boxes and the label,
 // unit, zoom, one-value, file and print dialogs. The windows ask only through
@@ -43,6 +60,20 @@ public:
     virtual bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text);
     // A warning box (caption and text, OK only). Nothing by default.
     virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text);
+    // An information box (caption and text, OK only). Nothing by default.
+    virtual void ShowInfo(QWidget* owner, const QString& caption, const QString& text);
+    // The band dialog; true on OK with band holding the user's values.
+    // Cancels by default.
+    virtual bool AskBand(QWidget* owner, GraphBandAnswer& band);
+    // A typed text or one of choices; true on OK with text. Cancels by default.
+    virtual bool AskEditCombo(QWidget* owner, const QString& caption, const QString& label, const QStringList& choices,
+                              QString& text);
+    // One of the (text, value) choices, value preselected; true on OK with the
+    // chosen value. Cancels by default.
+    virtual bool AskChoice(QWidget* owner, const QString& caption, const QString& label,
+                           const std::vector<std::pair<QString, int>>& choices, int& value);
+    // The modal export dialog over a trend line in unit. Nothing by default.
+    virtual void ShowTrendExport(QWidget* owner, IProviderTrend* line, const UnitDesc& unit);
 };
 
 // The prompts in use: the Qt dialogs unless replaced. Null puts them back.

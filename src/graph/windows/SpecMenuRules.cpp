@@ -1,0 +1,179 @@
+#include "graph/windows/SpecMenuRules.h"
+
+#include "graph/windows/GraphWnd.h"
+#include "graph/windows/SpecTrendRules.h"
+
+namespace {
+
+QString Text(const char* section, const char* key, const char* english)
+{
+    return GraphWndText(section, key, english);
+}
+
+CGraphMenu PositionMenu()
+{
+    CGraphMenu menu;
+    menu.AppendItem(Text("PageItems", "MoveToBack", "Move To Back"), 33396);
+    menu.AppendItem(Text("PageItems", "MoveToFront", "Move To Front"), 33761);
+    menu.AppendItem(Text("PageItems", "MoveBackward", "Move Backward"), 33763);
+    menu.AppendItem(Text("PageItems", "MoveForward", "Move Forward"), 33764);
+    return menu;
+}
+
+struct Choice
+{
+    const char* section;
+    const char* key;
+    const char* english;
+    int id;
+    int value; // ticked while the setting has this value
+};
+
+CGraphMenu ChoiceMenu(std::initializer_list<Choice> choices, int current)
+{
+    CGraphMenu menu;
+    for (const Choice& c : choices)
+        menu.AppendItem(Text(c.section, c.key, c.english), c.id, true, true, c.value == current);
+    return menu;
+}
+
+} // namespace
+
+int SpecSetting(int stored, int lo, int hi, int userDefault)
+{
+    return stored >= lo && stored <= hi ? stored : userDefault;
+}
+
+int SpecLabelLayerSetting(int stored, int userDefault) { return SpecSetting(stored, 2, 6, userDefault); }
+
+CGraphMenu BuildSpecMenu(const SpecMenuState& s)
+{
+    CGraphMenu menu;
+    const QString close = Text("Common", "Close", "Close");
+    const QString position = Text("PageItems", "Position", "Position");
+    if (!s.hasRecords) {
+        menu.AppendItem(close, 33581);
+        menu.AppendSubmenu(position, PositionMenu());
+        return menu;
+    }
+    if (s.overlay == SpecMenuOverlay::UserLabel) {
+        menu.AppendItem(Text("Common", "Edit", "Edit"), 33566);
+        menu.AppendItem(Text("Common", "Delete", "Delete"), 33564);
+        return menu;
+    }
+    if (s.overlay == SpecMenuOverlay::OtherLabel) {
+        menu.AppendItem(Text("Labels", "SaveAsUser", "Save as User"), 33655);
+        return menu;
+    }
+
+    CGraphMenu types;
+    for (const GraphRibbonEntry& entry : s.graphTypes)
+        types.AppendItem(entry.text, entry.commandId, true, true, entry.value == s.mode);
+    menu.AppendSubmenu(Text("Common", "GraphType", "Graph Type"), types);
+
+    CGraphMenu cursor;
+    for (const GraphRibbonEntry& entry : s.cursorTypes) {
+        const bool enabled = entry.value != 6 || s.cellHasBands;
+        cursor.AppendItem(entry.text, entry.commandId, enabled, true, entry.value == s.cursorType);
+    }
+    menu.AppendSubmenu(Text("Common", "Cursor", "Cursor"), cursor);
+
+    menu.AppendItem(Text("Common", "PeakJump", "Peak Jump"), kSpecCmdPeakJump, s.cursorType != 0 && s.cursorType != 6,
+                    true);
+    menu.AppendItem(Text("Common", "EnterSpeed", "Enter speed"), kSpecCmdEnterSpeed, s.axisXUnit != 5, true);
+    menu.AppendItem(Text("Common", "UnitY", "Unit Y"), 33583);
+
+    // The unit symbols in the order of the x-unit dialog: CPS, Hz, CPM, RPM.
+    CGraphMenu unitX;
+    const std::vector<SpecXUnitChoice> units = SpecXUnitChoices();
+    const int unitIds[] = {33591, 33592, 33593, 33594};
+    for (size_t i = 0; i < 4 && i < units.size(); ++i)
+        unitX.AppendItem(units[i].text, unitIds[i], true, true, units[i].mode == s.axisXUnit);
+    unitX.AppendItem(Text("Units", "xOrd", "x Ord"), 33595, s.recordHasSpeed, true, s.axisXUnit == 5);
+    menu.AppendSubmenu(Text("Common", "UnitX", "Unit X"), unitX);
+
+    menu.AppendSubmenu(Text("Common", "AxeYType", "Axe Y Type"),
+                       ChoiceMenu({{"Common", "Linear", "Linear", 33854, 1},
+                                   {"Common", "Logarithmic", "Logarithmic", 33857, 2},
+                                   {"Common", "Decibel", "Decibel", 33855, 3}},
+                                  s.axisYType));
+    menu.AppendSubmenu(Text("Common", "AxeXType", "Axe X Type"),
+                       ChoiceMenu({{"Common", "Linear", "Linear", 33849, 1},
+                                   {"Common", "Logarithmic", "Logarithmic", 33850, 2}},
+                                  s.axisXType));
+    menu.AppendSubmenu(Text("Common", "DetectType", "Detect Type"),
+                       ChoiceMenu({{"Common", "RMS", "RMS", 33600, 1},
+                                   {"Common", "ZeroPeak", "0-P", 33601, 2},
+                                   {"Common", "PeakPeak", "P-P", 33602, 3}},
+                                  s.detectType));
+    menu.AppendSubmenu(Text("Common", "OrderType", "Order Type"),
+                       ChoiceMenu({{"Common", "Asc", "Ascending", 33610, 1},
+                                   {"Common", "Desc", "Descending", 33611, 2}},
+                                  s.orderType));
+    menu.AppendSubmenu(Text("Common", "SortBy", "Sort By"),
+                       ChoiceMenu({{"Units", "Time", "Time", 33617, 1},
+                                   {"Units", "Speed", "Speed", 33618, 3},
+                                   {"Units", "Order", "Order", 33619, 2}},
+                                  s.sortBy));
+    menu.AppendSubmenu(Text("Common", "PhaseType", "Phase Type"),
+                       ChoiceMenu({{"Common", "Phase_180", "<-180°, 180°>", 33744, 2},
+                                   {"Common", "Phase_360", "<0°, 360°>", 33745, 1}},
+                                  s.phaseType));
+    menu.AppendSubmenu(Text("Common", "Grid", "Grid"),
+                       ChoiceMenu({{"GridType", "Comlete", "Horizontal + Vertical", 33551, 4},
+                                   {"GridType", "Horizontal", "Horizontal", 33549, 2},
+                                   {"GridType", "Vertical", "Vertical", 33550, 3},
+                                   {"GridType", "None", "None", 33544, 1}},
+                                  s.grid));
+    menu.AppendSubmenu(Text("Bands", "Bands", "Bands"),
+                       ChoiceMenu({{"Common", "Off", "Off", 33626, 1},
+                                   {"Bands", "ViewType_Basic", "Basic", 33627, 2},
+                                   {"Bands", "ViewType_WithLimits", "With Limits", 33628, 3}},
+                                  s.bandViewType));
+
+    CGraphMenu output;
+    output.AppendItem(Text("Common", "CopyToClipbrd", "Copy to clipboard"), 33569);
+    output.AppendItem(Text("Common", "SaveAsImage", "Save as image"), 33630);
+    output.AppendItem(Text("Common", "Print", "Print"), 33632);
+    if (s.mode == 3)
+        output.AppendItem(Text("Common", "Export", "Export"), kSpecCmdExport);
+    menu.AppendSubmenu(Text("Common", "ExportPrint", "Export / Print"), output);
+
+    menu.AppendItem(Text("Common", "AutoScale", "Auto Scale"), 33621);
+    menu.AppendSubmenu(Text("Common", "ScaleY", "Scale Y"),
+                       ChoiceMenu({{"Common", "AutoScale", "Auto Scale", 33707, 1},
+                                   {"Common", "Fixed", "Fixed", 33708, 2}},
+                                  s.scaleType));
+    menu.AppendItem(Text("Common", "Zoom", "Zoom"), 33691);
+    menu.AppendItem(Text("Common", "DataSelect", "Data selection"), 33680);
+
+    if (s.hasLabels && s.overlay == SpecMenuOverlay::None) {
+        CGraphMenu labels;
+        labels.AppendItem(Text("Labels", "AddLabel", "Add Label"), s.cursorType != 0 ? 33639 : 33560);
+        labels.AppendItem(Text("Labels", "DeleteAllLbl", "Delete All User"), 33657);
+        labels.AppendSeparator();
+        labels.AppendItem(Text("Labels", "DisplayUser", "Display User"), 33641, true, true, s.userLabelsShown);
+        labels.AppendSeparator();
+        const Choice layers[] = {{"Labels", "DisplayBearing", "Display Bearings", 33652, 2},
+                                 {"Labels", "DisplayGeneral", "Display General", 33643, 3},
+                                 {"Labels", "DisplayGear", "Display Gear", 33645, 4},
+                                 {"Labels", "DisplayBlade", "Display Blade", 33653, 5},
+                                 {"Labels", "DisplaySpeed", "Display Speed", 33779, 6}};
+        for (const Choice& c : layers)
+            labels.AppendItem(Text(c.section, c.key, c.english), c.id, true, true, c.value == s.labelLayer);
+        menu.AppendSubmenu(Text("Common", "Labels", "Labels"), labels);
+    }
+
+    if (s.bandLegend && s.mode == 3 && s.cursorType == 6)
+        menu.AppendSubmenu(Text("Common", "LegendPos", "Legend Position"),
+                           ChoiceMenu({{"Common", "LeftTop", "Left Top", 33809, 2},
+                                       {"Common", "CenterTop", "Center Top", 33789, 3},
+                                       {"Common", "RightTop", "Right Top", 33790, 4},
+                                       {"Common", "RightMiddle", "Right Middle", 33791, 5},
+                                       {"Common", "Off", "Off", 33792, 1}},
+                                      s.legendPos));
+
+    menu.AppendSubmenu(position, PositionMenu());
+    menu.AppendItem(close, 33581);
+    return menu;
+}
