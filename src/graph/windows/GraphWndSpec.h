@@ -9,10 +9,15 @@
 #include <vector>
 
 class CBuffer_Spec;
+class CMovableBand;
+class CMovableLabel;
 class CMovableLegend;
 class IDataProvider;
 class IMovable;
+class IProviderLine;
+class IProviderSpecLine;
 class IProviderTrend;
+struct SpecMenuState;
 
 // The spectrum window (spectrum and envelope spectrum cells): the amplitude of
 // the current record, amplitude and phase, amplitude with the trends of the
@@ -121,9 +126,11 @@ public:
     UnitDesc GetYUnit() const;
     void ChangeXUnit() override;
     void SetAxisXUnit(int mode);
-    bool CanSwitchQuantity();
+    bool CanSwitchQuantity() override;
     void CycleQuantity();
     void SetQuantity(int code);
+    int GetAxisXMode() override;
+    int GetCursorMode() override { return m_cursor.GetType(); }
 
     // Context menu and commands (GraphWndSpecCommands.cpp).
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
@@ -156,7 +163,7 @@ public:
     void ExportTrend();
     void EnterSpeed();
     void CycleLabelLayer();
-    bool CanScrollLine();
+    bool CanScrollLine() override;
     void ScrollLine();
 
     // Worker stages.
@@ -183,6 +190,19 @@ private:
     void AddCursorBarItems();
     // Every trend value scale automatic.
     void MarkTrendScalesAuto();
+    // Commands (GraphWndSpecCommands.cpp, GraphWndSpecBands.cpp). The right
+    // check comes before any dialog; the context's line, label and band are
+    // used only while the line still holds them.
+    bool CheckDataWrite();
+    SpecMenuState MenuState();
+    IProviderLine* ContextLine();
+    CMovableLabel* LiveContextLabel(IProviderLine* line);
+    bool ShowUserLabelsFor(IProviderLine* line);
+    bool AddUserLabel(IGraph* canvas, IProviderLine* line, const QString& text, int style, double x, double y);
+    IProviderSpecLine* ContextBandLine();
+    CMovableBand* LiveContextBand(IProviderSpecLine* line);
+    void OpenBandLimits();
+    bool MoveCursorToAxisMode(IProviderLine* line, int mode);
 
     std::unique_ptr<CBuffer_Spec> m_buffer;
     CCursorDynamic m_cursor;
