@@ -28,6 +28,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -736,7 +737,7 @@ void GraphWnd_Spec::OpenZoomDialog()
         if (mode != 3 && FixedAmplitudeRange(amplitudeProposal)) {
         } else if (line->GetRangeY(range)) {
             amplitudeProposal = range;
-            amplitudeProposal.ApplyRange(0.0, range.max);
+            amplitudeProposal.ApplyRange(0.0, DBL_MAX);
         }
         line->GetRangeX(xProposal);
     }
@@ -756,7 +757,8 @@ void GraphWnd_Spec::OpenZoomDialog()
         CScale common;
         if (TrendValueRange(common)) {
             trendProposal = common;
-            trendProposal.ApplyRange(0.0, common.min + 1.1 * (common.max - common.min));
+            trendProposal.max = common.min + 1.1 * (common.max - common.min);
+            trendProposal.ApplyRange(0.0, DBL_MAX);
         }
         TrendTimeRange(timeProposal);
         model.AddScale(GraphWndText("Common", "TrendAmplitude", "Trend Amplitude"), &trendWorking, &trendProposal,

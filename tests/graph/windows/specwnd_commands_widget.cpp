@@ -11,6 +11,7 @@
 #include "graph/LimitPackDialogHook.h"
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
+#include "graph/ZoomModel.h"
 #include "graph/windows/GraphWndSpec.h"
 #include "graph/windows/SpecMenuRules.h"
 #include "common/DataPaths.h"
@@ -88,9 +89,12 @@ public:
         value = choice;
         return true;
     }
-    bool AskZoom(QWidget*, CZoomDlgModel&) override
+    bool AskZoom(QWidget*, CZoomDlgModel& model) override
     {
         ++dialogs;
+        zoomPages.clear();
+        for (int i = 0; i < model.GetPageCount(); ++i)
+            zoomPages << model.GetPage(i)->GetName();
         return false;
     }
     bool AskUnit(QWidget*, const std::vector<UnitDesc>&, const UnitDesc&, const UnitDesc&, UnitDesc&) override
@@ -118,6 +122,7 @@ public:
     QStringList warnings;
     QStringList infos;
     QStringList proposedLabels;
+    QStringList zoomPages;
 };
 
 int g_limitDialogs = 0;
@@ -550,6 +555,83 @@ TEST_F(SpecWindow, XUnitMovesTheCursorAndQuantityCycles)
         quantities.push_back(window->GetParams()->ViewParams.ViewUnit.GetQuantity());
     }
     EXPECT_EQ(quantities, (std::vector<int>{2, 4, 3}));
+}
+
+TEST_F(SpecWindow, GeneratedLabelsLayersAndDoubleClick)
+{
+    PassWnd* window = Open(1);
+    // The speed layer, then a generated label saved as the user's.
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33779); }));
+    auto* line = dynamic_cast<IProviderSpecLine*>(window->GetAmplitudeLine());
+    ASSERT_NE(line, nullptr);
+    CMovableLabel* generated = nullptr;
+    for (IMovable* movable : *line->GetLabelList()) {
+        auto* label = dynamic_cast<CMovableLabel*>(movable);
+        if (label && label->m_type != CMovableLabel::kTypeUser)
+            generated = label;
+    }
+    ASSERT_NE(generated, nullptr);
+    const QString text = generated->GetText();
+    PointAtAmplitude(window, generated);
+    EXPECT_EQ(window->BuildContextMenu().Items().size(), 1u);
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33655); }));
+    EXPECT_EQ(StoredLabels(window), QStringList{text});
+
+    // Change layer: from speed labels the next layer with labels is off
+    // (this plant has neither bearings nor marks).
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(kSpecCmdChangeLayer); }));
+    EXPECT_EQ(window->GetParams()->ViewParams.DisplayLabel, 0);
+    EXPECT_FALSE(window->CanScrollLine());
+
+    // A double click while user labels are hidden asks first; Cancel adds nothing.
+    window->GetParams()->ViewParams.DisplayUserLabel = 0;
+    prompts.answer = false;
+    prompts.dialogs = 0;
+    window->OnCanvasDoubleClick(0, 300, 150, window->GetAmplitudeCanvas(), nullptr);
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("Add Label | User labels are not displayed")));
+    EXPECT_EQ(prompts.dialogs, 0);
+    // OK shows them and adds one at the point, keeping the stored one.
+    prompts.answer = true;
+    ASSERT_TRUE(Pass(window, [window] {
+        window->OnCanvasDoubleClick(0, 300, 150, window->GetAmplitudeCanvas(), nullptr);
+    }));
+    EXPECT_EQ(window->GetParams()->ViewParams.DisplayUserLabel, 1);
+    EXPECT_EQ(StoredLabels(window).size(), 2);
+}
+
+TEST_F(SpecWindow, RibbonFactsAndAutoScaleAtThePoint)
+{
+    PassWnd* window = Open(1);
+    EXPECT_EQ(window->GetCursorMode(), 0);
+    EXPECT_EQ(window->GetAxisXMode(), 1);
+    ASSERT_TRUE(Pass(window, [window] { window->ApplyCursorType(2); }));
+    EXPECT_EQ(window->GetCursorMode(), 2);
+
+    // Auto Scale at the amplitude pane: amplitude, frequency and depth automatic.
+    window->m_amplitudeScale.isAuto = 0;
+    window->FrequencyScale().isAuto = 0;
+    window->m_phaseScale.isAuto = 0;
+    PointAtAmplitude(window);
+    const int before = window->passes.Passes();
+    window->Cancel();
+    window->OnCommand(33621);
+    EXPECT_TRUE(window->m_amplitudeScale.isAuto && window->FrequencyScale().isAuto && window->m_depthScale.isAuto);
+    EXPECT_FALSE(window->m_phaseScale.isAuto);
+    ASSERT_TRUE(window->passes.WaitFor(before + 1));
+}
+
+TEST_F(SpecWindow, ZoomOffersThePagesOfTheMode)
+{
+    PassWnd* window = Open(1);
+    window->OpenZoomDialog();
+    EXPECT_EQ(prompts.zoomPages, (QStringList{QStringLiteral("Amplitude"), QStringLiteral("X")}));
+    ASSERT_TRUE(Pass(window, [window] { window->ApplyViewType(3); }));
+    ASSERT_TRUE(Pass(window, [window] { window->ApplyCursorType(1); }));
+    ASSERT_EQ(window->m_trendScales.size(), 1u);
+    window->OpenZoomDialog();
+    EXPECT_EQ(prompts.zoomPages, (QStringList{QStringLiteral("Amplitude"), QStringLiteral("X"),
+                                              QStringLiteral("Trend Amplitude"), QStringLiteral("Trend Time Interval")}));
 }
 
 TEST_F(SpecWindow, ExportRunsInTheTrendModeOnly)
