@@ -21,6 +21,7 @@
 #include "model/dbinterface/DynRecordHeader.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -658,6 +659,28 @@ TEST_F(SpecWindow, StaleContextDoesNothing)
     window->OnCommand(kSpecCmdDeleteBand);
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_EQ(StoredLabels(window), QStringList{QStringLiteral("stays")});
+}
+
+TEST_F(SpecWindow, AddedLabelSitsHalfwayUpAndIsDrawn)
+{
+    PassWnd* window = Open(1);
+    ASSERT_TRUE(Pass(window, [window] { window->ApplyCursorType(2); }));
+    window->GetSpecCursor().SetX(25.0, 0);
+    PointAtAmplitude(window);
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33639); }));
+    CMovableLabel* label = UserLabel(window);
+    ASSERT_NE(label, nullptr);
+    CScale y;
+    ASSERT_TRUE(window->GetAmplitudeCanvas()->GetYRange(&y));
+    EXPECT_DOUBLE_EQ(label->m_boxY, y.min + 0.5 * (y.max - y.min));
+    EXPECT_DOUBLE_EQ(label->m_anchorX, 25.0);
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty()) {
+        window->RenderClientImage().save(QDir(QString::fromLocal8Bit(dir)).filePath("spec_commands_mode1.png"));
+        ASSERT_TRUE(Pass(window, [window] { window->ApplyViewType(3); }));
+        ASSERT_TRUE(Pass(window, [window] { window->ApplyCursorType(6); }));
+        window->RenderClientImage().save(QDir(QString::fromLocal8Bit(dir)).filePath("spec_commands_mode3.png"));
+    }
 }
 
 TEST_F(SpecWindow, PrintsOnePdfPage)
