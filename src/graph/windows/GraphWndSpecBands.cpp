@@ -1,5 +1,5 @@
-// The spectrum window's band commands, band display, axis units and quantity
-// switching.
+// The spectrum window's band commands, band display, scales, zoom, axis types
+// and units, and quantity switching.
 #include "graph/windows/GraphWndSpec.h"
 
 #include "calc/lines/BufferSpec.h"
@@ -9,6 +9,7 @@
 #include "graph/GraphUnits.h"
 #include "graph/LimitPackDialogHook.h"
 #include "graph/MovableBand.h"
+#include "graph/ZoomModel.h"
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpecLabelRules.h"
 #include "graph/windows/SpecTrendRules.h"
@@ -17,6 +18,7 @@
 #include "model/dbinterface/GraphParams.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -206,10 +208,10 @@ void GraphWnd_Spec::OpenUnitDialog()
 bool GraphWnd_Spec::MoveCursorToAxisMode(IProviderLine* line, int mode)
 {
     const int from = m_buffer->GetAxisXUnit();
-    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
-    if (!spec)
+    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
+    if (!spectrum)
         return true;
-    const double speedHz = spec->GetSpeed(UnitDesc(UR_Hz, UP_None));
+    const double speedHz = spectrum->GetSpeed(UnitDesc(UR_Hz, UP_None));
     double x = m_cursor.GetX();
     double spacing = m_cursor.m_span;
     if (!SpecConvertCursorX(x, spacing, from, mode, speedHz < 1.0e300 ? speedHz : 0.0))
@@ -294,4 +296,185 @@ void GraphWnd_Spec::SetQuantity(int code)
     if (GetViewType() == 3)
         m_buffer->FreeTrendData();
     Request(2);
+}
+
+// Scales and axes
+
+void GraphWnd_Spec::AutoScaleAtPoint()
+{
+    IGraph* canvas = Context().Canvas();
+    if (!m_buffer || !canvas)
+        return;
+    Cancel();
+    const std::vector<IGraph*>& stacked = GetStackedCanvases();
+    if (canvas == GetTrendCanvas()) {
+        m_trendTimeScale.isAuto = 1;
+        MarkTrendScalesAuto();
+        Request(3);
+        return;
+    }
+    if (canvas == GetAmplitudeCanvas() || canvas == GetWaterfallCanvas() ||
+        std::find(stacked.begin(), stacked.end(), canvas) != stacked.end())
+        m_amplitudeScale.isAuto = 1;
+    else if (canvas == GetPhaseCanvas())
+        m_phaseScale.isAuto = 1;
+    else
+        return;
+    FrequencyScale().isAuto = 1;
+    m_depthScale.isAuto = 1;
+    Request(3);
+}
+
+void GraphWnd_Spec::SetDetectType(int type)
+{
+    if (!m_buffer || !GetParams())
+        return;
+    Cancel();
+    GetParams()->ViewParams.ViewDetectTp = type;
+    m_amplitudeScale.isAuto = 1;
+    m_phaseScale.isAuto = 1;
+    RefreshCursorBarItems();
+    Request(2);
+}
+
+void GraphWnd_Spec::SetOrderType(int type)
+{
+    if (!m_buffer || !GetParams())
+        return;
+    Cancel();
+    m_depthScale.isAuto = 1;
+    GetParams()->ViewParams.OrderType = type;
+    m_buffer->SortRecords();
+    if (!IsFixedScale()) {
+        m_amplitudeScale.isAuto = 1;
+        m_phaseScale.isAuto = 1;
+    }
+    Request(2);
+    SyncDataList();
+}
+
+void GraphWnd_Spec::SetSortBy(int axis)
+{
+    if (!m_buffer || !GetParams())
+        return;
+    Cancel();
+    if (!IsFixedScale()) {
+        m_amplitudeScale.isAuto = 1;
+        m_phaseScale.isAuto = 1;
+    }
+    m_depthScale.isAuto = 1;
+    GetParams()->ViewParams.WaterfallAxeZ = axis;
+    m_buffer->SortRecords();
+    Request(2);
+    SetCaption(RecordTitle());
+}
+
+void GraphWnd_Spec::SetAxisXType(int type)
+{
+    if (!m_buffer || !GetParams())
+        return;
+    Cancel();
+    if (type >= 1 && type <= 3)
+        GetParams()->ViewParams.SpecAxeTypeX = type;
+    SetCursorBarDirty();
+    Request(4);
+}
+
+void GraphWnd_Spec::SetAxisYType(int type)
+{
+    if (!m_buffer || !GetParams() || type == m_buffer->GetSpecAxeTypeY())
+        return;
+    Cancel();
+    if (type >= 1 && type <= 3)
+        GetParams()->ViewParams.SpecAxeTypeY = type;
+    m_amplitudeScale.isAuto = 1;
+    SetCursorBarDirty();
+    Request(2);
+}
+
+void GraphWnd_Spec::SetLegendPosition(int position)
+{
+    if (!m_buffer || !GetParams())
+        return;
+    Cancel();
+    GetParams()->ViewParams.LegendPos = position;
+    Request(5);
+}
+
+void GraphWnd_Spec::OpenZoomDialog()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    const int mode = GetViewType();
+    IProviderLine* line = mode >= 1 && mode <= 3 ? GetAmplitudeLine() : GetCurrentLine();
+    if (mode == 2 && !GetPhaseLine())
+        line = nullptr;
+    if (!line || (mode == 4 && !GetWaterfallCanvas()) || (mode == 6 && GetStackedCanvases().empty()) ||
+        (mode >= 1 && mode <= 3 && !GetAmplitudeCanvas())) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QString xUnit;
+    QString yUnit;
+    line->GetUnitTextX(xUnit);
+    line->GetUnitTextY(yUnit);
+    const QString amplitude = GraphWndText("GraphViewType", "Amplitude", "Amplitude");
+    const QString xName = GraphWndText("Common", "XShort", "X");
+
+    CZoomDlgModel model;
+    CScale amplitudeProposal;
+    CScale xProposal;
+    CScale phaseProposal;
+    CScale trendWorking(0.0, 0.0, 0);
+    CScale trendProposal;
+    CScale timeProposal;
+    int trendAuto = 0;
+    if (mode == 4 || mode == 6) {
+        if (!FixedAmplitudeRange(amplitudeProposal))
+            AmplitudeRangeOfLines(amplitudeProposal);
+        FrequencyRange(xProposal);
+    } else {
+        CScale range;
+        if (mode != 3 && FixedAmplitudeRange(amplitudeProposal)) {
+        } else if (line->GetRangeY(range)) {
+            amplitudeProposal = range;
+            amplitudeProposal.ApplyRange(0.0, DBL_MAX);
+        }
+        line->GetRangeX(xProposal);
+    }
+    model.AddScale(amplitude, &m_amplitudeScale, &amplitudeProposal, yUnit, nullptr);
+    if (mode == 2) {
+        QString phaseUnit;
+        GetPhaseLine()->GetUnitTextY(phaseUnit);
+        GetPhaseLine()->GetRangeY(phaseProposal);
+        model.AddScale(GraphWndText("GraphViewType", "Phase", "Phase"), &m_phaseScale, &phaseProposal, phaseUnit,
+                       nullptr);
+    }
+    model.AddScale(xName, &FrequencyScale(), &xProposal, xUnit, nullptr);
+    const bool trendPages = mode == 3 && m_trendScales.size() == 1;
+    if (trendPages) {
+        trendWorking = m_trendScales.front();
+        trendAuto = trendWorking.isAuto;
+        CScale common;
+        if (TrendValueRange(common)) {
+            trendProposal = common;
+            trendProposal.max = common.min + 1.1 * (common.max - common.min);
+            trendProposal.ApplyRange(0.0, DBL_MAX);
+        }
+        TrendTimeRange(timeProposal);
+        model.AddScale(GraphWndText("Common", "TrendAmplitude", "Trend Amplitude"), &trendWorking, &trendProposal,
+                       yUnit, &trendAuto);
+        model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &m_trendTimeScale,
+                           &timeProposal);
+    }
+    if (GetGraphPrompts()->AskZoom(this, model)) {
+        Cancel();
+        if (trendPages && trendWorking.max != trendWorking.min) {
+            for (CScale& scale : m_trendScales)
+                scale = trendWorking;
+        }
+        Request(4);
+    }
+    setFocus(Qt::OtherFocusReason);
 }

@@ -8,7 +8,6 @@
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
-#include "graph/ZoomModel.h"
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpecCursorRules.h"
 #include "graph/windows/SpecLabelRules.h"
@@ -28,7 +27,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -329,8 +327,8 @@ CMovableLabel* GraphWnd_Spec::LiveContextLabel(IProviderLine* line)
 {
     // Labels are rebuilt with every load: only a label that is still one of
     // the line's is used, and the pointer is compared before it is touched.
-    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
-    MovableList* labels = spec ? spec->GetLabelList() : nullptr;
+    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
+    MovableList* labels = spectrum ? spectrum->GetLabelList() : nullptr;
     IMovable* overlay = Context().Overlay();
     if (!overlay || !labels || std::find(labels->begin(), labels->end(), overlay) == labels->end())
         return nullptr;
@@ -346,8 +344,8 @@ bool GraphWnd_Spec::ShowUserLabelsFor(IProviderLine* line)
         return true;
     params->ViewParams.DisplayUserLabel = 1;
     Context().ClearOverlay();
-    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
-    return !spec || spec->RebuildLabels();
+    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
+    return !spectrum || spectrum->RebuildLabels();
 }
 
 bool GraphWnd_Spec::AddUserLabel(IGraph* canvas, IProviderLine* line, const QString& text, int style, double x,
@@ -358,8 +356,8 @@ bool GraphWnd_Spec::AddUserLabel(IGraph* canvas, IProviderLine* line, const QStr
     if (!line->AddLabel(text, x, y, style, 0, 0))
         return false;
     // The box goes halfway up the pane, the anchor stays on the line.
-    auto* spec = dynamic_cast<IProviderSpecLine*>(line);
-    MovableList* labels = spec ? spec->GetLabelList() : nullptr;
+    auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
+    MovableList* labels = spectrum ? spectrum->GetLabelList() : nullptr;
     CMovableLabel* added = labels && !labels->empty() ? AsLabel(labels->back()) : nullptr;
     if (added && added->m_type == CMovableLabel::kTypeUser && added->m_text == text) {
         added->m_boxX = x;
@@ -462,8 +460,12 @@ void GraphWnd_Spec::DeleteAllUserLabels()
         return;
     Cancel();
     Context().ClearOverlay();
-    if (line->DeleteAllLabels())
-        Request(5);
+    if (!line->DeleteAllLabels())
+        return;
+    // The deletion empties the line: its generated and the cell's labels come back.
+    if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(line))
+        spectrum->RebuildLabels();
+    Request(5);
 }
 
 void GraphWnd_Spec::SaveAsUser()
@@ -594,187 +596,6 @@ void GraphWnd_Spec::AddCursorLabel()
         return;
     Context().SetCanvas(GetAmplitudeCanvas());
     AddLabelAtCursor();
-}
-
-// Scales and axes
-
-void GraphWnd_Spec::AutoScaleAtPoint()
-{
-    IGraph* canvas = Context().Canvas();
-    if (!m_buffer || !canvas)
-        return;
-    Cancel();
-    const std::vector<IGraph*>& stacked = GetStackedCanvases();
-    if (canvas == GetTrendCanvas()) {
-        m_trendTimeScale.isAuto = 1;
-        MarkTrendScalesAuto();
-        Request(3);
-        return;
-    }
-    if (canvas == GetAmplitudeCanvas() || canvas == GetWaterfallCanvas() ||
-        std::find(stacked.begin(), stacked.end(), canvas) != stacked.end())
-        m_amplitudeScale.isAuto = 1;
-    else if (canvas == GetPhaseCanvas())
-        m_phaseScale.isAuto = 1;
-    else
-        return;
-    FrequencyScale().isAuto = 1;
-    m_depthScale.isAuto = 1;
-    Request(3);
-}
-
-void GraphWnd_Spec::SetDetectType(int type)
-{
-    if (!m_buffer || !GetParams())
-        return;
-    Cancel();
-    GetParams()->ViewParams.ViewDetectTp = type;
-    m_amplitudeScale.isAuto = 1;
-    m_phaseScale.isAuto = 1;
-    RefreshCursorBarItems();
-    Request(2);
-}
-
-void GraphWnd_Spec::SetOrderType(int type)
-{
-    if (!m_buffer || !GetParams())
-        return;
-    Cancel();
-    m_depthScale.isAuto = 1;
-    GetParams()->ViewParams.OrderType = type;
-    m_buffer->SortRecords();
-    if (!IsFixedScale()) {
-        m_amplitudeScale.isAuto = 1;
-        m_phaseScale.isAuto = 1;
-    }
-    Request(2);
-    SyncDataList();
-}
-
-void GraphWnd_Spec::SetSortBy(int axis)
-{
-    if (!m_buffer || !GetParams())
-        return;
-    Cancel();
-    if (!IsFixedScale()) {
-        m_amplitudeScale.isAuto = 1;
-        m_phaseScale.isAuto = 1;
-    }
-    m_depthScale.isAuto = 1;
-    GetParams()->ViewParams.WaterfallAxeZ = axis;
-    m_buffer->SortRecords();
-    Request(2);
-    SetCaption(RecordTitle());
-}
-
-void GraphWnd_Spec::SetAxisXType(int type)
-{
-    if (!m_buffer || !GetParams())
-        return;
-    Cancel();
-    if (type >= 1 && type <= 3)
-        GetParams()->ViewParams.SpecAxeTypeX = type;
-    SetCursorBarDirty();
-    Request(4);
-}
-
-void GraphWnd_Spec::SetAxisYType(int type)
-{
-    if (!m_buffer || !GetParams() || type == m_buffer->GetSpecAxeTypeY())
-        return;
-    Cancel();
-    if (type >= 1 && type <= 3)
-        GetParams()->ViewParams.SpecAxeTypeY = type;
-    m_amplitudeScale.isAuto = 1;
-    SetCursorBarDirty();
-    Request(2);
-}
-
-void GraphWnd_Spec::SetLegendPosition(int position)
-{
-    if (!m_buffer || !GetParams())
-        return;
-    Cancel();
-    GetParams()->ViewParams.LegendPos = position;
-    Request(5);
-}
-
-void GraphWnd_Spec::OpenZoomDialog()
-{
-    if (!m_buffer)
-        return;
-    Cancel();
-    const int mode = GetViewType();
-    IProviderLine* line = mode >= 1 && mode <= 3 ? GetAmplitudeLine() : GetCurrentLine();
-    if (mode == 2 && !GetPhaseLine())
-        line = nullptr;
-    if (!line || (mode == 4 && !GetWaterfallCanvas()) || (mode == 6 && GetStackedCanvases().empty()) ||
-        (mode >= 1 && mode <= 3 && !GetAmplitudeCanvas())) {
-        setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    QString xUnit;
-    QString yUnit;
-    line->GetUnitTextX(xUnit);
-    line->GetUnitTextY(yUnit);
-    const QString amplitude = GraphWndText("GraphViewType", "Amplitude", "Amplitude");
-    const QString xName = GraphWndText("Common", "XShort", "X");
-
-    CZoomDlgModel model;
-    CScale amplitudeProposal;
-    CScale xProposal;
-    CScale phaseProposal;
-    CScale trendWorking(0.0, 0.0, 0);
-    CScale trendProposal;
-    CScale timeProposal;
-    int trendAuto = 0;
-    if (mode == 4 || mode == 6) {
-        if (!FixedAmplitudeRange(amplitudeProposal))
-            AmplitudeRangeOfLines(amplitudeProposal);
-        FrequencyRange(xProposal);
-    } else {
-        CScale range;
-        if (mode != 3 && FixedAmplitudeRange(amplitudeProposal)) {
-        } else if (line->GetRangeY(range)) {
-            amplitudeProposal = range;
-            amplitudeProposal.ApplyRange(0.0, DBL_MAX);
-        }
-        line->GetRangeX(xProposal);
-    }
-    model.AddScale(amplitude, &m_amplitudeScale, &amplitudeProposal, yUnit, nullptr);
-    if (mode == 2) {
-        QString phaseUnit;
-        GetPhaseLine()->GetUnitTextY(phaseUnit);
-        GetPhaseLine()->GetRangeY(phaseProposal);
-        model.AddScale(GraphWndText("GraphViewType", "Phase", "Phase"), &m_phaseScale, &phaseProposal, phaseUnit,
-                       nullptr);
-    }
-    model.AddScale(xName, &FrequencyScale(), &xProposal, xUnit, nullptr);
-    const bool trendPages = mode == 3 && m_trendScales.size() == 1;
-    if (trendPages) {
-        trendWorking = m_trendScales.front();
-        trendAuto = trendWorking.isAuto;
-        CScale common;
-        if (TrendValueRange(common)) {
-            trendProposal = common;
-            trendProposal.max = common.min + 1.1 * (common.max - common.min);
-            trendProposal.ApplyRange(0.0, DBL_MAX);
-        }
-        TrendTimeRange(timeProposal);
-        model.AddScale(GraphWndText("Common", "TrendAmplitude", "Trend Amplitude"), &trendWorking, &trendProposal,
-                       yUnit, &trendAuto);
-        model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &m_trendTimeScale,
-                           &timeProposal);
-    }
-    if (GetGraphPrompts()->AskZoom(this, model)) {
-        Cancel();
-        if (trendPages && trendWorking.max != trendWorking.min) {
-            for (CScale& scale : m_trendScales)
-                scale = trendWorking;
-        }
-        Request(4);
-    }
-    setFocus(Qt::OtherFocusReason);
 }
 
 // Speed

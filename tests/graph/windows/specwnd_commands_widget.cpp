@@ -599,6 +599,16 @@ TEST_F(SpecWindow, GeneratedLabelsLayersAndDoubleClick)
     }));
     EXPECT_EQ(window->GetParams()->ViewParams.DisplayUserLabel, 1);
     EXPECT_EQ(StoredLabels(window).size(), 2);
+
+    // Delete All User keeps the generated labels on the line.
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33779); }));
+    PointAtAmplitude(window);
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33657); }));
+    EXPECT_TRUE(StoredLabels(window).isEmpty());
+    line = dynamic_cast<IProviderSpecLine*>(window->GetAmplitudeLine());
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->GetLabelList()->empty());
+    EXPECT_EQ(UserLabel(window), nullptr);
 }
 
 TEST_F(SpecWindow, RibbonFactsAndAutoScaleAtThePoint)
