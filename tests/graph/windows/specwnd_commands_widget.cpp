@@ -619,17 +619,17 @@ TEST_F(SpecWindow, RibbonFactsAndAutoScaleAtThePoint)
     ASSERT_TRUE(Pass(window, [window] { window->ApplyCursorType(2); }));
     EXPECT_EQ(window->GetCursorMode(), 2);
 
-    // Auto Scale at the amplitude pane: amplitude, frequency and depth automatic.
-    window->m_amplitudeScale.isAuto = 0;
-    window->FrequencyScale().isAuto = 0;
-    window->m_phaseScale.isAuto = 0;
-    PointAtAmplitude(window);
-    const int before = window->passes.Passes();
+    // Auto Scale at the amplitude pane refits the amplitude and frequency
+    // axes that the user had fixed; the phase scale keeps its range.
     window->Cancel();
-    window->OnCommand(33621);
-    EXPECT_TRUE(window->m_amplitudeScale.isAuto && window->FrequencyScale().isAuto && window->m_depthScale.isAuto);
-    EXPECT_FALSE(window->m_phaseScale.isAuto);
-    ASSERT_TRUE(window->passes.WaitFor(before + 1));
+    window->m_amplitudeScale = CScale(0.0, 1000.0, 0);
+    window->FrequencyScale() = CScale(0.0, 1000.0, 0);
+    window->m_phaseScale = CScale(0.0, 1000.0, 0);
+    PointAtAmplitude(window);
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(33621); }));
+    EXPECT_LT(window->m_amplitudeScale.max, 100.0);
+    EXPECT_LT(window->FrequencyScale().max, 300.0);
+    EXPECT_DOUBLE_EQ(window->m_phaseScale.max, 1000.0);
 }
 
 TEST_F(SpecWindow, ZoomOffersThePagesOfTheMode)
