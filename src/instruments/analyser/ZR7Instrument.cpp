@@ -48,3 +48,14 @@ QString CZR7Instrument::GetRunupFolderName() const { return QStringLiteral("runu
 QString CZR7Instrument::GetBalancerFolderName() const { return QStringLiteral("balancer"); }
 QString CZR7Instrument::GetRecorderFolderName() const { return QStringLiteral("recorder"); }
 int CZR7Instrument::GetNameCodePage() const { return int(platform::CP_UTF8); }
+
+QString CZR7Instrument::GetPackageFolderName(int kind) const
+{
+    switch (kind) {
+    case 1: return GetRouteFolderName();
+    case 2: return GetAnalyserFolderName();
+    case 3: return GetRunupFolderName();
+    case 4: return GetBalancerFolderName();
+    default: return QString();
+    }
+}

@@ -22,6 +22,8 @@ public:
     QString GetBalancerFolderName() const override;
     QString GetRecorderFolderName() const override;
     int GetNameCodePage() const override;
+    // A package imports into "route", "analyzer", "runup" and "balancer".
+    QString GetPackageFolderName(int kind) const override;
 
     static bool IsDiscLabel(const QString& label);
 };

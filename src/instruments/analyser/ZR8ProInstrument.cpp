@@ -1,7 +1,6 @@
 #include "instruments/analyser/ZR8ProInstrument.h"
 
 #include "common/FileUtils.h"
-#include "platform/Paths.h"
 #include "instruments/analyser/ZR8DiscNames.h"
 #include "instruments/analyser/ZR8FolderSetting.h"
 #include "instruments/analyser/ZR8InstrumentProjects.h"
@@ -30,10 +29,9 @@ CZR8ProInstrument::CZR8ProInstrument() = default;
 CZR8ProInstrument::~CZR8ProInstrument()
 {
     RemoveProjects(false);
-    QString import;
-    GetImportFolder(import);
-    if (EntryExists(import))
-        DeleteFileOrFolder(import);
+    for (const QString& folder : {m_importFolder, m_exportFolder})
+        if (!folder.isEmpty() && EntryExists(folder))
+            DeleteFileOrFolder(folder);
 }
 
 CInstrumentRoute* CZR8ProInstrument::NewRoute(const QString& name)
@@ -229,18 +227,9 @@ void CZR8ProInstrument::CollectMeasItems(const CZR8RouteItem* item, std::vector<
         CollectMeasItems(child, items);
 }
 
-void CZR8ProInstrument::GetImportFolder(QString& path) const
-{
-    path = zr8::JoinPath(platform::PrivateTempFolder(), QStringLiteral("bdli"));
-}
-
 void CZR8ProInstrument::SetDiscRoot(const QString& root)
 {
     m_root = root;
     m_connected = 1;
     IsConnected();
 }
-
-// Route-transfer packages are not read or written by this model yet.
-bool CZR8ProInstrument::ImportPackage() { return false; }
-bool CZR8ProInstrument::ExportPackage(const std::vector<CInstrumentProject*>&) { return false; }

@@ -104,8 +104,23 @@ public:
     void RemoveProjects(bool keepCreated);
     // Copies of the definitions of item and its subtree, in pre-order.
     static void CollectMeasItems(const CZR8RouteItem* item, std::vector<k6200::MeasItem>& items);
-    // The private temporary folder of package imports.
+    // The private folder (0700) the last package import unpacked into; empty
+    // before the first. Deleted at the next import and with the instrument.
     void GetImportFolder(QString& path) const;
+    // Likewise the folder the last export wrote its routes into.
+    void GetExportFolder(QString& path) const;
+
+    // The package tasks (ZR8Packages.cpp), run on the progress window's worker
+    // while the user-interface thread waits; errors go to the error list.
+    // Unpacks each project into its kind folder below a new private folder,
+    // which becomes the disc root once the package opened.
+    void ExtractPackage(const QString& path);
+    // Writes each route as for the disc into the export folder and packs it;
+    // stops at the first failure and then leaves no package file.
+    void WritePackage(const QString& path, const std::vector<CInstrumentProject*>& projects);
+    // The folder below the import root that a package project of kind 1 (route),
+    // 2 (analyser), 3 (run-up) or 4 (balancer) goes to; empty for other kinds.
+    virtual QString GetPackageFolderName(int kind) const;
 
     // Writes the route's folder (script, Ref, marker) at folder.
     bool WriteRouteFolder(CZR8InstrumentRoute* route, const QString& folder);
@@ -144,10 +159,15 @@ private:
     bool GetKindFolder(const QString& name, QString& path);
     bool GetKindProjectFolder(const QString& name, const CInstrumentProject* project, QString& path);
 
+    static std::uint32_t ExtractPackageTask(ProgressState* state);
+    static std::uint32_t WritePackageTask(ProgressState* state);
+
     std::vector<CInstrumentProject*> m_projects; // owned
     int m_connected = 0;
     QString m_root;
     QStringList m_errors;
+    QString m_importFolder;
+    QString m_exportFolder;
 };
 
 // The values put into the format one by one in order when the format takes

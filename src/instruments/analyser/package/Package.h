@@ -69,38 +69,58 @@ protected:
 };
 
 // One package file being written (Create, AddProject..., WriteIndex) or read
-// (Open, ExtractProject...). One thread at a time.
+// (Open, ExtractProject...). One thread at a time; the file stays open until
+// Close or the object's end.
 class Package
 {
 public:
     Package();
     ~Package();
 
+    // Creates or truncates the file; LastError holds the reason on failure.
     bool Create(const QString& path);
-    // The new project, or null with error set.
+    // The new project, or null with error set. Blocks of a project that failed
+    // half-way stay in the file unreferenced.
     Project* AddProject(const QString& name, int kind, const QString& folder, I_InfoWnd* progress, QString& error,
                         double from, double to);
     Project* AddRouteProject(const QString& name, const QString& folder, I_InfoWnd* progress, QString& error,
                              double from, double to);
+    // False for a duplicate name, a source that cannot be read or is larger
+    // than MaxFileSize, and a block that was not written whole.
     bool AddFile(Project* project, const QString& source, const QString& itemName);
     bool AddDirectory(Project* project, const QString& itemName);
+    // False when the index or its offset was not written whole.
     bool WriteIndex();
 
     bool Open(const QString& path);
     bool ReadIndex();
-    // Items whose name climbs out of the folder ("..") are refused.
+    // Writes the project's items below folder. An item name is "\"-separated
+    // and relative; absolute or drive names, ".", "..", NUL and empty parts are
+    // refused, and no symbolic link below folder is followed or created. A block
+    // must lie before the index and unpack to exactly its Size, at most
+    // MaxFileSize bytes.
     bool ExtractProject(const Project* project, const QString& folder, I_InfoWnd* progress, QString& error,
                         double from, double to);
+    void Close();
 
     ProjectList& Index() { return *m_index; }
     QString LastError() const { return m_error; }
 
+    // The largest file packed or unpacked, in bytes.
+    void SetMaxFileSize(int64_t bytes) { m_maxFileSize = bytes; }
+    int64_t MaxFileSize() const { return m_maxFileSize; }
+
     static constexpr int64_t kMaxFileSize = 500000000;
+    // An index text beyond this is refused unread (bytes, UTF-16LE).
+    static constexpr int64_t kMaxIndexSize = 256 * 1024 * 1024;
 
 private:
     std::unique_ptr<ProjectList> m_index;
     QFile m_file;
     QString m_error;
+    int64_t m_end = 0;         // writing: where the next block goes
+    int64_t m_indexOffset = 0; // reading: where the blocks end
+    int64_t m_maxFileSize = kMaxFileSize;
 };
 
 } // namespace BDL
