@@ -59,6 +59,19 @@ bool MakeFoldersBelow(const QString& folder, const QStringList& parts, qsizetype
 
 bool WriteAll(QFile& file, const char* data, qint64 length) { return file.write(data, length) == length; }
 
+// No seek where the file stands already (a device cannot seek).
+bool SeekTo(QFile& file, qint64 offset) { return file.pos() == offset || file.seek(offset); }
+
+// The item's place below folder as the messages show it.
+QString ShownPath(const QString& folder, const QString& name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return folder + QLatin1Char('/') + path;
+}
+
 } // namespace
 
 Package::Package() : m_index(std::make_unique<ProjectList>()) {}
@@ -151,7 +164,7 @@ bool Package::AddFile(Project* project, const QString& source, const QString& it
     if (!PackBlobInto(raw.get(), std::uint32_t(size), block.get(), bound, length))
         return false;
     raw.reset();
-    if (!m_file.seek(m_end) || !WriteAll(m_file, reinterpret_cast<const char*>(block.get()), length))
+    if (!SeekTo(m_file, m_end) || !WriteAll(m_file, reinterpret_cast<const char*>(block.get()), length))
         return false;
     auto item = std::make_unique<ProjectItem>();
     item->Name = itemName;
@@ -189,7 +202,7 @@ bool Package::WriteIndex()
     char tail[8];
     qToLittleEndian<qint64>(m_end, tail);
     // The file ends with the offset even when a failed block was written past m_end.
-    return m_file.seek(m_end) && WriteAll(m_file, bytes.constData(), bytes.size()) && WriteAll(m_file, tail, 8) &&
+    return SeekTo(m_file, m_end) && WriteAll(m_file, bytes.constData(), bytes.size()) && WriteAll(m_file, tail, 8) &&
            m_file.resize(m_end + bytes.size() + 8) && m_file.flush();
 }
 
@@ -236,7 +249,7 @@ bool Package::ExtractProject(const Project* project, const QString& folder, I_In
         if (progress)
             progress->SetProgress(from + i * (to - from) / n);
         const ProjectItem* item = project->Items.GetAt(i);
-        const QString shown = folder + QLatin1Char('/') + QString(item->Name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString shown = ShownPath(folder, item->Name);
         QStringList parts;
         const bool plain = SplitItemName(item->Name, parts);
         QString target;
