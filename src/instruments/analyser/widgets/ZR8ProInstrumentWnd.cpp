@@ -9,6 +9,7 @@
 #include "instruments/analyser/ZR8Toolbar.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <iterator>
@@ -31,6 +32,21 @@ public:
     void ShowError(const QString& caption, const QString& text) override
     {
         QMessageBox::critical(QApplication::activeWindow(), caption, text);
+    }
+    bool PickPackageFile(bool save, const QString& filter, const QString& extension, QString& path) override
+    {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilter(filter);
+        // The default suffix without the "*." of the pattern.
+        dialog.setDefaultSuffix(QString(extension).remove(QStringLiteral("*.")));
+        if (!path.isEmpty())
+            dialog.selectFile(path);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().front();
+        return true;
     }
 };
 

@@ -22,6 +22,21 @@ bool CK8100DesktopHost::PickMemFile(const QString& title, QString& path)
     return true;
 }
 
+bool CK8100DesktopHost::PickPackageFile(bool save, QString& path)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(save ? QStringLiteral("Pathferry Import (*.vqi)") : QStringLiteral("Pathferry Export (*.vqx)"));
+    dialog.setDefaultSuffix(save ? QStringLiteral("vqi") : QStringLiteral("vqx"));
+    if (!path.isEmpty())
+        dialog.selectFile(path);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().front();
+    return true;
+}
+
 void RegisterK8100DesktopHost()
 {
     static CK8100DesktopHost host;

@@ -10,6 +10,7 @@ class CK8100DesktopHost : public IK8100Host
 public:
     std::unique_ptr<I_InfoWnd> CreatePopup(const QString& caption) override;
     bool PickMemFile(const QString& title, QString& path) override;
+    bool PickPackageFile(bool save, QString& path) override;
 };
 
 // Installs the desktop host once and takes the device settings of cfg.ini.
