@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/Instrument.h"
+#include "instruments/StrInstr.h"
 #include "platform/SerialLink.h"
 
 #include <QByteArray>
@@ -122,8 +123,8 @@ public:
     CInstrumentProject* FindProjectByName(const QString& name) const;
 
     // Names of new projects: the instrument window's "Route" and "OffRoute" texts.
-    QString RouteText = QStringLiteral("Route");
-    QString OffRouteText = QStringLiteral("Off route");
+    QString RouteText = g_strInstr.Route;
+    QString OffRouteText = g_strInstr.OffRoute;
 
     virtual bool IsK8110() const { return false; }
     virtual std::vector<K8100Candidate> GetCandidates() const;
