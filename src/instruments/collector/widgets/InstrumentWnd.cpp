@@ -10,7 +10,7 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QAction>
-#include <QEventLoop>
+#include <QItemSelectionModel>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
@@ -106,6 +106,9 @@ bool CInstrumentWnd::Create()
     setWidget(client);
     setWindowTitle(m_instrument->GetName());
 
+    // Buttons follow the selection at once, the instrument's state on the timer.
+    connect(m_projects->GetProjectList()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CInstrumentWnd::UpdateCommandStates);
     m_updateTimer = new QTimer(this);
     m_updateTimer->setInterval(250);
     connect(m_updateTimer, &QTimer::timeout, this, &CInstrumentWnd::UpdateCommandStates);

@@ -192,8 +192,11 @@ void CProjectList::UpdateColumnWidths()
     std::vector<QString> dates;
     for (const ProjectRow& row : m_model->Rows())
         dates.push_back(row.date);
-    // Header texts are drawn with some margin of the style: measure them with it.
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) * 2;
+    // Header and cell texts are drawn inside margins of the style: measure them
+    // with the wider of the two.
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) * 2;
+    const int cellMargin = (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) * 2 + 2;
+    const int margin = std::max(headerMargin, cellMargin);
     const ProjectColumnWidths widths = ComputeProjectColumnWidths(
         viewport()->width(), dates, [&](const QString& text) { return metrics.horizontalAdvance(text) + margin; },
         m_widestType);

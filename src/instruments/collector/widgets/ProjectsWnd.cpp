@@ -64,6 +64,17 @@ void CProjectsWnd::SetRightPane(QWidget* pane)
     update();
 }
 
+void CProjectsWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The list starts with 40 % of the width; later the user's split stays.
+    if (!m_ratioSet && width() > 0) {
+        m_ratioSet = true;
+        const int left = width() * 2 / 5;
+        m_splitter->setSizes({left, width() - left});
+    }
+}
+
 void CProjectsWnd::ShowEmptyPane() { SetRightPane(m_empty); }
 
 void CProjectsWnd::ShowContent(CInstrumentProject* project)

@@ -51,6 +51,9 @@ public:
     void Repaint() override;
     bool IsContentShown(CInstrumentProject* project) const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void SetRightPane(QWidget* pane);
 
@@ -60,4 +63,5 @@ private:
     CProjectList* m_list = nullptr;
     CEmptyContentWnd* m_empty = nullptr;
     QPointer<QWidget> m_right;
+    bool m_ratioSet = false;
 };

@@ -288,6 +288,7 @@ TEST_F(InstrumentWindow, RouteFromTheTreeIsSentReceivedStoredAndDeleted)
         EXPECT_EQ(Rows(window), (QStringList{"Analyzer|Analyzer|360", "Weekly|Route|360"}));
         EXPECT_FALSE(pane->GetProjectList()->Rows()[1].grey);
         EXPECT_FALSE(pane->GetProjectList()->Rows()[1].date.isEmpty());
+        Select(window, {1});
         Render(window, "instrument_window.png");
 
         // Unplugging the collector while the link is open disconnects it.
