@@ -6,6 +6,8 @@
 
 #include "app/IconTheme.h"
 #include "app/MainFrame.h"
+#include "app/controls/DragFormats.h"
+#include "model/dbinterface/Route.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "instruments/StrInstr.h"
@@ -369,4 +371,55 @@ TEST_F(InstrumentWindow, EachMakerAnswersForItsOwnCommands)
     EXPECT_TRUE(dynamic_cast<CK8110InstrumentWnd*>(oil.get()));
     EXPECT_EQ(MakeInstrumentWindow(32866), nullptr);
     g_plainWindow = nullptr;
+}
+
+TEST_F(InstrumentWindow, ProjectListTakesTreeItemsAndStoredRoutesByHandle)
+{
+    DragFormatRegistry::RegisterDragFormats();
+    const std::uint16_t treeFormat = DragFormatRegistry::GetClipboardFormatId(QStringLiteral("TreeLB"));
+    const std::uint16_t routeFormat = DragFormatRegistry::GetClipboardFormatId(QStringLiteral("Route"));
+    CK8100InstrumentWnd window;
+    ASSERT_TRUE(window.Create());
+    Prompts prompts;
+    window.SetPrompts(&prompts);
+    CProjectList* list = window.GetProjectsWnd()->GetProjectList();
+
+    std::vector<I_DB_TreeItem*> items{point};
+    TreeLBPayload tree;
+    tree.source = DragHandles::Add(list); // any source: only the items are read
+    tree.items = DragHandles::Add(&items);
+    tree.count = 1;
+    std::unique_ptr<CRoute> stored(CRoute::CreateNew(QStringLiteral("Monthly"), db));
+    std::vector<CRoute*> routes{stored.get()};
+    RoutePayload route;
+    route.routes = DragHandles::Add(&routes);
+    route.count = 1;
+    TreeLBPayload wrongCount = tree;
+    wrongCount.count = 2;
+
+    struct Row
+    {
+        const char* what;
+        std::uint16_t format;
+        QByteArray bytes;
+        int accepted;
+        QStringList rows;
+    };
+    const Row rows[] = {
+        {"a count that does not match", treeFormat, EncodePayload(wrongCount), 0, {}},
+        {"a route payload in the tree format", treeFormat, EncodePayload(route), 0, {}},
+        {"plant-tree items", treeFormat, EncodePayload(tree), 1, {"DE|Route|388"}},
+        {"a stored route", routeFormat, EncodePayload(route), 1, {"DE|Route|388", "Monthly|Route|388"}},
+    };
+    for (const Row& row : rows) {
+        prompts.names = {QStringLiteral("DE")};
+        EXPECT_EQ(list->DragOver(row.format, row.bytes, 0, {}) != 0, row.accepted != 0) << row.what;
+        EXPECT_EQ(list->Drop(row.format, row.bytes, kDropEffectCopy, {}), row.accepted) << row.what;
+        EXPECT_EQ(Rows(window), row.rows) << row.what;
+    }
+    DragHandles::Remove(tree.source);
+    DragHandles::Remove(tree.items);
+    DragHandles::Remove(route.routes);
+    // Once the drag has ended its handles name nothing.
+    EXPECT_EQ(list->Drop(routeFormat, EncodePayload(route), kDropEffectCopy, {}), 0);
 }
