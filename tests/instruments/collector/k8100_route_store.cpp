@@ -3,6 +3,8 @@
 
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
+#include "instruments/analyser/ZR8RouteStore.h"
+#include "instruments/collector/K8100ContentStore.h"
 #include "instruments/collector/K8100Host.h"
 #include "instruments/collector/K8100Instrument.h"
 #include "instruments/collector/K8100Meas.h"
@@ -124,7 +126,12 @@ TEST_F(K8100RouteStore, ValuesReachTheirLinkedCells)
         if (r.kind == HeadlessInfoWnd::Report::Text)
             texts << r.text;
     });
+    std::vector<I_Db*> repainted;
+    SetDbTreeRepaintHook([&repainted](I_Db* d) { repainted.push_back(d); });
     ASSERT_TRUE(route.StoreToTree(&progress, 0.0, 100.0));
+    SetDbTreeRepaintHook(nullptr);
+    // The plant tree of the database is repainted once, after the commit.
+    EXPECT_EQ(repainted, std::vector<I_Db*>{db});
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral(" - 25.0%"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Pump"))) << texts[0].toStdString();
@@ -142,4 +149,87 @@ TEST_F(K8100RouteStore, RouteWithoutValuesStoresNothing)
     EXPECT_EQ(host.slept, 0);
     for (CDataCell* cell : cells)
         EXPECT_EQ(Values(cell), QStringList{QStringLiteral("0")});
+}
+
+namespace {
+
+// What the plant tree view was asked to do.
+class RecordingTreeView : public IK8100TreeView
+{
+public:
+    void ShowNewItem(I_DB_TreeItem* item) override { shown << item->GetName(); }
+    void ExpandTarget(I_DB_TreeItem* target) override { expanded << target->GetName(); }
+    void Repaint() override { ++repaints; }
+    QStringList shown, expanded;
+    int repaints = 0;
+};
+
+} // namespace
+
+TEST_F(K8100RouteStore, PaneItemsBecomeBranchesAndCellsUnderTheTarget)
+{
+    // A downloaded machine: point "DE" with Vel_RMS (3 values) and Vel_PEAK
+    // (no values), and a second point "NDE" with Vel_RMS (1 value).
+    CK8100Route route(&collector, QStringLiteral("R"));
+    CK8100MeasPoint* de = RoutePoint(route, GetDbNameHash(db), 3);
+    de->Assigned[1]->Values.clear();
+    CK8100Machine* downloaded = route.Machines.back().get();
+    downloaded->Name = QStringLiteral("Fan");
+    auto nde = std::make_unique<CK8100MeasPoint>(QStringLiteral("NDE"), downloaded);
+    CK8100Meas* nmeas = nde->Spare[0].get();
+    nde->Assign(nmeas);
+    static_cast<CK8100StatMeas*>(nmeas)->AddStaticValue(Time(1), 4.0);
+    downloaded->Points[99] = std::move(nde);
+
+    auto tree = [this](const QString& where) {
+        return dbtest::Query(path, QStringLiteral("SELECT t.Name || '/' || t.Type FROM Tbl_Tree t WHERE %1 ORDER BY t.SortId").arg(where));
+    };
+    auto cellsUnder = [this](int branchId) {
+        return dbtest::Query(path, QStringLiteral("SELECT Name FROM Tbl_Cell WHERE Parent = %1 ORDER BY SortId").arg(branchId));
+    };
+
+    // A whole machine under the root: one machine branch, a branch per point,
+    // a cell per measurement that has values.
+    RecordingTreeView view;
+    CBranch* root = static_cast<CBranch*>(db->TreeRoot.Get());
+    EXPECT_EQ(K8100StoreItems({downloaded}, root, &view), 0);
+    EXPECT_EQ(tree(QStringLiteral("t.Parent = %1").arg(root->ID)), (QStringList{"Pump/2", "Fan/2"}));
+    CBranch* fan = nullptr;
+    for (unsigned i = 0; i < root->GetChildCount(); ++i)
+        if (root->GetChild(i)->GetName() == QStringLiteral("Fan"))
+            fan = static_cast<CBranch*>(root->GetChild(i));
+    ASSERT_TRUE(fan);
+    EXPECT_EQ(tree(QStringLiteral("t.Parent = %1").arg(fan->ID)), (QStringList{"DE/3", "NDE/3"}));
+    ASSERT_EQ(fan->GetChildCount(), 2u);
+    auto* fanDe = static_cast<CBranch*>(fan->GetChild(0));
+    auto* fanNde = static_cast<CBranch*>(fan->GetChild(1));
+    EXPECT_EQ(cellsUnder(fanDe->ID).size(), 1);
+    EXPECT_EQ(cellsUnder(fanNde->ID).size(), 1);
+    ASSERT_EQ(fanDe->GetChildCount(), 1u);
+    EXPECT_EQ(Values(static_cast<CDataCell*>(fanDe->GetChild(0))),
+              (QStringList{QStringLiteral("3"), QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("3.5")}));
+    EXPECT_EQ(view.shown, (QStringList{"Fan", "DE", de->Assigned[0]->GetName(), "NDE", nmeas->GetName()}));
+    EXPECT_EQ(view.expanded, QStringList{"Plant"} );
+    EXPECT_EQ(view.repaints, 1);
+    EXPECT_FALSE(db->IsInTransaction());
+
+    // The point onto the existing point branch "DE": its two velocity cells
+    // match Vel_RMS, so the first takes the values and no cell is added.
+    const int before = cellsUnder(point->ID).size();
+    EXPECT_EQ(K8100StoreItems({de}, point, nullptr), 0);
+    EXPECT_EQ(cellsUnder(point->ID).size(), before);
+    EXPECT_EQ(Values(cells[0]), (QStringList{QStringLiteral("3"), QStringLiteral("1.5"), QStringLiteral("2.5"), QStringLiteral("3.5")}));
+    EXPECT_EQ(Values(cells[1]), QStringList{QStringLiteral("0")});
+
+    // A point onto a machine branch makes a point branch; one measurement onto
+    // a branch makes one cell, sorted after the branch's children.
+    EXPECT_EQ(K8100StoreItems({downloaded->Points[99].get()}, machine, nullptr), 0);
+    EXPECT_EQ(tree(QStringLiteral("t.Parent = %1").arg(machine->ID)), (QStringList{"DE/3", "NDE/3"}));
+    EXPECT_EQ(K8100StoreItems({nmeas}, point, nullptr), 0);
+    const QStringList after = cellsUnder(point->ID);
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.last(), nmeas->GetName());
+    // Nothing to store: nothing happens.
+    EXPECT_EQ(K8100StoreItems({}, point, nullptr), 0);
+    EXPECT_EQ(cellsUnder(point->ID).size(), before + 1);
 }
