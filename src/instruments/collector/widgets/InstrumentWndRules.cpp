@@ -256,11 +256,12 @@ void CInstrumentCommands::Import()
 {
     m_view->ShowEmptyPane();
     m_instrument->ClearMessages();
-    if (m_instrument->ImportPackage()) {
-        m_view->DeleteRows();
-        m_view->Refill();
+    // An import replaces projects: no row may point at one meanwhile.
+    m_view->DeleteRows();
+    const bool imported = m_instrument->ImportPackage();
+    m_view->Refill();
+    if (imported)
         return;
-    }
     // The package's problems are in the instrument's message list.
     const QString messages = m_instrument->JoinMessages();
     if (!messages.isEmpty())

@@ -85,6 +85,20 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The package dialogs answer with one path.
+class Host : public FastHost
+{
+public:
+    bool PickPackageFile(bool, QString& path) override
+    {
+        path = package;
+        return !package.isEmpty();
+    }
+    void ShowInfo(const QString&, const QString& text) override { infos << text; }
+    QString package;
+    QStringList infos;
+};
+
 class Prompts : public IInstrumentPrompts
 {
 public:
@@ -192,7 +206,7 @@ protected:
     }
 
     QTemporaryDir sysRoot;
-    FastHost host;
+    Host host;
     DB_SQLite* db = nullptr;
     CBranch* machine = nullptr;
     CBranch* point = nullptr;
@@ -324,6 +338,20 @@ TEST_F(InstrumentWindow, RouteFromTheTreeIsSentReceivedStoredAndDeleted)
     Select(window, {0});
     window.StoreSelected();
     EXPECT_EQ(prompts.boxes, QStringList{"Info: Select routes to store!"});
+
+    // Export of the route writes a package; importing it back reports in the
+    // window what the package lacks (the transfer program adds the data).
+    prompts.boxes.clear();
+    host.package = sysRoot.filePath(QStringLiteral("weekly.vqi"));
+    Select(window, {1});
+    EXPECT_TRUE(window.OnCommand(InstrumentCommand::Export));
+    EXPECT_TRUE(QFile::exists(host.package));
+    EXPECT_EQ(host.infos, QStringList{QStringLiteral("Pathferry file '%1' was created").arg(host.package)});
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_TRUE(window.OnCommand(InstrumentCommand::Import));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].startsWith(QStringLiteral("Error: Can't read file"))) << prompts.boxes[0].toStdString();
+    EXPECT_EQ(Rows(window), (QStringList{"Analyzer|Analyzer|360", "Weekly|Route|360"}));
 
     // Delete asks, then the project is gone from list and instrument.
     prompts.boxes.clear();
