@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <QToolBar>
 
 #include <array>
@@ -450,4 +451,18 @@ TEST_F(InstrumentWindow, ProjectListTakesTreeItemsAndStoredRoutesByHandle)
     DragHandles::Remove(route.routes);
     // Once the drag has ended its handles name nothing.
     EXPECT_EQ(list->Drop(routeFormat, EncodePayload(route), kDropEffectCopy, {}), 0);
+
+    // The Name header clicked twice sorts descending, the instrument's order too.
+    list->SortByColumn(ProjectColumnName);
+    list->SortByColumn(ProjectColumnName);
+    EXPECT_EQ(Rows(window), (QStringList{"Monthly|Route|388", "DE|Route|388"}));
+    EXPECT_EQ(window.GetInstrument()->GetProjects()->front()->GetName(), QStringLiteral("Monthly"));
+
+    // The Delete key takes the selected project out without a question.
+    prompts.boxes.clear();
+    Select(window, {0});
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_EQ(Rows(window), QStringList{"DE|Route|388"});
+    EXPECT_EQ(window.GetInstrument()->GetProjects()->size(), 1u);
 }
