@@ -7,6 +7,7 @@
 #include "app/WindowListDlg.h"
 #include "app/dbwindow/DBChild.h"
 #include "db/DbRegistry.h"
+#include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "db/DbSqlite.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/I_Db.h"
@@ -202,6 +203,31 @@ TEST_F(MainFrameStart, RouteTabSwapsThePanesAndBack)
     EXPECT_EQ(frame->ShowOnlineCategory(false), 1);
     EXPECT_EQ(ribbon->GetActiveTab(), CMainFrame::TabTree);
     EXPECT_FALSE(ribbon->SetActiveCategory(CMainFrame::TabOnline));
+}
+
+TEST_F(MainFrameStart, RouteTabOpensOneCollectorWindow)
+{
+    RegisterK8100InstrumentWindows();
+    ASSERT_TRUE(frame->GetRibbon()->SetActiveCategory(CMainFrame::TabRoute));
+    frame->OnCommand(32867);
+    CMyChildFrame* instrument = frame->FindInstrumentWindow();
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_TRUE(dynamic_cast<CK8100InstrumentWnd*>(instrument));
+    EXPECT_EQ(instrument->windowTitle(), QStringLiteral("K8100 - Sondo M"));
+    // While it is open the instrument commands open no second one.
+    const size_t children = frame->GetMdiChildren().size();
+    frame->OnCommand(32868);
+    EXPECT_EQ(frame->GetMdiChildren().size(), children);
+    // No maker knows the analysers here: nothing opens for them.
+    delete instrument;
+    frame->OnCommand(32865);
+    EXPECT_EQ(frame->FindInstrumentWindow(), nullptr);
+    const QByteArray folder = qgetenv("PVX_RENDER_DIR");
+    frame->OnCommand(32867);
+    ASSERT_NE(frame->FindInstrumentWindow(), nullptr);
+    QCoreApplication::processEvents();
+    if (!folder.isEmpty())
+        frame->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/mainframe_route_tab.png"));
 }
 
 TEST_F(MainFrameStart, FilterButtonShowsWhetherTheFilterIsOn)

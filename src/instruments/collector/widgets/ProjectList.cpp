@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 namespace {
 
@@ -197,8 +198,12 @@ void CProjectList::UpdateColumnWidths()
     const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) * 2;
     const int cellMargin = (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) * 2 + 2;
     const int margin = std::max(headerMargin, cellMargin);
+    // The viewport follows the list's own size only after its resize event.
+    int client = width() - 2 * frameWidth();
+    if (verticalScrollBar()->isVisible())
+        client -= verticalScrollBar()->width();
     const ProjectColumnWidths widths = ComputeProjectColumnWidths(
-        viewport()->width(), dates, [&](const QString& text) { return metrics.horizontalAdvance(text) + margin; },
+        client, dates, [&](const QString& text) { return metrics.horizontalAdvance(text) + margin; },
         m_widestType);
     setColumnWidth(ProjectColumnType, widths.type);
     setColumnWidth(ProjectColumnStatus, widths.status);
@@ -289,13 +294,22 @@ void CProjectList::BeginDrag()
 {
     // The array lives until the drag has ended; the payload names it by a handle
     // that resolves only inside this program.
-    std::vector<CInstrumentProject*> projects = SelectedProjects();
+    std::vector<CInstrumentProject*> projects;
+    std::uint32_t handle = 0;
+    const QByteArray bytes = DragPayload(projects, handle);
+    dragging = 1;
+    StartDrag(this, FormatId(kDragFormatInstrProj), kDropEffectCopy, bytes);
+    DragHandles::Remove(handle);
+}
+
+QByteArray CProjectList::DragPayload(std::vector<CInstrumentProject*>& projects, std::uint32_t& handle) const
+{
+    projects = SelectedProjects();
     InstrProjPayload payload;
     payload.projects = DragHandles::Add(&projects);
     payload.count = std::int32_t(projects.size());
-    dragging = 1;
-    StartDrag(this, FormatId(kDragFormatInstrProj), kDropEffectCopy, EncodePayload(payload));
-    DragHandles::Remove(payload.projects);
+    handle = payload.projects;
+    return EncodePayload(payload);
 }
 
 void CProjectList::resizeEvent(QResizeEvent* event)

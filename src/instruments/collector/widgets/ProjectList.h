@@ -37,6 +37,9 @@ public:
     // The header click on a column.
     void SortByColumn(int column);
     const ProjectSortState& SortState() const { return m_sort; }
+    // The "InstrProj" payload of the selected projects: projects receives them and
+    // stays named by handle until the caller removes it (the drag's length).
+    QByteArray DragPayload(std::vector<CInstrumentProject*>& projects, std::uint32_t& handle) const;
     // The 15 x 15 picture of a status bitmap number (null for 0).
     static QPixmap StatusPixmap(int bitmap);
 

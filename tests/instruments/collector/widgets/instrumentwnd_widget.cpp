@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -376,6 +377,14 @@ TEST_F(InstrumentWindow, LongTranslatedTypeHeadingWidensTheColumn)
         CProjectList* list = window.GetProjectsWnd()->GetProjectList();
         list->UpdateColumnWidths();
         widths[i] = list->columnWidth(ProjectColumnType);
+        if (i == 1)
+            continue;
+        // The four columns fill the list without a horizontal scroll bar.
+        int sum = 0;
+        for (int c = 0; c < ProjectColumnCount; ++c)
+            sum += list->columnWidth(c);
+        EXPECT_LE(sum, list->viewport()->width()) << i;
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << i;
         // The heading fits its column.
         EXPECT_GE(widths[i], list->fontMetrics().horizontalAdvance(g_strInstr.Type)) << i;
     }
@@ -457,6 +466,19 @@ TEST_F(InstrumentWindow, ProjectListTakesTreeItemsAndStoredRoutesByHandle)
     list->SortByColumn(ProjectColumnName);
     EXPECT_EQ(Rows(window), (QStringList{"Monthly|Route|388", "DE|Route|388"}));
     EXPECT_EQ(window.GetInstrument()->GetProjects()->front()->GetName(), QStringLiteral("Monthly"));
+
+    // Dragged out: the selected projects by a handle that resolves to them
+    // while the drag runs (what the plant tree's drop reads).
+    Select(window, {0, 1});
+    std::vector<CInstrumentProject*> dragged;
+    std::uint32_t handle = 0;
+    InstrProjPayload out;
+    ASSERT_TRUE(DecodePayload(list->DragPayload(dragged, handle), out));
+    EXPECT_EQ(out.count, 2);
+    EXPECT_EQ(DragHandles::Resolve<std::vector<CInstrumentProject*>>(out.projects), &dragged);
+    EXPECT_EQ(dragged, *window.GetInstrument()->GetProjects());
+    DragHandles::Remove(handle);
+    EXPECT_EQ(DragHandles::Resolve<std::vector<CInstrumentProject*>>(out.projects), nullptr);
 
     // The Delete key takes the selected project out without a question.
     prompts.boxes.clear();
