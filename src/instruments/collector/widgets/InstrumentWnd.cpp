@@ -4,16 +4,13 @@
 #include "app/controls/OneValueDialogs.h"
 #include "instruments/Instrument.h"
 #include "instruments/collector/widgets/InstrumentRefValuesDlg.h"
-#include "instruments/collector/widgets/InstrumentWndRules.h"
 #include "instruments/collector/widgets/ProjectList.h"
 #include "instruments/collector/widgets/ProjectsWnd.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QIcon>
 #include <QMessageBox>
-#include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChildFrame.h"
+#include "instruments/collector/widgets/InstrumentWndRules.h"
 
 #include <QIcon>
 
@@ -8,23 +9,9 @@
 
 class CInstrument;
 class CProjectsWnd;
-class IInstrumentPrompts;
 class QAction;
 class QTimer;
 class QToolBar;
-
-// Command ids of an instrument window; each model window picks its buttons.
-namespace InstrumentCommand {
-inline constexpr int Connect = 32885;
-inline constexpr int Disconnect = 33268;
-inline constexpr int Find = 32948;
-inline constexpr int Receive = 32841;
-inline constexpr int Send = 32840;
-inline constexpr int Store = 32853;
-inline constexpr int Delete = 33216;
-inline constexpr int Import = 33953;
-inline constexpr int Export = 33954;
-} // namespace InstrumentCommand
 
 // The MDI child in which the user works with one instrument: a toolbar over the
 // projects pane. Everything model-specific comes from the instrument and from

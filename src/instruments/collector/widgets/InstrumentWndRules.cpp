@@ -2,7 +2,6 @@
 
 #include "instruments/Instrument.h"
 #include "instruments/StrInstr.h"
-#include "instruments/collector/widgets/InstrumentWnd.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/Route.h"
 #include "platform/InfoWnd.h"

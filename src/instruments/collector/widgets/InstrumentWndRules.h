@@ -11,6 +11,19 @@ class CRoute;
 class I_DB_TreeItem;
 class I_InfoWnd;
 
+// Command ids of an instrument window; each model window picks its buttons.
+namespace InstrumentCommand {
+inline constexpr int Connect = 32885;
+inline constexpr int Disconnect = 33268;
+inline constexpr int Find = 32948;
+inline constexpr int Receive = 32841;
+inline constexpr int Send = 32840;
+inline constexpr int Store = 32853;
+inline constexpr int Delete = 33216;
+inline constexpr int Import = 33953;
+inline constexpr int Export = 33954;
+} // namespace InstrumentCommand
+
 // The message boxes, input boxes and pauses the instrument window's commands use.
 // The window shows real ones; tests script the answers. User-interface thread.
 class IInstrumentPrompts
