@@ -9,6 +9,7 @@
 #include "CentLinePShiftCells.h"
 #include "OrderCells.h"
 #include "RecordCells.h"
+#include "SpectrumCells.h"
 #include "SpeedDomainCells.h"
 
 #include "calc/CellAlarmEvaluation.h"
@@ -169,7 +170,9 @@ public:
                   AddTrend(gearIn, DCK_Wideband, "Velocity RMS", 1.9, 0.8, 0.5, kVelocityLimits) &&
                   AddSpectra(gearIn, DCK_Spec, "Velocity spectrum", 0.2) &&
                   AddWaveforms(gearIn, "Acceleration waveform", 0.2) &&
-                  (AddOrderRunUp(m_db, compIn, kEndTime) || Fail("Run-up orders"));
+                  (AddOrderRunUp(m_db, compIn, kEndTime) || Fail("Run-up orders")) &&
+                  (AddSpectrumWithLabels(m_db, compOut, kEndTime, {m_ok, m_warning, m_alert, m_danger}) ||
+                   Fail("Spectrum with phase"));
         if (!ok)
             return false;
         if (!AddRecordWindowCells(m_db, gearbox, kEndTime))
