@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,23 @@ TEST_F(SpecWindow, DrawsEachModeWithItsCursorIntoAPictureOfTheClientSize)
             picture.save(out + QStringLiteral("/spec_mode%1.png").arg(mode));
         windows.clear();
     }
+}
+
+TEST_F(SpecWindow, PrintsOnePdfPage)
+{
+    ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
+    plant.AddCell(QStringLiteral("S1"), SpecPlant::Records(3));
+    SpecWnd* window = Make(2);
+    ASSERT_NO_FATAL_FAILURE(Load(window));
+    const QString path = tmp.path() + QStringLiteral("/spectrum.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(window->PrintTo(printer));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
 }
 
 TEST_F(SpecWindow, SavesTheViewOnlyWhenRecordsWereLoaded)
