@@ -20,7 +20,6 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 #include <cfloat>
@@ -516,25 +515,13 @@ bool CGraphWndDyn::CopyGraph()
 {
     if (!m_recordBuffer)
         return false;
-    const bool wasStacked = IsStackedView();
-    if (wasStacked) {
-        SetStackedAllowed(false);
-        if (IsEnabled() && Request(4)) {
-            while (GetState() > 1)
-                QThread::yieldCurrentThread();
-        }
-        repaint();
-    }
-    if (CopiesWithTitle(GetViewType(), m_recordBuffer->GetVectorCount()))
-        CopyWithTitleToClipboard();
-    else
-        CopyToClipboard();
-    if (wasStacked) {
-        SetStackedAllowed(true);
-        if (IsEnabled())
-            Request(4);
-    }
-    return true;
+    // The copy is drawn through DrawTo with the stacked view off, so the user
+    // interface never waits for the worker to redraw the stack first.
+    const bool copied = CopiesWithTitle(GetViewType(), m_recordBuffer->GetVectorCount()) ? CopyWithTitleToClipboard()
+                                                                                        : CopyToClipboard();
+    if (IsEnabled())
+        Request(4);
+    return copied;
 }
 
 bool CGraphWndDyn::CheckDataWrite()

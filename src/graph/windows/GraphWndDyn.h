@@ -136,7 +136,8 @@ public:
     // Moves the existing canvases to the panes of the mode (no repaint).
     virtual void LayoutCanvases();
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
-    // Copy to clipboard; false without buffer.
+    // Copy to clipboard (with a title band where CopiesWithTitle says), drawn
+    // through DrawTo; stage 4 after. False without buffer or when the copy failed.
     bool CopyGraph();
 
     // Worker stages shared as they stand.
