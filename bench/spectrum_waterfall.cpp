@@ -1,0 +1,300 @@
+// The spectrum window's waterfall at 1920 x 1080 over 512 stored records of
+// 3 200 lines, each printed against its baseline:
+// - From the stage-2 request (record vectors rebuilt, so every record is read
+//   again) to the data message (1224). Baseline: ReadSpectrumRecord of the 512
+//   records plus the waterfall canvas's own draw (frame and data layer) of the
+//   loaded window. Goal: within 1.5 times.
+// - Down at 30 Hz through the waterfall: the latency from the key to the data
+//   message, and the longest time the user-interface thread was busy at once
+//   (the key handler or one turn of the event loop). Goal: stall under 50 ms.
+#include "GraphWindowBench.h"
+
+#include "calc/lines/BufferSpec.h"
+#include "graph/Canvas.h"
+#include "graph/windows/GraphWndSpec.h"
+#include "model/Branch.h"
+#include "model/DataCellDynamic.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/GraphParams.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 512;
+constexpr int kLines = 3200;
+
+std::map<std::string, double> g_results; // ms
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+class Window : public GraphWnd_Spec
+{
+public:
+    using GraphWnd_Spec::GraphWnd_Spec;
+    ~Window() override { StopWorker(); }
+    void OnDataReady() override
+    {
+        GraphWnd_Spec::OnDataReady();
+        ++dataReady;
+    }
+    int dataReady = 0;
+};
+
+class Plant
+{
+public:
+    Plant()
+    {
+        ok = graphbench::OpenBenchDb(tmp, db);
+        if (!ok)
+            return;
+        db->Route_Format = 1;
+        root = new CBranch(db.get(), nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        ok = db->SaveTreeItem(root) && AddSpectra();
+    }
+    ~Plant()
+    {
+        db.reset();
+        graphbench::ResetBenchFolders();
+    }
+
+    // Running-speed harmonics drifting over the records on a noisy floor.
+    bool AddSpectra()
+    {
+        auto* made = new CDataCellSpec(db.get(), root);
+        made->Name = QStringLiteral("Waterfall");
+        made->SetUnit(UnitDesc(UR_MeterPerSec, UP_Milli));
+        root->AddChild(made);
+        if (!made->SaveToDb())
+            return false;
+        cell = made;
+        CDbTransaction scope(db.get());
+        for (int r = 0; r < kRecords; ++r) {
+            std::vector<ValueItem> lines(kLines);
+            const double speed = 20.0 + 10.0 * r / kRecords;
+            for (int k = 0; k < kLines; ++k) {
+                const double f = 0.25 * k;
+                double v = 0.02 + 0.01 * std::fabs(std::sin(k * 12.9898 + r * 78.233));
+                for (int h = 1; h <= 8; ++h) {
+                    if (std::fabs(f - h * speed) < 0.3)
+                        v += 2.0 / h;
+                }
+                lines[size_t(k)].Value = float(v);
+            }
+            DynRecordHeader header;
+            header.DataLength = kLines;
+            header.DataStep = 0.25;
+            header.Speed_Hz = speed;
+            int id = 0;
+            if (!db->SaveSpectrumRecord(made, id, TimeValueToFileTime(60000.0 * (r + 1)), header, lines.data()))
+                return false;
+            ids.push_back(id);
+        }
+        return true;
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<DB_SQLite> db;
+    CBranch* root = nullptr;
+    CDataCellDynamic* cell = nullptr;
+    std::vector<int> ids;
+    bool ok = false;
+};
+
+Plant& ThePlant()
+{
+    static Plant plant;
+    return plant;
+}
+
+std::unique_ptr<Window> OpenWaterfall(QWidget* page)
+{
+    auto* params = new GraphParams;
+    params->AddCell(ThePlant().cell);
+    params->ActiveCell = ThePlant().cell->ID;
+    params->ViewParams.ViewType = kSpecViewWaterfall;
+    params->ViewParams.AxeXUnit = 1;
+    auto window = std::make_unique<Window>(params, ThePlant().db.get(), page);
+    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
+    window->show();
+    window->RestartLoad();
+    if (!graphbench::WaitForData(window.get(), 0, 300) || !window->GetWaterfallCanvas() ||
+        window->GetShownLines().size() != size_t(kRecords))
+        return nullptr;
+    return window;
+}
+
+void BM_WaterfallStage2(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    QWidget page;
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
+    page.show();
+    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    if (!window) {
+        state.SkipWithError("no waterfall");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Cancel();
+        window->GetBuffer()->DeleteRecVectors();
+        window->GetBuffer()->CreateRecVectors();
+        const int before = window->dataReady;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        window->Request(2);
+        if (!graphbench::WaitForData(window.get(), before, 300)) {
+            state.SkipWithError("no data message");
+            return;
+        }
+        times.push_back(MsSince(start));
+    }
+    g_results["stage2"] = Median(times);
+}
+
+void BM_WaterfallBaseline(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    QWidget page;
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
+    page.show();
+    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    if (!window) {
+        state.SkipWithError("no waterfall");
+        return;
+    }
+    window->Cancel();
+    IGraph* canvas = window->GetWaterfallCanvas();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int id : ThePlant().ids) {
+            FILETIME time{};
+            DynRecordHeader header;
+            ValueItem* lines = nullptr;
+            if (!ThePlant().db->ReadSpectrumRecord(ThePlant().cell, id, time, header, lines)) {
+                state.SkipWithError("read failed");
+                return;
+            }
+            benchmark::DoNotOptimize(lines);
+            delete[] lines;
+        }
+        canvas->RenderFrame();
+        canvas->RedrawData();
+        times.push_back(MsSince(start));
+    }
+    g_results["base"] = Median(times);
+}
+
+void BM_WaterfallDown30Hz(benchmark::State& state)
+{
+    if (!ThePlant().ok) {
+        state.SkipWithError("no plant");
+        return;
+    }
+    QWidget page;
+    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
+    page.show();
+    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    if (!window) {
+        state.SkipWithError("no waterfall");
+        return;
+    }
+    IGraph* canvas = window->GetWaterfallCanvas();
+    std::vector<double> latencies;
+    double stall = 0.0;
+    auto lastKey = std::chrono::steady_clock::now();
+    auto turn = [&stall] {
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        stall = std::max(stall, MsSince(start));
+    };
+    for (auto _ : state) {
+        // The auto-repeat's pace: one key every 33 ms, the event loop running.
+        while (MsSince(lastKey) < 1000.0 / 30.0) {
+            turn();
+            std::this_thread::yield();
+        }
+        lastKey = std::chrono::steady_clock::now();
+        const int ready = window->dataReady;
+        static_cast<IGraphWnd*>(window.get())->OnCanvasKey(Qt::Key_Down, 2, 0, canvas);
+        stall = std::max(stall, MsSince(lastKey));
+        const auto limit = lastKey + std::chrono::seconds(60);
+        while (window->dataReady == ready) {
+            turn();
+            if (std::chrono::steady_clock::now() > limit) {
+                state.SkipWithError("no data message");
+                return;
+            }
+            std::this_thread::yield();
+        }
+        latencies.push_back(MsSince(lastKey));
+    }
+    g_results["down"] = Median(latencies);
+    g_results["stall"] = stall;
+}
+
+BENCHMARK(BM_WaterfallStage2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WaterfallBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WaterfallDown30Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GetUserSettings().WaterfallMaxGraphCnt = kRecords;
+    GetUserSettings().DisplayDataList = 0;
+    GetUserSettings().LockCursor = 0;
+    GetUserSettings().AlignTime = 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double stage2 = g_results["stage2"];
+    const double base = g_results["base"];
+    if (stage2 > 0.0 && base > 0.0)
+        std::printf("waterfall 512 x 3 200 at 1920 x 1080, stage 2 to 1224: median %.1f ms, baseline %.1f ms, "
+                    "ratio %.2f (goal within 1.5)\n",
+                    stage2, base, stage2 / base);
+    if (g_results["down"] > 0.0)
+        std::printf("Down at 30 Hz through the waterfall: step to 1224 median %.1f ms, longest stall %.1f ms "
+                    "(goal stall under 50 ms)\n",
+                    g_results["down"], g_results["stall"]);
+    benchmark::Shutdown();
+    return 0;
+}
