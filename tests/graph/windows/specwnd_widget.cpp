@@ -136,25 +136,46 @@ TEST_F(SpecWindow, SettlesItsModeOffersTheRightOnesAndMakesTheirCanvases)
     }
 }
 
-TEST_F(SpecWindow, AmplitudeAxisStartsAtZeroInEveryModeAndTheFrequencyAxisSpansTheLines)
+TEST_F(SpecWindow, AmplitudeAxisStartsAtZeroTakesTheFixedRangeAndDepthFollowsTheOrder)
 {
     ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
     plant.AddCell(QStringLiteral("S1"), SpecPlant::Records(3));
     struct Case
     {
         int mode, yAxis;
+        bool fixed;    // the user's fixed velocity range, 0 to 20
+        int orderType; // 1 ascending, 2 descending
     };
-    for (const Case& c : {Case{1, 1}, Case{1, 3}, Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{6, 3}}) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " y type " << c.yAxis);
+    const Case cases[] = {
+        {1, 1, false, 1}, {1, 3, false, 1}, {2, 1, false, 1}, {3, 1, false, 1}, {4, 1, false, 1},
+        {6, 3, false, 1}, {1, 1, true, 1},  {4, 1, true, 1},  {4, 1, false, 2}, {6, 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " y type " << c.yAxis << " fixed " << c.fixed
+                                        << " order " << c.orderType);
+        GetUserSettings().FixScaleYEnable = c.fixed ? 1 : 0;
+        GetUserSettings().FixScaleYVel = 20.0;
         SpecWnd* window = Make(c.mode);
         window->GetParams()->ViewParams.SpecAxeTypeY = c.yAxis;
+        window->GetParams()->ViewParams.OrderType = c.orderType;
         ASSERT_NO_FATAL_FAILURE(Load(window));
         EXPECT_EQ(window->m_amplitudeScale.isAuto, 0);
         EXPECT_EQ(window->m_amplitudeScale.min, 0.0);
-        EXPECT_GT(window->m_amplitudeScale.max, 1.0);
+        if (c.fixed)
+            EXPECT_EQ(window->m_amplitudeScale.max, 20.0);
+        else
+            EXPECT_GT(window->m_amplitudeScale.max, 1.0);
         EXPECT_EQ(window->FrequencyScale().isAuto, 0);
         EXPECT_LE(window->FrequencyScale().min, 0.0);
         EXPECT_GE(window->FrequencyScale().max, 199.0);
+        if (c.mode == 4 || c.mode == 6) {
+            const CScale& depth = window->m_depthScale;
+            EXPECT_EQ(depth.isAuto, 0);
+            if (c.orderType == 2)
+                EXPECT_GT(depth.min, depth.max) << "the newest record in front";
+            else
+                EXPECT_LT(depth.min, depth.max);
+        }
         windows.clear();
     }
 }
@@ -349,6 +370,86 @@ TEST_F(SpecWindow, LeftAndRightMoveByABinOrATenthWithCtrlInsideTheAxis)
         window->GetSpecCursor().SetX(c.from, 0);
         Run(window, [&] { static_cast<IGraphWnd*>(window)->OnCanvasKey(c.key, 1, c.flags, window->GetAmplitudeCanvas()); });
         EXPECT_NEAR(window->GetSpecCursor().GetX(), c.to, 1e-9) << c.key << " from " << c.from;
+    }
+}
+
+TEST_F(SpecWindow, PeakJumpClimbsToTheNearestPeakExceptForNoneAndBandCursors)
+{
+    ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
+    plant.AddCell(QStringLiteral("S1"), SpecPlant::Records(2), {{"Low", 20.0, 30.0}});
+    struct Case
+    {
+        int type;
+        double from, to;
+    };
+    // A flat run of the floor has no peak to climb to.
+    for (const Case& c : {Case{1, 24.0, 25.0}, Case{2, 99.0, 100.0}, Case{1, 60.0, 60.0}, Case{0, 24.0, 24.0},
+                          Case{6, 24.0, 24.0}}) {
+        SCOPED_TRACE(c.type);
+        SpecWnd* window = Make(1);
+        ASSERT_NO_FATAL_FAILURE(Load(window));
+        if (c.type != 0)
+            Run(window, [&] { window->SetCursorType(c.type); });
+        window->GetSpecCursor().SetX(c.from, 0);
+        window->PeakJump();
+        window->Cancel();
+        EXPECT_DOUBLE_EQ(window->GetSpecCursor().GetX(), c.to);
+        windows.clear();
+    }
+}
+
+TEST_F(SpecWindow, TrendPaneFollowsBothCursors)
+{
+    ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
+    plant.AddCell(QStringLiteral("S1"), SpecPlant::Records(3));
+    SpecWnd* window = Make(3);
+    ASSERT_NO_FATAL_FAILURE(Load(window));
+    window->GetSpecCursor().SetX(25.0, 0);
+    Run(window, [window] { window->SetCursorType(1); });
+    ASSERT_EQ(window->m_trendScales.size(), 1u);
+    const double atPeak = window->m_trendScales[0].max;
+
+    // The spectrum cursor moved to the smaller peak: the trend is computed there.
+    window->GetSpecCursor().SetX(100.0, 0);
+    Run(window, [window] { window->UpdateCursorBar(&window->GetSpecCursor()); });
+    ASSERT_EQ(window->m_trendScales.size(), 1u);
+    EXPECT_LT(window->m_trendScales[0].max, atPeak);
+
+    // The trend cursor moved to the third record's time: that record is shown.
+    window->GetTrendCursor().SetX(180000.0, 0);
+    Run(window, [window] { window->UpdateCursorBar(&window->GetTrendCursor()); });
+    double now = 0.0;
+    ASSERT_TRUE(window->GetTime(now));
+    EXPECT_DOUBLE_EQ(now, 180000.0);
+    EXPECT_DOUBLE_EQ(window->GetTrendCursor().GetX(), 180000.0);
+}
+
+TEST_F(SpecWindow, ShiftStepsTheCurrentCellOnlyWithTwoCells)
+{
+    ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
+    plant.AddCell(QStringLiteral("S1"), SpecPlant::Records(2));
+    plant.AddCell(QStringLiteral("S2"), SpecPlant::Records(2));
+    struct Case
+    {
+        int cells;
+        const char* after;
+    };
+    for (const Case& c : {Case{2, "S2"}, Case{1, "S1"}}) {
+        SCOPED_TRACE(c.cells);
+        SpecWnd* window = Make(6, c.cells);
+        ASSERT_NO_FATAL_FAILURE(Load(window));
+        window->UpdateCaption();
+        ASSERT_TRUE(window->GetCaption().contains(QStringLiteral("S1")));
+        const int passes = window->passes.Passes();
+        static_cast<IGraphWnd*>(window)->OnCanvasKey(Qt::Key_Down, 1, kFlagShift, nullptr);
+        if (c.cells == 2) {
+            ASSERT_TRUE(window->passes.WaitFor(passes + 1));
+        }
+        window->Cancel();
+        ASSERT_NE(window->GetCurrentCell(), nullptr);
+        EXPECT_EQ(window->GetCurrentCell()->Name, QString::fromLatin1(c.after));
+        EXPECT_TRUE(window->GetCaption().contains(QString::fromLatin1(c.after)));
+        windows.clear();
     }
 }
 
