@@ -118,6 +118,9 @@ public:
     bool UpdateTrendScales();
     void PlaceTrendCursor();
     bool BuildBandLegend();
+    // The legend goes; the trend canvas builds it again when next drawn (after
+    // band changes; worker cancelled).
+    void ResetBandLegend();
     bool TrendCanvasItems(IGraph* canvas, std::vector<IMovable*>* out);
 
     // Bands, units and quantity (GraphWndSpecBands.cpp).

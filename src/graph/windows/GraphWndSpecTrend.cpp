@@ -105,6 +105,8 @@ bool GraphWnd_Spec::BuildBandLegend()
     return true;
 }
 
+void GraphWnd_Spec::ResetBandLegend() { m_bandLegend.reset(); }
+
 bool GraphWnd_Spec::TrendCanvasItems(IGraph* canvas, std::vector<IMovable*>* out)
 {
     if (!m_buffer || !canvas || !out || GetViewType() != kSpecViewTrend)
