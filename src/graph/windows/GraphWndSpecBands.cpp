@@ -86,8 +86,10 @@ void GraphWnd_Spec::AddBand()
     band.unit = answer.unitCode;
     band.detectTp = answer.detectorCode;
     Context().ClearOverlay();
-    if (line->AddBand(band))
+    if (line->AddBand(band)) {
+        ResetBandLegend();
         Request(2);
+    }
 }
 
 void GraphWnd_Spec::EditBand()
@@ -121,6 +123,7 @@ void GraphWnd_Spec::EditBand()
     if (CMovableBand* live = LiveContextBand(line))
         live->Deselect(0);
     Context().ClearOverlay();
+    ResetBandLegend();
     Request(2);
 }
 
@@ -142,8 +145,10 @@ void GraphWnd_Spec::DeleteBand()
         return;
     const QString guid = overlay->m_guid;
     Context().ClearOverlay();
-    if (line->DeleteBand(guid))
+    if (line->DeleteBand(guid)) {
+        ResetBandLegend();
         Request(2);
+    }
 }
 
 void GraphWnd_Spec::OpenBandLimits()

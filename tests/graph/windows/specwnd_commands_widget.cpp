@@ -484,6 +484,25 @@ TEST_F(SpecWindow, BandCommandsStoreInTheCell)
     EXPECT_EQ(g_limitDialogs, 1);
 }
 
+TEST_F(SpecWindow, TheTrendPaneLegendFollowsBandChanges)
+{
+    PassWnd* window = Open(3);
+    ASSERT_TRUE(Pass(window, [window] { window->SetCursorType(6); }));
+    std::vector<IMovable*> items;
+    ASSERT_TRUE(window->TrendCanvasItems(window->GetTrendCanvas(), &items));
+    ASSERT_NE(window->GetBandLegend(), nullptr);
+    const size_t before = window->GetBandLegend()->m_group.entries.size();
+    ASSERT_EQ(before, size_t(CellBands()));
+
+    PointAtAmplitude(window, FirstBand(window));
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(kSpecCmdDeleteBand); }));
+    items.clear();
+    window->Cancel();
+    ASSERT_TRUE(window->TrendCanvasItems(window->GetTrendCanvas(), &items));
+    ASSERT_NE(window->GetBandLegend(), nullptr);
+    EXPECT_EQ(window->GetBandLegend()->m_group.entries.size(), before - 1) << "no entry of the deleted band";
+}
+
 TEST_F(SpecWindow, ViewCommandsChangeTheirSettings)
 {
     struct Row
