@@ -10,6 +10,7 @@
 #include "OrderCells.h"
 #include "RecordCells.h"
 #include "SpectrumCells.h"
+#include "RouteCells.h"
 #include "SpeedDomainCells.h"
 
 #include "calc/CellAlarmEvaluation.h"
@@ -187,6 +188,8 @@ public:
             return false;
         if (!AddSpeedDomainCells(m_db, south, kEndTime))
             return false;
+        if (!AddSampleRoutes(m_db, root))
+            return Fail("routes");
 
         // The alarm state of every cell with limits, so the tree opens in colour.
         for (CDataCell* cell : m_cells) {

@@ -628,6 +628,12 @@ void CDBChild::CloseCellWindows(CDataCell* cell)
         tabs->RemoveGraphsOfCellAllPages(cell);
 }
 
+void CDBChild::RemoveRouteCellItems(I_DB_TreeItem* item)
+{
+    if (m_routePane)
+        m_routePane->RemoveCellItems(item);
+}
+
 void CDBChild::SetGraphRibbonMenus(const std::vector<GraphRibbonEntry>& graphTypes,
                                    const std::vector<GraphRibbonEntry>& cursors)
 {

@@ -106,6 +106,7 @@ public:
     void AddCellsFromTemplate(int index) override;
     bool EditCells(const std::vector<CDataCell*>& cells) override;
     void CloseCellWindows(CDataCell* cell) override;
+    void RemoveRouteCellItems(I_DB_TreeItem* item) override;
     // "Show Fastview" turned on (the page is made and filled) or off.
     void ShowPreview(bool on) override;
     // "Notes" turned on (the page is made, filled and shown) or off (closed).

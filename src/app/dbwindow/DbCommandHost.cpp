@@ -20,6 +20,8 @@
 #include "graph/IGraphWnd.h"
 #include "graph/windows/GraphWnd.h"
 #include "graph/windows/GraphWndStatic.h"
+#include "instruments/collector/widgets/RouteList.h"
+#include "instruments/collector/widgets/RouteWnd.h"
 #include "online/CollectorService.h"
 #include "online/widgets/JXLogDlg.h"
 #include "online/widgets/OnlineInstrumentsDlg.h"
@@ -333,6 +335,39 @@ platform::ServiceManager& DbCommandHost::Services()
     if (!m_services)
         m_services = CreateCollectorServiceManager();
     return *m_services;
+}
+
+namespace {
+
+RouteListCommand ToRouteCommand(RouteListOp op)
+{
+    switch (op) {
+    case RouteListOp::New: return RouteListCommand::New;
+    case RouteListOp::Delete: return RouteListCommand::Delete;
+    case RouteListOp::DeleteItems: return RouteListCommand::DeleteItems;
+    case RouteListOp::Rename: return RouteListCommand::Rename;
+    }
+    return RouteListCommand::New;
+}
+
+} // namespace
+
+void DbCommandHost::RouteListAddCell(CRoute* route, CDataCell* cell)
+{
+    if (CRouteWnd* pane = m_window.GetRouteWindow())
+        pane->AddRouteItem(route, cell);
+}
+
+bool DbCommandHost::RouteListCan(RouteListOp op)
+{
+    CRouteWnd* pane = m_window.GetRouteWindow();
+    return pane && pane->GetList()->IsEnabled(ToRouteCommand(op));
+}
+
+void DbCommandHost::RouteListDo(RouteListOp op)
+{
+    if (CRouteWnd* pane = m_window.GetRouteWindow())
+        pane->GetList()->Run(ToRouteCommand(op));
 }
 
 bool DbCommandHost::IsServiceRunning(const QString& serviceName) { return Services().IsServiceRunning(serviceName); }

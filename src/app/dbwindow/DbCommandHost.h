@@ -61,7 +61,7 @@ public:
     void RepaintWindow() override;
     bool RunNewCellsDialog(const std::vector<CDataCell*>& cells) override;
     bool RunLibraryDialog(DbLibraryDialog dialog) override;
-    void RouteListAddCell(CRoute*, CDataCell*) override {}
+    void RouteListAddCell(CRoute* route, CDataCell* cell) override;
     void PagesReloadAllGraphs() override;
     void PagesUseGlobalViews() override;
 
@@ -80,8 +80,8 @@ public:
     void TreeGoTo(I_DB_TreeItem* item) override;
     void RecalcTabIcons() override;
     void ReloadActivePageGraphs() override;
-    bool RouteListCan(RouteListOp) override { return false; }
-    void RouteListDo(RouteListOp) override {}
+    bool RouteListCan(RouteListOp op) override;
+    void RouteListDo(RouteListOp op) override;
     bool IsServiceRunning(const QString& serviceName) override;
     QString ComputerName() override;
     TimeValue Now() override;

@@ -7,6 +7,7 @@
 #include "instruments/analyser/ZR8RouteStore.h"
 #include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "instruments/collector/widgets/K8100ContentList.h"
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "online/K2316Unit.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     RegisterK8100DesktopHost();
     RegisterK8100InstrumentWindows();
     RegisterZR8InstrumentWindows();
+    RegisterK8100ContentWindow();
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

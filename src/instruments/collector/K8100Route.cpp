@@ -1,4 +1,5 @@
 #include "instruments/collector/K8100Route.h"
+#include "instruments/collector/K8100ContentWindow.h"
 
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
@@ -128,6 +129,14 @@ QString CK8100Route::GetDateText() const
     if (GetStatus() == 5 && GetLastTime(time))
         return FormatFileTime(time);
     return {};
+}
+
+bool CK8100Route::CreateContentWindow(QObject* parent)
+{
+    if (!GetContentWindow())
+        if (QObject* pane = CreateK8100ContentWnd(this, parent))
+            SetContentWindow(pane);
+    return true;
 }
 
 bool CK8100Route::GetLastTime(FILETIME& time) const
@@ -381,6 +390,14 @@ CK8100Analyser::CK8100Analyser(CInstrument* instrument, const QString& name)
 }
 
 CK8100Analyser::~CK8100Analyser() = default;
+
+bool CK8100Analyser::CreateContentWindow(QObject* parent)
+{
+    if (!GetContentWindow())
+        if (QObject* pane = CreateK8100ContentWnd(this, parent))
+            SetContentWindow(pane);
+    return true;
+}
 
 QString CK8100Analyser::GetDateText() const
 {

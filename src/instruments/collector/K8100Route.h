@@ -58,6 +58,8 @@ public:
     QString GetName() const override { return Name; }
     QString GetDateText() const override;
     int GetType() const override { return 0; }
+    // The pane (K8100ContentWindow.h) showing every visible machine collapsed.
+    bool CreateContentWindow(QObject* parent) override;
     bool HasData() override;
     bool CheckBeforeSend() override;
     // Values into their linked cells, one transaction per database; machines
@@ -105,6 +107,7 @@ public:
 
     QString GetDateText() const override;
     int GetType() const override { return 1; }
+    bool CreateContentWindow(QObject* parent) override;
     bool HasData() override { return Machine.HasValues(); }
 
     CK8100Machine Machine;
