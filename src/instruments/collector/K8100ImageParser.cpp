@@ -12,6 +12,7 @@
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,6 +43,29 @@ void WalkPages(const unsigned char* image, int length, Visit visit)
         for (int i = 1; i < n; ++i)
             visit(page[6 + i], page + 32 * i);
     }
+}
+
+// DoubleToFloat's rule (the limit markers kept, magnitudes below the smallest
+// normal float stored as 0), without branches so that the line loops, which
+// run it for every line of every downloaded spectrum, vectorise.
+inline float StoredFloat(double x)
+{
+    // The conversion first and two comparisons instead of fabs: the form the
+    // compiler turns into selects. Both comparisons are false for NaN, as
+    // fabs(x) < FLT_MIN is.
+    float f = float(x);
+    f = x < double(FLT_MIN) && x > -double(FLT_MIN) ? 0.0f : f;
+    f = x == DBL_MAX ? FLT_MAX : f;
+    f = x == -DBL_MAX ? -FLT_MAX : f;
+    f = x == DBL_MIN ? FLT_MIN : f;
+    f = x == -DBL_MIN ? -FLT_MIN : f;
+    return f;
+}
+
+// The big-endian 16-bit samples of a dynamic record.
+inline int16_t SampleAt(const unsigned char* samples, int i)
+{
+    return int16_t(uint16_t(samples[2 * i]) << 8 | samples[2 * i + 1]);
 }
 
 QString NarrowText(const unsigned char* bytes, int maximum)
@@ -289,7 +313,7 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     const float scale = BigEndianFloat(second + 4);
     const float step = BigEndianFloat(second + 12);
     const FILETIME time = PackedDateTimeToFileTime(first + 12);
-    auto sample = [samples](int i) { return int16_t(uint16_t(samples[2 * i]) << 8 | samples[2 * i + 1]); };
+    auto sample = [samples](int i) { return SampleAt(samples, i); };
     auto speedOf = [second](const CK8100Meas& meas) {
         return meas.HasSpeed() ? PackedValue(second + 18) : std::numeric_limits<float>::max();
     };
@@ -300,9 +324,16 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
         if (!meas)
             return;
         auto value = std::make_unique<CK8100SpecValue>();
-        value->Lines.resize(size_t(n));
+        // The amplitudes in a plain array first (that loop vectorises), then
+        // into the lines.
+        std::vector<float> amplitudes(static_cast<size_t>(n));
+        float* a = amplitudes.data();
         for (int i = 0; i < n; ++i)
-            value->Lines[size_t(i)] = PairItem{DoubleToFloat(double(sample(i)) * scale / root2), 0.0f, 0};
+            a[i] = StoredFloat(double(SampleAt(samples, i)) * scale / root2);
+        value->Lines.resize(size_t(n));
+        PairItem* lines = value->Lines.data();
+        for (int i = 0; i < n; ++i)
+            lines[i].Value1 = a[i];
         value->LineSpacing = step;
         value->Speed = speedOf(*meas);
         value->Time = time;
@@ -328,7 +359,7 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     float a = 0.0f;
     for (int i = 0; i < n; ++i) {
         x[size_t(i)] = float(sample(i)) * scale;
-        x[size_t(i)] = DoubleToFloat(double(x[size_t(i)]) * (1.0 - std::cos(double(a))));
+        x[size_t(i)] = StoredFloat(double(x[size_t(i)]) * (1.0 - std::cos(double(a))));
         a = a + w;
     }
     std::vector<float> amplitudes;
@@ -342,8 +373,9 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     auto value = std::make_unique<CK8100SpecValue>();
     const int count = std::min(lines + 1, m);
     value->Lines.resize(size_t(count));
+    PairItem* out = value->Lines.data();
     for (int i = 0; i < count; ++i)
-        value->Lines[size_t(i)] = PairItem{DoubleToFloat(double(amplitudes[size_t(i)]) / root2), 0.0f, 0};
+        out[i].Value1 = StoredFloat(double(amplitudes[size_t(i)]) / root2);
     if (spectrum->IsEnvelope())
         for (int i = 0; i < std::min(count, 3); ++i)
             value->Lines[size_t(i)].Value1 = 0.0f;
