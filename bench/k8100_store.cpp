@@ -71,7 +71,13 @@ struct Store
         db->CSqliteDb::Close();
         db->SetDbFilePath(path);
         int code = 0;
-        db->Open(code, false, nullptr);
+        // A new database is opened, given its default content (the tree root
+        // among it) and opened again.
+        if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
+            std::fprintf(stderr, "cannot set up %s\n", qPrintable(path));
+        db->Close();
+        if (!db->Open(code, false, nullptr) || !db->TreeRoot)
+            std::fprintf(stderr, "cannot open %s (%d)\n", qPrintable(path), code);
         RegisterDb(db);
         point = new CBranch(db, db->TreeRoot.Get(), kBranchMeasPoint1D);
         db->TreeRoot->AddChild(point);

@@ -2,6 +2,7 @@
 
 #include "instruments/collector/K8100ContentRules.h"
 #include "instruments/collector/K8100ContentWindow.h"
+#include "instruments/collector/widgets/K8100TreeStore.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
 #include "instruments/collector/K8100Meas.h"
@@ -246,6 +247,7 @@ int CK8100ContentView::Drop(std::uint16_t formatId, const QByteArray& bytes, int
 
 void RegisterK8100ContentWindow()
 {
+    SetK8100StoreItems(StoreK8100ItemsInTree);
     RegisterK8100ContentWnd([](CInstrumentProject* project, QObject* parent) -> QObject* {
         auto* pane = new CK8100ContentView(project, qobject_cast<QWidget*>(parent));
         pane->show();

@@ -85,6 +85,6 @@ using K8100StoreItemsFn = std::function<int(CInstrumentProject* project, const s
                                             QObject* plantTree, CBranch* branch)>;
 void SetK8100StoreItems(K8100StoreItemsFn store);
 
-// Makes the collector's projects create CK8100ContentView as their pane (the
-// program calls it once at start).
+// Makes the collector's projects create CK8100ContentView as their pane, whose
+// items are stored by StoreK8100ItemsInTree (the program calls it once at start).
 void RegisterK8100ContentWindow();
