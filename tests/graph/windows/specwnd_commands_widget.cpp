@@ -9,6 +9,7 @@
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/LimitPackDialogHook.h"
+#include "graph/MovableOverlays.h"
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
 #include "graph/ZoomModel.h"
