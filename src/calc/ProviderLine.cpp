@@ -155,3 +155,19 @@ bool IProviderOrbit::DeleteLabel(IMovable*) { return false; }
 bool IProviderOrbit::DeleteUserLabels() { return false; }
 int IProviderOrbit::GetLabelLineKind() { return 0; }
 bool IProviderOrbit::GetConfirmTime(double&) { return false; }
+
+QString LineUnitTextX(IProviderLine* line)
+{
+    QString text;
+    if (line)
+        line->GetUnitTextX(text);
+    return text;
+}
+
+QString LineUnitTextY(IProviderLine* line)
+{
+    QString text;
+    if (line)
+        line->GetUnitTextY(text);
+    return text;
+}

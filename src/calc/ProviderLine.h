@@ -212,3 +212,7 @@ public:
 
 // The SnapX rule on plain numbers.
 double SnapToStep(double x, double step, double minimum, double maximum);
+
+// The line's unit texts; empty without a line.
+QString LineUnitTextX(IProviderLine* line);
+QString LineUnitTextY(IProviderLine* line);

@@ -65,6 +65,10 @@ public:
     IGraph* GetWaterfallCanvas() const { return m_waterfallCanvas; }
     IGraph* GetTrendCanvas() const { return m_trendCanvas; }
     const std::vector<IGraph*>& GetStackedCanvases() const { return m_stackedCanvases; }
+    // Modes 1 to 3 the amplitude line; 4 to 6 the shown line of the current record.
+    IProviderLine* GetCurrentLine();
+    // The canvas of the current record in this mode; null without one.
+    IGraph* GetActiveCanvas();
     IProviderLine* GetAmplitudeLine() const { return m_amplitudeLine; }
     IProviderLine* GetPhaseLine() const { return m_phaseLine; }
     const std::vector<IProviderLine*>& GetShownLines() const { return m_shownLines; }

@@ -1,5 +1,6 @@
 #include "graph/windows/GraphWndKRYL.h"
 
+#include "calc/ProviderLine.h"
 #include "calc/lines/KRYLRec.h"
 #include "common/NumberText.h"
 #include "graph/Canvas.h"
@@ -18,22 +19,6 @@ QString Caption(const char* key, const char* english)
 }
 
 QString Number(double v) { return FormatNumber(v, 5); }
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
-}
 
 } // namespace
 
@@ -187,7 +172,7 @@ void GraphWnd_KRYL::AddCursorBarItems()
             if (m_lines.empty() || !m_lines.front())
                 return;
             IProviderLine* first = m_lines.front();
-            bar.AddValX(cursor, false, Number(cursor->GetX()), t, UnitX(first));
+            bar.AddValX(cursor, false, Number(cursor->GetX()), t, LineUnitTextX(first));
             for (size_t i = 0; i < m_lines.size(); ++i) {
                 auto* line = dynamic_cast<IProviderKRYLLine*>(m_lines[i]);
                 if (!line)
@@ -198,7 +183,7 @@ void GraphWnd_KRYL::AddCursorBarItems()
                 const bool last = i + 1 == m_lines.size();
                 bar.AddKRYLMin(cursor, line, true, Number(lo), QString::number(i + 1) + QLatin1Char(':'), QString());
                 bar.AddKRYLMax(cursor, line, true, Number(hi), QString(),
-                               last ? UnitY(first) : QStringLiteral(";"));
+                               last ? LineUnitTextY(first) : QStringLiteral(";"));
             }
         } else {
             auto* line = m_lines.empty() ? nullptr : dynamic_cast<IProviderKRYLLine*>(m_lines.front());
@@ -207,17 +192,17 @@ void GraphWnd_KRYL::AddCursorBarItems()
             double lo = 0.0;
             double hi = 0.0;
             line->GetValuesAtCursor(cursor, lo, hi);
-            bar.AddValX(cursor, false, Number(cursor->GetX()), t, UnitX(line));
-            bar.AddKRYLMin(cursor, line, false, Number(lo), Caption("Min", "Min"), UnitY(line));
-            bar.AddKRYLMax(cursor, line, false, Number(hi), Caption("Max", "Max"), UnitY(line));
+            bar.AddValX(cursor, false, Number(cursor->GetX()), t, LineUnitTextX(line));
+            bar.AddKRYLMin(cursor, line, false, Number(lo), Caption("Min", "Min"), LineUnitTextY(line));
+            bar.AddKRYLMax(cursor, line, false, Number(hi), Caption("Max", "Max"), LineUnitTextY(line));
         }
     } else if (type == kCursorPeriodic) {
         IProviderLine* line = GetCurrentLine();
         if (!line)
             return;
-        bar.AddValX(cursor, false, Number(cursor->GetX()), t, UnitX(line));
+        bar.AddValX(cursor, false, Number(cursor->GetX()), t, LineUnitTextX(line));
         bar.AddDelta(cursor, line, Number(cursor->m_span),
-                     GraphWndText("Common", "DeltaShort", "\xCE\x94") + QLatin1Char(':'), UnitX(line));
+                     GraphWndText("Common", "DeltaShort", "\xCE\x94") + QLatin1Char(':'), LineUnitTextX(line));
         const UnitDesc freqUnit = GetUserSettings().Frequency;
         double frequency = 0.0;
         if (FrequencyOfWidth(cursor->m_span, freqUnit, frequency))
@@ -226,9 +211,9 @@ void GraphWnd_KRYL::AddCursorBarItems()
         return;
     }
     if (IProviderLine* spectrum = IsSpectrumViewType(view) ? GetSpectrumLine() : nullptr) {
-        bar.AddValX(&m_specCursor, false, Number(m_specCursor.GetX()), Caption("FreqShort", "f"), UnitX(spectrum));
+        bar.AddValX(&m_specCursor, false, Number(m_specCursor.GetX()), Caption("FreqShort", "f"), LineUnitTextX(spectrum));
         bar.AddValY(&m_specCursor, spectrum, false, Number(spectrum->GetValueAtCursor(&m_specCursor)),
-                    Caption("Value", "Value"), UnitY(spectrum));
+                    Caption("Value", "Value"), LineUnitTextY(spectrum));
     }
 }
 
@@ -250,7 +235,7 @@ void GraphWnd_KRYL::AddCursorLabel()
         CScale range = m_timeY;
         if (canvas)
             canvas->GetYRange(&range);
-        AddUserLabel(line, KRYLCursorLabelText(x, UnitX(line), lo, hi, UnitY(line)), 1, x, hi,
+        AddUserLabel(line, KRYLCursorLabelText(x, LineUnitTextX(line), lo, hi, LineUnitTextY(line)), 1, x, hi,
                      LabelBoxMiddle(range.min, range.max));
     }
     Request(5);

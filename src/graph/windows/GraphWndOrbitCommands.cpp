@@ -1,5 +1,6 @@
 // The orbit window's operations: page sync, cursors and the cursor bar, keys,
 // the context menu and its commands.
+#include "calc/ProviderLine.h"
 #include "graph/windows/GraphWndOrbit.h"
 #include "graph/windows/OrbitCanvasFace.h"
 
@@ -34,22 +35,6 @@ namespace {
 QString T(const char* section, const char* key, const char* english) { return GraphWndText(section, key, english); }
 
 QString Number(double v) { return FormatNumber(v, 5); }
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
-}
 
 QString OrbitUnit(IProviderOrbit* orbit)
 {
@@ -364,9 +349,9 @@ void GraphWnd_Orbit::RebuildCursorBar()
             IProviderTimeLine* line = GetViewType() == kOrbitViewSignalA ? m_lineA : m_lineB;
             if (!line)
                 break;
-            bar.AddValX(&m_cursor, false, Number(t), tCaption, UnitX(line));
+            bar.AddValX(&m_cursor, false, Number(t), tCaption, LineUnitTextX(line));
             bar.AddValY(&m_cursor, line, false, Number(line->GetValueAtCursor(&m_cursor)),
-                        value + QLatin1Char(' ') + (line == m_lineA ? a : b) + QLatin1Char(':'), UnitY(line));
+                        value + QLatin1Char(' ') + (line == m_lineA ? a : b) + QLatin1Char(':'), LineUnitTextY(line));
             break;
         }
         case kOrbitViewOrbit: {
@@ -384,11 +369,11 @@ void GraphWnd_Orbit::RebuildCursorBar()
             if (!m_lineA || !m_lineB || !m_orbit)
                 break;
             m_orbit->GetPolarPointAt(t, x, y);
-            bar.AddValX(&m_cursor, false, Number(t), tCaption, UnitX(m_lineA));
+            bar.AddValX(&m_cursor, false, Number(t), tCaption, LineUnitTextX(m_lineA));
             bar.AddValY(&m_cursor, m_lineA, false, Number(m_lineA->GetValueAtCursor(&m_cursor)),
-                        value + QLatin1Char(' ') + a + QLatin1Char(':'), UnitY(m_lineA));
+                        value + QLatin1Char(' ') + a + QLatin1Char(':'), LineUnitTextY(m_lineA));
             bar.AddValY(&m_cursor, m_lineB, false, Number(m_lineB->GetValueAtCursor(&m_cursor)),
-                        b + QLatin1Char(':'), UnitY(m_lineB));
+                        b + QLatin1Char(':'), LineUnitTextY(m_lineB));
             bar.AddOrbValX(&m_cursor, m_orbit, Number(x),
                            T("ChannelSensors", "Channel_3D_X", "X") + QLatin1Char(':'));
             bar.AddOrbValY(&m_cursor, m_orbit, Number(y), T("ChannelSensors", "Channel_3D_Y", "Y") + QLatin1Char(':'),

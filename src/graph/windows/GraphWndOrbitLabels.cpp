@@ -1,4 +1,5 @@
 // The orbit window's user labels and its zoom and unit dialogs.
+#include "calc/ProviderLine.h"
 #include "graph/windows/GraphWndOrbit.h"
 #include "graph/windows/OrbitCanvasFace.h"
 
@@ -32,22 +33,6 @@
 namespace {
 
 QString T(const char* section, const char* key, const char* english) { return GraphWndText(section, key, english); }
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
-}
 
 QString OrbitUnit(IProviderOrbit* orbit)
 {
@@ -147,7 +132,7 @@ bool GraphWnd_Orbit::AddTimeLabelAt(IProviderTimeLine* line, IGraph* canvas, QPo
     if (!canvas->PixelToValues(point, &x, &y))
         return false;
     // The clicked y stays: the label marks the point clicked, not the curve.
-    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, UnitX(line), y, UnitY(line)));
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line)));
     if (!GetGraphPrompts()->AskLabel(this, model))
         return false;
     Cancel();
@@ -190,7 +175,7 @@ bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
         return false;
     const double x = m_cursor.GetX();
     const double y = line->GetValueAtCursor(&m_cursor);
-    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, UnitX(line), y, UnitY(line)));
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line)));
     if (ask && !GetGraphPrompts()->AskLabel(this, model))
         return false;
     Cancel();
@@ -332,8 +317,8 @@ void GraphWnd_Orbit::OpenZoomDialog()
                 widened(line, autoY);
             CScale autoX(0.0, 1.0);
             line->GetRangeX(autoX);
-            model.AddScale(T("GraphViewType", "Amplitude", "Amplitude"), y, &autoY, UnitY(line), nullptr);
-            model.AddScale(T("Common", "XShort", "X"), &m_timeX, &autoX, UnitX(line), nullptr);
+            model.AddScale(T("GraphViewType", "Amplitude", "Amplitude"), y, &autoY, LineUnitTextY(line), nullptr);
+            model.AddScale(T("Common", "XShort", "X"), &m_timeX, &autoX, LineUnitTextX(line), nullptr);
             Cancel();
             if (GetGraphPrompts()->AskZoom(this, model))
                 Request(4);
@@ -391,11 +376,11 @@ void GraphWnd_Orbit::OpenZoomDialog()
             m_orbit->GetTimeRange(autoTime);
         const QString amplitude = T("Common", "Amplitude", "Amplitude") + QLatin1Char(' ');
         const QString unit = OrbitUnit(m_orbit);
-        model.AddScale(amplitude + QStringLiteral("A"), &m_yA, &autoA, UnitY(m_lineA), nullptr);
-        model.AddScale(amplitude + QStringLiteral("B"), &m_yB, &autoB, UnitY(m_lineB), nullptr);
+        model.AddScale(amplitude + QStringLiteral("A"), &m_yA, &autoA, LineUnitTextY(m_lineA), nullptr);
+        model.AddScale(amplitude + QStringLiteral("B"), &m_yB, &autoB, LineUnitTextY(m_lineB), nullptr);
         model.AddScale(amplitude + T("Common", "XShort", "X"), &m_orbX, &autoOrbX, unit, nullptr);
         model.AddScale(amplitude + T("Common", "YShort", "Y"), &m_orbY, &autoOrbY, unit, nullptr);
-        model.AddScale(T("Common", "Time", "Time"), &m_timeX, &autoTime, UnitX(m_lineA), nullptr);
+        model.AddScale(T("Common", "Time", "Time"), &m_timeX, &autoTime, LineUnitTextX(m_lineA), nullptr);
         Cancel();
         if (GetGraphPrompts()->AskZoom(this, model))
             Request(4);

@@ -70,40 +70,6 @@ bool GraphWnd_OrdA::HasRecordsNow() { return m_buffer && m_buffer->HasRecords();
 
 // Lines and canvases
 
-IProviderLine* GraphWnd_OrdA::GetCurrentLine()
-{
-    if (!m_buffer)
-        return nullptr;
-    const int mode = GetViewType();
-    if (mode >= kDynViewAmplitude && mode <= kDynViewAmplitudeTrend)
-        return m_amplitudeLine;
-    for (IProviderLine* line : m_shownLines) {
-        if (line && line->IsCurrentRecord())
-            return line;
-    }
-    return nullptr;
-}
-
-IGraph* GraphWnd_OrdA::GetActiveCanvas()
-{
-    if (!m_buffer)
-        return nullptr;
-    const int mode = GetViewType();
-    if (mode == kDynViewAmplitude || mode == kDynViewAmplitudeTrend)
-        return m_amplitudeLine && m_amplitudeLine->IsCurrentRecord() ? GetAmplitudeCanvas() : nullptr;
-    if (mode == kDynViewAmplitudePhase)
-        return m_phaseLine && m_phaseLine->IsCurrentRecord() ? GetPhaseCanvas() : nullptr;
-    if (mode == kDynViewWaterfall)
-        return GetCurrentLine() ? GetWaterfallCanvas() : nullptr;
-    if (mode == kDynViewStacked && GetStackedCanvases().size() == m_shownLines.size()) {
-        for (size_t i = 0; i < m_shownLines.size(); ++i) {
-            if (m_shownLines[i] && m_shownLines[i]->IsCurrentRecord())
-                return GetStackedCanvases()[i];
-        }
-    }
-    return nullptr;
-}
-
 bool GraphWnd_OrdA::CreateCanvases()
 {
     DestroyCanvases();

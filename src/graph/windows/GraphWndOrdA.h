@@ -61,10 +61,7 @@ public:
     // the cursor bar cannot follow the cursor type.
     bool ApplyViewType(int mode);
 
-    // Modes 1 to 3 the amplitude line; 4 and 6 the shown line of the current record.
-    IProviderLine* GetCurrentLine();
     QString GetRecordCaption() const;
-    IGraph* GetActiveCanvas();
 
     // Commands and the context menu (GraphWndOrdACommands.cpp).
     bool OnCommand(int id) override;

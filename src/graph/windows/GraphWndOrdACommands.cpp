@@ -1,5 +1,6 @@
 // The order-analysis window's context menu, its command handler, the zoom and
 // unit dialogs, the view setters and the label commands.
+#include "calc/ProviderLine.h"
 #include "graph/windows/GraphWndOrdA.h"
 
 #include "calc/DynBuffer.h"
@@ -26,22 +27,6 @@ namespace {
 CMovableLabel* AsLabel(IMovable* overlay)
 {
     return overlay && overlay->GetKind() == IMovable::kKindLabel ? dynamic_cast<CMovableLabel*>(overlay) : nullptr;
-}
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
 }
 
 QString DeleteCaption() { return GraphWndText("Common", "Delete", "Delete"); }
@@ -358,13 +343,13 @@ void GraphWnd_OrdA::OpenZoomDialog()
             ampData.ApplyRange(0.0, DBL_MAX);
         }
         line->GetRangeX(xData);
-        model.AddScale(amplitudeName, &m_amplitudeScale, &ampData, UnitY(line), &scaleType);
+        model.AddScale(amplitudeName, &m_amplitudeScale, &ampData, LineUnitTextY(line), &scaleType);
         if (mode == kDynViewAmplitudePhase) {
             m_phaseLine->GetRangeY(phaseData);
             model.AddScale(GraphWndText("GraphViewType", "Phase", "Phase"), &m_phaseScale, &phaseData,
-                           UnitY(m_phaseLine), nullptr);
+                           LineUnitTextY(m_phaseLine), nullptr);
         }
-        model.AddScale(xName, &m_orderScale, &xData, UnitX(line), nullptr);
+        model.AddScale(xName, &m_orderScale, &xData, LineUnitTextX(line), nullptr);
         if (mode == kDynViewAmplitudeTrend && m_trendScales.size() == 1 && GetTrendCanvas()) {
             withTrend = true;
             GetTrendCanvas()->GetYRange(&trendCopy);
@@ -374,7 +359,7 @@ void GraphWnd_OrdA::OpenZoomDialog()
             }
             TrendTimeRange(timeData);
             model.AddScale(GraphWndText("Common", "TrendAmplitude", "Trend Amplitude"), &trendCopy, &trendData,
-                           UnitY(line), nullptr);
+                           LineUnitTextY(line), nullptr);
             model.AddTimeScale(GraphWndText("Common", "TrendTimeInt", "Trend Time Interval"), &m_trendTimeScale,
                                &timeData);
         }
@@ -397,8 +382,8 @@ void GraphWnd_OrdA::OpenZoomDialog()
             xData.min = low;
             xData.max = high;
         }
-        model.AddScale(amplitudeName, &m_amplitudeScale, &ampData, UnitY(line), &scaleType);
-        model.AddScale(xName, &m_orderScale, &xData, UnitX(line), nullptr);
+        model.AddScale(amplitudeName, &m_amplitudeScale, &ampData, LineUnitTextY(line), &scaleType);
+        model.AddScale(xName, &m_orderScale, &xData, LineUnitTextX(line), nullptr);
     }
     if (GetGraphPrompts()->AskZoom(this, model)) {
         Cancel();
@@ -492,7 +477,7 @@ void GraphWnd_OrdA::AddLabelAtCursor(IGraph* canvas, IProviderLine* line)
     Cancel();
     const double x = m_cursor.GetX();
     const double y = line->GetValueAtCursor(&m_cursor);
-    const QString text = SpecLabelText(x, UnitX(line), y, UnitY(line));
+    const QString text = SpecLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line));
     if (AddUserLabel(line, text, x, MiddleOf(canvas), 1, x, y))
         Request(5);
 }
@@ -515,7 +500,7 @@ void GraphWnd_OrdA::AddLabelAtPoint()
             x = order;
     }
     y = line->GetValueAtX(x);
-    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(SpecLabelText(x, UnitX(line), y, UnitY(line)));
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(SpecLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line)));
     if (!GetGraphPrompts()->AskLabel(this, model))
         return;
     ShowUserLabels();

@@ -1,5 +1,6 @@
 // The order-analysis window's cursors, cursor bar, keys, labels and the time
 // and cursor exchange with the other windows of its page.
+#include "calc/ProviderLine.h"
 #include "graph/windows/GraphWndOrdA.h"
 
 #include "calc/DynBuffer.h"
@@ -22,22 +23,6 @@
 #include "settings/UserGlobalSettings.h"
 
 namespace {
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
-}
 
 QString Number(double v) { return FormatNumber(v, 5); }
 
@@ -133,8 +118,8 @@ void GraphWnd_OrdA::RebuildCursorBar()
     const QString yLabel = GraphWndText("Common", "Value", "Value") + QLatin1Char(':');
     const int mode = GetViewType();
     auto addSingle = [&](IProviderLine* line) {
-        bar.AddValX(&m_cursor, true, Number(m_cursor.GetX()), xLabel, UnitX(line));
-        bar.AddValY(&m_cursor, line, false, Number(line->GetValueAtCursor(&m_cursor)), yLabel, UnitY(line));
+        bar.AddValX(&m_cursor, true, Number(m_cursor.GetX()), xLabel, LineUnitTextX(line));
+        bar.AddValY(&m_cursor, line, false, Number(line->GetValueAtCursor(&m_cursor)), yLabel, LineUnitTextY(line));
     };
     switch (mode) {
     case kDynViewAmplitude:
@@ -146,7 +131,7 @@ void GraphWnd_OrdA::RebuildCursorBar()
         if (m_amplitudeLine && m_phaseLine) {
             addSingle(m_amplitudeLine);
             bar.AddValY(&m_cursor, m_phaseLine, false, Number(m_phaseLine->GetValueAtCursor(&m_cursor)), QString(),
-                        UnitY(m_phaseLine));
+                        LineUnitTextY(m_phaseLine));
         }
         break;
     case kDynViewWaterfall:
@@ -162,13 +147,13 @@ void GraphWnd_OrdA::RebuildCursorBar()
     case kDynViewStacked:
         if (m_shownLines.empty() || !m_shownLines.front())
             break;
-        bar.AddValX(&m_cursor, false, Number(m_cursor.GetX()), xLabel, UnitX(m_shownLines.front()));
+        bar.AddValX(&m_cursor, false, Number(m_cursor.GetX()), xLabel, LineUnitTextX(m_shownLines.front()));
         for (size_t i = 0; i < m_shownLines.size(); ++i) {
             IProviderLine* line = m_shownLines[i];
             if (!line)
                 continue;
             bar.AddValY(&m_cursor, line, true, Number(line->GetValueAtCursor(&m_cursor)),
-                        i == 0 ? yLabel : QString(), i + 1 == m_shownLines.size() ? UnitY(line) : QString());
+                        i == 0 ? yLabel : QString(), i + 1 == m_shownLines.size() ? LineUnitTextY(line) : QString());
         }
         break;
     default:

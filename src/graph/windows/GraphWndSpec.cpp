@@ -133,40 +133,6 @@ void GraphWnd_Spec::SetTime(double time)
 
 // Lines and canvases
 
-IProviderLine* GraphWnd_Spec::GetCurrentLine()
-{
-    if (!m_buffer)
-        return nullptr;
-    const int mode = GetViewType();
-    if (mode >= kSpecViewAmplitude && mode <= kSpecViewTrend)
-        return m_amplitudeLine;
-    for (IProviderLine* line : m_shownLines) {
-        if (line && line->IsCurrentRecord())
-            return line;
-    }
-    return nullptr;
-}
-
-IGraph* GraphWnd_Spec::GetActiveCanvas()
-{
-    if (!m_buffer)
-        return nullptr;
-    const int mode = GetViewType();
-    if (mode == kSpecViewAmplitude || mode == kSpecViewTrend)
-        return m_amplitudeLine && m_amplitudeLine->IsCurrentRecord() ? GetAmplitudeCanvas() : nullptr;
-    if (mode == kSpecViewAmplitudePhase)
-        return m_phaseLine && m_phaseLine->IsCurrentRecord() ? GetPhaseCanvas() : nullptr;
-    if (mode == kSpecViewWaterfall)
-        return GetCurrentLine() ? GetWaterfallCanvas() : nullptr;
-    if (mode == kSpecViewStacked && GetStackedCanvases().size() == m_shownLines.size()) {
-        for (size_t i = 0; i < m_shownLines.size(); ++i) {
-            if (m_shownLines[i] && m_shownLines[i]->IsCurrentRecord())
-                return GetStackedCanvases()[i];
-        }
-    }
-    return nullptr;
-}
-
 bool GraphWnd_Spec::CreateCanvases()
 {
     DestroyCanvases();

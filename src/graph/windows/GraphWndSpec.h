@@ -62,7 +62,6 @@ public:
     int GetDefaultViewType() const override;
     int GetOwnCursorType() override { return m_cursor.GetType(); }
     GraphView* GetGraphView() override;
-    IGraph* GetActiveCanvas();
     void Reload(bool full) override;
     void SendTimeToPage() override;
     void SetTime(double time) override;
@@ -106,8 +105,6 @@ public:
     bool ReceiveCursor(double x, IGraphWnd* sender) override;
     // The cursor's x in Hz, for another spectrum window.
     bool CursorXInHz(double& x);
-    // Modes 1 to 3 the amplitude line; 4 to 6 the shown line of the current record.
-    IProviderLine* GetCurrentLine();
     void PeakJump();
     // Left/Right on the context canvas.
     void MoveCursorByKey(bool right, bool ctrl);

@@ -1,5 +1,6 @@
 // The spectrum window's cursors: types and placement, the cursor bar, keys,
 // cursor moves, the hand-over between windows and the peak jump.
+#include "calc/ProviderLine.h"
 #include "graph/windows/GraphWndSpec.h"
 
 #include "calc/lines/BufferSpec.h"
@@ -20,22 +21,6 @@ namespace {
 QString Caption(const char* key, const char* english)
 {
     return GraphWndText("Common", key, english) + QLatin1Char(':');
-}
-
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
 }
 
 QString Number(double v) { return FormatNumber(v, 5); }
@@ -182,7 +167,7 @@ void GraphWnd_Spec::AddCursorBarItems()
     for (SpecBarItem item : SpecCursorBarItems(type, mode, lineCount, hasOrder)) {
         switch (item) {
         case SpecBarItem::X:
-            bar.AddValX(cursor, false, Number(cursor->GetX()), Caption("FreqShort", "f"), UnitX(line));
+            bar.AddValX(cursor, false, Number(cursor->GetX()), Caption("FreqShort", "f"), LineUnitTextX(line));
             break;
         case SpecBarItem::Order:
             bar.AddOrdCurs(cursor, line, Number(order), Caption("Order", "Order"));
@@ -194,32 +179,32 @@ void GraphWnd_Spec::AddCursorBarItems()
                 if (shown)
                     bar.AddValY(cursor, shown, false, Number(shown->GetValueAtCursor(cursor)),
                                 valueIndex == 0 ? value : QString(),
-                                valueIndex + 1 == lineCount ? UnitY(shown) : QString());
+                                valueIndex + 1 == lineCount ? LineUnitTextY(shown) : QString());
                 ++valueIndex;
             } else {
-                bar.AddValY(cursor, line, false, Number(line->GetValueAtCursor(cursor)), value, UnitY(line));
+                bar.AddValY(cursor, line, false, Number(line->GetValueAtCursor(cursor)), value, LineUnitTextY(line));
             }
             break;
         case SpecBarItem::Phase:
             if (m_phaseLine)
                 bar.AddValY(cursor, m_phaseLine, false, Number(m_phaseLine->GetValueAtCursor(cursor)),
-                            GraphWndText("GraphViewType", "Phase", "Phase"), UnitY(m_phaseLine));
+                            GraphWndText("GraphViewType", "Phase", "Phase"), LineUnitTextY(m_phaseLine));
             break;
         case SpecBarItem::Delta:
-            bar.AddDelta(cursor, line, Number(cursor->m_span), delta, UnitX(line));
+            bar.AddDelta(cursor, line, Number(cursor->m_span), delta, LineUnitTextX(line));
             break;
         case SpecBarItem::HarmDelta:
-            bar.AddHarmDelta(cursor, line, Number(cursor->m_span), delta, UnitX(line));
+            bar.AddHarmDelta(cursor, line, Number(cursor->m_span), delta, LineUnitTextX(line));
             break;
         case SpecBarItem::BandMin:
             bar.AddBandMin(cursor, line, Number(band ? band->m_from : cursor->GetX()), Caption("FreqShort", "f"),
-                           UnitX(line));
+                           LineUnitTextX(line));
             break;
         case SpecBarItem::BandMax:
-            bar.AddBandMax(cursor, line, Number(band ? band->m_to : cursor->GetX()), UnitX(line));
+            bar.AddBandMax(cursor, line, Number(band ? band->m_to : cursor->GetX()), LineUnitTextX(line));
             break;
         case SpecBarItem::BandValue:
-            bar.AddBandVal(cursor, line, false, Number(band ? band->GetValue() : 0.0), value, UnitY(line));
+            bar.AddBandVal(cursor, line, false, Number(band ? band->GetValue() : 0.0), value, LineUnitTextY(line));
             break;
         }
     }

@@ -31,22 +31,6 @@ QString Caption(const char* key, const char* english)
     return GraphWndText("Common", key, english) + QLatin1Char(':');
 }
 
-QString UnitX(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextX(text);
-    return text;
-}
-
-QString UnitY(IProviderLine* line)
-{
-    QString text;
-    if (line)
-        line->GetUnitTextY(text);
-    return text;
-}
-
 QString Number(double v) { return FormatNumber(v, 5); }
 
 } // namespace
@@ -135,9 +119,9 @@ void GraphWnd_Time::AddCursorBarItems()
         if (m_lines.empty() || !m_lines.front())
             return;
         IProviderLine* first = m_lines.front();
-        bar.AddValX(cursor, false, Number(cursor->GetX()), t, UnitX(first));
+        bar.AddValX(cursor, false, Number(cursor->GetX()), t, LineUnitTextX(first));
         if (delta)
-            bar.AddDelta(cursor, first, Number(cursor->m_span), deltaCaption, UnitX(first));
+            bar.AddDelta(cursor, first, Number(cursor->m_span), deltaCaption, LineUnitTextX(first));
         for (size_t i = 0; i < m_lines.size(); ++i) {
             IProviderLine* line = m_lines[i];
             if (!line)
@@ -145,7 +129,7 @@ void GraphWnd_Time::AddCursorBarItems()
             const bool isFirst = i == 0;
             const bool isLast = i + 1 == m_lines.size();
             bar.AddValY(cursor, line, false, Number(line->GetValueAtCursor(cursor)), isFirst ? value : QString(),
-                        isLast ? UnitY(first) : QString());
+                        isLast ? LineUnitTextY(first) : QString());
         }
         if (delta && hasFrequency)
             bar.AddFreq(cursor, first, Number(frequency), f, GetUnitText(freqUnit));
@@ -154,10 +138,10 @@ void GraphWnd_Time::AddCursorBarItems()
     IProviderLine* line = GetCurrentLine();
     if (!line)
         return;
-    bar.AddValX(cursor, false, Number(cursor->GetX()), t, UnitX(line));
+    bar.AddValX(cursor, false, Number(cursor->GetX()), t, LineUnitTextX(line));
     if (delta)
-        bar.AddDelta(cursor, line, Number(cursor->m_span), deltaCaption, UnitX(line));
-    bar.AddValY(cursor, line, false, Number(line->GetValueAtCursor(cursor)), value, UnitY(line));
+        bar.AddDelta(cursor, line, Number(cursor->m_span), deltaCaption, LineUnitTextX(line));
+    bar.AddValY(cursor, line, false, Number(line->GetValueAtCursor(cursor)), value, LineUnitTextY(line));
     if (delta && hasFrequency) {
         bar.AddFreq(cursor, line, Number(frequency), f, GetUnitText(freqUnit));
         auto* time = dynamic_cast<IProviderTimeLine*>(line);
@@ -166,9 +150,9 @@ void GraphWnd_Time::AddCursorBarItems()
             bar.AddTmCurOrd(cursor, time, Number(frequency / speed), Caption("Order", "Order"));
     }
     if (IProviderLine* spectrum = IsSpectrumViewType(view) ? GetSpectrumLine() : nullptr) {
-        bar.AddValX(&m_specCursor, false, Number(m_specCursor.GetX()), f, UnitX(spectrum));
+        bar.AddValX(&m_specCursor, false, Number(m_specCursor.GetX()), f, LineUnitTextX(spectrum));
         bar.AddValY(&m_specCursor, spectrum, false, Number(spectrum->GetValueAtCursor(&m_specCursor)), value,
-                    UnitY(spectrum));
+                    LineUnitTextY(spectrum));
     }
 }
 
@@ -407,7 +391,7 @@ void GraphWnd_Time::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, 
         return;
     if (!RecordValueAt(line, vx, vy))
         return;
-    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(vx, UnitX(line), vy, UnitY(line)));
+    CLabelDlgModel model = CLabelDlgModel::ForNewLabel(ProposedTimeLabelText(vx, LineUnitTextX(line), vy, LineUnitTextY(line)));
     if (!GetGraphPrompts()->AskLabel(this, model))
         return;
     SwitchLabelsOn();
@@ -431,7 +415,7 @@ void GraphWnd_Time::AddCursorLabel()
     const double y = line->GetValueAtCursor(m_cursor.get());
     CScale range = m_timeY;
     canvas->GetYRange(&range);
-    AddUserLabel(line, ProposedTimeLabelText(x, UnitX(line), y, UnitY(line)), 1, x, y,
+    AddUserLabel(line, ProposedTimeLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line)), 1, x, y,
                  LabelBoxMiddle(range.min, range.max));
     Request(5);
 }
@@ -452,9 +436,9 @@ void GraphWnd_Time::OpenZoomDialog()
         line->GetRangeX(autoX);
         int scaleType = m_buffer->GetScaleType();
         CZoomDlgModel model;
-        model.AddScale(GraphWndText("GraphViewType", "Amplitude", "Amplitude"), &m_timeY, &autoY, UnitY(line),
+        model.AddScale(GraphWndText("GraphViewType", "Amplitude", "Amplitude"), &m_timeY, &autoY, LineUnitTextY(line),
                        &scaleType);
-        model.AddScale(GraphWndText("Common", "XShort", "X"), &m_timeX, &autoX, UnitX(line), nullptr);
+        model.AddScale(GraphWndText("Common", "XShort", "X"), &m_timeX, &autoX, LineUnitTextX(line), nullptr);
         Cancel();
         if (GetGraphPrompts()->AskZoom(this, model)) {
             if (scaleType > 0)
