@@ -7,7 +7,7 @@
 #include <vector>
 
 // The spectrum window's context menu as data, built from what the window
-// reads of itself (already resolved to effective values by the Spec*Setting
+// reads of itself (already resolved to effective values by the setting
 // functions below), and the command ids it answers.
 
 inline constexpr int kSpecCmdPeakJump = 33604;
