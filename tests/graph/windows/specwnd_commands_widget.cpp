@@ -495,13 +495,23 @@ TEST_F(SpecWindow, TheTrendPaneLegendFollowsBandChanges)
     const size_t before = window->GetBandLegend()->m_group.entries.size();
     ASSERT_EQ(before, size_t(CellBands()));
 
-    PointAtAmplitude(window, FirstBand(window));
-    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(kSpecCmdDeleteBand); }));
+    PointAtAmplitude(window);
+    ASSERT_TRUE(Pass(window, [window] { window->OnCommand(kSpecCmdAddBand); }));
     items.clear();
     window->Cancel();
     ASSERT_TRUE(window->TrendCanvasItems(window->GetTrendCanvas(), &items));
     ASSERT_NE(window->GetBandLegend(), nullptr);
-    EXPECT_EQ(window->GetBandLegend()->m_group.entries.size(), before - 1) << "no entry of the deleted band";
+    EXPECT_EQ(window->GetBandLegend()->m_group.entries.size(), before + 1) << "an entry for the new band";
+
+    // Down to one band: no legend at all.
+    for (int i = 0; i < 2; ++i) {
+        PointAtAmplitude(window, FirstBand(window));
+        ASSERT_TRUE(Pass(window, [window] { window->OnCommand(kSpecCmdDeleteBand); }));
+    }
+    items.clear();
+    window->Cancel();
+    window->TrendCanvasItems(window->GetTrendCanvas(), &items);
+    EXPECT_EQ(window->GetBandLegend(), nullptr);
 }
 
 TEST_F(SpecWindow, ViewCommandsChangeTheirSettings)
