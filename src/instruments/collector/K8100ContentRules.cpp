@@ -3,6 +3,7 @@
 #include "instruments/collector/K8100Meas.h"
 #include "instruments/collector/K8100Route.h"
 #include "model/DataCell.h"
+#include "model/dbinterface/I_Db.h"
 
 #include <algorithm>
 
@@ -81,5 +82,9 @@ bool K8100DropOnCell(const std::vector<I_TreeItem*>& selected, I_Db* db, CDataCe
     CK8100Meas* meas = SelectedMeas(selected);
     if (!meas || !db || !cell)
         return false;
-    return meas->StoreValues(db, cell);
+    const bool skipEqualTimes = db->StoreFlag;
+    db->StoreFlag = true;
+    const bool stored = meas->StoreValues(db, cell);
+    db->StoreFlag = skipEqualTimes;
+    return stored;
 }

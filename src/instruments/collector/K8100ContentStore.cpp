@@ -75,6 +75,9 @@ public:
         for (const auto& meas : point.Assigned)
             if (meas->HasValues())
                 measured.push_back(meas.get());
+        // A record the cell already holds at the same time is not stored again.
+        const bool skipEqualTimes = m_db->StoreFlag;
+        m_db->StoreFlag = true;
         for (CK8100Meas* meas : measured) {
             CDataCell* match = nullptr;
             for (CDataCell* cell : cells) {
@@ -89,6 +92,7 @@ public:
             else
                 NewCell(*meas, branch);
         }
+        m_db->StoreFlag = skipEqualTimes;
     }
 
     void StoreMachine(CK8100Machine& machine, CBranch* target)

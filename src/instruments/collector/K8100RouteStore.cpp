@@ -52,6 +52,8 @@ bool CK8100Route::StoreToTree(I_InfoWnd* progress, double startPercent, double e
     const double step = (endPercent - startPercent) / double(collected.size());
     double p = startPercent;
     std::vector<I_Db*> begun;
+    // Each database's duplicate-skip flag as it was, restored after the commit.
+    std::vector<bool> skipped;
     std::vector<CDataCell*> cells;
     auto show = [&](CDataCell* cell, bool withPercent) {
         if (!progress)
@@ -69,6 +71,8 @@ bool CK8100Route::StoreToTree(I_InfoWnd* progress, double startPercent, double e
         if (std::find(begun.begin(), begun.end(), db) == begun.end()) {
             db->BeginTransaction();
             begun.push_back(db);
+            skipped.push_back(db->StoreFlag);
+            db->StoreFlag = true;
         }
         p += step / 2;
         show(cell, true);
@@ -81,9 +85,10 @@ bool CK8100Route::StoreToTree(I_InfoWnd* progress, double startPercent, double e
         p += step / 2;
         show(cell, false);
     }
-    for (I_Db* db : begun) {
-        db->CommitTransaction();
-        RepaintDbTree(db);
+    for (size_t i = 0; i < begun.size(); ++i) {
+        begun[i]->CommitTransaction();
+        begun[i]->StoreFlag = skipped[i];
+        RepaintDbTree(begun[i]);
     }
     return true;
 }

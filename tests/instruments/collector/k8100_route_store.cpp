@@ -141,6 +141,33 @@ TEST_F(K8100RouteStore, ValuesReachTheirLinkedCells)
     EXPECT_EQ(host.slept, 20);
 }
 
+// Notes the database's duplicate-skip flag at every pause, that is right after each store.
+class FlagWatchingHost : public FastHost
+{
+public:
+    void Sleep(int ms) override
+    {
+        FastHost::Sleep(ms);
+        if (db)
+            flags.push_back(db->StoreFlag);
+    }
+    I_Db* db = nullptr;
+    std::vector<bool> flags;
+};
+
+TEST_F(K8100RouteStore, RecordsAtTimesTheCellHoldsAreSkippedWhileStoringOnly)
+{
+    FlagWatchingHost watching;
+    watching.db = db;
+    SetK8100Host(&watching);
+    CK8100Route route(&collector, QStringLiteral("R"));
+    RoutePoint(route, GetDbNameHash(db), 2);
+    ASSERT_TRUE(route.StoreToTree(nullptr, 0.0, 100.0));
+    EXPECT_EQ(watching.flags, (std::vector<bool>{true, true})) << "set for every stored measurement";
+    EXPECT_FALSE(db->StoreFlag) << "given back after the commit";
+    SetK8100Host(&host);
+}
+
 TEST_F(K8100RouteStore, RouteWithoutValuesStoresNothing)
 {
     CK8100Route route(&collector, QStringLiteral("R"));
