@@ -14,7 +14,7 @@ namespace packagetest {
 
 inline QString ToolPath() { return QStringLiteral(PVX_TRANSFER_FIXTURES "/package_tool.py"); }
 
-// One file item of a package spec; the overrides go in by the caller.
+// One file item of a package layout; the overrides go in by the caller.
 inline QJsonObject FileItem(const QString& name, const QByteArray& bytes)
 {
     return QJsonObject{{"name", name}, {"type", 0}, {"hex", QString::fromLatin1(bytes.toHex())}};
@@ -27,12 +27,12 @@ inline QJsonObject Project(const QString& name, int kind, const QJsonArray& item
     return QJsonObject{{"name", name}, {"type", kind}, {"items", items}};
 }
 
-// Writes the package the spec describes; empty on success, else what went wrong.
-inline QString Pack(const QString& path, const QJsonObject& spec)
+// Writes the package the layout describes; empty on success, else what went wrong.
+inline QString Pack(const QString& path, const QJsonObject& layout)
 {
     QProcess process;
     process.start(QStringLiteral("python3"), {ToolPath(), QStringLiteral("pack"), path});
-    process.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    process.write(QJsonDocument(layout).toJson(QJsonDocument::Compact));
     process.closeWriteChannel();
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return QStringLiteral("packer failed: ") + QString::fromUtf8(process.readAllStandardError());

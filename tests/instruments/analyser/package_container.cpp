@@ -140,14 +140,14 @@ TEST_F(PackageContainer, OurPackageIsReadByTheIndependentReader)
 TEST_F(PackageContainer, IndependentPackageIsReadHere)
 {
     const QByteArray big = Content(70000, 3);
-    const QJsonObject spec{
+    const QJsonObject layout{
         {"projects",
          QJsonArray{Project("Run<up>", 3,
                             QJsonArray{FileItem("\\empty", {}), FileItem("\\x<y>", "seven.."), DirItem("\\sub"),
                                        FileItem("\\sub\\big", big), DirItem("\\sub\\none")}),
                     Project("Run<up>", 1, QJsonArray{FileItem("\\script", "s")})}}};
     const QString path = Path("in.qsx");
-    ASSERT_EQ(Pack(path, spec), QString());
+    ASSERT_EQ(Pack(path, layout), QString());
     BDL::Package package;
     ASSERT_TRUE(package.Open(path));
     const BDL::ProjectList& index = package.Index();

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PackageFlows, ImportUnpacksEachKindIntoItsFolder)
 {
-    const QJsonObject spec{
+    const QJsonObject layout{
         {"projects",
          QJsonArray{Project("Round", 1, QJsonArray{FileItem("\\script.zr8", "m"), DirItem("\\Data")}),
                     Project("Spot", 2, QJsonArray{FileItem("\\info", "i")}),
@@ -89,7 +89,7 @@ TEST_F(PackageFlows, ImportUnpacksEachKindIntoItsFolder)
                     Project("B1", 4, QJsonArray{FileItem("\\Rotor", "first")}),
                     Project("B2", 4, QJsonArray{FileItem("\\Rotor", "second"), FileItem("\\Fan", "f")})}}};
     const QString package = Path("in.qsx");
-    ASSERT_EQ(Pack(package, spec), QString());
+    ASSERT_EQ(Pack(package, layout), QString());
     prompts.file = package;
 
     struct Model
