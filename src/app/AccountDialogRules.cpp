@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/MainFrame.h"
+#include "settings/StrManager.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -134,9 +135,12 @@ bool CUserAccountsRules::Apply(bool accountsOn, const std::vector<QString>& pass
 {
     CUserAccounts& store = GetUserAccounts();
     if (!CheckPasswords(accountsOn, passwords)) {
-        m_prompts.ShowMessage(AppText("Common", "MsgCheckPsswdMan",
-                                      "All accounts must have a password set and length must be longer than 3 character"),
-                              AppText("Common", "Warning", "Warning"), IAccountPrompts::Icon::Warning);
+        // The number comes from the rule itself, so the message cannot disagree with it.
+        const QString text = FormatPrintf(
+            AppText("Common", "MsgCheckPsswdMan",
+                    "All accounts must have a password of at least %d characters, other than the initial password"),
+            {CUserAccounts::kMinPasswordLength});
+        m_prompts.ShowMessage(text, AppText("Common", "Warning", "Warning"), IAccountPrompts::Icon::Warning);
         return false;
     }
     // Switching accounts on with nobody logged in makes "admin" the user: that

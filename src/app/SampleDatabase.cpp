@@ -2,6 +2,7 @@
 
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
+#include "model/BearingLibrary.h"
 
 #include <QFile>
 
@@ -66,4 +67,15 @@ bool RestoreSampleDatabase(std::uint64_t& size)
     GetFileLength(path, size);
     RestoreDbIniFromBackup();
     return true;
+}
+
+bool RestoreBearingLibraryFromBackup()
+{
+    const QString library = GetBearingLibraryPath();
+    if (FileExists(library))
+        return true;
+    const QString backup = GetExeDataFolder() + QStringLiteral("/UserBearings.lbr");
+    if (!FileExists(backup) || !EnsureOwnerFolder(GetDataFolder()))
+        return false;
+    return CopyOwnerFile(backup, library);
 }

@@ -18,3 +18,7 @@ bool EnsureOwnerFolder(const QString& path);
 bool RestoreSampleDatabase(std::uint64_t& size);
 // True when db.ini exists or was copied from its backup.
 bool RestoreDbIniFromBackup();
+// True when the user's bearing library exists or was copied from the one the
+// program ships ("UserBearings.lbr" of its data folder); a library of the
+// user's own is never replaced.
+bool RestoreBearingLibraryFromBackup();

@@ -215,6 +215,7 @@ void CWQTApp::RestoreSampleDatabase()
 {
     std::uint64_t size = 0;
     ::RestoreSampleDatabase(size);
+    RestoreBearingLibraryFromBackup();
 }
 
 void CWQTApp::LoadGraphColors()

@@ -35,6 +35,17 @@ const StrTextRow<strTabImage> kTabImageTexts[] = {
     {u"KeepRatio", &strTabImage::KeepRatio, u"Keep ratio"},
 };
 
+const StrTextRow<strTreeProtocol> kTreeProtocolTexts[] = {
+    {u"OverwritePageFmt", &strTreeProtocol::OverwritePageFmt, u"Overwrite Page '%s'?"},
+    {u"DeletePageFmtPrompt", &strTreeProtocol::DeletePageFmtPrompt, u"Delete Page '%s' ?"},
+    {u"EditPageName", &strTreeProtocol::EditPageName, u"Edit Page Name"},
+    {u"EditTemplatePageName", &strTreeProtocol::EditTemplatePageName, u"Edit Template Name"},
+    {u"TemplateOrReport", &strTreeProtocol::TemplateOrReport, u"Type"},
+    {u"Template", &strTreeProtocol::Template, u"Template"},
+    {u"Report", &strTreeProtocol::Report, u"Report"},
+    {u"Plot", &strTreeProtocol::Plot, u"Plot"},
+};
+
 int CountPlaceholders(const QString& text)
 {
     static const QRegularExpression placeholder(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?[a-zA-Z]"));
@@ -61,10 +72,13 @@ QString Fill(const QString& format, const QString& value)
 
 strTab g_strTab;
 strTabImage g_strTabImage;
+strTreeProtocol g_strTreeProtocol;
 
 strTab::strTab() : CStrSection(QStringLiteral("Tab")) { AddTexts(this, kTabTexts); }
 
 strTabImage::strTabImage() : CStrSection(QStringLiteral("strTabImage")) { AddTexts(this, kTabImageTexts); }
+
+strTreeProtocol::strTreeProtocol() : CStrSection(QStringLiteral("strTreePage ")) { AddTexts(this, kTreeProtocolTexts); }
 
 QString FillOnePlaceholder(const QString& format, const QString& englishDefault, const QString& value)
 {

@@ -45,7 +45,25 @@ public:
     QString KeepRatio;
 };
 
+// Texts of the saved pages list and its name prompts; the section's name in
+// language files keeps its trailing blank ("strTreePage ").
+class strTreeProtocol : public CStrSection
+{
+public:
+    strTreeProtocol();
+
+    QString OverwritePageFmt;    // %s the record's name
+    QString DeletePageFmtPrompt; // %s the record's name
+    QString EditPageName;
+    QString EditTemplatePageName;
+    QString TemplateOrReport; // heading of the kind column
+    QString Template;
+    QString Report;
+    QString Plot;
+};
+
 extern strTab g_strTab;
+extern strTreeProtocol g_strTreeProtocol;
 extern strTabImage g_strTabImage;
 
 // A language text with one printf placeholder (%d or %s) filled with value;

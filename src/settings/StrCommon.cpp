@@ -282,7 +282,7 @@ constexpr StrTextRow<strCommon> kCommonTexts[] = {
     {u"UsrGrpPwrUsr", &strCommon::UsrGrpPwrUsr, u"Power"},
     {u"UsrGrpRoute", &strCommon::UsrGrpRoute, u"Route"},
     {u"UsrGrpView", &strCommon::UsrGrpView, u"View"},
-    {u"MsgCheckPsswdMan", &strCommon::MsgCheckPsswdMan, u"All accounts must have a password set and length must be longer than 3 character"},
+    {u"MsgCheckPsswdMan", &strCommon::MsgCheckPsswdMan, u"All accounts must have a password of at least %d characters, other than the initial password"},
     {u"MsgYouAreLogg", &strCommon::MsgYouAreLogg, u"You are logged as"},
     {u"MsgWrongPasswd", &strCommon::MsgWrongPasswd, u"Incorrect password"},
     {u"MsgLogOutQuest", &strCommon::MsgLogOutQuest, u"Do you want to log out?"},

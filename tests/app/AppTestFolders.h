@@ -36,7 +36,8 @@ public:
             return testing::AssertionFailure() << "folders not made";
         const QString built = BuiltProgramFolder();
         if (withSample && (!QFile::copy(built + "/data/demoDbBckp.wqd", program + "/data/demoDbBckp.wqd") ||
-                           !QFile::copy(built + "/data/dbIniBckp.ini", program + "/data/dbIniBckp.ini")))
+                           !QFile::copy(built + "/data/dbIniBckp.ini", program + "/data/dbIniBckp.ini") ||
+                           !QFile::copy(built + "/data/UserBearings.lbr", program + "/data/UserBearings.lbr")))
             return testing::AssertionFailure() << "sample not copied from " << built.toStdString();
         if (withEnglish && !QFile::copy(built + "/lng/eng.lng", program + "/lng/eng.lng"))
             return testing::AssertionFailure() << "language file not copied";

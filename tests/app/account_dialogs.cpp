@@ -242,6 +242,40 @@ TEST(UserAccountsRules, OkRules)
     }
 }
 
+// The refusal names the length the rule asks, so a password the message calls
+// long enough is never refused.
+TEST(UserAccountsRules, PasswordLengthRuleAndItsMessageAgree)
+{
+    const QString expected =
+        QStringLiteral("All accounts must have a password of at least 8 characters, other than the initial password");
+    const struct
+    {
+        QString typed;
+        bool accepted;
+    } rows[] = {
+        {QStringLiteral("abc"), false},
+        {QStringLiteral("abcde"), false},
+        {QStringLiteral("abcdefgh"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        ScopedAccountStore store(ScopedAccountStore::Mode::AccountsOn);
+        LastUserGuard last{QString()};
+        FakePrompts prompts;
+        CUserAccountsRules rules(prompts);
+        EXPECT_EQ(rules.Apply(false, {row.typed, {}, {}}), row.accepted);
+        const UserAccount* admin = store.Store().Find(QStringLiteral("admin"));
+        EXPECT_TRUE(store.Store().CheckPassword(*admin, row.accepted ? row.typed : kInitial));
+        if (row.accepted) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages.front(), expected);
+            EXPECT_EQ(prompts.icons.front(), IAccountPrompts::Icon::Warning);
+        }
+    }
+}
+
 TEST(AccountDialogs, WidgetsHideTheirPasswordsAndRender)
 {
     ScopedAccountStore store(ScopedAccountStore::Mode::AccountsOn);

@@ -1,10 +1,10 @@
 // Writes the sample database that the program ships as demoDbBckp.wqd, and the
 // database list dbIniBckp.ini that names it, through the program's own storage
-// code, and the English language file eng.lng from the program's text
-// sections. The build runs it; the values come from a fixed seed, so two runs
+// code, and the user bearing library UserBearings.lbr with the bearings of the
+// sample. The build runs it; the values come from a fixed seed, so two runs
 // give the same measurements.
 //
-// Usage: pvx_make_sample_db <data folder> <language folder>
+// Usage: pvx_make_sample_db <data folder>
 
 #include "CentLinePShiftCells.h"
 #include "OrderCells.h"
@@ -19,9 +19,11 @@
 #include "common/Units.h"
 #include "db/DbSqlite.h"
 #include "model/BandXml.h"
+#include "model/BearingLibrary.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"
+#include "model/GraphView.h"
 #include "model/LimitsPack.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/DynRecordHeader.h"
@@ -31,8 +33,6 @@
 #include "model/dbinterface/StatValue.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
-#include "settings/StrManager.h"
-#include "settings/StrSections.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QCoreApplication>
@@ -105,6 +105,43 @@ constexpr double kRunningHz = 24.75;
 constexpr double kBpfo = 3.58;
 constexpr double kBpfi = 5.42;
 
+// Common deep-groove and roller bearings: number of rolling elements, their
+// diameter and the pitch diameter (mm), contact angle (degrees). The 6205's
+// factors (BPFO 3.585, BPFI 5.415) are the defect orders above, so the motor's
+// outer-race peaks sit on its markers.
+struct BearingGeometry
+{
+    const char* name;
+    double nb, bd, pd, ca;
+};
+const BearingGeometry kBearings[] = {
+    {"6204", 8, 7.94, 33.50, 0},    {"6205", 9, 7.94, 39.04, 0},   {"6206", 9, 9.53, 46.00, 0},
+    {"6309", 8, 17.46, 72.50, 0},   {"6310", 8, 19.05, 80.00, 0},  {"NU 208", 13, 11.00, 60.00, 0},
+    {"NU 212", 14, 15.00, 85.00, 0}, {"32210", 20, 10.00, 70.00, 15},
+};
+
+// The bearing of that name with its four factors from the geometry, the outer
+// ring fixed as in these machines.
+BearingRec MakeBearing(const char* name)
+{
+    BearingRec bearing;
+    for (const BearingGeometry& g : kBearings) {
+        if (QString::fromUtf8(g.name) != QString::fromUtf8(name))
+            continue;
+        bearing.Name = QString::fromUtf8(g.name);
+        bearing.NB = g.nb;
+        bearing.BD = g.bd;
+        bearing.PD = g.pd;
+        bearing.CA = g.ca;
+        bearing.Fixed = 1;
+        CalcFTF(bearing);
+        CalcBSF(bearing);
+        CalcBPFO(bearing);
+        CalcBPFI(bearing);
+    }
+    return bearing;
+}
+
 // 0 at the start of the year, growing to 1 at its end once the defect starts
 // (day 240): the defect develops over the last four months.
 double DefectGrowth(double day)
@@ -132,7 +169,7 @@ public:
         m_warning = m_db.Severities[1].ID;
         m_alert = m_db.Severities[2].ID;
         m_danger = m_db.Severities[3].ID;
-        if (!AddSensors())
+        if (!AddSensors() || !AddBearingCatalogue())
             return false;
 
         CBranch* root = m_db.TreeRoot.Get();
@@ -152,12 +189,22 @@ public:
         if (!north || !pump || !motorDe || !motorNde || !pumpDe || !fan || !fanBrg || !south || !compressor ||
             !compIn || !compOut || !gearbox || !gearIn)
             return Fail("branches");
+        // Each point carries the bearing under it; Motor DE's is the one whose
+        // outer race fails.
+        const std::pair<CBranch*, const char*> fitted[] = {
+            {motorDe, "6205"}, {motorNde, "6204"}, {pumpDe, "6309"},  {fanBrg, "6206"},
+            {compIn, "NU 212"}, {compOut, "6310"}, {gearIn, "32210"},
+        };
+        for (const auto& [point, bearing] : fitted) {
+            if (!point->SetBearings({MakeBearing(bearing)}))
+                return Fail(QStringLiteral("bearing of ") + point->Name);
+        }
 
         // The motor's drive-end bearing develops an outer-race defect: its
         // velocity and envelope trends cross every limit in the last months.
         bool ok = AddTrend(motorDe, DCK_Wideband, "Velocity RMS", 1.6, 6.5, 1.0, kVelocityLimits) &&
                   AddTrend(motorDe, DCK_EnvWideband, "Bearing envelope", 0.25, 2.4, 1.0, kEnvelopeLimits) &&
-                  AddSpeed(motorDe, "Speed") && AddSpectra(motorDe, DCK_Spec, "Velocity spectrum", 1.0) &&
+                  AddSpeed(motorDe, "Speed") && AddSpectra(motorDe, DCK_Spec, "Velocity spectrum", 1.0, true) &&
                   AddWaveforms(motorDe, "Acceleration waveform", 1.0) &&
                   AddTrend(motorNde, DCK_Wideband, "Velocity RMS", 1.3, 2.0, 0.4, kVelocityLimits) &&
                   AddSpectra(motorNde, DCK_Spec, "Velocity spectrum", 0.35) &&
@@ -260,6 +307,16 @@ private:
         return true;
     }
 
+    bool AddBearingCatalogue()
+    {
+        for (const BearingGeometry& g : kBearings) {
+            BearingRec bearing = MakeBearing(g.name);
+            if (!m_db.SaveBearing(bearing))
+                return Fail("bearing catalogue");
+        }
+        return true;
+    }
+
     std::unique_ptr<LimitsPack> MakePack(const QString& bandGuid, const UnitDesc& unit, const Limits& limits,
                                          const QString& name)
     {
@@ -339,11 +396,19 @@ private:
 
     // Velocity spectrum (mm/s RMS): running-speed harmonics, the outer-race
     // frequency with its harmonics growing with the defect, and noise.
-    bool AddSpectra(CBranch* parent, int kind, const char* name, double defect)
+    // bearingMarkers: the cell's view shows the bearing defect markers.
+    bool AddSpectra(CBranch* parent, int kind, const char* name, double defect, bool bearingMarkers = false)
     {
         CDataCell* cell = AddCell(parent, kind, name);
         if (!cell)
             return Fail(name);
+        if (bearingMarkers) {
+            if (!cell->View)
+                cell->View = std::make_unique<GraphView>();
+            cell->View->DisplayLabel = 2;
+            if (!cell->SaveGraphView())
+                return Fail(name);
+        }
         constexpr int kLines = 1600;
         constexpr double kFmax = 1000.0;
         cell->SetFmax(float(kFmax));
@@ -477,14 +542,13 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data folder> <language folder>\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
         return 2;
     }
     const QString outFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const QString lngFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    if (!QDir().mkpath(outFolder) || !QDir().mkpath(lngFolder)) {
-        std::fprintf(stderr, "cannot create %s or %s\n", argv[1], argv[2]);
+    if (!QDir().mkpath(outFolder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
     // The storage code writes db.ini and reads the program's icons: keep both
@@ -548,12 +612,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(ini));
         return 1;
     }
-    const QString lng = lngFolder + QStringLiteral("/eng.lng");
-    QFile::remove(lng);
-    RegisterStringSections();
-    GetStrManager().UpdateLanguageFile(lng);
-    if (!QFile::exists(lng)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(lng));
+    // The user's bearing library the program copies into a new data folder.
+    std::vector<BearingRec> library;
+    for (const BearingGeometry& g : kBearings)
+        library.push_back(MakeBearing(g.name));
+    std::vector<BearingLibraryRecord> records;
+    BearingsToRecords(records, library);
+    const QString bearings = outFolder + QStringLiteral("/UserBearings.lbr");
+    if (SaveBearingLibrary(records, bearings) != BLC_Ok) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(bearings));
         return 1;
     }
     return 0;
