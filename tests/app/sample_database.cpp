@@ -3,6 +3,7 @@
 #include "app/SampleDatabase.h"
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
+#include "model/BearingLibrary.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
@@ -89,6 +90,45 @@ TEST(SampleDatabase, RestoredOnlyWhereMissing)
     }
 }
 
+// A new data folder gets the shipped bearing library; a user's own library
+// stays as it is.
+TEST(SampleDatabase, BearingLibraryRestoredOnlyWhereMissing)
+{
+    for (bool userHasOne : {false, true}) {
+        SCOPED_TRACE(userHasOne ? "user's own library" : "no library yet");
+        apptest::TestFolders folders;
+        ASSERT_TRUE(folders.Make());
+        ASSERT_TRUE(EnsureOwnerFolder(GetDataFolder()));
+        if (userHasOne) {
+            BearingRec own;
+            own.Name = QStringLiteral("Mine");
+            std::vector<BearingLibraryRecord> records;
+            BearingsToRecords(records, {own});
+            ASSERT_EQ(SaveBearingLibrary(records, GetBearingLibraryPath()), BLC_Ok);
+        }
+        EXPECT_TRUE(RestoreBearingLibraryFromBackup());
+        std::vector<BearingLibraryRecord> records;
+        ASSERT_EQ(LoadBearingLibrary(records, GetBearingLibraryPath()), BLC_Ok);
+        std::vector<BearingRec> bearings;
+        RecordsToBearings(bearings, records);
+        if (userHasOne) {
+            ASSERT_EQ(bearings.size(), 1u);
+            EXPECT_EQ(bearings[0].Name, QStringLiteral("Mine"));
+            continue;
+        }
+        EXPECT_EQ(Mode(GetBearingLibraryPath()), 0600);
+        EXPECT_GE(bearings.size(), 6u);
+        auto it = std::find_if(bearings.begin(), bearings.end(),
+                               [](const BearingRec& b) { return b.Name == QStringLiteral("6205"); });
+        ASSERT_NE(it, bearings.end());
+        // 9 balls of 7.94 mm on a 39.04 mm pitch circle.
+        EXPECT_NEAR(it->BPFO, 3.58478, 1e-4);
+        EXPECT_NEAR(it->BPFI, 5.41522, 1e-4);
+        for (const BearingRec& b : bearings)
+            EXPECT_GT(b.NB * b.BD * b.PD, 0.0) << b.Name.toStdString() << " carries its geometry";
+    }
+}
+
 TEST(SampleDatabase, GeneratedSampleIsSoundAndOpensThroughTheRegistry)
 {
     apptest::TestFolders folders;
@@ -143,6 +183,15 @@ TEST(SampleDatabase, GeneratedSampleIsSoundAndOpensThroughTheRegistry)
     I_DB_TreeItem* healthy = find({"South Plant", "Compressor C-301", "Outboard", "Velocity RMS"});
     ASSERT_NE(worn, nullptr);
     ASSERT_NE(healthy, nullptr);
+    // Every measuring point carries its bearing, from the database's catalogue.
+    EXPECT_GE(QueryText(shipped, "SELECT count(*) FROM Tbl_Bearings").toInt(), 6);
+    EXPECT_EQ(QueryText(shipped, "SELECT count(DISTINCT TreeId) FROM Tbl_Tree_Bearings"), QStringLiteral("7"));
+    auto* motorDe = dynamic_cast<CBranch*>(find({"North Plant", "Pump P-101", "Motor DE"}));
+    ASSERT_NE(motorDe, nullptr);
+    std::vector<BearingRec> bearings;
+    ASSERT_TRUE(motorDe->GetInheritedBearings(bearings));
+    ASSERT_EQ(bearings.size(), 1u);
+    EXPECT_EQ(bearings[0].Name, QStringLiteral("6205"));
     int wornLevel = 0;
     int healthyLevel = 0;
     ASSERT_TRUE(db->GetSeverityLevel(worn->GetSeverityId(), wornLevel));
