@@ -13,14 +13,19 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +165,15 @@ GlobalSettingsDlg::GlobalSettingsDlg(QWidget* parent, cUserGlobalSettings& setti
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { m_pages->TabActivated(index); });
     m_tabs->setCurrentIndex(m_pages->FirstTab());
+
+    // Every tab with its whole name: the dialog grows to the tab row's width,
+    // as far as the screen allows; only a narrower screen scrolls the row.
+    m_tabs->setElideMode(Qt::ElideNone);
+    const QMargins margins = layout->contentsMargins();
+    int width = std::max(kDialogWidth, m_tabs->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, kDialogHeight);
 }
 
 GlobalSettingsDlg::~GlobalSettingsDlg()

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -70,6 +72,11 @@ TEST_F(SettingsDialog, SwitchesAllEightPagesAndEndsWithOkOrCancel)
             EXPECT_FALSE(button->text().startsWith('#')) << button->text().toStdString();
         QTabWidget* tabs = dialog.GetTabs();
         ASSERT_EQ(tabs->count(), 8);
+        // Every tab shows its whole name ("Unit", not "Uni…") without scrolling the row.
+        QTabBar* bar = tabs->tabBar();
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        EXPECT_LE(bar->tabRect(tabs->count() - 1).right(), bar->width());
+        EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
         EXPECT_EQ(tabs->currentIndex(), 0);
         const QStringList labels = {"General", "All Graphs", "Static Graphs", "Dynamic Graphs",
                                     "Unit",    "Skin",       "Route",         "Online"};

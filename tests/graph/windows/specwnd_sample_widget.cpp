@@ -1,6 +1,7 @@
 // The spectrum window over the sample database's pump motor: the cell's stored
 // view shows the bearing markers, and the outer- and inner-race markers of the
-// motor's bearing sit on the defect peaks of the newest spectrum.
+// motor's bearing sit on the defect peaks of the newest spectrum. With
+// PVX_RENDER_DIR set, the window is also pictured there.
 #include "SpecWndTestKit.h"
 
 #include "calc/lines/RecSpec.h"
@@ -115,6 +116,9 @@ TEST(SpectrumSample, BearingMarkersOfMotorDeSitOnTheDefectPeaks)
             highest = int(k);
     }
     EXPECT_LE(std::abs(first + highest * step - bpfo), step);
+
+    if (const QString dir = qEnvironmentVariable("PVX_RENDER_DIR"); !dir.isEmpty())
+        window.RenderClientImage().save(dir + QStringLiteral("/motor_de_spectrum.png"));
 }
 
 } // namespace
