@@ -1,5 +1,6 @@
 #include "app/WQTApp.h"
 #include "app/DbWindow.h"
+#include "app/FolderPicker.h"
 #include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
 #include "celldlg/limits/DynAbsLimitPack.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     HTMLEditor::Register();
     WebBrowserDlg::Register();
+    RegisterFolderPicker();
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();
