@@ -86,9 +86,11 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     const QString dbName = args.at(1).mid(4);
     ServiceLine(QStringLiteral("Db:%s"), {dbName});
 
+    // The server back ends first: the registry makes its prototypes of the back
+    // ends known when it starts, so those registered later would find no database.
     // The registry's sink is the database log; the worker gives it its file.
-    InitDbRegistry(std::make_unique<CDbErrorLogger>());
     RegisterServerBackends();
+    InitDbRegistry(std::make_unique<CDbErrorLogger>());
     RegisterOnlineUnits();
     RegisterCellAlarmEvaluator();
     host.ReportStatus(platform::ServiceHost::Status::Starting);

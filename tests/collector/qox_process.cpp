@@ -7,6 +7,7 @@
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "collector/CollectorHost.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -160,6 +162,33 @@ TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
         EXPECT_TRUE(log.contains(" - QOX Start\r\n"));
         EXPECT_TRUE(log.contains(QString(" - %1\r\n").arg(c.line))) << log.toStdString();
     }
+}
+
+// A database on a server is found like a file database: the service goes on to
+// connect (here to a closed port) instead of ending as not registered.
+TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
+{
+    const QString odbc = dir.filePath("odbc");
+    ASSERT_TRUE(QDir().mkpath(odbc));
+    QFile drivers(odbc + "/odbcinst.ini");
+    ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
+    drivers.write("[MySQL ODBC 5.3 Unicode Driver]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\n");
+    drivers.close();
+    const QString ini = GetDbIniPath();
+    for (const auto& [key, value] : {std::pair<const char*, const char*>{"Type", "MySQL ODBC 5.3 Unicode Driver"},
+                                     {"Dbase", "Remote"}, {"Server", "127.0.0.1:1"}, {"User", "nobody"}})
+        ASSERT_TRUE(platform::WriteProfileString(ini, "Remote", key, value));
+    Start({"-DB:Remote"}, {"ODBCSYSINI=" + odbc});
+    const bool ended = process.waitForFinished(8000);
+    if (!ended) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(20000));
+    } else {
+        EXPECT_NE(process.exitCode(), kExitNotRegistered);
+    }
+    const QString log = ServiceLog();
+    EXPECT_TRUE(log.contains(" - Db:Remote\r\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not found?")) << log.toStdString();
 }
 
 TEST_F(Qox, RegisteredDatabaseIsCollectedUntilSigterm)
