@@ -36,7 +36,7 @@ namespace {
 
 // The sections that higher libraries hold, named once so that a static link
 // keeps their objects; registration finds them by name.
-const CStrSection* const kHigherSections[] = {
+CStrSection* const kHigherSections[] = {
     &g_strDb,          &g_strRouteName,         &g_strOpenDbDlg,      &g_strNewDbSQLiteDlg,
     &g_strAttacheDbSQLiteDlg, &g_strNewDbMsSqlDlg, &g_strInstr,       &g_strZR8Instr,
     &g_strK8100Text,   &g_strRoute,             &g_strPvxJxCom,       &g_strK2316InstrDlg,
@@ -65,13 +65,19 @@ int main(int argc, char** argv)
     manager.SetMessageFunction([&problems](const QString& text, const QString&) { problems += text + u'\n'; });
     RegisterStringSections(manager);
 
-    // Every section of the registration order must be there, and nothing else.
+    // Every section of the registration order must be there, the higher
+    // libraries' ones among them.
     QStringList missing;
     for (const QString& name : GetStrSectionOrder()) {
         if (!CStrSection::FindLiving(name))
             missing << name;
     }
-    if (!missing.isEmpty() || !problems.isEmpty() || std::size(kHigherSections) == 0) {
+    const QList<CStrSection*> registered = manager.GetSections();
+    for (CStrSection* section : kHigherSections) {
+        if (!registered.contains(section))
+            missing << section->GetName();
+    }
+    if (!missing.isEmpty() || !problems.isEmpty()) {
         std::fprintf(stderr, "language sections not linked: %s\n%s", qPrintable(missing.join(u", ")),
                      qPrintable(problems));
         return 1;
@@ -90,8 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(part));
         return 1;
     }
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    // rename(2) replaces the old file in one step: a reader never finds none.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(part);
         std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
         return 1;
