@@ -4,9 +4,12 @@
 #include "platform/RichText.h"
 #include "settings/StrCommon.h"
 
-#include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QIcon>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -91,6 +94,87 @@ QTextCharFormat FontChoiceFormat(const QFont& font, const QColor& color)
     return format;
 }
 
+namespace {
+
+struct NamedColor
+{
+    const char* name;
+    QRgb rgb;
+};
+
+// The colours of the system font dialog's colour list.
+constexpr NamedColor kBasicColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000},   {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},    {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},    {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},   {"White", 0xFFFFFF},
+};
+
+QIcon Swatch(const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    QPainter p(&pixmap);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+CFontColorDialog::CFontColorDialog(QWidget* parent, const QFont& font, const QColor& color) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(this);
+    // The font dialog as a plain child widget; this dialog owns OK and Cancel.
+    m_font = new QFontDialog(this);
+    m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_font->setWindowFlags(Qt::Widget);
+    m_font->setCurrentFont(font);
+    layout->addWidget(m_font, 1);
+
+    auto* colorRow = new QFormLayout;
+    m_color = new QComboBox(this);
+    for (const NamedColor& c : kBasicColors)
+        m_color->addItem(Swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
+    SetColor(color.isValid() ? color : QColor(Qt::black));
+    colorRow->addRow(QStringLiteral("Colour:"), m_color);
+    layout->addLayout(colorRow);
+
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
+    box->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+QFont CFontColorDialog::GetFont() const
+{
+    return m_font->currentFont();
+}
+
+QColor CFontColorDialog::GetColor() const
+{
+    return m_color->currentData().value<QColor>();
+}
+
+void CFontColorDialog::SetFont(const QFont& font)
+{
+    m_font->setCurrentFont(font);
+}
+
+void CFontColorDialog::SetColor(const QColor& color)
+{
+    const QColor opaque = QColor(color.rgb());
+    int index = m_color->findData(opaque);
+    if (index < 0) {
+        m_color->addItem(Swatch(opaque), opaque.name(), opaque);
+        index = m_color->count() - 1;
+    }
+    m_color->setCurrentIndex(index);
+}
+
 CEditMyRichEdit::CEditMyRichEdit(QWidget* parent, QString* rtf) : QDialog(parent), m_rtf(rtf)
 {
     setWindowTitle(QStringLiteral("Edit text"));
@@ -151,15 +235,13 @@ void CEditMyRichEdit::OnCommand(unsigned id)
 void CEditMyRichEdit::ChooseFont()
 {
     const QTextCharFormat current = m_editor->textCursor().charFormat();
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current.font(), this);
-    if (ok) {
-        const QColor color = QColorDialog::getColor(current.foreground().color(), this);
-        m_editor->textCursor().mergeCharFormat(FontChoiceFormat(chosen, color.isValid() ? color : QColor(Qt::black)));
-        QTextCursor cursor = m_editor->textCursor();
-        if (!cursor.hasSelection())
-            m_editor->mergeCurrentCharFormat(FontChoiceFormat(chosen, color.isValid() ? color : QColor(Qt::black)));
-    }
+    QFont initial = current.font();
+    initial.setStrikeOut(false); // not carried over into the dialog
+    const QColor color =
+        current.hasProperty(QTextFormat::ForegroundBrush) ? current.foreground().color() : QColor(Qt::black);
+    CFontColorDialog dialog(this, initial, color);
+    if (dialog.exec() == QDialog::Accepted)
+        m_editor->mergeCurrentCharFormat(FontChoiceFormat(dialog.GetFont(), dialog.GetColor()));
     m_editor->setFocus();
 }
 
