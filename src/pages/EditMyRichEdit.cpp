@@ -96,14 +96,14 @@ QTextCharFormat FontChoiceFormat(const QFont& font, const QColor& color)
 
 namespace {
 
-struct NamedColor
+struct BasicColorEntry
 {
     const char* name;
     QRgb rgb;
 };
 
 // The colours of the system font dialog's colour list.
-constexpr NamedColor kBasicColors[] = {
+constexpr BasicColorEntry kBasicColors[] = {
     {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000},   {"Olive", 0x808000},
     {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},    {"Gray", 0x808080},
     {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},    {"Yellow", 0xFFFF00},
@@ -135,7 +135,7 @@ CFontColorDialog::CFontColorDialog(QWidget* parent, const QFont& font, const QCo
 
     auto* colorRow = new QFormLayout;
     m_color = new QComboBox(this);
-    for (const NamedColor& c : kBasicColors)
+    for (const BasicColorEntry& c : kBasicColors)
         m_color->addItem(Swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
     SetColor(color.isValid() ? color : QColor(Qt::black));
     colorRow->addRow(QStringLiteral("Colour:"), m_color);

@@ -189,7 +189,7 @@ TEST(RichText, WritingWhatWasReadIsStable)
         QString text; // what the first reading shows
     };
     const Case cases[] = {
-        {"a NUL character", QStringLiteral("{\\rtf1 a\\u0\\'3fb}"), QString(u"a") + QChar(0) + QStringLiteral("b")},
+        {"a NUL character", QStringLiteral("{\\rtf1 a\\u0\\'3fb}"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
         {"only a control character at 12 pt", QStringLiteral("{\\rtf1\\f0\\fs24 \\u1\\'3f}"), QString(QChar(1))},
         {"control characters between words", QStringLiteral("{\\rtf1 x\\u31\\'3f\\u127\\'3fy\\u27\\'3f}"),
          QStringLiteral("x\u001f\u007fy\u001b")},
