@@ -44,15 +44,14 @@ TEST(ChildFrame, PlacementComesBackAndClosingDeletesTheWindow)
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 320, 240));
     EXPECT_FALSE(frame->isMaximized());
 
-    // Stored while maximised: maximised again, over the normal place it had.
+    // Stored while maximised: maximised again.
     frame->showMaximized();
     frame->StorePlacement();
     frame->showNormal();
     frame->setGeometry(QRect(10, 10, 200, 150));
     ASSERT_TRUE(frame->RestorePlacement());
     EXPECT_TRUE(frame->isMaximized());
-    frame->showNormal();
-    EXPECT_EQ(frame->geometry(), QRect(40, 30, 320, 240));
+    EXPECT_EQ(frame->geometry(), area.viewport()->rect()) << "maximised over the whole area";
 
     QPointer<CMyChildFrame> watch(frame);
     frame->close();

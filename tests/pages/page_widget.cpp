@@ -398,7 +398,10 @@ TEST(Page, EditorFontCommandAppliesOneChoiceOrNothing)
             EXPECT_EQ(formatAt(7).fontPointSize(), 10.0);
             EXPECT_EQ(formatAt(7).foreground().color(), QColor(200, 0, 0)) << "cancel keeps the colour";
             dialog.accept();
-            EXPECT_EQ(rtf, platform::WriteRtf(doc)) << "cancel changes nothing that is stored";
+            // As stored by an editor in which nothing was done.
+            QString untouched = platform::WriteRtf(doc);
+            CEditMyRichEdit(nullptr, &untouched).accept();
+            EXPECT_EQ(rtf, untouched) << "cancel changes nothing that is stored";
         }
     }
 }

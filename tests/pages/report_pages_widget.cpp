@@ -272,7 +272,7 @@ TEST_F(NotesPage, ContextMenuSetsTheConfirmationOfTheSelectedNotes)
             if (chosen)
                 chosen->trigger();
         });
-        emit page->List()->customContextMenuRequested(QPoint(20, 30));
+        Q_EMIT page->List()->customContextMenuRequested(QPoint(20, 30));
         EXPECT_EQ(entries, (QStringList{"Confirm", "Undo confirmation", "Remove confirmation", "Print notes"}))
             << c.entry << ": two rows selected, no edit or delete";
         ASSERT_EQ(saved.size(), 2u) << c.entry;
