@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QPainter>
@@ -16,6 +17,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -110,6 +113,35 @@ constexpr BasicColorEntry kBasicColors[] = {
     {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},   {"White", 0xFFFFFF},
 };
 
+// The face's style that shows the font as it is: the same slant, the nearest
+// weight, not a condensed cut. The font dialog otherwise picks the first style
+// of its list (often an oblique), which OK would then apply.
+QFont WithMatchingStyle(const QFont& font)
+{
+    const QString family = font.family();
+    QString best;
+    int bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        int score = std::abs(QFontDatabase::weight(family, style) - int(font.weight()));
+        // Obliques do not count as italic for the font database.
+        const bool slanted = QFontDatabase::italic(family, style) ||
+                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive) ||
+                             style.contains(QLatin1String("Italic"), Qt::CaseInsensitive);
+        if (slanted != font.italic())
+            score += 10000;
+        if (style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive))
+            score += 1000;
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    QFont matched = font;
+    if (!best.isEmpty())
+        matched.setStyleName(best);
+    return matched;
+}
+
 QIcon Swatch(const QColor& color)
 {
     QPixmap pixmap(16, 16);
@@ -130,7 +162,7 @@ CFontColorDialog::CFontColorDialog(QWidget* parent, const QFont& font, const QCo
     m_font = new QFontDialog(this);
     m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_font->setWindowFlags(Qt::Widget);
-    m_font->setCurrentFont(font);
+    SetFont(font);
     layout->addWidget(m_font, 1);
 
     auto* colorRow = new QFormLayout;
@@ -161,7 +193,7 @@ QColor CFontColorDialog::GetColor() const
 
 void CFontColorDialog::SetFont(const QFont& font)
 {
-    m_font->setCurrentFont(font);
+    m_font->setCurrentFont(WithMatchingStyle(font));
 }
 
 void CFontColorDialog::SetColor(const QColor& color)

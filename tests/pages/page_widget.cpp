@@ -342,7 +342,9 @@ TEST(Page, EditorFontCommandAppliesOneChoiceOrNothing)
     const Case cases[] = {{"cancel", false}, {"ok", true}};
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
-    const QString face = families.back(); // a face the machine has
+    // A face the machine has; DejaVu Sans lists an oblique as its first style.
+    const QString face =
+        families.contains(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans") : families.back();
     for (const Case& c : cases) {
         QTextDocument doc;
         QTextCursor cursor(&doc);
@@ -394,6 +396,8 @@ TEST(Page, EditorFontCommandAppliesOneChoiceOrNothing)
             EXPECT_EQ(formatAt(7).fontPointSize(), 20.0);
             EXPECT_EQ(formatAt(7).fontFamilies().toStringList().value(0), face);
             EXPECT_EQ(formatAt(7).foreground().color(), QColor(0, 0, 255));
+            EXPECT_FALSE(formatAt(7).fontItalic()) << "an upright font stays upright";
+            EXPECT_NE(formatAt(7).fontWeight(), QFont::Bold);
         } else {
             EXPECT_EQ(formatAt(7).fontPointSize(), 10.0);
             EXPECT_EQ(formatAt(7).foreground().color(), QColor(200, 0, 0)) << "cancel keeps the colour";
