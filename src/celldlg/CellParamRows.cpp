@@ -164,7 +164,8 @@ void CellParamRows::AddRow(ParamRowKind kind, int input, bool ac)
         break;
     case ParamRowKind::Length:
         row.title = g_strCommon.Length_s;
-        row.choices = nums({0.1, 0.125, 0.25, 0.5, 1}, [](double v) { return CellParamText::RowNumber(v, 3); });
+        row.choices =
+            nums({0.1, 0.125, 0.25, 0.5, 1}, [](double v) { return CellParamText::RowNumber(v, 3); });
         row.editor = ParamEditor::Typed;
         markerFirst = false;
         break;
@@ -239,7 +240,8 @@ void CellParamRows::AddRow(ParamRowKind kind, int input, bool ac)
         break;
     case ParamRowKind::Frequency:
         row.title = g_strCommon.Freq + QStringLiteral(" [Hz]");
-        row.choices = QStringList{g_strDataType.Speed, CellParamText::RowNumber(1500, 10), CellParamText::RowNumber(13.1, 10)};
+        row.choices = QStringList{g_strDataType.Speed, CellParamText::RowNumber(1500, 10),
+                                  CellParamText::RowNumber(13.1, 10)};
         row.editor = ParamEditor::Typed;
         break;
     case ParamRowKind::Resolution:
