@@ -40,6 +40,8 @@ IntroDlg::IntroDlg(QWidget* parent, const QString& languageFolder) : QDialog(par
 
     m_list = new QTableWidget(static_cast<int>(m_entries.size()), 2, this);
     m_list->setObjectName(QStringLiteral("languageList"));
+    // The columns keep their titles though the list shows no header.
+    m_list->setHorizontalHeaderLabels({QStringLiteral("Lng"), QStringLiteral("File")});
     m_list->horizontalHeader()->hide();
     m_list->verticalHeader()->hide();
     m_list->setShowGrid(true);

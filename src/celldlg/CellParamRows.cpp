@@ -164,7 +164,8 @@ void CellParamRows::AddRow(ParamRowKind kind, int input, bool ac)
         break;
     case ParamRowKind::Length:
         row.title = g_strCommon.Length_s;
-        row.choices = nums({0.1, 0.125, 0.25, 0.5, 1}, [](double v) { return FormatNumber(v, 3); });
+        row.choices =
+            nums({0.1, 0.125, 0.25, 0.5, 1}, [](double v) { return CellParamText::RowNumber(v, 3); });
         row.editor = ParamEditor::Typed;
         markerFirst = false;
         break;
@@ -239,7 +240,8 @@ void CellParamRows::AddRow(ParamRowKind kind, int input, bool ac)
         break;
     case ParamRowKind::Frequency:
         row.title = g_strCommon.Freq + QStringLiteral(" [Hz]");
-        row.choices = QStringList{g_strDataType.Speed, FormatNumber(1500, 10), FormatNumber(13.1, 10)};
+        row.choices = QStringList{g_strDataType.Speed, CellParamText::RowNumber(1500, 10),
+                                  CellParamText::RowNumber(13.1, 10)};
         row.editor = ParamEditor::Typed;
         break;
     case ParamRowKind::Resolution:
@@ -330,7 +332,7 @@ QString CellParamRows::CaptureTimeText() const
         CellParamText::ReadInteger(avg->text, a);
     if (overlap)
         CellParamText::ReadPercent(overlap->text, o);
-    return FormatNumber(CaptureTime(l, f, a, o), 3) + QStringLiteral(" s");
+    return CellParamText::RowNumber(CaptureTime(l, f, a, o), 3) + QStringLiteral(" s");
 }
 
 CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed)
@@ -411,7 +413,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
             hz = kBandLow;
         }
         hz = std::clamp(hz, kBandLow, kBandHigh);
-        text = FormatNumber(std::trunc(hz * m_text.FreqFactor()), kTemplateDigits);
+        text = CellParamText::RowNumber(std::trunc(hz * m_text.FreqFactor()), kTemplateDigits);
         if (otherHz(ParamRowKind::Fmin, other) && other >= hz)
             SetRowText(ParamRowKind::Fmin, m_text.FreqText(kBandLow, kTemplateDigits));
         break;
@@ -427,11 +429,11 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         } else if (hz == 0.0) {
             text = g_strCommon.None;
         } else if (hz < 0.0) {
-            text = FormatNumber(0.0, kTemplateDigits);
+            text = CellParamText::RowNumber(0.0, kTemplateDigits);
             compare = kBandLow;
         } else {
             hz = std::min(hz, kBandHigh);
-            text = FormatNumber(std::trunc(hz * m_text.FreqFactor()), kTemplateDigits);
+            text = CellParamText::RowNumber(std::trunc(hz * m_text.FreqFactor()), kTemplateDigits);
             compare = hz;
         }
         if (compare > 0.0 && otherHz(ParamRowKind::Fmax, other) && compare >= other)

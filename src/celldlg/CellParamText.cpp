@@ -107,9 +107,18 @@ QString CellParamText::Marker() const
     return g_strCommon.PrevValues;
 }
 
+QString CellParamText::RowNumber(double value, int digits)
+{
+    QString text = FormatNumberRaw(value, digits, GetSmallValuesAsExponent());
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        text.replace(point, 1, GetDecimalSeparator());
+    return text;
+}
+
 QString CellParamText::FreqText(double hz, int digits) const
 {
-    return FormatNumber(hz * m_freqFactor, digits);
+    return RowNumber(hz * m_freqFactor, digits);
 }
 
 bool CellParamText::ReadFreq(const QString& text, double& hz) const
@@ -267,7 +276,7 @@ QString CellParamText::CellText(const CDataCell& cell, ParamRowKind kind, int in
     case ParamRowKind::Channel:
         return QString::number(cell.GetSpeedChannel() + 1);
     case ParamRowKind::Length:
-        return FormatNumber(cell.GetLength(), 3);
+        return RowNumber(cell.GetLength(), 3);
     case ParamRowKind::Fmin:
         return cell.GetFmin() == 0.0f ? g_strCommon.None : FreqText(cell.GetFmin(), kDigits);
     case ParamRowKind::Fmax:
@@ -299,7 +308,7 @@ QString CellParamText::CellText(const CDataCell& cell, ParamRowKind kind, int in
     case ParamRowKind::Frequency: {
         const double hz = cell.GetPhaseShiftFreq();
         const bool fixed = hz > 0.0 && hz < double(std::numeric_limits<float>::max());
-        return fixed ? FormatNumber(hz, kDigits) : g_strDataType.Speed;
+        return fixed ? RowNumber(hz, kDigits) : g_strDataType.Speed;
     }
     case ParamRowKind::Resolution:
         return ResolutionText(std::clamp(cell.GetResolution(), 1, 5));

@@ -91,6 +91,9 @@ public:
 
     static bool IsKindIn(int kind, std::initializer_list<int> kinds);
     static QString NotANumber(const QString& text);
+    // A number as a row shows it: the user's decimal mark and no grouping, so
+    // that the text reads back as typed ("200000", not "200,000").
+    static QString RowNumber(double value, int digits);
     static bool ReadNumber(const QString& text, double& value);
     static bool ReadInteger(const QString& text, int& value);
     // "50%" reads as 50.

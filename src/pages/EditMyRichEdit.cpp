@@ -4,15 +4,21 @@
 #include "platform/RichText.h"
 #include "settings/StrCommon.h"
 
-#include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QIcon>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -91,6 +97,116 @@ QTextCharFormat FontChoiceFormat(const QFont& font, const QColor& color)
     return format;
 }
 
+namespace {
+
+struct BasicColorEntry
+{
+    const char* name;
+    QRgb rgb;
+};
+
+// The colours of the system font dialog's colour list.
+constexpr BasicColorEntry kBasicColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000},   {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},    {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},    {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},   {"White", 0xFFFFFF},
+};
+
+// The face's style that shows the font as it is: the same slant, the nearest
+// weight, not a condensed cut. The font dialog otherwise picks the first style
+// of its list (often an oblique), which OK would then apply.
+QFont WithMatchingStyle(const QFont& font)
+{
+    const QString family = font.family();
+    QString best;
+    int bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        int score = std::abs(QFontDatabase::weight(family, style) - int(font.weight()));
+        // Obliques do not count as italic for the font database.
+        const bool slanted = QFontDatabase::italic(family, style) ||
+                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive) ||
+                             style.contains(QLatin1String("Italic"), Qt::CaseInsensitive);
+        if (slanted != font.italic())
+            score += 10000;
+        if (style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive))
+            score += 1000;
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    QFont matched = font;
+    if (!best.isEmpty())
+        matched.setStyleName(best);
+    return matched;
+}
+
+QIcon Swatch(const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    QPainter p(&pixmap);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+CFontColorDialog::CFontColorDialog(QWidget* parent, const QFont& font, const QColor& color) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(this);
+    // The font dialog as a plain child widget; this dialog owns OK and Cancel.
+    m_font = new QFontDialog(this);
+    m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_font->setWindowFlags(Qt::Widget);
+    SetFont(font);
+    layout->addWidget(m_font, 1);
+
+    auto* colorRow = new QFormLayout;
+    m_color = new QComboBox(this);
+    for (const BasicColorEntry& c : kBasicColors)
+        m_color->addItem(Swatch(QColor(c.rgb)), QLatin1String(c.name), QColor(c.rgb));
+    SetColor(color.isValid() ? color : QColor(Qt::black));
+    colorRow->addRow(QStringLiteral("Colour:"), m_color);
+    layout->addLayout(colorRow);
+
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
+    box->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+QFont CFontColorDialog::GetFont() const
+{
+    return m_font->currentFont();
+}
+
+QColor CFontColorDialog::GetColor() const
+{
+    return m_color->currentData().value<QColor>();
+}
+
+void CFontColorDialog::SetFont(const QFont& font)
+{
+    m_font->setCurrentFont(WithMatchingStyle(font));
+}
+
+void CFontColorDialog::SetColor(const QColor& color)
+{
+    const QColor opaque = QColor(color.rgb());
+    int index = m_color->findData(opaque);
+    if (index < 0) {
+        m_color->addItem(Swatch(opaque), opaque.name(), opaque);
+        index = m_color->count() - 1;
+    }
+    m_color->setCurrentIndex(index);
+}
+
 CEditMyRichEdit::CEditMyRichEdit(QWidget* parent, QString* rtf) : QDialog(parent), m_rtf(rtf)
 {
     setWindowTitle(QStringLiteral("Edit text"));
@@ -151,15 +267,13 @@ void CEditMyRichEdit::OnCommand(unsigned id)
 void CEditMyRichEdit::ChooseFont()
 {
     const QTextCharFormat current = m_editor->textCursor().charFormat();
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current.font(), this);
-    if (ok) {
-        const QColor color = QColorDialog::getColor(current.foreground().color(), this);
-        m_editor->textCursor().mergeCharFormat(FontChoiceFormat(chosen, color.isValid() ? color : QColor(Qt::black)));
-        QTextCursor cursor = m_editor->textCursor();
-        if (!cursor.hasSelection())
-            m_editor->mergeCurrentCharFormat(FontChoiceFormat(chosen, color.isValid() ? color : QColor(Qt::black)));
-    }
+    QFont initial = current.font();
+    initial.setStrikeOut(false); // not carried over into the dialog
+    const QColor color =
+        current.hasProperty(QTextFormat::ForegroundBrush) ? current.foreground().color() : QColor(Qt::black);
+    CFontColorDialog dialog(this, initial, color);
+    if (dialog.exec() == QDialog::Accepted)
+        m_editor->mergeCurrentCharFormat(FontChoiceFormat(dialog.GetFont(), dialog.GetColor()));
     m_editor->setFocus();
 }
 

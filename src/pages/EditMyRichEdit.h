@@ -3,7 +3,11 @@
 #include <QDialog>
 #include <QTextCharFormat>
 
-class QFont;
+#include <QColor>
+#include <QFont>
+
+class QComboBox;
+class QFontDialog;
 class QTextCursor;
 class QTextEdit;
 class QToolBar;
@@ -19,6 +23,26 @@ bool ToggleRichAttribute(QTextCursor& cursor, RichAttribute attribute);
 // (only for weight exactly Bold), italic, underline and strikeout only when
 // chosen, so the dialog switches effects on and never off.
 QTextCharFormat FontChoiceFormat(const QFont& font, const QColor& color);
+
+// The font command's one dialog: face, size and effects with the colour
+// beside them (the sixteen basic colours, as the system font dialog offers,
+// and the current one when it is none of them).
+class CFontColorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    CFontColorDialog(QWidget* parent, const QFont& font, const QColor& color);
+
+    QFont GetFont() const;
+    QColor GetColor() const;
+    // Selects the colour, adding it to the list when it is not there.
+    void SetColor(const QColor& color);
+    void SetFont(const QFont& font);
+
+private:
+    QFontDialog* m_font = nullptr;
+    QComboBox* m_color = nullptr;
+};
 
 // The modal editor of a text item: a rich-text control with a toolbar for
 // bold, italic, underline, strikeout and a font dialog. It reads the RTF

@@ -3,6 +3,7 @@
 #include "app/controls/DlgNotes.h"
 #include "model/dbinterface/Protocol.h"
 #include "settings/StrBearings.h"
+#include "settings/StrCommon.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -190,6 +191,13 @@ void CNoteTab::ShowPopup(const QPoint& at)
     if (SelectedRows().size() == 1) {
         menu.addAction(g_strNotes.PopUPEdit, this, [this] { OnListCommand(NotesModel::kCmdEdit); });
         menu.addAction(g_strNotes.PopUPDelete, this, [this] { OnListCommand(NotesModel::kCmdDelete); });
+        menu.addSeparator();
+    }
+    if (!SelectedRows().empty()) {
+        // Confirmed, not yet confirmed, and no confirmation required.
+        menu.addAction(g_strCommon.Confirm, this, [this] { OnListCommand(NotesModel::kCmdConfirm); });
+        menu.addAction(g_strCommon.ConfirmUndo, this, [this] { OnListCommand(NotesModel::kCmdUnconfirm); });
+        menu.addAction(g_strCommon.ConfirmCancel, this, [this] { OnListCommand(NotesModel::kCmdOrdinary); });
         menu.addSeparator();
     }
     menu.addAction(g_strNotes.PopUPPrint, this, [this] { OnListCommand(NotesModel::kCmdPrint); });

@@ -24,6 +24,26 @@
 
 #include <algorithm>
 
+namespace {
+
+PageImagePicker& ImagePicker()
+{
+    static PageImagePicker picker;
+    return picker;
+}
+
+} // namespace
+
+void SetPageImagePicker(PageImagePicker picker)
+{
+    ImagePicker() = std::move(picker);
+}
+
+const PageImagePicker& GetPageImagePicker()
+{
+    return ImagePicker();
+}
+
 CTab::CTab(const QString& name, I_Db* db, int pageFormat, QWidget* parent)
     : QWidget(parent), m_name(name), m_db(db), m_format(pageFormat)
 {

@@ -58,6 +58,7 @@ public:
     // its selection that matches, or false. Without it nothing matches.
     std::function<bool(GraphParams* params, int entry, CDataCell*& cell)> MatchTemplateCell;
     // The image picker over the database's images: the chosen id, or false.
+    // Unset, the picker registered at start-up is used.
     std::function<bool(I_Db* db, int selectedId, int& chosenId)> PickImage;
 
     // Geometry (client coordinates of the page): the visible part, the whole
@@ -220,3 +221,10 @@ private:
     bool m_fastView = false;
     bool m_generated = false;
 };
+
+// The picture library dialog that image items of every page open (parent: the
+// page). The pages lie below the plant tree's dialogs, so the database window
+// registers it at start-up; unregistered, an image item cannot pick a picture.
+using PageImagePicker = std::function<bool(QWidget* parent, I_Db* db, int selectedId, int& chosenId)>;
+void SetPageImagePicker(PageImagePicker picker);
+const PageImagePicker& GetPageImagePicker();

@@ -305,7 +305,12 @@ bool CTabImage::Edit()
         id = -1;
     const bool hadPicture = id != -1;
     int chosen = id;
-    if (!page || !page->PickImage || !page->PickImage(db, id, chosen)) {
+    bool picked = false;
+    if (page && page->PickImage)
+        picked = page->PickImage(db, id, chosen);
+    else if (page && GetPageImagePicker())
+        picked = GetPageImagePicker()(page, db, id, chosen);
+    if (!picked) {
         setFocus();
         return false;
     }

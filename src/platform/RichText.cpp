@@ -114,6 +114,8 @@ public:
         }
         FlushBytes();
         FlushRun();
+        if (m_haveTextFormat)
+            KeepEmptyBlockFormat(m_textFormat);
     }
 
 private:
@@ -290,6 +292,18 @@ private:
             Char(QChar(0x201D));
         }
         // Every other word (paragraph layout, document settings) is ignored.
+        m_textFormat = CurrentFormat();
+        m_haveTextFormat = true;
+    }
+
+    // An empty paragraph keeps the format set inside it, as the writer gives
+    // it; the closing brace would otherwise take it back to the defaults.
+    void KeepEmptyBlockFormat(const QTextCharFormat& format)
+    {
+        if (m_cursor.block().length() > 1)
+            return;
+        m_cursor.setBlockCharFormat(format);
+        m_cursor.setCharFormat(format);
     }
 
     static bool IsSkippedDestination(const QString& word)
@@ -425,6 +439,7 @@ private:
         if (State().dest != Destination::Text)
             return;
         FlushRun();
+        KeepEmptyBlockFormat(CurrentFormat());
         m_cursor.insertBlock(QTextBlockFormat(), CurrentFormat());
     }
 
@@ -466,6 +481,8 @@ private:
     QByteArray m_bytes;
     QString m_run;
     QTextCharFormat m_runFormat;
+    QTextCharFormat m_textFormat; // after the last word of the text
+    bool m_haveTextFormat = false;
 };
 
 QString FamilyOf(const QTextCharFormat& format, const QTextDocument& document)
@@ -501,8 +518,10 @@ void AppendEscaped(QString& out, const QString& text, unsigned codePage)
             out += QLatin1String("\\line ");
         } else if (u >= 0x20 && u < 0x7F) {
             out += c;
-        } else if (u < 0x20) {
-            continue; // control characters have no place in the text
+        } else if (u < 0x20 || u == 0x7F) {
+            // Control characters, NUL too, kept as escapes: dropping them
+            // would change the text between two writes.
+            out += QStringLiteral("\\u%1\\'3f").arg(int(u));
         } else {
             bool lossy = false;
             const QByteArray bytes = WideToMultiByte(QString(c), codePage, &lossy);

@@ -13,19 +13,13 @@ namespace {
 // ReadIniString's buffer: values of up to 4095 characters.
 constexpr int kValueChars = 4096;
 
-// Replaces the file's content by the byte-order mark and the text as UTF-16LE.
-bool WriteUnicodeText(const QString& path, const QString& text)
+// Replaces the file's content by the UTF-8 byte-order mark and the text.
+bool WriteUtf8Text(const QString& path, const QString& text)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray bytes;
-    bytes.reserve(2 + text.size() * 2);
-    bytes.append(char(0xFF)).append(char(0xFE));
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        bytes.append(char(u & 0xFF)).append(char(u >> 8));
-    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
@@ -38,7 +32,7 @@ bool EnsureOutput(const QString& path)
 void AppendLine(QString& text, const QString& line)
 {
     text += line;
-    text += QLatin1String("\r\n");
+    text += QLatin1Char('\n');
 }
 
 } // namespace
@@ -57,7 +51,7 @@ bool CompareLanguageFiles(const QString& referencePath, const QString& otherPath
                                  + key + QLatin1Char(']'));
         }
     }
-    return WriteUnicodeText(outputPath, text);
+    return WriteUtf8Text(outputPath, text);
 }
 
 bool CleanLanguageFile(const QString& referencePath, const QString& targetPath, const QString& logPath)
@@ -75,9 +69,8 @@ bool CleanLanguageFile(const QString& referencePath, const QString& targetPath, 
 
     const QStringList referenceSections = platform::ProfileSectionNames(referencePath);
     for (const QString& section : platform::ProfileSectionNames(targetPath)) {
-        // Sections are found without regard to letter case everywhere else, so a
-        // translated "[MENU]" serves "[Menu]" and must not be taken for a stray one.
-        if (referenceSections.contains(section, Qt::CaseInsensitive))
+        // Exactly the reference's name, letter case included.
+        if (referenceSections.contains(section, Qt::CaseSensitive))
             continue;
         if (!platform::DeleteProfileSection(targetPath, section)) {
             ok = false;
@@ -105,7 +98,7 @@ bool CleanLanguageFile(const QString& referencePath, const QString& targetPath, 
     }
     if (changed && !target.Save())
         ok = false;
-    return WriteUnicodeText(logPath, log) && ok;
+    return WriteUtf8Text(logPath, log) && ok;
 }
 
 QString CleanLanguageLogPath()

@@ -1,7 +1,10 @@
 #include "app/ChildFrame.h"
 #include "app/dbwindow/DBChild.h"
 
+#include <QCoreApplication>
+#include <QMdiArea>
 #include <QMetaType>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -17,4 +20,41 @@ TEST(ChildFrame, MadeByItsClassNameAndBaseOfTheDatabaseWindow)
     EXPECT_EQ(frame->GetWindowKind(), MdiKindPlain);
     EXPECT_EQ(frame->contentsMargins(), QMargins(0, 0, 0, 0)) << "no edge around the client";
     EXPECT_TRUE(CDBChild::staticMetaObject.inherits(&meta));
+}
+
+// A child of the main frame's area: the stored placement comes back after a
+// move and after maximising, and closing the window deletes it.
+TEST(ChildFrame, PlacementComesBackAndClosingDeletesTheWindow)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto* frame = new CMyChildFrame;
+    frame->setWidget(new QWidget);
+    area.addSubWindow(frame);
+    frame->show();
+    EXPECT_FALSE(frame->RestorePlacement()) << "nothing stored yet";
+    EXPECT_FALSE(frame->HasStoredPlacement());
+
+    frame->setGeometry(QRect(40, 30, 320, 240));
+    frame->StorePlacement();
+    EXPECT_TRUE(frame->HasStoredPlacement());
+    frame->setGeometry(QRect(200, 150, 250, 200));
+    ASSERT_TRUE(frame->RestorePlacement());
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 320, 240));
+    EXPECT_FALSE(frame->isMaximized());
+
+    // Stored while maximised: maximised again.
+    frame->showMaximized();
+    frame->StorePlacement();
+    frame->showNormal();
+    frame->setGeometry(QRect(10, 10, 200, 150));
+    ASSERT_TRUE(frame->RestorePlacement());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), area.viewport()->rect()) << "maximised over the whole area";
+
+    QPointer<CMyChildFrame> watch(frame);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull()) << "a closed child window is deleted";
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -132,6 +133,11 @@ TEST_F(IntroDlgTest, OkStoresTheFirstSelectedRowAndSavesTheSettings)
     const int polish = RowOf(dialog, "polishng.lng");
     EXPECT_EQ(list->item(cz, 0)->text(), "Čeština");
     EXPECT_EQ(list->item(cz, 1)->text(), "cz.lng");
+    ASSERT_NE(list->horizontalHeaderItem(0), nullptr);
+    ASSERT_NE(list->horizontalHeaderItem(1), nullptr);
+    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Lng");
+    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "File");
+    EXPECT_TRUE(list->horizontalHeader()->isHidden());
     // Two rows selected, the lower one first: the upper row is taken.
     Select(dialog, std::max(cz, polish));
     Select(dialog, std::min(cz, polish));

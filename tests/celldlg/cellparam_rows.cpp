@@ -9,6 +9,7 @@
 #include "common/NumberText.h"
 #include "model/DataCellRecord.h"
 #include "model/DataCellSelection.h"
+#include "platform/Locale.h"
 #include "settings/StrCommon.h"
 #include "settings/StrDataType.h"
 
@@ -25,9 +26,17 @@ protected:
     {
         CellDlgFixture::SetUp();
         savedUnits = GetUserDisplayUnits();
+        // A point and comma locale, whatever the machine's: grouping would show.
+        platform::LocaleInfo locale;
+        locale.decimalSeparator = QStringLiteral(".");
+        locale.thousandSeparator = QStringLiteral(",");
+        platform::SetLocaleOverride(&locale);
+        ReloadNumberSeparators();
     }
     void TearDown() override
     {
+        platform::SetLocaleOverride(nullptr);
+        ReloadNumberSeparators();
         SetUserDisplayUnits(savedUnits);
         CellDlgFixture::TearDown();
     }
@@ -181,24 +190,23 @@ TEST_F(CellParamRowsTest, EditChecksClampAndResetTheOtherLimit)
         QString otherShown; // empty: not checked
         int messages;
     };
-    auto n = [](double v, int digits = 10) { return FormatNumber(v, digits); };
     const Case cases[] = {
-        {"Fmax too low", DCK_Wideband, {}, K::Fmax, "3", n(10), K::Fmax, {}, 0},
-        {"Fmax too high", DCK_Wideband, {}, K::Fmax, "300000", n(200000), K::Fmax, {}, 0},
-        {"Fmax below Fmin", DCK_Wideband, {{K::Fmin, "500"}}, K::Fmax, "100", n(100), K::Fmin, n(10), 0},
-        {"Fmax not a number", DCK_Wideband, {}, K::Fmax, "abc", n(10), K::Fmax, {}, 1},
+        {"Fmax too low", DCK_Wideband, {}, K::Fmax, "3", "10", K::Fmax, {}, 0},
+        {"Fmax too high", DCK_Wideband, {}, K::Fmax, "300000", "200000", K::Fmax, {}, 0},
+        {"Fmax below Fmin", DCK_Wideband, {{K::Fmin, "500"}}, K::Fmax, "100", "100", K::Fmin, "10", 0},
+        {"Fmax not a number", DCK_Wideband, {}, K::Fmax, "abc", "10", K::Fmax, {}, 1},
         {"Fmin zero", DCK_Wideband, {}, K::Fmin, "0", g_strCommon.None, K::Fmin, {}, 0},
-        {"Fmin negative", DCK_Wideband, {}, K::Fmin, "-5", n(0), K::Fmin, {}, 0},
-        {"Fmin above Fmax", DCK_Wideband, {{K::Fmax, "1000"}}, K::Fmin, "2000", n(2000), K::Fmax, n(25600), 0},
+        {"Fmin negative", DCK_Wideband, {}, K::Fmin, "-5", "0", K::Fmin, {}, 0},
+        {"Fmin above Fmax", DCK_Wideband, {{K::Fmax, "1000"}}, K::Fmin, "2000", "2000", K::Fmax, "25600", 0},
         {"Avg one", DCK_Wideband, {}, K::Averages, "1", g_strCommon.Avg_Off, K::Averages, {}, 0},
         {"Avg too many", DCK_Wideband, {}, K::Averages, "1000", "255", K::Averages, {}, 0},
         {"Demod Fmin clamped below Fmax", DCK_EnvSpec, {{K::DemodFmax, "16000"}}, K::DemodFmin, "20000",
-         n(12800, 3), K::DemodFmax, n(16000, 3), 0},
-        {"Demod Fmin meets Fmax", DCK_EnvSpec, {{K::DemodFmax, "10000"}}, K::DemodFmin, "12800", n(12800, 3),
-         K::DemodFmax, n(25600, 3), 1},
-        {"Demod Fmax below Fmin", DCK_EnvSpec, {{K::DemodFmin, "1000"}}, K::DemodFmax, "300", n(300, 3),
-         K::DemodFmin, n(200, 3), 1},
-        {"Demod Fmin not a number", DCK_EnvSpec, {}, K::DemodFmin, "x", n(5, 3), K::DemodFmin, {}, 1},
+         "12800", K::DemodFmax, "16000", 0},
+        {"Demod Fmin meets Fmax", DCK_EnvSpec, {{K::DemodFmax, "10000"}}, K::DemodFmin, "12800", "12800",
+         K::DemodFmax, "25600", 1},
+        {"Demod Fmax below Fmin", DCK_EnvSpec, {{K::DemodFmin, "1000"}}, K::DemodFmax, "300", "300",
+         K::DemodFmin, "200", 1},
+        {"Demod Fmin not a number", DCK_EnvSpec, {}, K::DemodFmin, "x", "5", K::DemodFmin, {}, 1},
         {"phase frequency out of range", DCK_PhaseShift, {}, K::Frequency, "600000", g_strDataType.Speed,
          K::Frequency, {}, 0},
     };
@@ -230,10 +238,10 @@ TEST_F(CellParamRowsTest, CaptureTimeFollowsLinesRangeAveragesAndOverlap)
     Edit(rows, K::Range, "1000");
     Edit(rows, K::Averages, g_strCommon.Avg_Off);
     Edit(rows, K::Overlap, "0%");
-    EXPECT_EQ(rows.RowText(K::CaptureTime), FormatNumber(1.6, 3) + " s");
+    EXPECT_EQ(rows.RowText(K::CaptureTime), QStringLiteral("1.6 s"));
     Edit(rows, K::Averages, "4");
     Edit(rows, K::Overlap, "50%");
-    EXPECT_EQ(rows.RowText(K::CaptureTime), FormatNumber(5.6, 3) + " s");
+    EXPECT_EQ(rows.RowText(K::CaptureTime), QStringLiteral("5.6 s"));
 }
 
 TEST_F(CellParamRowsTest, NonNumberIsRefusedByThePageCheck)
@@ -304,9 +312,9 @@ TEST_F(CellParamRowsTest, RangeInAnotherFrequencyUnitIsStoredInHz)
     cell->SetFmax(400.0f);
     CellParamRows rows{CDataCellSelection({cell})};
     rows.FillRows();
-    EXPECT_EQ(rows.RowText(K::Range), FormatNumber(400.0 * 60.0, 10));
+    EXPECT_EQ(rows.RowText(K::Range), QStringLiteral("24000")); // 400 Hz in CPM
     EXPECT_TRUE(Row(rows, K::Range).title.contains(GetUnitText(UnitDesc(UR_CPM, UP_None))));
-    const QString choice = FormatNumber(25600.0 * 60.0, 10);
+    const QString choice = QStringLiteral("1536000");
     ASSERT_TRUE(Row(rows, K::Range).choices.contains(choice));
     Edit(rows, K::Range, choice);
     rows.ApplyChanges();
@@ -336,7 +344,7 @@ TEST_F(CellParamRowsTest, TemplateAttachesAndAnEditDetaches)
         rows.FillRows();
         ASSERT_TRUE(rows.ApplyTemplate(rec));
         EXPECT_EQ(rows.GetTemplateId(), 2);
-        EXPECT_EQ(rows.RowText(K::Fmin), FormatNumber(5000, 10)) << c.name;
+        EXPECT_EQ(rows.RowText(K::Fmin), QStringLiteral("5000")) << c.name;
         if (c.editAfter) {
             const CellParamRows::EditResult result = Edit(rows, K::Length, "0.5");
             EXPECT_TRUE(result.detach);

@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "graph/ZoomModel.h"
 #include "graph/ZoomPan.h"
+#include "platform/Locale.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QImage>
@@ -180,20 +181,34 @@ TEST(ZoomDialogModel, InvalidPageKeepsEverythingAndNamesThePage)
 
 TEST(ZoomDialogModel, AutoToggleRestoresTheTypedNumbers)
 {
+    // Separators pinned: the texts are compared as the user would see them.
+    platform::LocaleInfo locale;
+    locale.decimalSeparator = QStringLiteral(",");
+    locale.thousandSeparator = QStringLiteral(" ");
+    platform::SetLocaleOverride(&locale);
+    ReloadNumberSeparators();
+    struct Restore
+    {
+        ~Restore()
+        {
+            platform::SetLocaleOverride(nullptr);
+            ReloadNumberSeparators();
+        }
+    } restore;
     CScale scale(0, 100), autoRange(0, 200);
     int state = 2;
     CZoomScaleNumeric page("X", scale, autoRange, "Hz", &state);
     ASSERT_FALSE(page.IsAuto());
     EXPECT_TRUE(page.EditsEnabled());
-    page.fromText = "12.5";
-    page.toText = "80";
+    page.fromText = "12,5";
+    page.toText = "1 080";
     page.SetAuto(true);
-    EXPECT_EQ(page.fromText, FormatNumber(0, 4));
-    EXPECT_EQ(page.toText, FormatNumber(200, 4));
+    EXPECT_EQ(page.fromText, "0");
+    EXPECT_EQ(page.toText, "200");
     EXPECT_FALSE(page.EditsEnabled());
     page.SetAuto(false);
-    EXPECT_EQ(page.fromText, FormatNumber(12.5, 4));
-    EXPECT_EQ(page.toText, FormatNumber(80, 4));
+    EXPECT_EQ(page.fromText, "12,5");
+    EXPECT_EQ(page.toText, "1 080");
     page.SetAuto(true);
     CScale out;
     page.Apply(&out);

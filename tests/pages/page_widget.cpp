@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,86 @@ TEST(Page, EditorTogglesOnlyUniformSelectionsAndHandsBackRtf)
     QFont heavy = semibold;
     heavy.setWeight(QFont::Bold);
     EXPECT_EQ(FontChoiceFormat(heavy, Qt::blue).fontWeight(), QFont::Bold);
+}
+
+// The font command opens one dialog; OK applies face, size and colour to the
+// selection only, Cancel leaves every character as it was.
+TEST(Page, EditorFontCommandAppliesOneChoiceOrNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool accept;
+    };
+    const Case cases[] = {{"cancel", false}, {"ok", true}};
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    // A face the machine has; DejaVu Sans lists an oblique as its first style.
+    const QString face =
+        families.contains(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans") : families.back();
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat plain;
+        plain.setFontPointSize(10);
+        QTextCharFormat red = plain;
+        red.setForeground(QColor(200, 0, 0));
+        cursor.insertText(QStringLiteral("plain"), plain);
+        cursor.insertText(QStringLiteral("red"), red);
+        QString rtf = platform::WriteRtf(doc);
+
+        CEditMyRichEdit dialog(nullptr, &rtf);
+        dialog.show();
+        QTextEdit* editor = dialog.GetEditor();
+        QTextCursor select(editor->document());
+        select.setPosition(5);
+        select.setPosition(8, QTextCursor::KeepAnchor); // "red"
+        editor->setTextCursor(select);
+
+        int dialogs = 0;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<CFontColorDialog*>(QApplication::activeModalWidget());
+            QWidget* other = QApplication::activeModalWidget();
+            if (!other)
+                return;
+            ++dialogs;
+            if (chooser && c.accept) {
+                chooser->SetFont(QFont(face, 20));
+                chooser->SetColor(QColor(0, 0, 255));
+                chooser->accept();
+            } else if (auto* d = qobject_cast<QDialog*>(other)) {
+                d->reject();
+            }
+        });
+        driver.start(10);
+        dialog.OnCommand(CEditMyRichEdit::kCmdFont);
+        driver.stop();
+        EXPECT_EQ(dialogs, 1) << c.name << ": one dialog for font and colour";
+
+        auto formatAt = [&](int position) {
+            QTextCursor probe(editor->document());
+            probe.setPosition(position);
+            return probe.charFormat();
+        };
+        EXPECT_EQ(formatAt(2).fontPointSize(), 10.0) << c.name;
+        EXPECT_FALSE(formatAt(2).hasProperty(QTextFormat::ForegroundBrush)) << c.name << ": outside the selection";
+        if (c.accept) {
+            EXPECT_EQ(formatAt(7).fontPointSize(), 20.0);
+            EXPECT_EQ(formatAt(7).fontFamilies().toStringList().value(0), face);
+            EXPECT_EQ(formatAt(7).foreground().color(), QColor(0, 0, 255));
+            EXPECT_FALSE(formatAt(7).fontItalic()) << "an upright font stays upright";
+            EXPECT_NE(formatAt(7).fontWeight(), QFont::Bold);
+        } else {
+            EXPECT_EQ(formatAt(7).fontPointSize(), 10.0);
+            EXPECT_EQ(formatAt(7).foreground().color(), QColor(200, 0, 0)) << "cancel keeps the colour";
+            dialog.accept();
+            // As stored by an editor in which nothing was done.
+            QString untouched = platform::WriteRtf(doc);
+            CEditMyRichEdit(nullptr, &untouched).accept();
+            EXPECT_EQ(rtf, untouched) << "cancel changes nothing that is stored";
+        }
+    }
 }
 
 TEST(Page, ImageItemShowsItsPictureOrItsEmptyFrame)

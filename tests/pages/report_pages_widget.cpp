@@ -6,11 +6,14 @@
 #include "pages/reports/ReportTimeSelectDlg.h"
 #include "platform/Locale.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -230,6 +233,56 @@ TEST_F(NotesPage, EditingOpensTheLastSelectedRowAndSavesOnOk)
     EXPECT_EQ(saved[2].ID, 4);
     EXPECT_EQ(saved[2].Confirm, 1);
     EXPECT_TRUE(page->OnListCommand(99999));
+}
+
+// The page's context menu offers the confirmation commands for the selection.
+TEST_F(NotesPage, ContextMenuSetsTheConfirmationOfTheSelectedNotes)
+{
+    struct Case
+    {
+        const char* entry;
+        int type;
+        int confirm;
+    };
+    const Case cases[] = {{"Confirm", 0, 1}, {"Undo confirmation", 0, 0}, {"Remove confirmation", 1, 0}};
+    for (const Case& c : cases) {
+        std::vector<NoteRec> notes = {Note(1, 9003 * 86400000.0, "Oil changed", pump),
+                                      Note(2, 9001 * 86400000.0, "belt worn", fan),
+                                      Note(3, 9002 * 86400000.0, "Alignment checked", pump)};
+        for (NoteRec& n : notes) {
+            n.Type = c.type == 1 ? 0 : 1; // every row starts in another state
+            n.Confirm = 1 - c.confirm;
+        }
+        page->FillList(notes);
+        page->SelectRows({0, 2});
+        saved.clear();
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QAction* chosen = nullptr;
+            for (QAction* action : popup->actions()) {
+                if (action->isSeparator())
+                    continue;
+                entries << action->text();
+                if (action->text() == QLatin1String(c.entry))
+                    chosen = action;
+            }
+            popup->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        Q_EMIT page->List()->customContextMenuRequested(QPoint(20, 30));
+        EXPECT_EQ(entries, (QStringList{"Confirm", "Undo confirmation", "Remove confirmation", "Print notes"}))
+            << c.entry << ": two rows selected, no edit or delete";
+        ASSERT_EQ(saved.size(), 2u) << c.entry;
+        for (const NoteRec& n : saved) {
+            EXPECT_EQ(n.Type, c.type) << c.entry;
+            EXPECT_EQ(n.Confirm, c.confirm) << c.entry;
+        }
+        EXPECT_EQ(saved[0].ID, 1) << c.entry;
+        EXPECT_EQ(saved[1].ID, 3) << c.entry;
+    }
 }
 
 TEST_F(NotesPage, TwoHundredNotesPrintOnSeveralSheets)

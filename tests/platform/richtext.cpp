@@ -178,6 +178,52 @@ TEST(RichText, MalformedInputKeepsTheText)
     EXPECT_EQ(plain.toPlainText(), QStringLiteral("not rich text"));
 }
 
+// Reading what was written and writing it again gives the same bytes and the
+// same text; the rows are the small inputs a fuzzer found breaking that.
+TEST(RichText, WritingWhatWasReadIsStable)
+{
+    struct Case
+    {
+        const char* name;
+        QString rtf;
+        QString text; // what the first reading shows
+    };
+    const Case cases[] = {
+        {"a NUL character", QStringLiteral("{\\rtf1 a\\u0\\'3fb}"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        {"only a control character at 12 pt", QStringLiteral("{\\rtf1\\f0\\fs24 \\u1\\'3f}"), QString(QChar(1))},
+        {"control characters between words", QStringLiteral("{\\rtf1 x\\u31\\'3f\\u127\\'3fy\\u27\\'3f}"),
+         QStringLiteral("x\u001f\u007fy\u001b")},
+        {"a size and nothing else", QStringLiteral("{\\rtf1\\f0\\fs24 }"), QString()},
+        {"an empty paragraph with its own size", QStringLiteral("{\\rtf1\\fs20 a\\par\\fs30 \\par\\fs40 b}"),
+         QStringLiteral("a\n\nb")},
+        {"a size before italic", QStringLiteral("{\\rtf1\\f0\\fs24 \\u2\\'3f\\i x}"), QString(QChar(2)) + u'x'},
+    };
+    for (const Case& c : cases) {
+        QTextDocument first;
+        ASSERT_TRUE(platform::ReadRtf(c.rtf, first)) << c.name;
+        EXPECT_EQ(RawText(first), c.text) << c.name;
+        const QString written = platform::WriteRtf(first);
+        QTextDocument second;
+        ASSERT_TRUE(platform::ReadRtf(written, second)) << c.name;
+        EXPECT_EQ(RawText(second), c.text) << c.name << ": " << written.toStdString();
+        EXPECT_EQ(platform::WriteRtf(second).toStdString(), written.toStdString()) << c.name;
+    }
+
+    // A document typed at 12 pt holding only a control character keeps its size.
+    QTextDocument typed;
+    QTextCursor cursor(&typed);
+    QTextCharFormat twelve;
+    twelve.setFontPointSize(12);
+    cursor.insertText(QString(QChar(3)), twelve);
+    const QString written = platform::WriteRtf(typed);
+    EXPECT_TRUE(written.contains(QStringLiteral("\\fs24 \\u3\\'3f"))) << written.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(platform::ReadRtf(written, back));
+    EXPECT_EQ(RawText(back), QString(QChar(3)));
+    EXPECT_EQ(FormatAt(back, 0).fontPointSize(), 12.0);
+    EXPECT_EQ(platform::WriteRtf(back).toStdString(), written.toStdString());
+}
+
 // An independent reader: Debian's unrtf turns what we write into HTML.
 TEST(RichText, UnrtfReadsTheWrittenDocument)
 {

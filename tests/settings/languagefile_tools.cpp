@@ -32,13 +32,13 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The file as text; the UTF-16LE mark is required.
+// A written listing or log as text; the UTF-8 byte-order mark is required.
 QString Text(const QString& path)
 {
     const QByteArray bytes = Bytes(path);
-    if (!bytes.startsWith("\xFF\xFE"))
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
         return "<no mark>";
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return QString::fromUtf8(bytes.mid(3));
 }
 
 const char* const kReference = "[strGSettings]\r\nThisLang=English\r\n"
@@ -60,16 +60,16 @@ TEST_F(LanguageToolsTest, CompareListsEveryReferenceKeyBesideTheOtherFilesValue)
     // Cancel is missing, OK changed, Extra only here: only reference keys are listed.
     WriteFile(path("cz.lng"), "[Common]\r\nOK=Budiž\r\nExtra=navíc\r\n[Menu]\r\nTree=Strom\r\n[Other]\r\nX=1\r\n");
     ASSERT_TRUE(CompareLanguageFiles(path("eng.lng"), path("cz.lng"), path("out.lng")));
-    EXPECT_EQ(Text(path("out.lng")), "English; ; [ThisLang]\r\n"
-                                     "OK; Budiž; [OK]\r\n"
-                                     "; ; [Empty]\r\n"
-                                     "Cancel; ; [Cancel]\r\n"
-                                     "Tree; Strom; [Tree]\r\n");
+    EXPECT_EQ(Text(path("out.lng")), "English; ; [ThisLang]\n"
+                                     "OK; Budiž; [OK]\n"
+                                     "; ; [Empty]\n"
+                                     "Cancel; ; [Cancel]\n"
+                                     "Tree; Strom; [Tree]\n");
 
     // A second run rewrites the listing.
     WriteFile(path("cz.lng"), kReference);
     ASSERT_TRUE(CompareLanguageFiles(path("eng.lng"), path("cz.lng"), path("out.lng")));
-    EXPECT_TRUE(Text(path("out.lng")).startsWith("English; English; [ThisLang]\r\nOK; OK; [OK]\r\n"));
+    EXPECT_TRUE(Text(path("out.lng")).startsWith("English; English; [ThisLang]\nOK; OK; [OK]\n"));
 }
 
 TEST_F(LanguageToolsTest, CompareRefusesMissingInputsAndOutputs)
@@ -99,19 +99,19 @@ TEST_F(LanguageToolsTest, CleanRemovesWhatTheReferenceLacksAndLogsIt)
 {
     WriteFile(path("eng.lng"), kReference);
     // An unknown section, one that differs from the reference's only in letter case
-    // (and so serves it), a key whose reference value is empty and a key the
-    // reference lacks.
+    // (names match exactly, so it goes too), a key whose reference value is empty
+    // and a key the reference lacks.
     WriteFile(path("cz.lng"), "[strGSettings]\r\nThisLang=Čeština\r\n"
                               "[Old]\r\nA=1\r\n"
                               "[Common]\r\nOK=Budiž\r\nEmpty=prázdné\r\nGone=pryč\r\nCancel=Zrušit\r\n"
                               "[MENU]\r\nTree=Strom\r\n");
     ASSERT_TRUE(CleanLanguageFile(path("eng.lng"), path("cz.lng"), path("cleanLngLog.txt")));
-    EXPECT_EQ(Text(path("cleanLngLog.txt")), "#0 Section Old - has been deleted\r\n"
-                                             "---------------------------\r\n"
-                                             "#1 Section Common, Key Empty - has been deleted\r\n"
-                                             "#2 Section Common, Key Gone - has been deleted\r\n");
-    EXPECT_EQ(platform::ProfileSectionNames(path("cz.lng")), (QStringList{"strGSettings", "Common", "MENU"}));
-    EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "Menu", "Tree", "", 100), "Strom");
+    EXPECT_EQ(Text(path("cleanLngLog.txt")), "#0 Section Old - has been deleted\n"
+                                             "#1 Section MENU - has been deleted\n"
+                                             "---------------------------\n"
+                                             "#2 Section Common, Key Empty - has been deleted\n"
+                                             "#3 Section Common, Key Gone - has been deleted\n");
+    EXPECT_EQ(platform::ProfileSectionNames(path("cz.lng")), (QStringList{"strGSettings", "Common"}));
     EXPECT_EQ(platform::ProfileSectionKeys(path("cz.lng"), "Common"), (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "Common", "Cancel", "", 100), "Zrušit");
     EXPECT_EQ(platform::ReadProfileString(path("cz.lng"), "strGSettings", "ThisLang", "", 100), "Čeština");
@@ -125,7 +125,7 @@ TEST_F(LanguageToolsTest, CleanOfACompleteFileChangesNothingAndLogsOnlyTheSepara
     // An older log is replaced.
     WriteFile(path("cleanLngLog.txt"), "#0 Section Old - has been deleted\r\n");
     ASSERT_TRUE(CleanLanguageFile(path("eng.lng"), path("cz.lng"), path("cleanLngLog.txt")));
-    EXPECT_EQ(Text(path("cleanLngLog.txt")), "---------------------------\r\n");
+    EXPECT_EQ(Text(path("cleanLngLog.txt")), "---------------------------\n");
     EXPECT_EQ(Bytes(path("cz.lng")), Utf16(complete));
 }
 
@@ -157,10 +157,10 @@ TEST_F(LanguageToolsTest, CountsRunOverSectionsIntoKeys)
     WriteFile(path("eng.lng"), kReference);
     WriteFile(path("cz.lng"), "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[Common]\r\nZ=3\r\nOK=Budiž\r\n");
     ASSERT_TRUE(CleanLanguageFile(path("eng.lng"), path("cz.lng"), path("log.txt")));
-    EXPECT_EQ(Text(path("log.txt")), "#0 Section A - has been deleted\r\n"
-                                     "#1 Section B - has been deleted\r\n"
-                                     "---------------------------\r\n"
-                                     "#2 Section Common, Key Z - has been deleted\r\n");
+    EXPECT_EQ(Text(path("log.txt")), "#0 Section A - has been deleted\n"
+                                     "#1 Section B - has been deleted\n"
+                                     "---------------------------\n"
+                                     "#2 Section Common, Key Z - has been deleted\n");
 }
 
 TEST(LanguageDeveloperTools, TheFixedPathComparisonStaysOutOfTheUserBuild)

@@ -29,6 +29,8 @@
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 #include "tree/FastView.h"
+#include "tree/ImageDialogs.h"
+#include "settings/StrBearings.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -665,4 +667,20 @@ void RegisterDbWindow()
     SetDbWindowMaker([](I_Db* db) -> IDbWindow* { return new CDBChild(db); });
     // Image cells turn picture files into stored PNG data through the capped reader.
     CellImageRows::InstallFileEncoder();
+    // Image items of graph pages choose their picture in the picture library.
+    SetPageImagePicker([](QWidget* parent, I_Db* db, int selectedId, int& chosenId) {
+        CDBTree* tree = nullptr;
+        for (QWidget* w = parent; w; w = w->parentWidget()) {
+            if (auto* child = qobject_cast<CDBChild*>(w)) {
+                tree = child->GetTree();
+                break;
+            }
+        }
+        int id = selectedId;
+        ImageListDlg dialog(parent, db, g_strIconsDld.SelectImage, &id, tree);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosenId = id;
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/server/OdbcServer.h"
+#include "model/dbinterface/DbColumnDef.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 
@@ -8,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <vector>
 
 // What the server database dialog collects (new database or an existing one).
@@ -291,8 +294,24 @@ protected:
     virtual bool UsesSharedImageBuffer() const;
     // " WHERE CellId = <id>" in route format, else empty (the cell's own table).
     QString CellCondition(CDataCell* cell) const;
+    // Whether a dynamic-record table has the FirstLineFreq column, which this
+    // program adds to server tables (the previous one stored no first-line
+    // frequency there); tables without it read 0. Asked once per table.
+    bool HasFirstLineColumn(const QString& table);
+    // The columns a server table is made or extended with: the dynamic-record
+    // tables get FirstLineFreq after the common ones.
+    static std::vector<DbColumnDef> ServerColumns(const DbColumnDef* columns, int count);
+    void NoteFirstLineColumn(const QString& table, bool present);
+    void ForgetFirstLineColumn(const QString& table);
+    // An INSERT that gives the key column its values (MS SQL needs IDENTITY_INSERT).
+    virtual QString WithExplicitIds(const QString& table, const QString& insert) const;
+    // The conversion's copy of one cell's dynamic records into the shared table.
+    bool MoveDynRows(CDataCell* cell, const QString& oldTable, const QString& newTable, const QString& names,
+                     const QString& selected, QString& copySql);
 
 private:
+    std::mutex m_columnsLock;
+    std::map<QString, bool> m_firstLineColumn; // by bare lower-case table name
     bool m_inTransaction = false;
     bool m_transactionFailed = false;
     template <typename Rec>
@@ -350,7 +369,8 @@ public:
     QString GetSqlTypeName(int typeCode) const override;
     QString GetQualifiedTableName(const QString& table) const override;
     QString QuoteDatabaseName(const QString& name) const override;
-    // The session's time zone is UTC, so wall-clock stamps pass TIMESTAMP(3) unchanged.
+    // The session's time zone is UTC, so wall-clock stamps pass DATETIME(3) and older
+    // TIMESTAMP(3) columns unchanged.
     bool ConnectToServer(QWidget* parent) override;
 
 protected:
@@ -361,7 +381,9 @@ protected:
     QString ServerPart() const override;
     QString XmlInfoSelect() const override;
     QString BlobLengthFunction() const override { return QStringLiteral("LENGTH"); }
-    // A NULL would make a TIMESTAMP column take the current time.
+    QString WithExplicitIds(const QString& table, const QString& insert) const override;
+    // A NULL would make an older TIMESTAMP column take the current time, and a
+    // DATETIME NOT NULL column refuse it.
     QString ZeroTimestampText() const override { return QStringLiteral("0000-00-00 00:00:00"); }
     QString IntervalColumn() const override;
     QString CellCountColumn() const override;

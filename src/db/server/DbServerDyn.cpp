@@ -35,14 +35,24 @@ bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
            && a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
 }
 
-// The header columns of the list, after Id and Time.
-std::vector<ColumnBinding> ListColumns(DynRecordEntry& e)
+// The header columns of the list, after Id and Time; FirstLineFreq last where
+// the table has it.
+std::vector<ColumnBinding> ListColumns(DynRecordEntry& e, bool firstLine)
 {
     DynRecordHeader& h = e.Header;
-    return {srv::IntCol(e.Id),       srv::TimeCol(e.Time),      srv::IntCol(h.DataLength), srv::RealCol(h.DataStep),
-            srv::RealCol(h.Min1),    srv::RealCol(h.Min2),      srv::RealCol(h.Max1),      srv::RealCol(h.Max2),
-            srv::RealCol(h.DC_A),    srv::RealCol(h.DC_B),      srv::IntCol(h.Avg),        srv::IntCol(h.FFTWindow),
-            srv::RealCol(h.Speed_Hz), srv::IntCol(h.Type),      srv::IntCol(h.Instrument), srv::IntCol(h.MaxSeverityId)};
+    std::vector<ColumnBinding> columns = {
+        srv::IntCol(e.Id),       srv::TimeCol(e.Time),      srv::IntCol(h.DataLength), srv::RealCol(h.DataStep),
+        srv::RealCol(h.Min1),    srv::RealCol(h.Min2),      srv::RealCol(h.Max1),      srv::RealCol(h.Max2),
+        srv::RealCol(h.DC_A),    srv::RealCol(h.DC_B),      srv::IntCol(h.Avg),        srv::IntCol(h.FFTWindow),
+        srv::RealCol(h.Speed_Hz), srv::IntCol(h.Type),      srv::IntCol(h.Instrument), srv::IntCol(h.MaxSeverityId)};
+    if (firstLine)
+        columns.push_back(srv::RealCol(h.FirstLineFreq));
+    return columns;
+}
+
+QString FirstLineColumn(bool present)
+{
+    return present ? QStringLiteral(", FirstLineFreq") : QString();
 }
 
 } // namespace
@@ -90,19 +100,24 @@ bool DB_MsSql_2008::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time,
     DbTimestamp stamp;
     std::int32_t size = 0, flags = 0, stored = 0;
     DynRecordHeader h;
+    const QString table = GetDynTableName(cell);
+    const bool firstLine = HasFirstLineColumn(table);
     // The stored length says how many bytes the buffer really holds.
     const QString sql = WithId(QStringLiteral("SELECT Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, "
                                               "DC_A, DC_B, Avg, FFTWindow, Speed_Hz, Flags, Type, Instrument, "
-                                              "MaxSeverityId, %3(Data) FROM %1 WHERE ID = %2;"),
-                               GetDynTableName(cell), recordId)
-                            .arg(BlobLengthFunction());
-    if (SelectRow(sql, {srv::TimeCol(stamp), srv::BytesCol(buffer.Data(), int(CSharedBuffer::kSharedBufferLimit)),
-                        srv::IntCol(size), srv::IntCol(h.DataLength), srv::RealCol(h.DataStep), srv::RealCol(h.Min1),
-                        srv::RealCol(h.Min2), srv::RealCol(h.Max1), srv::RealCol(h.Max2), srv::RealCol(h.DC_A),
-                        srv::RealCol(h.DC_B), srv::IntCol(h.Avg), srv::IntCol(h.FFTWindow), srv::RealCol(h.Speed_Hz),
-                        srv::IntCol(flags), srv::IntCol(h.Type), srv::IntCol(h.Instrument),
-                        srv::IntCol(h.MaxSeverityId), srv::IntCol(stored)})
-        != 1)
+                                              "MaxSeverityId, %3(Data)%4 FROM %1 WHERE ID = %2;"),
+                               table, recordId)
+                            .arg(BlobLengthFunction(), FirstLineColumn(firstLine));
+    std::vector<ColumnBinding> columns = {
+        srv::TimeCol(stamp), srv::BytesCol(buffer.Data(), int(CSharedBuffer::kSharedBufferLimit)),
+        srv::IntCol(size), srv::IntCol(h.DataLength), srv::RealCol(h.DataStep), srv::RealCol(h.Min1),
+        srv::RealCol(h.Min2), srv::RealCol(h.Max1), srv::RealCol(h.Max2), srv::RealCol(h.DC_A),
+        srv::RealCol(h.DC_B), srv::IntCol(h.Avg), srv::IntCol(h.FFTWindow), srv::RealCol(h.Speed_Hz),
+        srv::IntCol(flags), srv::IntCol(h.Type), srv::IntCol(h.Instrument),
+        srv::IntCol(h.MaxSeverityId), srv::IntCol(stored)};
+    if (firstLine)
+        columns.push_back(srv::RealCol(h.FirstLineFreq));
+    if (SelectRow(sql, columns) != 1)
         return false;
     if (stored < 0 || std::uint32_t(stored) > CSharedBuffer::kSharedBufferLimit) {
         ReportText(QStringLiteral("DBase : error while getting data"));
@@ -129,24 +144,30 @@ bool DB_MsSql_2008::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME
         return false;
     const DbTimestamp stamp = FileTimeToTimestamp(time);
     const std::int32_t size = blobLength, flags = form;
-    const std::vector<ParamBinding> params = {
+    const QString table = GetDynTableName(cell);
+    const bool firstLine = HasFirstLineColumn(table);
+    std::vector<ParamBinding> params = {
         srv::Time(stamp),      srv::Bytes(blob, blobLength), srv::Int(size),      srv::Int(h.DataLength),
         srv::Real(h.DataStep), srv::Real(h.Min1),            srv::Real(h.Min2),   srv::Real(h.Max1),
         srv::Real(h.Max2),     srv::Real(h.DC_A),            srv::Real(h.DC_B),   srv::Int(h.Avg),
         srv::Int(h.FFTWindow), srv::Real(h.Speed_Hz),        srv::Int(flags),     srv::Int(h.Type),
         srv::Int(h.Instrument), srv::Int(h.MaxSeverityId)};
-    const QString table = GetDynTableName(cell);
+    if (firstLine)
+        params.push_back(srv::Real(h.FirstLineFreq));
     if (recordId > 0)
         return ExecuteBound(WithId(QStringLiteral("UPDATE %1 SET Time = ?, Data = ?, Size = ?, DataLength = ?, "
                                                   "DataStep = ?, Min1 = ?, Min2 = ?, Max1 = ?, Max2 = ?, DC_A = ?, "
                                                   "DC_B = ?, Avg = ?, FFTWindow = ?, Speed_Hz = ?, Flags = ?, Type = ?, "
-                                                  "Instrument = ?, MaxSeverityId = ? WHERE ID = %2;"),
-                                   table, recordId),
+                                                  "Instrument = ?, MaxSeverityId = ?%3 WHERE ID = %2;"),
+                                   table, recordId)
+                                .arg(firstLine ? QStringLiteral(", FirstLineFreq = ?") : QString()),
                             params);
     const QString columns = QStringLiteral("Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, "
-                                           "Avg, FFTWindow, Speed_Hz, Flags, Type, Instrument, MaxSeverityId) \t\t\t\t\t\t"
-                                           "  VALUES(");
-    const QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
+                                           "Avg, FFTWindow, Speed_Hz, Flags, Type, Instrument, MaxSeverityId%1) \t\t\t\t\t\t"
+                                           "  VALUES(")
+                                .arg(FirstLineColumn(firstLine));
+    const QString marks = firstLine ? QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);")
+                                    : QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
     const QString sql = Route_Format == 1
                             ? QStringLiteral("INSERT INTO %1(CellId, %2%3,%4").arg(table, columns).arg(cell->ID).arg(marks)
                             : QStringLiteral("INSERT INTO %1(%2%3").arg(table, columns, marks);
@@ -199,11 +220,13 @@ bool DB_MsSql_2008::ListDynRecords(CDataCell* cell, DynRecordEntry*& entries, in
         return true;
     auto* rows = new DynRecordEntry[std::size_t(count)];
     int read = count;
+    const QString table = GetDynTableName(cell);
+    const bool firstLine = HasFirstLineColumn(table);
     const QString sql = QStringLiteral("SELECT Id, Time, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, "
-                                       "FFTWindow, Speed_Hz, Type, Instrument, MaxSeverityId FROM %1%2 ORDER BY Id ASC;")
-                            .arg(GetDynTableName(cell), CellCondition(cell));
-    if (!SelectWithProgress(sql, read, int(sizeof(DynRecordEntry)), progress, cell->GetPath(true), ListColumns(rows[0]),
-                            from, to)) {
+                                       "FFTWindow, Speed_Hz, Type, Instrument, MaxSeverityId%3 FROM %1%2 ORDER BY Id ASC;")
+                            .arg(table, CellCondition(cell), FirstLineColumn(firstLine));
+    if (!SelectWithProgress(sql, read, int(sizeof(DynRecordEntry)), progress, cell->GetPath(true),
+                            ListColumns(rows[0], firstLine), from, to)) {
         delete[] rows;
         entries = nullptr;
         return false;

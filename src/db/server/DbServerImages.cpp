@@ -120,10 +120,13 @@ bool DB_MsSql_2008::ReadImageBytes(int id, const QString& columns, std::vector<C
 
 bool DB_MsSql_2008::ReadImageData(int id, QImage*& picture)
 {
-    return ReadImageBytes(id, QStringLiteral("ImgData"), {}, [&picture](const void* bytes, int length) {
-        if (!picture)
-            picture = DecodePicture(bytes, length);
-    });
+    if (!ReadImageBytes(id, QStringLiteral("ImgData"), {}, [&picture](const void* bytes, int length) {
+            if (!picture)
+                picture = DecodePicture(bytes, length);
+        }))
+        return false;
+    // Bytes that hold no picture are a failed read, not an empty success.
+    return picture != nullptr;
 }
 
 bool DB_MsSql_2008::ReadImage(int id, tImage& image)

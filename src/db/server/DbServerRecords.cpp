@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 using srv::WithId;
@@ -122,6 +123,55 @@ bool DB_MsSql_2008::ReadRecordParts(CDataCell*, const RecordRow& row, const QStr
     return true;
 }
 
+QString DB_MsSql_2008::WithExplicitIds(const QString& table, const QString& insert) const
+{
+    return QStringLiteral("SET IDENTITY_INSERT %1 ON; %2 SET IDENTITY_INSERT %1 OFF;").arg(table, insert);
+}
+
+QString DB_MySql::WithExplicitIds(const QString&, const QString& insert) const
+{
+    return insert;
+}
+
+bool DB_MsSql_2008::MoveDynRows(CDataCell* cell, const QString& oldTable, const QString& newTable,
+                                const QString& names, const QString& selected, QString& copySql)
+{
+    // Record ids are kept unless another cell's records hold some of them
+    // already; then all of them move up past the largest id, and the graph
+    // marks of the cell's records follow them.
+    std::int32_t clashes = 0;
+    if (SelectRow(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID IN (SELECT ID FROM %2);").arg(oldTable, newTable),
+                  {srv::IntCol(clashes)})
+        != 1)
+        return false;
+    std::int32_t shift = 0;
+    if (clashes != 0) {
+        std::int32_t largestOld = 0;
+        if (SelectRow(QStringLiteral("SELECT MAX(ID) FROM %1;").arg(newTable), {srv::IntCol(shift)}) != 1
+            || SelectRow(QStringLiteral("SELECT MAX(ID) FROM %1;").arg(oldTable), {srv::IntCol(largestOld)}) != 1)
+            return false;
+        if (std::int64_t(largestOld) + shift > std::numeric_limits<std::int32_t>::max()) {
+            ReportText(QStringLiteral("Too many rows to convert the cell tables"));
+            return false;
+        }
+    }
+    copySql = WithExplicitIds(newTable, QStringLiteral("INSERT INTO %1 ( ID, CellId, %2 ) SELECT %3.ID + %4, %5, %6 "
+                                                       "FROM %3;")
+                                            .arg(newTable, names, oldTable)
+                                            .arg(shift)
+                                            .arg(cell->ID)
+                                            .arg(selected));
+    if (!Execute(copySql))
+        return false;
+    return shift == 0
+           || Execute(QStringLiteral("UPDATE %1 SET IDData = IDData + %2 WHERE IDDataCell = %3 AND IDData IN (SELECT ID "
+                                     "FROM %4);")
+                          .arg(GetQualifiedTableName(QStringLiteral("Tbl_GraphMarks")))
+                          .arg(shift)
+                          .arg(cell->ID)
+                          .arg(oldTable));
+}
+
 void DB_MsSql_2008::ConvertToRouteFormat() { ConvertToRouteFormat(nullptr, 0.0, 100.0); }
 
 bool DB_MsSql_2008::ConvertToRouteFormat(I_InfoWnd* progress, double from, double to)
@@ -185,12 +235,21 @@ bool DB_MsSql_2008::ConvertToRouteFormat(I_InfoWnd* progress, double from, doubl
                 plain << column.name;
                 prefixed << oldTable + QLatin1Char('.') + column.name;
             }
-            move.copySql = QStringLiteral("INSERT INTO %1 ( CellId, %2 ) SELECT %3, %4 FROM %5;")
-                               .arg(newTable, plain.join(QLatin1Char(',')))
-                               .arg(cell->ID)
-                               .arg(prefixed.join(QLatin1Char(',')), oldTable);
-            if (!Execute(move.copySql))
-                ok = false;
+            if (isStatic) {
+                move.copySql = QStringLiteral("INSERT INTO %1 ( CellId, %2 ) SELECT %3, %4 FROM %5;")
+                                   .arg(newTable, plain.join(QLatin1Char(',')))
+                                   .arg(cell->ID)
+                                   .arg(prefixed.join(QLatin1Char(',')), oldTable);
+                if (!Execute(move.copySql))
+                    ok = false;
+            } else {
+                if (HasFirstLineColumn(oldTable) && HasFirstLineColumn(newTable)) {
+                    plain << QStringLiteral("FirstLineFreq");
+                    prefixed << oldTable + QStringLiteral(".FirstLineFreq");
+                }
+                ok = MoveDynRows(cell, oldTable, GetQualifiedTableName(newTable), plain.join(QLatin1Char(',')),
+                                 prefixed.join(QLatin1Char(',')), move.copySql);
+            }
         }
         moves.push_back(move);
     }

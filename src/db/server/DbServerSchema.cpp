@@ -44,10 +44,72 @@ QString DB_MySql::GetSqlTypeName(int typeCode) const
     case DBC_Text: return QStringLiteral("LONGTEXT");
     case DBC_Int: return QStringLiteral("INT");
     case DBC_Real: return QStringLiteral("DOUBLE");
-    case DBC_DateTime: return QStringLiteral("TIMESTAMP(3) NOT NULL DEFAULT 0");
+    // DATETIME has no end in 2038, unlike TIMESTAMP; the session runs in UTC, so
+    // wall-clock stamps are kept as they are in both (older tables keep TIMESTAMP).
+    case DBC_DateTime: return QStringLiteral("DATETIME(3) NOT NULL DEFAULT '0000-00-00 00:00:00.000'");
     case DBC_Blob: return QStringLiteral("LONGBLOB");
     default: return QString();
     }
+}
+
+namespace {
+
+QString BareKey(const QString& table)
+{
+    const QString bare = table.startsWith(kDbo, Qt::CaseInsensitive) ? table.mid(kDbo.size()) : table;
+    return bare.toLower();
+}
+
+bool HasColumn(const DbColumnDef* columns, int count, const char* name)
+{
+    for (int i = 0; i < count; ++i) {
+        if (columns[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<DbColumnDef> DB_MsSql_2008::ServerColumns(const DbColumnDef* columns, int count)
+{
+    std::vector<DbColumnDef> list(columns, columns + count);
+    const bool dynamic = HasColumn(columns, count, "DataStep") && HasColumn(columns, count, "FFTWindow");
+    if (dynamic && !HasColumn(columns, count, "FirstLineFreq"))
+        list.push_back({QStringLiteral("FirstLineFreq"), DBC_Real, 0});
+    return list;
+}
+
+void DB_MsSql_2008::NoteFirstLineColumn(const QString& table, bool present)
+{
+    std::lock_guard<std::mutex> guard(m_columnsLock);
+    m_firstLineColumn[BareKey(table)] = present;
+}
+
+void DB_MsSql_2008::ForgetFirstLineColumn(const QString& table)
+{
+    std::lock_guard<std::mutex> guard(m_columnsLock);
+    m_firstLineColumn.erase(BareKey(table));
+}
+
+bool DB_MsSql_2008::HasFirstLineColumn(const QString& table)
+{
+    const QString key = BareKey(table);
+    {
+        std::lock_guard<std::mutex> guard(m_columnsLock);
+        const auto found = m_firstLineColumn.find(key);
+        if (found != m_firstLineColumn.end())
+            return found->second;
+    }
+    const QString bare = table.startsWith(kDbo, Qt::CaseInsensitive) ? table.mid(kDbo.size()) : table;
+    std::vector<QString> names;
+    if (!ReadColumnNames(bare, names))
+        return false; // asked again next time
+    bool present = false;
+    for (const QString& name : names)
+        present = present || name.compare(QLatin1String("FirstLineFreq"), Qt::CaseInsensitive) == 0;
+    NoteFirstLineColumn(table, present);
+    return present;
 }
 
 QString DB_MsSql_2008::GetQualifiedTableName(const QString& table) const { return kDbo + table; }
@@ -65,8 +127,13 @@ QString DB_MsSql_2008::GetDynTableName(CDataCell* cell)
     return name.isEmpty() ? name : GetQualifiedTableName(name);
 }
 
-bool DB_MsSql_2008::CreateOrUpgradeTable(const QString& table, const DbColumnDef* columns, int count, bool flag)
+bool DB_MsSql_2008::CreateOrUpgradeTable(const QString& table, const DbColumnDef* given, int givenCount, bool flag)
 {
+    const std::vector<DbColumnDef> list = ServerColumns(given, givenCount);
+    const DbColumnDef* columns = list.data();
+    const int count = int(list.size());
+    if (count != givenCount)
+        ForgetFirstLineColumn(table); // asked again once the table is made or extended
     const QString bare = table.startsWith(kDbo, Qt::CaseInsensitive) ? table.mid(kDbo.size()) : table;
     if (HasTable(table, true) || HasTable(bare, false)) {
         std::vector<QString> existing;
@@ -117,8 +184,13 @@ bool DB_MsSql_2008::CreateOrUpgradeTable(const QString& table, const DbColumnDef
     return true;
 }
 
-bool DB_MySql::CreateOrUpgradeTable(const QString& table, const DbColumnDef* columns, int count, bool flag)
+bool DB_MySql::CreateOrUpgradeTable(const QString& table, const DbColumnDef* given, int givenCount, bool flag)
 {
+    const std::vector<DbColumnDef> list = ServerColumns(given, givenCount);
+    const DbColumnDef* columns = list.data();
+    const int count = int(list.size());
+    if (count != givenCount)
+        ForgetFirstLineColumn(table);
     if (HasTable(table, true)) {
         std::vector<QString> existing;
         if (!ReadColumnNames(table, existing)) {

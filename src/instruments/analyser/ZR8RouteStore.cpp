@@ -204,13 +204,12 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
             transaction.CommitAndRestart();
         CZR8RouteItem* item = items[i];
         const k6200::MeasItem& definition = item->Definition();
-        // Machines and places are branches: only measurements have cells.
-        if (definition.GetLevel() != 3) {
-            a += step;
-            continue;
-        }
+        // Root, machine and point items name branches, which are never cells
+        // (their ids may equal a cell's, as branches and cells count apart):
+        // each of them gets the warning, as every item whose cell is gone.
         const auto found = cellsById.find(definition.GetTreeItemId());
-        CDataCell* cell = found == cellsById.end() ? nullptr : found->second;
+        CDataCell* cell =
+            definition.GetLevel() != 3 || found == cellsById.end() ? nullptr : found->second;
         if (!cell) {
             messages.append(QStringLiteral("Store route warning - data cell %1 - %2 not found)")
                                 .arg(definition.GetTreeItemId())

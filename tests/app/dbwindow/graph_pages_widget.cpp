@@ -10,6 +10,9 @@
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/Tab.h"
+#include "pages/TabItems.h"
+#include "tree/ImageDialogs.h"
+#include "model/dbinterface/Image.h"
 #include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
@@ -22,6 +25,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTabBar>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -280,3 +285,55 @@ TEST_F(SamplePages, TemplateWindowsFollowTheSelectedPoint)
 }
 
 } // namespace
+
+// The image item of a page chooses its picture in the picture library dialog
+// that the database window registers at start-up.
+TEST_F(SamplePages, ImageItemPicksItsPictureInThePictureLibrary)
+{
+    RegisterDbWindow();
+    ASSERT_TRUE(GetPageImagePicker());
+    tImage image;
+    image.Name = QStringLiteral("gauge");
+    image.Type = 2;
+    image.Picture = std::make_unique<QImage>(60, 30, QImage::Format_RGB32);
+    image.Picture->fill(QColor(30, 90, 160));
+    ASSERT_TRUE(db->SaveImage(image));
+    ASSERT_GT(image.ID, 0);
+
+    ASSERT_GT(tabs->GetTabCount(), 0);
+    CTab* page = tabs->GetPage(0);
+    ProtocolItem record;
+    record.Type = ProtocolItem::kImage;
+    record.Flags = 0;
+    auto* item = new CTabImage(page, &record, QRect(10, 10, 120, 80));
+    struct Case
+    {
+        const char* name;
+        bool accept;
+        QString shown;
+    };
+    const Case cases[] = {{"cancel", false, QString()}, {"ok", true, QStringLiteral("gauge")}};
+    for (const Case& c : cases) {
+        QString caption;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<ImageListDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            caption = dialog->windowTitle();
+            if (!c.accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->List()->selectRow(dialog->Rules().RowOfId(image.ID));
+            dialog->accept();
+        });
+        driver.start(10);
+        EXPECT_EQ(item->Edit(), c.accept) << c.name;
+        driver.stop();
+        EXPECT_EQ(caption, QStringLiteral("Select Image")) << c.name << ": the picture library opened";
+        EXPECT_EQ(item->GetImageName(), c.shown) << c.name;
+        EXPECT_EQ(item->IsLoaded(), c.accept) << c.name;
+    }
+    delete item;
+}

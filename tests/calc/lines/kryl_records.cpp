@@ -13,6 +13,7 @@
 #include "model/Labels.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/PackedFloat.h"
+#include "platform/Locale.h"
 #include "settings/StrDataType.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
@@ -212,6 +213,20 @@ TEST_F(KRYLRecords, ViewTypesStackAndAddTheEnvelopeSpectrum)
 
 TEST_F(KRYLRecords, LegendIsTheSpeedOnly)
 {
+    // Separators pinned: the legend's number format is what is checked.
+    platform::LocaleInfo locale;
+    locale.decimalSeparator = QStringLiteral(".");
+    locale.thousandSeparator = QStringLiteral(",");
+    platform::SetLocaleOverride(&locale);
+    ReloadNumberSeparators();
+    struct Restore
+    {
+        ~Restore()
+        {
+            platform::SetLocaleOverride(nullptr);
+            ReloadNumberSeparators();
+        }
+    } restore;
     params.ViewParams.ViewType = kKRYLViewStacked;
     CBuffer_KRYL buffer(db.get(), &params, &cancel);
     std::vector<IProviderLine*> lines;
@@ -221,11 +236,11 @@ TEST_F(KRYLRecords, LegendIsTheSpeedOnly)
     QString text;
     // A measured 10 Hz.
     lines[1]->GetLegendText(text);
-    EXPECT_EQ(text, speed + FormatNumber(600.0, 4) + QStringLiteral("RPM"));
+    EXPECT_EQ(text, speed + QStringLiteral("600RPM"));
     // The newest record has no speed of its own: the machine's 25 Hz.
     CKRYLRecLine* newest = buffer.GetCurrentRecord()->GetLine();
     newest->GetLegendText(text);
-    EXPECT_EQ(text, speed + FormatNumber(1500.0, 4) + QStringLiteral("RPM"));
+    EXPECT_EQ(text, speed + QStringLiteral("1,500RPM"));
     // Neither the record nor the machine: empty.
     point->Speed_Hz = DBL_MAX;
     newest->GetLegendText(text);

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -432,14 +433,38 @@ TEST_F(LimitsWidget, DynamicDialogListsInheritedBandsAndNeedsTheRight)
     EXPECT_EQ(Ids(*PacksOf(cell)[0]), (std::vector<int>{ids[0]}));
 }
 
-TEST_F(LimitsWidget, Pictures)
+// The editor shows each level in its severity's colour, and a disabled one
+// shows none of them. (PVX_RENDER_DIR keeps the pictures for a look.)
+TEST_F(LimitsWidget, PicturesShowEachLevelInItsColourUnlessDisabled)
 {
-    if (RenderDir().isEmpty())
-        return;
     auto pack = Pack("p", {2.0, 5.0}, {ids[0], ids[1], ids[3]});
     CLimitsTool2 tool(QRect(0, 0, 480, 50), pack.get(), db.get(), nullptr);
+    tool.show();
+    QApplication::processEvents();
+    // Pixels of a COLORREF colour (0x00BBGGRR) inside a rectangle of the picture.
+    auto count = [](const QImage& image, const QRect& area, int colorRef) {
+        const QColor want(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+        int n = 0;
+        const QRect inside = area.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                n += QColor(image.pixel(x, y)) == want ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(tool.Boxes().size(), 3u);
+    const QImage enabled = tool.grab().toImage();
+    for (const auto* box : tool.Boxes()) {
+        EXPECT_GT(count(enabled, box->geometry(), box->SelectedColor()), box->geometry().height())
+            << box->currentText().toStdString() << " is shown in its colour";
+    }
     Render(tool, "limits_levels_editor");
     tool.setEnabled(false);
+    QApplication::processEvents();
+    const QImage disabled = tool.grab().toImage();
+    for (const auto* box : tool.Boxes()) {
+        EXPECT_EQ(count(disabled, box->geometry(), box->SelectedColor()), 0)
+            << box->currentText().toStdString() << " is greyed out";
+    }
     Render(tool, "limits_levels_editor_disabled");
 
     CDataCell* cell = SpectrumWithBands("spec");
@@ -454,6 +479,10 @@ TEST_F(LimitsWidget, Pictures)
     CDataCellDlg dlg(nullptr, {cell}, nullptr);
     dlg.show();
     dlg.GetTabCtrl()->SelectPage(g_strLimitsPack.AbsLimits);
+    QApplication::processEvents();
+    // The page of the spectrum shows the Danger level of the first band.
+    const QImage page = dlg.grab().toImage();
+    EXPECT_GT(count(page, page.rect(), tool.Boxes()[2]->SelectedColor()), 0);
     Render(dlg, "limits_spectrum_page");
 }
 

@@ -354,6 +354,14 @@ TEST_F(MySqlBackend, InfoAndOnlineTables)
               QStringLiteral("10,20106,new"));
     EXPECT_FALSE(db->ReadXmlInfo(xml));
 
+    // New tables keep times past January 2038; a table an older version made
+    // with TIMESTAMP(3) keeps working.
+    EXPECT_EQ(Query(QStringLiteral("SELECT DATA_TYPE FROM information_schema.columns WHERE table_schema='%1' AND "
+                                   "table_name='Tbl_Cell_Dyns' AND column_name='Time';")
+                        .arg(name)),
+              QStringLiteral("datetime"));
+    ASSERT_TRUE(SharedMariaDb().Sql(
+        QStringLiteral("ALTER TABLE `%1`.Tbl_OnlineStatus MODIFY ChangeTime TIMESTAMP(3) NOT NULL DEFAULT 0;").arg(name)));
     int viewOnly = -1, stat = -1, dyn = -1;
     ASSERT_TRUE(db->ReadOnlineStatus(viewOnly, stat, dyn));
     EXPECT_EQ(std::make_tuple(viewOnly, stat, dyn), std::make_tuple(0, 60, 3600));
@@ -447,7 +455,7 @@ TEST(MsSqlStatements, TypeMapTablesAndIndexGuard)
                         {DBC_Text, "VARCHAR(MAX)", "LONGTEXT"},
                         {DBC_Int, "INT", "INT"},
                         {DBC_Real, "FLOAT(53)", "DOUBLE"},
-                        {DBC_DateTime, "DATETIME", "TIMESTAMP(3) NOT NULL DEFAULT 0"},
+                        {DBC_DateTime, "DATETIME", "DATETIME(3) NOT NULL DEFAULT '0000-00-00 00:00:00.000'"},
                         {DBC_Blob, "VARBINARY(MAX)", "LONGBLOB"},
                         {9, "", ""}};
     for (const Row& r : rows) {

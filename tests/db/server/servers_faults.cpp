@@ -218,6 +218,68 @@ TEST_F(ServerFaults, ConversionCopiesTheRowsOfAStaleNoDataCell)
     EXPECT_EQ(records, 3);
 }
 
+// Both cells' own tables number their records from 1: the second cell's
+// records get new ids in the shared table, and its graph marks follow them.
+TEST_F(ServerFaults, ConversionMovesGraphMarksWithTheirRecords)
+{
+    Make(0);
+    CDataCell* first = plant.AddCell(7, QStringLiteral("First"));
+    CDataCell* second = plant.AddCell(7, QStringLiteral("Second"));
+    ASSERT_TRUE(first && second);
+    const std::vector<int> a = StoreSpectra(first, 3, 1.0f);
+    const std::vector<int> b = StoreSpectra(second, 2, 2.0f);
+    ASSERT_EQ(a, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(b, (std::vector<int>{1, 2}));
+    // A zoom spectrum's first line rides along.
+    ASSERT_TRUE(plant.raw(QStringLiteral("UPDATE Tbl_Cell_Dyn_%1 SET FirstLineFreq = 812.5 WHERE ID = 2;").arg(second->ID)));
+    ASSERT_TRUE(plant.raw(QStringLiteral("INSERT INTO Tbl_GraphMarks(IDGraph, IDData, IDDataCell, Text) VALUES "
+                                         "(0, 2, %1, 'on first'), (0, 2, %2, 'on second');")
+                              .arg(first->ID)
+                              .arg(second->ID)));
+
+    ASSERT_TRUE(static_cast<DB_MySql*>(plant.db.get())->ConvertToRouteFormat(nullptr, 0, 100));
+    ASSERT_EQ(plant.db->Route_Format, 1);
+    // The record the mark names is still the one stored at 2 s, in its own cell.
+    for (CDataCell* cell : {first, second}) {
+        const QString mark =
+            plant.rawValue(QStringLiteral("SELECT IDData FROM Tbl_GraphMarks WHERE IDDataCell = %1;").arg(cell->ID));
+        EXPECT_EQ(plant.rawValue(QStringLiteral("SELECT CONCAT(CellId, ' ', Time) FROM Tbl_Cell_Dyns WHERE ID = %1;")
+                                     .arg(mark)),
+                  QStringLiteral("%1 2000-01-01 00:00:02.000").arg(cell->ID))
+            << cell->Name.toStdString();
+    }
+    EXPECT_EQ(plant.rawValue(QStringLiteral("SELECT FirstLineFreq FROM Tbl_Cell_Dyns WHERE CellId = %1 AND "
+                                            "Time = '2000-01-01 00:00:02';")
+                                 .arg(second->ID)),
+              QStringLiteral("812.5"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Tbl_Cell_Dyns;")), 5);
+}
+
+// A server database the previous program made keeps its dynamic tables
+// without the first-line column: their records read 0 Hz there, and the
+// records of tables that have the column keep theirs.
+TEST_F(ServerFaults, ATableWithoutTheFirstLineColumnReadsZero)
+{
+    Make(0);
+    CDataCell* old = plant.AddCell(7, QStringLiteral("Old"));
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(plant.raw(QStringLiteral("ALTER TABLE Tbl_Cell_Dyn_%1 DROP COLUMN FirstLineFreq;").arg(old->ID)));
+    std::vector<ValueItem> lines(8, ValueItem{1.0f, 0});
+    DynRecordHeader h;
+    h.DataLength = 8;
+    h.FirstLineFreq = 400.0f;
+    int id = 0;
+    ASSERT_TRUE(plant.db->SaveSpectrumRecord(old, id, TimeValueToFileTime(1000.0), h, lines.data()))
+        << sink.texts.join(QLatin1Char('\n')).toStdString();
+    FILETIME t;
+    DynRecordHeader back;
+    ValueItem* read = nullptr;
+    ASSERT_TRUE(plant.db->ReadSpectrumRecord(old, id, t, back, read));
+    delete[] read;
+    EXPECT_EQ(back.FirstLineFreq, 0.0f);
+    EXPECT_EQ(back.DataLength, 8);
+}
+
 // Rules in which the server back ends differ from the file back end.
 TEST_F(ServerFaults, ServerRulesOfNotesAndLevels)
 {

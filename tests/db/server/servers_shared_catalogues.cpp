@@ -307,6 +307,24 @@ TEST_F(SharedSuite, Images)
              delete picture;
              return QStringList{B(saved), B(read), B(data)}.join(QLatin1Char(' '));
          }},
+        {"bytes that do not decode are a failed read", "1 1 0 null",
+         [](PlantDb& p, Shared&) {
+             tImage image;
+             image.Name = QStringLiteral("Broken");
+             image.Type = 2;
+             image.Picture = std::make_unique<QImage>(Picture(qRgb(0, 120, 0), 8, 8));
+             const bool saved = p.db->SaveImage(image);
+             // Not a PNG: the bytes of a text.
+             const bool broken = p.raw(QStringLiteral("UPDATE Tbl_Images SET ImgData = X'6E6F7420612070696374757265' "
+                                                      "WHERE ID = %1;")
+                                           .arg(image.ID));
+             QImage* picture = nullptr;
+             const bool data = p.db->ReadImageData(image.ID, picture);
+             const QString left = picture ? QStringLiteral("picture") : QStringLiteral("null");
+             delete picture;
+             p.db->DeleteImage(image.ID);
+             return QStringList{B(saved), B(broken), B(data), left}.join(QLatin1Char(' '));
+         }},
         {"lists, first of a type, look-ups and retyping", "1 Icon|Icon|Pump 'a' 1 1 40 1 1 1 1 -1 0 1 1:0",
          [](PlantDb& p, Shared& r) {
              int lowIcon = 0;

@@ -263,6 +263,42 @@ TEST_F(SharedSuite, DynamicRecordsOfEveryKind)
              delete[] read;
              return B(saved) + QLatin1Char(' ') + B(ok) + (same ? " equal" : " differs");
          }},
+        {"a zoom spectrum keeps its first-line frequency", "1 1 1250.5 1250.5",
+         [n](PlantDb& p, Shared& r) {
+             CDataCell* cell = p.AddCell(7, QStringLiteral("Zoom"));
+             auto lines = Values(n);
+             DynRecordHeader h = Header(n);
+             h.FirstLineFreq = 1250.5f;
+             int id = 0;
+             const bool saved = p.db->SaveSpectrumRecord(cell, id, TimeValueToFileTime(5500.0), h, lines.data());
+             FILETIME t;
+             DynRecordHeader back;
+             ValueItem* read = nullptr;
+             const bool ok = p.db->ReadSpectrumRecord(cell, id, t, back, read);
+             delete[] read;
+             DynRecordEntry* entries = nullptr;
+             int count = 0;
+             p.db->ListDynRecords(cell, entries, count, nullptr, 0, 100);
+             const QString listed = count == 1 ? N(entries[0].Header.FirstLineFreq) : QStringLiteral("none");
+             delete[] entries;
+             return QStringList{B(saved), B(ok), N(back.FirstLineFreq), listed}.join(QLatin1Char(' '));
+         }},
+        {"a record measured after January 2038", "1 1 2040-06-01 12:30:15.250",
+         [n](PlantDb& p, Shared& r) {
+             CDataCell* cell = p.AddCell(7, QStringLiteral("Future"));
+             auto lines = Values(n);
+             DynRecordHeader h = Header(n);
+             int id = 0;
+             // 14762 days after 2000-01-01, 12:30:15.250.
+             const bool saved =
+                 p.db->SaveSpectrumRecord(cell, id, TimeValueToFileTime(1275481815250.0), h, lines.data());
+             FILETIME t{};
+             DynRecordHeader back;
+             ValueItem* read = nullptr;
+             const bool ok = p.db->ReadSpectrumRecord(cell, id, t, back, read);
+             delete[] read;
+             return QStringList{B(saved), B(ok), FileTime(t)}.join(QLatin1Char(' '));
+         }},
         {"spectrum with phase", "1 1 equal",
          [n](PlantDb& p, Shared& r) {
              CDataCell* cell = r.cells["spectrum"];

@@ -110,7 +110,11 @@ public:
         path = savePath;
         return true;
     }
-    std::unique_ptr<QPrinter> AskPrinter(QWidget*) override { return std::move(printer); }
+    std::unique_ptr<QPrinter> AskPrinter(QWidget*) override
+    {
+        ++printerAsks;
+        return std::move(printer);
+    }
     bool AskLabel(QWidget*, CLabelDlgModel&) override { return false; }
     bool AskUnit(QWidget*, const std::vector<UnitDesc>&, const UnitDesc&, const UnitDesc&, UnitDesc& result) override
     {
@@ -125,7 +129,8 @@ public:
     QString proposed;
     QString suffix;
     QStringList messages;
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPrinter> printer; // none: the print dialog is cancelled
+    int printerAsks = 0;
     UnitDesc unit;
     bool unitOk = false;
 };

@@ -86,8 +86,32 @@ TEST(ExportDialog, CtrlASelectsAllAndTheSelectionIsWritten)
     ASSERT_TRUE(dialog.Export());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().count("\r\n"), 4);
+    const QByteArray written = file.readAll();
     file.close();
+    EXPECT_EQ(written.count("\r\n"), 4);
+    // The heading, then the selected rows in list order: rows 2, 4 and 7 were
+    // measured at 2, 4 and 7 s with the values 3, 5 and 1 (small values: no
+    // digit grouping can blur them).
+    const QStringList lines = QString::fromLatin1(written).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[4].isEmpty());
+    struct Row
+    {
+        const char* seconds;
+        double value;
+    };
+    const Row rows[] = {{":00:02", 3.0}, {":00:04", 5.0}, {":00:07", 1.0}};
+    for (int i = 0; i < 3; ++i) {
+        const QString& line = lines[i + 1];
+        EXPECT_TRUE(line.contains(QLatin1String(rows[i].seconds))) << line.toStdString();
+        bool hasValue = false;
+        for (QString field : line.split(QStringLiteral("; "))) {
+            bool ok = false;
+            const double v = field.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            hasValue = hasValue || (ok && v == rows[i].value);
+        }
+        EXPECT_TRUE(hasValue) << "value " << rows[i].value << " in " << line.toStdString();
+    }
 
     QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     QApplication::sendEvent(dialog.View(), &ctrlA);

@@ -205,6 +205,14 @@ TEST_F(Pictures, PrintCancelledPrintsNothing)
     Make(QSize(300, 200));
     prompts.printer.reset();
     EXPECT_FALSE(window->PrintGraph());
+    EXPECT_EQ(prompts.printerAsks, 1) << "the print dialog was shown";
+    EXPECT_TRUE(prompts.messages.isEmpty()) << "a cancel is no failure to report";
+    // The cancel left nothing half done: the next print makes its page.
+    const QString pdf = tmp.path() + "/after-cancel.pdf";
+    prompts.printer = PdfPrinter(pdf);
+    EXPECT_TRUE(window->PrintGraph());
+    EXPECT_EQ(prompts.printerAsks, 2);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 } // namespace

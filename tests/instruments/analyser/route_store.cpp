@@ -202,7 +202,11 @@ TEST_F(RouteStore, MeasuredRouteReachesItsCellsOnce)
         auto route = ReadRoute();
         RecordingInfo info;
         ASSERT_TRUE(route->StoreToDatabase(&info, 0.0, 100.0));
+        // Root, machine and point items name branches: each is a cell not found.
         const QStringList expected = {
+            QStringLiteral("Store route warning - data cell %1 - route not found)").arg(root->ID),
+            QStringLiteral("Store route warning - data cell %1 - route\\M1 not found)").arg(machine->ID),
+            QStringLiteral("Store route warning - data cell %1 - route\\M1\\P1 not found)").arg(point->ID),
             QStringLiteral("Store records warning - data cell %1 - Plant\\M1\\P1\\record record "
                            "2016_05_04_00_00_00_000 skipped: data larger than 500000000 bytes")
                 .arg(record->ID),
