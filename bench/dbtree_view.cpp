@@ -3,7 +3,9 @@
 // root, each against a bare walk of the same tree (the least any of them must
 // do: visit every item once). Prints both sizes: the growth must be linear, so
 // the ratio to the walk stays the same while the walk itself meets the slower
-// memory of the larger tree.
+// memory of the larger tree. The expansion is also held against a plain list
+// view of as many rows laid out the same way, each row asked for its height
+// (goal: within 2x).
 
 #include "TimeReporter.h"
 
@@ -14,7 +16,10 @@
 #include "model/DataCellFactory.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,6 +77,48 @@ void BM_FillAndExpandAll(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
+// The list view baseline: rows of a fixed height, every one asked for it.
+class PlainRows : public QAbstractListModel
+{
+public:
+    explicit PlainRows(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+private:
+    int m_rows;
+};
+
+class FixedRowHeight : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), 18);
+    }
+};
+
+class PlainList : public QListView
+{
+public:
+    void Layout() { doItemsLayout(); }
+};
+
+void BM_ListViewLayout(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PlainRows rows(static_cast<int>(state.range(0)));
+        FixedRowHeight delegate;
+        PlainList list;
+        list.setItemDelegate(&delegate);
+        list.setModel(&rows);
+        list.resize(300, 600);
+        list.Layout();
+        benchmark::DoNotOptimize(list.model()->rowCount());
+        list.setModel(nullptr);
+    }
+}
+
 void BM_CollectCellsOfRoot(benchmark::State& state)
 {
     auto root = MakePlant(static_cast<int>(state.range(0)));
@@ -104,6 +151,7 @@ void BM_BareWalk(benchmark::State& state)
 
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListViewLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -133,6 +181,18 @@ int main(int argc, char** argv)
                     name, small->second * 1000.0 / 10000.0, large->second * 1000.0 / 100000.0,
                     large->second / small->second, ratioSmall, ratioLarge);
     }
+    for (const char* size : {"10000", "100000"}) {
+        const auto ours = reporter.times.find(std::string("BM_FillAndExpandAll/") + size);
+        const auto list = reporter.times.find(std::string("BM_ListViewLayout/") + size);
+        if (ours != reporter.times.end() && list != reporter.times.end())
+            std::printf("expand all and layout at %s items: ours %.2f ms, list view %.2f ms, ratio %.2f "
+                        "(goal <= 2)\n",
+                        size, ours->second, list->second, ours->second / list->second);
+    }
+    const auto listSmall = reporter.times.find("BM_ListViewLayout/10000");
+    const auto listLarge = reporter.times.find("BM_ListViewLayout/100000");
+    if (listSmall != reporter.times.end() && listLarge != reporter.times.end())
+        std::printf("list view growth 10 000 -> 100 000 items: %.2fx\n", listLarge->second / listSmall->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -240,6 +241,13 @@ private:
     mutable int m_cellTextHeight = -1;
     mutable int m_branchTextHeight = -1;
     mutable std::shared_ptr<const CGraphColorScheme> m_measuredScheme;
+    // Row heights by row class and cell kind or branch picture id: a layout asks
+    // for every row, and a row's height depends on nothing else but the fonts and
+    // the icon settings the heights were made with. Emptied when those change,
+    // when the icons are freed and when the heights are updated.
+    mutable std::unordered_map<std::uint64_t, int> m_rowHeights;
+    mutable int m_heightsIcons = -1;
+    mutable int m_heightsIconSize = -1;
     mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
     TreeDragHover m_hover;
     std::function<std::int64_t()> m_dragClock;
