@@ -4,8 +4,8 @@
 // do: visit every item once). Prints both sizes: the growth must be linear, so
 // the ratio to the walk stays the same while the walk itself meets the slower
 // memory of the larger tree. The expansion is also held against a plain list
-// view of as many rows laid out the same way, each row asked for its height
-// (goal: within 2x).
+// view of the same rows' names laid out by the view itself, each row asked for
+// its size (goal: within 2x).
 
 #include "TimeReporter.h"
 
@@ -16,9 +16,9 @@
 #include "model/DataCellFactory.h"
 #include "settings/UserGlobalSettings.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QListView>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <benchmark/benchmark.h>
 
@@ -77,18 +77,10 @@ void BM_FillAndExpandAll(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
-// The list view baseline: rows of a fixed height, every one asked for it.
-class PlainRows : public QAbstractListModel
-{
-public:
-    explicit PlainRows(int rows) : m_rows(rows) {}
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
-
-private:
-    int m_rows;
-};
-
+// The list view baselines: as many rows in a plain list view, every row asked
+// for its size; once with a delegate that answers a fixed height (the least a
+// layout of per-row heights does), once with the rows' names measured by the
+// view's own delegate.
 class FixedRowHeight : public QStyledItemDelegate
 {
 public:
@@ -104,13 +96,33 @@ public:
     void Layout() { doItemsLayout(); }
 };
 
+void NamesInRowOrder(const I_DB_TreeItem* item, QStringList& names)
+{
+    names.append(item->Name);
+    for (const I_DB_TreeItem* child : item->GetChildren())
+        NamesInRowOrder(child, names);
+}
+
 void BM_ListViewLayout(benchmark::State& state)
 {
+    const bool fixed = state.range(1) != 0;
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    QStringList names;
+    NamesInRowOrder(root.get(), names);
+    {
+        // The first view of the process sets up the style and fonts.
+        QStringListModel warm(QStringList{QStringLiteral("warm")});
+        PlainList list;
+        list.setModel(&warm);
+        list.Layout();
+        list.setModel(nullptr);
+    }
     for (auto _ : state) {
-        PlainRows rows(static_cast<int>(state.range(0)));
+        QStringListModel rows(names);
         FixedRowHeight delegate;
         PlainList list;
-        list.setItemDelegate(&delegate);
+        if (fixed)
+            list.setItemDelegate(&delegate);
         list.setModel(&rows);
         list.resize(300, 600);
         list.Layout();
@@ -151,7 +163,13 @@ void BM_BareWalk(benchmark::State& state)
 
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListViewLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListViewLayout)
+    ->ArgNames({"items", "fixed"})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -183,16 +201,18 @@ int main(int argc, char** argv)
     }
     for (const char* size : {"10000", "100000"}) {
         const auto ours = reporter.times.find(std::string("BM_FillAndExpandAll/") + size);
-        const auto list = reporter.times.find(std::string("BM_ListViewLayout/") + size);
-        if (ours != reporter.times.end() && list != reporter.times.end())
-            std::printf("expand all and layout at %s items: ours %.2f ms, list view %.2f ms, ratio %.2f "
-                        "(goal <= 2)\n",
-                        size, ours->second, list->second, ours->second / list->second);
+        const auto fixed = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:1");
+        const auto named = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:0");
+        if (ours != reporter.times.end() && fixed != reporter.times.end() && named != reporter.times.end())
+            std::printf("expand all and layout at %s items: ours %.2f ms; list view of fixed rows %.2f ms, ratio %.2f "
+                        "(goal <= 2); list view of the names %.2f ms, ratio %.2f\n",
+                        size, ours->second, fixed->second, ours->second / fixed->second, named->second,
+                        ours->second / named->second);
     }
-    const auto listSmall = reporter.times.find("BM_ListViewLayout/10000");
-    const auto listLarge = reporter.times.find("BM_ListViewLayout/100000");
-    if (listSmall != reporter.times.end() && listLarge != reporter.times.end())
-        std::printf("list view growth 10 000 -> 100 000 items: %.2fx\n", listLarge->second / listSmall->second);
+    const auto small = reporter.times.find("BM_ListViewLayout/items:10000/fixed:1");
+    const auto large = reporter.times.find("BM_ListViewLayout/items:100000/fixed:1");
+    if (small != reporter.times.end() && large != reporter.times.end())
+        std::printf("list view of fixed rows, growth 10 000 -> 100 000 items: %.2fx\n", large->second / small->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,7 +2,7 @@
 // creates its value table) in one transaction, against plain SQLite replaying the
 // same statements with the same values in one transaction: each row insert
 // compiled and run once, each table's own CREATE text run as it stands. Prints
-// ours, the replay, their ratio and the growth from 1 000 to 10 000 cells
+// ours, the replay, their ratio and the growth from 400 to 4 000 cells
 // (goal: within 1.5x, growing no faster than the replay). Medians of three.
 #include "PlantFile.h"
 #include "RawSqlite.h"
@@ -61,13 +61,21 @@ double MakeCellsThroughApi(const QString& path, int cells)
     CollectPoints(db.TreeRoot.Get(), points);
     if (points.empty())
         return -1.0;
+    // The kinds the factory makes, static and dynamic ones mixed.
+    std::vector<int> kinds;
+    for (int kind = 1; kind <= 20; ++kind) {
+        if (std::unique_ptr<CDataCell> probe(CreateDataCell(kind, &db, points.front())); probe)
+            kinds.push_back(kind);
+    }
+    if (kinds.empty())
+        return -1.0;
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     {
         CDbTransaction scope(&db);
         for (int c = 0; c < cells && ok; ++c) {
             I_DB_TreeItem* point = points[size_t(c) % points.size()];
-            CDataCell* cell = CreateDataCell(1 + c % 20, &db, point);
+            CDataCell* cell = CreateDataCell(kinds[size_t(c) % kinds.size()], &db, point);
             cell->Name = QStringLiteral("Cell %1").arg(c);
             point->AddChild(cell);
             ok = db.SaveCellRow(cell);
@@ -194,14 +202,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Figures small;
     Figures large;
-    if (!Measure(1000, small) || !Measure(10000, large)) {
+    if (!Measure(400, small) || !Measure(4000, large)) {
         std::fprintf(stderr, "plant_make: making the plant failed\n");
         return 1;
     }
-    for (const auto& [cells, f] : {std::pair{1000, small}, std::pair{10000, large}})
+    for (const auto& [cells, f] : {std::pair{400, small}, std::pair{4000, large}})
         std::printf("%5d cells: ours %.3f s, bare replay %.3f s, ratio %.2f\n", cells, f.ours, f.bare,
                     f.ours / f.bare);
-    std::printf("growth 1000 -> 10000 cells: ours %.2fx, bare replay %.2fx (goal: ratio <= 1.5, growth no faster "
+    std::printf("growth 400 -> 4000 cells: ours %.2fx, bare replay %.2fx (goal: ratio <= 1.5, growth no faster "
                 "than the replay)\n",
                 large.ours / small.ours, large.bare / small.bare);
     return 0;

@@ -221,7 +221,7 @@ void CDBTree::MeasureFonts() const
     m_branchTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeBranch));
 }
 
-int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
+void CDBTree::CheckKeptHeights() const
 {
     MeasureFonts();
     const cUserGlobalSettings& settings = Settings();
@@ -230,6 +230,21 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
         m_heightsIcons = settings.DisplayTreeIcons;
         m_heightsIconSize = settings.MaxTreeIcoSize;
     }
+}
+
+void CDBTree::doItemsLayout()
+{
+    CheckKeptHeights();
+    m_heightsChecked = true;
+    CMyTree::doItemsLayout();
+    m_heightsChecked = false;
+}
+
+int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
+{
+    if (!m_heightsChecked)
+        CheckKeptHeights();
+    const cUserGlobalSettings& settings = Settings();
     const bool branch = !item || IsBranch(item);
     const bool cell = item && IsCell(item);
     const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
