@@ -3,7 +3,9 @@
 // root, each against a bare walk of the same tree (the least any of them must
 // do: visit every item once). Prints both sizes: the growth must be linear, so
 // the ratio to the walk stays the same while the walk itself meets the slower
-// memory of the larger tree.
+// memory of the larger tree. The expansion is also held against a plain list
+// view of the same rows' names laid out by the view itself, each row asked for
+// its size (goal: within 2x).
 
 #include "TimeReporter.h"
 
@@ -15,6 +17,9 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
+#include <QListView>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,6 +77,60 @@ void BM_FillAndExpandAll(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
+// The list view baselines: as many rows in a plain list view, every row asked
+// for its size; once with a delegate that answers a fixed height (the least a
+// layout of per-row heights does), once with the rows' names measured by the
+// view's own delegate.
+class FixedRowHeight : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), 18);
+    }
+};
+
+class PlainList : public QListView
+{
+public:
+    void Layout() { doItemsLayout(); }
+};
+
+void NamesInRowOrder(const I_DB_TreeItem* item, QStringList& names)
+{
+    names.append(item->Name);
+    for (const I_DB_TreeItem* child : item->GetChildren())
+        NamesInRowOrder(child, names);
+}
+
+void BM_ListViewLayout(benchmark::State& state)
+{
+    const bool fixed = state.range(1) != 0;
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    QStringList names;
+    NamesInRowOrder(root.get(), names);
+    {
+        // The first view of the process sets up the style and fonts.
+        QStringListModel warm(QStringList{QStringLiteral("warm")});
+        PlainList list;
+        list.setModel(&warm);
+        list.Layout();
+        list.setModel(nullptr);
+    }
+    for (auto _ : state) {
+        QStringListModel rows(names);
+        FixedRowHeight delegate;
+        PlainList list;
+        if (fixed)
+            list.setItemDelegate(&delegate);
+        list.setModel(&rows);
+        list.resize(300, 600);
+        list.Layout();
+        benchmark::DoNotOptimize(list.model()->rowCount());
+        list.setModel(nullptr);
+    }
+}
+
 void BM_CollectCellsOfRoot(benchmark::State& state)
 {
     auto root = MakePlant(static_cast<int>(state.range(0)));
@@ -104,6 +163,13 @@ void BM_BareWalk(benchmark::State& state)
 
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListViewLayout)
+    ->ArgNames({"items", "fixed"})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -133,6 +199,20 @@ int main(int argc, char** argv)
                     name, small->second * 1000.0 / 10000.0, large->second * 1000.0 / 100000.0,
                     large->second / small->second, ratioSmall, ratioLarge);
     }
+    for (const char* size : {"10000", "100000"}) {
+        const auto ours = reporter.times.find(std::string("BM_FillAndExpandAll/") + size);
+        const auto fixed = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:1");
+        const auto named = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:0");
+        if (ours != reporter.times.end() && fixed != reporter.times.end() && named != reporter.times.end())
+            std::printf("expand all and layout at %s items: ours %.2f ms; list view of fixed rows %.2f ms, ratio %.2f "
+                        "(goal <= 2); list view of the names %.2f ms, ratio %.2f\n",
+                        size, ours->second, fixed->second, ours->second / fixed->second, named->second,
+                        ours->second / named->second);
+    }
+    const auto small = reporter.times.find("BM_ListViewLayout/items:10000/fixed:1");
+    const auto large = reporter.times.find("BM_ListViewLayout/items:100000/fixed:1");
+    if (small != reporter.times.end() && large != reporter.times.end())
+        std::printf("list view of fixed rows, growth 10 000 -> 100 000 items: %.2fx\n", large->second / small->second);
     benchmark::Shutdown();
     return 0;
 }

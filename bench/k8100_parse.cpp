@@ -1,7 +1,9 @@
-// Parsing a 4 MiB collector data image (static values and 1,024-line spectra of
-// 255 analyser points) into projects, against a bare walk of the same pages that
-// only copies each page and checks its marker (goal: within 3x). Prints both and
-// the ratio.
+// Parsing a collector data image (static values and 1,024-line spectra of 255
+// analyser points) into projects, against a bare walk of the same pages that
+// copies each page, checks its marker and expands every record as the parser
+// must: each static value into a value record and each spectrum's samples into
+// a line record per line (goal: within 3x). Images of 800 and 8 000 pages; prints
+// ours, the walk, the ratio and the growth from the one to the other.
 #include "TimeReporter.h"
 
 #include "instruments/collector/K8100Host.h"
@@ -11,8 +13,12 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,10 +36,13 @@ void Sum(unsigned char* r)
     r[31] = static_cast<unsigned char>(s);
 }
 
-// Records in pages of 15 until the image is full.
-QByteArray MakeImage()
+constexpr int kSmallPages = 800;
+constexpr int kLargePages = 8000;
+
+// Records in pages of 15 until the image of the given pages is full.
+QByteArray MakeImage(int pages)
 {
-    constexpr int kSize = 4 * 1024 * 1024;
+    const int kSize = pages * 512;
     QByteArray image(kSize, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(image.data());
     int page = 0, slot = 15, record = 0;
@@ -83,17 +92,18 @@ QByteArray MakeImage()
     return image;
 }
 
-const QByteArray& Image()
+const QByteArray& Image(int pages)
 {
-    static const QByteArray image = MakeImage();
-    return image;
+    static const QByteArray small = MakeImage(kSmallPages);
+    static const QByteArray large = MakeImage(kLargePages);
+    return pages == kSmallPages ? small : large;
 }
 
 void ParseIntoProjects(benchmark::State& state)
 {
     NoPauseHost host;
     SetK8100Host(&host);
-    const QByteArray& image = Image();
+    const QByteArray& image = Image(int(state.range(0)));
     for (auto _ : state) {
         CK8100Instrument collector;
         collector.ParseImages(nullptr, 0, reinterpret_cast<const unsigned char*>(image.constData()),
@@ -103,24 +113,98 @@ void ParseIntoProjects(benchmark::State& state)
     SetK8100Host(nullptr);
 }
 
+struct BareLine
+{
+    float value1 = 0.0f;
+    float value2 = 0.0f;
+};
+
+struct BareSpectrum
+{
+    std::vector<BareLine> lines;
+    float step = 0.0f;
+    unsigned char point = 0;
+};
+
+struct BareStatic
+{
+    float value = 0.0f;
+    unsigned char point = 0;
+};
+
+float BigEndianFloatOf(const unsigned char* p)
+{
+    const unsigned bits = unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
+    float f = 0.0f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// The least the parser must do: every page copied and checked, every record
+// looked at, every spectrum's samples gathered and expanded into its own array
+// of line records, every static value kept.
 void BareWalk(benchmark::State& state)
 {
-    const QByteArray& image = Image();
+    const QByteArray& image = Image(int(state.range(0)));
     unsigned char page[512];
+    const float root2 = std::sqrt(2.0f);
     for (auto _ : state) {
-        int pages = 0;
+        std::vector<std::unique_ptr<BareSpectrum>> spectra;
+        std::vector<BareStatic> statics;
+        std::vector<unsigned char> samples;
+        unsigned char first[32] = {};
+        unsigned char second[32] = {};
+        int stage = 0; // 0 idle, 1 header read, 2 samples
         for (qsizetype offset = 0; offset + 512 <= image.size(); offset += 512) {
             std::memcpy(page, image.constData() + offset, 512);
             if (std::memcmp(page + 24, "VODARIDI", 8) != 0)
                 break;
-            pages += page[6];
+            const int n = std::min<int>(page[6], 16);
+            for (int i = 1; i < n; ++i) {
+                const unsigned char* record = page + 32 * i;
+                switch (page[6 + i]) {
+                case 0x80:
+                    statics.push_back(BareStatic{BigEndianFloatOf(record + 4), record[0]});
+                    stage = 0;
+                    break;
+                case 0x81:
+                    std::memcpy(first, record, 32);
+                    stage = 1;
+                    break;
+                case 0xC1:
+                    if (stage == 1) {
+                        std::memcpy(second, record, 32);
+                        samples.clear();
+                        stage = 2;
+                    } else if (stage == 2) {
+                        samples.insert(samples.end(), record, record + 32);
+                        const int count = int(second[8]) * 256 + second[9];
+                        if (int(samples.size()) / 2 >= count) {
+                            auto spectrum = std::make_unique<BareSpectrum>();
+                            spectrum->point = first[0];
+                            spectrum->step = BigEndianFloatOf(second + 12);
+                            const float scale = BigEndianFloatOf(second + 4) / root2;
+                            spectrum->lines.resize(size_t(count));
+                            for (int l = 0; l < count; ++l)
+                                spectrum->lines[size_t(l)].value1 =
+                                    float(int16_t(uint16_t(samples[size_t(2 * l)]) << 8 | samples[size_t(2 * l + 1)])) *
+                                    scale;
+                            spectra.push_back(std::move(spectrum));
+                            stage = 0;
+                        }
+                    }
+                    break;
+                default: stage = 0; break;
+                }
+            }
         }
-        benchmark::DoNotOptimize(pages);
+        benchmark::DoNotOptimize(spectra.data());
+        benchmark::DoNotOptimize(statics.data());
     }
 }
 
-BENCHMARK(ParseIntoProjects)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BareWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ParseIntoProjects)->Arg(kSmallPages)->Arg(kLargePages)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BareWalk)->Arg(kSmallPages)->Arg(kLargePages)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -129,11 +213,23 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("ParseIntoProjects/iterations:10");
-    const auto base = reporter.times.find("BareWalk/iterations:10");
-    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
-        std::printf("4 MiB data image: parsed into projects %.3f ms, bare page walk %.3f ms, ratio %.2f (goal 3)\n",
-                    ours->second, base->second, ours->second / base->second);
+    auto time = [&](const char* name, int pages) {
+        const auto found = reporter.times.find(std::string(name) + "/" + std::to_string(pages) + "/iterations:10");
+        return found != reporter.times.end() ? found->second : 0.0;
+    };
+    for (int pages : {kSmallPages, kLargePages}) {
+        const double ours = time("ParseIntoProjects", pages);
+        const double base = time("BareWalk", pages);
+        if (ours > 0 && base > 0)
+            std::printf("%d pages: parsed into projects %.3f ms, walk expanding every record %.3f ms, ratio %.2f "
+                        "(goal 3)\n",
+                        pages, ours, base, ours / base);
+    }
+    const double oursSmall = time("ParseIntoProjects", kSmallPages);
+    const double baseSmall = time("BareWalk", kSmallPages);
+    if (oursSmall > 0 && baseSmall > 0)
+        std::printf("growth %d -> %d pages: ours %.2fx, walk %.2fx\n", kSmallPages, kLargePages,
+                    time("ParseIntoProjects", kLargePages) / oursSmall, time("BareWalk", kLargePages) / baseSmall);
     benchmark::Shutdown();
     return 0;
 }

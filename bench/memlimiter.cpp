@@ -3,13 +3,18 @@
 // run throughout) while the block handed over is 16 bytes: the numbers are those of
 // the limiter and its locks, not of the heap. BM_BareStore is the baseline:
 // one mutex, an LRU list and a running total with the same trim rule (goal:
-// BM_Store/releaseThread:0 within 1.5x of it, from 1 and from 8 threads).
+// BM_Store/releaseThread:0 within 1.5x of it, from 1 and from 8 threads). Prints
+// ours, the baseline and their ratio per thread count.
+#include "TimeReporter.h"
+
 #include "common/MemLimiter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -155,4 +160,26 @@ BENCHMARK(BM_BareStore)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Store)->ArgName("releaseThread")->Arg(0)->Arg(1)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Copy)->Threads(1)->Threads(8)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Per store, as the runs' time per iteration.
+    auto find = [&](const std::string& prefix, const std::string& threads) {
+        for (const auto& [name, time] : reporter.times)
+            if (name.rfind(prefix, 0) == 0 && name.size() >= threads.size() &&
+                name.compare(name.size() - threads.size(), threads.size(), threads) == 0)
+                return time;
+        return 0.0;
+    };
+    for (const char* threads : {"threads:1", "threads:8"}) {
+        const double ours = find("BM_Store/releaseThread:0", threads);
+        const double bare = find("BM_BareStore", threads);
+        if (ours > 0 && bare > 0)
+            std::printf("store, %s: ours %.1f ns, bare bookkeeping %.1f ns, ratio %.2f (goal 1.5)\n", threads, ours,
+                        bare, ours / bare);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

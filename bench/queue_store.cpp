@@ -1,7 +1,10 @@
 // Storing a queue block of 10,000 mixed records (static values, 800-line spectra,
 // 1,024-sample waveforms) fetched from the unit stand-in and decoded into SQLite,
 // against storing the same decoded records through I_Db directly in one
-// transaction (goal: within 1.5x). Prints both and the ratio of the times.
+// transaction (goal: within 1.5x), and against bare SQL: the same number of rows
+// with blobs packed as the store packs them (zlib level 1), inserted with one
+// prepared statement per table into a file of its own in one transaction.
+// Prints each side and the ratios.
 #include "TimeReporter.h"
 
 #include "db/DbSqlite.h"
@@ -23,7 +26,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -203,8 +208,75 @@ void Direct(benchmark::State& state)
     }
 }
 
+// Bare SQL: a record table and a value-block table with the columns the store
+// fills, the same rows as Direct, each blob packed on the way in.
+void BareSql(benchmark::State& state)
+{
+    Plant& plant = GetPlant();
+    sqlite3* raw = nullptr;
+    const QString path = plant.dir.filePath("bare.wqd");
+    if (sqlite3_open16(path.utf16(), &raw) != SQLITE_OK) {
+        state.SkipWithError("no raw file");
+        return;
+    }
+    sqlite3_exec(raw,
+                 "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;"
+                 "CREATE TABLE IF NOT EXISTS d(ID INTEGER PRIMARY KEY ASC, CellId INTEGER, Time DATETIME, "
+                 "Instrument INTEGER, DataLength INTEGER, Data BLOB);"
+                 "CREATE TABLE IF NOT EXISTS s(ID INTEGER PRIMARY KEY ASC, CellId INTEGER, TimeFrom DATETIME, "
+                 "TimeTo DATETIME, Data BLOB, Size INTEGER, Count INTEGER, CRC INTEGER, Flags INTEGER);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* dyn = nullptr;
+    sqlite3_stmt* stat = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO d(CellId, Time, Instrument, DataLength, Data) VALUES(?, ?, 7, ?, ?)", -1,
+                       &dyn, nullptr);
+    sqlite3_prepare_v2(raw,
+                       "INSERT INTO s(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
+                       "VALUES(?, 0, 0, ?, ?, ?, 0, 1)",
+                       -1, &stat, nullptr);
+    const std::vector<unsigned char> lines(800 * 4, 0);
+    const std::vector<unsigned char> samples(1024 * 4, 0);
+    std::vector<Bytef> packed(compressBound(uLong(kRecords * 64)));
+    for (auto _ : state) {
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int statics = 0;
+        bool ok = true;
+        for (int i = 0; i < kRecords && ok; ++i) {
+            if (i % 3 == 0) {
+                ++statics;
+                continue;
+            }
+            const std::vector<unsigned char>& bytes = i % 3 == 1 ? lines : samples;
+            uLongf size = uLongf(packed.size());
+            compress2(packed.data(), &size, bytes.data(), uLong(bytes.size()), 1);
+            sqlite3_bind_int(dyn, 1, i % 3 == 1 ? plant.spectrum->ID : plant.time->ID);
+            sqlite3_bind_double(dyn, 2, 1000.0 * i);
+            sqlite3_bind_int(dyn, 3, int(bytes.size() / 4));
+            sqlite3_bind_blob(dyn, 4, packed.data(), int(size), SQLITE_STATIC);
+            ok = sqlite3_step(dyn) == SQLITE_DONE;
+            sqlite3_reset(dyn);
+        }
+        const std::vector<unsigned char> values(size_t(statics) * 64, 0);
+        uLongf size = uLongf(packed.size());
+        compress2(packed.data(), &size, values.data(), uLong(values.size()), 1);
+        sqlite3_bind_int(stat, 1, plant.wide->ID);
+        sqlite3_bind_blob(stat, 2, packed.data(), int(size), SQLITE_STATIC);
+        sqlite3_bind_int(stat, 3, int(size));
+        sqlite3_bind_int(stat, 4, statics);
+        ok = ok && sqlite3_step(stat) == SQLITE_DONE;
+        sqlite3_reset(stat);
+        ok = ok && sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok)
+            state.SkipWithError("bare insert failed");
+    }
+    sqlite3_finalize(dyn);
+    sqlite3_finalize(stat);
+    sqlite3_close(raw);
+}
+
 BENCHMARK(ThroughUnit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -218,6 +290,11 @@ int main(int argc, char** argv)
     if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
         std::printf("queue block of %d records: through the unit %.1f ms, direct %.1f ms, ratio %.2f (goal 1.5)\n",
                     kRecords, ours->second, base->second, ours->second / base->second);
+    const auto bare = reporter.times.find("BareSql/iterations:3");
+    if (ours != reporter.times.end() && base != reporter.times.end() && bare != reporter.times.end() &&
+        bare->second > 0)
+        std::printf("queue block of %d records: bare SQL inserts %.1f ms; through the unit %.2fx, direct %.2fx\n",
+                    kRecords, bare->second, ours->second / bare->second, base->second / bare->second);
     benchmark::Shutdown();
     return 0;
 }

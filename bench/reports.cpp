@@ -5,7 +5,9 @@
 //   tree (goal: within 3x);
 // - the alarm and the basic report over 500 cells of 200 readings (100,000
 //   readings) against reading the same cells' values (goal: within 1.5x; the
-//   basic report in its default span, and once with every reading a row);
+//   basic report in its default span, and once with every reading a row), and
+//   the alarm report against bare SQL reading and inflating the same value
+//   blobs on a connection of its own (goal: within 2x);
 // - sorting 10,000 notes (a stable sort where the old page swapped
 //   neighbours) against std::stable_sort of the bare rows (goal: within 2x).
 #include "TimeReporter.h"
@@ -27,6 +29,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <zlib.h>
 
 #include <benchmark/benchmark.h>
 
@@ -251,6 +256,54 @@ void BM_ReadAllValues(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAllValues)->Unit(benchmark::kMillisecond);
 
+// The same blobs through plain SQLite: selected per cell in id order and
+// inflated into one buffer, the least any report of the values must do.
+void BM_BareValueBlobs(benchmark::State& state)
+{
+    ReadingsDb& r = Readings();
+    sqlite3* raw = nullptr;
+    if (sqlite3_open16(r.db->GetDbFilePath().utf16(), &raw) != SQLITE_OK) {
+        state.SkipWithError("no raw connection");
+        return;
+    }
+    const bool shared = r.db->Route_Format == 1;
+    sqlite3_stmt* sharedSelect = nullptr;
+    if (shared)
+        sqlite3_prepare_v2(raw, "SELECT Data FROM Tbl_Cell_Stats WHERE CellId=? ORDER BY ID", -1, &sharedSelect,
+                           nullptr);
+    std::vector<Bytef> out(1 << 20);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (CDataCell* cell : r.cells) {
+            sqlite3_stmt* select = sharedSelect;
+            if (shared) {
+                sqlite3_bind_int(select, 1, cell->ID);
+            } else {
+                const QByteArray sql =
+                    QStringLiteral("SELECT Data FROM %1 ORDER BY ID").arg(r.db->GetStatTableName(cell)).toUtf8();
+                sqlite3_prepare_v2(raw, sql.constData(), -1, &select, nullptr);
+            }
+            while (select && sqlite3_step(select) == SQLITE_ROW) {
+                const auto* blob = static_cast<const Bytef*>(sqlite3_column_blob(select, 0));
+                const int size = sqlite3_column_bytes(select, 0);
+                if (!blob || size <= 68)
+                    continue;
+                uLongf length = uLongf(out.size());
+                if (uncompress(out.data(), &length, blob + 68, uLong(size - 68)) == Z_OK)
+                    total += length;
+            }
+            if (shared)
+                sqlite3_reset(select);
+            else
+                sqlite3_finalize(select);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(sharedSelect);
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_BareValueBlobs)->Unit(benchmark::kMillisecond);
+
 void BM_AlarmReport(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -368,6 +421,8 @@ int main(int argc, char** argv)
     }
     Ratio(reporter, "BM_StructureReport", "BM_TreeWalk", "structure report of 50,000 items vs one walk (ms, goal 3)");
     Ratio(reporter, "BM_AlarmReport", "BM_ReadAllValues", "alarm report vs reading the values (ms, goal 1.5)");
+    Ratio(reporter, "BM_AlarmReport", "BM_BareValueBlobs", "alarm report vs bare SQL reads of the value blobs (ms, goal 2)");
+    Ratio(reporter, "BM_ReadAllValues", "BM_BareValueBlobs", "value read vs bare SQL reads of the value blobs (ms)");
     Ratio(reporter, "BM_BasicReportLastRecord", "BM_ReadAllValues", "basic report, last records, vs reading the values (ms, goal 1.5)");
     Ratio(reporter, "BM_BasicReportAllReadings", "BM_ReadAllValues",
           "basic report, every reading a row, vs reading the values (ms; bound by formatting 100,000 rows)");

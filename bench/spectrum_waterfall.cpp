@@ -2,8 +2,9 @@
 // 3 200 lines, each printed against its baseline:
 // - From the stage-2 request (record vectors rebuilt, so every record is read
 //   again) to the data message (1224). Baseline: ReadSpectrumRecord of the 512
-//   records plus the waterfall canvas's own draw (frame and data layer) of the
-//   loaded window. Goal: within 1.5 times.
+//   records plus a bare QPainter fill, back to front with a one-pixel outline,
+//   of the same 512 polygons the canvas fills, into an image of the canvas's
+//   size. Goal: within 1.5 times.
 // - Down at 30 Hz through the waterfall: the latency from the key to the data
 //   message, and the longest time the user-interface thread was busy at once
 //   (the key handler or one turn of the event loop). Goal: stall under 50 ms.
@@ -11,6 +12,9 @@
 
 #include "calc/lines/BufferSpec.h"
 #include "graph/Canvas.h"
+#include "graph/ColorScheme.h"
+#include "graph/Renderers.h"
+#include "graph/WaterfallCanvas.h"
 #include "graph/windows/GraphWndSpec.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
@@ -20,6 +24,8 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -184,6 +190,98 @@ void BM_WaterfallStage2(benchmark::State& state)
     g_results["stage2"] = Median(times);
 }
 
+// A paint device that keeps the filled polygons drawn on it and nothing else.
+class PolygonCatcher : public QPaintEngine
+{
+public:
+    PolygonCatcher() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        if (mode != PolylineMode)
+            polygons.append(QPolygonF(QList<QPointF>(points, points + count)));
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode)
+            return;
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon.append(QPointF(points[i]));
+        polygons.append(polygon);
+    }
+    Type type() const override { return QPaintEngine::User; }
+    QList<QPolygonF> polygons;
+};
+
+class CatchingDevice : public QPaintDevice
+{
+public:
+    explicit CatchingDevice(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<QPolygonF>& Polygons() { return m_engine.polygons; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable PolygonCatcher m_engine;
+};
+
+// The polygons the canvas fills for its spectra, back to front as it draws them.
+QList<QPolygonF> WaterfallPolygons(IGraph* canvas)
+{
+    auto* waterfall = dynamic_cast<CGraphSpecWaterfall*>(canvas);
+    CatchingDevice device(canvas->GetClientSize());
+    if (!waterfall || waterfall->GetPanels().size() != waterfall->m_spectra.size())
+        return {};
+    const auto scheme = GetGraphColorScheme();
+    {
+        QPainter dc(&device);
+        for (int i = int(waterfall->m_spectra.size()) - 1; i >= 0; --i) {
+            IProviderLine* line = waterfall->m_spectra[size_t(i)];
+            const auto& panel = waterfall->GetPanels()[size_t(i)];
+            std::vector<float> samples;
+            if (!line || !panel.x || !panel.y || !line->GetValues(samples) || samples.empty())
+                continue;
+            double step = 1.0;
+            double first = 0.0;
+            line->GetStepX(step);
+            line->GetFirstX(first);
+            const int count = int(samples.size());
+            FillCurveArea(&dc, panel.x.get(), panel.y.get(), samples.data(), count, 0, count - 1,
+                          &scheme->Pen(SchemeEntry::signal), scheme->Color(SchemeEntry::grph_bg),
+                          scheme->Color(SchemeEntry::grph_bg), false, i == 0, step, first);
+        }
+    }
+    return device.Polygons();
+}
+
 void BM_WaterfallBaseline(benchmark::State& state)
 {
     if (!ThePlant().ok) {
@@ -200,6 +298,14 @@ void BM_WaterfallBaseline(benchmark::State& state)
     }
     window->Cancel();
     IGraph* canvas = window->GetWaterfallCanvas();
+    const QList<QPolygonF> polygons = WaterfallPolygons(canvas);
+    if (polygons.size() != kRecords) {
+        state.SkipWithError("not one polygon per spectrum");
+        return;
+    }
+    const QSize size = canvas->GetClientSize();
+    const QPen outline(QColor(0, 0, 153));
+    const QBrush fill(Qt::white);
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -214,8 +320,16 @@ void BM_WaterfallBaseline(benchmark::State& state)
             benchmark::DoNotOptimize(lines);
             delete[] lines;
         }
-        canvas->RenderFrame();
-        canvas->RedrawData();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter dc(&image);
+            dc.setPen(outline);
+            dc.setBrush(fill);
+            for (const QPolygonF& polygon : polygons)
+                dc.drawPolygon(polygon, Qt::OddEvenFill);
+        }
+        benchmark::DoNotOptimize(image.bits());
         times.push_back(MsSince(start));
     }
     g_results["base"] = Median(times);

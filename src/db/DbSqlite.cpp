@@ -385,6 +385,9 @@ bool DB_SQLite::WriteXmlInfoRow(const QString& text)
 
 bool DB_SQLite::Close()
 {
+    std::lock_guard lock(ConnectionLock());
+    // Closing ends an open transaction without its writes.
+    m_pendingCellTables.clear();
     if (CSqliteDb::IsOpen())
         CSqliteDb::Close();
     return true;
@@ -420,7 +423,12 @@ bool DB_SQLite::CommitTransaction() { return CSqliteDb::Commit(); }
 
 bool DB_SQLite::IsInTransaction() { return CSqliteDb::IsInTransaction(); }
 
-bool DB_SQLite::RollbackTransaction() { return CSqliteDb::Rollback(); }
+bool DB_SQLite::RollbackTransaction()
+{
+    std::lock_guard lock(ConnectionLock());
+    m_pendingCellTables.clear();
+    return CSqliteDb::Rollback();
+}
 
 void DB_SQLite::SetTransactionFailed(bool failed) { m_transactionFailed = failed; }
 

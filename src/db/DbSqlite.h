@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class IDbError;
 class I_InfoWnd;
 class QWidget;
@@ -301,7 +303,13 @@ public:
     void SetDbFilePath(const QString& path);
     QString GetDbFilePath() const;
 
+protected:
+    // Makes the tables of the cells inserted since the last statement.
+    void BeforeCall() override;
+
 private:
+    // A new cell's value table; false when the table could not be made.
+    bool CreateCellTable(const QString& table, bool dynamic);
     bool CheckTables(int& resultCode, I_InfoWnd* progress);
     bool ReadInfoRowCount(int& count, const QString& failureText);
     bool ReadInfoLastId(int& id);
@@ -312,4 +320,15 @@ private:
 
     QString m_dbFilePath;
     bool m_transactionFailed = false;
+    // Inside a transaction the tables of new cells are made together, just before
+    // the next statement that is not a cell insert (the commit at the latest): a
+    // table made between two inserts changes the schema, and the library would
+    // compile the insert again for every cell. Guarded by the connection's lock.
+    struct PendingCellTable
+    {
+        QString name;
+        bool dynamic = false;
+    };
+    std::vector<PendingCellTable> m_pendingCellTables;
+    bool m_insertingCell = false;
 };

@@ -277,23 +277,45 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
                                            "MaxSeverityId, Labels, Bands, Limits, IgnrInhBands, XmlParams, Modified) "
                                            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
                                 .arg(kCellTable);
-        if (!ExecuteBound(sql, CellBindings(v))) {
+        std::lock_guard lock(ConnectionLock());
+        m_insertingCell = true;
+        const bool inserted = ExecuteBound(sql, CellBindings(v));
+        m_insertingCell = false;
+        if (!inserted) {
             ReportError(QStringLiteral("Failed to insert cell!"), -1);
             return false;
         }
         cell->ID = NewRowId(*this);
-        if (Route_Format != 1) {
-            if (cell->IsStatic()) {
-                const auto& columns = GetCellStatTableColumns();
-                CreateOrUpgradeTable(GetStatTableName(cell), columns.data(), static_cast<int>(columns.size()), false);
-            } else if (cell->IsDynamic()) {
-                const auto& columns = GetCellDynTableColumns();
-                CreateOrUpgradeTable(GetDynTableName(cell), columns.data(), static_cast<int>(columns.size()), false);
-            }
+        if (Route_Format != 1 && (cell->IsStatic() || cell->IsDynamic())) {
+            const bool dynamic = !cell->IsStatic();
+            const QString table = dynamic ? GetDynTableName(cell) : GetStatTableName(cell);
+            if (CSqliteDb::IsInTransaction() && !CSqliteDb::IsTransactionLost())
+                m_pendingCellTables.push_back({table, dynamic});
+            else
+                CreateCellTable(table, dynamic);
         }
     }
     cell->SetModified(TimestampToSystemTime(now));
     return true;
+}
+
+bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
+{
+    const auto& columns = dynamic ? GetCellDynTableColumns() : GetCellStatTableColumns();
+    return CreateOrUpgradeTable(table, columns.data(), static_cast<int>(columns.size()), false);
+}
+
+void DB_SQLite::BeforeCall()
+{
+    if (m_pendingCellTables.empty() || m_insertingCell)
+        return;
+    std::vector<PendingCellTable> pending;
+    pending.swap(m_pendingCellTables);
+    // A transaction that ended without its commit took the cells' rows with it.
+    if (!CSqliteDb::IsInTransaction() || CSqliteDb::IsTransactionLost())
+        return;
+    for (const PendingCellTable& table : pending)
+        CreateCellTable(table.name, table.dynamic);
 }
 
 bool DB_SQLite::SaveGraphView(CDataCell* cell)

@@ -440,6 +440,11 @@ std::int64_t CSqliteDb::Now() const
 
 void CSqliteDb::StartCall()
 {
+    if (!m_inBeforeCall) {
+        m_inBeforeCall = true;
+        BeforeCall();
+        m_inBeforeCall = false;
+    }
     m_callStart = Now();
 }
 

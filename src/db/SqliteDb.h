@@ -133,6 +133,13 @@ public:
     void ReportError(const QString& text, int code);
     QString GetFilePath() const;
 
+protected:
+    // Runs under the connection's lock at the start of every call that reaches
+    // the library (the commit's included), before its busy limit starts; the
+    // calls it makes itself do not run it again.
+    virtual void BeforeCall() {}
+    std::recursive_mutex& ConnectionLock() const { return m_lock; }
+
 private:
     void ApplyConnectionSettings();
     void CloseLocked();
@@ -165,6 +172,7 @@ private:
     // A busy write inside a transaction or a failed begin took the transaction
     // back; it counts as open until its owner ends it.
     bool m_transactionLost = false;
+    bool m_inBeforeCall = false;
     std::function<void(int)> m_busyPauseHook;
     std::function<std::int64_t()> m_clock;
 };

@@ -332,6 +332,39 @@ void PixelLineWriter::Rasterise(QPoint from, QPoint to, bool includeEnd)
             true);
         return;
     }
+    if (from.x() == to.x() || from.y() == to.y())
+    {
+        // Patterned rows and columns (dotted grid lines) go a pattern element at
+        // a time: the pixels and their order are those of the walk below.
+        EndRun();
+        const bool horizontal = from.y() == to.y();
+        const int length = (horizontal ? std::abs(to.x() - from.x()) : std::abs(to.y() - from.y())) +
+                           (includeEnd ? 1 : 0);
+        const int dir = horizontal ? (to.x() >= from.x() ? 1 : -1) : (to.y() >= from.y() ? 1 : -1);
+        for (int done = 0; done < length;)
+        {
+            const bool on = m_patternIndex % 2 == 0;
+            const int n = std::min(m_patternLeft, length - done);
+            m_patternLeft -= n;
+            if (m_patternLeft <= 0)
+            {
+                m_patternIndex = (m_patternIndex + 1) % m_patternLen;
+                m_patternLeft = m_pattern[m_patternIndex];
+            }
+            if (on || m_paintGaps)
+            {
+                const int a = dir * done;
+                const int b = dir * (done + n - 1);
+                const QPoint first = horizontal ? QPoint(from.x() + a, from.y()) : QPoint(from.x(), from.y() + a);
+                const QPoint last = horizontal ? QPoint(from.x() + b, from.y()) : QPoint(from.x(), from.y() + b);
+                Add(QRect(QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y())),
+                          QPoint(std::max(first.x(), last.x()), std::max(first.y(), last.y()))),
+                    on);
+            }
+            done += n;
+        }
+        return;
+    }
     // Bresenham; the end pixel is left out unless asked for.
     int x = from.x();
     int y = from.y();

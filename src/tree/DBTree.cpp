@@ -181,6 +181,7 @@ void CDBTree::UpdateItemHeights(I_DB_TreeItem* item)
         return;
     // The row model asks GetRowHeight for every row it lays out; the view
     // needs to lay its rows out again to take the new heights.
+    m_rowHeights.clear();
     MeasureFonts();
     scheduleDelayedItemsLayout();
     viewport()->update();
@@ -215,19 +216,48 @@ void CDBTree::MeasureFonts() const
     if (scheme == m_measuredScheme && m_cellTextHeight >= 0 && m_branchTextHeight >= 0)
         return;
     m_measuredScheme = scheme;
+    m_rowHeights.clear();
     m_cellTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeDtCell));
     m_branchTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeBranch));
 }
 
-int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
+void CDBTree::CheckKeptHeights() const
 {
     MeasureFonts();
-    const int textHeight = (!item || IsBranch(item)) ? m_branchTextHeight : m_cellTextHeight;
+    const cUserGlobalSettings& settings = Settings();
+    if (settings.DisplayTreeIcons != m_heightsIcons || settings.MaxTreeIcoSize != m_heightsIconSize) {
+        m_rowHeights.clear();
+        m_heightsIcons = settings.DisplayTreeIcons;
+        m_heightsIconSize = settings.MaxTreeIcoSize;
+    }
+}
+
+void CDBTree::doItemsLayout()
+{
+    CheckKeptHeights();
+    m_heightsChecked = true;
+    CMyTree::doItemsLayout();
+    m_heightsChecked = false;
+}
+
+int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
+{
+    if (!m_heightsChecked)
+        CheckKeptHeights();
+    const cUserGlobalSettings& settings = Settings();
+    const bool branch = !item || IsBranch(item);
+    const bool cell = item && IsCell(item);
+    const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
+    const std::uint64_t key = (std::uint64_t(branch) << 33) | (std::uint64_t(cell) << 32) | std::uint32_t(id);
+    if (const auto found = m_rowHeights.find(key); found != m_rowHeights.end())
+        return found->second;
+    const int textHeight = branch ? m_branchTextHeight : m_cellTextHeight;
     int height = std::max(textHeight, kMinTextHeight) + 4;
-    if (Settings().DisplayTreeIcons) {
+    if (settings.DisplayTreeIcons) {
         if (const QImage* icon = GetItemIcon(item); icon && icon->height() + 2 > height)
             height = icon->height() + 2;
     }
+    m_rowHeights.emplace(key, height);
     return height;
 }
 
@@ -263,6 +293,7 @@ bool CDBTree::GetImageIcon(int imageId, const QImage*& picture) const
 void CDBTree::FreeIconCache()
 {
     m_icons.Free();
+    m_rowHeights.clear();
 }
 
 bool CDBTree::GetBranchInfo(CBranch* branch, QString& suffix) const

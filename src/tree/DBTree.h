@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -210,6 +211,10 @@ public:
     int GetRowHeight(I_TreeItem* item) const override;
     void BeginDrag() override;
 
+    // The fonts and icon settings are checked once for the whole layout, not
+    // for every row it asks.
+    void doItemsLayout() override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -227,6 +232,8 @@ private:
     // Text heights of the two tree fonts, measured again only when the colour
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;
+    // Empties the kept row heights when the fonts or icon settings changed.
+    void CheckKeptHeights() const;
     bool MoveSelectionTo(I_DB_TreeItem* item);
     // Whether a cell holds stored data. A cell without the stored flag counts its
     // data in the database; that answer is kept until the cell is re-read or the
@@ -240,6 +247,15 @@ private:
     mutable int m_cellTextHeight = -1;
     mutable int m_branchTextHeight = -1;
     mutable std::shared_ptr<const CGraphColorScheme> m_measuredScheme;
+    // Row heights by row class and cell kind or branch picture id: a layout asks
+    // for every row, and a row's height depends on nothing else but the fonts and
+    // the icon settings the heights were made with. Emptied when those change,
+    // when the icons are freed and when the heights are updated.
+    mutable std::unordered_map<std::uint64_t, int> m_rowHeights;
+    mutable int m_heightsIcons = -1;
+    mutable int m_heightsIconSize = -1;
+    // Set while a layout runs whose heights were checked at its start.
+    bool m_heightsChecked = false;
     mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
     TreeDragHover m_hover;
     std::function<std::int64_t()> m_dragClock;

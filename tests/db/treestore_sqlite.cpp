@@ -3,6 +3,8 @@
 #include "db/DbSqlite.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DbError.h"
+#include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/StatValue.h"
 #include "model/dbinterface/TreeItemRec.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"
@@ -413,6 +415,119 @@ TEST_F(TreeStore, PerCellTablesOfTheOlderFormat)
     ASSERT_TRUE(db->DeleteCell(dyn));
     EXPECT_EQ(raw->Count("Tbl_Cell"), 0);
     EXPECT_EQ(root->GetChildCount(), 0u);
+}
+
+// Inside a transaction the cells' own tables are made together later; the file
+// must end up as if every cell had been made on its own, and a table must be
+// there as soon as anything else runs.
+TEST_F(TreeStore, CellTablesMadeInOneTransactionMatchCellsMadeOneByOne)
+{
+    const int kinds[] = {DCK_Wideband, DCK_Spec, DCK_Img, DCK_SpeedProc, DCK_Spec, DCK_Wideband};
+    const QString otherPath = dir.filePath(QStringLiteral("one-by-one.wqd"));
+    DB_SQLite other(QStringLiteral("other"), &sink);
+    ASSERT_TRUE(dbtest::CreateAndOpen(other, otherPath));
+    db->Route_Format = 0;
+    other.Route_Format = 0;
+
+    auto makeRoot = [](DB_SQLite& target) {
+        auto* root = new CBranch(&target, nullptr, kBranchPlain);
+        root->Name = QStringLiteral("Plant");
+        EXPECT_TRUE(root->SaveToDb());
+        return root;
+    };
+    auto makeCell = [](DB_SQLite& target, CBranch* root, int kind, int n) {
+        auto* cell = new KindCell(&target, root, kind);
+        cell->Name = QStringLiteral("Cell %1").arg(n);
+        cell->SortId = 1000 * (n + 1);
+        root->AddChild(cell);
+        EXPECT_TRUE(cell->SaveToDb()) << n;
+        return cell;
+    };
+
+    CBranch* oneByOneRoot = makeRoot(other);
+    for (int n = 0; n < int(std::size(kinds)); ++n)
+        makeCell(other, oneByOneRoot, kinds[n], n);
+
+    CBranch* root = makeRoot(*db);
+    std::vector<KindCell*> batch;
+    std::vector<StatValue> values(3);
+    for (int v = 0; v < 3; ++v) {
+        values[size_t(v)].SetTimeValue(1.0e9 + 3600000.0 * v);
+        values[size_t(v)].Value = 2.5 + v;
+    }
+    {
+        CDbTransaction scope(db.get());
+        for (int n = 0; n < int(std::size(kinds)); ++n)
+            batch.push_back(makeCell(*db, root, kinds[n], n));
+        // The first cell's values go in before the transaction ends.
+        int count = 3;
+        ASSERT_TRUE(db->SaveStatValues(batch[0], values.data(), count, nullptr, 0.0, 100.0));
+        for (int n = 4; n < 6; ++n)
+            batch.push_back(makeCell(*db, root, kinds[n], 10 + n));
+        ASSERT_TRUE(scope.Commit());
+    }
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+
+    dbtest::RawTextFile mine(path);
+    dbtest::RawTextFile theirs(otherPath);
+    const QString master = QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'");
+    for (int n = 0; n < int(std::size(kinds)); ++n) {
+        const int id = batch[size_t(n)]->ID;
+        const int theirId = static_cast<CDataCell*>(oneByOneRoot->GetChild(unsigned(n)))->ID;
+        for (const char* prefix : {"Tbl_Cell_Stat_", "Tbl_Cell_Dyn_"}) {
+            const QString table = QString::fromLatin1(prefix);
+            const QString a = mine.Text(master.arg(table + QString::number(id)));
+            const QString b = theirs.Text(master.arg(table + QString::number(theirId)));
+            EXPECT_EQ(a.section(QLatin1Char('('), 1), b.section(QLatin1Char('('), 1)) << n << " " << prefix;
+        }
+        const QString row = QStringLiteral("SELECT Name||'|'||Parent||'|'||DataType||'|'||SortId||'|'||"
+                                           "hex(MeasConditions)||'|'||XmlParams||'|'||DbFlags FROM Tbl_Cell "
+                                           "WHERE ID=%1");
+        // The first cell's values moved its newest time and data flag.
+        if (n != 0) {
+            EXPECT_EQ(mine.Text(row.arg(id)), theirs.Text(row.arg(theirId))) << n;
+        }
+    }
+    const QString cellTables =
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name GLOB 'Tbl_Cell_*_[0-9]*'");
+    EXPECT_GE(theirs.Int(cellTables), 4);
+    EXPECT_EQ(mine.Int(cellTables), theirs.Int(cellTables) + 2) << "the two later cells have tables, too";
+
+    StatValue* read = nullptr;
+    int readCount = 0;
+    ASSERT_TRUE(db->ReadAllStatValues(batch[0], read, readCount, nullptr, 0.0, 100.0));
+    EXPECT_EQ(readCount, 3);
+    if (read && readCount == 3) {
+        EXPECT_DOUBLE_EQ(read[2].Value, 4.5);
+    }
+    delete[] read;
+    other.FreeTree();
+    other.Close();
+}
+
+// Cells of a transaction that is rolled back leave neither rows nor tables, and
+// the next cell gets its table as before.
+TEST_F(TreeStore, RolledBackCellsLeaveNoTables)
+{
+    db->Route_Format = 0;
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    std::vector<int> ids;
+    {
+        CDbTransaction scope(db.get());
+        for (int kind : {DCK_Wideband, DCK_Spec}) {
+            KindCell* cell = AddCell(root, kind, QStringLiteral("Gone"));
+            ASSERT_TRUE(cell->SaveToDb());
+            ids.push_back(cell->ID);
+        }
+        db->SetTransactionFailed(true);
+    }
+    EXPECT_EQ(raw->Count("Tbl_Cell"), 0);
+    EXPECT_EQ(raw->Count("sqlite_master", "name GLOB 'Tbl_Cell_Stat_[0-9]*' OR name GLOB 'Tbl_Cell_Dyn_[0-9]*'"), 0);
+
+    KindCell* kept = AddCell(root, DCK_Wideband, QStringLiteral("Kept"));
+    ASSERT_TRUE(kept->SaveToDb());
+    EXPECT_TRUE(db->TableExists(QStringLiteral("Tbl_Cell_Stat_%1").arg(kept->ID)));
 }
 
 TEST_F(TreeStore, LabelsOfDynamicRecords)

@@ -112,6 +112,44 @@ TEST(DrawLines, PixelsFollowTheEndPixelAndPatternRules)
         {"horizontal in rect", [&](QPainter* p) { DrawHorzLineInRect(p, {2, 0, 4, 9}, 5, &solid); },
          Row(5, {2, 3, 4})},
         {"null pen draws nothing", [&](QPainter* p) { DrawLineWithPen(p, {0, 0}, {5, 0}, nullptr); }, {}},
+        // 18 on, 6 off: the row uses 18 + 6 + 6, the column goes on with the 12 left.
+        {"dashes run on round a corner",
+         [&](QPainter* p) {
+             PixelLineWriter w(p, dashed, true);
+             w.MoveTo({0, 0});
+             w.LineTo({30, 0});
+             w.LineTo({30, 10});
+         },
+         [] {
+             PixelSet set;
+             for (int x = 0; x < 30; ++x)
+                 if (x < 18 || x >= 24)
+                     set.insert({x, 0});
+             for (int y = 0; y < 10; ++y)
+                 set.insert({30, y});
+             return set;
+         }()},
+        // 9 on, 6 off, 3 on, 6 off from the bottom up, the end pixel included.
+        {"dash-dot column upwards",
+         [&](QPainter* p) {
+             const QPen dashDot = MakeStylePen(3, 1, kRed);
+             PixelLineWriter w(p, dashDot, true);
+             w.MoveTo({4, 27});
+             w.LineTo({4, 2});
+             w.SetPixel({4, 2});
+         },
+         [] {
+             PixelSet set;
+             for (int y = 27; y >= 19; --y)
+                 set.insert({4, y});
+             for (int y = 12; y >= 10; --y)
+                 set.insert({4, y});
+             for (int y = 3; y >= 2; --y)
+                 set.insert({4, y});
+             return set;
+         }()},
+        {"dotted column of one pixel is its start",
+         [&](QPainter* p) { DrawLineWithPen(p, {7, 7}, {7, 7}, &dotted); }, PixelSet{{7, 7}}},
     };
     for (const Case& c : cases)
     {

@@ -239,6 +239,51 @@ TEST_F(DbTreeView, RowHeightsFollowFontsAndIcons)
     }
 }
 
+// Heights are kept between layouts; each change they depend on must still show
+// at the next ask without anyone freeing the icons.
+TEST_F(DbTreeView, KeptRowHeightsFollowChanges)
+{
+    tree->IconCache().SetKindPictureLoader(
+        [](int) { return std::make_unique<QImage>(26, 40, QImage::Format_ARGB32_Premultiplied); });
+    Settings().MaxTreeIcoSize = 128;
+    Settings().DisplayTreeIcons = 1;
+    tree->FreeIconCache();
+    tImage tall;
+    tall.Name = QStringLiteral("tall");
+    tall.Type = 1;
+    tall.Picture = std::make_unique<QImage>(20, 60, QImage::Format_ARGB32);
+    tall.Picture->fill(Qt::red);
+    ASSERT_TRUE(db->SaveImage(tall));
+    fan->IcoId = 0;
+    const int plainBranch = tree->GetItemHeight(fan);
+    EXPECT_EQ(tree->GetItemHeight(accel), 42) << "the kind icon sets the cell row";
+
+    fan->IcoId = tall.ID;
+    EXPECT_EQ(tree->GetItemHeight(fan), 62) << "a new picture id is measured at once";
+    fan->IcoId = 0;
+    EXPECT_EQ(tree->GetItemHeight(fan), plainBranch);
+
+    Settings().DisplayTreeIcons = 0;
+    EXPECT_LT(tree->GetItemHeight(accel), 42) << "icons switched off";
+    Settings().DisplayTreeIcons = 1;
+    EXPECT_EQ(tree->GetItemHeight(accel), 42);
+
+    const LOGFONT before = GetGraphColorScheme()->LogFont(SchemeEntry::treeDtCell);
+    LOGFONT big = before;
+    big.lfHeight = -60;
+    SetGraphFont(SchemeEntry::treeDtCell, big);
+    const int bigText = GetFontTextHeight(nullptr, &GetGraphColorScheme()->Font(SchemeEntry::treeDtCell));
+    EXPECT_EQ(tree->GetItemHeight(accel), std::max(bigText + 4, 42)) << "the cell font was replaced";
+    EXPECT_GT(tree->GetItemHeight(accel), 42);
+    SetGraphFont(SchemeEntry::treeDtCell, before);
+    EXPECT_EQ(tree->GetItemHeight(accel), 42);
+
+    tree->IconCache().SetKindPictureLoader(
+        [](int) { return std::make_unique<QImage>(26, 17, QImage::Format_ARGB32_Premultiplied); });
+    tree->FreeIconCache();
+    EXPECT_LT(tree->GetItemHeight(accel), 42) << "new pictures after the icons were freed";
+}
+
 TEST_F(DbTreeView, TextColoursAndAlarmDiscs)
 {
     ASSERT_GE(severities.size(), 4u);

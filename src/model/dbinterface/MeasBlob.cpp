@@ -39,20 +39,23 @@ constexpr std::uint32_t CrcStep(std::uint32_t c, std::uint8_t x)
 }
 
 // The step is linear over GF(2) in the running value and the byte (the
-// arithmetic shift only copies bit 31), so eight steps are the XOR of one
-// table entry per input byte: kSlice[k][b] is what byte b at position k of an
-// 8-byte group adds, starting from 0. Bytes 0..3 of the running value enter
+// arithmetic shift only copies bit 31), so sixteen steps are the XOR of one
+// table entry per input byte: table[k][b] is what byte b at position k of a
+// 16-byte group adds, starting from 0. Bytes 0..3 of the running value enter
 // like the input bytes they are XORed with, except that bit 31 also spreads
-// through the sign copies: signSpread is that extra part.
+// through the sign copies: signSpread is that extra part. Sixteen bytes a
+// group halve the chain of dependent lookups that eight would make.
+constexpr int kCrcGroup = 16;
+
 struct CrcSlices
 {
-    std::array<std::array<std::uint32_t, 256>, 8> table{};
+    std::array<std::array<std::uint32_t, 256>, kCrcGroup> table{};
     std::uint32_t signSpread = 0;
 };
 
-constexpr std::uint32_t Run8(std::uint32_t c, const std::uint8_t (&x)[8])
+constexpr std::uint32_t RunGroup(std::uint32_t c, const std::uint8_t (&x)[kCrcGroup])
 {
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < kCrcGroup; ++k)
         c = CrcStep(c, x[k]);
     return c;
 }
@@ -60,16 +63,17 @@ constexpr std::uint32_t Run8(std::uint32_t c, const std::uint8_t (&x)[8])
 constexpr CrcSlices MakeCrcSlices()
 {
     CrcSlices s;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kCrcGroup; ++k) {
         for (int b = 0; b < 256; ++b) {
-            std::uint8_t x[8] = {};
+            std::uint8_t x[kCrcGroup] = {};
             x[k] = std::uint8_t(b);
-            s.table[k][b] = Run8(0, x);
+            s.table[k][b] = RunGroup(0, x);
         }
     }
-    const std::uint8_t zero[8] = {};
-    const std::uint8_t top[8] = {0, 0, 0, 0x80, 0, 0, 0, 0};
-    s.signSpread = Run8(0x80000000u, zero) ^ Run8(0, top);
+    const std::uint8_t zero[kCrcGroup] = {};
+    std::uint8_t top[kCrcGroup] = {};
+    top[3] = 0x80;
+    s.signSpread = RunGroup(0x80000000u, zero) ^ RunGroup(0, top);
     return s;
 }
 
@@ -287,12 +291,16 @@ std::uint32_t ComputeCrc32(const void* data, std::uint32_t length)
     const auto* p = static_cast<const std::uint8_t*>(data);
     const auto& t = kCrcSlices.table;
     std::uint32_t c = 0xFFFFFFFFu;
-    for (; length >= 8; length -= 8, p += 8) {
-        const std::uint32_t lo = c ^ qFromLittleEndian<quint32>(p);
-        const std::uint32_t hi = qFromLittleEndian<quint32>(p + 4);
+    for (; length >= kCrcGroup; length -= kCrcGroup, p += kCrcGroup) {
+        const std::uint32_t w0 = c ^ qFromLittleEndian<quint32>(p);
+        const std::uint32_t w1 = qFromLittleEndian<quint32>(p + 4);
+        const std::uint32_t w2 = qFromLittleEndian<quint32>(p + 8);
+        const std::uint32_t w3 = qFromLittleEndian<quint32>(p + 12);
         const std::uint32_t spread = (c & 0x80000000u) ? kCrcSlices.signSpread : 0u;
-        c = t[0][lo & 0xFF] ^ t[1][(lo >> 8) & 0xFF] ^ t[2][(lo >> 16) & 0xFF] ^ t[3][lo >> 24] ^
-            t[4][hi & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[6][(hi >> 16) & 0xFF] ^ t[7][hi >> 24] ^ spread;
+        c = t[0][w0 & 0xFF] ^ t[1][(w0 >> 8) & 0xFF] ^ t[2][(w0 >> 16) & 0xFF] ^ t[3][w0 >> 24] ^
+            t[4][w1 & 0xFF] ^ t[5][(w1 >> 8) & 0xFF] ^ t[6][(w1 >> 16) & 0xFF] ^ t[7][w1 >> 24] ^
+            t[8][w2 & 0xFF] ^ t[9][(w2 >> 8) & 0xFF] ^ t[10][(w2 >> 16) & 0xFF] ^ t[11][w2 >> 24] ^
+            t[12][w3 & 0xFF] ^ t[13][(w3 >> 8) & 0xFF] ^ t[14][(w3 >> 16) & 0xFF] ^ t[15][w3 >> 24] ^ spread;
     }
     for (; length > 0; --length, ++p)
         c = CrcStep(c, *p);

@@ -196,7 +196,7 @@ TEST(ComputeCrc32, MatchesArithmeticShiftReference)
     }
 }
 
-// The eight-byte groups against the byte loop: every length up to 4096 and
+// The byte groups against the byte loop: every length up to 4096 and
 // every start offset within a group, so each tail length and each alignment
 // is met with random running values.
 TEST(ComputeCrc32, GroupsOfEightEqualTheByteLoop)
