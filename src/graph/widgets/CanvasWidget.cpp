@@ -6,7 +6,17 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+// The canvas views whose handlers are on the stack, innermost last (user-interface thread).
+std::vector<CCanvasWidget*>& BusyViews()
+{
+    static std::vector<CCanvasWidget*> views;
+    return views;
+}
 
 unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -25,6 +35,56 @@ unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 }
 
 } // namespace
+
+// Marks a view as running one of its handlers for as long as the scope lives.
+class CanvasHandlerScope
+{
+public:
+    explicit CanvasHandlerScope(CCanvasWidget* view) : m_view(view)
+    {
+        ++view->m_handlerDepth;
+        BusyViews().push_back(view);
+    }
+    ~CanvasHandlerScope()
+    {
+        std::vector<CCanvasWidget*>& busy = BusyViews();
+        auto it = std::find(busy.rbegin(), busy.rend(), m_view);
+        if (it != busy.rend())
+            busy.erase(std::next(it).base());
+        --m_view->m_handlerDepth;
+    }
+    CanvasHandlerScope(const CanvasHandlerScope&) = delete;
+    CanvasHandlerScope& operator=(const CanvasHandlerScope&) = delete;
+
+private:
+    CCanvasWidget* m_view;
+};
+
+void DisposeCanvasView(QWidget* view)
+{
+    auto* canvasView = dynamic_cast<CCanvasWidget*>(view);
+    if (canvasView && canvasView->m_handlerDepth > 0) {
+        canvasView->m_retired = true;
+        canvasView->m_busyTimer.stop();
+        canvasView->hide();
+        canvasView->deleteLater();
+        return;
+    }
+    delete view;
+}
+
+void DisposeCanvas(IGraph* canvas)
+{
+    if (!canvas)
+        return;
+    for (CCanvasWidget* view : BusyViews()) {
+        if (view->m_retired && view->m_canvas == canvas) {
+            view->m_ownsCanvas = true;
+            return;
+        }
+    }
+    delete canvas;
+}
 
 Qt::CursorShape CursorShapeOfKind(int kind)
 {
@@ -67,7 +127,16 @@ CCanvasWidget::CCanvasWidget(IGraph* canvas, QWidget* parent) : QWidget(parent),
             QMetaObject::invokeMethod(
                 host.data(), [host] { if (host) host->m_busyTimer.stop(); }, Qt::QueuedConnection);
         });
-    connect(&m_busyTimer, &QTimer::timeout, this, [this] { m_canvas->OnTimer(m_busyId); });
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] {
+        CanvasHandlerScope scope(this);
+        m_canvas->OnTimer(m_busyId);
+    });
+}
+
+CCanvasWidget::~CCanvasWidget()
+{
+    if (m_ownsCanvas)
+        delete m_canvas;
 }
 
 
@@ -84,12 +153,15 @@ void CCanvasWidget::resizeEvent(QResizeEvent*)
 
 void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 {
+    CanvasHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         m_canvas->OnLButtonDown(flags, p.x(), p.y());
     else if (event->button() == Qt::MiddleButton)
         m_canvas->OnMButtonDown(flags, p.x(), p.y());
+    if (m_retired)
+        return;
     if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)
         setFocus(Qt::MouseFocusReason);
     ApplyCursor();
@@ -97,6 +169,7 @@ void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 
 void CCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    CanvasHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -108,6 +181,8 @@ void CCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         m_canvas->OnRButtonUp(flags, p.x(), p.y());
     }
+    if (m_retired)
+        return;
     ApplyCursor();
 }
 
@@ -115,20 +190,27 @@ void CCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    CanvasHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    if (m_retired)
+        return;
     setFocus(Qt::MouseFocusReason);
 }
 
 void CCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    CanvasHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    if (m_retired)
+        return;
     ApplyCursor();
 }
 
 void CCanvasWidget::wheelEvent(QWheelEvent* event)
 {
+    CanvasHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnWheel(FlagsOf(event->buttons(), event->modifiers()), event->angleDelta().y(), p.x(), p.y());
     event->accept();
@@ -136,16 +218,19 @@ void CCanvasWidget::wheelEvent(QWheelEvent* event)
 
 void CCanvasWidget::keyPressEvent(QKeyEvent* event)
 {
+    CanvasHandlerScope scope(this);
     m_canvas->OnKeyDown(event->key(), event->count(), FlagsOf(Qt::NoButton, event->modifiers()));
 }
 
 void CCanvasWidget::focusInEvent(QFocusEvent*)
 {
+    CanvasHandlerScope scope(this);
     m_canvas->OnFocus(true);
 }
 
 void CCanvasWidget::focusOutEvent(QFocusEvent*)
 {
+    CanvasHandlerScope scope(this);
     m_canvas->OnFocus(false);
 }
 
