@@ -11,11 +11,11 @@
 
 namespace {
 
-// The canvas views whose handlers are on the stack, innermost last (user-interface thread).
-std::vector<CCanvasWidget*>& BusyViews()
+// The widgets whose handlers are on the stack, innermost last (user-interface thread).
+std::vector<QWidget*>& BusyWidgets()
 {
-    static std::vector<CCanvasWidget*> views;
-    return views;
+    static std::vector<QWidget*> widgets;
+    return widgets;
 }
 
 unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -36,34 +36,46 @@ unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-// Marks a view as running one of its handlers for as long as the scope lives.
-class CanvasHandlerScope
+WidgetHandlerScope::WidgetHandlerScope(QWidget* widget) : m_widget(widget)
 {
-public:
-    explicit CanvasHandlerScope(CCanvasWidget* view) : m_view(view)
-    {
-        ++view->m_handlerDepth;
-        BusyViews().push_back(view);
-    }
-    ~CanvasHandlerScope()
-    {
-        std::vector<CCanvasWidget*>& busy = BusyViews();
-        auto it = std::find(busy.rbegin(), busy.rend(), m_view);
-        if (it != busy.rend())
-            busy.erase(std::next(it).base());
-        --m_view->m_handlerDepth;
-    }
-    CanvasHandlerScope(const CanvasHandlerScope&) = delete;
-    CanvasHandlerScope& operator=(const CanvasHandlerScope&) = delete;
+    BusyWidgets().push_back(widget);
+}
 
-private:
-    CCanvasWidget* m_view;
-};
+WidgetHandlerScope::~WidgetHandlerScope()
+{
+    std::vector<QWidget*>& busy = BusyWidgets();
+    auto it = std::find(busy.rbegin(), busy.rend(), m_widget);
+    if (it != busy.rend())
+        busy.erase(std::next(it).base());
+}
+
+bool HandlerRunsWithin(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    for (QWidget* busy : BusyWidgets()) {
+        if (busy == widget || widget->isAncestorOf(busy))
+            return true;
+    }
+    return false;
+}
+
+void DisposeWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (HandlerRunsWithin(widget)) {
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
+    delete widget;
+}
 
 void DisposeCanvasView(QWidget* view)
 {
     auto* canvasView = dynamic_cast<CCanvasWidget*>(view);
-    if (canvasView && canvasView->m_handlerDepth > 0) {
+    if (canvasView && HandlerRunsWithin(canvasView)) {
         canvasView->m_retired = true;
         canvasView->m_busyTimer.stop();
         canvasView->hide();
@@ -77,8 +89,9 @@ void DisposeCanvas(IGraph* canvas)
 {
     if (!canvas)
         return;
-    for (CCanvasWidget* view : BusyViews()) {
-        if (view->m_retired && view->m_canvas == canvas) {
+    for (QWidget* busy : BusyWidgets()) {
+        auto* view = dynamic_cast<CCanvasWidget*>(busy);
+        if (view && view->m_retired && view->m_canvas == canvas) {
             view->m_ownsCanvas = true;
             return;
         }
@@ -128,7 +141,7 @@ CCanvasWidget::CCanvasWidget(IGraph* canvas, QWidget* parent) : QWidget(parent),
                 host.data(), [host] { if (host) host->m_busyTimer.stop(); }, Qt::QueuedConnection);
         });
     connect(&m_busyTimer, &QTimer::timeout, this, [this] {
-        CanvasHandlerScope scope(this);
+        WidgetHandlerScope scope(this);
         m_canvas->OnTimer(m_busyId);
     });
 }
@@ -153,7 +166,7 @@ void CCanvasWidget::resizeEvent(QResizeEvent*)
 
 void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -169,7 +182,7 @@ void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 
 void CCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -190,7 +203,7 @@ void CCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
     if (m_retired)
@@ -200,7 +213,7 @@ void CCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
     if (m_retired)
@@ -210,7 +223,7 @@ void CCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 
 void CCanvasWidget::wheelEvent(QWheelEvent* event)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnWheel(FlagsOf(event->buttons(), event->modifiers()), event->angleDelta().y(), p.x(), p.y());
     event->accept();
@@ -218,19 +231,19 @@ void CCanvasWidget::wheelEvent(QWheelEvent* event)
 
 void CCanvasWidget::keyPressEvent(QKeyEvent* event)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     m_canvas->OnKeyDown(event->key(), event->count(), FlagsOf(Qt::NoButton, event->modifiers()));
 }
 
 void CCanvasWidget::focusInEvent(QFocusEvent*)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     m_canvas->OnFocus(true);
 }
 
 void CCanvasWidget::focusOutEvent(QFocusEvent*)
 {
-    CanvasHandlerScope scope(this);
+    WidgetHandlerScope scope(this);
     m_canvas->OnFocus(false);
 }
 

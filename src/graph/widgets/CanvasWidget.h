@@ -37,7 +37,6 @@ protected:
 private:
     friend void DisposeCanvasView(QWidget* view);
     friend void DisposeCanvas(IGraph* canvas);
-    friend class CanvasHandlerScope;
 
     void ApplyCursor();
 
@@ -45,13 +44,32 @@ private:
     // A command run from one of this widget's handlers (its menu, a key) may
     // rebuild the window's canvases: the widget and its canvas then outlive
     // the handler and go with the next turn of the event loop.
-    int m_handlerDepth = 0;
     bool m_retired = false;
     bool m_ownsCanvas = false;
     // The canvas's busy timer, started and stopped from the worker through queued calls.
     QTimer m_busyTimer;
     int m_busyId = 0;
 };
+
+// Marks a widget as running one of its own event handlers while the scope
+// lives, so that nothing destroys it under that handler. User-interface thread.
+class WidgetHandlerScope
+{
+public:
+    explicit WidgetHandlerScope(QWidget* widget);
+    ~WidgetHandlerScope();
+    WidgetHandlerScope(const WidgetHandlerScope&) = delete;
+    WidgetHandlerScope& operator=(const WidgetHandlerScope&) = delete;
+
+private:
+    QWidget* m_widget;
+};
+
+// True while a handler of the widget or of one of its descendants runs.
+bool HandlerRunsWithin(const QWidget* widget);
+// Deletes the widget now, or, while a handler of it or of a descendant runs,
+// hides it and deletes it once the event loop is back.
+void DisposeWidget(QWidget* widget);
 
 // Destroys a canvas view now, or, when one of its own handlers is running,
 // hides it and deletes it once the event loop is back. User-interface thread only.
