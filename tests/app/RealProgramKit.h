@@ -30,6 +30,7 @@
 #include "tree/DBTree.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -95,6 +96,16 @@ private:
         QString what = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             what += QStringLiteral(": ") + box->text();
+        // A choice with nothing chosen yet (the language list): its first row,
+        // as a user clicks it before OK.
+        if (auto* view = modal->findChild<QAbstractItemView*>(); view && view->isVisible() && view->model() &&
+                                                                   view->model()->rowCount() > 0 &&
+                                                                   view->selectionModel() &&
+                                                                   !view->selectionModel()->hasSelection()) {
+            const QRect row = view->visualRect(view->model()->index(0, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+            return;
+        }
         answered << what;
         QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
         QTest::keyClick(target, Qt::Key(m_key));
@@ -120,8 +131,10 @@ public:
     void Arm() { m_timer.start(); }
     bool Finished() const { return m_finished; }
     const QString& Error() const { return m_error; }
-    // Texts of the menus as they were walked (enabled entries), level by level.
+    // Texts of the menus as they were walked (enabled entries), level by
+    // level, and of their checked entries.
     std::vector<QStringList> shown;
+    std::vector<QStringList> checked;
 
 private:
     void Fail(const QString& error)
@@ -147,16 +160,21 @@ private:
         }
         QAction* target = nullptr;
         QStringList texts;
+        QStringList ticked;
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || !action->isVisible())
                 continue;
             if (action->isEnabled())
                 texts << PlainText(action->text());
+            if (action->isChecked())
+                ticked << PlainText(action->text());
             if (!target && action->isEnabled() && PlainText(action->text()) == m_path[m_level])
                 target = action;
         }
-        if (int(shown.size()) <= m_level)
+        if (int(shown.size()) <= m_level) {
             shown.push_back(texts);
+            checked.push_back(ticked);
+        }
         if (!target) {
             Fail(QStringLiteral("no enabled entry \"%1\" in [%2]").arg(m_path[m_level], texts.join(", ")));
             return;
@@ -321,7 +339,8 @@ public:
     // A real right button press and release on the canvas at the point (its
     // middle when null), with the keys of the path typed into the menu it opens.
     testing::AssertionResult ContextMenu(QWidget* canvas, const QStringList& path, QPoint at = QPoint(),
-                                         std::vector<QStringList>* shown = nullptr)
+                                         std::vector<QStringList>* shown = nullptr,
+                                         std::vector<QStringList>* checked = nullptr)
     {
         if (!canvas)
             return testing::AssertionFailure() << "no canvas";
@@ -338,6 +357,8 @@ public:
         QApplication::processEvents();
         if (shown)
             *shown = picker.shown;
+        if (checked)
+            *checked = picker.checked;
         if (!picker.Error().isEmpty())
             return testing::AssertionFailure() << picker.Error().toStdString();
         return testing::AssertionSuccess();
@@ -389,9 +410,12 @@ public:
         std::vector<CCanvasWidget*> canvases;
         if (!window)
             return canvases;
-        for (CCanvasWidget* canvas : window->findChildren<CCanvasWidget*>())
-            if (canvas->isVisible() && !canvas->IsRetired())
+        // The canvas widget has no meta object of its own: findChildren cannot tell it.
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            auto* canvas = dynamic_cast<CCanvasWidget*>(child);
+            if (canvas && canvas->isVisible() && !canvas->IsRetired())
                 canvases.push_back(canvas);
+        }
         return canvases;
     }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -58,6 +59,7 @@ protected:
     void ExpectDrawn(QPointer<CGraphWnd> window, const QString& step)
     {
         SCOPED_TRACE(step.toStdString());
+        steps << step;
         QApplication::processEvents();
         ASSERT_TRUE(window) << "the window went away";
         ASSERT_TRUE(RealProgram::WaitForIdle(window));
@@ -68,15 +70,19 @@ protected:
             EXPECT_TRUE(ScalesCoverData(canvas));
     }
 
-    QStringList SubmenuTexts(CGraphWnd* window, const QString& submenu)
+    // The entries of a submenu of the first canvas's menu (checked: only the
+    // ticked ones), as the menu shows them.
+    QStringList SubmenuTexts(CGraphWnd* window, const QString& submenu, bool checkedOnly = false)
     {
         std::vector<QStringList> shown;
+        std::vector<QStringList> checked;
         const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
         if (canvases.empty())
             return {};
         // Asking for an entry no menu has leaves the menus closed again.
-        (void)program.ContextMenu(canvases.front(), {submenu, kNoEntry}, QPoint(), &shown);
-        return shown.size() > 1 ? shown[1] : QStringList();
+        (void)program.ContextMenu(canvases.front(), {submenu, kNoEntry}, QPoint(), &shown, &checked);
+        const std::vector<QStringList>& texts = checkedOnly ? checked : shown;
+        return texts.size() > 1 ? texts[1] : QStringList();
     }
 
     // The menu of the window's first canvas, with the keys to the entry.
@@ -88,6 +94,7 @@ protected:
     }
 
     RealProgram program;
+    QStringList steps; // what the walk did, printed per cell
 };
 
 // One cell of each kind the sample holds, in tree order.
@@ -125,6 +132,7 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
         for (const QString& type : types) {
             PickFromMenu(window, {QStringLiteral("Graph Type"), type});
             ExpectDrawn(window, QStringLiteral("menu view ") + type);
+            EXPECT_EQ(SubmenuTexts(window, QStringLiteral("Graph Type"), true), QStringList{type});
         }
         const QStringList ribbonTypes = program.RibbonDropDownTexts(RibbonRole::GraphType);
         if (!types.isEmpty()) {
@@ -133,15 +141,19 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
         for (const QString& type : ribbonTypes) {
             EXPECT_TRUE(program.PickRibbonDropDown(RibbonRole::GraphType, type)) << type.toStdString();
             ExpectDrawn(window, QStringLiteral("ribbon view ") + type);
+            // The window's own menu tells which view it shows.
+            EXPECT_EQ(SubmenuTexts(window, QStringLiteral("Graph Type"), true), QStringList{type});
         }
         // Every cursor type from the menu, then from the ribbon.
         for (const QString& cursor : SubmenuTexts(window, QStringLiteral("Cursor"))) {
             PickFromMenu(window, {QStringLiteral("Cursor"), cursor});
             ExpectDrawn(window, QStringLiteral("menu cursor ") + cursor);
+            EXPECT_EQ(SubmenuTexts(window, QStringLiteral("Cursor"), true), QStringList{cursor});
         }
         for (const QString& cursor : program.RibbonDropDownTexts(RibbonRole::CursorType)) {
             EXPECT_TRUE(program.PickRibbonDropDown(RibbonRole::CursorType, cursor)) << cursor.toStdString();
             ExpectDrawn(window, QStringLiteral("ribbon cursor ") + cursor);
+            EXPECT_EQ(SubmenuTexts(window, QStringLiteral("Cursor"), true), QStringList{cursor});
         }
 
         // Zoom in with the wheel, Auto Scale, Page Down, Delete All User.
@@ -160,11 +172,12 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
             ExpectDrawn(window, QStringLiteral("delete all user"));
         }
 
+        std::printf("%s: %s\n", qPrintable(name), qPrintable(steps.join(QStringLiteral(", "))));
+        steps.clear();
         // The caption's close box takes the window away, not the program.
-        if (!window->IsMaximised()) {
-            ASSERT_TRUE(RealProgram::ClickCloseBox(window));
-            EXPECT_TRUE(realprogram::WaitUntil([&] { return !window; }, 5000)) << "the close box left the window";
-        }
+        ASSERT_TRUE(RealProgram::ClickCloseBox(window));
+        EXPECT_TRUE(realprogram::WaitUntil([&] { return !window; }, 5000)) << "the close box left the window";
+        std::printf("%s: closed\n", qPrintable(name));
     }
     // The program is still there and answers.
     ASSERT_NE(program.Frame(), nullptr);

@@ -6,15 +6,15 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// The widgets whose handlers are on the stack, innermost last (user-interface thread).
-std::vector<QWidget*>& BusyWidgets()
+// The widgets whose handlers are on the stack, innermost last (user-interface
+// thread). Guarded: a widget deleted under a handler by other code reads as null.
+std::vector<QPointer<QWidget>>& BusyWidgets()
 {
-    static std::vector<QWidget*> widgets;
+    static std::vector<QPointer<QWidget>> widgets;
     return widgets;
 }
 
@@ -36,25 +36,24 @@ unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-WidgetHandlerScope::WidgetHandlerScope(QWidget* widget) : m_widget(widget)
+WidgetHandlerScope::WidgetHandlerScope(QWidget* widget)
 {
     BusyWidgets().push_back(widget);
 }
 
 WidgetHandlerScope::~WidgetHandlerScope()
 {
-    std::vector<QWidget*>& busy = BusyWidgets();
-    auto it = std::find(busy.rbegin(), busy.rend(), m_widget);
-    if (it != busy.rend())
-        busy.erase(std::next(it).base());
+    // Scopes live on the stack, so the innermost is the last one.
+    if (!BusyWidgets().empty())
+        BusyWidgets().pop_back();
 }
 
 bool HandlerRunsWithin(const QWidget* widget)
 {
     if (!widget)
         return false;
-    for (QWidget* busy : BusyWidgets()) {
-        if (busy == widget || widget->isAncestorOf(busy))
+    for (const QPointer<QWidget>& busy : BusyWidgets()) {
+        if (busy && (busy == widget || widget->isAncestorOf(busy)))
             return true;
     }
     return false;
@@ -89,8 +88,8 @@ void DisposeCanvas(IGraph* canvas)
 {
     if (!canvas)
         return;
-    for (QWidget* busy : BusyWidgets()) {
-        auto* view = dynamic_cast<CCanvasWidget*>(busy);
+    for (const QPointer<QWidget>& busy : BusyWidgets()) {
+        auto* view = dynamic_cast<CCanvasWidget*>(busy.data());
         if (view && view->m_retired && view->m_canvas == canvas) {
             view->m_ownsCanvas = true;
             return;

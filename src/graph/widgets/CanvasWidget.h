@@ -57,12 +57,11 @@ class WidgetHandlerScope
 {
 public:
     explicit WidgetHandlerScope(QWidget* widget);
+    // Scopes nest on the stack: the innermost ends first.
     ~WidgetHandlerScope();
     WidgetHandlerScope(const WidgetHandlerScope&) = delete;
     WidgetHandlerScope& operator=(const WidgetHandlerScope&) = delete;
 
-private:
-    QWidget* m_widget;
 };
 
 // True while a handler of the widget or of one of its descendants runs.
