@@ -31,8 +31,10 @@ testing::AssertionResult ScalesCoverData(CCanvasWidget* view)
         if (!std::isfinite(s->min) || !std::isfinite(s->max) || !(s->max > s->min))
             return testing::AssertionFailure() << "scale " << s->min << " to " << s->max;
     }
-    if (hasX && hasY && x.min == 0.0 && x.max == 1.0 && y.min == 0.0 && y.max == 1.0)
-        return testing::AssertionFailure() << "default scales 0-1 x 0-1";
+    // No record of the sample spans exactly 0 to 1 along x (frequency, time,
+    // order, speed); an amplitude may round up to 1, so y alone tells nothing.
+    if (hasX && x.min == 0.0 && x.max == 1.0)
+        return testing::AssertionFailure() << "default x scale 0-1";
     return testing::AssertionSuccess();
 }
 
