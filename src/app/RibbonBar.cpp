@@ -422,19 +422,23 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubIt
         button = it->second;
         menu = button->menu();
     }
+    // The chosen sub-item's own command may refill its drop-down (a view
+    // change refills the graph menus): the old items and menu go once the
+    // event loop is back, not under their triggered signal.
     std::vector<QAction*>& made = m_dynamic[role];
     for (QAction* a : made) {
         m_actions.erase(std::remove(m_actions.begin(), m_actions.end(), a), m_actions.end());
         if (menu)
             menu->removeAction(a);
-        delete a;
+        a->deleteLater();
     }
     made.clear();
     if (items.empty()) {
         if (button) {
             button->setMenu(nullptr);
             button->setPopupMode(QToolButton::DelayedPopup);
-            delete menu;
+            if (menu)
+                menu->deleteLater();
         }
         return;
     }

@@ -38,8 +38,6 @@ void IGraphWnd::ApplyGroupScale(int, const CScale&) {}
 CDataCell* IGraphWnd::GetCurrentCell() { return nullptr; }
 bool IGraphWnd::GetCurrentRecordTime(double&) { return false; }
 void IGraphWnd::GoToRecordTime(double) {}
-void IGraphWnd::GetRibbonList(std::vector<GraphRibbonEntry>&) {}
-void IGraphWnd::ApplyRibbonEntry(int) {}
 bool IGraphWnd::GetStaticDisplayUnit(UnitDesc&) { return false; }
 bool IGraphWnd::ContainsCell(const CDataCell*) const { return false; }
 bool IGraphWnd::GetAlarmLevel(int& level) const

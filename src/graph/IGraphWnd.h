@@ -101,10 +101,6 @@ public:
     virtual CDataCell* GetCurrentCell();
     virtual bool GetCurrentRecordTime(double& time);
     virtual void GoToRecordTime(double time);
-    // The window's own ribbon list (graph types, cursor types, units...) and
-    // applying the value of one of its entries.
-    virtual void GetRibbonList(std::vector<GraphRibbonEntry>& entries);
-    virtual void ApplyRibbonEntry(int value);
     // Trend windows: the unit their values are shown in; false for others.
     virtual bool GetStaticDisplayUnit(UnitDesc& unit);
 

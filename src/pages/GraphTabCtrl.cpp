@@ -1,5 +1,7 @@
 #include "pages/GraphTabCtrl.h"
 
+#include "graph/widgets/CanvasWidget.h"
+
 #include "app/controls/OneValueDialogs.h"
 #include "model/dbinterface/Protocol.h"
 #include "pages/NoteTab.h"
@@ -349,7 +351,8 @@ void CGraphTabCtrl::CloseTab(CTab* page)
     m_changing = changing;
     if (m_menuTab == index)
         m_menuTab = -1;
-    delete page;
+    // A page whose own handler (or a window's on it) runs goes once the event loop is back.
+    DisposeWidget(page);
     if (wasActive)
         ActivateTab(PageStrip::ActivateAfterClose(index, Kinds()));
     else if (CTab* active = GetActivePage())

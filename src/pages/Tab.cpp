@@ -8,6 +8,7 @@
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
+#include "graph/widgets/CanvasWidget.h"
 #include "graph/windows/GraphWnd.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
@@ -70,6 +71,12 @@ CTab::~CTab()
     m_windows.clear();
     for (ITabWnd* window : windows)
         delete window->GetWindow();
+}
+
+bool CTab::event(QEvent* event)
+{
+    WidgetHandlerScope scope(this);
+    return QWidget::event(event);
 }
 
 void CTab::Init()
@@ -253,7 +260,7 @@ void CTab::RemoveGraphsOfCell(const CDataCell* cell, bool keepView)
         m_windows.erase(m_windows.begin() + std::ptrdiff_t(i));
         if (!keepView)
             static_cast<CPageGraphWnd*>(window)->SetStoreViewOnClose(false);
-        delete window->GetWindow();
+        DisposeWidget(window->GetWindow());
     }
     UpdateAlarmColor();
 }
@@ -264,7 +271,7 @@ void CTab::ClearPage()
         CDbTransaction scope(m_db);
         const std::vector<ITabWnd*> windows = m_windows;
         for (ITabWnd* window : windows)
-            delete window->GetWindow();
+            DisposeWidget(window->GetWindow());
         m_windows.clear();
     }
     UpdateAlarmColor();
@@ -483,7 +490,7 @@ void CTab::RemoveAllItems()
     while (!m_windows.empty()) {
         ITabWnd* window = m_windows.back();
         m_windows.pop_back();
-        delete window->GetWindow();
+        DisposeWidget(window->GetWindow());
     }
     UpdateAlarmColor();
 }

@@ -192,6 +192,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Events run marked busy: a command from the page's own menu may empty
+    // or close it, and its windows then go once the event loop is back.
+    bool event(QEvent* event) override;
 
 private:
     void Init();

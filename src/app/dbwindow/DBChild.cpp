@@ -223,13 +223,15 @@ bool CDBChild::OnCommand(int id)
 {
     if (!m_db)
         return false;
-    // The active graph's own list entries first; then the ordinary handling.
-    const bool applied = m_sync->RouteGraphCommand(unsigned(id));
+    // An entry of the graph drop-downs goes to the active graph's own command
+    // handler; what it does not take gets the ordinary handling.
+    if (m_sync->RouteGraphCommand(unsigned(id)))
+        return true;
     if (id == RibbonCmd::TreeClose) {
         close();
         return true;
     }
-    return m_commands->OnCommand(id) || applied;
+    return m_commands->OnCommand(id);
 }
 
 bool CDBChild::OnUpdateCommand(int id, bool& enabled, bool& checked)

@@ -3,6 +3,9 @@
 #include "graph/IGraphWnd.h"
 #include "model/DataCell.h"
 #include "settings/UserGlobalSettings.h"
+#include "tree/GraphRibbonMenus.h"
+
+#include <algorithm>
 
 #include <Qt>
 
@@ -71,16 +74,21 @@ bool CDbWindowSync::RouteGraphCommand(unsigned commandId)
     IGraphWnd* graph = m_pages ? m_pages->GetActiveGraph() : nullptr;
     if (!graph)
         return false;
-    std::vector<GraphRibbonEntry> entries;
-    graph->GetRibbonList(entries);
     const int id = int(commandId & 0xFFFFu);
-    for (const GraphRibbonEntry& entry : entries) {
-        if (entry.commandId == id) {
-            graph->ApplyRibbonEntry(entry.value);
-            return true;
-        }
-    }
-    return false;
+    // The drop-downs hold what the active window listed: its graph types as
+    // they are, its cursor types under their commands.
+    std::vector<GraphRibbonEntry> types;
+    graph->GetGraphTypeList(types);
+    std::vector<GraphRibbonEntry> cursors;
+    graph->GetCursorTypeList(cursors);
+    const std::vector<GraphRibbonEntry> cursorItems = GraphRibbonMenus::CursorItems(cursors);
+    const auto listed = [id](const std::vector<GraphRibbonEntry>& entries) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [id](const GraphRibbonEntry& entry) { return entry.commandId == id; });
+    };
+    if (!listed(types) && !listed(cursorItems))
+        return false;
+    return graph->OnCommand(id);
 }
 
 void CDbWindowSync::OnGraphDestroyed(IGraphWnd* graph)

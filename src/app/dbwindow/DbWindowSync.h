@@ -68,9 +68,9 @@ public:
     bool OnKey(int key, bool ctrl);
     // The page of that index activated; false when the strip has none.
     bool ActivatePage(int index);
-    // A ribbon command, before its normal routing: the first entry of the
-    // active graph's ribbon list with the command's id (its low 16 bits) gets
-    // its value applied. True when an entry was applied.
+    // A ribbon command, before its normal routing: an id (its low 16 bits) of
+    // the active graph's graph-type list, or the command of one of its cursor
+    // types, goes to that graph's command handler. True when the graph took it.
     bool RouteGraphCommand(unsigned commandId);
     // A graph window goes away: the list lets go of it and empties.
     void OnGraphDestroyed(IGraphWnd* graph);

@@ -6,7 +6,17 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
+
+// The widgets whose handlers are on the stack, innermost last (user-interface
+// thread). Guarded: a widget deleted under a handler by other code reads as null.
+std::vector<QPointer<QWidget>>& BusyWidgets()
+{
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
 
 unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -25,6 +35,68 @@ unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 }
 
 } // namespace
+
+WidgetHandlerScope::WidgetHandlerScope(QWidget* widget)
+{
+    BusyWidgets().push_back(widget);
+}
+
+WidgetHandlerScope::~WidgetHandlerScope()
+{
+    // Scopes live on the stack, so the innermost is the last one.
+    if (!BusyWidgets().empty())
+        BusyWidgets().pop_back();
+}
+
+bool HandlerRunsWithin(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    for (const QPointer<QWidget>& busy : BusyWidgets()) {
+        if (busy && (busy == widget || widget->isAncestorOf(busy)))
+            return true;
+    }
+    return false;
+}
+
+void DisposeWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (HandlerRunsWithin(widget)) {
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
+    delete widget;
+}
+
+void DisposeCanvasView(QWidget* view)
+{
+    auto* canvasView = dynamic_cast<CCanvasWidget*>(view);
+    if (canvasView && HandlerRunsWithin(canvasView)) {
+        canvasView->m_retired = true;
+        canvasView->m_busyTimer.stop();
+        canvasView->hide();
+        canvasView->deleteLater();
+        return;
+    }
+    delete view;
+}
+
+void DisposeCanvas(IGraph* canvas)
+{
+    if (!canvas)
+        return;
+    for (const QPointer<QWidget>& busy : BusyWidgets()) {
+        auto* view = dynamic_cast<CCanvasWidget*>(busy.data());
+        if (view && view->m_retired && view->m_canvas == canvas) {
+            view->m_ownsCanvas = true;
+            return;
+        }
+    }
+    delete canvas;
+}
 
 Qt::CursorShape CursorShapeOfKind(int kind)
 {
@@ -67,7 +139,16 @@ CCanvasWidget::CCanvasWidget(IGraph* canvas, QWidget* parent) : QWidget(parent),
             QMetaObject::invokeMethod(
                 host.data(), [host] { if (host) host->m_busyTimer.stop(); }, Qt::QueuedConnection);
         });
-    connect(&m_busyTimer, &QTimer::timeout, this, [this] { m_canvas->OnTimer(m_busyId); });
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] {
+        WidgetHandlerScope scope(this);
+        m_canvas->OnTimer(m_busyId);
+    });
+}
+
+CCanvasWidget::~CCanvasWidget()
+{
+    if (m_ownsCanvas)
+        delete m_canvas;
 }
 
 
@@ -84,12 +165,15 @@ void CCanvasWidget::resizeEvent(QResizeEvent*)
 
 void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 {
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         m_canvas->OnLButtonDown(flags, p.x(), p.y());
     else if (event->button() == Qt::MiddleButton)
         m_canvas->OnMButtonDown(flags, p.x(), p.y());
+    if (m_retired)
+        return;
     if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)
         setFocus(Qt::MouseFocusReason);
     ApplyCursor();
@@ -97,6 +181,7 @@ void CCanvasWidget::mousePressEvent(QMouseEvent* event)
 
 void CCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -108,6 +193,8 @@ void CCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         m_canvas->OnRButtonUp(flags, p.x(), p.y());
     }
+    if (m_retired)
+        return;
     ApplyCursor();
 }
 
@@ -115,20 +202,27 @@ void CCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    if (m_retired)
+        return;
     setFocus(Qt::MouseFocusReason);
 }
 
 void CCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    if (m_retired)
+        return;
     ApplyCursor();
 }
 
 void CCanvasWidget::wheelEvent(QWheelEvent* event)
 {
+    WidgetHandlerScope scope(this);
     const QPoint p = event->position().toPoint();
     m_canvas->OnWheel(FlagsOf(event->buttons(), event->modifiers()), event->angleDelta().y(), p.x(), p.y());
     event->accept();
@@ -136,16 +230,19 @@ void CCanvasWidget::wheelEvent(QWheelEvent* event)
 
 void CCanvasWidget::keyPressEvent(QKeyEvent* event)
 {
+    WidgetHandlerScope scope(this);
     m_canvas->OnKeyDown(event->key(), event->count(), FlagsOf(Qt::NoButton, event->modifiers()));
 }
 
 void CCanvasWidget::focusInEvent(QFocusEvent*)
 {
+    WidgetHandlerScope scope(this);
     m_canvas->OnFocus(true);
 }
 
 void CCanvasWidget::focusOutEvent(QFocusEvent*)
 {
+    WidgetHandlerScope scope(this);
     m_canvas->OnFocus(false);
 }
 

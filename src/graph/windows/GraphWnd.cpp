@@ -6,6 +6,7 @@
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/GraphPagePorts.h"
+#include "graph/widgets/CanvasWidget.h"
 #include "graph/widgets/CursorBarWidget.h"
 #include "graph/windows/GraphMenuView.h"
 #include "graph/windows/GraphWndRules.h"
@@ -450,6 +451,12 @@ bool CGraphWnd::eventFilter(QObject* watched, QEvent* event)
             m_mouseSource = w;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool CGraphWnd::event(QEvent* event)
+{
+    WidgetHandlerScope scope(this);
+    return QWidget::event(event);
 }
 
 void CGraphWnd::keyPressEvent(QKeyEvent* event)

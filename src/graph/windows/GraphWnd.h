@@ -190,6 +190,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every event of the window runs marked busy: a command from its own mouse
+    // or keys may close or rebuild it, which then waits for the event loop.
+    bool event(QEvent* event) override;
 
 private:
     void UnbindDataList();

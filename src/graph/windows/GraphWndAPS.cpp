@@ -154,13 +154,13 @@ void GraphWnd_APS::DestroyCanvases()
     // Nothing may reach a canvas or overlay of the old set.
     Context().Clear();
     for (QWidget* view : m_canvasViews)
-        delete view;
+        DisposeCanvasView(view);
     m_canvasViews.clear();
     for (CGraphNStatic* canvas : m_trendCanvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_trendCanvases.clear();
     for (CGraphPolar* canvas : m_polarCanvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_polarCanvases.clear();
 }
 

@@ -63,13 +63,13 @@ void GraphWnd_CentLine::DestroyCanvases()
 {
     ResetContext();
     for (QWidget* view : m_canvasViews)
-        delete view;
+        DisposeCanvasView(view);
     m_canvasViews.clear();
     for (CGraphNStatic* canvas : m_trendCanvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_trendCanvases.clear();
     for (CGraphXY* canvas : m_pairCanvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_pairCanvases.clear();
 }
 

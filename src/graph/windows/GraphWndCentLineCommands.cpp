@@ -52,7 +52,12 @@ void GraphWnd_CentLine::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, 
 
 bool GraphWnd_CentLine::OnCommand(int id)
 {
-    if (GetBuffer() && !OnSharedCommand(id) && !OnLegendCommand(id)) {
+    // A shared command counts as taken, or the ribbon would run it a second time.
+    if (GetBuffer() && (OnSharedCommand(id) || OnLegendCommand(id))) {
+        ResetContext();
+        return true;
+    }
+    if (GetBuffer()) {
         switch (id) {
         case 33560:
         case 33639:

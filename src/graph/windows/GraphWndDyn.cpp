@@ -405,10 +405,10 @@ void CGraphWndDyn::DestroyCanvas(IGraph*& canvas)
         return;
     auto it = std::find_if(m_views.begin(), m_views.end(), [canvas](const auto& v) { return v.first == canvas; });
     if (it != m_views.end()) {
-        delete it->second;
+        DisposeCanvasView(it->second);
         m_views.erase(it);
     }
-    delete canvas;
+    DisposeCanvas(canvas);
     canvas = nullptr;
 }
 

@@ -45,9 +45,9 @@ bool GraphWnd_Img::DrawTo(QPainter*, const QRect&, QString*) { return false; }
 void GraphWnd_Img::DestroyCanvases()
 {
     Context().Clear();
-    delete m_view;
+    DisposeCanvasView(m_view);
     m_view = nullptr;
-    delete m_canvas;
+    DisposeCanvas(m_canvas);
     m_canvas = nullptr;
 }
 

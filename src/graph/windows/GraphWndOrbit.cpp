@@ -102,14 +102,14 @@ void GraphWnd_Orbit::DestroyCanvases()
 {
     Context().Clear();
     for (QWidget** view : {&m_viewPolar, &m_viewA, &m_viewB}) {
-        delete *view;
+        DisposeCanvasView(*view);
         *view = nullptr;
     }
-    delete m_polar;
+    DisposeCanvas(m_polar);
     m_polar = nullptr;
-    delete m_canvasA;
+    DisposeCanvas(m_canvasA);
     m_canvasA = nullptr;
-    delete m_canvasB;
+    DisposeCanvas(m_canvasB);
     m_canvasB = nullptr;
 }
 

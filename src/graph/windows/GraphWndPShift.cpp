@@ -58,10 +58,10 @@ void GraphWnd_PShift::DestroyCanvases()
 {
     ResetContext();
     for (QWidget* view : m_canvasViews)
-        delete view;
+        DisposeCanvasView(view);
     m_canvasViews.clear();
     for (CGraphNStatic* canvas : m_canvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_canvases.clear();
 }
 

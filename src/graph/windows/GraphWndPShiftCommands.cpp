@@ -46,7 +46,10 @@ void GraphWnd_PShift::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IM
 bool GraphWnd_PShift::OnCommand(int id)
 {
     // The context stays for a later ribbon command, as the window's own menu left it.
-    if (GetBuffer() && !OnSharedCommand(id) && !OnLegendCommand(id)) {
+    // A shared command counts as taken, or the ribbon would run it a second time.
+    if (GetBuffer() && (OnSharedCommand(id) || OnLegendCommand(id)))
+        return true;
+    if (GetBuffer()) {
         switch (id) {
         case 33560:
         case 33639:

@@ -131,10 +131,10 @@ void GraphWnd_Static::DestroyCanvases()
 {
     Context().Clear();
     for (QWidget* view : m_canvasViews)
-        delete view;
+        DisposeCanvasView(view);
     m_canvasViews.clear();
     for (CGraphStatic* canvas : m_canvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_canvases.clear();
     m_canvasTrends.clear();
     m_canvasScales.clear();

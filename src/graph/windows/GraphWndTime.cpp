@@ -102,10 +102,10 @@ void GraphWnd_Time::DestroyCanvases()
 {
     Context().Clear();
     for (QWidget* view : m_canvasViews)
-        delete view;
+        DisposeCanvasView(view);
     m_canvasViews.clear();
     for (IGraph* canvas : m_canvases)
-        delete canvas;
+        DisposeCanvas(canvas);
     m_canvases.clear();
 }
 

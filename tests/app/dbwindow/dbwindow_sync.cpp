@@ -23,14 +23,21 @@ public:
         t = time;
         return hasTime;
     }
-    void GetRibbonList(std::vector<GraphRibbonEntry>& list) override { list = entries; }
-    void ApplyRibbonEntry(int value) override { applied.push_back(value); }
+    void GetGraphTypeList(std::vector<GraphRibbonEntry>& list) override { list = types; }
+    void GetCursorTypeList(std::vector<GraphRibbonEntry>& list) override { list = cursors; }
+    bool OnCommand(int id) override
+    {
+        commands.push_back(id);
+        return id != refused;
+    }
 
     CDataCell* cell = nullptr;
     double time = 0.0;
     bool hasTime = true;
-    std::vector<GraphRibbonEntry> entries;
-    std::vector<int> applied;
+    std::vector<GraphRibbonEntry> types;
+    std::vector<GraphRibbonEntry> cursors;
+    int refused = 0;
+    std::vector<int> commands;
 };
 
 class FakeList : public IDataListPort
@@ -182,15 +189,32 @@ TEST_F(WindowSync, CtrlDigitsActivateExistingPages)
     }
 }
 
-TEST_F(WindowSync, RibbonCommandsReachTheActiveGraphsFirstMatchingEntry)
+TEST_F(WindowSync, DropDownEntriesReachTheActiveGraphsCommandHandler)
 {
-    graph.entries = {{"Spectrum", 7, 33600, 0}, {"Trend", 8, 33601, 1}, {"Trend again", 9, 33601, 2}};
-    EXPECT_FALSE(sync.RouteGraphCommand(33601)); // no active graph yet
+    // Graph types carry their own command; cursor entries are types 0 to 9
+    // whose commands the drop-down gives (Band 33578, Delta Max 33576).
+    graph.types = {{"Spectrum", 0, 33805, 0}, {"Waterfall", 0, 33807, 1}};
+    graph.cursors = {{"Band", 6, 0, 0}, {"Delta Max", 5, 0, 0}, {"Out of range", 12, 0, 0}};
+    graph.refused = 33576;
+    EXPECT_FALSE(sync.RouteGraphCommand(33807)); // no active graph yet
     pages.active = &graph;
-    EXPECT_TRUE(sync.RouteGraphCommand(33601));
-    EXPECT_TRUE(sync.RouteGraphCommand(0x10000u | 33600u)); // only the low 16 bits count
-    EXPECT_FALSE(sync.RouteGraphCommand(33602));
-    EXPECT_EQ(graph.applied, std::vector<int>({8, 7}));
+    struct Case
+    {
+        unsigned command;
+        bool routed;
+    };
+    const Case cases[] = {
+        {33807, true},
+        {0x10000u | 33805u, true}, // only the low 16 bits count
+        {33578, true},
+        {33576, false}, // listed, but the window does not take it
+        {33555, false}, // cursor None is not in this window's list
+        {33600, false},
+        {0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sync.RouteGraphCommand(c.command), c.routed) << c.command;
+    EXPECT_EQ(graph.commands, std::vector<int>({33807, 33805, 33578, 33576}));
 }
 
 TEST_F(WindowSync, AGraphThatGoesAwayIsLetGo)

@@ -3,11 +3,13 @@
 #include "graph/widgets/CanvasWidget.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -71,6 +73,95 @@ TEST(CanvasWidget, BusyTimerStartedByTheWorkerTicksOnTheWindow)
     stopper.join();
     QApplication::processEvents();
     EXPECT_FALSE(canvas.IsBusyTimerRunning());
+}
+
+// A canvas whose right-button release runs a command that rebuilds the
+// window's canvases, as a view change from its context menu does.
+class RebuildingCanvas : public TestCanvas
+{
+public:
+    using TestCanvas::TestCanvas;
+    ~RebuildingCanvas() override { *gone = true; }
+    void OnRButtonUp(unsigned, int, int) override
+    {
+        if (command)
+            command();
+        handled = true; // the canvas's own code goes on after the command
+    }
+    std::function<void()> command;
+    bool handled = false;
+    bool* gone = nullptr;
+};
+
+TEST(CanvasWidget, ACanvasRebuiltFromItsOwnHandlerGoesOnceTheEventLoopIsBack)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    QWidget client;
+    bool canvasGone = false;
+    auto* canvas = new RebuildingCanvas(&wnd, &x, &y);
+    canvas->gone = &canvasGone;
+    auto* view = new CCanvasWidget(canvas, &client);
+    QPointer<CCanvasWidget> alive(view);
+    canvas->command = [&] {
+        DisposeCanvasView(view);
+        DisposeCanvas(canvas);
+        // Still there under the handler, but out of sight.
+        EXPECT_TRUE(alive);
+        EXPECT_FALSE(canvasGone);
+    };
+    client.show();
+    QApplication::processEvents();
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(canvas->handled);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(view->IsRetired());
+    EXPECT_FALSE(view->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(canvasGone);
+}
+
+TEST(CanvasWidget, ACanvasOutsideItsHandlersGoesAtOnce)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    bool canvasGone = false;
+    auto* canvas = new RebuildingCanvas(&wnd, &x, &y);
+    canvas->gone = &canvasGone;
+    QPointer<CCanvasWidget> view(new CCanvasWidget(canvas));
+    DisposeCanvasView(view);
+    EXPECT_FALSE(view);
+    DisposeCanvas(canvas);
+    EXPECT_TRUE(canvasGone);
+}
+
+TEST(CanvasWidget, AWidgetWhoseChildRunsAHandlerWaitsForTheEventLoop)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    auto* page = new QWidget;
+    QPointer<QWidget> alive(page);
+    bool canvasGone = false;
+    auto* canvas = new RebuildingCanvas(&wnd, &x, &y);
+    canvas->gone = &canvasGone;
+    auto* view = new CCanvasWidget(canvas, page);
+    // Closing the page from the canvas's menu: the page and the view wait.
+    canvas->command = [&] {
+        EXPECT_TRUE(HandlerRunsWithin(page));
+        DisposeWidget(page);
+        EXPECT_TRUE(alive);
+    };
+    page->show();
+    QApplication::processEvents();
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(HandlerRunsWithin(page));
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(page->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    delete canvas; // the page's view did not own it
+    EXPECT_TRUE(canvasGone);
 }
 
 } // namespace
