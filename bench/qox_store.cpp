@@ -491,9 +491,10 @@ int main(int argc, char** argv)
     if (g_qox.count(50) && g_qox.count(100))
         std::printf("per-unit cost 50 -> 100 units: %.2f ms -> %.2f ms (goal: flat)\n", g_qox[50].passMs / 50,
                     g_qox[100].passMs / 100);
-    if (g_backlog.passMs >= 0)
+    // Read from the log, so also when the whole backlog took longer than the wait.
+    if (g_backlog.secondUnitMs >= 0)
         std::printf("two units, the first with 4000 blocks queued: second unit's newest block stored %.0f ms after "
-                    "the pass began (whole pass %.0f ms)\n",
+                    "the pass began (whole pass %.0f ms, -1: not within the wait)\n",
                     g_backlog.secondUnitMs, g_backlog.passMs);
     return 0;
 }

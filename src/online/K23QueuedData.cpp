@@ -372,6 +372,7 @@ bool CK2316_Unit::SaveQueuedData()
         // failing kBadBlockAttempts times is kept in a file and cleared, so the
         // unit's later measurements are not held back for good.
         bool malformed = false;
+        bool faultIsRecord = true; // whether the fault counts as one record to clear
         auto parseFailed = [&] {
             const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
             m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
@@ -393,6 +394,9 @@ bool CK2316_Unit::SaveQueuedData()
         for (size_t offset = 0; offset < length;) {
             if (length - offset < 4) {
                 Report(*db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
+                // Bytes behind the last record are none; a block of them alone
+                // still has to go.
+                faultIsRecord = taken == 0;
                 if (parseFailed())
                     break;
                 rollBack();
@@ -442,7 +446,7 @@ bool CK2316_Unit::SaveQueuedData()
             offset = next;
         }
         // The record that did not parse goes with the ones before it.
-        if (malformed)
+        if (malformed && faultIsRecord)
             ++taken;
         else if (!block.isEmpty())
             m_badBlockAttempts = 0;

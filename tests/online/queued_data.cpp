@@ -235,11 +235,12 @@ TEST_F(QueuedData, MalformedBlockIsKeptInAFileAfterThreeAttemptsAndCleared)
         const char* label;
         QByteArray tail;  // the fault behind a good record
         bool faultFirst;  // the fault before it instead
+        const char* clear; // the records cleared: trailing bytes are no record
     };
     const Case cases[] = {
-        {"three bytes left", QByteArray(3, '\0'), false},
-        {"record passes the end", passesEnd, false},
-        {"record under 128 bytes", small, true},
+        {"three bytes left", QByteArray(3, '\0'), false, "queue 2 1"},
+        {"record passes the end", passesEnd, false, "queue 2 2"},
+        {"record under 128 bytes", small, true, "queue 2 1"},
     };
     const QString logFolder = GetDataFolder() + "/log";
     uint32_t second = 0;
@@ -271,7 +272,7 @@ TEST_F(QueuedData, MalformedBlockIsKeptInAFileAfterThreeAttemptsAndCleared)
         const auto stored = Stats(DCK_Wideband);
         ASSERT_EQ(stored.size(), before + (c.faultFirst ? 1 : 2));
         EXPECT_EQ(stored.back().Value, 4.5);
-        EXPECT_EQ(sim->LogOf("queue 2").size(), 2); // the kept block, the later one
+        EXPECT_EQ(sim->LogOf("queue 2"), (QStringList{c.clear, "queue 2 1"})); // the kept block, the later one
         EXPECT_FALSE(unit->HasMoreQueued());
     }
     dbtest::ClearTestFolders();
