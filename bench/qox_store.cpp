@@ -1,10 +1,15 @@
 // QOX storing the queues of simulated units into SQLite with Transfer 0 (passes
-// back to back), in records per second, against storing the same records through
-// I_Db in one process and one transaction. Goal: within 2x at 100 units. Each unit
-// serves 30 records: static values, 800-line spectra and 1,024-sample waveforms.
-// The pass time is printed for 1, 10, 50 and 100 units (it should grow linearly).
-// QOX and the unit stand-ins are whole processes; the pass is timed by the status
-// pipe, from "Connected.." to the pass's end marker.
+// back to back), against two baselines: the same records through I_Db in one
+// process and one transaction (goal: within 2x at 100 units), and bare SQLite
+// inserts of exactly the rows QOX stored, read back from its file and replayed
+// with prepared statements in one transaction (a floor without the fetch over
+// loopback and the packing; goal: within 6x). Each unit serves 30 records: static
+// values, 800-line spectra and 1,024-sample waveforms. The pass time is printed
+// for 1, 10, 50 and 100 units with the growth of the per-unit cost (goal: flat
+// from 50 to 100). QOX and the unit stand-ins are whole processes; the pass is
+// timed by the status pipe, from "Connected.." to the pass's end marker.
+// A second case: two units, the first holding a backlog of 4,000 blocks; printed
+// is how long after the pass's start the second unit's newest block was stored.
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "model/Branch.h"
@@ -22,6 +27,7 @@
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
 #include "settings/UserGlobalSettings.h"
+#include "RawSqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,10 +91,91 @@ struct Run
     int records = 0;
     double prepareMs = 0; // connecting, locks, clock and setup of the units
     double saveMs = 0;    // fetching, storing and clearing their queues
+    double bareMs = -1;   // bare inserts of the rows the pass stored
+    double secondUnitMs = -1; // backlog case: pass start to the second unit's data saved
 };
 
-// One database with units stand-ins, QOX over it, one timed pass.
-Run StoreWithQox(int units)
+// The log's stamp "yyyy/mm/dd-hh.mm.ss(mmm) - " in milliseconds of the day.
+double Stamp(const QString& line)
+{
+    return line.mid(11, 2).toDouble() * 3600000 + line.mid(14, 2).toDouble() * 60000 +
+           line.mid(17, 2).toDouble() * 1000 + line.mid(20, 3).toDouble();
+}
+
+// The rows of the tables QOX wrote, replayed with bare SQLite into an empty copy
+// of the file's schema: one transaction, one prepared INSERT per table. -1 when
+// the file cannot be read.
+double BareInserts(const QString& qoxFile, const QStringList& tables, const QString& target)
+{
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(qoxFile.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open(target.toUtf8().constData(), &to) != SQLITE_OK) {
+        sqlite3_close(from);
+        sqlite3_close(to);
+        return -1;
+    }
+    // The connection settings of ours.
+    sqlite3_exec(to, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt* schema = nullptr;
+    sqlite3_prepare_v2(from, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                             "ORDER BY type DESC;", -1, &schema, nullptr);
+    while (sqlite3_step(schema) == SQLITE_ROW)
+        sqlite3_exec(to, reinterpret_cast<const char*>(sqlite3_column_text(schema, 0)), nullptr, nullptr, nullptr);
+    sqlite3_finalize(schema);
+    // Read first, untimed: the values of every row.
+    struct Table
+    {
+        QString name;
+        int columns = 0;
+        std::vector<sqlite3_value*> values;
+    };
+    std::vector<Table> data;
+    for (const QString& name : tables) {
+        Table t;
+        t.name = name;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(from, ("SELECT * FROM \"" + name + "\";").toUtf8().constData(), -1, &read, nullptr) !=
+            SQLITE_OK)
+            continue;
+        t.columns = sqlite3_column_count(read);
+        while (sqlite3_step(read) == SQLITE_ROW)
+            for (int c = 0; c < t.columns; ++c)
+                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+        sqlite3_finalize(read);
+        data.push_back(std::move(t));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(to, "BEGIN;", nullptr, nullptr, nullptr);
+    for (const Table& t : data) {
+        QString sql = "INSERT INTO \"" + t.name + "\" VALUES(";
+        for (int c = 0; c < t.columns; ++c)
+            sql += c ? ",?" : "?";
+        sql += ");";
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(to, sql.toUtf8().constData(), -1, &insert, nullptr);
+        for (size_t row = 0; row + size_t(t.columns) <= t.values.size(); row += size_t(t.columns)) {
+            for (int c = 0; c < t.columns; ++c)
+                sqlite3_bind_value(insert, c + 1, t.values[row + size_t(c)]);
+            Step(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+    sqlite3_exec(to, "COMMIT;", nullptr, nullptr, nullptr);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    for (Table& t : data)
+        for (sqlite3_value* v : t.values)
+            sqlite3_value_free(v);
+    sqlite3_close(from);
+    sqlite3_close(to);
+    return ms;
+}
+
+// One database with units stand-ins, QOX over it, one timed pass. backlog > 0:
+// the first unit serves that many one-record blocks before the usual block.
+Run StoreWithQox(int units, int backlog = 0)
 {
     Run run;
     QTemporaryDir home;
@@ -150,17 +237,29 @@ Run StoreWithQox(int units)
         block += Record(names[2], 1024, QByteArray(1024 * 5, '\2'), uint32_t(3 * i + 2));
     }
     const QString queue = home.filePath("queue.bin");
+    const QString backlogQueue = home.filePath("backlog.bin");
     {
         QFile q(queue);
         q.open(QIODevice::WriteOnly);
         QByteArray n(4, '\0');
         Put32(n, 0, uint32_t(block.size()));
         q.write(n + block);
+        QFile b(backlogQueue);
+        b.open(QIODevice::WriteOnly);
+        for (int i = 0; i < backlog; ++i) {
+            const QByteArray one = Record(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4),
+                                          uint32_t(1000 + i));
+            Put32(n, 0, uint32_t(one.size()));
+            b.write(n + one);
+        }
+        Put32(n, 0, uint32_t(block.size()));
+        b.write(n + block);
     }
     std::vector<std::unique_ptr<QProcess>> sims;
     for (int u = 0; u < units; ++u) {
         auto sim = std::make_unique<QProcess>();
-        sim->start(QStringLiteral(PVX_UNITSIM), {"--address", QString::fromLatin1(Address(u + 1)), "--queue", queue});
+        sim->start(QStringLiteral(PVX_UNITSIM), {"--address", QString::fromLatin1(Address(u + 1)), "--queue",
+                                                 u == 0 && backlog > 0 ? backlogQueue : queue});
         sim->waitForStarted();
         while (!sim->canReadLine() && sim->waitForReadyRead(10000)) {
         }
@@ -197,6 +296,7 @@ Run StoreWithQox(int units)
         sim->waitForFinished(5000);
     }
     // Counted in the file: a pass that stored less is not a faster one.
+    QStringList tables;
     {
         DB_SQLite db(name, &sink);
         db.SetDbFilePath(file);
@@ -208,6 +308,7 @@ Run StoreWithQox(int units)
                     if (!cell)
                         continue;
                     int count = 0;
+                    tables << db.GetStatTableName(cell) << db.GetDynTableName(cell);
                     if (cell->GetKind() == DCK_Wideband) {
                         StatValue* values = nullptr;
                         if (db.ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
@@ -227,13 +328,14 @@ Run StoreWithQox(int units)
         if (log.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = log.readAll().mid(2);
             const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-            auto stamp = [](const QString& line) {
-                // "yyyy/mm/dd-hh.mm.ss(mmm) - "
-                return line.mid(11, 2).toDouble() * 3600000 + line.mid(14, 2).toDouble() * 60000 +
-                       line.mid(17, 2).toDouble() * 1000 + line.mid(20, 3).toDouble();
-            };
-            double prepare = 0, save = 0, start = -1;
+            const auto stamp = Stamp;
+            double prepare = 0, save = 0, start = -1, passStart = -1;
+            const QString secondSaved = QStringLiteral("Unit '%1' data saved").arg(QString::fromLatin1(Address(2)));
             for (const QString& line : text.split("\r\n")) {
+                if (line.contains(" - Save loop start") && passStart < 0)
+                    passStart = stamp(line);
+                if (backlog > 0 && run.secondUnitMs < 0 && passStart >= 0 && line.contains(secondSaved))
+                    run.secondUnitMs = stamp(line) - passStart;
                 if (line.contains(" - Connecting unit '"))
                     start = stamp(line);
                 else if (line.contains("' rq save data") && start >= 0) {
@@ -248,8 +350,11 @@ Run StoreWithQox(int units)
             run.saveMs = save;
         }
     }
-    if (run.records != units * 3 * kPerKind)
-        std::printf("%d units: %d of %d records stored\n", units, run.records, units * 3 * kPerKind);
+    if (backlog == 0)
+        run.bareMs = BareInserts(file, tables, home.filePath("bare.wqd"));
+    const int expected = units * 3 * kPerKind + backlog;
+    if (run.records != expected)
+        std::printf("%d units: %d of %d records stored\n", units, run.records, expected);
     platform::SetCommonAppDataOverride(QString());
     ResetDataFolderForTests();
     return run;
@@ -317,6 +422,7 @@ double StoreDirect(int units)
 
 std::map<int, Run> g_qox;
 std::map<int, double> g_direct;
+Run g_backlog;
 
 void BM_QoxPass(benchmark::State& state)
 {
@@ -343,8 +449,22 @@ void BM_DirectStore(benchmark::State& state)
     state.counters["records_per_s"] = units * 3 * kPerKind / (g_direct[units] / 1000.0);
 }
 
+void BM_TwoUnitsOneBacklog(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_backlog = StoreWithQox(2, int(state.range(0)));
+        if (g_backlog.passMs < 0) {
+            state.SkipWithError("the pass did not complete");
+            return;
+        }
+        state.SetIterationTime(g_backlog.passMs / 1000.0);
+    }
+    state.counters["second_unit_ms"] = g_backlog.secondUnitMs;
+}
+
 BENCHMARK(BM_QoxPass)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectStore)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectStore)->Arg(10)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoUnitsOneBacklog)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -355,13 +475,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [units, run] : g_qox)
-        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; preparing units %.0f ms, storing %.0f ms)\n",
-                    units, run.passMs, run.passMs / units, run.prepareMs, run.saveMs);
+        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; preparing units %.0f ms, storing %.0f ms; "
+                    "bare inserts of its rows %.1f ms)\n",
+                    units, run.passMs, run.passMs / units, run.prepareMs, run.saveMs, run.bareMs);
     if (g_qox.count(100) && g_direct.count(100) && g_direct[100] > 0) {
-        const double qox = g_qox[100].records / (g_qox[100].passMs / 1000.0);
-        const double direct = 100 * 3 * kPerKind / (g_direct[100] / 1000.0);
-        std::printf("100 units: QOX %.0f records/s, direct I_Db %.0f records/s, ratio %.2f (goal <= 2)\n", qox,
-                    direct, direct / qox);
+        const Run& ours = g_qox[100];
+        std::printf("100 units: ours %.1f ms, direct I_Db %.1f ms, ratio %.2f (goal <= 2); bare inserts %.1f ms, "
+                    "ratio %.2f (goal <= 6)\n",
+                    ours.passMs, g_direct[100], ours.passMs / g_direct[100], ours.bareMs, ours.passMs / ours.bareMs);
     }
+    if (g_qox.count(10) && g_qox.count(100) && g_direct.count(10) && g_direct.count(100))
+        std::printf("growth 10 -> 100 units (10x work): ours %.2fx, direct %.2fx, bare %.2fx\n",
+                    g_qox[100].passMs / g_qox[10].passMs, g_direct[100] / g_direct[10],
+                    g_qox[100].bareMs / g_qox[10].bareMs);
+    if (g_qox.count(50) && g_qox.count(100))
+        std::printf("per-unit cost 50 -> 100 units: %.2f ms -> %.2f ms (goal: flat)\n", g_qox[50].passMs / 50,
+                    g_qox[100].passMs / 100);
+    // Read from the log, so also when the whole backlog took longer than the wait.
+    if (g_backlog.secondUnitMs >= 0)
+        std::printf("two units, the first with 4000 blocks queued: second unit's newest block stored %.0f ms after "
+                    "the pass began (whole pass %.0f ms, -1: not within the wait)\n",
+                    g_backlog.secondUnitMs, g_backlog.passMs);
     return 0;
 }

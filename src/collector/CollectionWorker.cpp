@@ -1,6 +1,7 @@
 #include "collector/CollectionWorker.h"
 
 #include "common/DataPaths.h"
+#include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
@@ -52,8 +53,14 @@ CollectionWorker::~CollectionWorker() = default;
 QString CollectionWorker::LogPathFor(I_Db& db)
 {
     if (auto* sqlite = dynamic_cast<CSqliteDb*>(&db)) {
-        const QFileInfo file(sqlite->GetFilePath());
-        if (!sqlite->GetFilePath().isEmpty() && !file.fileName().isEmpty())
+        // The log is named before the database opens: the registered file
+        // path stands in for the open connection's one.
+        QString path = sqlite->GetFilePath();
+        if (path.isEmpty())
+            if (auto* registered = dynamic_cast<DB_SQLite*>(&db))
+                path = registered->GetDbFilePath();
+        const QFileInfo file(path);
+        if (!path.isEmpty() && !file.fileName().isEmpty())
             return file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".log");
     }
     return GetDbFolder() + QLatin1Char('/') + PlainComponent(db.GetName()) + QStringLiteral(".log");
@@ -120,6 +127,11 @@ int CollectionWorker::Run()
 
     Pipe(kPipeEndMarker);
     m_pipe.reset();
+    // The units outlive this worker: they must not ask it any more.
+    for (IOnlineUnit* unit : m_units) {
+        if (auto* k23 = dynamic_cast<CK2316_Unit*>(unit))
+            k23->SetStopCheck(nullptr);
+    }
     if (opened) {
         Log(QStringLiteral("Database unlocked.."));
         if (m_db.Close())
@@ -162,6 +174,12 @@ void CollectionWorker::Prepare()
 {
     Log(QStringLiteral("Connected..."));
     m_db.CopyOnlineUnits(m_units);
+    for (IOnlineUnit* unit : m_units) {
+        if (auto* k23 = dynamic_cast<CK2316_Unit*>(unit)) {
+            k23->SetStopCheck([this] { return m_control.StopRequested(); });
+            k23->SetBlockLimit(kBlocksPerTurn);
+        }
+    }
     const cUserGlobalSettings& settings = GetUserSettings();
     m_transfer = uint32_t(settings.UsableTransferSeconds());
     m_setTime = uint32_t(settings.UsableSetTimeSeconds());
@@ -180,8 +198,27 @@ void CollectionWorker::SavePass()
 {
     m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
-    for (IOnlineUnit* unit : m_units)
+    std::vector<IOnlineUnit*> backlog;
+    for (IOnlineUnit* unit : m_units) {
+        if (m_control.StopRequested())
+            break;
         UnitSteps(unit);
+        if (HasMoreQueued(unit))
+            backlog.push_back(unit);
+    }
+    // Units with a backlog take turns of a bounded number of blocks, so that
+    // one unit's backlog does not hold the newest data of the others back.
+    while (!backlog.empty() && !m_control.StopRequested()) {
+        std::vector<IOnlineUnit*> left;
+        for (IOnlineUnit* unit : backlog) {
+            if (m_control.StopRequested())
+                break;
+            SaveUnitData(unit);
+            if (HasMoreQueued(unit))
+                left.push_back(unit);
+        }
+        backlog.swap(left);
+    }
     Pipe(kPipeEndMarker);
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
@@ -273,11 +310,23 @@ void CollectionWorker::UnitSteps(IOnlineUnit* unit)
         Log(QStringLiteral("Send setup '%s' - OK"), {name});
         Log(QStringLiteral("Meas. List :  %s "), {unit->GetMeasListText()});
     }
+    SaveUnitData(unit);
+}
+
+void CollectionWorker::SaveUnitData(IOnlineUnit* unit)
+{
+    const QString name = unit->GetName();
     Log(QStringLiteral("Unit '%s' rq save data"), {name});
     if (unit->SaveQueuedData())
         Log(QStringLiteral("Unit '%s' data saved"), {name});
     else
         Log(QStringLiteral("Unit '%s' data !! not saved !!"), {name});
+}
+
+bool CollectionWorker::HasMoreQueued(IOnlineUnit* unit)
+{
+    auto* k23 = dynamic_cast<CK2316_Unit*>(unit);
+    return k23 && k23->IsConnected() && k23->HasMoreQueued();
 }
 
 void CollectionWorker::SetUnitClocks()

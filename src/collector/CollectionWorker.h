@@ -25,6 +25,8 @@ public:
     // Results of Run.
     static constexpr int kEnded = 0;
     static constexpr int kVersionRefused = 9;
+    // Queue blocks a unit stores in one turn before the next unit's turn.
+    static constexpr int kBlocksPerTurn = 16;
 
     CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
     ~CollectionWorker();
@@ -51,6 +53,10 @@ private:
     void Prepare();
     void SavePass();
     void UnitSteps(IOnlineUnit* unit);
+    // The last unit step: storing the unit's queued data.
+    void SaveUnitData(IOnlineUnit* unit);
+    // A connected unit that left blocks in its queue at its block limit.
+    static bool HasMoreQueued(IOnlineUnit* unit);
     // The locks of a newly connected unit; false when it is not to be served.
     bool TakeLocks(IOnlineUnit* unit);
     void SetUnitClocks();

@@ -13,6 +13,7 @@
 #include "platform/TcpLink.h"
 #include "collector/CollectionWorker.h"
 #include "collector/WorkerControl.h"
+#include "settings/StrManager.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QDir>
@@ -43,9 +44,33 @@ CDbErrorLogger& ServiceLog()
     return log;
 }
 
+// Set once at the start, before any other thread: the service log's lines also
+// go to standard error when someone reads it there.
+bool g_echo = false;
+
 void ServiceLine(const QString& format, const QList<PrintfArg>& values = {})
 {
     ServiceLog().ReportError(format, values);
+    if (g_echo)
+        std::fprintf(stderr, "QOX: %s\n", FormatPrintf(format, values).toLocal8Bit().constData());
+}
+
+const char kUsage[] = "Usage: QOX -DB:<database name>\n"
+                      "Collects the data of the online units of a registered database until SIGTERM.\n";
+
+enum class CommandLine { Run, Help, Missing, Unknown };
+
+// The one argument "-DB:<name>" with a name; "--help" or "-h" alone asks for the usage.
+CommandLine ParseCommandLine(const QStringList& args, QString& dbName)
+{
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
+        return CommandLine::Help;
+    if (args.size() < 2)
+        return CommandLine::Missing;
+    if (args.size() > 2 || !args.at(1).startsWith(QLatin1String("-DB:")) || args.at(1).size() == 4)
+        return CommandLine::Unknown;
+    dbName = args.at(1).mid(4);
+    return CommandLine::Run;
 }
 
 void DbLine(const QString& format, const QList<PrintfArg>& values = {})
@@ -58,6 +83,13 @@ void DbLine(const QString& format, const QList<PrintfArg>& values = {})
 
 int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
 {
+    QString dbName;
+    const CommandLine commandLine = ParseCommandLine(args, dbName);
+    if (commandLine == CommandLine::Help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    g_echo = platform::StandardErrorIsConsoleOrJournal();
     HostWait wait;
     // First, before any thread: SIGTERM becomes the stop request.
     host.InstallStopHandler([&wait] {
@@ -79,11 +111,14 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     int major = 0, minor = 0, build = 0;
     if (GetFileVersion(GetModuleFilePath(), major, minor, build))
         ServiceLine(QStringLiteral("%s - version %d.%d.%d"), {GetModuleFilePath(), major, minor, build});
-    if (args.size() < 2) {
-        ServiceLine(QStringLiteral("Wrong nmb of parameters(%d) exiting"), {int(args.size())});
-        return 0;
+    if (commandLine != CommandLine::Run) {
+        if (commandLine == CommandLine::Missing)
+            ServiceLine(QStringLiteral("Wrong nmb of parameters(%d) exiting"), {int(args.size())});
+        else
+            ServiceLine(QStringLiteral("Wrong parameters(%s) exiting"), {args.mid(1).join(QLatin1Char(' '))});
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
     }
-    const QString dbName = args.at(1).mid(4);
     ServiceLine(QStringLiteral("Db:%s"), {dbName});
 
     // The server back ends first: the registry makes its prototypes of the back

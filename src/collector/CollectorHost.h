@@ -8,7 +8,8 @@ class ServiceHost;
 
 // Exit codes of the collection service besides 0.
 constexpr int kExitNotRegistered = 1;   // the database of the argument is not registered
-constexpr int kExitWorkerFailed = 2;    // the worker thread could not be started
+constexpr int kExitUsage = 2;           // missing or unknown arguments; the usage went to stderr
+constexpr int kExitWorkerFailed = 5;    // the worker thread could not be started
 constexpr int kExitVersionRefused = 3;  // the database refuses online use (lower version)
 constexpr int kExitStopTimedOut = 4;    // the worker did not end within the stop deadline
 

@@ -134,10 +134,14 @@ bool CollectionSequence::RunStart()
         return false;
     }
     Log(g_strPvxJxCom.StartService);
+    m_services.TakeNotice();
     if (!m_services.StartCollectorService(serviceName, code)) {
         Log(FormatPrintf(g_strPvxJxCom.ErrStartSrvc, {code}));
         return false;
     }
+    // Started, but not as asked (no automatic start across log-out): said plainly.
+    if (const QString notice = m_services.TakeNotice(); !notice.isEmpty())
+        Log(notice);
     QElapsedTimer clock;
     clock.start();
     while (!m_services.IsServiceRunning(serviceName)) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
     bool SendSetup() override;
     // Stores the queued measurements of the unit; see K23QueuedData.cpp.
     bool SaveQueuedData() override;
+    // Asked between two blocks of a drain: true ends it after the current
+    // block's commit and clear (the worker's stop flag).
+    void SetStopCheck(std::function<bool()> stop) { m_stopCheck = std::move(stop); }
+    // Blocks one SaveQueuedData stores at most (0: all), so that one unit's
+    // backlog does not hold up the others; HasMoreQueued tells what is left.
+    void SetBlockLimit(int blocks) { m_blockLimit = blocks; }
+    bool HasMoreQueued() const { return m_queueMore; }
+    // A block that failed to parse this many times in a row is written to the
+    // data folder's log folder and cleared.
+    static constexpr int kBadBlockAttempts = 3;
     // One line per item of the configuration last built, each ended by CR LF.
     QString GetMeasListText() override;
     bool Restart() override;
@@ -94,6 +105,12 @@ protected:
     QString m_compLock;
     QString m_dbLock;
     bool m_locksKnown = false;
+    std::function<bool()> m_stopCheck;
+    int m_blockLimit = 0;
+    bool m_queueMore = false;
+    uint32_t m_badBlockCrc = 0; // the block that last failed to parse
+    int m_badBlockAttempts = 0;
+    uint32_t m_blocksFetched = 0; // in this run; numbers a kept block
     int m_connectTimeoutMs = 5000;
     int m_ioTimeoutMs = 30000;
 };

@@ -2,6 +2,8 @@
 // transaction of its own, cleared on the unit only after it is committed.
 #include "online/K2316Unit.h"
 
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
 #include "common/NumericHelpers.h"
 #include "common/TimeValue.h"
 #include "db/TreeLoader.h"
@@ -20,7 +22,11 @@
 #include "online/CellSeverity.h"
 #include "online/K23Meas.h"
 #include "online/StaticValueMap.h"
+#include "online/UnitCrc32.h"
 #include "settings/UserGlobalSettings.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <cfloat>
 #include <cmath>
@@ -238,11 +244,71 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMa
     return true;
 }
 
+// The cells of the items, found in one walk of the tree rather than one walk
+// per record.
+void CollectCells(I_DB_TreeItem* item, std::map<int32_t, CDataCell*>& wanted, size_t& missing)
+{
+    if (!item || missing == 0)
+        return;
+    for (I_DB_TreeItem* child : item->GetChildren()) {
+        const int itemClass = child->GetItemClass();
+        if (itemClass == kItemClassCell) {
+            const auto at = wanted.find(child->ID);
+            if (at != wanted.end() && !at->second) {
+                at->second = static_cast<CDataCell*>(child);
+                if (--missing == 0)
+                    return;
+            }
+        } else if (itemClass == kItemClassBranch) {
+            CollectCells(child, wanted, missing);
+            if (missing == 0)
+                return;
+        }
+    }
+}
+
+std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items)
+{
+    std::map<int32_t, CDataCell*> cells;
+    for (const K23Item& item : items)
+        cells.emplace(item.CellId, nullptr);
+    size_t missing = cells.size();
+    CollectCells(root, cells, missing);
+    return cells;
+}
+
+// One plain file-name component of a unit name (an address or a free text).
+QString PlainName(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        out += c.isLetterOrNumber() || c == u'.' || c == u'-' ? c : QChar(u'_');
+    return out.isEmpty() ? QStringLiteral("unit") : out;
+}
+
+// The raw bytes of a block that does not parse, into the data folder's log
+// folder; the file is named by unit, time and block number.
+bool KeepBadBlock(const QByteArray& block, const QString& unit, uint32_t number, QString& path)
+{
+    const QString folder = GetDataFolder() + QStringLiteral("/log");
+    path = folder + QLatin1Char('/') + PlainName(unit) + QLatin1Char('_') +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral("_block") +
+           QString::number(number) + QStringLiteral(".bin");
+    if (!CreateDirectoryForEveryone(folder))
+        return false;
+    QFile::remove(path);
+    if (!CreateFileForEveryone(path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(block) == block.size() && file.flush();
+}
+
 } // namespace
 
 bool CK2316_Unit::SaveQueuedData()
 {
     I_Db* db = GetDb();
+    m_queueMore = false;
     if (!m_client || !db)
         return false;
     std::map<QString, K23Item*> names;
@@ -250,6 +316,16 @@ bool CK2316_Unit::SaveQueuedData()
         if (item.Meas)
             names[item.Meas->GetName()] = &item;
     }
+    const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
+    // A block stored but not cleared (the program ended between the two) comes
+    // again: what the cell holds at that time already is not stored twice.
+    struct SkipEqualTimes
+    {
+        I_Db& db;
+        const bool before;
+        explicit SkipEqualTimes(I_Db& d) : db(d), before(d.StoreFlag) { db.StoreFlag = true; }
+        ~SkipEqualTimes() { db.StoreFlag = before; }
+    } skipEqualTimes(*db);
     auto* control = dynamic_cast<IDbTransactionControl*>(db);
     // The caller's transaction ends here: each block is stored in one of its own.
     const bool callerTransaction = db->IsInTransaction();
@@ -266,7 +342,13 @@ bool CK2316_Unit::SaveQueuedData()
     };
 
     bool more = true;
+    int blocks = 0;
     while (more) {
+        if (blocks > 0 && ((m_stopCheck && m_stopCheck()) || (m_blockLimit > 0 && blocks >= m_blockLimit))) {
+            m_queueMore = true;
+            break;
+        }
+        ++blocks;
         QByteArray block;
         const bool fetched = m_client->FetchQueueBlock(block);
         Report(*db, QStringLiteral("GetQueueData - %d sz : %d"), {fetched ? 1 : 0, int(block.size())});
@@ -274,6 +356,8 @@ bool CK2316_Unit::SaveQueuedData()
             restoreCaller();
             return false;
         }
+        if (!block.isEmpty())
+            ++m_blocksFetched;
         if (!db->BeginTransaction()) {
             restoreCaller();
             return false;
@@ -284,9 +368,37 @@ bool CK2316_Unit::SaveQueuedData()
         uint32_t taken = 0;
         int dynamic = 0;
         bool writeOk = true;
+        // A block that does not parse is retried in later passes; the same one
+        // failing kBadBlockAttempts times is kept in a file and cleared, so the
+        // unit's later measurements are not held back for good.
+        bool malformed = false;
+        bool faultIsRecord = true; // whether the fault counts as one record to clear
+        auto parseFailed = [&] {
+            const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
+            m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
+            m_badBlockCrc = crc;
+            if (m_badBlockAttempts < kBadBlockAttempts)
+                return false;
+            QString kept;
+            if (!KeepBadBlock(block, GetName(), m_blocksFetched, kept)) {
+                Report(*db, QStringLiteral("Malformed queue block %d of unit %s could not be kept in %s"),
+                       {int(m_blocksFetched), GetName(), kept});
+                return false;
+            }
+            Report(*db, QStringLiteral("Malformed queue block %d of unit %s kept in %s and cleared"),
+                   {int(m_blocksFetched), GetName(), kept});
+            m_badBlockAttempts = 0;
+            malformed = true;
+            return true;
+        };
         for (size_t offset = 0; offset < length;) {
             if (length - offset < 4) {
                 Report(*db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
+                // Bytes behind the last record are none; a block of them alone
+                // still has to go.
+                faultIsRecord = taken == 0;
+                if (parseFailed())
+                    break;
                 rollBack();
                 return false;
             }
@@ -294,6 +406,8 @@ bool CK2316_Unit::SaveQueuedData()
             if (size > length - offset - 4) {
                 Report(*db, QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
                        {int(offset), int(int64_t(size) + 4), int(length)});
+                if (parseFailed())
+                    break;
                 rollBack();
                 return false;
             }
@@ -301,6 +415,8 @@ bool CK2316_Unit::SaveQueuedData()
             if (size < 128) {
                 Report(*db, QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
                        {int(next), int(size + 4), int(offset + 4), int(length)});
+                if (parseFailed())
+                    break;
                 rollBack();
                 return false;
             }
@@ -316,7 +432,8 @@ bool CK2316_Unit::SaveQueuedData()
                 continue;
             }
             K23Item& item = *found->second;
-            CDataCell* cell = db->TreeRoot ? FindDataCellById(db->TreeRoot.Get(), item.CellId) : nullptr;
+            const auto at = cells.find(item.CellId);
+            CDataCell* cell = at != cells.end() ? at->second : nullptr;
             if (!item.Meas->LoadDataBlock(record + 128, size - 128)) {
                 Report(*db, QStringLiteral("QueueDataErr5 -  %s BSt:%d, BSz:%d, BP:%d, DS:%d "),
                        {name, int(next), int(size + 4), int(offset + 4 + 128), int(length)});
@@ -328,6 +445,11 @@ bool CK2316_Unit::SaveQueuedData()
                 ++dynamic;
             offset = next;
         }
+        // The record that did not parse goes with the ones before it.
+        if (malformed && faultIsRecord)
+            ++taken;
+        else if (!block.isEmpty())
+            m_badBlockAttempts = 0;
         Report(*db, QStringLiteral("Saved %d dyn values"), {dynamic});
         int staticCount = 0;
         const bool hadStatics = !statics.IsEmpty();

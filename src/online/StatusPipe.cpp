@@ -32,6 +32,30 @@ bool CPipeClient::Connect()
     return false;
 }
 
+namespace {
+
+// The byte offset of the first zero code unit, or -1.
+qsizetype ZeroUnitAt(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return i;
+    }
+    return -1;
+}
+
+// UTF-16LE text; an odd last byte is dropped.
+QString Utf16Text(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text.append(QChar(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8)));
+    return text;
+}
+
+} // namespace
+
 bool CPipeClient::ReadMessage(QString& text)
 {
     if (m_state == PipeError)
@@ -40,22 +64,37 @@ bool CPipeClient::ReadMessage(QString& text)
     m_byteCount = 0;
     QString got;
     if (!m_pending.isEmpty()) {
-        got = m_pending;
-        m_pending.clear();
+        got.swap(m_pending);
     } else {
-        QByteArray bytes;
-        if (!m_pipe.Read(bytes, kBufferSize, m_readTimeoutMs)) {
-            m_error = QStringLiteral("Error: ReadFile failed");
-            m_state = PipeError;
-            return false;
+        // Texts written back to back can arrive in one read, and one text can
+        // end in the next read: each text of the service ends in a zero code
+        // unit. Until one has been seen, a read is one message (an older writer).
+        for (;;) {
+            const qsizetype end = ZeroUnitAt(m_unread);
+            if (end >= 0) {
+                got = Utf16Text(m_unread.left(end));
+                m_unread.remove(0, end + 2);
+                m_framed = true;
+                break;
+            }
+            if (!m_unread.isEmpty() && !m_framed) {
+                got = Utf16Text(m_unread);
+                m_unread.clear();
+                break;
+            }
+            QByteArray bytes;
+            if (!m_pipe.Read(bytes, kBufferSize, m_readTimeoutMs)) {
+                m_error = QStringLiteral("Error: ReadFile failed");
+                m_state = PipeError;
+                return false;
+            }
+            m_buffer.fill('\0');
+            std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
+            m_byteCount = int32_t(bytes.size());
+            m_unread += bytes;
         }
-        m_buffer.fill('\0');
-        std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
-        m_byteCount = int32_t(bytes.size());
-        for (int i = 0; i + 1 < m_byteCount; i += 2)
-            got.append(QChar(char16_t(uint8_t(m_buffer[i]) | uint8_t(m_buffer[i + 1]) << 8)));
     }
-    // Unframed messages can run together: the marker is split off either way.
+    // A writer without terminators: the marker is split off either way.
     const qsizetype at = got.indexOf(kPipeEndMarker);
     if (at > 0) {
         m_pending = got.mid(at);
@@ -100,13 +139,17 @@ bool CPipeServer::Send(const QString& text)
         return false;
     m_state = PipeBusy;
     m_buffer.fill('\0');
-    const int units = int(std::min<qsizetype>(text.size(), kBufferSize / 2));
+    // The terminating zero unit is part of the one write (see ReadMessage);
+    // a zero inside the text would end it there, so the text is cut at one.
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    const int units = int(std::min<qsizetype>(end >= 0 ? end : text.size(), kBufferSize / 2 - 1));
     for (int i = 0; i < units; ++i) {
         const char16_t u = text.at(i).unicode();
         m_buffer[2 * i] = char(u & 0xFF);
         m_buffer[2 * i + 1] = char(u >> 8);
     }
-    m_byteCount = 2 * units;
+    // Nothing to say is no message: nothing is written.
+    m_byteCount = units > 0 ? 2 * units + 2 : 0;
     if (!m_pipe.Write(m_buffer.left(m_byteCount))) {
         m_error = QStringLiteral("Error: WriteFile failed");
         m_state = PipeError;

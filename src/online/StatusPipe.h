@@ -9,8 +9,10 @@
 #include <memory>
 
 // The status pipe: the collection service writes short progress texts, the
-// desktop reads them while it starts collection. A message is UTF-16LE text of at
-// most 1024 bytes, without terminator or length; "#!exit!#" ends a report.
+// desktop reads them while it starts collection. A message is UTF-16LE text
+// ended by a zero code unit, at most 1024 bytes with it (511 units of text), so
+// that texts written back to back and read at once are told apart; a read
+// without a zero unit (an older writer) is one message. "#!exit!#" ends a report.
 
 enum PipeState : int32_t {
     PipeIdle = 100,
@@ -63,7 +65,9 @@ public:
 
 private:
     platform::PipeClient m_pipe;
-    QString m_pending; // text read behind an end marker, or the marker itself
+    QString m_pending;    // an unframed read's text behind an end marker
+    QByteArray m_unread;  // bytes read but not handed out yet
+    bool m_framed = false; // a zero unit has been seen: texts are framed
     int m_readTimeoutMs = kReadTimeoutMs;
 };
 

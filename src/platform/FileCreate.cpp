@@ -10,18 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-// Strips write permission for "others" in case the umask allowed it.
-void DropWorldWrite(const QByteArray& path)
-{
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0 && (st.st_mode & S_IWOTH))
-        ::chmod(path.constData(), st.st_mode & ~S_IWOTH & 07777);
-}
-
-} // namespace
-
 bool CreateFolderPath(const QString& path)
 {
     if (path.isEmpty())
@@ -32,7 +20,8 @@ bool CreateFolderPath(const QString& path)
         return true;
     if (info.exists())
         return false;
-    // Create one level at a time so each new folder gets 0777 & ~umask, minus world write.
+    // One level at a time; the mode is set after the mkdir, since the umask may
+    // have taken owner bits or left others' bits.
     const QStringList parts = clean.split(QLatin1Char('/'));
     QString current;
     for (int i = 0; i < parts.size(); ++i) {
@@ -42,8 +31,9 @@ bool CreateFolderPath(const QString& path)
         if (current.isEmpty() || current == QLatin1String("/"))
             continue;
         const QByteArray native = QFile::encodeName(current);
-        if (::mkdir(native.constData(), 0777) == 0) {
-            DropWorldWrite(native);
+        if (::mkdir(native.constData(), kOwnerFolderMode) == 0) {
+            if (::chmod(native.constData(), kOwnerFolderMode) != 0)
+                return false;
         } else if (errno != EEXIST) {
             return false;
         }
@@ -56,11 +46,11 @@ bool CreateFileIfMissing(const QString& path)
     if (path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerFileMode);
     if (fd >= 0) {
+        const bool ok = ::fchmod(fd, kOwnerFileMode) == 0;
         ::close(fd);
-        DropWorldWrite(native);
-        return true;
+        return ok;
     }
     if (errno == EEXIST)
         return QFileInfo(path).isFile();

@@ -4,13 +4,18 @@
 
 namespace platform {
 
-// In place of "full access for everyone" access lists: files and folders get the
-// default modes under the process umask (0755 / 0644 style), never world-writable.
+// The one rule for what the programs create in the user's folders: the user's
+// alone whatever the umask, folders 0700 and files 0600. Every writer goes
+// through these two (or gives its file the mode they give).
+inline constexpr unsigned kOwnerFolderMode = 0700;
+inline constexpr unsigned kOwnerFileMode = 0600;
 
-// Creates every missing folder along the path; true when the whole path exists afterwards.
+// Creates every missing folder along the path, each 0700; folders that exist
+// keep their mode. True when the whole path exists afterwards.
 bool CreateFolderPath(const QString& path);
 
-// Creates an empty file; an existing file is left as it is and counts as success.
+// Creates an empty file of mode 0600; an existing file is left as it is and
+// counts as success.
 bool CreateFileIfMissing(const QString& path);
 
 } // namespace platform

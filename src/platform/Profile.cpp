@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/FileCreate.h"
+
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -233,8 +235,8 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 // Writes the whole file to a new temporary file in the same folder and renames it
 // over the target, so a crash or a concurrent reader never meets a half-written file.
-// An existing file keeps its mode (and owner where allowed); a new one gets the
-// umask default without world write. A symbolic link is followed, not replaced.
+// An existing file keeps its mode (and owner where allowed); a new one is the
+// owner's alone (kOwnerFileMode). A symbolic link is followed, not replaced.
 bool SaveLines(const QString& file, const std::vector<Line>& lines)
 {
     QString target = file;
@@ -257,7 +259,7 @@ bool SaveLines(const QString& file, const std::vector<Line>& lines)
         const QString temp = folder + QLatin1String("/.") + base + QLatin1Char('.')
             + QString::number(random() & 0xFFFFFFFFFFull, 36) + QLatin1String(".tmp");
         nativeTemp = QFile::encodeName(temp);
-        fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerFileMode);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
@@ -271,9 +273,7 @@ bool SaveLines(const QString& file, const std::vector<Line>& lines)
             // Not permitted for another owner's file; the new file is then ours.
         }
     } else {
-        struct stat created {};
-        if (::fstat(fd, &created) == 0 && (created.st_mode & S_IWOTH))
-            ok = ::fchmod(fd, created.st_mode & 07777 & ~S_IWOTH) == 0;
+        ok = ::fchmod(fd, kOwnerFileMode) == 0;
     }
     ok = ok && WriteAll(fd, Encode(lines));
     ok = (::close(fd) == 0) && ok;

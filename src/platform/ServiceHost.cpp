@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -119,6 +120,23 @@ bool ServiceHost::WriteStatusFile(const QByteArray& text)
         return false;
     file.write(text);
     return file.commit();
+}
+
+bool StandardErrorIsConsoleOrJournal()
+{
+    if (::isatty(STDERR_FILENO))
+        return true;
+    const QByteArray stream = qgetenv("JOURNAL_STREAM");
+    const qsizetype colon = stream.indexOf(':');
+    if (colon <= 0)
+        return false;
+    bool devOk = false;
+    bool inodeOk = false;
+    const qulonglong device = stream.left(colon).toULongLong(&devOk);
+    const qulonglong inode = stream.mid(colon + 1).toULongLong(&inodeOk);
+    struct stat st {};
+    return devOk && inodeOk && ::fstat(STDERR_FILENO, &st) == 0 && qulonglong(st.st_dev) == device &&
+           qulonglong(st.st_ino) == inode;
 }
 
 } // namespace platform

@@ -45,4 +45,8 @@ private:
     std::atomic<bool> m_closing{false};
 };
 
+// Whether standard error reaches a person: a terminal, or the journal (the
+// stream systemd names in JOURNAL_STREAM as "<device>:<inode>").
+bool StandardErrorIsConsoleOrJournal();
+
 } // namespace platform

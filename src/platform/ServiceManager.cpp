@@ -104,13 +104,15 @@ bool ServiceManager::DeleteCollectorService(const QString& name, uint32_t& code)
     return Remove(name, code);
 }
 
-ServiceProcessRunner DefaultServiceProcessRunner()
+namespace {
+
+ServiceProcessRunner ProgramRunner(const QString& program, QProcess::ProcessChannelMode channels)
 {
-    return [](const QStringList& args, QString& output) {
+    return [program, channels](const QStringList& args, QString& output) {
         QProcess process;
-        process.setProgram(QStringLiteral("systemctl"));
+        process.setProgram(program);
         process.setArguments(args);
-        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.setProcessChannelMode(channels);
         process.start();
         if (!process.waitForStarted(10000))
             return -1;
@@ -122,6 +124,18 @@ ServiceProcessRunner DefaultServiceProcessRunner()
         output = QString::fromUtf8(process.readAllStandardOutput());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     };
+}
+
+} // namespace
+
+ServiceProcessRunner DefaultServiceProcessRunner()
+{
+    return ProgramRunner(QStringLiteral("systemctl"), QProcess::SeparateChannels);
+}
+
+ServiceProcessRunner LoginctlProcessRunner()
+{
+    return ProgramRunner(QStringLiteral("loginctl"), QProcess::MergedChannels);
 }
 
 std::unique_ptr<ServiceManager> CreateServiceManager(const QString& supervisorFolder)
@@ -136,7 +150,8 @@ std::unique_ptr<ServiceManager> CreateServiceManager(const QString& supervisorFo
                   && !QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty();
     }
     if (systemd)
-        return std::make_unique<SystemdServices>(SystemdServices::UserUnitFolder(), DefaultServiceProcessRunner());
+        return std::make_unique<SystemdServices>(SystemdServices::UserUnitFolder(), DefaultServiceProcessRunner(),
+                                                  LoginctlProcessRunner());
     return std::make_unique<ServiceSupervisor>(supervisorFolder);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace platform {
@@ -74,6 +75,10 @@ public:
     bool DeleteCollectorService(const QString& name, uint32_t& code);
 
     void SetStopTimeout(int ms) { m_stopTimeoutMs = ms; }
+    // What the last operation could not do although it succeeded (automatic
+    // start that will not outlast the user's log-out), for the caller to show;
+    // empty when there is nothing to say. Cleared by the call.
+    QString TakeNotice() { return std::exchange(m_notice, QString()); }
 
     // The primitive steps of a back end. code is set on every failure.
     virtual bool Reach(uint32_t& code) = 0;
@@ -90,7 +95,11 @@ public:
     // Waits a little between two state queries (a test may count instead).
     virtual void Pause(int ms);
 
+protected:
+    void SetNotice(const QString& text) { m_notice = text; }
+
 private:
+    QString m_notice;
     int m_stopTimeoutMs = kStopTimeoutMs;
 };
 
@@ -98,6 +107,8 @@ private:
 // not run) and standard output.
 using ServiceProcessRunner = std::function<int(const QStringList& args, QString& output)>;
 ServiceProcessRunner DefaultServiceProcessRunner();
+// The same for loginctl, its error output joined to the output (the refusal's reason).
+ServiceProcessRunner LoginctlProcessRunner();
 
 // The back end of this machine: systemd user units where a user systemd runs
 // (its private socket exists and systemctl is found), else the built-in

@@ -1,4 +1,5 @@
 #include "platform/ServiceSupervisor.h"
+#include "platform/FileCreate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -133,7 +134,7 @@ long ServiceSupervisor::RunningPid(const QString& name)
 
 bool ServiceSupervisor::Reach(uint32_t& code)
 {
-    if (!QDir().mkpath(m_folder)
+    if (!CreateFolderPath(m_folder)
         || !QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         code = ServiceError::AccessDenied;
         return false;
@@ -150,7 +151,7 @@ bool ServiceSupervisor::Exists(const QString& name) { return QFileInfo::exists(R
 
 bool ServiceSupervisor::WriteRecord(const QString& name, const ServiceConfig& config, bool automatic, uint32_t& code)
 {
-    if (!QDir().mkpath(m_folder)) {
+    if (!CreateFolderPath(m_folder)) {
         code = ServiceError::AccessDenied;
         return false;
     }

@@ -1,10 +1,14 @@
 #include "platform/SystemdServices.h"
+#include "platform/FileCreate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -21,6 +25,17 @@ bool IsPlainUnitChar(char c)
 
 QString HexByte(unsigned char c) { return QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')); }
 
+// The name loginctl knows this user by; the numeric id when there is none.
+QString CurrentUserName()
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(::getuid());
+}
+
 // Specifiers expand in every value: '%' stays a percent sign only doubled.
 QString DescriptionText(const QString& text)
 {
@@ -32,8 +47,8 @@ QString DescriptionText(const QString& text)
 
 } // namespace
 
-SystemdServices::SystemdServices(const QString& unitFolder, ServiceProcessRunner runner)
-    : m_folder(unitFolder), m_runner(std::move(runner))
+SystemdServices::SystemdServices(const QString& unitFolder, ServiceProcessRunner runner, ServiceProcessRunner loginctl)
+    : m_folder(unitFolder), m_runner(std::move(runner)), m_loginctl(std::move(loginctl))
 {
 }
 
@@ -153,7 +168,7 @@ bool SystemdServices::Run(const QStringList& args, uint32_t& code, QString* outp
 
 bool SystemdServices::Reach(uint32_t& code)
 {
-    if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isWritable()) {
+    if (!CreateFolderPath(m_folder) || !QFileInfo(m_folder).isWritable()) {
         code = ServiceError::AccessDenied;
         return false;
     }
@@ -168,7 +183,7 @@ bool SystemdServices::Exists(const QString& name) { return QFileInfo::exists(Uni
 
 bool SystemdServices::Install(const QString& name, const ServiceConfig& config, uint32_t& code)
 {
-    if (!QDir().mkpath(m_folder)) {
+    if (!CreateFolderPath(m_folder)) {
         code = ServiceError::AccessDenied;
         return false;
     }
@@ -209,7 +224,29 @@ bool SystemdServices::ReadConfig(const QString& name, ServiceConfig& config)
 
 bool SystemdServices::SetStartType(const QString& name, bool automatic, uint32_t& code)
 {
-    return Run({automatic ? QStringLiteral("enable") : QStringLiteral("disable"), UnitName(name)}, code);
+    if (!Run({automatic ? QStringLiteral("enable") : QStringLiteral("disable"), UnitName(name)}, code))
+        return false;
+    if (automatic)
+        EnsureLinger();
+    return true;
+}
+
+void SystemdServices::EnsureLinger()
+{
+    if (!m_loginctl)
+        return;
+    const QString user = CurrentUserName();
+    QString output;
+    if (m_loginctl({QStringLiteral("show-user"), user, QStringLiteral("--property=Linger")}, output) == 0 &&
+        output.trimmed() == QLatin1String("Linger=yes"))
+        return;
+    const int exit = m_loginctl({QStringLiteral("enable-linger"), user}, output);
+    if (exit == 0)
+        return;
+    const QString reason = output.simplified();
+    SetNotice(QStringLiteral("Lingering for user %1 was refused (loginctl enable-linger: %2): the collection starts "
+                             "at the user's log-in, not at boot, and stops at log-out.")
+                  .arg(user, reason.isEmpty() ? QStringLiteral("exit code %1").arg(exit) : reason));
 }
 
 bool SystemdServices::Launch(const QString& name, uint32_t& code)

@@ -6,11 +6,15 @@ namespace platform {
 
 // Services as systemd user units: one unit file per service in the user's unit
 // folder, controlled through "systemctl --user" with argument lists. Automatic
-// start is "enabled", start on demand "disabled".
+// start is "enabled", start on demand "disabled". A user unit runs only while
+// its user's service manager does, from log-in to log-out; automatic start
+// therefore also asks loginctl for lingering (that manager from boot on, kept
+// after log-out) and leaves a notice when that is refused.
 class SystemdServices : public ServiceManager
 {
 public:
-    SystemdServices(const QString& unitFolder, ServiceProcessRunner runner);
+    // loginctl: runs loginctl for the lingering of automatic start; none skips it.
+    SystemdServices(const QString& unitFolder, ServiceProcessRunner runner, ServiceProcessRunner loginctl = {});
 
     // $XDG_CONFIG_HOME/systemd/user, else ~/.config/systemd/user.
     static QString UserUnitFolder();
@@ -42,8 +46,12 @@ private:
     // systemctl --user with these arguments; code is its exit code on failure.
     bool Run(const QStringList& args, uint32_t& code, QString* output = nullptr);
 
+    // Lingering for this user; the notice when it is not on afterwards.
+    void EnsureLinger();
+
     QString m_folder;
     ServiceProcessRunner m_runner;
+    ServiceProcessRunner m_loginctl;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "settings/UserAccounts.h"
 
 #include "common/DataPaths.h"
+#include "platform/FileCreate.h"
 #include "platform/Profile.h"
 #include "settings/AccountFile.h"
 #include "settings/PasswordHash.h"
@@ -204,10 +205,9 @@ int CUserAccounts::Load(const QString& folder, QString* error)
     CreateDefaultAccounts();
     if (!exists) {
         m_enabled = 0;
-        // A folder made here is the owner's alone; an existing data folder keeps
-        // its mode (other programs' files live there too).
-        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
-            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        // A folder made here follows the one rule (the owner's alone); an
+        // existing one keeps its mode.
+        platform::CreateFolderPath(folder);
         Save();
         return 1;
     }

@@ -427,4 +427,106 @@ TEST_F(Worker, TenUnitsOfWhichThreeMisbehave)
     }
 }
 
+// One unit holds a backlog: the other's block comes within the first turn, not
+// after the whole backlog; every block of both is stored once in the pass.
+TEST_F(Worker, BacklogOfOneUnitDoesNotHoldUpTheOther)
+{
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    constexpr int kBacklog = 120;
+    QList<QByteArray> backlog;
+    for (int i = 0; i < kBacklog; ++i)
+        backlog << scratch.Record(float(i), uint32_t(i + 1));
+    const QString queueA = dir.filePath("queueA.bin");
+    const QString queueB = dir.filePath("queueB.bin");
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueA, backlog));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueB, {scratch.Record(99.0f, 1)}));
+    UnitSim a({"--queue", queueA});
+    UnitSim b({"--queue", queueB});
+    ASSERT_TRUE(a.Ready() && b.Ready());
+    ASSERT_TRUE(plant.Make(path, "Plant", QList<QByteArray>{a.Address(), b.Address()}, &sink)) << plant.error.toStdString();
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    EXPECT_EQ(Stored(plant.cellIds[0]).size(), size_t(kBacklog));
+    ASSERT_EQ(Stored(plant.cellIds[1]).size(), 1u);
+    // The clears before the other unit's data were stored: one turn of the first.
+    const QString savedB = QString("Unit '%1' data saved").arg(QString::fromLatin1(b.Address()));
+    int clears = 0;
+    bool seen = false;
+    for (const QString& line : sink.texts) {
+        if (line.contains(savedB)) {
+            seen = true;
+            break;
+        }
+        if (line.startsWith("ClearQueueData - 1"))
+            ++clears;
+    }
+    ASSERT_TRUE(seen) << sink.texts.join('\n').toStdString();
+    EXPECT_LE(clears, CollectionWorker::kBlocksPerTurn + 1);
+}
+
+// A stop during a backlog ends the worker after the current block; the next
+// run goes on from the first block not cleared, and nothing is stored twice.
+TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
+{
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    constexpr int kBacklog = 200;
+    QList<QByteArray> backlog;
+    for (int i = 0; i < kBacklog; ++i)
+        backlog << scratch.Record(float(i), uint32_t(i + 1));
+    ASSERT_TRUE(MakeUnit({}, backlog));
+    Start();
+    // Well inside the backlog.
+    for (int i = 0; i < 1000 && sim->LogOf("queue 2").size() < 20; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GE(sim->LogOf("queue 2").size(), 20);
+    const auto asked = std::chrono::steady_clock::now();
+    control.RequestStop();
+    ASSERT_TRUE(control.WaitForEnd(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    thread->wait();
+    thread.reset();
+    EXPECT_EQ(result.load(), CollectionWorker::kEnded);
+    EXPECT_EQ(passes, 1);
+    const qsizetype cleared = sim->LogOf("queue 2").size();
+    EXPECT_LT(cleared, kBacklog);
+    EXPECT_EQ(Stored().size(), size_t(cleared));
+
+    // The stand-in keeps its queue: the next run takes the rest.
+    passes = 0;
+    Start();
+    ASSERT_TRUE(WaitForPass(1) || WaitForPass(1) || WaitForPass(1)); // a busy machine
+    Stop();
+    const auto values = Stored();
+    ASSERT_EQ(values.size(), size_t(kBacklog));
+    for (int i = 0; i < kBacklog; ++i)
+        EXPECT_EQ(values[size_t(i)].Value, double(i)) << i;
+}
+
+// The log of a SQLite database is the file beside it whatever folder holds it,
+// named before the database is opened.
+TEST_F(Worker, LogOfASqliteDatabaseLiesBesideItsFile)
+{
+    struct Case
+    {
+        const char* label;
+        QString file;
+        QString log;
+    };
+    const QString elsewhere = dir.filePath("elsewhere");
+    const Case cases[] = {
+        {"outside the database folder", elsewhere + "/plant.wqd", elsewhere + "/plant.log"},
+        {"two dots", elsewhere + "/plant.2024.wqd", elsewhere + "/plant.2024.log"},
+        {"no extension", elsewhere + "/plant", elsewhere + "/plant.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DB_SQLite registered(QStringLiteral("Plant"), &sink);
+        registered.SetDbFilePath(c.file);
+        EXPECT_EQ(CollectionWorker::LogPathFor(registered), c.log);
+    }
+}
+
 } // namespace

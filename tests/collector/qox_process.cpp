@@ -11,16 +11,20 @@
 #include "collector/CollectorHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <utility>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -80,16 +84,17 @@ protected:
         ASSERT_TRUE(process.waitForStarted(10000));
     }
     // The plant, registered in db.ini, its unit on a stand-in serving one value.
-    void Register()
+    // blocks: the queue the stand-in serves (one value by default); simArgs: its faults.
+    void Register(std::function<QList<QByteArray>(const ServicePlant&)> blocks = {}, const QStringList& simArgs = {})
     {
         const QString file = GetDbFolder() + "/Plant.wqd";
         sim = std::make_unique<UnitSim>();
         ASSERT_TRUE(sim->Ready());
         ASSERT_TRUE(plant.Make(file, "Plant", sim->Address(), &sink)) << plant.error.toStdString();
         const QString queue = dir.filePath("queue.bin");
-        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(4.25f, 1)}));
+        ASSERT_TRUE(ServicePlant::WriteQueue(queue, blocks ? blocks(plant) : QList<QByteArray>{plant.Record(4.25f, 1)}));
         const QByteArray first = sim->Address();
-        sim = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+        sim = std::make_unique<UnitSim>(QStringList{"--queue", queue} + simArgs);
         ASSERT_TRUE(sim->Ready());
         ASSERT_EQ(dbtest::Exec(file, QString("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
                                          .arg(QString::fromLatin1(first), QString::fromLatin1(sim->Address()))),
@@ -98,17 +103,41 @@ protected:
         entry.SetDbFilePath(file);
         ASSERT_TRUE(entry.SaveSettings());
     }
+    // A fresh stand-in serving the queue file as it was, in place of the one there.
+    void ReplaceSim(const QStringList& args = {})
+    {
+        const QByteArray old = sim->Address();
+        sim = std::make_unique<UnitSim>(QStringList{"--queue", dir.filePath("queue.bin")} + args);
+        ASSERT_TRUE(sim->Ready());
+        ASSERT_EQ(dbtest::Exec(GetDbFolder() + "/Plant.wqd",
+                               QString("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                   .arg(QString::fromLatin1(old), QString::fromLatin1(sim->Address()))),
+                  QString());
+    }
     // Reads the pipe as the desktop does until the text; false when it never came.
     bool ReadUntil(CPipeClient& client, const QString& text)
     {
         QString got;
         while (client.ReadMessage(got)) {
             seen << got;
-            // Messages written back to back may arrive as one read on a busy machine.
-            if (got == text || got.endsWith(text))
+            if (got == text)
                 return true;
         }
         return false;
+    }
+    std::vector<double> Values()
+    {
+        std::vector<double> out;
+        auto db = dbtest::OpenDbFile("Plant", GetDbFolder() + "/Plant.wqd", nullptr);
+        CDataCell* cell = db ? FindDataCellById(db->TreeRoot.Get(), plant.cellId) : nullptr;
+        StatValue* values = nullptr;
+        int count = 0;
+        if (cell && db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0)) {
+            for (int i = 0; i < count; ++i)
+                out.push_back(values[i].Value);
+        }
+        delete[] values;
+        return out;
     }
     size_t StoredValues()
     {
@@ -145,10 +174,12 @@ TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
         const char* line;
     };
     const Case cases[] = {
-        {"no argument", {}, 0, "Wrong nmb of parameters(1) exiting"},
+        {"no argument", {}, kExitUsage, "Wrong nmb of parameters(1) exiting"},
         {"not registered", {"-DB:Nowhere"}, kExitNotRegistered, "DB 'Nowhere' not found?"},
-        {"any four characters", {"xxxxNowhere"}, kExitNotRegistered, "DB 'Nowhere' not found?"},
-        {"too short", {"-DB"}, kExitNotRegistered, "DB '' not found?"},
+        {"another switch", {"xxxxNowhere"}, kExitUsage, "Wrong parameters(xxxxNowhere) exiting"},
+        {"too short", {"-DB"}, kExitUsage, "Wrong parameters(-DB) exiting"},
+        {"no name", {"-DB:"}, kExitUsage, "Wrong parameters(-DB:) exiting"},
+        {"two arguments", {"-DB:Plant", "-x"}, kExitUsage, "Wrong parameters(-DB:Plant -x) exiting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -189,6 +220,59 @@ TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
     const QString log = ServiceLog();
     EXPECT_TRUE(log.contains(" - Db:Remote\r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("not found?")) << log.toStdString();
+// Run by hand the program says what it wants; under systemd (stderr is the
+// stream JOURNAL_STREAM names) the journal gets the service log's lines.
+TEST_F(Qox, UsageAndServiceLogLinesOnStandardError)
+{
+    struct Case
+    {
+        const char* label;
+        QStringList args;
+        bool journal;
+        int exitCode;
+        QStringList out;  // texts on standard output
+        QStringList err;  // texts on standard error
+        QStringList none; // texts on neither
+    };
+    const QString usage = "Usage: QOX -DB:<database name>";
+    const Case cases[] = {
+        {"help", {"--help"}, false, 0, {usage}, {}, {"QOX Start"}},
+        {"missing", {}, false, kExitUsage, {}, {usage}, {}},
+        {"unknown", {"--verbose"}, false, kExitUsage, {}, {usage}, {}},
+        {"not registered, journal", {"-DB:nosuch"}, true, kExitNotRegistered, {},
+         {"QOX: QOX Start", "QOX: DB 'nosuch' not found?"}, {usage}},
+        {"not registered, a plain file", {"-DB:nosuch"}, false, kExitNotRegistered, {}, {}, {"not found", usage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString errPath = dir.filePath("stderr.txt");
+        QFile::remove(errPath);
+        {
+            QFile make(errPath);
+            ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(errPath).constData(), &st), 0);
+        process.setStandardErrorFile(errPath);
+        QStringList env;
+        if (c.journal)
+            env << QString("JOURNAL_STREAM=%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+        else
+            env << "JOURNAL_STREAM=0:0";
+        Start(c.args, env);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QFile errFile(errPath);
+        ASSERT_TRUE(errFile.open(QIODevice::ReadOnly));
+        const QString err = QString::fromLocal8Bit(errFile.readAll());
+        for (const QString& t : c.out)
+            EXPECT_TRUE(out.contains(t)) << t.toStdString() << " in\n" << out.toStdString();
+        for (const QString& t : c.err)
+            EXPECT_TRUE(err.contains(t)) << t.toStdString() << " in\n" << err.toStdString();
+        for (const QString& t : c.none)
+            EXPECT_FALSE(out.contains(t) || err.contains(t)) << t.toStdString();
+    }
 }
 
 TEST_F(Qox, RegisteredDatabaseIsCollectedUntilSigterm)
@@ -252,6 +336,81 @@ TEST_F(Qox, KilledInAPassLosesNothing)
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(StoredValues(), 1u);
     EXPECT_GE(sim->LogOf("queue 2").size(), 1);
+}
+
+// SIGTERM while a unit holds a long backlog: the program ends after the block
+// in hand, with its usual stop, and the next start goes on from the first block
+// not cleared (stopped again inside the backlog: every value once, in order).
+TEST_F(Qox, StopDuringABacklogOf4000BlocksEndsWellAndTheNextStartResumes)
+{
+    constexpr int kBacklog = 4000;
+    Register([](const ServicePlant& p) {
+        QList<QByteArray> blocks;
+        for (int i = 0; i < kBacklog; ++i)
+            blocks << p.Record(float(i), uint32_t(i + 1));
+        return blocks;
+    });
+    Start({"-DB:Plant"});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, "Sending configuration OK..")) << seen.join(" | ").toStdString();
+        for (int i = 0; i < 2000 && sim->LogOf("queue 2").size() < 50; ++i)
+            QThread::msleep(10);
+        ASSERT_GE(sim->LogOf("queue 2").size(), 50);
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(12000));
+        EXPECT_LT(stopping.elapsed(), 1000);
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString db = DbLog();
+    EXPECT_TRUE(db.contains(" - Service stopped\r\n")) << db.right(2000).toStdString();
+    EXPECT_FALSE(ServiceLog().contains("did not stop in time"));
+    const qsizetype cleared = sim->LogOf("queue 2").size();
+    EXPECT_LT(cleared, kBacklog);
+    EXPECT_EQ(StoredValues(), size_t(cleared));
+
+    Start({"-DB:Plant"});
+    for (int i = 0; i < 3000 && sim->LogOf("queue 2").size() < cleared + 30; ++i)
+        QThread::msleep(10);
+    ASSERT_GE(sim->LogOf("queue 2").size(), cleared + 30);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const qsizetype total = sim->LogOf("queue 2").size();
+    EXPECT_LT(total, kBacklog);
+    const std::vector<double> values = Values();
+    ASSERT_EQ(values.size(), size_t(total));
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(values[i], double(i)) << i;
+}
+
+// Killed after a commit, before the unit answered the clear: the new start is
+// served the same blocks again and stores none of them twice.
+TEST_F(Qox, KilledBetweenACommitAndTheClearStoresNothingTwice)
+{
+    Register([](const ServicePlant& p) {
+        return QList<QByteArray>{p.Record(1.0f, 1), p.Record(2.0f, 2), p.Record(3.0f, 3)};
+    }, {"--qfault", "2=stall"});
+    Start({"-DB:Plant"});
+    for (int i = 0; i < 2000 && (sim->LogOf("queue 2").isEmpty() || StoredValues() < 1); ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(StoredValues(), 1u);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ReplaceSim();
+    Start({"-DB:Plant"});
+    CPipeClient desktop("\\\\.\\pipe\\Plant");
+    ASSERT_TRUE(desktop.Connect());
+    ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(StoredValues(), 3u);
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 3);
 }
 
 // Under a service manager the program says when it is ready and when it stops:

@@ -52,8 +52,11 @@ public:
     bool SetStartType(const QString&, bool a, uint32_t&) override
     {
         automatic = a;
+        if (a && !startNotice.isEmpty())
+            SetNotice(startNotice);
         return true;
     }
+    QString startNotice; // left by automatic start, as lingering refused leaves one
     bool Launch(const QString&, uint32_t& code) override
     {
         steps << QStringLiteral("launch");
@@ -229,6 +232,10 @@ TEST_F(Sequence, StartStepsAndTheirFailures)
          },
          false, upToStart + QStringList{"Timeout JX service start", "Stop service", "Stop service error 41D"}, "me",
          true, {"install", "launch", "stop"}},
+        {"automatic start only until log-out", {},
+         [](FakeServices& s) { s.startNotice = "Lingering for user u was refused (loginctl enable-linger: no)"; },
+         true, upToStart + QStringList{"Lingering for user u was refused (loginctl enable-linger: no)"} + pipeRead,
+         "me", true, {"install", "launch"}},
         {"pipe not usable", {.pipeConnects = false}, {}, true,
          upToStart + QStringList{"Trying connect to JX",
                                  "Communication PVX <-> JX error: Could not connect to pipe server", kDashes,

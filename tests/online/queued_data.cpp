@@ -2,6 +2,7 @@
 #include "support/DbTestSupport.h"
 
 #include "calc/CellAlarmEvaluation.h"
+#include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "model/BandXml.h"
 #include "model/DataCellDynamic.h"
@@ -19,6 +20,7 @@
 #include "online/K2316Unit.h"
 #include "online/K23Meas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -214,6 +216,123 @@ TEST_F(QueuedData, MalformedBlockStoresNothingAndIsNotCleared)
         EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
         EXPECT_TRUE(sink.Saw(c.text));
     }
+}
+
+// The same malformed block three times: its bytes go to a file of the log
+// folder, the records before the fault are stored, the block is cleared and the
+// unit's later blocks come in.
+TEST_F(QueuedData, MalformedBlockIsKeptInAFileAfterThreeAttemptsAndCleared)
+{
+    ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    QByteArray passesEnd = Record(names[DCK_APS], 0, Floats({1, 2}));
+    Put32(passesEnd, 0, uint32_t(passesEnd.size()));
+    QByteArray small(4 + 100, '\0');
+    Put32(small, 0, 100);
+    struct Case
+    {
+        const char* label;
+        QByteArray tail;  // the fault behind a good record
+        bool faultFirst;  // the fault before it instead
+        const char* clear; // the records cleared: trailing bytes are no record
+    };
+    const Case cases[] = {
+        {"three bytes left", QByteArray(3, '\0'), false, "queue 2 1"},
+        {"record passes the end", passesEnd, false, "queue 2 2"},
+        {"record under 128 bytes", small, true, "queue 2 1"},
+    };
+    const QString logFolder = GetDataFolder() + "/log";
+    uint32_t second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(logFolder).removeRecursively();
+        const size_t before = Stats(DCK_Wideband).size();
+        const QByteArray good = Record(names[DCK_Wideband], 0, Floats({3.5f}), 0, ++second);
+        const QByteArray later = Record(names[DCK_Wideband], 0, Floats({4.5f}), 0, ++second);
+        const QByteArray bad = c.faultFirst ? c.tail + good : good + c.tail;
+        unit = Unit(sim, {bad, later});
+        ASSERT_TRUE(sim->Ready());
+        for (int attempt = 1; attempt < CK2316_Unit::kBadBlockAttempts; ++attempt) {
+            EXPECT_FALSE(unit->SaveQueuedData()) << attempt;
+            EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+        }
+        EXPECT_TRUE(QDir(logFolder).entryList(QDir::Files).isEmpty());
+        ASSERT_TRUE(unit->SaveQueuedData());
+        const QStringList kept = QDir(logFolder).entryList(QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        const QString unitName = unit->GetName();
+        EXPECT_TRUE(kept[0].startsWith(unitName + "_")) << kept[0].toStdString();
+        EXPECT_TRUE(kept[0].endsWith("_block3.bin")) << kept[0].toStdString();
+        QFile file(logFolder + "/" + kept[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bad);
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        EXPECT_TRUE(sink.Saw(QString("Malformed queue block 3 of unit %1 kept in ").arg(unitName)));
+        const auto stored = Stats(DCK_Wideband);
+        ASSERT_EQ(stored.size(), before + (c.faultFirst ? 1 : 2));
+        EXPECT_EQ(stored.back().Value, 4.5);
+        EXPECT_EQ(sim->LogOf("queue 2"), (QStringList{c.clear, "queue 2 1"})); // the kept block, the later one
+        EXPECT_FALSE(unit->HasMoreQueued());
+    }
+    dbtest::ClearTestFolders();
+}
+
+// A drain ends at the block limit or when a stop is asked, each time after
+// a block's commit and clear; the next one goes on from there.
+TEST_F(QueuedData, DrainEndsAtItsBlockLimitOrAStopAndGoesOnLater)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    QList<QByteArray> blocks;
+    for (uint32_t i = 0; i < 5; ++i)
+        blocks << Record(names[DCK_Wideband], 0, Floats({float(i)}), 0, i);
+    unit = Unit(sim, blocks);
+    ASSERT_TRUE(sim->Ready());
+    unit->SetBlockLimit(2);
+    struct Step
+    {
+        size_t stored;
+        bool more;
+    };
+    for (const Step& step : {Step{2, true}, Step{4, true}, Step{5, false}, Step{5, false}}) {
+        ASSERT_TRUE(unit->SaveQueuedData());
+        EXPECT_EQ(Stats(DCK_Wideband).size(), step.stored);
+        EXPECT_EQ(unit->HasMoreQueued(), step.more);
+    }
+
+    unit = Unit(sim, blocks);
+    ASSERT_TRUE(sim->Ready());
+    unit->SetBlockLimit(0);
+    int asked = 0;
+    unit->SetStopCheck([&] { return ++asked >= 2; });
+    ASSERT_TRUE(unit->SaveQueuedData());
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 2);
+    EXPECT_TRUE(unit->HasMoreQueued());
+}
+
+// The program ended after a commit, before the unit's clear: the unit serves
+// the block again, and nothing of it is stored twice.
+TEST_F(QueuedData, BlockStoredButNotClearedIsNotStoredTwice)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    const QByteArray block = Record(names[DCK_Spec], 4, Floats({1, 2, 3, 4}), 0, 5) +
+                             Record(names[DCK_Time], 4, QByteArray(4 * 5, '\1'), 0, 5) +
+                             Record(names[DCK_Wideband], 0, Floats({3.5f}), 0, 5);
+    unit = Unit(sim, {block}, {"--qfault", "2=stall"});
+    ASSERT_TRUE(sim->Ready());
+    EXPECT_FALSE(unit->SaveQueuedData()); // stored, the clear's answer never came
+    EXPECT_EQ(Dyn(DCK_Spec), 1);
+    // A fresh unit with the queue as it was.
+    unit = Unit(sim, {block});
+    ASSERT_TRUE(sim->Ready());
+    ASSERT_TRUE(unit->SaveQueuedData());
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 1);
+    EXPECT_EQ(Dyn(DCK_Spec), 1);
+    EXPECT_EQ(Dyn(DCK_Time), 1);
+    EXPECT_EQ(Stats(DCK_Wideband).size(), 1u);
+    EXPECT_FALSE(db->StoreFlag);
 }
 
 TEST_F(QueuedData, FailedWriteSendsNoClear)
@@ -421,6 +540,7 @@ TEST_F(QueuedData, SpectrumLimitsSetTheRecordSeverityAndTheWindowFollowsTheDefin
         {"one high line, option 1", 1, {0.01f, 5.0f, 0.01f, 0.01f}, 1, alert},
     };
     int recordId = 0;
+    uint32_t second = 0; // a record at a time the cell holds already is not stored again
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         k6200::MeasParams p;
@@ -429,7 +549,7 @@ TEST_F(QueuedData, SpectrumLimitsSetTheRecordSeverityAndTheWindowFollowsTheDefin
         params[DCK_Spec] = p;
         UnitSim* sim = nullptr;
         auto live = Unit(sim, {});
-        live = Unit(sim, {Record(names[DCK_Spec], 4, Floats(c.lines))});
+        live = Unit(sim, {Record(names[DCK_Spec], 4, Floats(c.lines), 0, ++second)});
         ASSERT_TRUE(sim->Ready());
         ASSERT_TRUE(live->SaveQueuedData());
         const QStringList ids = dbtest::Query(path, QString("SELECT Id FROM %1 ORDER BY Id;").arg(db->GetDynTableName(spec)));

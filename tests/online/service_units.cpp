@@ -171,6 +171,66 @@ TEST(SystemdUnits, EveryOperationCallsSystemctlWithItsArgumentList)
     }
 }
 
+// A user unit stops at log-out unless the user lingers: automatic start asks
+// loginctl for it, and a refusal is a notice for the log, not a failed start.
+TEST(SystemdUnits, AutomaticStartAsksForLingeringAndSaysWhenItIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString service = QStringLiteral("VelkoJX_Plant");
+    struct Case
+    {
+        const char* label;
+        QString linger;  // the show-user answer
+        int enableExit;  // of enable-linger
+        QString refusal; // its output
+        int loginctlCalls;
+        QStringList notice; // texts the notice holds; empty: no notice
+    };
+    const Case cases[] = {
+        {"lingers already", "Linger=yes\n", 0, "", 1, {}},
+        {"granted", "Linger=no\n", 0, "", 2, {}},
+        {"refused", "Linger=no\n", 1, "Could not enable linger: Access denied\n", 2,
+         {"Lingering for user ", "was refused", "Access denied", "stops at log-out"}},
+        {"refused without a word", "Linger=no\n", 4, "", 2, {"exit code 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeSystemctl systemctl;
+        std::vector<QStringList> loginctlCalls;
+        auto loginctl = [&](const QStringList& args, QString& output) {
+            loginctlCalls.push_back(args);
+            if (args.value(0) == "show-user") {
+                output = c.linger;
+                return 0;
+            }
+            output = c.refusal;
+            return c.enableExit;
+        };
+        CountingSystemd units(dir.path(), systemctl.Runner(), loginctl);
+        uint32_t code = 0;
+        ASSERT_TRUE(units.CreateCollectorService(service, CollectionSequence::ServiceFor(kProgram, service, "Plant"), code));
+        EXPECT_TRUE(units.StartCollectorService(service, code));
+        ASSERT_EQ(int(loginctlCalls.size()), c.loginctlCalls);
+        EXPECT_EQ(loginctlCalls[0].value(0), "show-user");
+        if (c.loginctlCalls > 1) {
+            EXPECT_EQ(loginctlCalls[1].value(0), "enable-linger");
+        }
+        // A user name, the same in both calls.
+        EXPECT_FALSE(loginctlCalls[0].value(1).isEmpty());
+        EXPECT_EQ(loginctlCalls.back().value(1), loginctlCalls[0].value(1));
+        const QString notice = units.TakeNotice();
+        EXPECT_EQ(notice.isEmpty(), c.notice.isEmpty()) << notice.toStdString();
+        for (const QString& part : c.notice)
+            EXPECT_TRUE(notice.contains(part)) << notice.toStdString();
+        EXPECT_TRUE(units.TakeNotice().isEmpty()); // taken once
+        // Start on demand asks for nothing.
+        loginctlCalls.clear();
+        ASSERT_TRUE(units.StopCollectorService(service, code));
+        EXPECT_TRUE(loginctlCalls.empty());
+    }
+}
+
 TEST(SystemdUnits, AStopThatNeverEndsFailsAndKeepsTheUnit)
 {
     QTemporaryDir dir;

@@ -49,7 +49,7 @@ TEST(StatusPipe, MessagesArriveInOrderAndTheMarkerIsSplitOff)
     ServerThread server(name, [&](CPipeServer& s) {
         EXPECT_TRUE(s.Send(QString(600, QChar('x'))));
         read.wait();
-        // Written back to back: the reader gets them in one read.
+        // Written back to back: the reader gets them in one read and splits it.
         EXPECT_TRUE(s.Send("Save loop"));
         EXPECT_TRUE(s.Send(kPipeEndMarker));
         EXPECT_TRUE(s.Send(QString())); // a write of nothing counts as sent
@@ -59,7 +59,7 @@ TEST(StatusPipe, MessagesArriveInOrderAndTheMarkerIsSplitOff)
     ASSERT_TRUE(client.Connect());
     QString text;
     ASSERT_TRUE(client.ReadMessage(text));
-    EXPECT_EQ(text, QString(512, QChar('x'))); // cut to 1024 bytes
+    EXPECT_EQ(text, QString(511, QChar('x'))); // cut to 1024 bytes with the zero unit
     read.count_down();
     server.Wait();
     EXPECT_EQ(server.state.load(), PipeOk);
@@ -74,6 +74,29 @@ TEST(StatusPipe, MessagesArriveInOrderAndTheMarkerIsSplitOff)
     text = "kept";
     EXPECT_FALSE(client.ReadMessage(text));
     EXPECT_EQ(text, "kept");
+}
+
+TEST(StatusPipe, TextsReadTogetherAreHandedOutOneByOne)
+{
+    const QString name = UniqueName("merged");
+    const QStringList texts{"Lock unit 10.0.0.5 by comp PC1.", "Lock unit 10.0.0.5 by DB Plant.",
+                            "Sending configuration..", QString(511, QChar(u'\u00e9')), "Sending configuration OK.."};
+    std::latch written(1);
+    ServerThread server(name, [&](CPipeServer& s) {
+        for (const QString& t : texts)
+            EXPECT_TRUE(s.Send(t));
+        written.count_down();
+    });
+    CPipeClient client(name);
+    ASSERT_TRUE(client.Connect());
+    // Everything is written before the first read, so reads hold several texts.
+    written.wait();
+    server.Wait();
+    QStringList got;
+    QString text;
+    while (got.size() < 10 && client.ReadMessage(text))
+        got << text;
+    EXPECT_EQ(got, texts);
 }
 
 TEST(StatusPipe, ServerWithoutClientGivesUpAfterItsWait)

@@ -136,6 +136,7 @@ void COldDbConverter::Run()
         FailEnd(g_strDb.FailToConnect);
         return;
     }
+    m_reader.ChooseDriver();
     if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
         AppendConversionLog(QStringLiteral("Cannot connect database file"));
         FailEnd(QStringLiteral("Cannot connect database file"));

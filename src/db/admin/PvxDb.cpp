@@ -1,6 +1,7 @@
 #include "db/admin/PvxDb.h"
 
 #include "db/admin/ImportDbDlgModel.h"
+#include "db/server/OdbcEnv.h"
 
 CPVX_DB::CPVX_DB(const QString& servicePath, IDbError* errorSink) : ODBC_Server(errorSink), m_servicePath(servicePath)
 {
@@ -20,7 +21,13 @@ CPVX_MDB_DB::CPVX_MDB_DB(const QString& databasePath, const QString& servicePath
 
 QString CPVX_MDB_DB::GetConnectionString() const
 {
-    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(BraceConnectionValue(m_databasePath));
+    return QStringLiteral("Driver={%1};Dbq=%2;")
+        .arg(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, BraceConnectionValue(m_databasePath));
+}
+
+void CPVX_MDB_DB::ChooseDriver()
+{
+    m_driver = DriverForConnection(AccessDriverNames());
 }
 
 CPVX_SQL_DB::CPVX_SQL_DB(const QString& driver, const QString& server, const QString& database, const QString& user,

@@ -25,6 +25,8 @@ public:
 
     // The ODBC connection string of the old database; empty here.
     virtual QString GetConnectionString() const;
+    // Picks the installed driver the connection string names; called before connecting.
+    virtual void ChooseDriver() {}
 
     const QString& GetServicePath() const { return m_servicePath; }
     int GetResult() const { return m_result; }
@@ -74,9 +76,12 @@ class CPVX_MDB_DB : public CPVX_DB
 public:
     CPVX_MDB_DB(const QString& databasePath, const QString& servicePath, IDbError* errorSink);
     QString GetConnectionString() const override;
+    // The Access driver installed under one of its names (Debian's "MDBTools").
+    void ChooseDriver() override;
 
 private:
     QString m_databasePath;
+    QString m_driver;
 };
 
 // An old database on SQL Server. The password lives in memory only.

@@ -61,7 +61,9 @@ DB_MsSql_2008* DB_MySql::MakeSame(const QString& name, IDbError* errorSink) cons
 
 I_Db* DB_MsSql_2008::CreateInstance(const QString& name, IDbError* errorSink) { return MakeSame(name, errorSink); }
 
-bool DB_MsSql_2008::Exists() { return GetOdbcEnv()->IsDriverInstalled(GetTypeName()); }
+bool DB_MsSql_2008::Exists() { return !GetOdbcEnv()->FirstInstalledDriver(DriverNames()).isEmpty(); }
+
+QStringList DB_MySql::DriverNames() const { return MySqlDriverNames(); }
 
 QString DB_MsSql_2008::GetConnectionText() const
 {
@@ -89,7 +91,7 @@ QString DB_MySql::ServerPart() const
 
 QString DB_MsSql_2008::BuildConnectionString() const
 {
-    const QString driver = QStringLiteral("Driver={%1};").arg(GetTypeName());
+    const QString driver = QStringLiteral("Driver={%1};").arg(m_driver.isEmpty() ? DriverNames().value(0) : m_driver);
     if (Trusted)
         return driver + ServerPart() + QStringLiteral("Trusted_Connection=Yes;") + ConnectionOptions();
     return driver + ServerPart()
@@ -99,6 +101,7 @@ QString DB_MsSql_2008::BuildConnectionString() const
 
 bool DB_MsSql_2008::ConnectToServer(QWidget* parent)
 {
+    m_driver = DriverForConnection(DriverNames());
     return ODBC_Server::Connect(BuildConnectionString(), parent, SQL_TXN_READ_UNCOMMITTED);
 }
 
@@ -239,7 +242,7 @@ DB_MsSql_2008* DB_MsSql_2008::RunDialogForNewObject(bool newDatabase, const QStr
 {
     IServerDbDialog* dialog = Dialog();
     ServerDbDialogValues values;
-    if (!dialog || dialog->RunServerDbDialog(GetTypeName(), GetDisplayName(), newDatabase, values) != 1)
+    if (!dialog || dialog->RunServerDbDialog(DriverForConnection(DriverNames()), GetDisplayName(), newDatabase, values) != 1)
         return nullptr;
     if (!IsValidDatabaseName(values.database)) {
         ReportText(refusedText);

@@ -6,6 +6,7 @@
 #include "model/dbinterface/I_Db.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -249,6 +250,7 @@ public:
     // The table name as the statements use it.
     virtual QString GetQualifiedTableName(const QString& table) const;
 
+    // Names the driver of the last connection, before one the type name.
     QString BuildConnectionString() const;
     virtual bool ConnectToServer(QWidget* parent);
     void ReportText(const QString& text);
@@ -276,6 +278,8 @@ protected:
     virtual QString ConnectionOptions() const { return QStringLiteral("MARS_Connection=Yes;"); }
     // The server part of the connection string.
     virtual QString ServerPart() const;
+    // The names the back end's ODBC driver is registered under, the type name first.
+    virtual QStringList DriverNames() const { return {GetTypeName()}; }
     // SELECT of the one column of the Tbl_Info row with the largest ID.
     virtual QString XmlInfoSelect() const;
     // The row count of a table (COUNT(*)); false when it cannot be read.
@@ -312,6 +316,8 @@ protected:
 private:
     std::mutex m_columnsLock;
     std::map<QString, bool> m_firstLineColumn; // by bare lower-case table name
+    // The installed driver name the last connection used; empty before one.
+    QString m_driver;
     bool m_inTransaction = false;
     bool m_transactionFailed = false;
     template <typename Rec>
@@ -379,7 +385,7 @@ protected:
     // same values counts as done (the wrapper fails an update that matched none).
     QString ConnectionOptions() const override { return QStringLiteral("Option=2;"); }
     QString ServerPart() const override;
-    QString XmlInfoSelect() const override;
+    QStringList DriverNames() const override;
     QString BlobLengthFunction() const override { return QStringLiteral("LENGTH"); }
     QString WithExplicitIds(const QString& table, const QString& insert) const override;
     // A NULL would make an older TIMESTAMP column take the current time, and a

@@ -372,8 +372,6 @@ QString DB_MsSql_2008::XmlInfoSelect() const
     return QStringLiteral("SELECT XmlInfo FROM %1 WHERE ID=(SELECT max(ID) FROM %1);").arg(kInfo);
 }
 
-QString DB_MySql::XmlInfoSelect() const { return QStringLiteral("SELECT XmlInfo, MAX(ID) FROM %1;").arg(kInfo); }
-
 bool DB_MsSql_2008::ReadXmlInfo(QString& text)
 {
     int rows = 0;

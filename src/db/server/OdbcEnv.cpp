@@ -79,6 +79,40 @@ bool ODBCEnv::IsDriverInstalled(const QString& driverName)
     return false;
 }
 
+QString ODBCEnv::FirstInstalledDriver(const QStringList& names)
+{
+    ReadDrivers();
+    return PickInstalledDriver(names, m_drivers);
+}
+
+QStringList MySqlDriverNames()
+{
+    return {QStringLiteral("MySQL ODBC 5.3 Unicode Driver"), QStringLiteral("MariaDB Unicode")};
+}
+
+QStringList AccessDriverNames()
+{
+    return {QStringLiteral("Microsoft Access Driver (*.mdb)"), QStringLiteral("MDBTools")};
+}
+
+QString PickInstalledDriver(const QStringList& names, const std::vector<QString>& installed)
+{
+    for (const QString& name : names) {
+        for (const QString& driver : installed) {
+            if (driver.compare(name, Qt::CaseInsensitive) == 0)
+                return driver;
+        }
+    }
+    return QString();
+}
+
+QString DriverForConnection(const QStringList& names)
+{
+    ODBCEnv* env = GetOdbcEnv();
+    const QString found = env ? env->FirstInstalledDriver(names) : QString();
+    return found.isEmpty() ? names.value(0) : found;
+}
+
 bool ODBCEnv::BrowseServers(std::vector<QString>& servers, const QString& driverName)
 {
     if (!m_env)

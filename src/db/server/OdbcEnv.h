@@ -38,6 +38,9 @@ public:
     const std::vector<QString>& GetDrivers() const { return m_drivers; }
     // Reads the driver list afresh and compares without regard to letter case.
     bool IsDriverInstalled(const QString& driverName);
+    // The first of names (a back end's driver names, the usual one first) that
+    // the installed drivers hold, read afresh; empty when none is installed.
+    QString FirstInstalledDriver(const QStringList& names);
     // Appends the names of the first braced value list of the driver's browse
     // answer (the servers offered for SERVER); true also when nothing was found.
     bool BrowseServers(std::vector<QString>& servers, const QString& driverName);
@@ -52,6 +55,16 @@ private:
 
 // The process-wide environment, made on first use.
 ODBCEnv* GetOdbcEnv();
+
+// The names a driver is registered under: the usual one first, then those of
+// other installations (Debian's odbc-mariadb and odbc-mdbtools).
+QStringList MySqlDriverNames();
+QStringList AccessDriverNames();
+// The first of names found in installed (letter case aside); empty when none.
+QString PickInstalledDriver(const QStringList& names, const std::vector<QString>& installed);
+// The driver a connection string names: the first installed of names, else the
+// first name (whose failure to connect then says what is missing).
+QString DriverForConnection(const QStringList& names);
 // Deletes the process-wide environment (at exit, after every connection is gone).
 void FreeOdbcEnv();
 bool EnumOdbcServers(std::vector<QString>& servers, const QString& driverName);

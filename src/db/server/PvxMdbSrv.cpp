@@ -2,6 +2,7 @@
 
 #include "db/server/ServerBind.h"
 #include "db/server/DibImage.h"
+#include "db/server/OdbcEnv.h"
 #include "model/BearingLibrary.h"
 #include "model/dbinterface/DbError.h"
 
@@ -18,13 +19,14 @@ QString CPVX_MDB_SRV::GetConnectionString(const QString& path) const
 {
     QString quoted = path;
     quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={%1};").arg(quoted);
+    return QStringLiteral("Driver={%1};Dbq={%2};").arg(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, quoted);
 }
 
 bool CPVX_MDB_SRV::ConnectFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    m_driver = DriverForConnection(AccessDriverNames());
     // Isolation level 1: read uncommitted, as the reader never writes.
     if (ODBC_Server::Connect(GetConnectionString(path), nullptr, 1))
         return true;

@@ -16,8 +16,8 @@
 // Reader of the previous generation's service database (an Access file with the
 // bearing catalogue BearTable, the machine types MachinesTable and the type
 // pictures TypeBmpTable). It only reads. The file is reached through the
-// ODBC driver registered as "Microsoft Access Driver (*.mdb)" (on Debian the
-// read-only mdbtools driver).
+// ODBC driver registered as "Microsoft Access Driver (*.mdb)", or as "MDBTools"
+// (Debian's read-only mdbtools driver) where that one is missing.
 class CPVX_MDB_SRV : public ODBC_Server
 {
 public:
@@ -42,7 +42,8 @@ public:
     // 104,857,600 bytes is refused.
     bool ReadTypeBitmap(int ident, QString& name, std::unique_ptr<QImage>& picture);
 
-    // The path is brace-quoted with '}' doubled, so no path can add keys.
+    // The path is brace-quoted with '}' doubled, so no path can add keys. The
+    // driver is the one ConnectFile found installed, before that the usual name.
     virtual QString GetConnectionString(const QString& path) const;
 
     static constexpr int kMachineDataSize = 72;
@@ -52,4 +53,5 @@ private:
     int CountIdent(const QString& table, int ident);
 
     CSharedBuffer m_buffer{0};
+    QString m_driver;
 };

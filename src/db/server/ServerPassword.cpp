@@ -1,6 +1,7 @@
 #include "db/server/ServerPassword.h"
 
 #include "common/DataPaths.h"
+#include "platform/FileCreate.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -41,7 +42,7 @@ bool LoadKey(unsigned char (&key)[crypto_secretbox_KEYBYTES], bool create)
     }
     if (!create)
         return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    platform::CreateFolderPath(QFileInfo(path).absolutePath());
     crypto_secretbox_keygen(key);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -69,7 +69,9 @@ private:
 // (non-finite input, which the encoder does not refuse, gives 0 or the limit).
 int ScaledCode(double ratio, int exponent, float scale, int limit)
 {
-    const float product = static_cast<float>(std::pow(ratio, 1.0 / exponent)) * scale;
+    // x to the power 1 is x itself: the common linear case needs no pow.
+    const double root = exponent == 1 ? ratio : std::pow(ratio, 1.0 / exponent);
+    const float product = static_cast<float>(root) * scale;
     return std::clamp(RoundToInt(product), 0, limit);
 }
 

@@ -303,6 +303,30 @@ TEST_F(MySqlBackend, OlderTablesGetTheirMissingColumns)
     db->DeleteDatabase(nullptr);
 }
 
+// A server whose sql_mode holds ONLY_FULL_GROUP_BY (MySQL's default): the
+// information text of the Tbl_Info row is read all the same.
+TEST_F(MySqlBackend, InfoTextIsReadUnderOnlyFullGroupBy)
+{
+    const QString mode = Query(QStringLiteral("SELECT @@GLOBAL.sql_mode;"));
+    ASSERT_TRUE(SharedMariaDb().Sql(QStringLiteral("SET GLOBAL sql_mode='ONLY_FULL_GROUP_BY';")));
+    struct Restore
+    {
+        QString mode;
+        ~Restore() { SharedMariaDb().Sql(QStringLiteral("SET GLOBAL sql_mode='%1';").arg(mode)); }
+    } restore{mode};
+    DB_MySql prototype(QString(), &sink);
+    std::unique_ptr<I_Db> db(prototype.CreateNewDatabase(nullptr));
+    ASSERT_TRUE(db) << Joined(sink).toStdString();
+    ASSERT_TRUE(db->CreateTables()) << Joined(sink).toStdString();
+    ASSERT_TRUE(db->WriteVersion(10, 20105));
+    ASSERT_TRUE(db->WriteXmlInfo(QStringLiteral("<info IsOnlineDb=\"1\"/>")));
+    EXPECT_EQ(Query(QStringLiteral("SELECT @@SESSION.sql_mode;")), QStringLiteral("ONLY_FULL_GROUP_BY"));
+    QString xml;
+    ASSERT_TRUE(db->ReadXmlInfo(xml)) << Joined(sink).toStdString();
+    EXPECT_EQ(xml, QStringLiteral("<info IsOnlineDb=\"1\"/>"));
+    db->DeleteDatabase(nullptr);
+}
+
 TEST_F(MySqlBackend, CancelledOrRefusedDialogsMakeNothing)
 {
     DB_MySql prototype(QString(), &sink);
