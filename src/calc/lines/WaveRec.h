@@ -132,12 +132,13 @@ void GetUnitTextY(Line& line, QString& text)
     text = line.GetRecord() ? GetUnitText(line.GetRecord()->GetCurrentUnit()) : QString();
 }
 
-// The record's speed in the user's speed unit; false when the machine has none.
+// The record's speed in the user's speed unit; false when the machine has none
+// (a record without a measured speed counts as 0 only on a machine with one).
 template <class Line>
 bool GetSpeedLegend(Line& line, QString& text)
 {
     text.clear();
-    if (!line.GetRecord())
+    if (!line.GetRecord() || !HasMachineSpeed(line.GetRecordCell()))
         return false;
     bool undefined = false;
     const double speedHz = GetRecordSpeed(line.GetRecordCell(), line.GetRecord()->Header, &undefined);
