@@ -8,14 +8,18 @@
 #include "app/dbwindow/DBChild.h"
 #include "calc/DataRights.h"
 #include "db/DbRegistry.h"
+#include "calc/lines/BufferSpec.h"
+#include "calc/lines/RecSpec.h"
 #include "graph/windows/GraphWnd.h"
 #include "graph/windows/GraphWndSpec.h"
 #include "model/DataCell.h"
+#include "model/TreeItem.h"
 #include "model/dbinterface/I_Db.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/Tab.h"
 #include "settings/StrCommon.h"
+#include "settings/UserAccounts.h"
 #include "tree/DBTree.h"
 
 #include <QApplication>
@@ -136,18 +140,27 @@ TEST_F(ProgramKeyboard, PreviewOfTheSpectrumNeverKeepsItsDefaultScales)
             spectrum = shown.size() == 1 ? dynamic_cast<GraphWnd_Spec*>(shown.front()) : nullptr;
             return spectrum != nullptr;
         }));
-        // The scales once the data have arrived: the record's frequency range,
-        // never the default 0-1 Hz.
-        CScale range;
-        const bool arrived = WaitUntil([&] {
-            return PreviewIdle() && spectrum->FrequencyRange(range) && spectrum->FrequencyScale().max > 1.0;
-        });
-        ASSERT_TRUE(spectrum->FrequencyRange(range));
+        // The scales once the data have arrived: the record's lines, never
+        // the default 0-1 Hz.
+        double first = 0.0;
+        double last = 0.0;
+        const auto lines = [&] {
+            CBuffer_Spec* buffer = spectrum->GetBuffer();
+            CRecSpec* record = buffer ? buffer->GetCurrentRecord() : nullptr;
+            if (!record || record->Header.Header.DataLength < 2)
+                return false;
+            first = record->Header.Header.FirstLineFreq;
+            last = first + (record->Header.Header.DataLength - 1) * record->Header.Header.DataStep;
+            return true;
+        };
+        const bool arrived = WaitUntil([&] { return PreviewIdle() && lines() && spectrum->FrequencyScale().max > 1.0; });
         EXPECT_TRUE(arrived) << "frequency scale " << spectrum->FrequencyScale().min << ".."
                              << spectrum->FrequencyScale().max;
-        EXPECT_LE(spectrum->FrequencyScale().min, range.min + 1e-9);
-        EXPECT_GE(spectrum->FrequencyScale().max, range.max - 1e-9);
-        EXPECT_EQ(QApplication::focusWidget(), tree);
+        ASSERT_TRUE(lines());
+        EXPECT_GT(last, 100.0);
+        EXPECT_LE(spectrum->FrequencyScale().min, first + 1e-6);
+        EXPECT_GE(spectrum->FrequencyScale().max, last - 1e-6);
+        EXPECT_EQ(frame->focusWidget(), tree);
     }
 }
 
@@ -164,8 +177,11 @@ TEST_F(ProgramKeyboard, WalkingTheWholeTreeWithDownKeepsTheFocusInTheTree)
         // Queued results of the passes land here.
         QTest::qWait(20);
         I_TreeItem* caret = tree->GetCaretItem();
-        if (QApplication::focusWidget() != tree)
-            lost << (caret ? caret->GetName() : QStringLiteral("?"));
+        // The frame's focus child: the one keys go to when the frame is active
+        // (a progress window of the load may hold the activation meanwhile).
+        if (QWidget* focus = frame->focusWidget(); focus != tree)
+            lost << (caret ? caret->GetName() : QStringLiteral("?")) + QLatin1Char('>') +
+                        (focus ? QLatin1String(focus->metaObject()->className()) : QStringLiteral("none"));
         if (caret == previous)
             break;
         previous = caret;

@@ -6,6 +6,7 @@
 
 #include "app/dbwindow/LBDataList.h"
 #include "calc/lines/TrendProvider.h"
+#include "common/NumberText.h"
 #include "common/Units.h"
 #include "graph/windows/ExportModel.h"
 #include "graph/windows/ExportWriters.h"
