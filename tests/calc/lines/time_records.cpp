@@ -241,9 +241,9 @@ TEST_F(TimeRecords, LegendHoldsTheZoomedValueOnlyWhenZoomed)
     EXPECT_EQ(text, "TOT " + rms);
 }
 
-// The speed part of the legend: a measured speed, a record without one (0,
-// shown only when the machine has a speed) and the no-value marker (the
-// machine's speed), on a machine with and without a speed.
+// The speed part of the legend: a measured speed (always), a record without
+// one (0, shown only when the machine has a speed) and the no-value marker
+// (the machine's speed), on a machine with and without a speed.
 TEST_F(TimeRecords, LegendSpeedPartFollowsTheMachine)
 {
     constexpr double kNone = 1.7976931348623157e308;
@@ -255,7 +255,7 @@ TEST_F(TimeRecords, LegendSpeedPartFollowsTheMachine)
     };
     const Case cases[] = {
         {10.0, 25.0, "Speed 600RPM"}, {0.0, 25.0, "Speed 0RPM"}, {kNone, 15.0, "Speed 900RPM"},
-        {10.0, kNone, ""},            {0.0, kNone, ""},          {kNone, kNone, ""},
+        {10.0, kNone, "Speed 600RPM"}, {0.0, kNone, ""},         {kNone, kNone, ""},
     };
     CBuffer_Time buffer(db.get(), &params, &cancel);
     CRecTime* current = buffer.GetCurrentRecord();
