@@ -9,6 +9,7 @@
 #include "app/IntroDlg.h"
 #include "app/LogInDlg.h"
 #include "app/MainFrame.h"
+#include "app/RightWarning.h"
 #include "app/SampleDatabase.h"
 #include "app/SingleInstance.h"
 #include "calc/CellAlarmEvaluation.h"
@@ -148,6 +149,7 @@ void CWQTApp::Phase(const QString& name)
 bool CWQTApp::InitInstance()
 {
     m_clock.start();
+    InstallRightWarning();
     CStartupSequence sequence(*this);
     const StartupOutcome outcome = sequence.Run();
     if (!outcome.run) {
@@ -189,6 +191,7 @@ int CWQTApp::ExitInstance()
         m_frame = nullptr;
     }
     COpenDbDlg::SetWindowHost(nullptr);
+    RemoveRightWarning();
     // The lock goes before a restart, so the new process can take it.
     m_instance->Release();
     if (m_restartRequested)

@@ -86,6 +86,16 @@ double GetRecordSpeed(const CDataCell* cell, const DynRecordEntry& header, bool*
     return speed;
 }
 
+bool HasMachineSpeed(const CDataCell* cell)
+{
+    const CBranch* branch = ParentBranch(cell);
+    if (!branch)
+        return false;
+    int undefined = 0;
+    branch->GetSpeedHz(undefined);
+    return undefined == 0;
+}
+
 bool SetRecordSpeed(CDynRec* record, double speedHz)
 {
     if (!CheckDataWriteRight())

@@ -65,6 +65,9 @@ inline TimeValue GetRecordTime(const DynRecordEntry& header) { return TimeValue(
 // no-value marker the branch's effective speed, or 0 with undefined set when
 // no branch above defines one. undefined may be null.
 double GetRecordSpeed(const CDataCell* cell, const DynRecordEntry& header, bool* undefined = nullptr);
+// True when the cell's machine has a speed: its parent branch, or one above
+// it, defines one (a record without a measured speed then shows 0).
+bool HasMachineSpeed(const CDataCell* cell);
 
 // Stores a new machine speed (Hz) of a stored record: below 0 or not below the
 // no-value marker as the marker, else divided by the parent branch's tacho

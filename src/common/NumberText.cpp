@@ -310,7 +310,9 @@ QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
     return QString::fromStdString(text);
 }
 
-QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
+namespace {
+
+QString LocaleNumber(double value, int digits, bool smallValuesAsExponent, bool grouped)
 {
     const QString raw = FormatNumberRaw(value, digits, smallValuesAsExponent);
     const Separators sep = CurrentSeparators();
@@ -327,7 +329,7 @@ QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
     // An exponent suffix in the integer part (20e+06) is no digit to group, and
     // exponent mantissas are never grouped.
     const bool exponentForm = raw.contains(QLatin1Char('e'));
-    if (!exponentForm)
+    if (!exponentForm && grouped)
         intPart = GroupDigits(intPart, sep.thousands);
 
     QString result;
@@ -337,6 +339,18 @@ QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
     if (!fraction.isEmpty())
         result += sep.decimal + fraction;
     return result;
+}
+
+} // namespace
+
+QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
+{
+    return LocaleNumber(value, digits, smallValuesAsExponent, true);
+}
+
+QString FormatNumberUngrouped(double value, int digits)
+{
+    return LocaleNumber(value, digits, GetSmallValuesAsExponent(), false);
 }
 
 QString FormatInteger(int value)

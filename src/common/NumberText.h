@@ -31,6 +31,9 @@ bool GetSmallValuesAsExponent();
 QString FormatNumber(double value, int digits);
 QString FormatNumberF(float value, int digits);
 QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent);
+// As FormatNumber with the locale's decimal mark and no grouping (files read
+// by spreadsheets).
+QString FormatNumberUngrouped(double value, int digits);
 // As FormatNumberEx with a point as decimal mark and no grouping.
 QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent);
 

@@ -632,6 +632,17 @@ void GetUserDisplayUnit(const UnitDesc* unit, const CDataCell* cell, UnitDesc& o
     GetUserDisplayUnit(unit, cell && cell->GetKind() == DCK_Speed, cell ? &cellUnit : nullptr, out);
 }
 
+UnitDesc GetCellValueUnit(const CDataCell* cell)
+{
+    if (!cell)
+        return EmptyUnitDesc();
+    if (cell->GetKind() == DCK_Speed)
+        return UnitDesc(UR_Hz, UP_None);
+    UnitDesc unit;
+    cell->GetUnit(unit, 0);
+    return unit;
+}
+
 void GetCellDisplayUnit(const CDataCell* cell, UnitDesc& out)
 {
     if (!cell) {

@@ -262,3 +262,7 @@ protected:
 void GetUserDisplayUnit(const UnitDesc* unit, const CDataCell* cell, UnitDesc& out);
 // The cell's unit through GetUserDisplayUnit; empty for null.
 void GetCellDisplayUnit(const CDataCell* cell, UnitDesc& out);
+// The unit the cell's stored static values are in: hertz for a speed cell
+// (speeds are stored in hertz whatever unit the cell shows), else the cell's
+// own unit; empty for null.
+UnitDesc GetCellValueUnit(const CDataCell* cell);

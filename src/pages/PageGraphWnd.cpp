@@ -191,6 +191,7 @@ QRect CPageGraphWnd::GetClientArea() const
 
 void CPageGraphWnd::RestartLoad()
 {
+    ++m_reloads;
     if (m_graph)
         m_graph->RestartLoad();
 }

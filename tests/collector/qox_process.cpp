@@ -220,6 +220,8 @@ TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
     const QString log = ServiceLog();
     EXPECT_TRUE(log.contains(" - Db:Remote\r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("not found?")) << log.toStdString();
+}
+
 // Run by hand the program says what it wants; under systemd (stderr is the
 // stream JOURNAL_STREAM names) the journal gets the service log's lines.
 TEST_F(Qox, UsageAndServiceLogLinesOnStandardError)

@@ -45,6 +45,8 @@ protected:
         g_mayWrite = true;
         g_warnings = 0;
         SetWriteRightCheck(&FakeRight);
+        // A double of the program's warning box (the app installs that one at
+        // start-up, below this library; test_app_program_keyboard checks it).
         SetRightWarningFunction([](const QString&, const QString&) { ++g_warnings; });
     }
     void TearDown() override

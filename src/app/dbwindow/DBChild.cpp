@@ -463,8 +463,12 @@ void CDBChild::AssignOnlineUnit()
 
 void CDBChild::ReloadGraphWindows(const std::vector<IGraphWnd*>& windows)
 {
-    for (IGraphWnd* window : windows)
-        window->ReloadGraph(false);
+    // A fresh load with the automatic scales kept: ReloadGraph(false) would
+    // cancel the first pass and freeze the scales at their defaults.
+    for (IGraphWnd* window : windows) {
+        if (window)
+            window->RestartLoad();
+    }
 }
 
 void CDBChild::TileGraphPage(const QString& name)
@@ -531,8 +535,7 @@ void CDBChild::ShowFastviewCells(const std::vector<CDataCell*>& cells)
         return;
     std::vector<CPageGraphWnd*> windows;
     fastview->ShowCellsOneGraphEach(cells, windows);
-    for (CPageGraphWnd* window : windows)
-        window->ReloadGraph(false);
+    ReloadGraphWindows(std::vector<IGraphWnd*>(windows.begin(), windows.end()));
 }
 
 void CDBChild::ActivateFastviewPage()

@@ -221,8 +221,7 @@ void CLBDataList::LoadStatic(CDataCell* cell)
     DataListConversion conversion = MakeConversion(cell);
     conversion.centreLine = cell->IsCL();
     if (cell->HasDynamicUnit()) {
-        UnitDesc own;
-        cell->GetUnit(own);
+        const UnitDesc own = GetCellValueUnit(cell);
         double factor = 1.0;
         double offset = 0.0;
         if (GetUnitConversion(own, display, factor, offset)) {

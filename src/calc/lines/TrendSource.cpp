@@ -106,10 +106,7 @@ IProviderTrendPhase* CAPTrendCell::GetPhaseProvider()
 
 UnitDesc CAPTrendCell::GetUnit()
 {
-    UnitDesc unit;
-    if (m_cell)
-        m_cell->GetUnit(unit, 0);
-    return unit;
+    return m_cell ? GetCellValueUnit(m_cell) : UnitDesc();
 }
 
 bool CAPTrendCell::GetData(std::vector<StatValue>& records)

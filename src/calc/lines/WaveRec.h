@@ -132,12 +132,15 @@ void GetUnitTextY(Line& line, QString& text)
     text = line.GetRecord() ? GetUnitText(line.GetRecord()->GetCurrentUnit()) : QString();
 }
 
-// The record's speed in the user's speed unit; false when the machine has none.
+// The record's speed in the user's speed unit; false when it is not known: a
+// record without a measured speed (0) shows 0 only on a machine with a speed.
 template <class Line>
 bool GetSpeedLegend(Line& line, QString& text)
 {
     text.clear();
     if (!line.GetRecord())
+        return false;
+    if (line.GetRecord()->Header.Header.Speed_Hz == 0.0 && !HasMachineSpeed(line.GetRecordCell()))
         return false;
     bool undefined = false;
     const double speedHz = GetRecordSpeed(line.GetRecordCell(), line.GetRecord()->Header, &undefined);

@@ -1,6 +1,7 @@
 #include "graph/widgets/CanvasWidget.h"
 
 #include "graph/Canvas.h"
+#include "graph/widgets/CanvasCursors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,18 +99,7 @@ void DisposeCanvas(IGraph* canvas)
     delete canvas;
 }
 
-Qt::CursorShape CursorShapeOfKind(int kind)
-{
-    switch (kind)
-    {
-    case kCursorOpenHand: return Qt::OpenHandCursor;
-    case kCursorClosedHand: return Qt::ClosedHandCursor;
-    case kCursorSizeVer: return Qt::SizeVerCursor;
-    case kCursorSizeHor: return Qt::SizeHorCursor;
-    case kCursorCross: return Qt::CrossCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
+Qt::CursorShape CursorShapeOfKind(int kind) { return CanvasCursorOfKind(kind).shape(); }
 
 CCanvasWidget::CCanvasWidget(IGraph* canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas)
 {
@@ -248,5 +238,5 @@ void CCanvasWidget::focusOutEvent(QFocusEvent*)
 
 void CCanvasWidget::ApplyCursor()
 {
-    setCursor(CursorShapeOfKind(m_canvas->GetCursorKind()));
+    setCursor(CanvasCursorOfKind(m_canvas->GetCursorKind()));
 }

@@ -5,7 +5,7 @@
 
 class IGraph;
 
-// The Qt cursor of a canvas pointer kind.
+// The Qt cursor shape of a canvas pointer kind (a bitmap for our own pictures).
 Qt::CursorShape CursorShapeOfKind(int kind);
 
 // The window of one canvas: paints its data layer and forwards mouse, key, wheel,

@@ -2,6 +2,7 @@
 
 #include "common/DataPaths.h"
 #include "graph/windows/ExportWriters.h"
+#include "graph/windows/GraphPrompts.h"
 #include "graph/windows/GraphWnd.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -249,8 +250,16 @@ bool ExportDataDlg::Export()
     return RunExport(m_model, GetSelectedRows(), path, ExportFormatOfFilter(filter), m_openFolder->isChecked());
 }
 
-void RunExportDialog(QWidget* parent, CDataCellStatic* cell, const UnitDesc& dataUnit)
+bool RunExportDialog(QWidget* parent, CDataCellStatic* cell, const UnitDesc& dataUnit)
 {
     ExportDataDlg dialog(parent, cell, dataUnit);
+    // A cell whose values have no unit to show (a phase shift) would open an
+    // empty dialog whose Export writes nothing: say so instead.
+    if (!dialog.Model().HasData()) {
+        GetGraphPrompts()->ShowInfo(parent, GraphWndText("Common", "Export", "Export"),
+                                    GraphWndText("Common", "NoData", "No Data"));
+        return false;
+    }
     dialog.exec();
+    return true;
 }

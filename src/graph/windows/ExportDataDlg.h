@@ -92,5 +92,7 @@ private:
     std::vector<UnitDesc> m_speedUnits;
 };
 
-// Opens the dialog modally over the cell's values in dataUnit.
-void RunExportDialog(QWidget* parent, CDataCellStatic* cell, const UnitDesc& dataUnit);
+// Opens the dialog modally over the cell's values in dataUnit. A cell without
+// anything to export (no unit, unreadable values) gets an information box and
+// no dialog; false then.
+bool RunExportDialog(QWidget* parent, CDataCellStatic* cell, const UnitDesc& dataUnit);

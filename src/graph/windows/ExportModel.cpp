@@ -76,7 +76,7 @@ ExportCellFacts ExportModel::FactsOfCell(const CDataCellStatic* cell)
     ExportCellFacts facts;
     if (!cell)
         return facts;
-    cell->GetUnit(facts.unit);
+    facts.unit = GetCellValueUnit(cell);
     const int kind = cell->GetKind();
     facts.phaseKind = kind == DCK_APS || kind == DCK_PhaseShift;
     facts.speedCell = kind == DCK_Speed;
@@ -294,19 +294,22 @@ QString ExportModel::ColumnTitle(int column) const
     return c.title;
 }
 
-QString ExportModel::KindText(const ExportRow& row, int kind) const
+QString ExportModel::KindText(const ExportRow& row, int kind, bool grouped) const
 {
+    const auto number = [grouped](double value) {
+        return grouped ? FormatNumber(value, 4) : FormatNumberUngrouped(value, 4);
+    };
     switch (kind) {
     case ECK_Number:
         return FormatInteger(row.number + 1);
     case ECK_DateTime:
         return FormatFileTimeMs(TicksToFileTime(static_cast<uint64_t>(row.time)));
     case ECK_Amplitude:
-        return FormatNumber(row.amplitude, 4);
+        return number(row.amplitude);
     case ECK_Phase:
-        return IsValue(row.phase) ? FormatNumber(row.phase, 4) : QStringLiteral("-");
+        return IsValue(row.phase) ? number(row.phase) : QStringLiteral("-");
     case ECK_Speed:
-        return IsValue(row.speed) ? FormatNumber(row.speed, 4) : QStringLiteral("-");
+        return IsValue(row.speed) ? number(row.speed) : QStringLiteral("-");
     case ECK_Alarm:
         return GetAlarmText(row.alarmState);
     case ECK_Instrument:

@@ -101,8 +101,10 @@ public:
     QString ColumnTitle(int column) const;
     // The text of the list cell (row, column); empty outside the table.
     QString CellText(int row, int column) const;
-    // The same by column kind (the writers' columns).
-    QString KindText(const ExportRow& row, int kind) const;
+    // The same by column kind. The files' numbers (grouped false) carry no
+    // thousands grouping: "1,500" in a ';'-separated file reads as 1.5 where
+    // the decimal mark is a comma.
+    QString KindText(const ExportRow& row, int kind, bool grouped = true) const;
 
     // The severity name for a state above 0 (empty when the database does
     // not know it) with a database; "-" otherwise.

@@ -186,7 +186,7 @@ bool WriteExportCsv(const ExportModel& model, const std::vector<int>& selected, 
         const ExportRow& row = model.Rows()[size_t(index)];
         fields.clear();
         for (int kind : kinds)
-            fields << CsvField(model.KindText(row, kind), IsNumberKind(kind));
+            fields << CsvField(model.KindText(row, kind, false), IsNumberKind(kind));
         addLine(fields);
     }
     flush();
@@ -213,7 +213,7 @@ bool WriteExportHtml(const ExportModel& model, const std::vector<int>& selected,
         const ExportRow& row = model.Rows()[size_t(index)];
         QString piece = QStringLiteral("<tr>\n");
         for (int kind : kinds) {
-            const QString text = EscapeHtmlText(model.KindText(row, kind));
+            const QString text = EscapeHtmlText(model.KindText(row, kind, false));
             if (kind != ECK_Alarm) {
                 piece += QStringLiteral("<td>") + text + QStringLiteral("</td>\n");
                 continue;

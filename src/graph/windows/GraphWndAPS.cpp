@@ -214,6 +214,9 @@ void GraphWnd_APS::LayoutCanvases()
 
 void GraphWnd_APS::FocusFirstCanvas()
 {
+    // Only a window that holds the focus passes it on (see the orbit window).
+    if (!HasFocusInside())
+        return;
     if (!m_trendCanvases.empty() && !m_canvasViews.empty())
         m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
 }

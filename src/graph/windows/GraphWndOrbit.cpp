@@ -195,6 +195,10 @@ void GraphWnd_Orbit::OnSize()
 
 void GraphWnd_Orbit::FocusFirstCanvas()
 {
+    // Only a window that holds the focus passes it on: a preview filled from
+    // the tree leaves it in the tree.
+    if (!HasFocusInside())
+        return;
     for (QWidget* v : {m_viewPolar, m_viewA, m_viewB}) {
         if (v) {
             v->setFocus(Qt::OtherFocusReason);

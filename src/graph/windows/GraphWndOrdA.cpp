@@ -381,7 +381,8 @@ void GraphWnd_OrdA::Reload(bool full)
         scale->isAuto = 1;
     for (CScale& scale : m_trendScales)
         scale.isAuto = 1;
-    FocusFirstCanvas();
+    if (HasFocusInside())
+        FocusFirstCanvas();
     if (IsEnabled())
         Request(2);
 }
@@ -444,6 +445,10 @@ bool GraphWnd_OrdA::ApplyViewType(int mode)
     }
     for (IGraph* canvas : {GetAmplitudeCanvas(), GetPhaseCanvas(), GetTrendCanvas(), GetWaterfallCanvas(),
                            GetStackedCanvases().empty() ? nullptr : GetStackedCanvases().front()}) {
+        // Only a window that holds the focus passes it on: a preview filled
+        // from the tree leaves it in the tree.
+        if (!HasFocusInside())
+            break;
         if (QWidget* view = canvas ? GetCanvasView(canvas) : nullptr) {
             view->setFocus(Qt::OtherFocusReason);
             break;

@@ -118,6 +118,9 @@ void GraphWnd_PShift::OnSize()
 
 void GraphWnd_PShift::FocusFirstCanvas()
 {
+    // Only a window that holds the focus passes it on (see the orbit window).
+    if (!HasFocusInside())
+        return;
     if (!m_canvasViews.empty())
         m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
 }

@@ -104,6 +104,8 @@ protected:
         SetUserDisplayUnits(UserDisplayUnits());
         g_grant = true;
         SetWriteRightCheck(&CheckRight);
+        // A double of the program's warning box (the app installs that one at
+        // start-up, below this library; test_app_program_keyboard checks it).
         SetRightWarningFunction([this](const QString& text, const QString&) { warnings << text; });
     }
     void TearDown() override

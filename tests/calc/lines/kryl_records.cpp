@@ -245,6 +245,14 @@ TEST_F(KRYLRecords, LegendIsTheSpeedOnly)
     point->Speed_Hz = DBL_MAX;
     newest->GetLegendText(text);
     EXPECT_TRUE(text.isEmpty());
+    // A record without a measured speed on a machine without one: no "Speed 0".
+    CRecKRYL* measured = buffer.GetCurrentRecord();
+    measured->Header.Header.Speed_Hz = 0.0;
+    newest->GetLegendText(text);
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    point->Speed_Hz = 20.0;
+    newest->GetLegendText(text);
+    EXPECT_EQ(text, speed + QStringLiteral("0RPM"));
 }
 
 TEST_F(KRYLRecords, LabelsNeedTheDataWriteRight)

@@ -241,6 +241,37 @@ TEST_F(TimeRecords, LegendHoldsTheZoomedValueOnlyWhenZoomed)
     EXPECT_EQ(text, "TOT " + rms);
 }
 
+// The speed part of the legend: a measured speed (always), a record without
+// one (0, shown only when the machine has a speed) and the no-value marker
+// (the machine's speed), on a machine with and without a speed.
+TEST_F(TimeRecords, LegendSpeedPartFollowsTheMachine)
+{
+    constexpr double kNone = 1.7976931348623157e308;
+    struct Case
+    {
+        double recordHz;
+        double machineHz;
+        const char* speed; // the legend's speed part, empty for none
+    };
+    const Case cases[] = {
+        {10.0, 25.0, "Speed 600RPM"}, {0.0, 25.0, "Speed 0RPM"}, {kNone, 15.0, "Speed 900RPM"},
+        {10.0, kNone, "Speed 600RPM"}, {0.0, kNone, ""},         {kNone, kNone, ""},
+    };
+    CBuffer_Time buffer(db.get(), &params, &cancel);
+    CRecTime* current = buffer.GetCurrentRecord();
+    ASSERT_NE(current, nullptr);
+    CTimeRecLine* line = current->GetLine();
+    const QString rms = QStringLiteral("TOT 76.2mm/s");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.speed) + " at " + std::to_string(c.recordHz));
+        current->Header.Header.Speed_Hz = c.recordHz;
+        point->Speed_Hz = c.machineHz;
+        QString text;
+        line->GetLegendText(text, nullptr);
+        EXPECT_EQ(text, *c.speed ? rms + "; " + QLatin1String(c.speed) : rms);
+    }
+}
+
 TEST_F(TimeRecords, StackedViewShowsTheRecordsOfTheWindow)
 {
     params.ViewParams.ViewType = 3;

@@ -1,5 +1,6 @@
 #include "../CanvasTestKit.h"
 
+#include "graph/widgets/CanvasCursors.h"
 #include "graph/widgets/CanvasWidget.h"
 
 #include <QApplication>
@@ -16,13 +17,75 @@ namespace {
 
 TEST(CanvasWidget, PointerKindsMapToQtCursors)
 {
+    // 2 to 5 are the program's own pictures; 6 and the rest the system's.
     const std::pair<int, Qt::CursorShape> cases[] = {
-        {2, Qt::OpenHandCursor}, {3, Qt::ClosedHandCursor}, {4, Qt::SizeVerCursor},
-        {5, Qt::SizeHorCursor},  {6, Qt::CrossCursor},      {1, Qt::ArrowCursor},
-        {0, Qt::ArrowCursor},    {99, Qt::ArrowCursor},
+        {2, Qt::BitmapCursor}, {3, Qt::BitmapCursor}, {4, Qt::BitmapCursor},
+        {5, Qt::BitmapCursor}, {6, Qt::CrossCursor},  {1, Qt::ArrowCursor},
+        {0, Qt::ArrowCursor},  {99, Qt::ArrowCursor},
     };
     for (auto [kind, shape] : cases)
         EXPECT_EQ(CursorShapeOfKind(kind), shape) << kind;
+}
+
+// The own pointers: 32 x 32 with their hot spots, the hot spot on or beside
+// the drawn shape, each picture its own; the move arrows point along their axis.
+TEST(CanvasWidget, OwnPointerPicturesAndHotSpots)
+{
+    struct Case
+    {
+        int kind;
+        QPoint hot;
+    };
+    const Case cases[] = {{2, {16, 9}}, {3, {16, 9}}, {4, {15, 15}}, {5, {15, 15}}};
+    std::vector<QImage> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QImage image = CanvasCursorImage(c.kind);
+        ASSERT_EQ(image.size(), QSize(32, 32));
+        EXPECT_EQ(CanvasCursorHotSpot(c.kind), c.hot);
+        const QCursor cursor = CanvasCursorOfKind(c.kind);
+        EXPECT_EQ(cursor.hotSpot(), c.hot);
+        EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+        int opaque = 0, black = 0, white = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 0)
+                    continue;
+                ++opaque;
+                black += pixel.lightness() < 64;
+                white += pixel.lightness() > 192;
+            }
+        }
+        EXPECT_GT(opaque, 60);
+        EXPECT_GT(black, 20) << "an outline that shows on light graphs";
+        EXPECT_GT(white, 10) << "a filling that shows on dark graphs";
+        // Something drawn within two pixels of the hot spot.
+        bool nearHot = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                nearHot = nearHot || image.pixelColor(c.hot + QPoint(dx, dy)).alpha() > 0;
+        EXPECT_TRUE(nearHot);
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other);
+        seen.push_back(image);
+    }
+    // The up-down arrow reaches the top and bottom rows, not the far left and right.
+    const auto reach = [](const QImage& image, bool rows) {
+        int first = 32, last = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (image.pixelColor(x, y).alpha() > 0) {
+                    const int at = rows ? y : x;
+                    first = std::min(first, at);
+                    last = std::max(last, at);
+                }
+        return last - first;
+    };
+    EXPECT_GT(reach(CanvasCursorImage(4), true), reach(CanvasCursorImage(4), false));
+    EXPECT_GT(reach(CanvasCursorImage(5), false), reach(CanvasCursorImage(5), true));
+    EXPECT_TRUE(CanvasCursorImage(6).isNull());
+    EXPECT_TRUE(CanvasCursorImage(1).isNull());
 }
 
 TEST(CanvasWidget, ForwardsWheelAndSizeAndPaintsTheDataLayer)

@@ -139,7 +139,7 @@ TEST_F(ExportFiles, CsvBytesAndFields)
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("6,6,6,6,6"));
     const QString instrument = GetInstrumentTypeName(1);
-    EXPECT_EQ(lines[2].section(QLatin1Char('|'), 1), QStringLiteral("3|180|1,500|Alert|") + instrument);
+    EXPECT_EQ(lines[2].section(QLatin1Char('|'), 1), QStringLiteral("3|180|1500|Alert|") + instrument);
     EXPECT_EQ(lines[3].section(QLatin1Char('|'), 1), QStringLiteral("5|53.13|-|<b>&\"x'|") +
                                                          GetInstrumentTypeName(0));
     // An unknown severity leaves an empty field; the line keeps its count.
@@ -209,6 +209,52 @@ TEST_F(ExportFiles, CsvMissingCharactersAndHeaderOnly)
     EXPECT_FALSE(WriteExportHtml(none, {}, Path("none.html")));
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
     EXPECT_FALSE(QFile::exists(Path("none.html")));
+}
+
+// Numbers in the files carry the locale's decimal mark and no thousands
+// grouping, with the list's 4 significant digits; the list keeps its grouping.
+TEST_F(ExportFiles, NumbersWithoutGrouping)
+{
+    struct Case
+    {
+        const char* decimal;
+        const char* thousands;
+        double amplitude;    // mm/s
+        double speedHz;
+        const char* listAmplitude;
+        const char* fileAmplitude;
+        const char* fileSpeed; // RPM
+    };
+    const Case cases[] = {
+        {".", ",", 1234.56, 25.0, "1,235", "1235", "1500"},
+        {",", ".", 1234.56, 25.0, "1.235", "1235", "1500"},
+        {",", ".", 0.12346, 2000.0, "0,1235", "0,1235", "120000"},
+        {".", " ", 654321.0, 10.5, "654 321", "654321", "630"},
+        {".", ",", 98765432.0, 0.5, "98.77e+06", "98.77e+06", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileAmplitude);
+        platform::LocaleInfo info;
+        info.decimalSeparator = QString::fromLatin1(c.decimal);
+        info.thousandSeparator = QString::fromLatin1(c.thousands);
+        platform::SetLocaleOverride(&info);
+        ReloadNumberSeparators();
+        std::vector<StatValue> values{Value(c.amplitude, 0.0, c.speedHz, 0, 0)};
+        ExportModel model;
+        ASSERT_TRUE(model.FillFromValues(values.data(), 1, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 0},
+                                         UnitDesc(UR_MeterPerSec, UP_Milli), UnitDesc(UR_RPM, UP_None), &db));
+        ASSERT_TRUE(model.HasColumn(ECK_Speed));
+        EXPECT_EQ(model.KindText(model.Rows()[0], ECK_Amplitude), QString::fromLatin1(c.listAmplitude));
+        const QString csv = Path("plain.csv");
+        ASSERT_TRUE(WriteExportCsv(model, {}, csv));
+        const QByteArray tail = QByteArray("; ") + c.fileAmplitude + "; " + c.fileSpeed + "\r\n";
+        EXPECT_TRUE(ReadAll(csv).endsWith(tail)) << ReadAll(csv).toStdString();
+        const QString html = Path("plain.html");
+        ASSERT_TRUE(WriteExportHtml(model, {}, html));
+        const QByteArray page = ReadAll(html);
+        EXPECT_TRUE(page.contains(QByteArray("<td>") + c.fileAmplitude + "</td>")) << page.toStdString();
+        EXPECT_TRUE(page.contains(QByteArray("<td>") + c.fileSpeed + "</td>")) << page.toStdString();
+    }
 }
 
 TEST_F(ExportFiles, HtmlTableAndEscapes)

@@ -3,6 +3,9 @@
 #include "graph/windows/ExportDataDlg.h"
 #include "graph/windows/ExportWriters.h"
 
+#include "GraphWndTestKit.h"
+#include "StaticPlant.h"
+
 #include "model/dbinterface/StatValue.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -123,5 +127,72 @@ TEST(ExportDialog, CtrlASelectsAllAndTheSelectionIsWritten)
         QImage picture(dialog.size(), QImage::Format_ARGB32);
         dialog.render(&picture);
         picture.save(QDir(QString::fromLocal8Bit(render)).filePath(QStringLiteral("export_dialog_selected.png")));
+    }
+}
+
+// A cell with nothing to export (a phase shift has no unit) is told so and
+// never reaches the file prompt; a cell with values opens the dialog.
+TEST(ExportDialog, CellWithNothingToExportGetsAMessageAndNoPrompt)
+{
+    struct InfoPrompts : graphkit::ScriptedPrompts
+    {
+        void ShowInfo(QWidget*, const QString& caption, const QString& text) override
+        {
+            infos << caption + QLatin1Char('|') + text;
+        }
+        QStringList infos;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    graphkit::StaticPlant plant;
+    ASSERT_NO_FATAL_FAILURE(plant.Open(dir.path()));
+    CDataCellStatic* wideband = plant.Add(QStringLiteral("Velocity"), false, 3.0, 1.0, 5);
+    auto* shift = new CDataCellPhaseShift(plant.db.get(), plant.point);
+    shift->Name = QStringLiteral("Shift");
+    plant.point->AddChild(shift);
+    ASSERT_TRUE(shift->SaveToDb());
+    std::vector<StatValue> stored(3);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i].SetTimeValue(3600000.0 * double(i + 1));
+        stored[i].Value = 1.0;
+        stored[i].Value2 = 1.0;
+    }
+    int count = int(stored.size());
+    ASSERT_TRUE(shift->StoreStatValues(stored.data(), count));
+
+    struct Case
+    {
+        CDataCellStatic* cell;
+        bool opens;
+    };
+    const Case cases[] = {{shift, false}, {wideband, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell->Name.toStdString());
+        InfoPrompts prompts;
+        int asked = 0;
+        ExportDataDlg::SetPathChooser([&](QWidget*, const QString&, QString&, QString&) {
+            ++asked;
+            return false;
+        });
+        bool shown = false;
+        // The dialog is modal: close it from the event loop it runs.
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<ExportDataDlg*>(QApplication::activeModalWidget())) {
+                shown = true;
+                EXPECT_GT(dialog->Model().RowCount(), 0);
+                dialog->reject();
+            }
+        });
+        UnitDesc unit;
+        GetCellDisplayUnit(c.cell, unit);
+        EXPECT_EQ(RunExportDialog(nullptr, c.cell, unit), c.opens);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, c.opens);
+        EXPECT_EQ(asked, 0);
+        if (c.opens)
+            EXPECT_TRUE(prompts.infos.isEmpty());
+        else
+            EXPECT_EQ(prompts.infos, QStringList{QStringLiteral("Export|No Data")});
+        ExportDataDlg::SetPathChooser(nullptr);
     }
 }
