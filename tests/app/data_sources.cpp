@@ -1,9 +1,13 @@
 // The data sources a user drives from the program, in the real main frame started
-// as PVX2014 starts it, through mouse clicks on its widgets: the route collector's
-// window against the collector stand-in (a route dragged from the plant tree,
-// sent, received, stored), ending with the new value in the tree's data list.
+// as PVX2014 starts it, through clicks and keys on its widgets: the route
+// collector's window against the collector stand-in (a route dropped from the
+// plant tree, sent, received, stored) and the online collection started and
+// stopped with a unit stand-in; each ends with the new values in the data list.
 #include "AppTestFolders.h"
 #include "K8100SimSupport.h"
+#include "ServicePlant.h"
+#include "UnitSim.h"
+#include "support/DbTestSupport.h"
 
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
@@ -11,8 +15,11 @@
 #include "app/WQTApp.h"
 #include "app/dbwindow/DBChild.h"
 #include "app/dbwindow/LBDataList.h"
+#include "common/DataPaths.h"
 #include "db/DbRegistry.h"
+#include "db/DbSqlite.h"
 #include "instruments/collector/K8100Instrument.h"
+#include "instruments/collector/widgets/K8100ContentList.h"
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "instruments/collector/widgets/ProjectList.h"
@@ -20,6 +27,8 @@
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
+#include "online/K2316Unit.h"
+#include "platform/Profile.h"
 #include "platform/SerialLink.h"
 #include "tree/DBTree.h"
 
@@ -30,6 +39,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +68,8 @@ public:
         m_timer.start();
     }
     QStringList texts;
+    // Called with each dialog just before it is answered (for its pictures).
+    std::function<void(QWidget*)> onAnswer;
 
 private:
     void Answer()
@@ -64,10 +77,20 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        // A window whose buttons are all off (a running log) is read when it is done.
+        bool ready = false;
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            ready = ready || (button->isEnabled() && button->isVisible());
+        if (!ready)
+            return;
         QString text = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             text += QStringLiteral(": ") + box->text();
+        if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
+            text += QStringLiteral(": ") + log->toPlainText();
         texts << text;
+        if (onAnswer)
+            onAnswer(modal);
         QTest::keyClick(modal, Qt::Key_Return);
     }
     QTimer m_timer;
@@ -124,15 +147,24 @@ protected:
         CK8100InstrumentWnd::SetDeviceFolder(UsbFolder());
         CK8100Instrument::ResetPresenceProbe();
         RegisterDbWindow();
+        RegisterOnlineUnits();
         RegisterK8100DesktopHost();
         RegisterK8100InstrumentWindows();
-        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start"});
+        RegisterK8100ContentWindow();
+    }
+    // The program's start, with the files handed over on its command line.
+    void Start(const QStringList& files = {})
+    {
+        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start"} + files);
         ASSERT_TRUE(app->InitInstance());
         ASSERT_NE(theMainFrame, nullptr);
         frame = theMainFrame;
         frame->resize(1366, 768);
         QApplication::processEvents();
-        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(kSample)));
+    }
+    void OpenWindowOf(const QString& dbName)
+    {
+        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(dbName)));
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override
@@ -225,6 +257,8 @@ protected:
 
 TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
     DialogAnswerer user;
     // The Route tab, then its Sondo M button opens the collector's window.
     ClickTab(QStringLiteral("Route"));
@@ -355,6 +389,103 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
             frame->resize(size);
             QApplication::processEvents();
             frame->grab().save(renderDir + QStringLiteral("/collector_tree_%1.png").arg(size.width()));
+        }
+    }
+}
+
+// The data list's rows of the shown cell, each as its columns joined by '|'.
+QStringList DataListLines(CLBDataList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+            texts << list->GetItemText(row, column);
+        lines << texts.join('|');
+    }
+    return lines;
+}
+
+TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+{
+    // An online plant of one unit whose stand-in has two records queued, the
+    // collection service beside the program, and the data folder named in the
+    // program's paths.ini so the service finds the same registry.
+    const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
+    ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+    ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
+                                   QStringLiteral("Data"), GetDataFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_QOX), folders.program + QStringLiteral("/QOX")));
+    QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    dbtest::RecordingSink sink;
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), unit->Address(), &sink)) << plant.error.toStdString();
+    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
+    const QByteArray firstAddress = unit->Address();
+    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
+              QString());
+    {
+        // Made as an online database, as the new-database dialog makes one.
+        auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
+        ASSERT_TRUE(online && online->SetOnlineDb(1));
+    }
+    {
+        DB_SQLite entry(QStringLiteral("Plant"), &sink);
+        entry.SetDbFilePath(file);
+        ASSERT_TRUE(entry.SaveSettings());
+    }
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(QStringLiteral("Plant")));
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    DialogAnswerer user;
+    int logs = 0;
+    user.onAnswer = [&](QWidget* dialog) {
+        if (!renderDir.isEmpty() && dialog->windowTitle().contains(QStringLiteral("Data Collection")))
+            dialog->grab().save(renderDir + QStringLiteral("/online_log_%1.png").arg(++logs));
+    };
+
+    ClickTab(QStringLiteral("Online"));
+    QToolButton* start = RibbonButton(33837);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been start")))
+        << user.texts.join(" / ").toStdString();
+
+    // While it runs the service takes both queued records.
+    ASSERT_TRUE(WaitFor([&] { return unit->LogOf(QStringLiteral("queue")).size() >= 2; }, 60000))
+        << unit->Log().join(" / ").toStdString();
+    user.texts.clear();
+    QToolButton* stop = RibbonButton(33838);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been stop")))
+        << user.texts.join(" / ").toStdString();
+
+    // The tree's cell shows both values in the data list.
+    ClickTab(QStringLiteral("Tree"));
+    I_TreeItem* cell = TreeItem({"Motor 1", "Overall"});
+    ASSERT_NE(cell, nullptr);
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitFor([&] { return list->rowCount() == 2; })) << DataListLines(list).join(" / ").toStdString();
+    const QStringList lines = DataListLines(list);
+    EXPECT_TRUE(lines.filter(QStringLiteral("|1.5")).size() == 1 && lines.filter(QStringLiteral("|2.5")).size() == 1)
+        << lines.join(" / ").toStdString();
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/online_tree_%1.png").arg(size.width()));
         }
     }
 }
