@@ -16,8 +16,11 @@
 #include "app/dbwindow/DBChild.h"
 #include "app/dbwindow/LBDataList.h"
 #include "common/DataPaths.h"
+#include "common/FileUtils.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
+#include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
+#include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "instruments/collector/K8100Instrument.h"
 #include "instruments/collector/widgets/K8100ContentList.h"
 #include "instruments/collector/widgets/K8100DesktopHost.h"
@@ -35,6 +38,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -151,6 +155,8 @@ protected:
         RegisterK8100DesktopHost();
         RegisterK8100InstrumentWindows();
         RegisterK8100ContentWindow();
+        RegisterZR8RouteTreeWindow();
+        RegisterZR8InstrumentWindows();
     }
     // The program's start, with the files handed over on its command line.
     void Start(const QStringList& files = {})
@@ -234,6 +240,30 @@ protected:
         }
         return item;
     }
+    // A plant-tree item dropped onto a project list, as the platform delivers a drop.
+    void DropTreeItem(I_DB_TreeItem* pointItem, CProjectList* projects)
+    {
+        QWidget* target = projects->viewport();
+        const QPoint to = target->rect().center();
+        std::vector<I_DB_TreeItem*> dragged{pointItem};
+        TreeLBPayload payload;
+        payload.source = DragHandles::Add(window->GetTree());
+        payload.items = DragHandles::Add(&dragged);
+        payload.count = 1;
+        CDragMimeData data(DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(kDragFormatTreeLB)),
+                           EncodePayload(payload));
+        QDragEnterEvent enter(to, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(to + QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(to + QPoint(2, 2)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        DragHandles::Remove(payload.items);
+        DragHandles::Remove(payload.source);
+    }
+
     QRect RowRect(I_TreeItem* item)
     {
         CDBTree* tree = window->GetTree();
@@ -278,25 +308,7 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     ASSERT_NE(point, nullptr);
     auto* pointItem = static_cast<I_DB_TreeItem*>(point);
     const auto pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
-    QWidget* target = projects->viewport();
-    const QPoint to = target->rect().center();
-    std::vector<I_DB_TreeItem*> dragged{pointItem};
-    TreeLBPayload payload;
-    payload.source = DragHandles::Add(window->GetTree());
-    payload.items = DragHandles::Add(&dragged);
-    payload.count = 1;
-    CDragMimeData data(DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(kDragFormatTreeLB)),
-                       EncodePayload(payload));
-    QDragEnterEvent enter(to, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(to + QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &move);
-    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
-    QDropEvent drop(QPointF(to + QPoint(2, 2)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &drop);
-    DragHandles::Remove(payload.items);
-    DragHandles::Remove(payload.source);
+    ASSERT_NO_FATAL_FAILURE(DropTreeItem(pointItem, projects));
     // Its name asked, proposing the point's: Enter takes it.
     ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
     EXPECT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
@@ -488,6 +500,33 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
             frame->grab().save(renderDir + QStringLiteral("/online_tree_%1.png").arg(size.width()));
         }
     }
+}
+
+TEST_F(DataSources, FolderQuestionsComeAsTheProgramsFolderDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    // The analyser's Find and the folder values of property pages ask this way:
+    // a folder dialog over the frame, opened on the given folder; Enter takes it.
+    DialogAnswerer user;
+    bool folderMode = false;
+    user.onAnswer = [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        folderMode = files && files->fileMode() == QFileDialog::Directory && files->parentWidget() == frame;
+    };
+    QString chosen;
+    EXPECT_TRUE(BrowseForFolder(start.path(), frame, chosen));
+    EXPECT_EQ(chosen, start.path());
+    EXPECT_TRUE(folderMode);
+    EXPECT_EQ(user.texts.size(), 1) << user.texts.join(" / ").toStdString();
+    // Once the program has ended nothing is there to ask.
+    EXPECT_EQ(app->ExitInstance(), 0);
+    app.reset();
+    chosen.clear();
+    EXPECT_FALSE(BrowseForFolder(start.path(), nullptr, chosen));
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(user.texts.size(), 1);
 }
 
 } // namespace
