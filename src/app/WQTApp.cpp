@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -84,6 +85,22 @@ private:
     bool m_unattended = false;
 };
 
+// The folder questions of every window (the analyser's disc, folder values of
+// property pages): Qt's folder dialog over the active window. Nothing chosen
+// gives an empty path.
+QString PickFolderInDialog(const QString& initialFolder, QObject* owner)
+{
+    QWidget* parent = qobject_cast<QWidget*>(owner);
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QFileDialog dialog(parent, QString(), initialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
 // Qt tells modifiers, not other keys, so the key left of "1" is followed from
 // the events of every window; leaving the program lets go of it.
 class GraveKeyTracker : public QObject
@@ -126,10 +143,12 @@ CWQTApp::CWQTApp(const QStringList& arguments)
     g_app = this;
     m_instance = std::make_unique<CSingleInstance>(CSingleInstance::DefaultFolder(), kInstanceName);
     m_prompts = std::make_unique<CAppDbPrompts>(m_exitAfterStart);
+    SetFolderPicker(PickFolderInDialog);
 }
 
 CWQTApp::~CWQTApp()
 {
+    SetFolderPicker({});
     m_dbDialogs.reset();
     delete m_frame;
     m_frame = nullptr;

@@ -1,0 +1,532 @@
+// The data sources a user drives from the program, in the real main frame started
+// as PVX2014 starts it, through clicks and keys on its widgets: the route
+// collector's window against the collector stand-in (a route dropped from the
+// plant tree, sent, received, stored) and the online collection started and
+// stopped with a unit stand-in; each ends with the new values in the data list.
+#include "AppTestFolders.h"
+#include "K8100SimSupport.h"
+#include "ServicePlant.h"
+#include "UnitSim.h"
+#include "support/DbTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "app/RibbonBar.h"
+#include "app/controls/DragFormats.h"
+#include "app/WQTApp.h"
+#include "app/dbwindow/DBChild.h"
+#include "app/dbwindow/LBDataList.h"
+#include "common/DataPaths.h"
+#include "common/FileUtils.h"
+#include "db/DbRegistry.h"
+#include "db/DbSqlite.h"
+#include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
+#include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "instruments/collector/K8100Instrument.h"
+#include "instruments/collector/widgets/K8100ContentList.h"
+#include "instruments/collector/widgets/K8100DesktopHost.h"
+#include "instruments/collector/widgets/K8100InstrumentWnd.h"
+#include "instruments/collector/widgets/ProjectList.h"
+#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/TreeItem.h"
+#include "online/K2316Unit.h"
+#include "platform/Profile.h"
+#include "platform/SerialLink.h"
+#include "tree/DBTree.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const QString kSample = QStringLiteral("PVX_2014");
+
+// A user at the keyboard: every modal dialog that comes up is read and
+// answered with Enter (Yes, OK, the proposed name).
+class DialogAnswerer
+{
+public:
+    DialogAnswerer()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Answer(); });
+        m_timer.start();
+    }
+    QStringList texts;
+    // Called with each dialog just before it is answered (for its pictures).
+    std::function<void(QWidget*)> onAnswer;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // A window whose buttons are all off (a running log) is read when it is done.
+        bool ready = false;
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            ready = ready || (button->isEnabled() && button->isVisible());
+        if (!ready)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
+            text += QStringLiteral(": ") + log->toPlainText();
+        texts << text;
+        if (onAnswer)
+            onAnswer(modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+    }
+    QTimer m_timer;
+};
+
+// A data image of one page of the collector: one velocity RMS of 12.5 mm/s
+// measured 2026-03-04 05:06:07 at the route point of the given id.
+QByteArray DataImage(uint32_t pointId)
+{
+    QByteArray image(512, '\0');
+    auto* page = reinterpret_cast<unsigned char*>(image.data());
+    std::memcpy(page + 24, "VODARIDI", 8);
+    page[6] = 2;
+    std::array<unsigned char, 32> r{};
+    r[0] = 0xFF;
+    r[3] = 0x01;
+    r[4] = 0x80;
+    r[5] = 0x7D;
+    r[12] = 7, r[13] = 6, r[14] = 5, r[16] = 4, r[17] = 3, r[18] = 26;
+    r[19] = 0xA5;
+    const QByteArray hex = QByteArray::number(pointId, 16).rightJustified(8, '0');
+    std::memcpy(r.data() + 20, hex.constData(), 8);
+    unsigned sum = 0;
+    for (int i = 0; i < 31; ++i)
+        sum += r[size_t(i)];
+    r[31] = static_cast<unsigned char>(sum);
+    page[7] = 0x80;
+    std::memcpy(page + 32, r.data(), 32);
+    return image;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Waits for a condition while the events run, up to a few seconds.
+bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+class DataSources : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folders.Make());
+        ASSERT_TRUE(devices.isValid());
+        // The collector appears only as the stand-in's terminal.
+        platform::SerialLink::SetSystemRoots(devices.path(), devices.path());
+        ASSERT_TRUE(QDir().mkpath(UsbFolder()));
+        CK8100InstrumentWnd::SetDeviceFolder(UsbFolder());
+        CK8100Instrument::ResetPresenceProbe();
+        RegisterDbWindow();
+        RegisterOnlineUnits();
+        RegisterK8100DesktopHost();
+        RegisterK8100InstrumentWindows();
+        RegisterK8100ContentWindow();
+        RegisterZR8RouteTreeWindow();
+        RegisterZR8InstrumentWindows();
+    }
+    // The program's start, with the files handed over on its command line.
+    void Start(const QStringList& files = {})
+    {
+        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start"} + files);
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_NE(theMainFrame, nullptr);
+        frame = theMainFrame;
+        frame->resize(1366, 768);
+        QApplication::processEvents();
+    }
+    void OpenWindowOf(const QString& dbName)
+    {
+        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(dbName)));
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app) {
+            EXPECT_EQ(app->ExitInstance(), 0);
+        }
+        app.reset();
+        SetK8100Host(nullptr);
+        CK8100InstrumentWnd::SetDeviceFolder(QString());
+        platform::SerialLink::SetSystemRoots(QString(), QString());
+    }
+
+    // The collector's cable, as the device list shows it.
+    QString UsbFolder() const { return devices.filePath(QStringLiteral("usb-serial")); }
+    bool Plug(bool in)
+    {
+        QFile entry(UsbFolder() + QStringLiteral("/ttyUSB0"));
+        return in ? entry.open(QIODevice::WriteOnly) : entry.remove();
+    }
+
+    void ClickTab(const QString& text)
+    {
+        auto* bar = frame->GetRibbon()->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == text) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return;
+            }
+        }
+        FAIL() << "no ribbon tab " << text.toStdString();
+    }
+    // The shown button of a ribbon command.
+    QToolButton* RibbonButton(int id)
+    {
+        QAction* action = frame->GetRibbon()->FindAction(id);
+        for (QToolButton* button : frame->GetRibbon()->findChildren<QToolButton*>())
+            if (button->defaultAction() == action && button->isVisible())
+                return button;
+        return nullptr;
+    }
+    static QToolButton* ToolbarButton(QToolBar* bar, const QString& text)
+    {
+        for (QAction* action : bar->actions())
+            if (action->text() == text)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        return nullptr;
+    }
+    // The tree row of the item reached by names from the root, shown by
+    // clicking the expand boxes on the way.
+    I_TreeItem* TreeItem(const QStringList& names)
+    {
+        CDBTree* tree = window->GetTree();
+        I_TreeItem* item = tree->GetItemAt(0);
+        for (const QString& name : names) {
+            I_TreeItem* next = nullptr;
+            for (size_t i = 0; item && i < item->GetChildCount(); ++i)
+                if (item->GetChild(i)->GetName() == name)
+                    next = item->GetChild(i);
+            if (!next)
+                return nullptr;
+            if (tree->FindItemIndex(next) < 0)
+                QTest::keyClick(tree->viewport(), Qt::Key_Right); // the caret's row opens
+            item = next;
+            ClickRow(item);
+        }
+        return item;
+    }
+    // A plant-tree item dropped onto a project list, as the platform delivers a drop.
+    void DropTreeItem(I_DB_TreeItem* pointItem, CProjectList* projects)
+    {
+        QWidget* target = projects->viewport();
+        const QPoint to = target->rect().center();
+        std::vector<I_DB_TreeItem*> dragged{pointItem};
+        TreeLBPayload payload;
+        payload.source = DragHandles::Add(window->GetTree());
+        payload.items = DragHandles::Add(&dragged);
+        payload.count = 1;
+        CDragMimeData data(DragFormatRegistry::GetClipboardFormatId(QString::fromLatin1(kDragFormatTreeLB)),
+                           EncodePayload(payload));
+        QDragEnterEvent enter(to, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(to + QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(to + QPoint(2, 2)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        DragHandles::Remove(payload.items);
+        DragHandles::Remove(payload.source);
+    }
+
+    QRect RowRect(I_TreeItem* item)
+    {
+        CDBTree* tree = window->GetTree();
+        const int row = tree->FindItemIndex(item);
+        return row < 0 ? QRect() : tree->visualRect(tree->model()->index(row, 0));
+    }
+    void ClickRow(I_TreeItem* item)
+    {
+        const QRect rect = RowRect(item);
+        ASSERT_TRUE(rect.isValid()) << item->GetName().toStdString();
+        QTest::mouseClick(window->GetTree()->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+
+    apptest::TestFolders folders;
+    QTemporaryDir devices;
+    std::unique_ptr<CWQTApp> app;
+    CMainFrame* frame = nullptr;
+    CDBChild* window = nullptr;
+};
+
+TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    // The Route tab, then its Sondo M button opens the collector's window.
+    ClickTab(QStringLiteral("Route"));
+    QToolButton* open = RibbonButton(32867);
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    auto* collector = dynamic_cast<CK8100InstrumentWnd*>(frame->FindInstrumentWindow());
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return collector->isVisible(); }));
+    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+
+    // Motor DE dragged from the tree onto the project list. The offscreen
+    // platform ends every drag at once, so the row is pressed and moved as a user
+    // does and the drop arrives as the platform delivers it on a desktop: enter,
+    // move and drop events carrying the tree's payload.
+    I_TreeItem* point = TreeItem({"North Plant", "Pump P-101", "Motor DE"});
+    ASSERT_NE(point, nullptr);
+    auto* pointItem = static_cast<I_DB_TreeItem*>(point);
+    const auto pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
+    ASSERT_NO_FATAL_FAILURE(DropTreeItem(pointItem, projects));
+    // Its name asked, proposing the point's: Enter takes it.
+    ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
+    EXPECT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
+
+    const QString saved = devices.filePath(QStringLiteral("route.img"));
+    auto* instrument = static_cast<CK8100Instrument*>(collector->GetInstrument());
+    {
+        K8100Sim sim({"--save", saved});
+        ASSERT_TRUE(Plug(true));
+        ASSERT_FALSE(sim.path.isEmpty());
+        CK8100Instrument::ResetPresenceProbe();
+        QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, projects->visualRect(projects->model()->index(0, 0)).center());
+        QToolButton* send = ToolbarButton(collector->GetToolBar(), QStringLiteral("Send"));
+        ASSERT_NE(send, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
+        user.texts.clear();
+        QTest::mouseClick(send, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(saved) && user.texts.size() >= 2; }))
+            << user.texts.join(" / ").toStdString();
+        EXPECT_TRUE(user.texts.last().contains(QStringLiteral("The route was sent to instrument")))
+            << user.texts.join(" / ").toStdString();
+        // Unplugged: the window lets the collector go.
+        ASSERT_TRUE(Plug(false));
+        EXPECT_TRUE(WaitFor([&] { return !instrument->IsConnectedFlag(); }));
+    }
+
+    ASSERT_TRUE(WriteFile(devices.filePath(QStringLiteral("data.img")), DataImage(pointId)));
+    {
+        K8100Sim sim({"--route", saved, "--data", devices.filePath(QStringLiteral("data.img"))});
+        ASSERT_FALSE(sim.path.isEmpty());
+        ASSERT_TRUE(Plug(true));
+        CK8100Instrument::ResetPresenceProbe();
+        QToolButton* receive = ToolbarButton(collector->GetToolBar(), QStringLiteral("Receive"));
+        ASSERT_NE(receive, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); }));
+        user.texts.clear();
+        QTest::mouseClick(receive, Qt::LeftButton);
+        // Received: the route's row shows the date it was measured.
+        ASSERT_TRUE(WaitFor([&] {
+            return projects->Rows().size() == 1 && !projects->Rows()[0].grey && !projects->Rows()[0].date.isEmpty();
+        })) << user.texts.join(" / ").toStdString();
+    }
+    int routeRow = -1;
+    for (size_t i = 0; i < projects->Rows().size(); ++i)
+        if (projects->Rows()[i].name == QStringLiteral("Motor DE"))
+            routeRow = int(i);
+    ASSERT_GE(routeRow, 0);
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
+                      projects->visualRect(projects->model()->index(routeRow, 0)).center());
+    QToolButton* store = ToolbarButton(collector->GetToolBar(), QStringLiteral("Store"));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return store->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(store, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree"))) << user.texts.join(" / ").toStdString();
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/collector_stored_%1.png").arg(size.width()));
+        }
+    }
+
+    // Back in the database window: the point's velocity shows the stored value.
+    QMdiSubWindow* dbSub = nullptr;
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->widget() == window || sub == window->parentWidget() || sub->findChild<CDBChild*>() == window)
+            dbSub = sub;
+    if (dbSub)
+        QTest::mouseClick(dbSub, Qt::LeftButton, {}, QPoint(dbSub->width() / 2, 5));
+    ClickTab(QStringLiteral("Tree"));
+    I_TreeItem* velocity = TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    ASSERT_NE(velocity, nullptr);
+    CLBDataList* list = window->GetDataList();
+    bool found = false;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int row = 0; row < list->rowCount() && !found; ++row) {
+            QStringList texts;
+            for (int column = 0; column < list->columnCount(); ++column)
+                texts << list->GetItemText(row, column);
+            const QString line = texts.join('|');
+            found = line.contains(QStringLiteral("03 2026 05:06:07")) && line.contains(QStringLiteral("12.5"));
+        }
+        return found;
+    })) << "no row of 2026-03-04 05:06:07 with 12.5 in the data list";
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/collector_tree_%1.png").arg(size.width()));
+        }
+    }
+}
+
+// The data list's rows of the shown cell, each as its columns joined by '|'.
+QStringList DataListLines(CLBDataList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+            texts << list->GetItemText(row, column);
+        lines << texts.join('|');
+    }
+    return lines;
+}
+
+TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+{
+    // An online plant of one unit whose stand-in has two records queued, the
+    // collection service beside the program, and the data folder named in the
+    // program's paths.ini so the service finds the same registry.
+    const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
+    ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+    ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
+                                   QStringLiteral("Data"), GetDataFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_QOX), folders.program + QStringLiteral("/QOX")));
+    QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    dbtest::RecordingSink sink;
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), unit->Address(), &sink)) << plant.error.toStdString();
+    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
+    const QByteArray firstAddress = unit->Address();
+    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
+              QString());
+    {
+        // Made as an online database, as the new-database dialog makes one.
+        auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
+        ASSERT_TRUE(online && online->SetOnlineDb(1));
+    }
+    {
+        DB_SQLite entry(QStringLiteral("Plant"), &sink);
+        entry.SetDbFilePath(file);
+        ASSERT_TRUE(entry.SaveSettings());
+    }
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(QStringLiteral("Plant")));
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    DialogAnswerer user;
+    int logs = 0;
+    user.onAnswer = [&](QWidget* dialog) {
+        if (!renderDir.isEmpty() && dialog->windowTitle().contains(QStringLiteral("Data Collection")))
+            dialog->grab().save(renderDir + QStringLiteral("/online_log_%1.png").arg(++logs));
+    };
+
+    ClickTab(QStringLiteral("Online"));
+    QToolButton* start = RibbonButton(33837);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been start")))
+        << user.texts.join(" / ").toStdString();
+
+    // While it runs the service takes both queued records.
+    ASSERT_TRUE(WaitFor([&] { return unit->LogOf(QStringLiteral("queue")).size() >= 2; }, 60000))
+        << unit->Log().join(" / ").toStdString();
+    user.texts.clear();
+    QToolButton* stop = RibbonButton(33838);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been stop")))
+        << user.texts.join(" / ").toStdString();
+
+    // The tree's cell shows both values in the data list.
+    ClickTab(QStringLiteral("Tree"));
+    I_TreeItem* cell = TreeItem({"Motor 1", "Overall"});
+    ASSERT_NE(cell, nullptr);
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitFor([&] { return list->rowCount() == 2; })) << DataListLines(list).join(" / ").toStdString();
+    const QStringList lines = DataListLines(list);
+    EXPECT_TRUE(lines.filter(QStringLiteral("|1.5")).size() == 1 && lines.filter(QStringLiteral("|2.5")).size() == 1)
+        << lines.join(" / ").toStdString();
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/online_tree_%1.png").arg(size.width()));
+        }
+    }
+}
+
+TEST_F(DataSources, FolderQuestionsComeAsTheProgramsFolderDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    // The analyser's Find and the folder values of property pages ask this way:
+    // a folder dialog over the frame, opened on the given folder; Enter takes it.
+    DialogAnswerer user;
+    bool folderMode = false;
+    user.onAnswer = [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        folderMode = files && files->fileMode() == QFileDialog::Directory && files->parentWidget() == frame;
+    };
+    QString chosen;
+    EXPECT_TRUE(BrowseForFolder(start.path(), frame, chosen));
+    EXPECT_EQ(chosen, start.path());
+    EXPECT_TRUE(folderMode);
+    EXPECT_EQ(user.texts.size(), 1) << user.texts.join(" / ").toStdString();
+    // Once the program has ended nothing is there to ask.
+    EXPECT_EQ(app->ExitInstance(), 0);
+    app.reset();
+    chosen.clear();
+    EXPECT_FALSE(BrowseForFolder(start.path(), nullptr, chosen));
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(user.texts.size(), 1);
+}
+
+} // namespace
