@@ -1,6 +1,7 @@
 #include "app/WQTApp.h"
 
 #include "app/CommandLine.h"
+#include "app/FolderPicker.h"
 #include "app/controls/DragFormats.h"
 #include "app/controls/OneValueDialogs.h"
 #include "app/controls/ProgressDlg.h"
@@ -35,7 +36,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -85,22 +85,6 @@ private:
     bool m_unattended = false;
 };
 
-// The folder questions of every window (the analyser's disc, folder values of
-// property pages): Qt's folder dialog over the active window. Nothing chosen
-// gives an empty path.
-QString PickFolderInDialog(const QString& initialFolder, QObject* owner)
-{
-    QWidget* parent = qobject_cast<QWidget*>(owner);
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QFileDialog dialog(parent, QString(), initialFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().front();
-}
-
 // Qt tells modifiers, not other keys, so the key left of "1" is followed from
 // the events of every window; leaving the program lets go of it.
 class GraveKeyTracker : public QObject
@@ -143,7 +127,7 @@ CWQTApp::CWQTApp(const QStringList& arguments)
     g_app = this;
     m_instance = std::make_unique<CSingleInstance>(CSingleInstance::DefaultFolder(), kInstanceName);
     m_prompts = std::make_unique<CAppDbPrompts>(m_exitAfterStart);
-    SetFolderPicker(PickFolderInDialog);
+    RegisterFolderPicker();
 }
 
 CWQTApp::~CWQTApp()

@@ -1,7 +1,6 @@
 #include "app/program/ProgramParts.h"
 
 #include "app/DbWindow.h"
-#include "app/FolderPicker.h"
 #include "app/MainFrame.h"
 #include "app/dbwindow/DBChild.h"
 #include "celldlg/limits/DynAbsLimitPack.h"
@@ -40,7 +39,6 @@ void RegisterProgramParts()
 {
     HTMLEditor::Register();
     WebBrowserDlg::Register();
-    RegisterFolderPicker();
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();

@@ -114,10 +114,11 @@ keys Down Down Down Down Down Down Down
 # The preview loads on a worker.
 sleep 3
 
-# Right button on the spectrum, then Axe Y Type > Logarithmic by keys: the
-# menu's disabled Peak Jump is passed over.
+# Right button on the spectrum, then Graph Type > Waterfall by keys (Amplitude,
+# Amplitude + Trend, Amplitude Stacked, Waterfall): the canvases are rebuilt
+# from inside their own menu.
 click 3 800 450
-keys Down Down Down Down Down Down Right Down Return
+keys Down Right Down Down Down Return
 sleep 2
 
 python3 "$here/close_window.py" "$frame" || fail "the close message did not reach the frame"
