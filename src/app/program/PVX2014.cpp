@@ -11,8 +11,8 @@
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "online/K2316Unit.h"
-#include "pages/reports/view/HTMLEditor.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "pages/reports/WebViewLoader.h"
+#include "pages/reports/WebViewModule.h"
 #include "tree/DBTree.h"
 
 #include <QApplication>
@@ -39,10 +39,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Velko"));
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
-    HTMLEditor::PrepareApplication();
+    // The HTML views (Qt WebEngine) share GL contexts, which is set before the
+    // application object; the engine itself is loaded on first use.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(argc, argv);
-    HTMLEditor::Register();
-    WebBrowserDlg::Register();
+    RegisterWebViewModule(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kWebViewModuleName));
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();
