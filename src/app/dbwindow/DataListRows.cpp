@@ -212,6 +212,13 @@ std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int a
     long long total = 0;
     for (int w : contentWidths)
         total += std::max(w, 0);
+    // Narrower than the contents: each column keeps its content width and the
+    // list scrolls sideways; a shrunk column would cut record numbers and dates.
+    if (available > 0 && total > available) {
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] = std::max(contentWidths[i], 0);
+        return widths;
+    }
     int used = 0;
     for (size_t i = 0; i + 1 < widths.size(); ++i) {
         widths[i] = total > 0 ? int(static_cast<long long>(std::max(contentWidths[i], 0)) * available / total) : 0;

@@ -100,4 +100,6 @@ QString FormatDataListText(const DataListRow& row, int rowIndex, int content);
 
 // Widths of the columns for an available width: every column but the last
 // its content width scaled by available / total (truncated), the last the rest.
+// When the contents are wider than a positive available width, every column
+// keeps its content width (the list then scrolls sideways).
 std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int available);

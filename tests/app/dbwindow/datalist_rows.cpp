@@ -329,6 +329,10 @@ TEST(DataListRows, ColumnsShareTheWidthByTheirContent)
         {{50}, 80, {80}},
         {{0, 0}, 40, {0, 40}},
         {{10, 10}, -5, {0, 0}},
+        // Narrower than the contents: nothing is cut, the list scrolls.
+        {{40, 120, 60}, 200, {40, 120, 60}},
+        {{40, 120, 60}, 219, {40, 120, 60}},
+        {{40, 120, 60}, 220, {40, 120, 60}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitDataListColumns(c.content, c.available), c.expected);
