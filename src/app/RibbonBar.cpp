@@ -162,6 +162,8 @@ public:
         if (collapsed)
             FillCollapsedMenu();
         m_grid->invalidate();
+        // The outer layout keeps the body's last size hint until told.
+        m_body->updateGeometry();
         layout()->invalidate();
         updateGeometry();
     }
@@ -196,11 +198,21 @@ private:
         int* widths[] = {&m_widths.large, &m_widths.small, &m_widths.collapsed};
         const RibbonPanelSize sizes[] = {RibbonPanelSize::Large, RibbonPanelSize::Small, RibbonPanelSize::Collapsed};
         m_height = 0;
+        // From the parts' own hints: the layouts above them may hold old ones.
+        const QMargins margins = layout()->contentsMargins();
+        const int spacing = layout()->spacing();
         for (int i = 0; i < 3; ++i) {
             SetSize(sizes[i]);
-            const QSize hint = layout()->totalSizeHint();
-            *widths[i] = hint.width();
-            m_height = std::max(m_height, hint.height());
+            QSize hint;
+            if (sizes[i] == RibbonPanelSize::Collapsed) {
+                hint = m_collapsed->sizeHint();
+            } else {
+                const QSize body = m_grid->totalSizeHint();
+                const QSize caption = m_caption->sizeHint();
+                hint = QSize(std::max(body.width(), caption.width()), body.height() + spacing + caption.height());
+            }
+            *widths[i] = hint.width() + margins.left() + margins.right();
+            m_height = std::max(m_height, hint.height() + margins.top() + margins.bottom());
         }
         SetSize(kept);
         m_measured = true;

@@ -143,8 +143,8 @@ void CTreeBearings::LoadList()
     // Texts such as "< None >" and long names whole, never below the first widths.
     for (int c = 0; c < 9; ++c) {
         const int first = c == 0 ? 100 : kValueColumnWidth;
-        m_list->setColumnWidth(c, std::max(first, std::max(m_list->sizeHintForColumn(c),
-                                                           m_list->horizontalHeader()->sectionSizeHint(c))));
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, std::max(first, m_list->columnWidth(c)));
     }
     if (m_lines->rowCount() == 0)
         return;
