@@ -56,8 +56,12 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QToolButton::sizeHint();
-        if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+        if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon) {
+            // Small, the style takes the arrow's room from the text and cuts it.
+            if (menu() && popupMode() == QToolButton::MenuButtonPopup)
+                size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 8;
             return size;
+        }
         int text = 0;
         for (const QString& line : defaultAction() ? defaultAction()->iconText().split(QLatin1Char('\n')) : QStringList())
             text = std::max(text, fontMetrics().horizontalAdvance(line));

@@ -329,13 +329,34 @@ TEST(DataListRows, ColumnsShareTheWidthByTheirContent)
         {{50}, 80, {80}},
         {{0, 0}, 40, {0, 40}},
         {{10, 10}, -5, {0, 0}},
-        // Narrower than the contents: nothing is cut, the list scrolls.
-        {{40, 120, 60}, 200, {40, 120, 60}},
-        {{40, 120, 60}, 219, {40, 120, 60}},
-        {{40, 120, 60}, 220, {40, 120, 60}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitDataListColumns(c.content, c.available), c.expected);
+}
+
+// Narrower than the contents: record numbers and dates stay whole, the other
+// columns share what is left; without room even for those, nothing is cut.
+TEST(DataListRows, NarrowListsKeepNumbersAndDatesWhole)
+{
+    struct Case
+    {
+        std::vector<int> content;
+        int available;
+        std::vector<int> expected;
+    };
+    const std::vector<bool> whole = {true, true, false, false};
+    const Case cases[] = {
+        {{40, 120, 60, 30}, 200, {40, 120, 26, 14}},
+        {{40, 120, 60, 30}, 249, {40, 120, 59, 30}},
+        // Wide enough: shared by content as before.
+        {{40, 120, 60, 30}, 500, {80, 240, 120, 60}},
+        {{40, 120, 60, 30}, 160, {40, 120, 60, 30}},
+        {{40, 120, 60, 30}, 100, {40, 120, 60, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        EXPECT_EQ(FitDataListColumns(c.content, c.available, whole), c.expected);
+    }
 }
 
 } // namespace
