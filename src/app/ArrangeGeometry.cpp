@@ -105,3 +105,14 @@ std::vector<std::optional<QRect>> ArrangeChildWindows(const QRect& area, const s
     SideBySide(QRect(area.left(), area.top() + upper, area.width(), area.height() - upper), instruments, out);
     return out;
 }
+
+FramePlacement FirstFramePlacement(const QRect& available, const QSize& preferred)
+{
+    if (available.isEmpty())
+        return {QRect(QPoint(0, 0), preferred), false};
+    if (preferred.width() > available.width() || preferred.height() > available.height())
+        return {available, true};
+    const QPoint topLeft(available.x() + (available.width() - preferred.width()) / 2,
+                         available.y() + (available.height() - preferred.height()) / 2);
+    return {QRect(topLeft, preferred), false};
+}

@@ -38,3 +38,14 @@ std::vector<QRect> Cascade(const QRect& area, int count, int step = 24);
 // there is no database window. Other children keep their place (no value).
 // area: the frame's client area with the ribbon's height taken off.
 std::vector<std::optional<QRect>> ArrangeChildWindows(const QRect& area, const std::vector<MdiChildState>& children);
+
+// The main frame's first placement, when no stored one exists: the default size
+// centred in the screen's available area (without panels and docks), or that
+// whole area maximised when the default does not fit into it, so that nothing
+// lies off the screen.
+struct FramePlacement
+{
+    QRect rect;
+    bool maximised = false;
+};
+FramePlacement FirstFramePlacement(const QRect& available, const QSize& preferred);

@@ -47,15 +47,17 @@ QImage LoadInfoPicture()
     sky.setColorAt(0.0, QColor(0x1D, 0x3F, 0x6E));
     sky.setColorAt(1.0, QColor(0xE8, 0xF0, 0xFA));
     p.fillRect(picture.rect(), sky);
-    // A spectrum with a running-speed peak and its harmonics.
+    // A spectrum with a running-speed peak and its harmonics, between the
+    // subtitle (down to y 80) and the version line (from y 154): its base at
+    // y 146, its highest peak below y 86.
     QPainterPath line;
-    const double base = kPictureHeight * 0.55;
+    const double base = 146.0;
     line.moveTo(0, base);
     for (int x = 0; x <= kPictureWidth; x += 2) {
         double h = 4.0 + 3.0 * std::sin(x * 0.37) * std::sin(x * 0.11);
         for (int k = 1; k <= 5; ++k) {
             const double d = (x - 70.0 * k) / 4.0;
-            h += (60.0 / k) * std::exp(-d * d);
+            h += (52.0 / k) * std::exp(-d * d);
         }
         line.lineTo(x, base - h);
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -55,8 +56,12 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QToolButton::sizeHint();
-        if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+        if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon) {
+            // Small, the style takes the arrow's room from the text and cuts it.
+            if (menu() && popupMode() == QToolButton::MenuButtonPopup)
+                size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 8;
             return size;
+        }
         int text = 0;
         for (const QString& line : defaultAction() ? defaultAction()->iconText().split(QLatin1Char('\n')) : QStringList())
             text = std::max(text, fontMetrics().horizontalAdvance(line));
@@ -67,6 +72,189 @@ public:
         return size;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// The elements of one panel in one of three sizes (see FitRibbonPanels). The
+// element widgets stay the same in every size; small turns the large buttons
+// into small ones in columns of three, collapsed shows one button whose menu
+// holds the panel's commands, filled anew each time it opens.
+class RibbonPanelWidget : public QWidget
+{
+public:
+    RibbonPanelWidget(const QString& caption, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("ribbonPanel"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(3, 2, 3, 1);
+        outer->setSpacing(1);
+        m_body = new QWidget(this);
+        m_grid = new QGridLayout(m_body);
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(1);
+        m_grid->setVerticalSpacing(0);
+        outer->addWidget(m_body, 1);
+        m_collapsed = new CRibbonButton(this);
+        m_collapsed->setObjectName(QStringLiteral("ribbonCollapsedPanel"));
+        m_collapsed->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        m_collapsed->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        m_collapsed->setAutoRaise(true);
+        m_collapsed->setPopupMode(QToolButton::InstantPopup);
+        m_collapsed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_collapsedMenu = new QMenu(m_collapsed);
+        m_collapsed->setText(TwoLineText(caption));
+        m_collapsed->setToolTip(caption);
+        m_collapsed->setMenu(m_collapsedMenu);
+        connect(m_collapsedMenu, &QMenu::aboutToShow, this, [this]() { FillCollapsedMenu(); });
+        m_collapsed->hide();
+        outer->addWidget(m_collapsed, 1, Qt::AlignTop | Qt::AlignHCenter);
+        m_caption = new QLabel(caption, this);
+        m_caption->setObjectName(QStringLiteral("ribbonPanelCaption"));
+        m_caption->setAlignment(Qt::AlignCenter);
+        outer->addWidget(m_caption);
+    }
+
+    QWidget* Body() const { return m_body; }
+    QToolButton* CollapsedButton() const { return m_collapsed; }
+
+    // A large button (its two-line text kept for the large size), or a small
+    // button or check box; action: the element's command.
+    void AddElement(QWidget* widget, QAction* action, bool large)
+    {
+        // Only a text put on two lines is the action's own icon text.
+        const QString text = action ? action->iconText() : QString();
+        m_elements.push_back({widget, action, large, text.contains(QLatin1Char('\n')) ? text : QString()});
+        if (large && action && !action->icon().isNull() && m_collapsed->icon().isNull())
+            m_collapsed->setIcon(action->icon());
+    }
+
+    RibbonPanelSize Size() const { return m_size; }
+
+    void SetSize(RibbonPanelSize size)
+    {
+        m_size = size;
+        while (QLayoutItem* item = m_grid->takeAt(0))
+            delete item;
+        const bool collapsed = size == RibbonPanelSize::Collapsed;
+        int column = 0;
+        int row = 0;
+        for (const Element& e : m_elements) {
+            auto* button = qobject_cast<QToolButton*>(e.widget);
+            if (e.large && button) {
+                const bool small = size != RibbonPanelSize::Large;
+                if (!button->icon().isNull())
+                    button->setToolButtonStyle(small ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+                button->setIconSize(small ? QSize(kSmallIcon, kSmallIcon) : QSize(kLargeIcon, kLargeIcon));
+                e.action->setIconText(small ? QString() : e.largeText);
+            }
+            if (e.large && size == RibbonPanelSize::Large) {
+                if (row > 0)
+                    ++column;
+                m_grid->addWidget(e.widget, 0, column++, kSmallRows, 1, Qt::AlignTop | Qt::AlignLeft);
+                row = 0;
+                continue;
+            }
+            m_grid->addWidget(e.widget, row, column, Qt::AlignTop | Qt::AlignLeft);
+            if (++row == kSmallRows) {
+                row = 0;
+                ++column;
+            }
+        }
+        m_grid->setRowStretch(kSmallRows, 1);
+        m_body->setVisible(!collapsed);
+        m_caption->setVisible(!collapsed);
+        m_collapsed->setVisible(collapsed);
+        if (collapsed)
+            FillCollapsedMenu();
+        m_grid->invalidate();
+        // The outer layout keeps the body's last size hint until told.
+        m_body->updateGeometry();
+        layout()->invalidate();
+        updateGeometry();
+    }
+
+    // The width of each size and the height of the tallest, measured once.
+    RibbonPanelWidths Widths()
+    {
+        if (!m_measured)
+            Measure();
+        return m_widths;
+    }
+    int TallestHeight()
+    {
+        if (!m_measured)
+            Measure();
+        return m_height;
+    }
+    void ForgetWidths() { m_measured = false; }
+
+private:
+    struct Element
+    {
+        QWidget* widget = nullptr;
+        QAction* action = nullptr;
+        bool large = false;
+        QString largeText;
+    };
+
+    void Measure()
+    {
+        const RibbonPanelSize kept = m_size;
+        int* widths[] = {&m_widths.large, &m_widths.small, &m_widths.collapsed};
+        const RibbonPanelSize sizes[] = {RibbonPanelSize::Large, RibbonPanelSize::Small, RibbonPanelSize::Collapsed};
+        m_height = 0;
+        // From the parts' own hints: the layouts above them may hold old ones.
+        const QMargins margins = layout()->contentsMargins();
+        const int spacing = layout()->spacing();
+        for (int i = 0; i < 3; ++i) {
+            SetSize(sizes[i]);
+            QSize hint;
+            if (sizes[i] == RibbonPanelSize::Collapsed) {
+                hint = m_collapsed->sizeHint();
+            } else {
+                const QSize body = m_grid->totalSizeHint();
+                const QSize caption = m_caption->sizeHint();
+                hint = QSize(std::max(body.width(), caption.width()), body.height() + spacing + caption.height());
+            }
+            *widths[i] = hint.width() + margins.left() + margins.right();
+            m_height = std::max(m_height, hint.height() + margins.top() + margins.bottom());
+        }
+        SetSize(kept);
+        m_measured = true;
+    }
+
+    // Every command of the panel: plain ones as they are, drop-downs as sub-menus
+    // (a command with a drop-down first, then its entries).
+    void FillCollapsedMenu()
+    {
+        m_collapsedMenu->clear();
+        for (const Element& e : m_elements) {
+            if (!e.action || !e.action->isVisible())
+                continue;
+            auto* button = qobject_cast<QToolButton*>(e.widget);
+            QMenu* menu = button ? button->menu() : nullptr;
+            if (!menu) {
+                m_collapsedMenu->addAction(e.action);
+                continue;
+            }
+            QMenu* sub = m_collapsedMenu->addMenu(e.action->icon(), e.action->text());
+            if (button->popupMode() != QToolButton::InstantPopup) {
+                sub->addAction(e.action);
+                sub->addSeparator();
+            }
+            sub->addActions(menu->actions());
+        }
+    }
+
+    std::vector<Element> m_elements;
+    QWidget* m_body = nullptr;
+    QGridLayout* m_grid = nullptr;
+    QLabel* m_caption = nullptr;
+    CRibbonButton* m_collapsed = nullptr;
+    QMenu* m_collapsedMenu = nullptr;
+    RibbonPanelSize m_size = RibbonPanelSize::Large;
+    RibbonPanelWidths m_widths;
+    int m_height = 0;
+    bool m_measured = false;
 };
 
 } // namespace
@@ -217,49 +405,23 @@ QToolButton* CMyMFCRibbonBar::FinishButton(int tab, const RibbonElement& element
         m_roleButtons[element.role] = button;
         m_roleTabs[element.role] = tab;
     }
-    // Never narrower than its text: a narrow window scrolls the panels.
+    // Never narrower than its text: a narrow window turns the panels small (FitTab).
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return button;
 }
 
 QWidget* CMyMFCRibbonBar::BuildPanel(int tab, const RibbonPanel& panel, QWidget* parent)
 {
-    auto* frame = new QWidget(parent);
-    frame->setObjectName(QStringLiteral("ribbonPanel"));
-    auto* outer = new QVBoxLayout(frame);
-    outer->setContentsMargins(3, 2, 3, 1);
-    outer->setSpacing(1);
-    auto* content = new QHBoxLayout;
-    content->setSpacing(1);
-    QVBoxLayout* column = nullptr;
-    int rows = 0;
+    auto* frame = new RibbonPanelWidget(AppText(panel.text), parent);
     for (const RibbonElement& element : panel.elements) {
         const bool large = element.kind == RibbonElementKind::Button && element.largeImage >= 0;
-        if (large) {
-            if (column)
-                column->addStretch(1);
-            column = nullptr;
-            content->addWidget(MakeLargeButton(tab, element, frame), 0, Qt::AlignTop);
-            continue;
-        }
-        if (!column || rows == kSmallRows) {
-            if (column)
-                column->addStretch(1);
-            column = new QVBoxLayout;
-            column->setSpacing(0);
-            content->addLayout(column);
-            rows = 0;
-        }
-        column->addWidget(MakeSmallElement(tab, element, frame));
-        ++rows;
+        const size_t before = m_actions.size();
+        QWidget* widget = large ? MakeLargeButton(tab, element, frame->Body()) : MakeSmallElement(tab, element, frame->Body());
+        auto* button = qobject_cast<QToolButton*>(widget);
+        QAction* action = button ? button->defaultAction() : (before < m_actions.size() ? m_actions.back() : nullptr);
+        frame->AddElement(widget, action, large);
     }
-    if (column)
-        column->addStretch(1);
-    outer->addLayout(content, 1);
-    auto* caption = new QLabel(AppText(panel.text), frame);
-    caption->setObjectName(QStringLiteral("ribbonPanelCaption"));
-    caption->setAlignment(Qt::AlignCenter);
-    outer->addWidget(caption);
+    frame->SetSize(RibbonPanelSize::Large);
     return frame;
 }
 
@@ -282,6 +444,8 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(0);
+        std::vector<QWidget*> panels;
+        int tallest = 0;
         for (size_t p = 0; p < tab.panels.size(); ++p) {
             if (p > 0) {
                 auto* line = new QFrame(page);
@@ -289,12 +453,21 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
                 line->setFrameShadow(QFrame::Sunken);
                 row->addWidget(line);
             }
-            row->addWidget(BuildPanel(int(t), tab.panels[p], page));
+            auto* panel = static_cast<RibbonPanelWidget*>(BuildPanel(int(t), tab.panels[p], page));
+            tallest = std::max(tallest, panel->TallestHeight());
+            panels.push_back(panel);
+            row->addWidget(panel);
         }
         row->addStretch(1);
         scroll->setWidget(page);
-        // Room for the scroll bar a narrow window shows below the panels.
-        scroll->setFixedHeight(page->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+        // The panels fit the width by their sizes; the scroll bar is left for
+        // windows too narrow for every panel collapsed, and needs its room then.
+        const QMargins margins = row->contentsMargins();
+        scroll->setFixedHeight(std::max(page->sizeHint().height(), tallest + margins.top() + margins.bottom()) +
+                               scroll->horizontalScrollBar()->sizeHint().height());
+        scroll->installEventFilter(this);
+        m_panels.push_back(std::move(panels));
+        m_scrolls.push_back(scroll);
         m_pages->addWidget(scroll);
         // Key tip: Alt and the tab's digit selects it.
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + tab.keyTip), this);
@@ -303,6 +476,31 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
     }
     m_tabBar->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
+}
+
+void CMyMFCRibbonBar::FitTab(int tab)
+{
+    if (tab < 0 || tab >= int(m_scrolls.size()))
+        return;
+    QScrollArea* scroll = m_scrolls[size_t(tab)];
+    QWidget* page = scroll->widget();
+    const std::vector<QWidget*>& panels = m_panels[size_t(tab)];
+    // What the row takes beside the panels: its margins and the lines between.
+    const QMargins margins = page->layout()->contentsMargins();
+    int overhead = margins.left() + margins.right();
+    std::vector<RibbonPanelWidths> widths;
+    for (QWidget* panel : panels)
+        widths.push_back(static_cast<RibbonPanelWidget*>(panel)->Widths());
+    for (QFrame* line : page->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (line->frameShape() == QFrame::VLine)
+            overhead += line->sizeHint().width();
+    }
+    const std::vector<RibbonPanelSize> sizes = FitRibbonPanels(widths, scroll->width() - overhead);
+    for (size_t p = 0; p < panels.size(); ++p) {
+        auto* panel = static_cast<RibbonPanelWidget*>(panels[p]);
+        if (panel->Size() != sizes[p])
+            panel->SetSize(sizes[p]);
+    }
 }
 
 int CMyMFCRibbonBar::GetTabCount() const
@@ -422,6 +620,13 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubIt
         button = it->second;
         menu = button->menu();
     }
+    // A drop-down arrow more or less changes the panels' widths.
+    const int roleTab = m_roleTabs.count(role) ? m_roleTabs[role] : -1;
+    if (roleTab >= 0 && roleTab < int(m_panels.size())) {
+        for (QWidget* panel : m_panels[size_t(roleTab)])
+            static_cast<RibbonPanelWidget*>(panel)->ForgetWidths();
+        QMetaObject::invokeMethod(this, [this, roleTab]() { FitTab(roleTab); }, Qt::QueuedConnection);
+    }
     // The chosen sub-item's own command may refill its drop-down (a view
     // change refills the graph menus): the old items and menu go once the
     // event loop is back, not under their triggered signal.
@@ -506,6 +711,18 @@ bool CMyMFCRibbonBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_tabBar && event->type() == QEvent::MouseButtonDblClick) {
         SetMinimized(!m_minimized);
         return true;
+    }
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        const auto it = std::find(m_scrolls.begin(), m_scrolls.end(), watched);
+        if (it != m_scrolls.end()) {
+            const int tab = int(it - m_scrolls.begin());
+            // Shown, the buttons have their style's sizes.
+            if (event->type() == QEvent::Show) {
+                for (QWidget* panel : m_panels[size_t(tab)])
+                    static_cast<RibbonPanelWidget*>(panel)->ForgetWidths();
+            }
+            FitTab(tab);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -80,10 +81,14 @@ private:
     QToolButton* FinishButton(int tab, const RibbonElement& element, QToolButton* button, QAction* action);
     QMenu* MakeMenu(int tab, const RibbonElement& element, QToolButton* button);
     void OnTabBarClicked(int tab);
+    // Sizes the tab's panels to its width.
+    void FitTab(int tab);
 
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages = nullptr;
     QToolButton* m_minimizeButton = nullptr;
+    std::vector<QScrollArea*> m_scrolls;         // per tab
+    std::vector<std::vector<QWidget*>> m_panels; // per tab, left to right
     std::vector<int> m_tabOfBarIndex; // layout tab of each visible tab-bar entry
     std::vector<bool> m_visible;
     std::vector<QString> m_tabTexts;

@@ -354,3 +354,29 @@ const std::vector<ShortcutEntry>& GetFrameShortcuts()
     };
     return keys;
 }
+
+std::vector<RibbonPanelSize> FitRibbonPanels(const std::vector<RibbonPanelWidths>& panels, int available)
+{
+    std::vector<RibbonPanelSize> sizes(panels.size(), RibbonPanelSize::Large);
+    std::vector<int> widths;
+    int total = 0;
+    for (const RibbonPanelWidths& p : panels) {
+        widths.push_back(p.large);
+        total += p.large;
+    }
+    for (size_t i = panels.size(); i-- > 0 && total > available;) {
+        if (panels[i].small < widths[i]) {
+            total -= widths[i] - panels[i].small;
+            widths[i] = panels[i].small;
+            sizes[i] = RibbonPanelSize::Small;
+        }
+    }
+    for (size_t i = panels.size(); i-- > 0 && total > available;) {
+        if (panels[i].collapsed < widths[i]) {
+            total -= widths[i] - panels[i].collapsed;
+            widths[i] = panels[i].collapsed;
+            sizes[i] = RibbonPanelSize::Collapsed;
+        }
+    }
+    return sizes;
+}

@@ -141,3 +141,27 @@ struct ShortcutEntry
     int id = 0;
 };
 const std::vector<ShortcutEntry>& GetFrameShortcuts();
+
+// How a panel shows its elements when its tab is narrower than its panels: as
+// built (large buttons), with every button small in columns of three, or as one
+// drop-down button that holds all its commands.
+enum class RibbonPanelSize
+{
+    Large,
+    Small,
+    Collapsed,
+};
+
+// A panel's width in pixels in each size.
+struct RibbonPanelWidths
+{
+    int large = 0;
+    int small = 0;
+    int collapsed = 0;
+};
+
+// The size of each panel so that they fit into available pixels, as ribbons do:
+// first the panels turn small, from the right, then they collapse, from the
+// right, each only as far as needed; a size that is not narrower is skipped.
+// When even every panel collapsed does not fit, they all stay collapsed.
+std::vector<RibbonPanelSize> FitRibbonPanels(const std::vector<RibbonPanelWidths>& panels, int available);

@@ -1,5 +1,6 @@
 #include "app/WQTApp.h"
 
+#include "app/ArrangeGeometry.h"
 #include "app/CommandLine.h"
 #include "app/FolderPicker.h"
 #include "app/controls/DragFormats.h"
@@ -40,6 +41,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScreen>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
@@ -408,9 +410,18 @@ bool CWQTApp::CreateMainFrame(const QString& startupFile)
     QObject::connect(m_instance.get(), &CSingleInstance::MessageReceived, m_frame, &CMainFrame::OnHandOff);
     const QByteArray placement =
         QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014")).value(QStringLiteral("MainFrame/Placement")).toByteArray();
-    if (placement.isEmpty() || !m_frame->restoreGeometry(placement))
-        m_frame->resize(1280, 800);
-    m_frame->show();
+    bool maximised = false;
+    if (placement.isEmpty() || !m_frame->restoreGeometry(placement)) {
+        const QScreen* screen = m_frame->screen() ? m_frame->screen() : QGuiApplication::primaryScreen();
+        const FramePlacement first =
+            FirstFramePlacement(screen ? screen->availableGeometry() : QRect(), QSize(1280, 800));
+        m_frame->setGeometry(first.rect);
+        maximised = first.maximised;
+    }
+    if (maximised)
+        m_frame->showMaximized();
+    else
+        m_frame->show();
     m_frame->repaint();
     Phase(QStringLiteral("frame and ribbon"));
     return true;

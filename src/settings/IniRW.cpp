@@ -98,7 +98,8 @@ QString cIniRW::IniFilePath() const
 
 bool cIniRW::ReadString(const QString& section, const QString& key, QString& field, const QString& def) const
 {
-    const QString text = platform::ReadProfileString(IniFilePath(), section, key, QString(), kWholeValueChars);
+    const QString text = m_document ? m_document->ReadString(section, key, QString(), kWholeValueChars)
+                                    : platform::ReadProfileString(IniFilePath(), section, key, QString(), kWholeValueChars);
     if (text.isEmpty()) {
         field = def;
         return false;
@@ -110,7 +111,9 @@ bool cIniRW::ReadString(const QString& section, const QString& key, QString& fie
 bool cIniRW::WriteString(const QString& section, const QString& key, const QString& value) const
 {
     // A null text would delete the key; an empty value is written as such.
-    return platform::WriteProfileString(IniFilePath(), section, key, value.isNull() ? QStringLiteral("") : value);
+    const QString text = value.isNull() ? QStringLiteral("") : value;
+    return m_document ? m_document->WriteString(section, key, text)
+                      : platform::WriteProfileString(IniFilePath(), section, key, text);
 }
 
 bool cIniRW::ReadInt(const QString& section, const QString& key, int& field, int def) const

@@ -35,8 +35,9 @@ struct LOGFONT
 #endif
 
 // Typed values of the user settings file cfg.ini. Every call opens the file
-// anew (through the profile layer); nothing is cached, so the object carries
-// no state and may be used from any thread that owns the file at the time.
+// anew (through the profile layer), except while a save has set a document;
+// nothing is cached, so the object may be used from any thread that owns the
+// file at the time.
 //
 // Reads fill the field and return true when the key was present and its text
 // well formed; otherwise a fallback is stored (mostly the caller's default).
@@ -50,6 +51,10 @@ struct LOGFONT
 // the user's locale form with grouping and 4 significant digits ("1.000" is
 // 1000 under a German locale). Each file is read and written in its own form,
 // so that its reals never mix; the user settings mark the file as they save it.
+namespace platform {
+class ProfileDocument;
+}
+
 class cIniRW
 {
 public:
@@ -117,4 +122,10 @@ protected:
     // The file every call goes to: cfg.ini of the data folder. Tests and
     // special readers point the object elsewhere.
     virtual QString IniFilePath() const;
+    // While a document is set, reads and writes go to it in memory instead of
+    // the file, so that a save of a few hundred keys writes the file once.
+    void SetDocument(platform::ProfileDocument* document) { m_document = document; }
+
+private:
+    platform::ProfileDocument* m_document = nullptr;
 };

@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 const RightRequest RIGHT_ACCNT{QStringLiteral("ACCNT"), 0, 1};
@@ -335,19 +338,41 @@ bool CUserAccounts::CreateDefaultAccounts()
         {u"route", &strCommon::UsrGrpRoute, true, 0, {2, 2, 4, 2, 4, 2}},
         {u"view", &strCommon::UsrGrpView, false, 0, {2, 2, 2, 2, 2, 2}},
     };
+    std::vector<UserAccount*> withPassword;
     for (const Default& d : kDefaults) {
         UserAccount* account = AddAccount();
         account->Name = QString::fromUtf16(d.name);
         account->FullName = g_strCommon.*d.fullName;
         account->IsAdmin = d.admin;
         SetLevels(account->Rights, d.levels);
-        if (d.password) {
-            account->Password = HashPassword(m_install.initialPassword, m_install.iterations);
-            if (account->Password.isEmpty())
-                return false;
+        if (d.password)
+            withPassword.push_back(account);
+    }
+    // Each hash takes long by design, so they run side by side (the first
+    // start waits for them); each gets a copy of its own to wipe.
+    std::vector<QString> stored(withPassword.size());
+    std::vector<std::thread> workers;
+    const int iterations = m_install.iterations;
+    for (size_t i = 0; i < withPassword.size(); ++i) {
+        QString plain(m_install.initialPassword.constData(), m_install.initialPassword.size());
+        try {
+            workers.emplace_back([&stored, i, iterations, plain = std::move(plain)]() mutable {
+                stored[i] = HashPassword(std::move(plain), iterations);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one is hashed here.
+            stored[i] = HashPassword(
+                QString(m_install.initialPassword.constData(), m_install.initialPassword.size()), iterations);
         }
     }
-    return true;
+    for (std::thread& worker : workers)
+        worker.join();
+    bool all = true;
+    for (size_t i = 0; i < withPassword.size(); ++i) {
+        withPassword[i]->Password = stored[i];
+        all = all && !stored[i].isEmpty();
+    }
+    return all;
 }
 
 bool CUserAccounts::RefreshBuiltInAccountNames()

@@ -3,6 +3,7 @@
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "common/NumberText.h"
+#include "platform/Profile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -296,6 +297,9 @@ bool cUserGlobalSettings::Save()
         return false;
 
     m_saveTarget = temp;
+    // Every key goes into the copy in memory; the copy is written once.
+    platform::ProfileDocument document(temp);
+    SetDocument(&document);
     // Every real is written below, so the copy can take the C form as a whole.
     bool ok = WriteCNumberFormatMarker();
     Saver saver(*this);
@@ -303,6 +307,8 @@ bool cUserGlobalSettings::Save()
     ok = saver.AllWritten() && ok;
     if (m_graphColorsWriter)
         ok = m_graphColorsWriter(*this) && ok;
+    SetDocument(nullptr);
+    ok = ok && document.Save();
     m_saveTarget.clear();
 
     ok = ok && ReplaceFile(temp, target);

@@ -215,7 +215,7 @@ public:
     {
         if (testing::AssertionResult made = m_folders.Make(); !made)
             return made;
-        RegisterProgramParts();
+        RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
         m_app = std::make_unique<CWQTApp>(QStringList{QStringLiteral("PVX2014")});
         bool started = false;
         {

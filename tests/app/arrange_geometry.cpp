@@ -77,4 +77,37 @@ TEST(ArrangeGeometry, InstrumentWindowsTakeTheLowerHalf)
     }
 }
 
+TEST(ArrangeGeometry, FirstFramePlacementFitsTheScreensAvailableArea)
+{
+    struct Case
+    {
+        const char* name;
+        QRect available;
+        QRect rect;
+        bool maximised;
+    };
+    const QSize preferred(1280, 800);
+    const Case cases[] = {
+        // A 1366x768 screen with a 32 px panel on top: 800 px do not fit.
+        {"1366x768 with a panel", QRect(0, 32, 1366, 736), QRect(0, 32, 1366, 736), true},
+        {"1366x768 bare", QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768), true},
+        // 1920x1080 with a 40 px dock below: centred in what is left.
+        {"1920x1080 with a dock", QRect(0, 0, 1920, 1040), QRect(320, 120, 1280, 800), false},
+        // The second screen of two, right of the first.
+        {"1920x1080 right of another", QRect(1920, 0, 1920, 1080), QRect(2240, 140, 1280, 800), false},
+        {"exactly the default", QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800), false},
+        {"one pixel too narrow", QRect(0, 0, 1279, 1024), QRect(0, 0, 1279, 1024), true},
+        {"no screen known", QRect(), QRect(0, 0, 1280, 800), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FramePlacement got = FirstFramePlacement(c.available, preferred);
+        EXPECT_EQ(got.rect, c.rect);
+        EXPECT_EQ(got.maximised, c.maximised);
+        if (!c.available.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(got.rect));
+        }
+    }
+}
+
 } // namespace

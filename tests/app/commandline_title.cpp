@@ -113,6 +113,24 @@ TEST(InfoWindow, TextPlacesAndLifetime)
     const QImage picture = LoadInfoPicture();
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(480, 208));
+    // The spectrum's yellow line stays clear of the subtitle (y 58 to 80) and of
+    // the version and notice lines painted from y 154.
+    const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 120; };
+    int drawn = 0;
+    int overSubtitle = 0;
+    int overVersion = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!yellow(picture.pixel(x, y)))
+                continue;
+            ++drawn;
+            overSubtitle += y >= 56 && y <= 82 ? 1 : 0;
+            overVersion += y >= 152 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 400);
+    EXPECT_EQ(overSubtitle, 0);
+    EXPECT_EQ(overVersion, 0);
 }
 
 } // namespace

@@ -298,4 +298,35 @@ TEST(RibbonIcons, EveryImageOfTheLayoutHasAThemeName)
     EXPECT_TRUE(RibbonIcon(0, 99).isNull());
 }
 
+// Panels turn small from the right, then collapse from the right, only as far
+// as the width asks; a size no narrower than the one before is skipped.
+TEST(RibbonLayout, PanelsShrinkThenCollapseFromTheRight)
+{
+    using S = RibbonPanelSize;
+    // Together 380 large, 280 small (the last one is no narrower), 130 collapsed.
+    const std::vector<RibbonPanelWidths> panels = {{100, 60, 40}, {200, 120, 50}, {80, 80, 40}};
+    struct Case
+    {
+        int available;
+        std::vector<S> sizes;
+    };
+    const Case cases[] = {
+        {1000, {S::Large, S::Large, S::Large}},
+        {380, {S::Large, S::Large, S::Large}},
+        {379, {S::Large, S::Small, S::Large}},
+        {300, {S::Large, S::Small, S::Large}},
+        {299, {S::Small, S::Small, S::Large}},
+        {259, {S::Small, S::Small, S::Collapsed}},
+        {219, {S::Small, S::Collapsed, S::Collapsed}},
+        {150, {S::Small, S::Collapsed, S::Collapsed}},
+        {149, {S::Collapsed, S::Collapsed, S::Collapsed}},
+        {10, {S::Collapsed, S::Collapsed, S::Collapsed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        EXPECT_EQ(FitRibbonPanels(panels, c.available), c.sizes);
+    }
+    EXPECT_TRUE(FitRibbonPanels({}, 0).empty());
+}
+
 } // namespace

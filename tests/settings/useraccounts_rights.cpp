@@ -147,6 +147,25 @@ TEST(UserAccountsTest, DefaultRightsOfTheBuiltInUsers)
     }
 }
 
+// The default passwords are hashed side by side: each account gets its own
+// hash of the initial password, none another's, none left empty.
+TEST(UserAccountsTest, EachDefaultAccountHoldsItsOwnHashOfTheInitialPassword)
+{
+    ScopedAccountStore scope;
+    CUserAccounts& store = scope.Store();
+    const QString initial = store.GetInstallSettings().initialPassword;
+    QStringList hashes;
+    for (const char* name : {"admin", "poweruser", "route"}) {
+        const UserAccount* account = store.Find(QString::fromUtf8(name));
+        ASSERT_NE(account, nullptr) << name;
+        EXPECT_TRUE(store.CheckPassword(*account, initial)) << name;
+        EXPECT_FALSE(store.CheckPassword(*account, initial + u'x')) << name;
+        hashes << account->Password;
+    }
+    hashes.removeDuplicates();
+    EXPECT_EQ(hashes.size(), 3);
+}
+
 TEST(UserAccountsTest, LogInWithRightWrongAndEmptyPasswords)
 {
     struct Case

@@ -203,15 +203,50 @@ QString FormatDataListText(const DataListRow& row, int rowIndex, int content)
     }
 }
 
-std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int available)
+std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int available,
+                                    const std::vector<bool>& whole)
 {
     std::vector<int> widths(contentWidths.size(), 0);
     if (widths.empty())
         return widths;
     available = std::max(available, 0);
     long long total = 0;
-    for (int w : contentWidths)
-        total += std::max(w, 0);
+    long long wholeTotal = 0;
+    for (size_t i = 0; i < contentWidths.size(); ++i) {
+        const int w = std::max(contentWidths[i], 0);
+        total += w;
+        if (i < whole.size() && whole[i])
+            wholeTotal += w;
+    }
+    if (available > 0 && total > available && wholeTotal > 0) {
+        // Narrower than the contents: the whole columns (record numbers, dates)
+        // keep their width and the others share the rest; when even the whole
+        // ones do not fit, every column keeps its width and the list scrolls.
+        if (wholeTotal >= available) {
+            for (size_t i = 0; i < widths.size(); ++i)
+                widths[i] = std::max(contentWidths[i], 0);
+            return widths;
+        }
+        const long long rest = available - wholeTotal;
+        const long long shared = total - wholeTotal;
+        int used = 0;
+        size_t lastShared = widths.size();
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if (i < whole.size() && whole[i])
+                widths[i] = std::max(contentWidths[i], 0);
+            else
+                lastShared = i;
+        }
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if ((i < whole.size() && whole[i]) || i == lastShared)
+                continue;
+            widths[i] = shared > 0 ? int(static_cast<long long>(std::max(contentWidths[i], 0)) * rest / shared) : 0;
+            used += widths[i];
+        }
+        if (lastShared < widths.size())
+            widths[lastShared] = std::max(int(rest) - used, 0);
+        return widths;
+    }
     int used = 0;
     for (size_t i = 0; i + 1 < widths.size(); ++i) {
         widths[i] = total > 0 ? int(static_cast<long long>(std::max(contentWidths[i], 0)) * available / total) : 0;

@@ -100,4 +100,9 @@ QString FormatDataListText(const DataListRow& row, int rowIndex, int content);
 
 // Widths of the columns for an available width: every column but the last
 // its content width scaled by available / total (truncated), the last the rest.
-std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int available);
+// When the contents are wider than a positive available width, the columns
+// marked whole (record numbers, dates: a cut one says nothing) keep their
+// content width and the others share the rest in the same way; when even the
+// whole ones do not fit, every column keeps its width (the list scrolls).
+std::vector<int> FitDataListColumns(const std::vector<int>& contentWidths, int available,
+                                    const std::vector<bool>& whole = {});

@@ -129,7 +129,10 @@ void CLBDataListView::FitColumns()
     }
     // The scroll bar is always there, so the viewport is the width left of it.
     const int available = viewport()->width();
-    const std::vector<int> widths = FitDataListColumns(content, available);
+    std::vector<bool> whole;
+    for (const DataListColumn& column : m_list->GetColumns())
+        whole.push_back(column.content == DLC_RowNumber || column.content == DLC_DateTime);
+    const std::vector<int> widths = FitDataListColumns(content, available, whole);
     for (int c = 0; c < columns; ++c)
         setColumnWidth(c, widths[size_t(c)]);
     m_list->SetLastFittedWidth(width());

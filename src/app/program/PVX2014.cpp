@@ -1,6 +1,5 @@
 #include "app/WQTApp.h"
 #include "app/program/ProgramParts.h"
-#include "pages/reports/view/HTMLEditor.h"
 
 #include <QApplication>
 
@@ -9,9 +8,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Velko"));
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
-    HTMLEditor::PrepareApplication();
+    // The HTML views (Qt WebEngine) share GL contexts, which is set before the
+    // application object; the engine itself is loaded on first use.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(argc, argv);
-    RegisterProgramParts();
+    RegisterProgramParts(QCoreApplication::applicationDirPath());
     CWQTApp app(QCoreApplication::arguments());
     return app.Run();
 }

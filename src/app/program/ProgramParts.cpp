@@ -12,8 +12,8 @@
 #include "instruments/collector/widgets/K8100DesktopHost.h"
 #include "instruments/collector/widgets/K8100InstrumentWnd.h"
 #include "online/K2316Unit.h"
-#include "pages/reports/view/HTMLEditor.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "pages/reports/WebViewLoader.h"
+#include "pages/reports/WebViewModule.h"
 #include "tree/DBTree.h"
 
 #include <QApplication>
@@ -35,10 +35,9 @@ void RepaintStoredTree(I_Db* db)
 
 } // namespace
 
-void RegisterProgramParts()
+void RegisterProgramParts(const QString& programFolder)
 {
-    HTMLEditor::Register();
-    WebBrowserDlg::Register();
+    RegisterWebViewModule(programFolder + u'/' + QLatin1String(kWebViewModuleName));
     RegisterDbWindow();
     RegisterOnlineUnits();
     RegisterZR8RouteTreeWindow();

@@ -9,6 +9,8 @@
 #include "tree/itemdlg/TreeDlgPages.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -138,6 +140,12 @@ void CTreeBearings::LoadList()
 {
     m_model.Load();
     m_lines->Reset();
+    // Texts such as "< None >" and long names whole, never below the first widths.
+    for (int c = 0; c < 9; ++c) {
+        const int first = c == 0 ? 100 : kValueColumnWidth;
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, std::max(first, m_list->columnWidth(c)));
+    }
     if (m_lines->rowCount() == 0)
         return;
     m_list->setFocus();

@@ -5,6 +5,8 @@
 #include "app/controls/OneValueDialogs.h"
 #include "settings/StrCommon.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -190,6 +192,9 @@ void CSensorDlg::Fill()
         }
         ++index;
     }
+    // Names as long as they are, never below the first width.
+    m_list->resizeColumnToContents(0);
+    m_list->header()->resizeSection(0, std::max(100, m_list->header()->sectionSize(0)));
 }
 
 bool CSensorDlg::RunEdit(SensorRec& sensor)

@@ -334,4 +334,29 @@ TEST(DataListRows, ColumnsShareTheWidthByTheirContent)
         EXPECT_EQ(FitDataListColumns(c.content, c.available), c.expected);
 }
 
+// Narrower than the contents: record numbers and dates stay whole, the other
+// columns share what is left; without room even for those, nothing is cut.
+TEST(DataListRows, NarrowListsKeepNumbersAndDatesWhole)
+{
+    struct Case
+    {
+        std::vector<int> content;
+        int available;
+        std::vector<int> expected;
+    };
+    const std::vector<bool> whole = {true, true, false, false};
+    const Case cases[] = {
+        {{40, 120, 60, 30}, 200, {40, 120, 26, 14}},
+        {{40, 120, 60, 30}, 249, {40, 120, 59, 30}},
+        // Wide enough: shared by content as before.
+        {{40, 120, 60, 30}, 500, {80, 240, 120, 60}},
+        {{40, 120, 60, 30}, 160, {40, 120, 60, 30}},
+        {{40, 120, 60, 30}, 100, {40, 120, 60, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        EXPECT_EQ(FitDataListColumns(c.content, c.available, whole), c.expected);
+    }
+}
+
 } // namespace

@@ -14,7 +14,10 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 // Serves the one document of its view; every other address fails.
 class ReportSchemeHandler : public QWebEngineUrlSchemeHandler
@@ -64,19 +67,38 @@ const char* HTMLEditor::SchemeName() { return "pvxreport"; }
 void HTMLEditor::PrepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareEngine();
+}
+
+void HTMLEditor::PrepareEngine()
+{
+    // Once, before the first object of the engine: later registrations are ignored.
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const QString warning = PrepareEngineSandbox(::geteuid());
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
     QWebEngineUrlScheme scheme(SchemeName());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void HTMLEditor::Register()
+QString PrepareEngineSandbox(unsigned effectiveUser)
 {
-    RegisterReportView([](QWidget* parent) -> IReportView* { return new HTMLEditor(parent); });
+    // The engine refuses to start as root with its sandbox on and ends the
+    // whole program; the user may have turned the sandbox off already.
+    if (effectiveUser != 0 || qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0)
+        return QString();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return QStringLiteral("Warning: running as root; the HTML view starts without its sandbox.");
 }
 
 HTMLEditor::HTMLEditor(QWidget* parent) : QWebEngineView(parent)
 {
+    PrepareEngine();
     // A profile of its own, kept in memory: nothing of a report is written
     // to disc, and the handler serves only this view.
     m_profile = new QWebEngineProfile(this);

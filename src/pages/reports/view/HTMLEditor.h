@@ -21,8 +21,11 @@ public:
     explicit HTMLEditor(QWidget* parent = nullptr);
     ~HTMLEditor() override;
 
-    // Before the application object: the scheme and the shared GL contexts.
+    // Before the application object: the shared GL contexts, then PrepareEngine.
     static void PrepareApplication();
+    // Before the first object of the engine (also after the application object):
+    // the sandbox rule and the document scheme. Once; later calls do nothing.
+    static void PrepareEngine();
     // Registers the view with the report page.
     static void Register();
 
@@ -53,3 +56,8 @@ private:
     quint64 m_serial = 0;
     bool m_loading = false;
 };
+
+// Turns the engine's sandbox off for the root user (effectiveUser 0), who cannot
+// run it, unless it is off already; gives the warning to print then, otherwise
+// an empty text.
+QString PrepareEngineSandbox(unsigned effectiveUser);

@@ -1,5 +1,7 @@
 #include "pages/reports/view/SimpleBrowser.h"
 
+#include "pages/reports/view/HTMLEditor.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QResizeEvent>
@@ -46,6 +48,7 @@ bool SimpleBrowser::Create(const QRect& rect, QWidget* parent)
     setParent(parent);
     setGeometry(rect);
     setAttribute(Qt::WA_NoSystemBackground);
+    HTMLEditor::PrepareEngine();
     // In memory only: the help leaves nothing on disc.
     m_profile = new QWebEngineProfile(this);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

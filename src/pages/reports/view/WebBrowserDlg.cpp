@@ -1,9 +1,9 @@
 #include "pages/reports/view/WebBrowserDlg.h"
 
-#include "app/MainFrame.h"
 #include "pages/reports/view/SimpleBrowser.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -35,8 +35,9 @@ void WebBrowserDlg::Open()
     auto* browser = new SimpleBrowser;
     browser->SetRoot(m_root);
     if (!browser->Create(rect(), this)) {
-        // The dialog stays empty.
+        // The dialog stays empty; the program goes on.
         delete browser;
+        QMessageBox::warning(this, m_caption, QStringLiteral("The HTML view could not be started."));
         return;
     }
     m_browser = browser;
@@ -47,12 +48,4 @@ void WebBrowserDlg::showEvent(QShowEvent* event)
 {
     Open();
     QDialog::showEvent(event);
-}
-
-void WebBrowserDlg::Register()
-{
-    SetHelpViewer([](const QString& page, const QString& helpFolder, const QString& caption, QWidget* parent) {
-        WebBrowserDlg dialog(page, caption, parent, helpFolder);
-        dialog.exec();
-    });
 }
