@@ -11,15 +11,8 @@
 
 namespace {
 
-// Both change only under LimiterMutex(), so a plain load and store cannot
-// lose an update; atomic so that GetHeldMemoryTotal may read without it.
 std::atomic<std::uint64_t> g_useCounter{0};
 std::atomic<std::int64_t> g_heldTotal{0};
-
-void AddHeld(std::int64_t bytes)
-{
-    g_heldTotal.store(g_heldTotal.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-}
 std::atomic<bool> g_releasePause{false};
 
 // The limiter's lock lives outside the limiter object so that deleting the limiter
@@ -139,12 +132,10 @@ void Thread_MemoryLimiter::Trim()
     const bool pause = DelayedMemoryReleaseExists();
     if (pause)
         SetReleasePause(true);
-    // Freeing a provider takes it out of the list; the next older one is read
-    // first. The limiter's lock is held already: only the provider's is taken.
+    // Freeing a provider takes it out of the list; the next older one is read first.
     for (IFreeAbleMemory* provider = m_oldest; provider && g_heldTotal.load() > kMemTrimTarget;) {
         IFreeAbleMemory* newer = provider->m_newer;
-        std::lock_guard<std::recursive_mutex> guard(provider->m_lock);
-        provider->FreeMemoryLocked(this);
+        provider->FreeMemory();
         provider = newer;
     }
     if (pause)
@@ -255,7 +246,6 @@ void Queue(const ReleaseItem& item)
 
 IFreeAbleMemory::IFreeAbleMemory()
 {
-    LimiterScope limiter;
     Stamp();
 }
 
@@ -269,12 +259,9 @@ bool IFreeAbleMemory::LoadMemory()
     return false;
 }
 
-// Under LimiterMutex().
 void IFreeAbleMemory::Stamp()
 {
-    const std::uint64_t stamp = g_useCounter.load(std::memory_order_relaxed);
-    g_useCounter.store(stamp + 1, std::memory_order_relaxed);
-    m_useStamp.store(stamp, std::memory_order_relaxed);
+    m_useStamp.store(g_useCounter.fetch_add(1), std::memory_order_relaxed);
 }
 
 void IFreeAbleMemory::SetMemory(void* block, int size)
@@ -288,7 +275,7 @@ void IFreeAbleMemory::SetMemory(void* block, int size)
         return;
     m_block = block;
     m_size = size;
-    AddHeld(size);
+    g_heldTotal.fetch_add(size);
     if (Thread_MemoryLimiter* l = limiter.Limiter()) {
         l->Register(this);
         l->Trim();
@@ -371,7 +358,7 @@ bool IFreeAbleMemory::FreeMemoryLocked(Thread_MemoryLimiter* limiter)
     if (limiter)
         limiter->Unregister(this);
     QueueBlockRelease(m_block);
-    AddHeld(-std::int64_t(m_size));
+    g_heldTotal.fetch_sub(m_size);
     m_block = nullptr;
     m_size = 0;
     return true;

@@ -30,10 +30,9 @@ bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& cou
     const QString table = GetStatTableName(cell);
     const QString where = CellCondition(*this, cell, QStringLiteral(" WHERE "));
 
-    // One pass over the rows, without counting them first: a cell's list is
-    // read once per use of its values. The savers pair new blocks with old
-    // ones by position, so the order must be that of the ids, not whatever
-    // order the table happens to give.
+    // One pass over the rows, without a count first (one statement less per
+    // list). The savers pair new blocks with old ones by position, so the
+    // order must be that of the ids, not whatever order the table happens to give.
     std::vector<StatBlockInfo> read;
     StatBlockInfo row{};
     const bool ok = SelectEach(
