@@ -137,6 +137,8 @@ public:
     static constexpr int kMaxStatBlockBytes = 10000000;
     bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count) override;
     bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data) override;
+    bool ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks,
+                           std::vector<unsigned char*>& data) override;
     bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override;
     bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override;
     bool GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last) override;

@@ -4,7 +4,9 @@
 #include "model/dbinterface/StatBlockInfo.h"
 #include "model/DataCell.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -28,27 +30,22 @@ bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& cou
     const QString table = GetStatTableName(cell);
     const QString where = CellCondition(*this, cell, QStringLiteral(" WHERE "));
 
-    std::int32_t rows = 0;
-    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1%2;").arg(table, where), {rows}))
-        return false;
-    if (rows <= 0)
-        return true;
-
-    // The savers pair new blocks with old ones by position, so the order must
-    // be that of the ids, not whatever order the table happens to give.
-    auto* list = new StatBlockInfo[rows]{};
-    StatBlockInfo& first = list[0];
-    int read = rows;
-    const bool ok = SelectRows(
+    // One pass over the rows, without a count first (one statement less per
+    // list). The savers pair new blocks with old ones by position, so the
+    // order must be that of the ids, not whatever order the table happens to give.
+    std::vector<StatBlockInfo> read;
+    StatBlockInfo row{};
+    const bool ok = SelectEach(
         QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;").arg(table, where),
-        read, sizeof(StatBlockInfo), nullptr, QString(),
-        {first.Id, first.TimeFrom, first.TimeTo, first.Size, first.Count, first.CRC, first.Flags});
-    if (!ok || read <= 0) {
-        delete[] list;
+        {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags}, [&] { read.push_back(row); });
+    if (!ok)
         return false;
-    }
+    if (read.empty())
+        return true;
+    auto* list = new StatBlockInfo[read.size()]{};
+    std::copy(read.begin(), read.end(), list);
     blocks = list;
-    count = read;
+    count = int(read.size());
     return true;
 }
 
@@ -81,6 +78,57 @@ bool DB_SQLite::ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned ch
         return false;
     }
     data = blob.bytes;
+    return true;
+}
+
+bool DB_SQLite::ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks,
+                                  std::vector<unsigned char*>& data)
+{
+    blocks.clear();
+    data.clear();
+    if (!cell)
+        return false;
+    // The list and the blobs in one statement, with the checks of ReadStatBlock
+    // row by row; the first row that fails them fails the read.
+    SqlHeapBlob blob;
+    blob.limit = kMaxStatBlockBytes;
+    StatBlockInfo row{};
+    bool damaged = false;
+    StatBlockInfo bad{};
+    int badLength = 0;
+    // In the shared table the cell is bound, so one compiled statement serves
+    // every cell.
+    const bool shared = Route_Format == 1;
+    const std::int32_t cellId = cell->ID;
+    const bool ok = SelectEach(
+        QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags, Data FROM %1%2 ORDER BY ID;")
+            .arg(GetStatTableName(cell), shared ? QStringLiteral(" WHERE CellId=?") : QString()),
+        {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags, SqlBind::HeapBlob(blob)},
+        [&] {
+            if (damaged)
+                return;
+            if (!blob.bytes || row.Size < 0 || row.Size > blob.size) {
+                damaged = true;
+                bad = row;
+                badLength = blob.size;
+                return;
+            }
+            blocks.push_back(row);
+            data.push_back(blob.bytes);
+            blob.bytes = nullptr;
+        },
+        shared ? SqlBindList{cellId} : SqlBindList{});
+    std::free(blob.bytes);
+    if (ok && damaged && ErrorSink)
+        ErrorSink->ReportError(QStringLiteral("Error stat: block %d claims %d bytes, holds %d"),
+                               {bad.Id, bad.Size, badLength});
+    if (!ok || damaged) {
+        for (unsigned char* bytes : data)
+            std::free(bytes);
+        blocks.clear();
+        data.clear();
+        return false;
+    }
     return true;
 }
 

@@ -560,6 +560,73 @@ TEST_P(StatBlocksTest, DamagedBlocksAreRefused)
     }
 }
 
+// Blocks of two cells written in turn: each cell reads back only its own
+// values, in the order of its block ids, not of their times.
+TEST_P(StatBlocksTest, ReadAllTakesTheCellsOwnBlocksInIdOrder)
+{
+    CDataCell* other = NewCell(DCK_Wideband);
+    ASSERT_NE(other, nullptr);
+    std::vector<StatValue> mine = MakeValues(15000);
+    std::vector<StatValue> theirs = MakeValues(12000, kStart + 0.5 * kHourMs, 0.25);
+    const std::vector<StatValue> mineSaved = mine;
+    const std::vector<StatValue> theirsSaved = theirs;
+    ASSERT_TRUE(Save(cell, mine));
+    ASSERT_TRUE(Save(other, theirs));
+    // Three values older than everything stored and 5000 after it: merged
+    // into the newest block, whose overflow goes to a new block after the
+    // other cell's, so the cell's ids are not one run.
+    std::vector<StatValue> added = MakeValues(3, kStart - 10 * kHourMs, 0.75);
+    const std::vector<StatValue> later = MakeValues(5000, kStart + 15000 * kHourMs, 0.5);
+    added.insert(added.end(), later.begin(), later.end());
+    const std::vector<StatValue> sent = added;
+    int n = int(added.size());
+    ASSERT_TRUE(db->AppendStatValues(cell, added.data(), n));
+    ASSERT_EQ(Counts(cell), (std::vector<int>{10000, 10000, 3}));
+
+    // Id order: the first block, then the merged one, which starts earlier.
+    std::vector<StatValue> expected(mineSaved.begin(), mineSaved.begin() + 10000);
+    expected.insert(expected.end(), sent.begin(), sent.begin() + 3);
+    expected.insert(expected.end(), mineSaved.begin() + 10000, mineSaved.end());
+    expected.insert(expected.end(), later.begin(), later.end());
+    bool ok = false;
+    ExpectSameValues(ReadAll(cell, &ok), expected);
+    EXPECT_TRUE(ok);
+    ExpectSameValues(ReadAll(other, &ok), theirsSaved);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// One bad block among good ones refuses the whole read and names that block.
+TEST_P(StatBlocksTest, ReadAllRefusesADamagedBlockAmongGoodOnes)
+{
+    struct Case
+    {
+        const char* what;
+        int damaged; // index of the block among the three
+    };
+    const std::vector<Case> cases = {{"first", 0}, {"middle", 1}, {"last", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCell* target = NewCell(DCK_Wideband);
+        ASSERT_NE(target, nullptr);
+        std::vector<StatValue> values = MakeValues(25000);
+        ASSERT_TRUE(Save(target, values));
+        const QStringList rows = Rows(target);
+        ASSERT_EQ(rows.size(), 3);
+        const QString id = rows[c.damaged].section(QLatin1Char('|'), 0, 0);
+        const QStringList result =
+            Query(path, QStringLiteral("UPDATE %1 SET Size = length(Data) + 1 WHERE ID = %2;").arg(TableName(target), id));
+        ASSERT_TRUE(result.isEmpty()) << result.join(QLatin1Char(' ')).toStdString();
+        sink.texts.clear();
+
+        bool ok = true;
+        EXPECT_TRUE(ReadAll(target, &ok).empty());
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sink.Saw(QStringLiteral("block %1 claims").arg(id))) << sink.texts.front().toStdString();
+    }
+}
+
 // The stored rules read a block whatever its checksum says; the mismatch is
 // reported once, however often the block is read afterwards.
 TEST_P(StatBlocksTest, WrongChecksumReadsTheValuesAndReportsOnce)

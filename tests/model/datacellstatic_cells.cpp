@@ -51,6 +51,8 @@ public:
     bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data) override
     {
         data = nullptr;
+        if (block.Id == UnreadableBlockId)
+            return false;
         for (const Block& stored : Blocks[cell]) {
             if (stored.info.Id != block.Id)
                 continue;
@@ -124,6 +126,7 @@ public:
     int Saves = 0; // block writes and deletes
     bool FailRead = false;
     bool FailSave = false;
+    int UnreadableBlockId = 0;
     TimeValue Oldest = kNoValue;
     TimeValue Newest = kNoValue;
     std::vector<GraphMarkRec> GraphMarks;
@@ -429,6 +432,35 @@ TEST_F(StaticCellStore, DeleteAllDataSavesAnEmptyList)
     EXPECT_TRUE(db.Blocks[&cell].empty());
     EXPECT_TRUE(db.Values(&cell).empty());
     EXPECT_FALSE(cell.DbFlags & kCellFlagHasData);
+}
+
+// The block-by-block read of a back end without a read of its own: values
+// in block order, and one block that cannot be read fails the whole read.
+TEST_F(StaticCellStore, ReadAllGoesThroughEveryBlockInOrder)
+{
+    std::vector<StatValue> values;
+    for (int i = 0; i < 25000; ++i)
+        values.push_back(ValueAt(1000.0 * i, 0.5 * i));
+    db.Put(&cell, values);
+    ASSERT_EQ(db.Blocks[&cell].size(), 3u);
+    const std::vector<StatValue> read = db.Values(&cell);
+    ASSERT_EQ(read.size(), values.size());
+    for (std::size_t i = 0; i < read.size(); i += 997) {
+        EXPECT_EQ(read[i].Time, values[i].Time) << i;
+        EXPECT_EQ(read[i].Value, values[i].Value) << i;
+    }
+    EXPECT_EQ(read.back().Value, values.back().Value);
+
+    for (std::size_t b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        db.UnreadableBlockId = db.Blocks[&cell][b].info.Id;
+        StatValue* got = nullptr;
+        int count = -1;
+        EXPECT_FALSE(db.ReadAllStatValues(&cell, got, count, nullptr, 0.0, 100.0));
+        EXPECT_EQ(got, nullptr);
+        EXPECT_EQ(count, 0);
+        delete[] got;
+    }
 }
 
 TEST_F(StaticCellStore, UnsavedCellReadsNothing)

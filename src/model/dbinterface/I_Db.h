@@ -188,6 +188,12 @@ public:
     // Static value blocks.
     virtual bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count);
     virtual bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data);
+    // Every block of the cell in id order with its stored bytes (malloc, one per
+    // block, the caller frees them), as ListStatBlocks and ReadStatBlock give
+    // them; false, with nothing handed over, when a block cannot be read. The
+    // base lists and then reads block by block.
+    virtual bool ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks,
+                                   std::vector<unsigned char*>& data);
     virtual bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data);
     virtual bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block);
     virtual bool GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& last);
@@ -348,6 +354,10 @@ public:
     // is refused. A checksum that does not match is reported once per block and
     // database object, and the values are read all the same.
     bool ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned char*& values);
+    // The checks and unpacking of ReadStatBlockValues for a row already read;
+    // takes over stored (freed here).
+    bool UnpackStatBlockValues(CDataCell* cell, const StatBlockInfo& block, unsigned char* stored,
+                               unsigned char*& values);
     // Zeroes DcA, DcB and Flags of every stored value of every static cell of the
     // loaded tree.
     void ClearStatDcValuesOfTree();

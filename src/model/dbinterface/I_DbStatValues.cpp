@@ -220,12 +220,41 @@ bool I_Db::SortAndThinStatValues(StatValue* values, int& count)
     return true;
 }
 
+bool I_Db::ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks, std::vector<unsigned char*>& data)
+{
+    blocks.clear();
+    data.clear();
+    StatBlockInfo* listed = nullptr;
+    int count = 0;
+    if (!ListStatBlocks(cell, listed, count))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> list(listed);
+    std::vector<MallocPtr> read;
+    for (int i = 0; i < count; ++i) {
+        unsigned char* stored = nullptr;
+        if (!ReadStatBlock(cell, list[i], stored))
+            return false;
+        read.emplace_back(stored);
+    }
+    blocks.assign(list.get(), list.get() + count);
+    for (MallocPtr& bytes : read)
+        data.push_back(bytes.release());
+    return true;
+}
+
 bool I_Db::ReadStatBlockValues(CDataCell* cell, StatBlockInfo& block, unsigned char*& values)
 {
     values = nullptr;
     unsigned char* stored = nullptr;
     if (!ReadStatBlock(cell, block, stored))
         return false;
+    return UnpackStatBlockValues(cell, block, stored, values);
+}
+
+bool I_Db::UnpackStatBlockValues(CDataCell* cell, const StatBlockInfo& block, unsigned char* stored,
+                                 unsigned char*& values)
+{
+    values = nullptr;
     const MallocPtr data(stored);
     if (block.Count < 1 || block.Count > kStatBlockValues) {
         Report(ErrorSink, QStringLiteral("Error stat: block %d has a wrong count (%d)"), {block.Id, block.Count});
@@ -471,16 +500,30 @@ bool I_Db::ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_
     count = 0;
     if (!cell || cell->ID < 1)
         return false;
-    StatBlockInfo* listed = nullptr;
-    int blockCount = 0;
-    if (!ListStatBlocks(cell, listed, blockCount))
+    // All rows in one read: a report reads every cell's values once.
+    std::vector<StatBlockInfo> blocks;
+    std::vector<unsigned char*> stored;
+    if (!ReadAllStatBlocks(cell, blocks, stored))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
+    std::vector<MallocPtr> owned(stored.begin(), stored.end());
     if (progress)
         progress->SetProgress(from);
     ValueArray all;
-    if (!ReadBlocks(*this, cell, blocks.get(), 0, blockCount, all, progress, from, to))
-        return false;
+    std::int64_t expected = 0;
+    for (const StatBlockInfo& block : blocks)
+        expected += std::clamp(block.Count, 0, kStatBlockValues);
+    all.Reserve(expected);
+    const int blockCount = int(blocks.size());
+    for (int i = 0; i < blockCount; ++i) {
+        if (progress)
+            progress->SetProgress(from + i * (to - from) / blockCount);
+        unsigned char* bytes = nullptr;
+        if (!UnpackStatBlockValues(cell, blocks[i], owned[i].release(), bytes))
+            return false;
+        const MallocPtr guard(bytes);
+        if (!all.Append(bytes, blocks[i].Count))
+            return false;
+    }
     if (progress)
         progress->SetProgress(to);
     values = all.ReleaseFrom(0, count);
