@@ -1,3 +1,4 @@
+#include "ViewTestWait.h"
 #include "pages/reports/view/SimpleBrowser.h"
 #include "pages/reports/view/WebBrowserDlg.h"
 
@@ -17,18 +18,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 QString RenderPath(const char* name)
 {
     return qEnvironmentVariable("PVX_RENDER_DIR", QDir::tempPath()) + "/" + name;
@@ -39,18 +28,6 @@ void Write(const QString& path, const QString& html)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(html.toUtf8());
-}
-
-QString PlainText(QWebEnginePage* page)
-{
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    WaitUntil([&] { return done; });
-    return text;
 }
 
 // A help folder beside a file outside it: help/eng/index.htm, help/eng/second.htm,

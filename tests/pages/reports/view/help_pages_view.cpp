@@ -2,6 +2,7 @@
 // as the Help command opens them: every page reached from index.htm loads, and
 // every link and picture of every page names a file inside the help folder.
 // With PVX_RENDER_DIR set, the index is also pictured there.
+#include "ViewTestWait.h"
 #include "pages/reports/view/SimpleBrowser.h"
 #include "pages/reports/view/WebBrowserDlg.h"
 
@@ -19,30 +20,6 @@
 #include <set>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
-QString PageHtml(QWebEnginePage* page)
-{
-    QString html;
-    bool done = false;
-    page->toHtml([&](const QString& text) {
-        html = text;
-        done = true;
-    });
-    WaitUntil([&] { return done; });
-    return html;
-}
 
 // The addresses of the page's links, style sheets and pictures as written.
 QStringList References(const QString& html)

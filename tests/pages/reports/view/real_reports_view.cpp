@@ -1,5 +1,6 @@
 // The three reports of a small plant, built from a database file and shown,
 // printed and pictured the way the report page does it.
+#include "ViewTestWait.h"
 #include "support/DbTestSupport.h"
 
 #include "model/DataCellStatic.h"
@@ -22,18 +23,6 @@ namespace {
 
 constexpr double kDay = 86400000.0;
 constexpr double kT0 = 9000.0 * kDay;
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 QString RunTool(const QString& program, const QStringList& args)
 {

@@ -1,3 +1,4 @@
+#include "ViewTestWait.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/ReportView.h"
 #include "pages/reports/view/HTMLEditor.h"
@@ -18,31 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the event loop until done() or the time is up (no fixed pauses).
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
-QString PlainText(QWebEnginePage* page)
-{
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    WaitUntil([&] { return done; });
-    return text;
-}
 
 QString RunTool(const QString& program, const QStringList& args)
 {
