@@ -22,6 +22,17 @@
 
 namespace {
 
+// OK and Cancel in the program's texts, closing dialog as accepted or rejected.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(dialog);
+    box->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
+    box->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
 bool Has(const QTextCharFormat& format, RichAttribute attribute)
 {
     switch (attribute) {
@@ -173,12 +184,7 @@ CFontColorDialog::CFontColorDialog(QWidget* parent, const QFont& font, const QCo
     colorRow->addRow(QStringLiteral("Colour:"), m_color);
     layout->addLayout(colorRow);
 
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
-    box->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(box);
+    layout->addWidget(OkCancelButtons(this));
 }
 
 QFont CFontColorDialog::GetFont() const
@@ -241,12 +247,7 @@ CEditMyRichEdit::CEditMyRichEdit(QWidget* parent, QString* rtf) : QDialog(parent
         platform::ReadRtf(*m_rtf, *m_editor->document());
     layout->addWidget(m_editor, 1);
 
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(g_strCommon.OK, QDialogButtonBox::AcceptRole);
-    box->addButton(g_strCommon.Cancel, QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(box);
+    layout->addWidget(OkCancelButtons(this));
     resize(632, 460); // 316 x 229 dialog units
 }
 

@@ -125,6 +125,18 @@ protected:
         }
         return false;
     }
+    // Starts the service, follows its pipe to the end of the start, then stops
+    // it as the desktop's Stop does: it must end with 0.
+    void RunAPassAndStop()
+    {
+        Start({"-DB:Plant"});
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(12000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
     std::vector<double> Values()
     {
         std::vector<double> out;
@@ -329,13 +341,7 @@ TEST_F(Qox, KilledInAPassLosesNothing)
         process.kill();
         ASSERT_TRUE(process.waitForFinished(10000));
     }
-    Start({"-DB:Plant"});
-    CPipeClient desktop("\\\\.\\pipe\\Plant");
-    ASSERT_TRUE(desktop.Connect());
-    ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
-    ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(12000));
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
     EXPECT_EQ(StoredValues(), 1u);
     EXPECT_GE(sim->LogOf("queue 2").size(), 1);
 }
@@ -404,13 +410,7 @@ TEST_F(Qox, KilledBetweenACommitAndTheClearStoresNothingTwice)
     process.kill();
     ASSERT_TRUE(process.waitForFinished(10000));
     ReplaceSim();
-    Start({"-DB:Plant"});
-    CPipeClient desktop("\\\\.\\pipe\\Plant");
-    ASSERT_TRUE(desktop.Connect());
-    ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
-    ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(12000));
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
     EXPECT_EQ(StoredValues(), 3u);
     EXPECT_EQ(sim->LogOf("queue 2").size(), 3);
 }
