@@ -34,6 +34,23 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace dbtest {
 
+// The cell at the end of a path of names below item (the first match of each
+// name that leads there); null when there is none.
+inline CDataCell* FindCellByPath(I_DB_TreeItem* item, const std::vector<QString>& path, size_t depth = 0)
+{
+    if (!item || depth >= path.size())
+        return nullptr;
+    for (I_DB_TreeItem* child : item->GetChildren()) {
+        if (child->GetName() != path[depth])
+            continue;
+        if (depth + 1 == path.size())
+            return dynamic_cast<CDataCell*>(child);
+        if (CDataCell* found = FindCellByPath(child, path, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
 class RecordingSink : public IDbError
 {
 public:

@@ -15,21 +15,6 @@
 
 namespace {
 
-CDataCell* FindCell(I_DB_TreeItem* item, const std::vector<QString>& path, size_t depth = 0)
-{
-    if (!item || depth >= path.size())
-        return nullptr;
-    for (I_DB_TreeItem* child : item->GetChildren()) {
-        if (child->GetName() != path[depth])
-            continue;
-        if (depth + 1 == path.size())
-            return dynamic_cast<CDataCell*>(child);
-        if (CDataCell* found = FindCell(child, path, depth + 1))
-            return found;
-    }
-    return nullptr;
-}
-
 I_DB_TreeItem* FindAnywhere(I_DB_TreeItem* item, const QString& name)
 {
     if (!item)
@@ -53,7 +38,7 @@ TEST(OrderSample, RunUpInEveryModeWithTheCursorOn)
     std::unique_ptr<DB_SQLite> db = dbtest::OpenDbFile(QStringLiteral("sample"), path, &sink);
     ASSERT_TRUE(db && db->TreeRoot);
     I_DB_TreeItem* compressor = FindAnywhere(db->TreeRoot.Get(), QStringLiteral("Compressor C-301"));
-    CDataCell* cell = FindCell(compressor, {QStringLiteral("Inboard"), QStringLiteral("Run-up orders")});
+    CDataCell* cell = dbtest::FindCellByPath(compressor, {QStringLiteral("Inboard"), QStringLiteral("Run-up orders")});
     ASSERT_NE(cell, nullptr);
     cUserGlobalSettings& s = GetUserSettings();
     const int stacked = s.StackedGraphCnt;

@@ -18,20 +18,6 @@
 
 namespace {
 
-CDataCell* FindCell(I_DB_TreeItem* item, const std::vector<QString>& path, size_t depth = 0)
-{
-    if (!item || depth >= path.size())
-        return nullptr;
-    for (I_DB_TreeItem* child : item->GetChildren()) {
-        if (child->GetName() != path[depth])
-            continue;
-        if (depth + 1 == path.size())
-            return dynamic_cast<CDataCell*>(child);
-        return FindCell(child, path, depth + 1);
-    }
-    return nullptr;
-}
-
 TEST(SpectrumSample, BearingMarkersOfMotorDeSitOnTheDefectPeaks)
 {
     QTemporaryDir tmp;
@@ -44,7 +30,7 @@ TEST(SpectrumSample, BearingMarkersOfMotorDeSitOnTheDefectPeaks)
     dbtest::RecordingSink sink;
     std::unique_ptr<DB_SQLite> db = dbtest::OpenDbFile(QStringLiteral("sample"), path, &sink);
     ASSERT_TRUE(db && db->TreeRoot);
-    CDataCell* cell = FindCell(db->TreeRoot.Get(), {QStringLiteral("North Plant"), QStringLiteral("Pump P-101"),
+    CDataCell* cell = dbtest::FindCellByPath(db->TreeRoot.Get(), {QStringLiteral("North Plant"), QStringLiteral("Pump P-101"),
                                                     QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum")});
     ASSERT_NE(cell, nullptr);
 
