@@ -479,9 +479,7 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
     ASSERT_TRUE(MakeUnit({}, backlog));
     Start();
     // Well inside the backlog.
-    for (int i = 0; i < 1000 && sim->LogOf("queue 2").size() < 20; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_GE(sim->LogOf("queue 2").size(), 20);
+    ASSERT_TRUE(sim->WaitForLogged("queue 2", 20, 10000));
     const auto asked = std::chrono::steady_clock::now();
     control.RequestStop();
     ASSERT_TRUE(control.WaitForEnd(10s));

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -363,9 +362,7 @@ TEST_F(Qox, StopDuringABacklogOf4000BlocksEndsWellAndTheNextStartResumes)
         CPipeClient desktop("\\\\.\\pipe\\Plant");
         ASSERT_TRUE(desktop.Connect());
         ASSERT_TRUE(ReadUntil(desktop, "Sending configuration OK..")) << seen.join(" | ").toStdString();
-        for (int i = 0; i < 2000 && sim->LogOf("queue 2").size() < 50; ++i)
-            QThread::msleep(10);
-        ASSERT_GE(sim->LogOf("queue 2").size(), 50);
+        ASSERT_TRUE(sim->WaitForLogged("queue 2", 50, 20000));
         QElapsedTimer stopping;
         stopping.start();
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -382,9 +379,7 @@ TEST_F(Qox, StopDuringABacklogOf4000BlocksEndsWellAndTheNextStartResumes)
     EXPECT_EQ(StoredValues(), size_t(cleared));
 
     Start({"-DB:Plant"});
-    for (int i = 0; i < 3000 && sim->LogOf("queue 2").size() < cleared + 30; ++i)
-        QThread::msleep(10);
-    ASSERT_GE(sim->LogOf("queue 2").size(), cleared + 30);
+    ASSERT_TRUE(sim->WaitForLogged("queue 2", cleared + 30, 30000));
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(12000));
     EXPECT_EQ(process.exitCode(), 0);
@@ -404,8 +399,8 @@ TEST_F(Qox, KilledBetweenACommitAndTheClearStoresNothingTwice)
         return QList<QByteArray>{p.Record(1.0f, 1), p.Record(2.0f, 2), p.Record(3.0f, 3)};
     }, {"--qfault", "2=stall"});
     Start({"-DB:Plant"});
-    for (int i = 0; i < 2000 && (sim->LogOf("queue 2").isEmpty() || StoredValues() < 1); ++i)
-        QThread::msleep(10);
+    // The clear is asked (and stalled) only after the block's commit.
+    ASSERT_TRUE(sim->WaitUntilLogged([&] { return !sim->LogOf("queue 2").isEmpty() && StoredValues() >= 1; }, 20000));
     ASSERT_EQ(StoredValues(), 1u);
     process.kill();
     ASSERT_TRUE(process.waitForFinished(10000));

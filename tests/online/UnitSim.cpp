@@ -1,7 +1,10 @@
 #include "UnitSim.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -58,6 +61,37 @@ QStringList UnitSim::Log() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool UnitSim::WaitUntilLogged(const std::function<bool()>& done, int timeoutMs) const
+{
+    const QString log = m_dir.filePath("log.txt");
+    QFileSystemWatcher watcher;
+    watcher.addPath(m_dir.path()); // sees the log being made
+    QEventLoop loop;
+    auto check = [&] {
+        if (!watcher.files().contains(log) && QFile::exists(log))
+            watcher.addPath(log);
+        if (done())
+            loop.quit();
+    };
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    // Watching first, then the first look: a line written in between still wakes us.
+    if (QFile::exists(log))
+        watcher.addPath(log);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+bool UnitSim::WaitForLogged(const QString& prefix, qsizetype count, int timeoutMs) const
+{
+    return WaitUntilLogged([&] { return LogOf(prefix).size() >= count; }, timeoutMs);
 }
 
 QStringList UnitSim::LogOf(const QString& prefix) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The unit stand-in as a child process on a loopback address of its own
@@ -23,6 +24,12 @@ public:
     QStringList Log() const;
     // Log lines starting with prefix.
     QStringList LogOf(const QString& prefix) const;
+    // Waits until done() holds, checking it each time the stand-in writes its
+    // log (woken by the file's changes, not by a clock); false after timeoutMs.
+    // Needs the thread's event loop free, as in a test's own body.
+    bool WaitUntilLogged(const std::function<bool()>& done, int timeoutMs) const;
+    // Waits until the log holds at least count lines starting with prefix.
+    bool WaitForLogged(const QString& prefix, qsizetype count, int timeoutMs) const;
     QString Folder() const { return m_dir.path(); }
     // An address no stand-in listens on.
     static QByteArray UnusedAddress();
