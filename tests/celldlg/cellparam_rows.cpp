@@ -3,6 +3,9 @@
 // every stored value as it was.
 
 #include "celldlg/CellDlgFixture.h"
+#include "support/PinnedLocale.h"
+
+#include <optional>
 
 #include "celldlg/CellParamRows.h"
 
@@ -27,16 +30,11 @@ protected:
         CellDlgFixture::SetUp();
         savedUnits = GetUserDisplayUnits();
         // A point and comma locale, whatever the machine's: grouping would show.
-        platform::LocaleInfo locale;
-        locale.decimalSeparator = QStringLiteral(".");
-        locale.thousandSeparator = QStringLiteral(",");
-        platform::SetLocaleOverride(&locale);
-        ReloadNumberSeparators();
+        locale.emplace(QStringLiteral("."), QStringLiteral(","));
     }
     void TearDown() override
     {
-        platform::SetLocaleOverride(nullptr);
-        ReloadNumberSeparators();
+        locale.reset();
         SetUserDisplayUnits(savedUnits);
         CellDlgFixture::TearDown();
     }
@@ -66,6 +64,7 @@ protected:
     }
 
     UserDisplayUnits savedUnits;
+    std::optional<PinnedLocale> locale;
 };
 
 TEST_F(CellParamRowsTest, RowsPerKind)

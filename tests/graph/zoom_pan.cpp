@@ -1,4 +1,5 @@
 #include "CanvasTestKit.h"
+#include "support/PinnedLocale.h"
 
 #include "calc/ProviderLine.h"
 #include "common/NumberText.h"
@@ -182,19 +183,7 @@ TEST(ZoomDialogModel, InvalidPageKeepsEverythingAndNamesThePage)
 TEST(ZoomDialogModel, AutoToggleRestoresTheTypedNumbers)
 {
     // Separators pinned: the texts are compared as the user would see them.
-    platform::LocaleInfo locale;
-    locale.decimalSeparator = QStringLiteral(",");
-    locale.thousandSeparator = QStringLiteral(" ");
-    platform::SetLocaleOverride(&locale);
-    ReloadNumberSeparators();
-    struct Restore
-    {
-        ~Restore()
-        {
-            platform::SetLocaleOverride(nullptr);
-            ReloadNumberSeparators();
-        }
-    } restore;
+    PinnedLocale locale(QStringLiteral(","), QStringLiteral(" "));
     CScale scale(0, 100), autoRange(0, 200);
     int state = 2;
     CZoomScaleNumeric page("X", scale, autoRange, "Hz", &state);

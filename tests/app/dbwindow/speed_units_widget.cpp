@@ -1,6 +1,7 @@
 // The values of a speed cell (stored in hertz) in the user's speed unit
 // everywhere they show: the data list, the trend window's axis and the export.
 #include "support/DbTestSupport.h"
+#include "support/PinnedLocale.h"
 
 #include "../../graph/windows/GraphWndTestKit.h"
 
@@ -20,6 +21,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -45,9 +48,7 @@ protected:
     void SetUp() override
     {
         dbtest::DbFolderTest::SetUp();
-        platform::LocaleInfo info;
-        platform::SetLocaleOverride(&info);
-        ReloadNumberSeparators();
+        locale.emplace();
         MakeCurrentDb(path);
         db = dbtest::OpenDbFile(QStringLiteral("Plant"), path, &sink);
         ASSERT_TRUE(db);
@@ -74,8 +75,7 @@ protected:
     {
         GetUserSettings().Speed = saved;
         SetUserDisplayUnits(savedUnits);
-        platform::SetLocaleOverride(nullptr);
-        ReloadNumberSeparators();
+        locale.reset();
         dbtest::DbFolderTest::TearDown();
     }
     static void UseSpeedUnit(const UnitDesc& unit)
@@ -91,6 +91,7 @@ protected:
     CDataCellSpeed* cell = nullptr;
     UnitDesc saved;
     UserDisplayUnits savedUnits;
+    std::optional<PinnedLocale> locale;
 };
 
 TEST_F(SpeedUnits, DataListTrendAndExportShowTheUserSpeedUnit)

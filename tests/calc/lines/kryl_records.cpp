@@ -1,4 +1,5 @@
 #include "PlantTestKit.h"
+#include "support/PinnedLocale.h"
 #include "support/DbTestSupport.h"
 
 #include "calc/DataRights.h"
@@ -214,19 +215,7 @@ TEST_F(KRYLRecords, ViewTypesStackAndAddTheEnvelopeSpectrum)
 TEST_F(KRYLRecords, LegendIsTheSpeedOnly)
 {
     // Separators pinned: the legend's number format is what is checked.
-    platform::LocaleInfo locale;
-    locale.decimalSeparator = QStringLiteral(".");
-    locale.thousandSeparator = QStringLiteral(",");
-    platform::SetLocaleOverride(&locale);
-    ReloadNumberSeparators();
-    struct Restore
-    {
-        ~Restore()
-        {
-            platform::SetLocaleOverride(nullptr);
-            ReloadNumberSeparators();
-        }
-    } restore;
+    PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
     params.ViewParams.ViewType = kKRYLViewStacked;
     CBuffer_KRYL buffer(db.get(), &params, &cancel);
     std::vector<IProviderLine*> lines;

@@ -1,6 +1,7 @@
 // The CSV and HTML export files, read back with independent readers (python3's
 // csv module and html5lib), and the folder opened after a good export only.
 #include "support/FakeDb.h"
+#include "support/PinnedLocale.h"
 
 #include "common/NumberText.h"
 #include "graph/windows/ExportModel.h"
@@ -22,22 +23,6 @@
 #include <cfloat>
 
 namespace {
-
-class PinnedLocale
-{
-public:
-    PinnedLocale()
-    {
-        platform::LocaleInfo info;
-        platform::SetLocaleOverride(&info);
-        ReloadNumberSeparators();
-    }
-    ~PinnedLocale()
-    {
-        platform::SetLocaleOverride(nullptr);
-        ReloadNumberSeparators();
-    }
-};
 
 StatValue Value(double re, double im, double speedHz, int alarm, int instrument)
 {
@@ -234,11 +219,7 @@ TEST_F(ExportFiles, NumbersWithoutGrouping)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileAmplitude);
-        platform::LocaleInfo info;
-        info.decimalSeparator = QString::fromLatin1(c.decimal);
-        info.thousandSeparator = QString::fromLatin1(c.thousands);
-        platform::SetLocaleOverride(&info);
-        ReloadNumberSeparators();
+        const PinnedLocale caseLocale(QString::fromLatin1(c.decimal), QString::fromLatin1(c.thousands));
         std::vector<StatValue> values{Value(c.amplitude, 0.0, c.speedHz, 0, 0)};
         ExportModel model;
         ASSERT_TRUE(model.FillFromValues(values.data(), 1, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 0},
