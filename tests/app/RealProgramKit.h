@@ -13,6 +13,7 @@
 // Use from a tests/app/real_*.cpp file (the CMakeLists gives those the
 // program's parts).
 
+#include "AppTestWait.h"
 #include "AppTestFolders.h"
 
 #include "app/MainFrame.h"
@@ -52,25 +53,14 @@
 
 namespace realprogram {
 
+using ::WaitUntil;
+
 // Menu and button texts as a user reads them: no mnemonic marks, no shortcut part.
 inline QString PlainText(QString text)
 {
     text = text.section(QLatin1Char('\t'), 0, 0);
     text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     return text.trimmed();
-}
-
-// Runs the event loop until done() holds; false after ms.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 // Answers every modal dialog and message box that opens while it lives with

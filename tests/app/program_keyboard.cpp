@@ -2,6 +2,7 @@
 // its plant tree: the preview's scales once its data have arrived, the focus
 // while the tree is walked, and the warning of a refused write right.
 #include "AppTestFolders.h"
+#include "AppTestWait.h"
 
 #include "app/MainFrame.h"
 #include "app/WQTApp.h"
@@ -30,18 +31,6 @@
 #include <functional>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class ProgramKeyboard : public testing::Test
 {
