@@ -18,6 +18,7 @@
 #include "platform/Profile.h"
 #include "settings/StrManager.h"
 #include "settings/StrSections.h"
+#include "settings/StrTreeNotesDlg.h"
 #include "tree/TreeTexts.h"
 #include "tree/itemdlg/TreeDlgTexts.h"
 #include "tree/itemdlg/TreeSensorsTexts.h"
@@ -34,8 +35,9 @@
 
 namespace {
 
-// The sections that higher libraries hold, named once so that a static link
-// keeps their objects; registration finds them by name.
+// The sections that higher libraries hold (and the settings library's sections
+// that only higher libraries use), named once so that a static link keeps their
+// objects; registration finds them by name.
 CStrSection* const kHigherSections[] = {
     &g_strDb,          &g_strRouteName,         &g_strOpenDbDlg,      &g_strNewDbSQLiteDlg,
     &g_strAttacheDbSQLiteDlg, &g_strNewDbMsSqlDlg, &g_strInstr,       &g_strZR8Instr,
@@ -43,7 +45,7 @@ CStrSection* const kHigherSections[] = {
     &g_strTab,         &g_strTabImage,    &g_strTreeProtocol,          &g_strHTML_Protocol,  &g_strTimeSelectDlg,
     &g_strTreePopup,   &g_strAdditionalInfo,    &g_strTreeCopy,       &g_strTreeDlg,
     &g_strTreeSpeedDlg, &g_strTreeGroupsDlg,    &g_strTreeMarksDlg,   &g_strTreeSensorsDlg,
-    &g_strSensorDlg,   &g_strAlertsDlg,
+    &g_strSensorDlg,   &g_strAlertsDlg,         &g_strTreeNotesDlg,
 };
 
 } // namespace
