@@ -424,27 +424,32 @@ void COldDbConverter::ConvertRecords(CellRow& row)
         auto fits = [&](std::int64_t n, int size) { return n * size <= kMaxItemBytes; };
         // Only items whose bytes were read.
         auto available = [&](int oldSize) { return std::min<std::int64_t>(items, got / oldSize); };
+        // A waveform record of another kind than the cell's ends the cell's conversion.
+        auto otherKind = [&](bool other, const char* text) {
+            if (other)
+                AppendConversionLog(QStringLiteral("%1 - %2").arg(cell->GetPath(false), QLatin1String(text)));
+            return other;
+        };
+        auto waveHeader = [&](std::int64_t n, double stepScale, int average) {
+            header.DataLength = int32_t(n);
+            header.DataStep = step * stepScale;
+            header.Avg = average;
+        };
 
         if (kind == DCK_Time || kind == DCK_EnvTime) {
-            if (word & (kRecordKRYL | kRecordOrbit)) {
-                AppendConversionLog(QStringLiteral("%1 - Orbit or KRYL in TimeDataCell").arg(cell->GetPath(false)));
+            if (otherKind(word & (kRecordKRYL | kRecordOrbit), "Orbit or KRYL in TimeDataCell"))
                 return;
-            }
             const std::int64_t n = available(6);
             if (!fits(items, kValueItemSize))
                 continue;
             std::vector<ValueItem> samples(static_cast<std::size_t>(n));
             for (std::int64_t i = 0; i < n; ++i)
                 samples[std::size_t(i)].Value = DoubleToFloat(double(F32(d + i * 6)) * factor);
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0;
-            header.Avg = avg;
+            waveHeader(n, 1000.0, avg);
             m_target.SaveTimeRecord(cell, recordId, time, header, samples.data());
         } else if (kind == DCK_Orbit) {
-            if (!(word & kRecordOrbit)) {
-                AppendConversionLog(QStringLiteral("%1 - KRYL or TimeData in TimeDataCell").arg(cell->GetPath(false)));
+            if (otherKind(!(word & kRecordOrbit), "KRYL or TimeData in TimeDataCell"))
                 return;
-            }
             const std::int64_t n = available(10);
             if (!fits(items, kPairItemSize))
                 continue;
@@ -453,15 +458,11 @@ void COldDbConverter::ConvertRecords(CellRow& row)
                 points[std::size_t(i)].Value1 = DoubleToFloat(double(F32(d + i * 10)) * factor);
                 points[std::size_t(i)].Value2 = DoubleToFloat(double(F32(d + i * 10 + 4)) * factor);
             }
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0;
-            header.Avg = avg;
+            waveHeader(n, 1000.0, avg);
             m_target.SaveOrbitRecord(cell, recordId, time, header, points.data());
         } else if (kind == DCK_KRYL) {
-            if (!(word & kRecordKRYL)) {
-                AppendConversionLog(QStringLiteral("%1 - Time or Orbit Data in KRYLDataCell").arg(cell->GetPath(false)));
+            if (otherKind(!(word & kRecordKRYL), "Time or Orbit Data in KRYLDataCell"))
                 return;
-            }
             const std::int64_t n = std::min<std::int64_t>(items / 2, got / 12);
             if (!fits(items / 2, kPairItemSize))
                 continue;
@@ -472,9 +473,8 @@ void COldDbConverter::ConvertRecords(CellRow& row)
                 pairs[std::size_t(i)].Value1 = std::min(a, b);
                 pairs[std::size_t(i)].Value2 = std::max(a, b);
             }
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0 * 2.0;
-            header.Avg = 0;
+            // Min/max pairs: each stands for two samples.
+            waveHeader(n, 2000.0, 0);
             m_target.SaveKRYLRecord(cell, recordId, time, header, pairs.data());
         } else if (kind == DCK_Spec || kind == DCK_EnvSpec) {
             header.DataStep = step;
