@@ -94,6 +94,26 @@ bool OldValueTime(const unsigned char* v, FILETIME& time)
     return SystemTimeToFileTime(st, time);
 }
 
+// The values of the old static records in bytes whose time is valid: each
+// with its time, the rest from fill(record, value).
+template <class Fill>
+std::vector<StatValue> OldStaticValues(const std::vector<unsigned char>& bytes, Fill fill)
+{
+    std::vector<StatValue> values;
+    values.reserve(bytes.size() / kOldStaticSize);
+    for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
+        const unsigned char* v = bytes.data() + at;
+        FILETIME time;
+        if (!OldValueTime(v, time))
+            continue;
+        StatValue value;
+        value.Time = int64_t(FileTimeToTicks(time));
+        fill(v, value);
+        values.push_back(value);
+    }
+    return values;
+}
+
 int SpectrumWindow(int code)
 {
     switch (code) {
@@ -261,15 +281,7 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
     const double gain = F64(row.Header + 10);
     const double offset = F64(row.Header + 18);
     const uint8_t instrument = uint8_t(InstrumentIdOf(row.InstrumentType));
-    std::vector<StatValue> values;
-    values.reserve(bytes.size() / kOldStaticSize);
-    for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
-        const unsigned char* v = bytes.data() + at;
-        FILETIME time;
-        if (!OldValueTime(v, time))
-            continue;
-        StatValue value;
-        value.Time = int64_t(FileTimeToTicks(time));
+    std::vector<StatValue> values = OldStaticValues(bytes, [&](const unsigned char* v, StatValue& value) {
         if (centreLine) {
             const float v3 = F32(v + 22);
             value.Value = 0.0;
@@ -283,8 +295,7 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
             value.SpeedHz = kNoValue;
         }
         value.Mark = instrument;
-        values.push_back(value);
-    }
+    });
     if (values.empty())
         return;
     int count = int(values.size());
@@ -297,20 +308,12 @@ void COldDbConverter::ConvertApsValues(CellRow& row)
         std::vector<unsigned char> bytes;
         if (!ReadOldStaticBytes(row, bytes))
             return;
-        std::vector<StatValue> values;
-        for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
-            const unsigned char* v = bytes.data() + at;
-            FILETIME time;
-            if (!OldValueTime(v, time))
-                continue;
-            StatValue value;
-            value.Time = int64_t(FileTimeToTicks(time));
+        std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
             value.Value = double(F32(v + 14));
             value.Value2 = double(F32(v + 18));
             const float v3 = F32(v + 22);
             value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
-            values.push_back(value);
-        }
+        });
         int count = int(values.size());
         if (count > 0)
             m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0);
