@@ -363,13 +363,13 @@ BENCHMARK(BM_WaterfallStage2)
     ->Arg(10 * kRecords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(3);
 BENCHMARK(BM_WaterfallBaseline)
     ->Arg(kRecords)
     ->Arg(10 * kRecords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(3);
 BENCHMARK(BM_WaterfallDown30Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 } // namespace
