@@ -1,5 +1,6 @@
-// Saving and loading a library of 100 000 bearings against zlib compressing and
-// uncompressing the same 12.8 MB (goal within 1.5x).
+// Saving and loading a library of 10 000 and of 100 000 bearings against zlib
+// compressing and uncompressing the same bytes (12.8 MB at 100 000; goal within
+// 1.5x). Prints ours, the baseline, the ratio and the growth.
 #include "TimeReporter.h"
 
 #include "model/BearingLibrary.h"
@@ -9,16 +10,17 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
 constexpr int kBearings = 100000;
 
-std::vector<BearingLibraryRecord> MakeRecords()
+std::vector<BearingLibraryRecord> MakeRecords(int count)
 {
     std::vector<BearingLibraryRecord> records;
-    records.reserve(kBearings);
-    for (int i = 0; i < kBearings; ++i) {
+    records.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         BearingRec b;
         b.Name = QStringLiteral("B%1-%2").arg(6000 + i % 4000).arg(i);
         b.NB = 7 + i % 13;
@@ -34,10 +36,14 @@ std::vector<BearingLibraryRecord> MakeRecords()
     return records;
 }
 
-const std::vector<BearingLibraryRecord>& Records()
+// The library of count bearings, made once.
+const std::vector<BearingLibraryRecord>& Records(int count)
 {
-    static const std::vector<BearingLibraryRecord> records = MakeRecords();
-    return records;
+    static std::map<int, std::vector<BearingLibraryRecord>> made;
+    auto found = made.find(count);
+    if (found == made.end())
+        found = made.emplace(count, MakeRecords(count)).first;
+    return found->second;
 }
 
 QTemporaryDir& Dir()
@@ -50,8 +56,9 @@ void BM_SaveAndLoadLibrary(benchmark::State& state)
 {
     const QString path = Dir().filePath(QStringLiteral("bench.lbr"));
     std::vector<BearingLibraryRecord> read;
+    const auto& records = Records(int(state.range(0)));
     for (auto _ : state) {
-        if (SaveBearingLibrary(Records(), path) != BLC_Ok || LoadBearingLibrary(read, path) != BLC_Ok) {
+        if (SaveBearingLibrary(records, path) != BLC_Ok || LoadBearingLibrary(read, path) != BLC_Ok) {
             state.SkipWithError("library failed");
             return;
         }
@@ -61,9 +68,10 @@ void BM_SaveAndLoadLibrary(benchmark::State& state)
 
 void BM_ZlibSameBytes(benchmark::State& state)
 {
-    std::vector<std::uint8_t> raw(Records().size() * BearingLibraryRecord::kSize);
-    for (std::size_t i = 0; i < Records().size(); ++i)
-        Records()[i].WriteTo(raw.data() + i * BearingLibraryRecord::kSize);
+    const auto& records = Records(int(state.range(0)));
+    std::vector<std::uint8_t> raw(records.size() * BearingLibraryRecord::kSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].WriteTo(raw.data() + i * BearingLibraryRecord::kSize);
     std::vector<Bytef> packed(compressBound(uLong(raw.size())));
     std::vector<Bytef> back(raw.size());
     for (auto _ : state) {
@@ -78,8 +86,8 @@ void BM_ZlibSameBytes(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ZlibSameBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveAndLoadLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibSameBytes)->Arg(kBearings / 10)->Arg(kBearings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndLoadLibrary)->Arg(kBearings / 10)->Arg(kBearings)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -89,13 +97,7 @@ int main(int argc, char** argv)
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double ours = reporter.times["BM_SaveAndLoadLibrary"];
-    const double zlib = reporter.times["BM_ZlibSameBytes"];
-    if (ours > 0.0 && zlib > 0.0) {
-        std::printf("\n%d bearings (%.1f MB):\n", kBearings, kBearings * 128 / 1e6);
-        std::printf("  save + load:          %.1f ms\n", ours);
-        std::printf("  zlib pack + unpack:   %.1f ms\n", zlib);
-        std::printf("  ratio: %.2fx (goal within 1.5x)\n", ours / zlib);
-    }
+    PrintComparison(reporter, "save + load of 10 000 bearings against zlib pack + unpack", "BM_SaveAndLoadLibrary",
+                    "BM_ZlibSameBytes", kBearings / 10, "ratio within 1.5");
     return 0;
 }

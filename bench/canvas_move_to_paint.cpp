@@ -1,7 +1,11 @@
 // Move-to-paint latency of a 1920 x 1080 canvas: a mouse move that moves a single
 // cursor (move, stage 5 request, frame-to-data copy, cursor draw, queued ready call,
 // paint copy) against a baseline of two bare QImage copies of the same size plus the
-// same cursor line drawn with QPainter. Prints both medians and the ratio.
+// same cursor line drawn with QPainter. Runs at the client size and at ten times
+// its area and prints both medians, the ratio and the growth.
+#include "GraphWindowBench.h"
+#include "TimeReporter.h"
+
 #include "calc/ProviderLine.h"
 #include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
@@ -24,8 +28,6 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 
 class FlatLine : public IProviderLine
 {
@@ -40,26 +42,17 @@ public:
     double GetValueAtCursor(ICCursor*) override { return 5.0; }
 };
 
-// The window: stage 5 runs at once here (the worker's part), then the ready call
-// is queued to the user-interface thread as the worker posts it.
-class BenchWnd : public IGraphWnd
-{
-public:
-    bool RequestStage(int stage) override;
-    IGraph* canvas = nullptr;
-    QObject target;
-    bool ready = false;
-};
+using BenchWnd = graphbench::StageFiveWnd;
 
 class BenchCanvas : public IGraphDynamic
 {
 public:
-    BenchCanvas(BenchWnd* owner, CScale* x, CScale* y) : IGraphDynamic(owner, 1)
+    BenchCanvas(BenchWnd* owner, CScale* x, CScale* y, QSize size) : IGraphDynamic(owner, 1)
     {
         m_xScale = x;
         m_yScale = y;
-        Resize(kWidth, kHeight);
-        m_layout.Layout(PixelRect{0, 0, kWidth - 1, kHeight - 1}, nullptr, false, 1);
+        Resize(size.width(), size.height());
+        m_layout.Layout(PixelRect{0, 0, size.width() - 1, size.height() - 1}, nullptr, false, 1);
         m_xTransform = std::make_unique<CLinearTransform>(0, 1000, m_layout.plot.left, m_layout.plot.right);
         m_yTransform = std::make_unique<CLinearTransform>(0, 10, m_layout.plot.bottom, m_layout.plot.top);
         cursor.SetType(kCursorSingle);
@@ -86,98 +79,44 @@ public:
     CCursorDynamic cursor;
 };
 
-bool BenchWnd::RequestStage(int stage)
-{
-    if (stage == 5)
-    {
-        canvas->RedrawData();
-        QMetaObject::invokeMethod(&target, [this] { ready = true; }, Qt::QueuedConnection);
-    }
-    return true;
-}
+std::map<std::string, double> g_medians; // ms, by step and area
 
-std::map<std::string, double> g_medians; // microseconds
-
-double Median(std::vector<double> v)
+std::string Key(const char* step, benchmark::State& state)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return std::string(step) + "/" + std::to_string(state.range(0));
 }
 
 void BM_MoveToPaint(benchmark::State& state)
 {
+    const QSize size = graphbench::CanvasSize(int(state.range(0)));
     BenchWnd wnd;
     CScale x(0, 1000), y(0, 10);
-    BenchCanvas canvas(&wnd, &x, &y);
+    BenchCanvas canvas(&wnd, &x, &y, size);
     wnd.canvas = &canvas;
     canvas.RenderFrame();
-    QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int px = 300;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        px = px == 300 ? 900 : 300;
-        canvas.OnMouseMove(0, px, 500);
-        while (!wnd.ready)
-            QCoreApplication::processEvents();
-        wnd.ready = false;
-        {
-            QPainter dc(&screen);
-            canvas.Paint(&dc);
-        }
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    g_medians["move"] = Median(times);
+    g_medians[Key("move", state)] = graphbench::TimeMoveToPaint(state, canvas, wnd, 0, size);
 }
 
 void BM_BareCopies(benchmark::State& state)
 {
-    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(250, 250, 250));
-    QImage data(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int px = 300;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        px = px == 300 ? 900 : 300;
-        {
-            QPainter dc(&data);
-            dc.setCompositionMode(QPainter::CompositionMode_Source);
-            dc.drawImage(0, 0, frame);
-            dc.setPen(QColor(0, 160, 0));
-            dc.drawLine(px, 0, px, kHeight - 1);
-        }
-        {
-            QPainter dc(&screen);
-            dc.drawImage(0, 0, data);
-        }
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    g_medians["bare"] = Median(times);
+    g_medians[Key("bare", state)] = graphbench::TimeBareCopies(state, graphbench::CanvasSize(int(state.range(0))), 300, 900);
 }
 
-BENCHMARK(BM_MoveToPaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCopies)->Unit(benchmark::kMicrosecond);
+// By area: the client size and ten times its pixels.
+BENCHMARK(BM_MoveToPaint)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCopies)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double move = g_medians["move"];
-    const double bare = g_medians["bare"];
-    if (bare > 0)
-        std::printf("move-to-paint median %.1f us (goal < 16000), bare copies median %.1f us, move / bare = %.2f "
-                    "(goal <= 4)\n",
-                    move, bare, move / bare);
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QGuiApplication>(
+        argc, argv,
+        [] {
+        },
+        [](const TimeReporter& reporter) {
+            PrintComparison({"move-to-paint at 1920 x 1080 against bare copies, median", g_medians["move/1"],
+                             g_medians["bare/1"], g_medians["move/10"], g_medians["bare/10"], "ms",
+                             "under 16 ms and ratio within 4 at 1x"});
+        });
 }

@@ -2,7 +2,8 @@
 // three cells of 100 000 stored values each, from the request of stage 2 (the
 // lines' values dropped beforehand, so they are read again) to its data
 // message on the user-interface thread. Baseline: reading the stored values of
-// the same three cells. Prints ours, the baseline and the ratio.
+// the same three cells. Runs at 100 000 and at 1 000 000 values a cell and
+// prints ours, the baseline, the ratio and the growth.
 #include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,81 +42,52 @@ using graphbench::kClientWidth;
 constexpr int kCells = 3;
 constexpr int kValues = 100000;
 
-class BenchWnd : public GraphWnd_CentLine
-{
-public:
-    using GraphWnd_CentLine::GraphWnd_CentLine;
-    ~BenchWnd() override { StopWorker(); }
-    void OnDataReady() override
-    {
-        GraphWnd_CentLine::OnDataReady();
-        ++dataReady;
-    }
-    int dataReady = 0;
-};
+using BenchWnd = graphbench::CountingWindow<GraphWnd_CentLine>;
 
-class Plant
+// Three centre-line cells of kValues values and three of ten times that.
+class Plant : public graphbench::BenchPlant
 {
 public:
     Plant()
     {
-        ok = graphbench::OpenBenchDb(tmp, db);
-        if (!ok)
-            return;
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ok = db->SaveTreeItem(root);
-        for (int c = 0; c < kCells && ok; ++c)
-            ok = AddCell(c);
-    }
-    ~Plant()
-    {
-        db.reset();
-        graphbench::ResetBenchFolders();
+        for (int values : {kValues, 10 * kValues}) {
+            for (int c = 0; c < kCells && ok; ++c)
+                ok = AddCell(c, values);
+        }
     }
 
-    bool AddCell(int n)
+    bool AddCell(int n, int count)
     {
         CDataCell* cell = CreateDataCell(DCK_CL, db.get(), root);
         if (!cell)
             return false;
-        cell->Name = QStringLiteral("Centre line %1").arg(n + 1);
+        cell->Name = QStringLiteral("Centre line %1 of %2").arg(n + 1).arg(count);
         cell->SetUnit(UnitDesc(UR_Meter, UP_Micro));
         root->AddChild(cell);
         if (!cell->SaveToDb())
             return false;
-        std::vector<StatValue> values(kValues);
-        for (int i = 0; i < kValues; ++i) {
+        std::vector<StatValue> values(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
             StatValue& v = values[size_t(i)];
             v.SetTimeValue(1000.0 * (i + 1));
             v.DcA = 300.0 + 40.0 * std::sin(0.0007 * i + n) + 3.0 * std::sin(0.31 * i);
             v.DcB = 300.0 + 40.0 * std::cos(0.0005 * i + n) + 3.0 * std::cos(0.17 * i);
             v.Value = 1.0;
         }
-        int count = kValues;
-        if (!db->SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0))
+        int stored = count;
+        if (!db->SaveStatValues(cell, values.data(), stored, nullptr, 0.0, 100.0))
             return false;
-        cells.push_back(cell);
+        cells[count].push_back(cell);
         return true;
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    std::vector<CDataCell*> cells;
-    bool ok = false;
+    std::map<int, std::vector<CDataCell*>> cells; // by values a cell
 };
 
 Plant& ThePlant()
 {
     static Plant plant;
     return plant;
-}
-
-bool WaitForData(BenchWnd* window, int before)
-{
-    return graphbench::WaitForData(window, before, 120);
 }
 
 // The values of every line dropped, so that the next load reads them again.
@@ -137,31 +110,14 @@ void BM_CentLineWindowMode1(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
+    graphbench::ShowFramed(page);
     auto* params = new GraphParams;
-    for (CDataCell* cell : ThePlant().cells)
+    for (CDataCell* cell : ThePlant().cells[int(state.range(0))])
         params->AddCell(cell);
     params->ViewParams.ViewType = 1;
     auto window = std::make_unique<BenchWnd>(params, ThePlant().db.get(), &page);
-    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
-    window->show();
-    window->RestartLoad();
-    if (!WaitForData(window.get(), 0)) {
-        state.SkipWithError("no data message");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        DropValues(window.get());
-        const int before = window->dataReady;
-        state.ResumeTiming();
-        window->Request(2);
-        if (!WaitForData(window.get(), before)) {
-            state.SkipWithError("no data message");
-            return;
-        }
-    }
+    graphbench::ShowFramed(*window);
+    graphbench::TimeStage2(state, *window, [](BenchWnd& w) { DropValues(&w); });
 }
 
 void BM_BaselineReadValues(benchmark::State& state)
@@ -170,40 +126,25 @@ void BM_BaselineReadValues(benchmark::State& state)
         state.SkipWithError("no plant");
         return;
     }
-    for (auto _ : state) {
-        for (CDataCell* cell : ThePlant().cells) {
-            StatValue* values = nullptr;
-            int count = 0;
-            if (!ThePlant().db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0)) {
-                state.SkipWithError("read failed");
-                return;
-            }
-            benchmark::DoNotOptimize(values);
-            delete[] values;
-        }
-    }
+    const int expected = int(state.range(0));
+    graphbench::TimeStatValueReads(state, *ThePlant().db, ThePlant().cells[expected], 0);
 }
 
-BENCHMARK(BM_CentLineWindowMode1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BaselineReadValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CentLineWindowMode1)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineReadValues)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GetUserSettings().DisplayDataList = 0;
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto a = reporter.times.find("BM_CentLineWindowMode1/real_time");
-    const auto b = reporter.times.find("BM_BaselineReadValues/real_time");
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("centre line mode 1, 3 x 100 000 values: window %.2f ms, baseline %.2f ms, "
-                    "window / baseline = %.2f (goal within 2)\n",
-                    a->second, b->second, a->second / b->second);
-    ThePlant();
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QApplication>(
+        argc, argv,
+        [] {
+            GetUserSettings().DisplayDataList = 0;
+        },
+        [](const TimeReporter& reporter) {
+            PrintComparison(reporter, "centre line mode 1, 3 x 100 000 values", "BM_CentLineWindowMode1",
+                            "BM_BaselineReadValues", kValues, "ratio within 2");
+            ThePlant();
+        });
 }

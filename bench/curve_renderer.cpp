@@ -1,6 +1,7 @@
 // A curve of 65 536 samples into a layer 1 920 pixels wide: the per-pixel-column
 // renderer against a bare QPainter::drawPolyline of every sample (points mapped
 // beforehand, so the bare form does less work per call). Prints both and the ratio.
+#include "TimeReporter.h"
 #include "graph/Renderers.h"
 #include "graph/Scale.h"
 
@@ -83,19 +84,6 @@ void BM_QPainterPolylineAll(benchmark::State& state)
 BENCHMARK(BM_DrawCurveColumns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPainterPolylineAll)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, and the time per iteration of each run kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -104,7 +92,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto columns = reporter.times.find("BM_DrawCurveColumns");
     const auto bare = reporter.times.find("BM_QPainterPolylineAll");

@@ -184,35 +184,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"BM_FillAndExpandAll", "BM_CollectCellsOfRoot"}) {
-        const std::string base(name);
-        const auto small = reporter.times.find(base + "/10000");
-        const auto large = reporter.times.find(base + "/100000");
-        if (small == reporter.times.end() || large == reporter.times.end())
-            continue;
-        const auto walkSmall = reporter.times.find("BM_BareWalk/10000");
-        const auto walkLarge = reporter.times.find("BM_BareWalk/100000");
-        const double ratioSmall = walkSmall != reporter.times.end() ? small->second / walkSmall->second : 0.0;
-        const double ratioLarge = walkLarge != reporter.times.end() ? large->second / walkLarge->second : 0.0;
-        std::printf("%s: %.3f us per item at 10 000, %.3f us per item at 100 000 (growth %.2fx for 10x items); "
-                    "%.1fx the bare walk at 10 000, %.1fx at 100 000 (goal: linear, the same ratio at both)\n",
-                    name, small->second * 1000.0 / 10000.0, large->second * 1000.0 / 100000.0,
-                    large->second / small->second, ratioSmall, ratioLarge);
+    for (const char* name : {"BM_FillAndExpandAll", "BM_CollectCellsOfRoot"})
+        PrintComparison(reporter, name + 3, name, "BM_BareWalk", 10000, "linear, the same ratio at both");
+    // The list view runs with two arguments, so its names are spelled out.
+    for (const char* rows : {"fixed:1", "fixed:0"}) {
+        BenchComparison c{std::string(rows) == "fixed:1" ? "expand all and layout against a list view of fixed rows"
+                                                         : "expand all and layout against a list view of the names"};
+        c.ours = reporter.Time("BM_FillAndExpandAll", 10000);
+        c.baseline = reporter.Time(std::string("BM_ListViewLayout/items:10000/") + rows);
+        c.ours10 = reporter.Time("BM_FillAndExpandAll", 100000);
+        c.baseline10 = reporter.Time(std::string("BM_ListViewLayout/items:100000/") + rows);
+        c.goal = std::string(rows) == "fixed:1" ? "ratio <= 2" : nullptr;
+        PrintComparison(c);
     }
-    for (const char* size : {"10000", "100000"}) {
-        const auto ours = reporter.times.find(std::string("BM_FillAndExpandAll/") + size);
-        const auto fixed = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:1");
-        const auto named = reporter.times.find(std::string("BM_ListViewLayout/items:") + size + "/fixed:0");
-        if (ours != reporter.times.end() && fixed != reporter.times.end() && named != reporter.times.end())
-            std::printf("expand all and layout at %s items: ours %.2f ms; list view of fixed rows %.2f ms, ratio %.2f "
-                        "(goal <= 2); list view of the names %.2f ms, ratio %.2f\n",
-                        size, ours->second, fixed->second, ours->second / fixed->second, named->second,
-                        ours->second / named->second);
-    }
-    const auto small = reporter.times.find("BM_ListViewLayout/items:10000/fixed:1");
-    const auto large = reporter.times.find("BM_ListViewLayout/items:100000/fixed:1");
-    if (small != reporter.times.end() && large != reporter.times.end())
-        std::printf("list view of fixed rows, growth 10 000 -> 100 000 items: %.2fx\n", large->second / small->second);
     benchmark::Shutdown();
     return 0;
 }

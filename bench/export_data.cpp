@@ -1,7 +1,8 @@
 // The data export of 100 000 stored values, from values already read (the
 // database read is left out): the export model, then the CSV file, then the
 // HTML file. Baseline: the same amplitudes and times formatted with
-// QString::number into one QFile. Prints ours, the baseline and the ratio.
+// QString::number into one QFile. Runs at 100 000 and at 1 000 000 values and
+// prints ours, the baseline, the ratio and the growth.
 #include "TimeReporter.h"
 
 #include "graph/windows/ExportModel.h"
@@ -26,8 +27,9 @@ constexpr int kValues = 100000;
 const std::vector<StatValue>& Values()
 {
     static const std::vector<StatValue> values = [] {
-        std::vector<StatValue> v(kValues);
-        for (int i = 0; i < kValues; ++i) {
+        // Ten times the values: the first kValues are the 1x work.
+        std::vector<StatValue> v(10 * kValues);
+        for (int i = 0; i < 10 * kValues; ++i) {
             v[size_t(i)].SetTimeValue(60000.0 * i);
             v[size_t(i)].Value = 2.0 + std::sin(i * 0.01);
             v[size_t(i)].SpeedHz = 24.0 + 0.001 * i;
@@ -43,10 +45,10 @@ QTemporaryDir& Dir()
     return dir;
 }
 
-ExportModel Fill()
+ExportModel Fill(int count)
 {
     ExportModel model;
-    model.FillFromValues(Values().data(), kValues, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 1},
+    model.FillFromValues(Values().data(), count, {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 1},
                          UnitDesc(UR_InchPerSec, UP_None), UnitDesc(UR_RPM, UP_None), nullptr);
     return model;
 }
@@ -55,7 +57,7 @@ void BM_ExportCsv(benchmark::State& state)
 {
     const QString path = Dir().filePath(QStringLiteral("values.csv"));
     for (auto _ : state) {
-        const ExportModel model = Fill();
+        const ExportModel model = Fill(int(state.range(0)));
         if (!WriteExportCsv(model, {}, path)) {
             state.SkipWithError("write failed");
             return;
@@ -67,7 +69,7 @@ void BM_ExportHtml(benchmark::State& state)
 {
     const QString path = Dir().filePath(QStringLiteral("values.html"));
     for (auto _ : state) {
-        const ExportModel model = Fill();
+        const ExportModel model = Fill(int(state.range(0)));
         if (!WriteExportHtml(model, {}, path)) {
             state.SkipWithError("write failed");
             return;
@@ -85,7 +87,8 @@ void BM_Baseline(benchmark::State& state)
             state.SkipWithError("open failed");
             return;
         }
-        for (const StatValue& v : Values()) {
+        for (int i = 0; i < state.range(0); ++i) {
+            const StatValue& v = Values()[size_t(i)];
             const QString line = QString::number(v.Time) + QStringLiteral("; ") +
                                  QString::number(v.Value / 25.4, 'g', 4) + QStringLiteral("; ") +
                                  QString::number(v.SpeedHz * 60.0, 'g', 4) + QStringLiteral("\r\n");
@@ -94,18 +97,9 @@ void BM_Baseline(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void PrintRatio(const TimeReporter& reporter, const char* ours, const char* what)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find("BM_Baseline/real_time");
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("%s: export %.2f ms, baseline %.2f ms, export / baseline = %.2f (goal within 3)\n", what,
-                    a->second, b->second, a->second / b->second);
-}
+BENCHMARK(BM_ExportCsv)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportHtml)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -115,8 +109,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_ExportCsv/real_time", "CSV of 100 000 values");
-    PrintRatio(reporter, "BM_ExportHtml/real_time", "HTML of 100 000 values");
+    PrintComparison(reporter, "CSV of 100 000 values", "BM_ExportCsv", "BM_Baseline", kValues, "ratio within 3");
+    PrintComparison(reporter, "HTML of 100 000 values", "BM_ExportHtml", "BM_Baseline", kValues, "ratio within 3");
     benchmark::Shutdown();
     return 0;
 }

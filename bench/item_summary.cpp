@@ -118,12 +118,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"10000", "100000"}) {
-        const double summary = reporter.times[std::string("BM_ItemSummary/") + size];
-        const double collect = reporter.times[std::string("BM_CollectCells/") + size];
-        std::printf("item summary %.3f ms, collecting the cells %.3f ms at %s items: ratio %.2f (goal <= 3)\n",
-                    summary, collect, size, collect > 0 ? summary / collect : 0.0);
-    }
+    PrintComparison(reporter, "item summary against collecting the cells, 10 000 items", "BM_ItemSummary",
+                    "BM_CollectCells", 10000, "ratio <= 3");
     benchmark::Shutdown();
     return 0;
 }

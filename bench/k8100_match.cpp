@@ -54,7 +54,8 @@ struct Plant
             {DCK_Spec, UnitDesc(UR_MeterPerSec, UP_Milli)},     {DCK_Spec, UnitDesc(UR_G, UP_None)},
             {DCK_Time, UnitDesc(UR_G, UP_None)},                {DCK_EnvSpec, UnitDesc(UR_G, UP_None)},
         };
-        for (int p = 0; p < kPoints; ++p) {
+        // Ten times the points: the first kPoints are the 1x work.
+        for (int p = 0; p < 10 * kPoints; ++p) {
             auto* branch = new CBranch(&db, root.get(), kBranchMeasPoint1D);
             root->AddChild(branch);
             std::vector<CDataCell*> row;
@@ -88,9 +89,10 @@ Plant& GetPlant()
 void MatchCells(benchmark::State& state)
 {
     Plant& plant = GetPlant();
+    const int points = int(state.range(0));
     for (auto _ : state) {
         int found = 0;
-        for (int p = 0; p < kPoints; ++p) {
+        for (int p = 0; p < points; ++p) {
             CK8100MeasPoint* point = plant.machine->GetOrCreatePoint(p);
             for (CDataCell* cell : plant.cells[size_t(p)])
                 found += point->MatchCellToMeas(cell) != nullptr;
@@ -102,9 +104,10 @@ void MatchCells(benchmark::State& state)
 void ScanNames(benchmark::State& state)
 {
     Plant& plant = GetPlant();
+    const int points = int(state.range(0));
     for (auto _ : state) {
         int found = 0;
-        for (int p = 0; p < kPoints; ++p)
+        for (int p = 0; p < points; ++p)
             for (CDataCell* cell : plant.cells[size_t(p)])
                 for (const QString& name : plant.names)
                     found += cell->Name == name;
@@ -112,8 +115,8 @@ void ScanNames(benchmark::State& state)
     }
 }
 
-BENCHMARK(MatchCells)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(ScanNames)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MatchCells)->Arg(kPoints)->Arg(10 * kPoints)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ScanNames)->Arg(kPoints)->Arg(10 * kPoints)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
@@ -122,11 +125,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("MatchCells/iterations:20");
-    const auto base = reporter.times.find("ScanNames/iterations:20");
-    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
-        std::printf("%d cells of %d points: matched %.2f ms, bare name scan %.2f ms, ratio %.2f (goal 3)\n",
-                    kPoints * kCellsPerPoint, kPoints, ours->second, base->second, ours->second / base->second);
+    PrintComparison(reporter, "matching 10 000 cells of 1 000 points against a bare name scan", "MatchCells",
+                    "ScanNames", kPoints, "ratio within 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -213,23 +213,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name, int pages) {
-        const auto found = reporter.times.find(std::string(name) + "/" + std::to_string(pages) + "/iterations:10");
-        return found != reporter.times.end() ? found->second : 0.0;
-    };
-    for (int pages : {kSmallPages, kLargePages}) {
-        const double ours = time("ParseIntoProjects", pages);
-        const double base = time("BareWalk", pages);
-        if (ours > 0 && base > 0)
-            std::printf("%d pages: parsed into projects %.3f ms, walk expanding every record %.3f ms, ratio %.2f "
-                        "(goal 3)\n",
-                        pages, ours, base, ours / base);
-    }
-    const double oursSmall = time("ParseIntoProjects", kSmallPages);
-    const double baseSmall = time("BareWalk", kSmallPages);
-    if (oursSmall > 0 && baseSmall > 0)
-        std::printf("growth %d -> %d pages: ours %.2fx, walk %.2fx\n", kSmallPages, kLargePages,
-                    time("ParseIntoProjects", kLargePages) / oursSmall, time("BareWalk", kLargePages) / baseSmall);
+    PrintComparison(reporter, "parsing into projects against the walk expanding every record, pages",
+                    "ParseIntoProjects", "BareWalk", kSmallPages, "ratio within 3");
     benchmark::Shutdown();
     return 0;
 }

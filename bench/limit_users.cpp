@@ -132,15 +132,8 @@ int main(int argc, char** argv)
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const char* size : {"10000", "100000"}) {
-        const double base = reporter.times[std::string("BM_ParseEveryLimitsText/") + size];
-        if (base <= 0.0)
-            continue;
-        std::printf("\n%s items, cells with two packs; baseline: parse every Limits text %.3f ms\n", size, base);
-        for (const char* name : {"BM_FindAlarmLevelUsers", "BM_AnyItemHasLimitPacks", "BM_CellsForRankChange"}) {
-            const double ours = reporter.times[std::string(name) + "/" + size];
-            std::printf("  %-26s %10.3f ms  ratio %.3fx (goal within 1.5x)\n", name + 3, ours, ours / base);
-        }
-    }
+    // Baseline of each: parsing every Limits text of the same items.
+    for (const char* name : {"BM_FindAlarmLevelUsers", "BM_AnyItemHasLimitPacks", "BM_CellsForRankChange"})
+        PrintComparison(reporter, name + 3, name, "BM_ParseEveryLimitsText", 10000, "ratio within 1.5");
     return 0;
 }

@@ -4,6 +4,7 @@
 // of the same rows: the file copied, the tree and cell rows read, and every
 // cell row written back in one transaction. Prints each pair, the ratio and
 // how both grow from one size to the next (linear: 10x per step).
+#include "TimeReporter.h"
 #include "RawSqlite.h"
 
 #include "db/DbSchema.h"
@@ -254,20 +255,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    double previousOpen = 0.0;
-    double previousBare = 0.0;
-    for (const auto& [cells, open] : g_open) {
-        const auto bare = g_bare.find(cells);
-        if (bare == g_bare.end())
-            continue;
-        std::printf("%6d cells: open with upgrade %8.3f s, bare copy %7.3f s, ratio %5.2f (goal: under 5)", cells,
-                    open, bare->second, open / bare->second);
-        if (previousOpen > 0.0)
-            std::printf("; growth: open x%.1f, bare x%.1f (linear: about x10)", open / previousOpen,
-                        bare->second / previousBare);
-        std::printf("\n");
-        previousOpen = open;
-        previousBare = bare->second;
+    // 1x and 10x: 1 000 and 10 000 cells (100 000 too when asked for, printed on its own).
+    for (int cells : {1000, 10000}) {
+        if (g_open.count(cells) && g_bare.count(cells) && g_open.count(cells * 10) && g_bare.count(cells * 10))
+            PrintComparison({cells == 1000 ? "open with upgrade against a bare copy, 1 000 cells"
+                                           : "open with upgrade against a bare copy, 10 000 cells",
+                             g_open[cells], g_bare[cells], g_open[cells * 10], g_bare[cells * 10], "s",
+                             "ratio under 5, growth about 10x"});
     }
     return 0;
 }

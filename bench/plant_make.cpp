@@ -4,6 +4,7 @@
 // compiled and run once, each table's own CREATE text run as it stands. Prints
 // ours, the replay, their ratio and the growth from 400 to 4 000 cells
 // (goal: within 1.5x, growing no faster than the replay). Medians of three.
+#include "TimeReporter.h"
 #include "PlantFile.h"
 #include "RawSqlite.h"
 
@@ -206,11 +207,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plant_make: making the plant failed\n");
         return 1;
     }
-    for (const auto& [cells, f] : {std::pair{400, small}, std::pair{4000, large}})
-        std::printf("%5d cells: ours %.3f s, bare replay %.3f s, ratio %.2f\n", cells, f.ours, f.bare,
-                    f.ours / f.bare);
-    std::printf("growth 400 -> 4000 cells: ours %.2fx, bare replay %.2fx (goal: ratio <= 1.5, growth no faster "
-                "than the replay)\n",
-                large.ours / small.ours, large.bare / small.bare);
+    PrintComparison({"making cells through the API against the bare replay, 400 cells", small.ours, small.bare,
+                     large.ours, large.bare, "s", "ratio <= 1.5, growth no faster than the replay"});
     return 0;
 }

@@ -10,7 +10,11 @@
 //   message. Baseline: the database read of the record plus bare draws of the
 //   two waveforms and the orbit path into panes of the same sizes. Goal: within
 //   1.5 times.
+// Each runs at its size and at ten times the samples and prints ours, the
+// baseline, the ratio and the growth (the key's floor does not depend on the
+// samples, so its growth stays near 1).
 #include "GraphWindowBench.h"
+#include "TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
@@ -56,70 +60,47 @@ using graphbench::kClientWidth;
 constexpr int kTimeSamples = 65536;
 constexpr int kOrbitSamples = 16384;
 
-std::map<std::string, double> g_medians; // ms
+std::map<std::string, double> g_medians; // ms, by step and samples
 
-double Median(std::vector<double> v)
+std::string Key(const char* step, benchmark::State& state)
 {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return std::string(step) + "/" + std::to_string(state.range(0));
 }
 
-double MsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
+using graphbench::Median;
+using graphbench::MsSince;
 template <class W>
-class Counting : public W
-{
-public:
-    using W::W;
-    ~Counting() override { this->StopWorker(); }
-    void OnDataReady() override
-    {
-        W::OnDataReady();
-        ++dataReady;
-    }
-    int dataReady = 0;
-};
+using Counting = graphbench::CountingWindow<W>;
 
-class Plant
+// A time cell of 8 records and an orbit cell of one record, at each size.
+class Plant : public graphbench::BenchPlant
 {
 public:
     Plant()
     {
-        ok = graphbench::OpenBenchDb(tmp, db);
-        if (!ok)
-            return;
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ok = db->SaveTreeItem(root) && AddTime() && AddOrbit();
-    }
-    ~Plant()
-    {
-        db.reset();
-        graphbench::ResetBenchFolders();
+        for (int scale : {1, 10})
+            ok = ok && AddTime(kTimeSamples * scale);
+        ok = ok && AddOrbitPoint();
+        for (int scale : {1, 10})
+            ok = ok && AddOrbit(kOrbitSamples * scale);
     }
 
-    bool AddTime()
+    bool AddTime(int samples)
     {
         auto* cell = new CDataCellTime(db.get(), root);
-        cell->Name = QStringLiteral("Stack");
+        cell->Name = QStringLiteral("Stack of %1").arg(samples);
         cell->SetUnit(UnitDesc(UR_G, UP_None));
         root->AddChild(cell);
         if (!cell->SaveToDb())
             return false;
-        time = cell;
+        time[samples] = cell;
         CDbTransaction scope(db.get());
         for (int r = 0; r < 8; ++r) {
-            std::vector<ValueItem> values(kTimeSamples);
-            for (int i = 0; i < kTimeSamples; ++i)
+            std::vector<ValueItem> values(static_cast<size_t>(samples));
+            for (int i = 0; i < samples; ++i)
                 values[size_t(i)].Value = float(std::sin(0.003 * i + r) + 0.2 * std::sin(1.7 * i));
             DynRecordHeader header;
-            header.DataLength = kTimeSamples;
+            header.DataLength = samples;
             header.DataStep = 1000.0 / 25600.0;
             header.Speed_Hz = 25.0;
             int id = 0;
@@ -129,7 +110,7 @@ public:
         return true;
     }
 
-    bool AddOrbit()
+    bool AddOrbitPoint()
     {
         auto* point = new CBranch(db.get(), root, kBranchMeasPoint2D);
         point->Name = QStringLiteral("Shaft");
@@ -140,37 +121,42 @@ public:
             sensor->SensorId = kSensorIdUser;
             sensor->Angle = pos == 2 ? 45.0 : 135.0;
         }
-        if (!point->SaveToDb())
-            return false;
+        point_ = point;
+        return point->SaveToDb();
+    }
+
+    bool AddOrbit(int samples)
+    {
+        CBranch* point = point_;
         auto* cell = new CDataCellOrbit(db.get(), point);
-        cell->Name = QStringLiteral("Orbit");
+        cell->Name = QStringLiteral("Orbit of %1").arg(samples);
         cell->SetUnit(UnitDesc(UR_Meter, UP_Micro));
         cell->SetChannel(2, 0);
         cell->SetChannel(3, 1);
         point->AddChild(cell);
         if (!cell->SaveToDb())
             return false;
-        orbit = cell;
-        std::vector<PairItem> items(kOrbitSamples);
-        for (int i = 0; i < kOrbitSamples; ++i) {
+        orbit[samples] = cell;
+        std::vector<PairItem> items(static_cast<size_t>(samples));
+        for (int i = 0; i < samples; ++i) {
             const double phase = 2.0 * M_PI * 25.0 * i / 25600.0;
             items[size_t(i)].Value1 = float(40.0 * std::cos(phase) + 5.0 * std::cos(2.0 * phase));
             items[size_t(i)].Value2 = float(25.0 * std::sin(phase + 0.4) + 3.0 * std::sin(2.0 * phase));
         }
         DynRecordHeader header;
-        header.DataLength = kOrbitSamples;
+        header.DataLength = samples;
         header.DataStep = 1000.0 / 25600.0;
         header.Speed_Hz = 25.0;
-        return db->SaveOrbitRecord(cell, orbitId, TimeValueToFileTime(60000.0), header, items.data());
+        return db->SaveOrbitRecord(cell, orbitId[samples], TimeValueToFileTime(60000.0), header, items.data());
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    CDataCellDynamic* time = nullptr;
-    CDataCellDynamic* orbit = nullptr;
-    int orbitId = 0;
-    bool ok = false;
+    // By samples a record.
+    std::map<int, CDataCellDynamic*> time;
+    std::map<int, CDataCellDynamic*> orbit;
+    std::map<int, int> orbitId;
+
+private:
+    CBranch* point_ = nullptr;
 };
 
 Plant& ThePlant()
@@ -186,8 +172,7 @@ std::unique_ptr<W> MakeWindow(CDataCellDynamic* cell, int view, QWidget* page)
     params->AddCell(cell);
     params->ViewParams.ViewType = view;
     auto window = std::make_unique<W>(params, ThePlant().db.get(), page);
-    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
-    window->show();
+    graphbench::ShowFramed(*window);
     return window;
 }
 
@@ -204,9 +189,8 @@ void BM_TimeKeyRepeat(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    auto window = MakeWindow<Counting<GraphWnd_Time>>(ThePlant().time, 3, &page);
+    graphbench::ShowFramed(page);
+    auto window = MakeWindow<Counting<GraphWnd_Time>>(ThePlant().time[int(state.range(0))], 3, &page);
     window->RestartLoad();
     if (!WaitForData(window.get(), 0) || window->GetCanvases().empty()) {
         state.SkipWithError("no data message");
@@ -235,34 +219,12 @@ void BM_TimeKeyRepeat(benchmark::State& state)
         window->Update(1);
         times.push_back(MsSince(lastKey));
     }
-    g_medians["key"] = Median(times);
+    g_medians[Key("key", state)] = Median(times);
 }
 
 void BM_MoveToPaintFloor(benchmark::State& state)
 {
-    QImage frame(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(250, 250, 250));
-    QImage data(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
-    QImage screen(kClientWidth, kClientHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int px = 300;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        px = px == 300 ? 301 : 300;
-        {
-            QPainter dc(&data);
-            dc.setCompositionMode(QPainter::CompositionMode_Source);
-            dc.drawImage(0, 0, frame);
-            dc.setPen(QColor(0, 160, 0));
-            dc.drawLine(px, 0, px, kClientHeight - 1);
-        }
-        {
-            QPainter dc(&screen);
-            dc.drawImage(0, 0, data);
-        }
-        times.push_back(MsSince(start));
-    }
-    g_medians["floor"] = Median(times);
+    g_medians[Key("floor", state)] = graphbench::TimeBareCopies(state, QSize(kClientWidth, kClientHeight), 300, 301);
 }
 
 void BM_OrbitView5(benchmark::State& state)
@@ -272,9 +234,8 @@ void BM_OrbitView5(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    auto window = MakeWindow<Counting<GraphWnd_Orbit>>(ThePlant().orbit, 5, &page);
+    graphbench::ShowFramed(page);
+    auto window = MakeWindow<Counting<GraphWnd_Orbit>>(ThePlant().orbit[int(state.range(0))], 5, &page);
     window->RestartLoad();
     if (!WaitForData(window.get(), 0)) {
         state.SkipWithError("no data message");
@@ -296,7 +257,7 @@ void BM_OrbitView5(benchmark::State& state)
         }
         times.push_back(MsSince(start));
     }
-    g_medians["orbit"] = Median(times);
+    g_medians[Key("orbit", state)] = Median(times);
 }
 
 void BM_OrbitBaseline(benchmark::State& state)
@@ -314,7 +275,9 @@ void BM_OrbitBaseline(benchmark::State& state)
         FILETIME time{};
         DynRecordHeader header;
         PairItem* read = nullptr;
-        if (!ThePlant().db->ReadOrbitRecord(ThePlant().orbit, ThePlant().orbitId, time, header, read)) {
+        const int samples = int(state.range(0));
+        if (!ThePlant().db->ReadOrbitRecord(ThePlant().orbit[samples], ThePlant().orbitId[samples], time, header,
+                                            read)) {
             state.SkipWithError("read failed");
             return;
         }
@@ -352,38 +315,43 @@ void BM_OrbitBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
         times.push_back(MsSince(start));
     }
-    g_medians["orbitBase"] = Median(times);
+    g_medians[Key("orbitBase", state)] = Median(times);
 }
 
-BENCHMARK(BM_TimeKeyRepeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(90);
-BENCHMARK(BM_MoveToPaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OrbitView5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OrbitBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimeKeyRepeat)
+    ->Arg(kTimeSamples)
+    ->Arg(10 * kTimeSamples)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(90);
+// The same copies at both sizes: the floor does not depend on the samples.
+BENCHMARK(BM_MoveToPaintFloor)->Arg(kTimeSamples)->Arg(10 * kTimeSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrbitView5)->Arg(kOrbitSamples)->Arg(10 * kOrbitSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrbitBaseline)->Arg(kOrbitSamples)->Arg(10 * kOrbitSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ours and the baseline of one step at its size and at ten times that.
+void PrintMedians(const char* what, const char* ours, const char* baseline, int size, const char* goal)
+{
+    auto at = [](const char* step, int samples) { return g_medians[std::string(step) + "/" + std::to_string(samples)]; };
+    PrintComparison({what, at(ours, size), at(baseline, size), at(ours, 10 * size), at(baseline, 10 * size), "ms", goal});
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GetUserSettings().StackedGraphCnt = 8;
-    GetUserSettings().StackedGraphColumnCnt = 1;
-    GetUserSettings().DisplayDataList = 0;
-    GetUserSettings().LockCursor = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double key = g_medians["key"];
-    const double floor = g_medians["floor"];
-    if (key > 0.0 && floor > 0.0)
-        std::printf("right arrow at 30 Hz, 8 x 65 536 stacked: median %.2f ms, baseline %.3f ms, ratio %.2f "
-                    "(goal under 16 ms and within 4)\n",
-                    key, floor, key / floor);
-    const double orbit = g_medians["orbit"];
-    const double base = g_medians["orbitBase"];
-    if (orbit > 0.0 && base > 0.0)
-        std::printf("orbit view 5, 16 384 samples: median %.2f ms, baseline %.2f ms, ratio %.2f (goal within 1.5)\n",
-                    orbit, base, orbit / base);
-    ThePlant();
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QApplication>(
+        argc, argv,
+        [] {
+            GetUserSettings().StackedGraphCnt = 8;
+            GetUserSettings().StackedGraphColumnCnt = 1;
+            GetUserSettings().DisplayDataList = 0;
+            GetUserSettings().LockCursor = 0;
+        },
+        [](const TimeReporter& reporter) {
+            PrintMedians("right arrow at 30 Hz, 8 x 65 536 stacked, median", "key", "floor", kTimeSamples,
+                         "under 16 ms and ratio within 4 at 1x");
+            PrintMedians("orbit view 5, 16 384 samples, median", "orbit", "orbitBase", kOrbitSamples, "ratio within 1.5");
+            ThePlant();
+        });
 }

@@ -3,7 +3,11 @@
 // mouse protocol (move, stage 5 request, data layer composed over the frame with
 // band, label and cursor drawing, queued ready call, paint copy) against a
 // baseline of two bare QImage copies of the same size plus the same cursor line
-// drawn with QPainter. Prints both medians and the ratio.
+// drawn with QPainter. Runs at the client size and at ten times its area and
+// prints both medians, the ratio and the growth.
+#include "GraphWindowBench.h"
+#include "TimeReporter.h"
+
 #include "calc/ProviderLine.h"
 #include "graph/ColorScheme.h"
 #include "graph/Cursors.h"
@@ -31,8 +35,6 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr int kLines = 3200;
 constexpr double kStep = 0.5; // Hz, so 0..1599.5 Hz
 
@@ -88,44 +90,29 @@ public:
     bool CopyBandToCell(CMovableBand*, QString&) override { return false; }
 };
 
-// The window: stage 5 runs at once here (the worker's part), then the ready call
-// is queued to the user-interface thread as the worker posts it.
-class BenchWnd : public IGraphWnd
+// The window: stage 5 at once, and the canvas's bands and labels as its items.
+class BenchWnd : public graphbench::StageFiveWnd
 {
 public:
-    bool RequestStage(int stage) override
-    {
-        if (stage == 5)
-        {
-            canvas->RedrawData();
-            QMetaObject::invokeMethod(&target, [this] { ready = true; }, Qt::QueuedConnection);
-        }
-        return true;
-    }
     int GetWorkerState() override { return 1; }
     bool GetCanvasItems(IDataProvider*, std::vector<IMovable*>* items) override
     {
         items->insert(items->end(), overlays.begin(), overlays.end());
         return true;
     }
-    IGraph* canvas = nullptr;
     std::vector<IMovable*> overlays;
-    QObject target;
-    bool ready = false;
 };
 
-std::map<std::string, double> g_medians; // microseconds
+std::map<std::string, double> g_medians; // ms, by step and area
 
-double Median(std::vector<double> v)
+std::string Key(const char* step, benchmark::State& state)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return std::string(step) + "/" + std::to_string(state.range(0));
 }
 
 void BM_SpecMoveToPaint(benchmark::State& state)
 {
+    const QSize size = graphbench::CanvasSize(int(state.range(0)));
     BenchWnd wnd;
     GraphView view;
     view.BandViewType = 2;
@@ -165,79 +152,35 @@ void BM_SpecMoveToPaint(benchmark::State& state)
     canvas.m_line = &line;
     canvas.m_view = &view;
     canvas.m_dataObject = &cursor;
-    canvas.Resize(kWidth, kHeight);
+    canvas.Resize(size.width(), size.height());
     canvas.RenderFrame();
     // Grab the cursor once; every iteration is then a move of the held button.
     canvas.OnLButtonDown(kFlagLeftButton, 300, 500);
-    while (!wnd.ready)
-        QCoreApplication::processEvents();
-    wnd.ready = false;
-    QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int px = 300;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        px = px == 300 ? 900 : 300;
-        canvas.OnMouseMove(kFlagLeftButton, px, 500);
-        while (!wnd.ready)
-            QCoreApplication::processEvents();
-        wnd.ready = false;
-        {
-            QPainter dc(&screen);
-            canvas.Paint(&dc);
-        }
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    canvas.OnLButtonUp(0, px, 500);
-    g_medians["move"] = Median(times);
+    wnd.WaitReady();
+    g_medians[Key("move", state)] = graphbench::TimeMoveToPaint(state, canvas, wnd, kFlagLeftButton, size);
+    canvas.OnLButtonUp(0, 300, 500);
 }
 
 void BM_BareCopies(benchmark::State& state)
 {
-    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(250, 250, 250));
-    QImage data(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int px = 300;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        px = px == 300 ? 900 : 300;
-        {
-            QPainter dc(&data);
-            dc.setCompositionMode(QPainter::CompositionMode_Source);
-            dc.drawImage(0, 0, frame);
-            dc.setPen(QColor(0, 160, 0));
-            dc.drawLine(px, 0, px, kHeight - 1);
-        }
-        {
-            QPainter dc(&screen);
-            dc.drawImage(0, 0, data);
-        }
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    g_medians["bare"] = Median(times);
+    g_medians[Key("bare", state)] = graphbench::TimeBareCopies(state, graphbench::CanvasSize(int(state.range(0))), 300, 900);
 }
 
-BENCHMARK(BM_SpecMoveToPaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCopies)->Unit(benchmark::kMicrosecond);
+// By area: the client size and ten times its pixels.
+BENCHMARK(BM_SpecMoveToPaint)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCopies)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double move = g_medians["move"];
-    const double bare = g_medians["bare"];
-    if (bare > 0)
-        std::printf("spectrum move-to-paint median %.1f us (goal < 16000), bare copies median %.1f us, "
-                    "move / bare = %.2f (goal <= 4)\n",
-                    move, bare, move / bare);
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QGuiApplication>(
+        argc, argv,
+        [] {
+        },
+        [](const TimeReporter& reporter) {
+            PrintComparison({"spectrum move-to-paint at 1920 x 1080 against bare copies, median", g_medians["move/1"],
+                             g_medians["bare/1"], g_medians["move/10"], g_medians["bare/10"], "ms",
+                             "under 16 ms and ratio within 4 at 1x"});
+        });
 }

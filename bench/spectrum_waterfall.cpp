@@ -8,7 +8,10 @@
 // - Down at 30 Hz through the waterfall: the latency from the key to the data
 //   message, and the longest time the user-interface thread was busy at once
 //   (the key handler or one turn of the event loop). Goal: stall under 50 ms.
+// Stage 2 and its baseline run at 512 and at 5 120 records and print ours, the
+// baseline, the ratio and the growth; Down runs through the 512.
 #include "GraphWindowBench.h"
+#include "TimeReporter.h"
 
 #include "calc/lines/BufferSpec.h"
 #include "graph/Canvas.h"
@@ -46,65 +49,40 @@ constexpr int kLines = 3200;
 
 std::map<std::string, double> g_results; // ms
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using graphbench::Median;
+using graphbench::MsSince;
+using Window = graphbench::CountingWindow<GraphWnd_Spec>;
 
-double MsSince(std::chrono::steady_clock::time_point start)
+struct Spectra
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-class Window : public GraphWnd_Spec
-{
-public:
-    using GraphWnd_Spec::GraphWnd_Spec;
-    ~Window() override { StopWorker(); }
-    void OnDataReady() override
-    {
-        GraphWnd_Spec::OnDataReady();
-        ++dataReady;
-    }
-    int dataReady = 0;
+    CDataCellDynamic* cell = nullptr;
+    std::vector<int> ids;
 };
 
-class Plant
+// A spectrum cell of kRecords records and one of ten times that.
+class Plant : public graphbench::BenchPlant
 {
 public:
     Plant()
     {
-        ok = graphbench::OpenBenchDb(tmp, db);
-        if (!ok)
-            return;
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ok = db->SaveTreeItem(root) && AddSpectra();
-    }
-    ~Plant()
-    {
-        db.reset();
-        graphbench::ResetBenchFolders();
+        for (int records : {kRecords, 10 * kRecords})
+            ok = ok && AddSpectra(records, cells[records]);
     }
 
     // Running-speed harmonics drifting over the records on a noisy floor.
-    bool AddSpectra()
+    bool AddSpectra(int records, Spectra& out)
     {
         auto* made = new CDataCellSpec(db.get(), root);
-        made->Name = QStringLiteral("Waterfall");
+        made->Name = QStringLiteral("Waterfall of %1").arg(records);
         made->SetUnit(UnitDesc(UR_MeterPerSec, UP_Milli));
         root->AddChild(made);
         if (!made->SaveToDb())
             return false;
-        cell = made;
+        out.cell = made;
         CDbTransaction scope(db.get());
-        for (int r = 0; r < kRecords; ++r) {
+        for (int r = 0; r < records; ++r) {
             std::vector<ValueItem> lines(kLines);
-            const double speed = 20.0 + 10.0 * r / kRecords;
+            const double speed = 20.0 + 10.0 * r / records;
             for (int k = 0; k < kLines; ++k) {
                 const double f = 0.25 * k;
                 double v = 0.02 + 0.01 * std::fabs(std::sin(k * 12.9898 + r * 78.233));
@@ -121,17 +99,12 @@ public:
             int id = 0;
             if (!db->SaveSpectrumRecord(made, id, TimeValueToFileTime(60000.0 * (r + 1)), header, lines.data()))
                 return false;
-            ids.push_back(id);
+            out.ids.push_back(id);
         }
         return true;
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    CDataCellDynamic* cell = nullptr;
-    std::vector<int> ids;
-    bool ok = false;
+    std::map<int, Spectra> cells; // by records
 };
 
 Plant& ThePlant()
@@ -140,19 +113,21 @@ Plant& ThePlant()
     return plant;
 }
 
-std::unique_ptr<Window> OpenWaterfall(QWidget* page)
+// The waterfall of all the cell's records.
+std::unique_ptr<Window> OpenWaterfall(QWidget* page, int records)
 {
+    CDataCellDynamic* cell = ThePlant().cells[records].cell;
+    GetUserSettings().WaterfallMaxGraphCnt = records;
     auto* params = new GraphParams;
-    params->AddCell(ThePlant().cell);
-    params->ActiveCell = ThePlant().cell->ID;
+    params->AddCell(cell);
+    params->ActiveCell = cell->ID;
     params->ViewParams.ViewType = kSpecViewWaterfall;
     params->ViewParams.AxeXUnit = 1;
     auto window = std::make_unique<Window>(params, ThePlant().db.get(), page);
-    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
-    window->show();
+    graphbench::ShowFramed(*window);
     window->RestartLoad();
     if (!graphbench::WaitForData(window.get(), 0, 300) || !window->GetWaterfallCanvas() ||
-        window->GetShownLines().size() != size_t(kRecords))
+        window->GetShownLines().size() != size_t(records))
         return nullptr;
     return window;
 }
@@ -164,9 +139,9 @@ void BM_WaterfallStage2(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    graphbench::ShowFramed(page);
+    const int records = int(state.range(0));
+    std::unique_ptr<Window> window = OpenWaterfall(&page, records);
     if (!window) {
         state.SkipWithError("no waterfall");
         return;
@@ -187,7 +162,7 @@ void BM_WaterfallStage2(benchmark::State& state)
         }
         times.push_back(MsSince(start));
     }
-    g_results["stage2"] = Median(times);
+    g_results["stage2/" + std::to_string(records)] = Median(times);
 }
 
 // A paint device that keeps the filled polygons drawn on it and nothing else.
@@ -289,9 +264,9 @@ void BM_WaterfallBaseline(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    graphbench::ShowFramed(page);
+    const int records = int(state.range(0));
+    std::unique_ptr<Window> window = OpenWaterfall(&page, records);
     if (!window) {
         state.SkipWithError("no waterfall");
         return;
@@ -299,7 +274,7 @@ void BM_WaterfallBaseline(benchmark::State& state)
     window->Cancel();
     IGraph* canvas = window->GetWaterfallCanvas();
     const QList<QPolygonF> polygons = WaterfallPolygons(canvas);
-    if (polygons.size() != kRecords) {
+    if (polygons.size() != records) {
         state.SkipWithError("not one polygon per spectrum");
         return;
     }
@@ -309,11 +284,11 @@ void BM_WaterfallBaseline(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (int id : ThePlant().ids) {
+        for (int id : ThePlant().cells[records].ids) {
             FILETIME time{};
             DynRecordHeader header;
             ValueItem* lines = nullptr;
-            if (!ThePlant().db->ReadSpectrumRecord(ThePlant().cell, id, time, header, lines)) {
+            if (!ThePlant().db->ReadSpectrumRecord(ThePlant().cells[records].cell, id, time, header, lines)) {
                 state.SkipWithError("read failed");
                 return;
             }
@@ -332,7 +307,7 @@ void BM_WaterfallBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
         times.push_back(MsSince(start));
     }
-    g_results["base"] = Median(times);
+    g_results["base/" + std::to_string(records)] = Median(times);
 }
 
 void BM_WaterfallDown30Hz(benchmark::State& state)
@@ -342,9 +317,9 @@ void BM_WaterfallDown30Hz(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    std::unique_ptr<Window> window = OpenWaterfall(&page);
+    graphbench::ShowFramed(page);
+    const int records = kRecords;
+    std::unique_ptr<Window> window = OpenWaterfall(&page, records);
     if (!window) {
         state.SkipWithError("no waterfall");
         return;
@@ -383,32 +358,43 @@ void BM_WaterfallDown30Hz(benchmark::State& state)
     g_results["stall"] = stall;
 }
 
-BENCHMARK(BM_WaterfallStage2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_WaterfallBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WaterfallStage2)
+    ->Arg(kRecords)
+    ->Arg(10 * kRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_WaterfallBaseline)
+    ->Arg(kRecords)
+    ->Arg(10 * kRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_WaterfallDown30Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GetUserSettings().WaterfallMaxGraphCnt = kRecords;
-    GetUserSettings().DisplayDataList = 0;
-    GetUserSettings().LockCursor = 0;
-    GetUserSettings().AlignTime = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double stage2 = g_results["stage2"];
-    const double base = g_results["base"];
-    if (stage2 > 0.0 && base > 0.0)
-        std::printf("waterfall 512 x 3 200 at 1920 x 1080, stage 2 to 1224: median %.1f ms, baseline %.1f ms, "
-                    "ratio %.2f (goal within 1.5)\n",
-                    stage2, base, stage2 / base);
-    if (g_results["down"] > 0.0)
-        std::printf("Down at 30 Hz through the waterfall: step to 1224 median %.1f ms, longest stall %.1f ms "
-                    "(goal stall under 50 ms)\n",
-                    g_results["down"], g_results["stall"]);
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QApplication>(
+        argc, argv,
+        [] {
+            GetUserSettings().WaterfallMaxGraphCnt = kRecords;
+            GetUserSettings().DisplayDataList = 0;
+            GetUserSettings().LockCursor = 0;
+            GetUserSettings().AlignTime = 0;
+        },
+        [](const TimeReporter& reporter) {
+            auto at = [](const char* step, int records) {
+                return g_results[std::string(step) + "/" + std::to_string(records)];
+            };
+            PrintComparison({"waterfall 512 x 3 200 at 1920 x 1080, stage 2 to 1224, median", at("stage2", kRecords),
+                             at("base", kRecords), at("stage2", 10 * kRecords), at("base", 10 * kRecords), "ms",
+                             "ratio within 1.5"});
+            // A latency through the 1x waterfall, no baseline.
+            if (g_results["down"] > 0.0)
+                std::printf("Down at 30 Hz through the waterfall: step to 1224 median %.1f ms, longest stall %.1f ms "
+                            "(goal stall under 50 ms)\n",
+                            g_results["down"], g_results["stall"]);
+        });
 }

@@ -1,8 +1,8 @@
-// The static-value trend window of three cells of 1 000 000 stored values each
-// at 1920 x 1080 (view 1), from the request of stage 2 (the trends are made
-// again, so the values are read again) to its data message on the
-// user-interface thread. Baseline: ReadStatValues of the same three cells.
-// Prints ours, the baseline and the ratio.
+// The static-value trend window of three cells at 1920 x 1080 (view 1), from
+// the request of stage 2 (the trends are made again, so the values are read
+// again) to its data message on the user-interface thread. Baseline:
+// ReadStatValues of the same three cells. Runs at 100 000 and at 1 000 000
+// stored values a cell and prints ours, the baseline, the ratio and the growth.
 #include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
@@ -25,78 +25,51 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kValues = 1000000;
+constexpr int kValues = 100000;
 constexpr int kCells = 3;
 
-class BenchWnd : public GraphWnd_Static
-{
-public:
-    using GraphWnd_Static::GraphWnd_Static;
-    ~BenchWnd() override { StopWorker(); }
-    void OnDataReady() override
-    {
-        GraphWnd_Static::OnDataReady();
-        ++dataReady;
-    }
-    int dataReady = 0;
-};
+using BenchWnd = graphbench::CountingWindow<GraphWnd_Static>;
 
-class Plant
+// Three wideband trends of kValues values and three of ten times that.
+class Plant : public graphbench::BenchPlant
 {
 public:
     Plant()
     {
-        ok = graphbench::OpenBenchDb(tmp, db);
-        if (!ok)
-            return;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ok = db->SaveTreeItem(root);
-        for (int c = 0; c < kCells && ok; ++c) {
-            auto* cell = new CDataCellWideband(db.get(), root);
-            cell->Name = QStringLiteral("Trend %1").arg(c);
-            cell->SetUnit(UnitDesc(UR_MeterPerSec, UP_Milli));
-            root->AddChild(cell);
-            ok = cell->SaveToDb();
-            std::vector<StatValue> values(kValues);
-            for (int i = 0; i < kValues; ++i) {
-                values[size_t(i)].SetTimeValue(60000.0 * i);
-                values[size_t(i)].Value = 2.0 + c + std::sin(i * 0.001);
-                values[size_t(i)].SpeedHz = 25.0;
+        for (int count : {kValues, 10 * kValues}) {
+            for (int c = 0; c < kCells && ok; ++c) {
+                auto* cell = new CDataCellWideband(db.get(), root);
+                cell->Name = QStringLiteral("Trend %1 of %2").arg(c).arg(count);
+                cell->SetUnit(UnitDesc(UR_MeterPerSec, UP_Milli));
+                root->AddChild(cell);
+                ok = cell->SaveToDb();
+                std::vector<StatValue> values(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) {
+                    values[size_t(i)].SetTimeValue(60000.0 * i);
+                    values[size_t(i)].Value = 2.0 + c + std::sin(i * 0.001);
+                    values[size_t(i)].SpeedHz = 25.0;
+                }
+                int stored = count;
+                ok = ok && cell->StoreStatValues(values.data(), stored);
+                cells[count].push_back(cell);
             }
-            int count = kValues;
-            ok = ok && cell->StoreStatValues(values.data(), count);
-            cells.push_back(cell);
         }
     }
-    ~Plant()
-    {
-        db.reset();
-        graphbench::ResetBenchFolders();
-    }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    std::vector<CDataCellStatic*> cells;
-    bool ok = false;
+    std::map<int, std::vector<CDataCellStatic*>> cells; // by values a cell
 };
 
 Plant& ThePlant()
 {
     static Plant plant;
     return plant;
-}
-
-bool WaitForData(BenchWnd* window, int before)
-{
-    return graphbench::WaitForData(window, before, 120);
 }
 
 void BM_StaticWindow(benchmark::State& state)
@@ -106,28 +79,14 @@ void BM_StaticWindow(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
+    graphbench::ShowFramed(page);
     auto* params = new GraphParams;
-    for (CDataCellStatic* cell : ThePlant().cells)
+    for (CDataCellStatic* cell : ThePlant().cells[int(state.range(0))])
         params->AddCell(cell);
     params->ViewParams.ViewType = 1;
     BenchWnd window(params, ThePlant().db.get(), &page);
-    window.setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
-    window.show();
-    window.RestartLoad();
-    if (!WaitForData(&window, 0)) {
-        state.SkipWithError("no data message");
-        return;
-    }
-    for (auto _ : state) {
-        const int before = window.dataReady;
-        window.Request(2);
-        if (!WaitForData(&window, before)) {
-            state.SkipWithError("no data message");
-            return;
-        }
-    }
+    graphbench::ShowFramed(window);
+    graphbench::TimeStage2(state, window, nullptr);
     window.Teardown();
 }
 
@@ -138,7 +97,7 @@ void BM_Baseline(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        for (CDataCellStatic* cell : ThePlant().cells) {
+        for (CDataCellStatic* cell : ThePlant().cells[int(state.range(0))]) {
             StatValue* values = nullptr;
             int count = 0;
             if (!cell->ReadStatValues(values, count)) {
@@ -151,27 +110,22 @@ void BM_Baseline(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_StaticWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaticWindow)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline)->Arg(kValues)->Arg(10 * kValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GetUserSettings().TrendViewType = 1;
-    GetUserSettings().DisplayDataList = 0;
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto a = reporter.times.find("BM_StaticWindow/real_time");
-    const auto b = reporter.times.find("BM_Baseline/real_time");
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("3 trends of 1 000 000 values: window %.2f ms, ReadStatValues %.2f ms, window / baseline = "
-                    "%.2f (goal within 1.5)\n",
-                    a->second, b->second, a->second / b->second);
-    ThePlant();
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QApplication>(
+        argc, argv,
+        [] {
+            GetUserSettings().TrendViewType = 1;
+            GetUserSettings().DisplayDataList = 0;
+        },
+        [](const TimeReporter& reporter) {
+            PrintComparison(reporter, "3 trends of 100 000 values, ReadStatValues baseline", "BM_StaticWindow",
+                            "BM_Baseline", kValues, "ratio within 1.5 at 1 000 000");
+            ThePlant();
+        });
 }

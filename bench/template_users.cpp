@@ -87,13 +87,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"10000", "100000"}) {
-        const auto bare = reporter.times.find(std::string("BM_CollectCells/") + size);
-        const auto scan = reporter.times.find(std::string("BM_TemplateUsers/") + size);
-        if (bare != reporter.times.end() && scan != reporter.times.end() && bare->second > 0.0)
-            std::printf("template-user scan of %s items: %.2fx a bare CollectCells pass (goal: within 2x)\n", size,
-                        scan->second / bare->second);
-    }
+    PrintComparison(reporter, "template-user scan against a bare CollectCells pass, 10 000 items", "BM_TemplateUsers",
+                    "BM_CollectCells", 10000, "ratio within 2");
     for (auto& [items, db] : g_trees)
         db->FreeTree();
     benchmark::Shutdown();

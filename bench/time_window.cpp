@@ -3,7 +3,8 @@
 // the user-interface thread: one record of 65 536 samples (view 1) and eight of
 // 16 384 (view 3, stacked). Baseline: the same record reads and the curve renderer
 // into images of the same sizes. Also the time a cancel takes during that load.
-// Prints ours, the baseline and the ratio.
+// Runs each view at its size and at ten times the samples and prints ours, the
+// baseline, the ratio and the growth.
 #include "GraphWindowBench.h"
 #include "TimeReporter.h"
 
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -44,26 +46,22 @@ namespace {
 using graphbench::kClientHeight;
 using graphbench::kClientWidth;
 
-// Counts its data messages.
-class BenchWnd : public GraphWnd_Time
+// Counts its data messages and tells when a pass enters its load.
+class BenchWnd : public graphbench::CountingWindow<GraphWnd_Time>
 {
 public:
-    using GraphWnd_Time::GraphWnd_Time;
-    ~BenchWnd() override { StopWorker(); }
-    void OnDataReady() override
-    {
-        GraphWnd_Time::OnDataReady();
-        ++dataReady;
-    }
+    using CountingWindow::CountingWindow;
     // Set when a pass enters its load (worker thread).
     bool Load() override
     {
         loading.store(true);
         return GraphWnd_Time::Load();
     }
-    int dataReady = 0;
     std::atomic<bool> loading{false};
 };
+
+constexpr int kLongSamples = 65536;
+constexpr int kStackSamples = 16384;
 
 struct Cell
 {
@@ -72,24 +70,16 @@ struct Cell
     int samples = 0;
 };
 
-class Plant
+// One long record and a stack of eight, at each size.
+class Plant : public graphbench::BenchPlant
 {
 public:
     Plant()
     {
-        ok = graphbench::OpenBenchDb(tmp, db);
-        if (!ok)
-            return;
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ok = db->SaveTreeItem(root);
-        ok = ok && AddCell(QStringLiteral("Long"), 1, 65536, single) && AddCell(QStringLiteral("Stack"), 8, 16384, stacked);
-    }
-    ~Plant()
-    {
-        db.reset();
-        graphbench::ResetBenchFolders();
+        for (int scale : {1, 10}) {
+            ok = ok && AddCell(QStringLiteral("Long"), 1, kLongSamples * scale, single[kLongSamples * scale])
+                 && AddCell(QStringLiteral("Stack"), 8, kStackSamples * scale, stacked[kStackSamples * scale]);
+        }
     }
 
     bool AddCell(const QString& name, int records, int samples, Cell& out)
@@ -119,12 +109,9 @@ public:
         return true;
     }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    Cell single;
-    Cell stacked;
-    bool ok = false;
+    // By samples a record.
+    std::map<int, Cell> single;
+    std::map<int, Cell> stacked;
 };
 
 Plant& ThePlant()
@@ -139,8 +126,7 @@ std::unique_ptr<BenchWnd> MakeWindow(const Cell& cell, int view, QWidget* page)
     params->AddCell(cell.cell);
     params->ViewParams.ViewType = view;
     auto window = std::make_unique<BenchWnd>(params, ThePlant().db.get(), page);
-    window->setGeometry(0, 0, graphbench::kFrameWidth, graphbench::kFrameHeight);
-    window->show();
+    graphbench::ShowFramed(*window);
     return window;
 }
 
@@ -165,25 +151,9 @@ void Window(benchmark::State& state, const Cell& cell, int view)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
+    graphbench::ShowFramed(page);
     auto window = MakeWindow(cell, view, &page);
-    window->RestartLoad();
-    if (!WaitForData(window.get(), 0)) {
-        state.SkipWithError("no data message");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        DropRecords(window.get());
-        const int before = window->dataReady;
-        state.ResumeTiming();
-        window->Request(2);
-        if (!WaitForData(window.get(), before)) {
-            state.SkipWithError("no data message");
-            return;
-        }
-    }
+    graphbench::TimeStage2(state, *window, [](BenchWnd& w) { DropRecords(&w); });
 }
 
 // The same reads and curves without the window.
@@ -229,9 +199,8 @@ void CancelDuringLoad(benchmark::State& state)
         return;
     }
     QWidget page;
-    page.resize(graphbench::kFrameWidth, graphbench::kFrameHeight);
-    page.show();
-    auto window = MakeWindow(ThePlant().stacked, 3, &page);
+    graphbench::ShowFramed(page);
+    auto window = MakeWindow(ThePlant().stacked[kStackSamples], 3, &page);
     window->RestartLoad();
     WaitForData(window.get(), 0);
     for (auto _ : state) {
@@ -246,44 +215,37 @@ void CancelDuringLoad(benchmark::State& state)
     }
 }
 
-void BM_TimeWindowView1(benchmark::State& state) { Window(state, ThePlant().single, 1); }
-void BM_BaselineView1(benchmark::State& state) { Baseline(state, ThePlant().single, 1); }
-void BM_TimeWindowView3(benchmark::State& state) { Window(state, ThePlant().stacked, 3); }
-void BM_BaselineView3(benchmark::State& state) { Baseline(state, ThePlant().stacked, 8); }
+void BM_TimeWindowView1(benchmark::State& state) { Window(state, ThePlant().single[int(state.range(0))], 1); }
+void BM_BaselineView1(benchmark::State& state) { Baseline(state, ThePlant().single[int(state.range(0))], 1); }
+void BM_TimeWindowView3(benchmark::State& state) { Window(state, ThePlant().stacked[int(state.range(0))], 3); }
+void BM_BaselineView3(benchmark::State& state) { Baseline(state, ThePlant().stacked[int(state.range(0))], 8); }
 
-BENCHMARK(BM_TimeWindowView1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BaselineView1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TimeWindowView3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BaselineView3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimeWindowView1)->Arg(kLongSamples)->Arg(10 * kLongSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineView1)->Arg(kLongSamples)->Arg(10 * kLongSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimeWindowView3)->Arg(kStackSamples)->Arg(10 * kStackSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineView3)->Arg(kStackSamples)->Arg(10 * kStackSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A latency of the 1x stack, no ratio.
 BENCHMARK(CancelDuringLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void PrintRatio(const TimeReporter& reporter, const char* ours, const char* base, const char* what)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(base);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("%s: window %.2f ms, baseline %.2f ms, window / baseline = %.2f (goal within 2)\n", what,
-                    a->second, b->second, a->second / b->second);
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GetUserSettings().StackedGraphCnt = 8;
-    GetUserSettings().StackedGraphColumnCnt = 1;
-    GetUserSettings().DisplayDataList = 0;
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_TimeWindowView1/real_time", "BM_BaselineView1/real_time", "view 1, 65 536 samples");
-    PrintRatio(reporter, "BM_TimeWindowView3/real_time", "BM_BaselineView3/real_time", "view 3, 8 x 16 384");
-    const auto cancel = reporter.times.find("CancelDuringLoad/real_time");
-    if (cancel != reporter.times.end())
-        std::printf("cancel during the load: %.2f ms (goal under 50)\n", cancel->second);
-    ThePlant();
-    benchmark::Shutdown();
-    return 0;
+    return graphbench::RunOffscreen<QApplication>(
+        argc, argv,
+        [] {
+            GetUserSettings().StackedGraphCnt = 8;
+            GetUserSettings().StackedGraphColumnCnt = 1;
+            GetUserSettings().DisplayDataList = 0;
+        },
+        [](const TimeReporter& reporter) {
+            PrintComparison(reporter, "view 1, 65 536 samples", "BM_TimeWindowView1", "BM_BaselineView1", kLongSamples,
+                            "ratio within 2");
+            PrintComparison(reporter, "view 3, 8 x 16 384", "BM_TimeWindowView3", "BM_BaselineView3", kStackSamples,
+                            "ratio within 2");
+            const double cancel = reporter.Time("CancelDuringLoad");
+            if (cancel > 0.0)
+                std::printf("cancel during the load: %.2f ms (goal under 50)\n", cancel);
+            ThePlant();
+        });
 }

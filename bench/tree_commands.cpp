@@ -142,16 +142,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"10000", "100000"}) {
-        const double click = reporter.times[std::string("BM_RightClickWork/") + size];
-        const double collect = reporter.times[std::string("BM_CollectCells/") + size];
-        std::printf("right click %.3f ms, collecting the cells %.3f ms at %s items: ratio %.2f (goal <= 3)\n", click,
-                    collect, size, collect > 0 ? click / collect : 0.0);
-        const double check = reporter.times[std::string("BM_ReferenceCheck/") + size];
-        const double base = reporter.times[std::string("BM_GroupsAndCellIds/") + size];
-        std::printf("reference check %.3f ms, groups and cell ids %.3f ms at %s items: ratio %.2f (goal <= 3)\n",
-                    check, base, size, base > 0 ? check / base : 0.0);
-    }
+    PrintComparison(reporter, "right click against collecting the cells, 10 000 items", "BM_RightClickWork",
+                    "BM_CollectCells", 10000, "ratio <= 3");
+    PrintComparison(reporter, "reference check against groups and cell ids, 10 000 items", "BM_ReferenceCheck",
+                    "BM_GroupsAndCellIds", 10000, "ratio <= 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Expanding a whole plant tree in the tree list's row model, against the least any
 // expansion must do: one depth-first walk into a vector of rows. Prints the ratio of
 // the two at 10 000 and 50 000 items (goal: within 5x, the same at both sizes).
+#include "TimeReporter.h"
 #include "app/controls/TreeRowModel.h"
 
 #include "../tests/app/controls/TreeFixture.h"
@@ -51,38 +52,25 @@ void BM_VectorOfRows(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ExpandAll)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VectorOfRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VectorOfRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run by name.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* n) {
-        const double expand = reporter.times[std::string("BM_ExpandAll/") + n];
-        const double vector = reporter.times[std::string("BM_VectorOfRows/") + n];
-        return vector > 0 ? expand / vector : 0.0;
-    };
-    const double r10 = ratio("10000");
-    const double r50 = ratio("50000");
-    std::printf("ExpandAll / vector of rows: %.2f at 10000 items, %.2f at 50000 items (goal <= 5)\n", r10, r50);
+    BenchComparison c{"ExpandAll against a vector of rows, 10 000 items"};
+    c.ours = reporter.Time("BM_ExpandAll", 10000);
+    c.baseline = reporter.Time("BM_VectorOfRows", 10000);
+    c.ours10 = reporter.Time("BM_ExpandAll", 100000);
+    c.baseline10 = reporter.Time("BM_VectorOfRows", 100000);
+    c.unit = "us";
+    c.goal = "ratio <= 5";
+    PrintComparison(c);
     benchmark::Shutdown();
     return 0;
 }

@@ -106,17 +106,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"10000", "100000"}) {
-        const auto scan = reporter.times.find(std::string("BM_BareNameScan/") + size);
-        if (scan == reporter.times.end() || scan->second <= 0.0)
-            continue;
-        for (const char* name : {"BM_FilterSearch", "BM_ApplyVisibility"}) {
-            const auto ours = reporter.times.find(std::string(name) + "/" + size);
-            if (ours != reporter.times.end())
-                std::printf("%s, %s items: %.3f ms against the name scan's %.3f ms: %.2fx (goal: within 3x)\n", name,
-                            size, ours->second, scan->second, ours->second / scan->second);
-        }
-    }
+    // Baseline of each: the bare scan of the same names.
+    for (const char* name : {"BM_FilterSearch", "BM_ApplyVisibility"})
+        PrintComparison(reporter, name + 3, name, "BM_BareNameScan", 10000, "ratio within 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // a bare SELECT of the same rows through the SQLite C API, and the memory the
 // loaded tree holds.
 
+#include "TimeReporter.h"
 #include "PlantFile.h"
 
 #include "db/DbSchema.h"
@@ -189,17 +190,6 @@ void BM_TreeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_TreeLoad)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times; // ms
-};
 
 } // namespace
 
@@ -250,7 +240,7 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto raw = reporter.times.find("BM_RawSelect");

@@ -1,6 +1,7 @@
 // The nearest trend point to a time, on a trend provider of 1 000 and 1 000 000
 // points: the provider's search (halving the time-sorted block) against the plain
 // scan over every point of the same block. Prints both and the ratio per size.
+#include "TimeReporter.h"
 #include "calc/TrendPoint.h"
 #include "calc/lines/TrendBuffer.h"
 #include "calc/lines/TrendGenerator.h"
@@ -94,21 +95,9 @@ void BM_LinearScan(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FindNearestPoint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_LinearScan)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindNearestPoint)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_LinearScan)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -117,14 +106,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"1000", "1000000"}) {
-        const auto fast = reporter.times.find(std::string("BM_FindNearestPoint/") + size);
-        const auto scan = reporter.times.find(std::string("BM_LinearScan/") + size);
-        if (fast != reporter.times.end() && scan != reporter.times.end() && fast->second > 0)
-            std::printf("%s points: FindNearestPoint %.1f ns, linear scan %.1f ns, scan / search = %.1f\n", size,
-                        fast->second, scan->second, scan->second / fast->second);
+    // The search against a linear scan: the scan's growth is the point.
+    for (long long points : {1000LL, 100000LL}) {
+        BenchComparison c{points == 1000 ? "FindNearestPoint against a linear scan, 1 000 points"
+                                         : "FindNearestPoint against a linear scan, 100 000 points"};
+        c.ours = reporter.Time("BM_FindNearestPoint", points);
+        c.baseline = reporter.Time("BM_LinearScan", points);
+        c.ours10 = reporter.Time("BM_FindNearestPoint", points * 10);
+        c.baseline10 = reporter.Time("BM_LinearScan", points * 10);
+        c.unit = "ns";
+        PrintComparison(c);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,7 @@
 #include "db/DbSqlite.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "model/Branch.h"
 #include "model/SensorRec.h"
 
@@ -13,41 +15,11 @@ const QString kTreeSensorTable = QStringLiteral("Tbl_Tree_Sensors");
 const QString kBearingTable = QStringLiteral("Tbl_Bearings");
 const QString kTreeBearingTable = QStringLiteral("Tbl_Tree_Bearings");
 
-// The unit is read as its 36 stored bytes and decoded field by field; a row
-// without a unit blob keeps the default unit.
-struct UnitBytes
-{
-    explicit UnitBytes(const UnitDesc& unit) { unit.WriteTo(bytes); }
-    SqlBind Bind() const { return SqlBind::Blob(bytes, UnitDesc::kStoredSize); }
-    UnitDesc Get() const { return UnitDesc::ReadFrom(bytes); }
-    unsigned char bytes[UnitDesc::kStoredSize];
-};
+using dbrows::SensorRow;
+using dbrows::TreeSensorRow;
+using dbrows::UnitBytes;
 
-struct SensorRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    std::int32_t Type = 0;
-    double K = 0.0;
-    double Q = 0.0;
-    UnitBytes Unit{SensorRec().Unit};
-    std::int32_t Powering = 0;
-};
-
-struct TreeSensorRow
-{
-    std::int32_t ID = 0;
-    std::int32_t TreePos = 0;
-    std::int32_t Channel = 0;
-    std::int32_t SensorId = 0;
-    std::int32_t Type = 0;
-    double K = 0.0;
-    double Q = 0.0;
-    UnitBytes Unit{SensorRec().Unit};
-    std::int32_t Powering = 0;
-    QString Pos;
-    double Angle = 0.0;
-};
+SqlBind UnitBind(const UnitBytes& unit) { return SqlBind::Blob(unit.bytes, UnitDesc::kStoredSize); }
 
 // The new row's id. The collection service writes the same file, so the
 // largest id of the table need not be ours; the connection's own last insert is.
@@ -94,18 +66,8 @@ bool DB_SQLite::ReadSensors()
                     {r.ID, r.Name, r.Type, r.K, r.Q, SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering}))
         return false;
     SensorCache.reserve(static_cast<std::size_t>(read));
-    for (int i = 0; i < read; ++i) {
-        const SensorRow& row = rows[static_cast<std::size_t>(i)];
-        SensorRec sensor;
-        sensor.ID = row.ID;
-        sensor.Name = row.Name;
-        sensor.Type = row.Type;
-        sensor.K = row.K;
-        sensor.Q = row.Q;
-        sensor.Unit = row.Unit.Get();
-        sensor.Powering = row.Powering;
-        SensorCache.push_back(sensor);
-    }
+    for (int i = 0; i < read; ++i)
+        SensorCache.push_back(dbrows::ToSensor(rows[static_cast<std::size_t>(i)]));
     return true;
 }
 
@@ -117,11 +79,11 @@ bool DB_SQLite::SaveSensorRow(SensorRec& sensor)
             QStringLiteral("UPDATE %1 SET Name = ?, Type = ?, K = ?, Q = ?, Unit = ?, Powering = ? WHERE Id = %2;")
                 .arg(kSensorTable)
                 .arg(sensor.ID),
-            {sensor.Name, sensor.Type, sensor.K, sensor.Q, unit.Bind(), sensor.Powering});
+            {sensor.Name, sensor.Type, sensor.K, sensor.Q, UnitBind(unit), sensor.Powering});
     }
     if (!ExecuteBound(QStringLiteral("INSERT INTO %1(Name, Type, K, Q, Unit, Powering) VALUES(?, ?, ?, ?, ?, ?);")
                           .arg(kSensorTable),
-                      {sensor.Name, sensor.Type, sensor.K, sensor.Q, unit.Bind(), sensor.Powering}))
+                      {sensor.Name, sensor.Type, sensor.K, sensor.Q, UnitBind(unit), sensor.Powering}))
         return false;
     sensor.ID = NewRowId(*this);
     return true;
@@ -284,25 +246,8 @@ bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
                     {r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
                      SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle}))
         return false;
-    for (int i = 0; i < read; ++i) {
-        const TreeSensorRow& row = rows[static_cast<std::size_t>(i)];
-        TreeSensorRec* target = sensors.GetPos(row.TreePos);
-        if (!target)
-            continue;
-        TreeSensorRec placement;
-        placement.ID = row.ID;
-        placement.TreePos = row.TreePos;
-        placement.Channel = row.Channel;
-        placement.SensorId = row.SensorId;
-        placement.Sensor.Type = row.Type;
-        placement.Sensor.K = row.K;
-        placement.Sensor.Q = row.Q;
-        placement.Sensor.Unit = row.Unit.Get();
-        placement.Sensor.Powering = row.Powering;
-        placement.Pos = row.Pos;
-        placement.Angle = row.Angle;
-        target->Assign(placement);
-    }
+    for (int i = 0; i < read; ++i)
+        dbrows::PlaceTreeSensor(rows[static_cast<std::size_t>(i)], sensors);
     return true;
 }
 
@@ -326,7 +271,7 @@ bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
                                              "Unit=?, Powering=?, Pos=?, Angle=? WHERE ID = %2;")
                                   .arg(kTreeSensorTable)
                                   .arg(p.ID),
-                              {treeId, p.Channel, p.SensorId, s.Type, s.K, s.Q, unit.Bind(), s.Powering, p.Pos,
+                              {treeId, p.Channel, p.SensorId, s.Type, s.K, s.Q, UnitBind(unit), s.Powering, p.Pos,
                                p.Angle}))
                 return false;
             continue;
@@ -335,7 +280,7 @@ bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
         if (!ExecuteBound(QStringLiteral("INSERT INTO %1(TreePos,  TreeId, SensorId, Channel, Type, K, Q, Unit, "
                                          "Powering, Pos, Angle) VALUES(?,?,?,?,?,?,?,?,?,?,?);")
                               .arg(kTreeSensorTable),
-                          {treePos, treeId, p.SensorId, p.Channel, s.Type, s.K, s.Q, unit.Bind(), s.Powering, p.Pos,
+                          {treePos, treeId, p.SensorId, p.Channel, s.Type, s.K, s.Q, UnitBind(unit), s.Powering, p.Pos,
                            p.Angle}))
             return false;
         p.ID = NewRowId(*this);

@@ -1,5 +1,7 @@
 #include "db/DbSqlite.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/GraphMarkRec.h"
 #include "model/dbinterface/NoteRec.h"
@@ -30,47 +32,10 @@ QString Sql(const char* format, const QString& table)
     return QString::fromLatin1(format).replace(QLatin1String("%s"), table);
 }
 
-struct CellNoteRow
-{
-    std::int32_t ID = 0;
-    std::int32_t CellId = 0;
-    DbTimestamp Time;
-    QString Text;
-};
-
-struct TreeNoteRow
-{
-    std::int32_t ID = 0;
-    std::int32_t TreeId = 0;
-    DbTimestamp Time;
-    QString Text;
-    std::int32_t Type = 0;
-    std::int32_t Confirm = 0;
-    DbTimestamp ConfirmTime;
-};
-
-struct TreeMarkRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    double Value = 0.0;
-    unsigned char Unit[UnitDesc::kStoredSize] = {};
-    std::int32_t IdGroup = 0;
-};
-
-struct GraphMarkRow
-{
-    std::int32_t ID = 0;
-    std::int32_t IDGraph = 0;
-    std::int32_t IDUnitType = 0;
-    double TextPosX = 0.0;
-    double TextPosY = 0.0;
-    QString Text;
-    double ValueX = 0.0;
-    double ValueY = 0.0;
-    std::int32_t OldType = 0;
-    std::int32_t ShowLine = 0;
-};
+using dbrows::CellNoteRow;
+using dbrows::GraphMarkRow;
+using dbrows::TreeMarkRow;
+using dbrows::TreeNoteRow;
 
 // The temporary rows of a read; null (and the text reported) when they cannot
 // be allocated. A null text reports nothing.
@@ -115,14 +80,8 @@ bool DB_SQLite::ReadCellNotes(CDataCell* cell, std::vector<NoteRec>& notes)
                     sizeof(CellNoteRow), nullptr, QString(), {f.ID, f.CellId, f.Time, f.Text}, 0.0, 100.0, {cellId}))
         return false;
     notes.reserve(static_cast<std::size_t>(read));
-    for (int i = 0; i < read; ++i) {
-        NoteRec note;
-        note.ID = rows[i].ID;
-        note.OwnerId = rows[i].CellId;
-        note.Time = TimestampToFileTime(rows[i].Time);
-        note.Text = rows[i].Text;
-        notes.push_back(note);
-    }
+    for (int i = 0; i < read; ++i)
+        notes.push_back(dbrows::ToCellNote(rows[i]));
     return true;
 }
 
@@ -149,17 +108,8 @@ bool DB_SQLite::ReadTreeNotes(I_DB_TreeItem* item, std::vector<NoteRec>& notes)
                     {f.ID, f.TreeId, f.Time, f.Text, f.Type, f.Confirm, f.ConfirmTime}, 0.0, 100.0, {treeId}))
         return false;
     notes.reserve(static_cast<std::size_t>(read));
-    for (int i = 0; i < read; ++i) {
-        NoteRec note;
-        note.ID = rows[i].ID;
-        note.OwnerId = rows[i].TreeId;
-        note.Time = TimestampToFileTime(rows[i].Time);
-        note.ConfirmTime = TimestampToFileTime(rows[i].ConfirmTime);
-        note.Text = rows[i].Text;
-        note.Type = rows[i].Type;
-        note.Confirm = rows[i].Confirm;
-        notes.push_back(note);
-    }
+    for (int i = 0; i < read; ++i)
+        notes.push_back(dbrows::ToTreeNote(rows[i]));
     return true;
 }
 
@@ -238,22 +188,8 @@ bool DB_SQLite::ReadGraphMarks(CDataCell* cell, int dataId, std::vector<GraphMar
                     0.0, 100.0, {data, cellId}))
         return false;
     marks.reserve(static_cast<std::size_t>(read));
-    for (int i = 0; i < read; ++i) {
-        const GraphMarkRow& row = rows[i];
-        GraphMarkRec mark;
-        mark.ID = row.ID;
-        mark.IDGraph = row.IDGraph;
-        mark.IDData = dataId;
-        mark.IDUnitType = row.IDUnitType;
-        mark.TextPosX = row.TextPosX;
-        mark.TextPosY = row.TextPosY;
-        mark.Text = row.Text;
-        mark.ValueX = row.ValueX;
-        mark.ValueY = row.ValueY;
-        mark.OldType = row.OldType;
-        mark.ShowLine = (row.ShowLine & 0xFF) != 0;
-        marks.push_back(mark);
-    }
+    for (int i = 0; i < read; ++i)
+        marks.push_back(dbrows::ToGraphMark(rows[i], dataId));
     return true;
 }
 
@@ -285,15 +221,8 @@ bool DB_SQLite::ReadTreeMarks(I_DB_TreeItem* item, std::vector<TreeMarkRec>& mar
                     {treeId}))
         return false;
     marks.reserve(static_cast<std::size_t>(read));
-    for (int i = 0; i < read; ++i) {
-        TreeMarkRec mark;
-        mark.ID = rows[i].ID;
-        mark.Name = rows[i].Name;
-        mark.Value = rows[i].Value;
-        mark.Unit = UnitDesc::ReadFrom(rows[i].Unit);
-        mark.IdGroup = rows[i].IdGroup;
-        marks.push_back(mark);
-    }
+    for (int i = 0; i < read; ++i)
+        marks.push_back(dbrows::ToTreeMark(rows[i]));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "db/DbSqlite.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "model/dbinterface/Protocol.h"
 #include "model/dbinterface/Route.h"
 #include "model/dbinterface/RouteRow.h"
@@ -22,23 +24,8 @@ QString WithTable(const char* format, const QString& table)
 
 QString WhereId(int id) { return QStringLiteral(" WHERE ID = ") + QString::number(id) + QLatin1Char(';'); }
 
-// The describing columns of a route row; the cell list is read on its own,
-// sized by what the blob really holds.
-struct RouteHead
-{
-    std::int32_t ID = 0;
-    QString Name;
-    QString Guid;
-    std::int32_t CellCount = 0;
-    std::int32_t ListBytes = 0;
-};
-
-struct TemplateRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    QString Params;
-};
+using dbrows::RouteHead;
+using dbrows::TemplateRow;
 
 void WriteInt32LE(unsigned char* out, std::int32_t value)
 {
@@ -47,12 +34,6 @@ void WriteInt32LE(unsigned char* out, std::int32_t value)
     out[1] = static_cast<unsigned char>(v >> 8);
     out[2] = static_cast<unsigned char>(v >> 16);
     out[3] = static_cast<unsigned char>(v >> 24);
-}
-
-std::int32_t ReadInt32LE(const unsigned char* in)
-{
-    return static_cast<std::int32_t>(std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 |
-                                     std::uint32_t(in[3]) << 24);
 }
 
 } // namespace
@@ -129,22 +110,14 @@ bool DB_SQLite::ReadRoutes(RouteRow*& rows, unsigned& count)
     for (int i = 0; i < read; ++i) {
         const RouteHead& head = heads[size_t(i)];
         RouteRow& row = out[size_t(i)];
-        row.ID = head.ID;
-        row.Name = head.Name;
-        row.Guid = head.Guid;
-        // A count beyond what the blob holds would hand out ids never stored.
-        const int held = std::max(head.ListBytes, 0) / 4;
-        const int cells = std::clamp<int>(head.CellCount, 0, held);
-        row.CellCount = cells;
-        row.CellList.resize(size_t(cells));
+        const int cells = dbrows::StartRouteRow(head, INT_MAX, row);
         if (cells == 0)
             continue;
         bytes.assign(size_t(cells) * 4, 0);
         if (!SelectOne(WithTable("SELECT CellList FROM %s", kRoutesTable) + WhereId(head.ID),
                        {SqlBind::Blob(bytes.data(), cells * 4)}))
             return fail();
-        for (int c = 0; c < cells; ++c)
-            row.CellList[size_t(c)] = ReadInt32LE(bytes.data() + size_t(c) * 4);
+        dbrows::ReadRouteCells(bytes.data(), row);
     }
     count = unsigned(read);
     rows = out.release();
@@ -197,14 +170,8 @@ bool DB_SQLite::ReadTabTemplates()
                     static_cast<int>(sizeof(TemplateRow)), nullptr, QString(),
                     {rows[0].ID, rows[0].Name, rows[0].Params}))
         return false;
-    for (int i = 0; i < count; ++i) {
-        const TemplateRow& row = rows[size_t(i)];
-        auto* tabTemplate = new Protocol;
-        ReadSDStructureText(row.Params, *tabTemplate);
-        tabTemplate->ID = row.ID;
-        tabTemplate->Name = row.Name;
-        TabTemplates.emplace_back(tabTemplate);
-    }
+    for (int i = 0; i < count; ++i)
+        TabTemplates.emplace_back(dbrows::ToTabTemplate(rows[size_t(i)]));
     return true;
 }
 

@@ -117,6 +117,18 @@ float DurationOr(double count, double rate, float fallback)
     return rate > 0.0 && std::isfinite(rate) ? DoubleToFloat(count / rate) : fallback;
 }
 
+// What every spectrum kind takes alike from a preset or a K6200 row; the band
+// fields differ per kind (frequencies or envelope filter) and stay with the caller.
+template <class Block>
+void SetSpectrumShape(Block& b, int averages, int lines, float overlap, int window)
+{
+    b.averages = averages;
+    b.channel = 0;
+    b.lines = lines;
+    b.overlap = overlap;
+    b.window = window;
+}
+
 // The detection presets of the wideband kinds: {detection 1, detection 2}.
 int DetectionPreset(const CDataCell& cell, int rms, int peak)
 {
@@ -222,11 +234,7 @@ CDataCell* COldDbConverter::MakeK6001Cell(CellRow& row, CBranch* branch)
             b.freqMin = s->low;
             b.freqRange = s->high;
             b.unit = s->unit;
-            b.averages = averages;
-            b.channel = 0;
-            b.overlap = 0.0f;
-            b.window = kFftWindowHanning;
-            b.lines = K6001Lines(U16(row.Cond + 22));
+            SetSpectrumShape(b, averages, K6001Lines(U16(row.Cond + 22)), 0.0f, kFftWindowHanning);
         });
         break;
     case DCK_EnvSpec:
@@ -234,11 +242,7 @@ CDataCell* COldDbConverter::MakeK6001Cell(CellRow& row, CBranch* branch)
             b.envFilterLow = s->low;
             b.envFilterHigh = s->high;
             b.unit = s->unit;
-            b.averages = averages;
-            b.channel = 0;
-            b.overlap = 0.0f;
-            b.window = kFftWindowHanning;
-            b.lines = K6001Lines(U16(row.Cond + 22));
+            SetSpectrumShape(b, averages, K6001Lines(U16(row.Cond + 22)), 0.0f, kFftWindowHanning);
         });
         break;
     case DCK_Time:
@@ -463,14 +467,10 @@ CDataCell* COldDbConverter::MakeK6200Cell(CellRow& row, CBranch* branch)
         break;
     case DCK_Spec:
         Edit<MeasSpec>(*cell, [&](MeasSpec& b) {
-            b.averages = averages;
             b.freqRange = high;
             b.freqMin = low;
-            b.channel = 0;
             useUnit(b.unit);
-            b.lines = I32(c + 34);
-            b.overlap = float(c[38]);
-            b.window = K6200Window(I32(c + 39));
+            SetSpectrumShape(b, averages, I32(c + 34), float(c[38]), K6200Window(I32(c + 39)));
         });
         row.channel = c[33];
         break;
@@ -511,15 +511,11 @@ CDataCell* COldDbConverter::MakeK6200Cell(CellRow& row, CBranch* branch)
         break;
     case DCK_EnvSpec:
         Edit<MeasEnvSpec>(*cell, [&](MeasEnvSpec& b) {
-            b.averages = averages;
             b.freqRange = F32(c + 37);
             b.envFilterLow = low;
             b.envFilterHigh = high;
-            b.channel = 0;
             useUnit(b.unit);
-            b.lines = I32(c + 42);
-            b.overlap = float(c[54]);
-            b.window = K6200Window(I32(c + 55));
+            SetSpectrumShape(b, averages, I32(c + 42), float(c[54]), K6200Window(I32(c + 55)));
         });
         row.channel = c[41];
         break;

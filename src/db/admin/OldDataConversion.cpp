@@ -94,6 +94,26 @@ bool OldValueTime(const unsigned char* v, FILETIME& time)
     return SystemTimeToFileTime(st, time);
 }
 
+// The values of the old static records in bytes whose time is valid: each
+// with its time, the rest from fill(record, value).
+template <class Fill>
+std::vector<StatValue> OldStaticValues(const std::vector<unsigned char>& bytes, Fill fill)
+{
+    std::vector<StatValue> values;
+    values.reserve(bytes.size() / kOldStaticSize);
+    for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
+        const unsigned char* v = bytes.data() + at;
+        FILETIME time;
+        if (!OldValueTime(v, time))
+            continue;
+        StatValue value;
+        value.Time = int64_t(FileTimeToTicks(time));
+        fill(v, value);
+        values.push_back(value);
+    }
+    return values;
+}
+
 int SpectrumWindow(int code)
 {
     switch (code) {
@@ -261,15 +281,7 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
     const double gain = F64(row.Header + 10);
     const double offset = F64(row.Header + 18);
     const uint8_t instrument = uint8_t(InstrumentIdOf(row.InstrumentType));
-    std::vector<StatValue> values;
-    values.reserve(bytes.size() / kOldStaticSize);
-    for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
-        const unsigned char* v = bytes.data() + at;
-        FILETIME time;
-        if (!OldValueTime(v, time))
-            continue;
-        StatValue value;
-        value.Time = int64_t(FileTimeToTicks(time));
+    std::vector<StatValue> values = OldStaticValues(bytes, [&](const unsigned char* v, StatValue& value) {
         if (centreLine) {
             const float v3 = F32(v + 22);
             value.Value = 0.0;
@@ -283,8 +295,7 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
             value.SpeedHz = kNoValue;
         }
         value.Mark = instrument;
-        values.push_back(value);
-    }
+    });
     if (values.empty())
         return;
     int count = int(values.size());
@@ -297,20 +308,12 @@ void COldDbConverter::ConvertApsValues(CellRow& row)
         std::vector<unsigned char> bytes;
         if (!ReadOldStaticBytes(row, bytes))
             return;
-        std::vector<StatValue> values;
-        for (std::size_t at = 0; at + kOldStaticSize <= bytes.size(); at += kOldStaticSize) {
-            const unsigned char* v = bytes.data() + at;
-            FILETIME time;
-            if (!OldValueTime(v, time))
-                continue;
-            StatValue value;
-            value.Time = int64_t(FileTimeToTicks(time));
+        std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
             value.Value = double(F32(v + 14));
             value.Value2 = double(F32(v + 18));
             const float v3 = F32(v + 22);
             value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
-            values.push_back(value);
-        }
+        });
         int count = int(values.size());
         if (count > 0)
             m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0);
@@ -424,27 +427,32 @@ void COldDbConverter::ConvertRecords(CellRow& row)
         auto fits = [&](std::int64_t n, int size) { return n * size <= kMaxItemBytes; };
         // Only items whose bytes were read.
         auto available = [&](int oldSize) { return std::min<std::int64_t>(items, got / oldSize); };
+        // A waveform record of another kind than the cell's ends the cell's conversion.
+        auto otherKind = [&](bool other, const char* text) {
+            if (other)
+                AppendConversionLog(QStringLiteral("%1 - %2").arg(cell->GetPath(false), QLatin1String(text)));
+            return other;
+        };
+        auto waveHeader = [&](std::int64_t n, double stepScale, int average) {
+            header.DataLength = int32_t(n);
+            header.DataStep = step * stepScale;
+            header.Avg = average;
+        };
 
         if (kind == DCK_Time || kind == DCK_EnvTime) {
-            if (word & (kRecordKRYL | kRecordOrbit)) {
-                AppendConversionLog(QStringLiteral("%1 - Orbit or KRYL in TimeDataCell").arg(cell->GetPath(false)));
+            if (otherKind(word & (kRecordKRYL | kRecordOrbit), "Orbit or KRYL in TimeDataCell"))
                 return;
-            }
             const std::int64_t n = available(6);
             if (!fits(items, kValueItemSize))
                 continue;
             std::vector<ValueItem> samples(static_cast<std::size_t>(n));
             for (std::int64_t i = 0; i < n; ++i)
                 samples[std::size_t(i)].Value = DoubleToFloat(double(F32(d + i * 6)) * factor);
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0;
-            header.Avg = avg;
+            waveHeader(n, 1000.0, avg);
             m_target.SaveTimeRecord(cell, recordId, time, header, samples.data());
         } else if (kind == DCK_Orbit) {
-            if (!(word & kRecordOrbit)) {
-                AppendConversionLog(QStringLiteral("%1 - KRYL or TimeData in TimeDataCell").arg(cell->GetPath(false)));
+            if (otherKind(!(word & kRecordOrbit), "KRYL or TimeData in TimeDataCell"))
                 return;
-            }
             const std::int64_t n = available(10);
             if (!fits(items, kPairItemSize))
                 continue;
@@ -453,15 +461,11 @@ void COldDbConverter::ConvertRecords(CellRow& row)
                 points[std::size_t(i)].Value1 = DoubleToFloat(double(F32(d + i * 10)) * factor);
                 points[std::size_t(i)].Value2 = DoubleToFloat(double(F32(d + i * 10 + 4)) * factor);
             }
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0;
-            header.Avg = avg;
+            waveHeader(n, 1000.0, avg);
             m_target.SaveOrbitRecord(cell, recordId, time, header, points.data());
         } else if (kind == DCK_KRYL) {
-            if (!(word & kRecordKRYL)) {
-                AppendConversionLog(QStringLiteral("%1 - Time or Orbit Data in KRYLDataCell").arg(cell->GetPath(false)));
+            if (otherKind(!(word & kRecordKRYL), "Time or Orbit Data in KRYLDataCell"))
                 return;
-            }
             const std::int64_t n = std::min<std::int64_t>(items / 2, got / 12);
             if (!fits(items / 2, kPairItemSize))
                 continue;
@@ -472,9 +476,8 @@ void COldDbConverter::ConvertRecords(CellRow& row)
                 pairs[std::size_t(i)].Value1 = std::min(a, b);
                 pairs[std::size_t(i)].Value2 = std::max(a, b);
             }
-            header.DataLength = int32_t(n);
-            header.DataStep = step * 1000.0 * 2.0;
-            header.Avg = 0;
+            // Min/max pairs: each stands for two samples.
+            waveHeader(n, 2000.0, 0);
             m_target.SaveKRYLRecord(cell, recordId, time, header, pairs.data());
         } else if (kind == DCK_Spec || kind == DCK_EnvSpec) {
             header.DataStep = step;

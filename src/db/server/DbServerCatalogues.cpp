@@ -2,6 +2,8 @@
 // on the server back ends.
 #include "db/server/DbMsSql.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "db/server/ServerBind.h"
 #include "db/server/ServerRows.h"
 #include "model/dbinterface/CellBandRec.h"
@@ -34,21 +36,8 @@ const QString kTemplates = QStringLiteral("Tbl_TabTempl");
 // A stored route names at most this many bytes of cell ids.
 constexpr int kRouteListBytes = 131072;
 
-struct RouteHead
-{
-    std::int32_t ID = 0;
-    QString Name;
-    QString Guid;
-    std::int32_t CellCount = 0;
-    std::int32_t ListBytes = 0;
-};
-
-struct TemplateRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    QString Params;
-};
+using dbrows::RouteHead;
+using dbrows::TemplateRow;
 
 std::vector<ColumnBinding> StateColumns(CellStateRec& s)
 {
@@ -144,14 +133,7 @@ bool DB_MsSql_2008::ReadRoutes(RouteRow*& rows, unsigned& count)
     for (int i = 0; i < read; ++i) {
         const RouteHead& head = heads[std::size_t(i)];
         RouteRow& row = out[std::size_t(i)];
-        row.ID = head.ID;
-        row.Name = head.Name;
-        row.Guid = head.Guid;
-        // A count beyond what the list holds would hand out ids never stored.
-        const int held = std::clamp(head.ListBytes, 0, kRouteListBytes) / 4;
-        const int cells = std::clamp<int>(head.CellCount, 0, held);
-        row.CellCount = cells;
-        row.CellList.resize(std::size_t(cells));
+        const int cells = dbrows::StartRouteRow(head, kRouteListBytes, row);
         if (cells == 0)
             continue;
         bytes.assign(std::size_t(cells) * 4, 0);
@@ -162,8 +144,7 @@ bool DB_MsSql_2008::ReadRoutes(RouteRow*& rows, unsigned& count)
             count = 0;
             return false;
         }
-        for (int c = 0; c < cells; ++c)
-            row.CellList[std::size_t(c)] = qFromLittleEndian<std::int32_t>(bytes.data() + std::size_t(c) * 4);
+        dbrows::ReadRouteCells(bytes.data(), row);
     }
     count = unsigned(read);
     rows = out.release();
@@ -352,13 +333,8 @@ bool DB_MsSql_2008::ReadTabTemplates()
     if (!ReadRowArray(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table),
                       QStringLiteral("SELECT Id, Name, Params FROM %1;").arg(table), TemplateColumns, rows))
         return false;
-    for (const TemplateRow& row : rows) {
-        auto* tabTemplate = new Protocol;
-        ReadSDStructureText(row.Params, *tabTemplate);
-        tabTemplate->ID = row.ID;
-        tabTemplate->Name = row.Name;
-        TabTemplates.emplace_back(tabTemplate);
-    }
+    for (const TemplateRow& row : rows)
+        TabTemplates.emplace_back(dbrows::ToTabTemplate(row));
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Notes and marks on the server back ends.
 #include "db/server/DbMsSql.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "db/server/ServerBind.h"
 #include "model/dbinterface/GraphMarkRec.h"
 #include "model/dbinterface/NoteRec.h"
@@ -21,47 +23,10 @@ const QString kTreeNotes = QStringLiteral("Tbl_TreeNotes");
 const QString kGraphMarks = QStringLiteral("Tbl_GraphMarks");
 const QString kTreeMarks = QStringLiteral("Tbl_TreeMarks");
 
-struct CellNoteRow
-{
-    std::int32_t ID = 0;
-    std::int32_t CellId = 0;
-    DbTimestamp Time;
-    QString Text;
-};
-
-struct TreeNoteRow
-{
-    std::int32_t ID = 0;
-    std::int32_t TreeId = 0;
-    DbTimestamp Time;
-    QString Text;
-    std::int32_t Type = 0;
-    std::int32_t Confirm = 0;
-    DbTimestamp ConfirmTime;
-};
-
-struct GraphMarkRow
-{
-    std::int32_t ID = 0;
-    std::int32_t IDGraph = 0;
-    std::int32_t IDUnitType = 0;
-    double TextPosX = 0.0;
-    double TextPosY = 0.0;
-    QString Text;
-    double ValueX = 0.0;
-    double ValueY = 0.0;
-    std::int32_t OldType = 0;
-    std::int32_t ShowLine = 0;
-};
-
-struct TreeMarkRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    double Value = 0.0;
-    unsigned char Unit[UnitDesc::kStoredSize] = {};
-    std::int32_t IdGroup = 0;
-};
+using dbrows::CellNoteRow;
+using dbrows::GraphMarkRow;
+using dbrows::TreeMarkRow;
+using dbrows::TreeNoteRow;
 
 } // namespace
 
@@ -125,14 +90,7 @@ bool DB_MsSql_2008::ReadCellNotes(CDataCell* cell, std::vector<NoteRec>& notes)
     const QString table = GetQualifiedTableName(kCellNotes);
     return ReadOwnedRows(WithId(QStringLiteral("SELECT COUNT(Id) FROM %1 WHERE CellId =%2;"), table, cell->ID),
                          WithId(QStringLiteral("SELECT Id, CellId, Time, Text FROM %1 WHERE CellId = %2;"), table, cell->ID),
-                         CellNoteColumns, notes, [](const CellNoteRow& r) {
-                             NoteRec note;
-                             note.ID = r.ID;
-                             note.OwnerId = r.CellId;
-                             note.Time = TimestampToFileTime(r.Time);
-                             note.Text = r.Text;
-                             return note;
-                         });
+                         CellNoteColumns, notes, dbrows::ToCellNote);
 }
 
 bool DB_MsSql_2008::ReadTreeNotes(I_DB_TreeItem* item, std::vector<NoteRec>& notes)
@@ -145,17 +103,7 @@ bool DB_MsSql_2008::ReadTreeNotes(I_DB_TreeItem* item, std::vector<NoteRec>& not
                          WithId(QStringLiteral("SELECT Id, TreeId, Time, Text, Type, Confirm, ConfirmTime FROM %1 WHERE "
                                                "TreeId = %2;"),
                                 table, item->ID),
-                         TreeNoteColumns, notes, [](const TreeNoteRow& r) {
-                             NoteRec note;
-                             note.ID = r.ID;
-                             note.OwnerId = r.TreeId;
-                             note.Time = TimestampToFileTime(r.Time);
-                             note.ConfirmTime = TimestampToFileTime(r.ConfirmTime);
-                             note.Text = r.Text;
-                             note.Type = r.Type;
-                             note.Confirm = r.Confirm;
-                             return note;
-                         });
+                         TreeNoteColumns, notes, dbrows::ToTreeNote);
 }
 
 bool DB_MsSql_2008::ReadGraphMarks(CDataCell* cell, int dataId, std::vector<GraphMarkRec>& marks)
@@ -170,21 +118,8 @@ bool DB_MsSql_2008::ReadGraphMarks(CDataCell* cell, int dataId, std::vector<Grap
                                         "OldType, ShowLine FROM %1 ")
                                  .arg(table)
                              + where,
-                         GraphMarkColumns, marks, [dataId](const GraphMarkRow& r) {
-                             GraphMarkRec mark;
-                             mark.ID = r.ID;
-                             mark.IDGraph = r.IDGraph;
-                             mark.IDData = dataId;
-                             mark.IDUnitType = r.IDUnitType;
-                             mark.TextPosX = r.TextPosX;
-                             mark.TextPosY = r.TextPosY;
-                             mark.Text = r.Text;
-                             mark.ValueX = r.ValueX;
-                             mark.ValueY = r.ValueY;
-                             mark.OldType = r.OldType;
-                             mark.ShowLine = (r.ShowLine & 0xFF) != 0;
-                             return mark;
-                         });
+                         GraphMarkColumns, marks,
+                         [dataId](const GraphMarkRow& r) { return dbrows::ToGraphMark(r, dataId); });
 }
 
 bool DB_MsSql_2008::ReadTreeMarks(I_DB_TreeItem* item, std::vector<TreeMarkRec>& marks)
@@ -196,15 +131,7 @@ bool DB_MsSql_2008::ReadTreeMarks(I_DB_TreeItem* item, std::vector<TreeMarkRec>&
     return ReadOwnedRows(WithId(QStringLiteral("SELECT COUNT(Id) FROM %1 WHERE TreeId =%2;"), table, item->ID),
                          WithId(QStringLiteral("SELECT Id, Name, Value, Unit, IdGroup FROM %1 WHERE TreeId = %2;"), table,
                                 item->ID),
-                         TreeMarkColumns, marks, [](const TreeMarkRow& r) {
-                             TreeMarkRec mark;
-                             mark.ID = r.ID;
-                             mark.Name = r.Name;
-                             mark.Value = r.Value;
-                             mark.Unit = UnitDesc::ReadFrom(r.Unit);
-                             mark.IdGroup = r.IdGroup;
-                             return mark;
-                         });
+                         TreeMarkColumns, marks, dbrows::ToTreeMark);
 }
 
 bool DB_MsSql_2008::DeleteOwnedRows(const QString& table, const char* ownerColumn, int ownerId, const int* rowId)

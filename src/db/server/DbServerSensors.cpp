@@ -2,6 +2,8 @@
 // the server back ends.
 #include "db/server/DbMsSql.h"
 
+#include "db/DbSqliteRows.h"
+
 #include "db/server/ServerBind.h"
 #include "db/server/ServerRows.h"
 #include "model/Branch.h"
@@ -19,41 +21,9 @@ const QString kTreeSensors = QStringLiteral("Tbl_Tree_Sensors");
 const QString kBearings = QStringLiteral("Tbl_Bearings");
 const QString kTreeBearings = QStringLiteral("Tbl_Tree_Bearings");
 
-// A unit as its 36 stored bytes, filled from the default sensor's unit so that
-// a shorter value leaves the rest as constructed.
-struct UnitBytes
-{
-    UnitBytes() { SensorRec().Unit.WriteTo(bytes); }
-    explicit UnitBytes(const UnitDesc& unit) { unit.WriteTo(bytes); }
-    UnitDesc Get() const { return UnitDesc::ReadFrom(bytes); }
-    unsigned char bytes[UnitDesc::kStoredSize];
-};
-
-struct SensorRow
-{
-    std::int32_t ID = 0;
-    QString Name;
-    std::int32_t Type = 0;
-    double K = 0.0;
-    double Q = 0.0;
-    UnitBytes Unit;
-    std::int32_t Powering = 0;
-};
-
-struct TreeSensorRow
-{
-    std::int32_t ID = 0;
-    std::int32_t TreePos = 0;
-    std::int32_t Channel = 0;
-    std::int32_t SensorId = 0;
-    std::int32_t Type = 0;
-    double K = 0.0;
-    double Q = 0.0;
-    UnitBytes Unit;
-    std::int32_t Powering = 0;
-    QString Pos;
-    double Angle = 0.0;
-};
+using dbrows::SensorRow;
+using dbrows::TreeSensorRow;
+using dbrows::UnitBytes;
 
 std::vector<ColumnBinding> SensorColumns(SensorRow& r)
 {
@@ -110,17 +80,8 @@ bool DB_MsSql_2008::ReadSensors()
                       QStringLiteral("SELECT ID, Name, Type, K, Q, Unit, Powering FROM %1 ORDER BY Id ASC;").arg(table),
                       SensorColumns, rows))
         return false;
-    for (const SensorRow& row : rows) {
-        SensorRec s;
-        s.ID = row.ID;
-        s.Name = row.Name;
-        s.Type = row.Type;
-        s.K = row.K;
-        s.Q = row.Q;
-        s.Unit = row.Unit.Get();
-        s.Powering = row.Powering;
-        SensorCache.push_back(s);
-    }
+    for (const SensorRow& row : rows)
+        SensorCache.push_back(dbrows::ToSensor(row));
     return true;
 }
 
@@ -276,24 +237,8 @@ bool DB_MsSql_2008::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
                       TreeSensorColumns, rows)
         || rows.empty())
         return false;
-    for (const TreeSensorRow& row : rows) {
-        TreeSensorRec* target = sensors.GetPos(row.TreePos);
-        if (!target)
-            continue;
-        TreeSensorRec placement;
-        placement.ID = row.ID;
-        placement.TreePos = row.TreePos;
-        placement.Channel = row.Channel;
-        placement.SensorId = row.SensorId;
-        placement.Sensor.Type = row.Type;
-        placement.Sensor.K = row.K;
-        placement.Sensor.Q = row.Q;
-        placement.Sensor.Unit = row.Unit.Get();
-        placement.Sensor.Powering = row.Powering;
-        placement.Pos = row.Pos;
-        placement.Angle = row.Angle;
-        target->Assign(placement);
-    }
+    for (const TreeSensorRow& row : rows)
+        dbrows::PlaceTreeSensor(row, sensors);
     return true;
 }
 

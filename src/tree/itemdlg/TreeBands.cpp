@@ -81,36 +81,35 @@ void Read(const CPropertyGridMultiColCtrl* grid, BandRowModel& model)
 
 } // namespace BandGrid
 
-TreeBands::TreeBands(CBranch* branch, QWidget* parent)
+BandsPageBase::BandsPageBase(I_DB_TreeItem* item, BandRowModel::InUseFn inUse, bool renameInherited,
+                             QWidget* parent)
     : QWidget(parent)
-    , m_model(branch, [branch](const QString& guid, QString& report) { return IsBandInUse(guid, branch, &report); })
+    , m_model(item, std::move(inUse))
     , m_grid(BandGrid::Create(this))
     , m_add(new QPushButton(g_strCommon.Add, this))
     , m_delete(new QPushButton(g_strCommon.Delete, this))
+    , m_renameInherited(renameInherited)
 {
     m_add->setGeometry(404, 214, 80, 28);
     m_delete->setGeometry(492, 214, 80, 28);
     setMinimumSize(580, 250);
     m_grid->SetCallBack(this);
-    connect(m_add, &QPushButton::clicked, this, &TreeBands::OnAdd);
-    connect(m_delete, &QPushButton::clicked, this, &TreeBands::OnDelete);
-    m_model.Load();
-    Fill(-1);
-    OnSelectionChanged();
+    connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
 }
 
-void TreeBands::Fill(int select)
+void BandsPageBase::Fill(int select)
 {
     BandGrid::Fill(m_grid, m_model, select);
     OnSelectionChanged();
 }
 
-void TreeBands::ReadGrid()
+void BandsPageBase::ReadGrid()
 {
     BandGrid::Read(m_grid, m_model);
 }
 
-void TreeBands::OnAdd()
+void BandsPageBase::OnAdd()
 {
     QString name = g_strBands.Band;
     if (!TreeDlgPrompts::Name(this, g_strBands.AddBand, g_strCommon.Name, name))
@@ -120,7 +119,7 @@ void TreeBands::OnAdd()
     Fill(at);
 }
 
-void TreeBands::OnDelete()
+void BandsPageBase::OnDelete()
 {
     std::vector<int> rows;
     m_grid->GetSelectedRows(rows);
@@ -132,13 +131,7 @@ void TreeBands::OnDelete()
     Fill(-1);
 }
 
-bool TreeBands::ApplyChanges(bool& changed)
-{
-    ReadGrid();
-    return m_model.ApplyChanges(changed);
-}
-
-bool TreeBands::CheckPage()
+bool BandsPageBase::CheckPage()
 {
     ReadGrid();
     const QString message = m_model.Validate();
@@ -148,19 +141,20 @@ bool TreeBands::CheckPage()
     return false;
 }
 
-void TreeBands::OnSelectionChanged()
+void BandsPageBase::OnSelectionChanged()
 {
     m_delete->setEnabled(m_grid->CanDeleteSelection());
 }
 
-void TreeBands::OnDoubleClick()
+void BandsPageBase::OnDoubleClick()
 {
     std::vector<int> rows;
     m_grid->GetSelectedRows(rows);
     if (rows.empty())
         return;
     CPropGridRow* row = m_grid->RowAt(rows.front());
-    auto* cell = row && row->editable ? static_cast<CEditTextProperty*>(row->CellAt(1)) : nullptr;
+    const bool renames = row && (row->editable || m_renameInherited);
+    auto* cell = renames ? static_cast<CEditTextProperty*>(row->CellAt(1)) : nullptr;
     if (!cell)
         return;
     QString name = cell->GetValue();
@@ -171,18 +165,36 @@ void TreeBands::OnDoubleClick()
     }
 }
 
-void TreeBands::OnKeyDown(int keyCode)
+void BandsPageBase::OnKeyDown(int keyCode)
 {
     if (keyCode == MultiColGridRules::kDeleteKey)
         OnDelete();
 }
 
+bool BandsPageBase::IsTicked(int row) const
+{
+    const CPropGridRow* r = m_grid->RowAt(row);
+    return r && static_cast<CCheckBoxProperty*>(r->CellAt(0))->value;
+}
+
+TreeBands::TreeBands(CBranch* branch, QWidget* parent)
+    : BandsPageBase(
+          branch, [branch](const QString& guid, QString& report) { return IsBandInUse(guid, branch, &report); }, false,
+          parent)
+{
+    m_model.Load();
+    Fill(-1);
+}
+
+bool TreeBands::ApplyChanges(bool& changed)
+{
+    ReadGrid();
+    return m_model.ApplyChanges(changed);
+}
+
 bool TreeBands::CanEditCell(int row, int column)
 {
-    if (column != kUsedColumn)
-        return true;
-    const CPropGridRow* r = m_grid->RowAt(row);
-    if (!r || !static_cast<CCheckBoxProperty*>(r->CellAt(0))->value)
+    if (column != kUsedColumn || !IsTicked(row))
         return true;
     QString warning;
     if (m_model.CanSwitchOff(row, warning))
