@@ -1,8 +1,10 @@
 // The data sources a user drives from the program, in the real main frame started
 // as PVX2014 starts it, through clicks and keys on its widgets: the route
 // collector's window against the collector stand-in (a route dropped from the
-// plant tree, sent, received, stored) and the online collection started and
-// stopped with a unit stand-in; each ends with the new values in the data list.
+// plant tree, sent, received, stored), the portable analyser's window on a disc
+// folder (sent, measured there, received, stored) and the online collection
+// started and stopped with a unit stand-in; each ends with the new values in the
+// data list.
 #include "AppTestFolders.h"
 #include "K8100SimSupport.h"
 #include "ServicePlant.h"
@@ -39,11 +41,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -285,6 +291,19 @@ protected:
     CDBChild* window = nullptr;
 };
 
+// The data list's rows of the shown cell, each as its columns joined by '|'.
+QStringList DataListLines(CLBDataList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+            texts << list->GetItemText(row, column);
+        lines << texts.join('|');
+    }
+    return lines;
+}
+
 TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -405,17 +424,129 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     }
 }
 
-// The data list's rows of the shown cell, each as its columns joined by '|'.
-QStringList DataListLines(CLBDataList* list)
+TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
 {
-    QStringList lines;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < list->columnCount(); ++column)
-            texts << list->GetItemText(row, column);
-        lines << texts.join('|');
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    QTemporaryDir disc;
+    ASSERT_TRUE(disc.isValid());
+    DialogAnswerer user;
+    // The folder question is answered by typing the disc's folder, then Enter.
+    user.onAnswer = [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* edit = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
+            return;
+        edit->selectAll();
+        QTest::keyClicks(edit, disc.path());
+    };
+    ClickTab(QStringLiteral("Route"));
+    QToolButton* open = RibbonButton(32865);
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    auto* analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
+    ASSERT_NE(analyser, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return analyser->isVisible(); }));
+    CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
+    QToolBar* bar = analyser->GetToolBar();
+
+    // Find: the folder stands in for the analyser's disc; it holds nothing yet.
+    QToolButton* find = ToolbarButton(bar, QStringLiteral("Find"));
+    ASSERT_NE(find, nullptr);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QToolButton* receive = ToolbarButton(bar, QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); })) << user.texts.join(" / ").toStdString();
+    EXPECT_TRUE(projects->Rows().empty());
+
+    // Motor DE dropped from the tree makes a route of that name.
+    I_TreeItem* point = TreeItem({"North Plant", "Pump P-101", "Motor DE"});
+    ASSERT_NE(point, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DropTreeItem(static_cast<I_DB_TreeItem*>(point), projects));
+    ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
+    ASSERT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
+
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
+                      projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* send = ToolbarButton(bar, QStringLiteral("Send"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); })) << "no answer to Send";
+    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
+    // What the window reports sent is on the disc.
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Motor DE"))) << user.texts.join(" / ").toStdString();
+    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("/script")).size() > 8)
+        << user.texts.join(" / ").toStdString() << " " << QDir(disc.path()).entryList().join(",").toStdString();
+
+    // The analyser measures the route: its side of the folder, as it leaves it.
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral("python3"),
+                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
+    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
+    QStringList staticValues;
+    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it.value().toInt() == 1)
+            staticValues << QString::number(1 + it.key().toInt());
+    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
+
+    // Receive reads the measured route; Store puts it into the tree.
+    user.texts.clear();
+    QTest::mouseClick(receive, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return projects->Rows().size() == 1 && !projects->Rows()[0].date.isEmpty();
+    })) << user.texts.join(" / ").toStdString();
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
+                      projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* store = ToolbarButton(bar, QStringLiteral("Store"));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return store->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(store, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree")))
+        << user.texts.join(" / ").toStdString();
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/analyser_stored_%1.png").arg(size.width()));
+        }
     }
-    return lines;
+
+    // The database window's Velocity RMS of Motor DE lists both measured values.
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->findChild<CDBChild*>() == window || sub->widget() == window)
+            QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, 5));
+    ClickTab(QStringLiteral("Tree"));
+    I_TreeItem* velocity = TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    ASSERT_NE(velocity, nullptr);
+    CLBDataList* list = window->GetDataList();
+    auto hasValueAt = [&](const QString& time, int offset) {
+        for (const QString& line : DataListLines(list)) {
+            if (!line.contains(QStringLiteral("05 2024 ") + time))
+                continue;
+            for (const QString& value : staticValues)
+                if (line.contains(QStringLiteral("|") + QString::number(value.toInt() + offset)))
+                    return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return hasValueAt(QStringLiteral("08:00:00"), 0) && hasValueAt(QStringLiteral("09:00:00"), 1); }))
+        << "values " << staticValues.join(",").toStdString() << " not in " << DataListLines(list).join(" / ").toStdString();
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/analyser_tree_%1.png").arg(size.width()));
+        }
+    }
 }
 
 TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
