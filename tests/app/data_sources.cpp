@@ -21,6 +21,11 @@
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
+#include "instruments/analyser/ZR8FolderSetting.h"
+#include "instruments/analyser/k6200/MeasItem.h"
+#include "instruments/analyser/k6200/MeasParams.h"
+#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "instruments/analyser/k6200/Stream.h"
 #include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "instruments/collector/K8100Instrument.h"
@@ -130,6 +135,32 @@ QByteArray DataImage(uint32_t pointId)
     page[7] = 0x80;
     std::memcpy(page + 32, r.data(), 32);
     return image;
+}
+
+// The analyser's last step after measuring a route: each measured item of the
+// route's script is marked as holding data (state known, data present), the
+// sent script having said "known, no data".
+testing::AssertionResult MarkMeasuredItems(const QString& kindFolder, const QString& name, const QJsonObject& items)
+{
+    k6200::ProjectAnalyser script;
+    if (const int code = script.Load(kindFolder, name); code != 0)
+        return testing::AssertionFailure() << "the sent script does not load: " << code;
+    k6200::StreamFile file;
+    if (!file.OpenWrite(kindFolder + QLatin1Char('/') + name + QStringLiteral("/script")))
+        return testing::AssertionFailure() << "the script cannot be written";
+    const uint8_t head[8] = {5, 0, 0, 0, 0, 0, 0, 0};
+    bool written = file.Write(head, 8);
+    for (const std::unique_ptr<k6200::MeasItem>& item : script.Items) {
+        if (item->GetLevel() == 3 && items.contains(QString::number(item->GetItemNumber()))) {
+            k6200::MeasSetup setup = item->GetSetup();
+            setup.SetU8(k6200::MeasSetup::kState + 4, 3);
+            item->SetSetup(setup);
+        }
+        written = written && item->Write(file);
+    }
+    if (!file.Close() || !written)
+        return testing::AssertionFailure() << "the script was not written whole";
+    return testing::AssertionSuccess();
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -431,14 +462,13 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     QTemporaryDir disc;
     ASSERT_TRUE(disc.isValid());
     DialogAnswerer user;
-    // The folder question is answered by typing the disc's folder, then Enter.
+    // The folder question is answered with the disc's folder in the name field, then Enter.
     user.onAnswer = [&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         auto* edit = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!edit)
             return;
-        edit->selectAll();
-        QTest::keyClicks(edit, disc.path());
+        edit->setText(disc.path());
     };
     ClickTab(QStringLiteral("Route"));
     QToolButton* open = RibbonButton(32865);
@@ -457,6 +487,8 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     QToolButton* receive = ToolbarButton(bar, QStringLiteral("Receive"));
     ASSERT_NE(receive, nullptr);
     ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); })) << user.texts.join(" / ").toStdString();
+    // Nothing is sent anywhere but into the test's own folder.
+    ASSERT_EQ(GetZR8FolderSetting(), disc.path());
     EXPECT_TRUE(projects->Rows().empty());
 
     // Motor DE dropped from the tree makes a route of that name.
@@ -494,12 +526,15 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
         if (it.value().toInt() == 1)
             staticValues << QString::number(1 + it.key().toInt());
     ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
+    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
 
     // Receive reads the measured route; Store puts it into the tree.
     user.texts.clear();
     QTest::mouseClick(receive, Qt::LeftButton);
+    // Received: the route's row is the measured route (its data, no longer grey).
     ASSERT_TRUE(WaitFor([&] {
-        return projects->Rows().size() == 1 && !projects->Rows()[0].date.isEmpty();
+        return projects->Rows().size() == 1 && projects->Rows()[0].project &&
+               projects->Rows()[0].project->GetStatus() == 2 && !projects->Rows()[0].grey;
     })) << user.texts.join(" / ").toStdString();
     QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
                       projects->visualRect(projects->model()->index(0, 0)).center());
