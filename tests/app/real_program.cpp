@@ -108,25 +108,42 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
     return out;
 }
 
-// The record's range along an axis lies inside the shown scale and, when the
-// scales were set automatically, fills a fair part of it (on a logarithmic
-// axis in decades, from the scale's bottom: values below it are cut by design).
+// The record's range against the shown scale along one axis. Set from the data
+// (automatic), the scale holds the whole range and the range fills a fair part
+// of it: on a logarithmic axis counted in decades from the scale's bottom
+// (values below it are cut by design), on a scale from zero for data of one
+// sign counted from zero. After a zoom or a page the scale still shows part of
+// the data.
 testing::AssertionResult RangeFits(const char* axis, Extent data, const CScale& shown, bool log, bool automatic)
 {
     const double span = shown.max - shown.min;
     const double slack = 1e-6 * std::fabs(span) + 1e-12;
     if (log)
         data.min = std::max(data.min, shown.min);
-    if (data.max > shown.max + slack || data.max < shown.min - slack || data.min < shown.min - slack)
-        return testing::AssertionFailure() << axis << " data " << data.min << " to " << data.max << " outside "
-                                           << shown.min << " to " << shown.max;
-    if (!automatic || !(data.max > data.min))
+    auto failure = [&](const char* what) {
+        return testing::AssertionFailure() << axis << " data " << data.min << " to " << data.max << " " << what
+                                           << " " << shown.min << " to " << shown.max;
+    };
+    if (!automatic) {
+        if (data.max < shown.min - slack || data.min > shown.max + slack)
+            return failure("wholly outside");
         return testing::AssertionSuccess();
-    const double part = log && shown.min > 0.0 ? std::log10(data.max / shown.min) / std::log10(shown.max / shown.min)
-                                               : (data.max - data.min) / span;
+    }
+    if (data.max > shown.max + slack || data.min < shown.min - slack)
+        return failure("not inside");
+    if (!(data.max > data.min))
+        return testing::AssertionSuccess();
+    double part = 0.0;
+    if (log && shown.min > 0.0) {
+        part = std::log10(data.max / shown.min) / std::log10(shown.max / shown.min);
+    } else {
+        const bool fromZero = shown.min <= 0.0 && shown.max >= 0.0;
+        const double low = fromZero && data.min >= 0.0 ? 0.0 : data.min;
+        const double high = fromZero && data.max <= 0.0 ? 0.0 : data.max;
+        part = (high - low) / span;
+    }
     if (part < 0.2)
-        return testing::AssertionFailure() << axis << " data " << data.min << " to " << data.max << " fill only "
-                                           << part << " of " << shown.min << " to " << shown.max;
+        return failure("fill too little of");
     return testing::AssertionSuccess();
 }
 
