@@ -355,6 +355,17 @@ TEST_F(RealProgramWalk, DISABLED_RenderViewsAfterChanges)
                 program.Frame()->grab().save(
                     QStringLiteral("%1/kind%2_%3_%4x%5.png").arg(dir).arg(kind).arg(i).arg(size.width()).arg(size.height()));
             }
+            // The spectrum on a logarithmic amplitude axis.
+            if (kind == DCK_Spec && !types.isEmpty()) {
+                PickFromMenu(window, {QStringLiteral("Graph Type"), types.front()});
+                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Logarithmic")});
+                ASSERT_TRUE(window);
+                RealProgram::WaitForIdle(window);
+                QTest::qWait(100);
+                program.Frame()->grab().save(
+                    QStringLiteral("%1/kind%2_log_%3x%4.png").arg(dir).arg(kind).arg(size.width()).arg(size.height()));
+                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Linear")});
+            }
         }
     }
 }
