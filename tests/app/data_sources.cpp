@@ -104,10 +104,17 @@ private:
         if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
             text += QStringLiteral(": ") + log->toPlainText();
         texts << text;
+        // A program that asks the same again and again is given up on, as a
+        // user would, so that a test ends instead of hanging in the question.
+        if (texts.size() > kMostAnswers) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
         if (onAnswer)
             onAnswer(modal);
         QTest::keyClick(modal, Qt::Key_Return);
     }
+    static constexpr int kMostAnswers = 40;
     QTimer m_timer;
 };
 
