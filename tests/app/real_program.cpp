@@ -1,6 +1,7 @@
 #include "RealProgramKit.h"
 
 #include "calc/ProviderLine.h"
+#include "graph/KRYLCanvas.h"
 #include "graph/OrdACanvas.h"
 #include "graph/SpecCanvas.h"
 #include "graph/StaticCanvas.h"
@@ -76,7 +77,21 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
         AddLineValues(spec->m_line, data);
     else if (auto* time = dynamic_cast<CGraphTimeBase*>(canvas))
         AddLineValues(time->m_line, data);
-    else if (auto* orders = dynamic_cast<CGraphOrdA*>(canvas)) {
+    else if (auto* kryl = dynamic_cast<CGraphKRYL*>(canvas)) {
+        std::vector<float> lower;
+        std::vector<float> upper;
+        double first = 0.0;
+        double step = 0.0;
+        if (kryl->m_line && kryl->m_line->GetChannels(lower, upper) && !lower.empty() &&
+            kryl->m_line->GetStepX(step)) {
+            kryl->m_line->GetFirstX(first);
+            for (const std::vector<float>* channel : {&lower, &upper})
+                for (float v : *channel)
+                    data.y.Add(v);
+            data.x.Add(first);
+            data.x.Add(first + step * double(lower.size() - 1));
+        }
+    } else if (auto* orders = dynamic_cast<CGraphOrdA*>(canvas)) {
         std::vector<std::pair<float, float>> points;
         if (orders->m_line && orders->m_line->GetOrderPoints(points))
             for (const auto& [order, value] : points) {
