@@ -275,7 +275,10 @@ void AxisTicks::FillLogTicks(int mantissas, int decades, int maxSteps)
         if (v < min)
             continue;
         TickLabel label;
-        label.text = FormatNumberEx(v, 4, smallAsExponent);
+        // Four digits, but never fewer decimals than the tick's leading digit
+        // needs: below 0.0001 four decimals would print every tick as "0".
+        const int digits = std::max(4, -static_cast<int>(std::floor(std::log10(v))));
+        label.text = FormatNumberEx(v, digits, smallAsExponent);
         label.pixel = Pixel(v);
         labels.push_back(std::move(label));
     }

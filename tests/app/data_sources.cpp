@@ -1,8 +1,10 @@
 // The data sources a user drives from the program, in the real main frame started
 // as PVX2014 starts it, through clicks and keys on its widgets: the route
 // collector's window against the collector stand-in (a route dropped from the
-// plant tree, sent, received, stored) and the online collection started and
-// stopped with a unit stand-in; each ends with the new values in the data list.
+// plant tree, sent, received, stored), the portable analyser's window on a disc
+// folder (sent, measured there, received, stored) and the online collection
+// started and stopped with a unit stand-in; each ends with the new values in the
+// data list.
 #include "AppTestFolders.h"
 #include "K8100SimSupport.h"
 #include "ServicePlant.h"
@@ -19,6 +21,11 @@
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
+#include "instruments/analyser/ZR8FolderSetting.h"
+#include "instruments/analyser/k6200/MeasItem.h"
+#include "instruments/analyser/k6200/MeasParams.h"
+#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "instruments/analyser/k6200/Stream.h"
 #include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
 #include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
 #include "instruments/collector/K8100Instrument.h"
@@ -39,11 +46,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -93,10 +104,17 @@ private:
         if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
             text += QStringLiteral(": ") + log->toPlainText();
         texts << text;
+        // A program that asks the same again and again is given up on, as a
+        // user would, so that a test ends instead of hanging in the question.
+        if (texts.size() > kMostAnswers) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
         if (onAnswer)
             onAnswer(modal);
         QTest::keyClick(modal, Qt::Key_Return);
     }
+    static constexpr int kMostAnswers = 40;
     QTimer m_timer;
 };
 
@@ -124,6 +142,32 @@ QByteArray DataImage(uint32_t pointId)
     page[7] = 0x80;
     std::memcpy(page + 32, r.data(), 32);
     return image;
+}
+
+// The analyser's last step after measuring a route: each measured item of the
+// route's script is marked as holding data (state known, data present), the
+// sent script having said "known, no data".
+testing::AssertionResult MarkMeasuredItems(const QString& kindFolder, const QString& name, const QJsonObject& items)
+{
+    k6200::ProjectAnalyser script;
+    if (const int code = script.Load(kindFolder, name); code != 0)
+        return testing::AssertionFailure() << "the sent script does not load: " << code;
+    k6200::StreamFile file;
+    if (!file.OpenWrite(kindFolder + QLatin1Char('/') + name + QStringLiteral("/script")))
+        return testing::AssertionFailure() << "the script cannot be written";
+    const uint8_t head[8] = {5, 0, 0, 0, 0, 0, 0, 0};
+    bool written = file.Write(head, 8);
+    for (const std::unique_ptr<k6200::MeasItem>& item : script.Items) {
+        if (item->GetLevel() == 3 && items.contains(QString::number(item->GetItemNumber()))) {
+            k6200::MeasSetup setup = item->GetSetup();
+            setup.SetU8(k6200::MeasSetup::kState + 4, 3);
+            item->SetSetup(setup);
+        }
+        written = written && item->Write(file);
+    }
+    if (!file.Close() || !written)
+        return testing::AssertionFailure() << "the script was not written whole";
+    return testing::AssertionSuccess();
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -285,6 +329,19 @@ protected:
     CDBChild* window = nullptr;
 };
 
+// The data list's rows of the shown cell, each as its columns joined by '|'.
+QStringList DataListLines(CLBDataList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+            texts << list->GetItemText(row, column);
+        lines << texts.join('|');
+    }
+    return lines;
+}
+
 TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -405,17 +462,133 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     }
 }
 
-// The data list's rows of the shown cell, each as its columns joined by '|'.
-QStringList DataListLines(CLBDataList* list)
+TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
 {
-    QStringList lines;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < list->columnCount(); ++column)
-            texts << list->GetItemText(row, column);
-        lines << texts.join('|');
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    QTemporaryDir disc;
+    ASSERT_TRUE(disc.isValid());
+    DialogAnswerer user;
+    // The folder question is answered with the disc's folder in the name field, then Enter.
+    user.onAnswer = [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        auto* edit = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
+            return;
+        edit->setText(disc.path());
+    };
+    ClickTab(QStringLiteral("Route"));
+    QToolButton* open = RibbonButton(32865);
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    auto* analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
+    ASSERT_NE(analyser, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return analyser->isVisible(); }));
+    CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
+    QToolBar* bar = analyser->GetToolBar();
+
+    // Find: the folder stands in for the analyser's disc; it holds nothing yet.
+    QToolButton* find = ToolbarButton(bar, QStringLiteral("Find"));
+    ASSERT_NE(find, nullptr);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QToolButton* receive = ToolbarButton(bar, QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); })) << user.texts.join(" / ").toStdString();
+    // Nothing is sent anywhere but into the test's own folder.
+    ASSERT_EQ(GetZR8FolderSetting(), disc.path());
+    EXPECT_TRUE(projects->Rows().empty());
+
+    // Motor DE dropped from the tree makes a route of that name.
+    I_TreeItem* point = TreeItem({"North Plant", "Pump P-101", "Motor DE"});
+    ASSERT_NE(point, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DropTreeItem(static_cast<I_DB_TreeItem*>(point), projects));
+    ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
+    ASSERT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
+
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
+                      projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* send = ToolbarButton(bar, QStringLiteral("Send"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); })) << "no answer to Send";
+    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
+    // What the window reports sent is on the disc.
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Motor DE"))) << user.texts.join(" / ").toStdString();
+    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("/script")).size() > 8)
+        << user.texts.join(" / ").toStdString() << " " << QDir(disc.path()).entryList().join(",").toStdString();
+
+    // The analyser measures the route: its side of the folder, as it leaves it.
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral("python3"),
+                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
+    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
+    QStringList staticValues;
+    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it.value().toInt() == 1)
+            staticValues << QString::number(1 + it.key().toInt());
+    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
+    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
+
+    // Receive reads the measured route; Store puts it into the tree.
+    user.texts.clear();
+    QTest::mouseClick(receive, Qt::LeftButton);
+    // Received: the route's row is the measured route (its data, no longer grey).
+    ASSERT_TRUE(WaitFor([&] {
+        return projects->Rows().size() == 1 && projects->Rows()[0].project &&
+               projects->Rows()[0].project->GetStatus() == 2 && !projects->Rows()[0].grey;
+    })) << user.texts.join(" / ").toStdString();
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {},
+                      projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* store = ToolbarButton(bar, QStringLiteral("Store"));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return store->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(store, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
+    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree")))
+        << user.texts.join(" / ").toStdString();
+    const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/analyser_stored_%1.png").arg(size.width()));
+        }
     }
-    return lines;
+
+    // The database window's Velocity RMS of Motor DE lists both measured values.
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->findChild<CDBChild*>() == window || sub->widget() == window)
+            QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, 5));
+    ClickTab(QStringLiteral("Tree"));
+    I_TreeItem* velocity = TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
+    ASSERT_NE(velocity, nullptr);
+    CLBDataList* list = window->GetDataList();
+    auto hasValueAt = [&](const QString& time, int offset) {
+        for (const QString& line : DataListLines(list)) {
+            if (!line.contains(QStringLiteral("05 2024 ") + time))
+                continue;
+            for (const QString& value : staticValues)
+                if (line.contains(QStringLiteral("|") + QString::number(value.toInt() + offset)))
+                    return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return hasValueAt(QStringLiteral("08:00:00"), 0) && hasValueAt(QStringLiteral("09:00:00"), 1); }))
+        << "values " << staticValues.join(",").toStdString() << " not in " << DataListLines(list).join(" / ").toStdString();
+    if (!renderDir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            frame->grab().save(renderDir + QStringLiteral("/analyser_tree_%1.png").arg(size.width()));
+        }
+    }
 }
 
 TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)

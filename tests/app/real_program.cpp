@@ -1,5 +1,12 @@
 #include "RealProgramKit.h"
 
+#include "calc/ProviderLine.h"
+#include "graph/KRYLCanvas.h"
+#include "graph/OrdACanvas.h"
+#include "graph/SpecCanvas.h"
+#include "graph/StaticCanvas.h"
+#include "graph/TimeCanvas.h"
+#include "graph/TrendCurve.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 
@@ -7,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 namespace {
@@ -16,9 +24,149 @@ using realprogram::RealProgram;
 constexpr int kExpandAll = 33339;
 const QString kNoEntry = QStringLiteral("\x01");
 
-// The scales a shown canvas draws with: spread, finite, and not the 0 to 1
-// that a canvas shows before its data arrived.
-testing::AssertionResult ScalesCoverData(CCanvasWidget* view)
+// The extent of what a canvas shows along one axis, as its record holds it.
+struct Extent
+{
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    void Add(double v)
+    {
+        if (std::isfinite(v)) {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    }
+    bool Valid() const { return min <= max; }
+};
+
+// The records' own ranges behind a canvas, one x and y pair per scale pair it
+// draws with (a trend canvas: one per trend, each on its own y scale); empty
+// for kinds whose records the walk does not read.
+struct ShownData
+{
+    Extent x;
+    Extent y;
+    CScale xScale;
+    CScale yScale;
+    bool logY = false;
+};
+
+void AddLineValues(IProviderLine* line, ShownData& data)
+{
+    std::vector<float> values;
+    double first = 0.0;
+    double step = 0.0;
+    if (!line || !line->GetValues(values) || values.empty() || !line->GetFirstX(first) || !line->GetStepX(step))
+        return;
+    for (float v : values)
+        data.y.Add(v);
+    data.x.Add(first);
+    data.x.Add(first + step * double(values.size() - 1));
+}
+
+std::vector<ShownData> RecordRanges(IGraph* canvas)
+{
+    std::vector<ShownData> out;
+    ShownData data;
+    if (!canvas->GetXRange(&data.xScale) || !canvas->GetYRange(&data.yScale))
+        return out;
+    const ITransform* ty = nullptr;
+    canvas->GetTransforms(nullptr, &ty);
+    data.logY = ty && ty->GetType() == ITransform::Logarithmic;
+    if (auto* spec = dynamic_cast<CGraphSpec*>(canvas))
+        AddLineValues(spec->m_line, data);
+    else if (auto* time = dynamic_cast<CGraphTimeBase*>(canvas))
+        AddLineValues(time->m_line, data);
+    else if (auto* kryl = dynamic_cast<CGraphKRYL*>(canvas)) {
+        std::vector<float> lower;
+        std::vector<float> upper;
+        double first = 0.0;
+        double step = 0.0;
+        if (kryl->m_line && kryl->m_line->GetChannels(lower, upper) && !lower.empty() &&
+            kryl->m_line->GetStepX(step)) {
+            kryl->m_line->GetFirstX(first);
+            for (const std::vector<float>* channel : {&lower, &upper})
+                for (float v : *channel)
+                    data.y.Add(v);
+            data.x.Add(first);
+            data.x.Add(first + step * double(lower.size() - 1));
+        }
+    } else if (auto* orders = dynamic_cast<CGraphOrdA*>(canvas)) {
+        std::vector<std::pair<float, float>> points;
+        if (orders->m_line && orders->m_line->GetOrderPoints(points))
+            for (const auto& [order, value] : points) {
+                data.x.Add(order);
+                data.y.Add(value);
+            }
+    } else if (auto* trends = dynamic_cast<IGraphStatic*>(canvas)) {
+        if (!trends->m_trends || !trends->m_yScales || !trends->m_xScale ||
+            trends->m_trends->size() != trends->m_yScales->size())
+            return out;
+        for (size_t i = 0; i < trends->m_trends->size(); ++i) {
+            auto* curve = dynamic_cast<ITrendCurve*>((*trends->m_trends)[i]);
+            std::vector<TrendPoint> points;
+            if (!curve || !(*trends->m_yScales)[i] || !curve->GetPoints(points))
+                continue;
+            ShownData trend;
+            trend.xScale = *trends->m_xScale;
+            trend.yScale = *(*trends->m_yScales)[i];
+            for (const TrendPoint& p : points) {
+                trend.x.Add(p.time);
+                trend.y.Add(p.value);
+            }
+            out.push_back(trend);
+        }
+        return out;
+    }
+    if (data.x.Valid() && data.y.Valid())
+        out.push_back(data);
+    return out;
+}
+
+// The record's range against the shown scale along one axis. Set from the data
+// (automatic), the scale holds the whole range and the range fills a fair part
+// of it: on a logarithmic axis counted in decades from the scale's bottom
+// (values below it are cut by design), on a scale from zero for data of one
+// sign counted from zero. After a zoom or a page the scale still shows part of
+// the data.
+testing::AssertionResult RangeFits(const char* axis, Extent data, const CScale& shown, bool log, bool automatic)
+{
+    const double span = shown.max - shown.min;
+    const double slack = 1e-6 * std::fabs(span) + 1e-12;
+    if (log)
+        data.min = std::max(data.min, shown.min);
+    auto failure = [&](const char* what) {
+        return testing::AssertionFailure() << axis << " data " << data.min << " to " << data.max << " " << what
+                                           << " " << shown.min << " to " << shown.max;
+    };
+    if (!automatic) {
+        if (data.max < shown.min - slack || data.min > shown.max + slack)
+            return failure("wholly outside");
+        return testing::AssertionSuccess();
+    }
+    if (data.max > shown.max + slack || data.min < shown.min - slack)
+        return failure("not inside");
+    if (!(data.max > data.min))
+        return testing::AssertionSuccess();
+    double part = 0.0;
+    if (log && shown.min > 0.0) {
+        part = std::log10(data.max / shown.min) / std::log10(shown.max / shown.min);
+    } else {
+        const bool fromZero = shown.min <= 0.0 && shown.max >= 0.0;
+        const double low = fromZero && data.min >= 0.0 ? 0.0 : data.min;
+        const double high = fromZero && data.max <= 0.0 ? 0.0 : data.max;
+        part = (high - low) / span;
+    }
+    if (part < 0.2)
+        return failure("fill too little of");
+    return testing::AssertionSuccess();
+}
+
+// The scales a shown canvas draws with: spread and finite; where the walk reads
+// the records, they cover the records' own minimum and maximum (and fill the
+// scales after an automatic scaling); no x scale left at the 0 to 1 a canvas
+// shows before its data arrived.
+testing::AssertionResult ScalesCoverData(CCanvasWidget* view, bool automatic)
 {
     IGraph* canvas = view->GetCanvas();
     CScale x;
@@ -35,6 +183,12 @@ testing::AssertionResult ScalesCoverData(CCanvasWidget* view)
     // order, speed); an amplitude may round up to 1, so y alone tells nothing.
     if (hasX && x.min == 0.0 && x.max == 1.0)
         return testing::AssertionFailure() << "default x scale 0-1";
+    for (const ShownData& data : RecordRanges(canvas)) {
+        if (testing::AssertionResult fits = RangeFits("x", data.x, data.xScale, false, automatic); !fits)
+            return fits;
+        if (testing::AssertionResult fits = RangeFits("y", data.y, data.yScale, data.logY, automatic); !fits)
+            return fits;
+    }
     return testing::AssertionSuccess();
 }
 
@@ -57,8 +211,9 @@ protected:
         return window;
     }
 
-    // After a step: the window still shows canvases whose scales fit the data.
-    void ExpectDrawn(QPointer<CGraphWnd> window, const QString& step)
+    // After a step: the window still shows canvases whose scales fit the data
+    // (automatic: the scales were just set from the data).
+    void ExpectDrawn(QPointer<CGraphWnd> window, const QString& step, bool automatic = false)
     {
         SCOPED_TRACE(step.toStdString());
         steps << step;
@@ -69,7 +224,7 @@ protected:
         const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
         ASSERT_FALSE(canvases.empty()) << "no canvas shown";
         for (CCanvasWidget* canvas : canvases)
-            EXPECT_TRUE(ScalesCoverData(canvas));
+            EXPECT_TRUE(ScalesCoverData(canvas, automatic));
     }
 
     // The entries of a submenu of the first canvas's menu (checked: only the
@@ -127,7 +282,7 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
         ASSERT_TRUE(program.ClickTreeItem(cell));
         QPointer<CGraphWnd> window = OpenedWindow();
         ASSERT_TRUE(window) << "no window opened";
-        ExpectDrawn(window, QStringLiteral("opened"));
+        ExpectDrawn(window, QStringLiteral("opened"), true);
 
         // Every graph type from the canvas's menu, then from the ribbon.
         const QStringList types = SubmenuTexts(window, QStringLiteral("Graph Type"));
@@ -164,7 +319,7 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
         RealProgram::Wheel(canvases.front(), 120, canvases.front()->rect().center());
         ExpectDrawn(window, QStringLiteral("wheel"));
         ASSERT_TRUE(program.ClickRibbonButton(RibbonCmd::AutoScale));
-        ExpectDrawn(window, QStringLiteral("auto scale"));
+        ExpectDrawn(window, QStringLiteral("auto scale"), true);
         canvases = RealProgram::ShownCanvases(window);
         ASSERT_FALSE(canvases.empty());
         RealProgram::Key(canvases.front(), Qt::Key_PageDown);
@@ -214,6 +369,17 @@ TEST_F(RealProgramWalk, DISABLED_RenderViewsAfterChanges)
                 QTest::qWait(100);
                 program.Frame()->grab().save(
                     QStringLiteral("%1/kind%2_%3_%4x%5.png").arg(dir).arg(kind).arg(i).arg(size.width()).arg(size.height()));
+            }
+            // The spectrum on a logarithmic amplitude axis.
+            if (kind == DCK_Spec && !types.isEmpty()) {
+                PickFromMenu(window, {QStringLiteral("Graph Type"), types.front()});
+                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Logarithmic")});
+                ASSERT_TRUE(window);
+                RealProgram::WaitForIdle(window);
+                QTest::qWait(100);
+                program.Frame()->grab().save(
+                    QStringLiteral("%1/kind%2_log_%3x%4.png").arg(dir).arg(kind).arg(size.width()).arg(size.height()));
+                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Linear")});
             }
         }
     }

@@ -188,6 +188,47 @@ TEST_F(TicksTest, LogarithmicAxesThinTheirMantissas)
     EXPECT_TRUE(ticks.labels.empty());
 }
 
+// Below 0.0001 the labels keep their values (a fixed four decimals printed
+// every such tick as "0"), in plain decimals or in the exponent form the user
+// setting asks for.
+TEST_F(TicksTest, LogarithmicLabelsOfSmallDecadesShowTheirValues)
+{
+    struct Case
+    {
+        double min;
+        double max;
+        int charSize;
+        bool smallAsExponent;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {1e-6, 1, 40, false, {"0.000001", "0.00001", "0.0001", "0.001", "0.01", "0.1", "1"}},
+        {1e-6, 1, 40, true, {"1e-06", "10e-06", "100e-06", "0.001", "0.01", "0.1", "1"}},
+        {1e-9, 1e-7, 10, false,
+         {"0.000000001", "0.000000002", "0.000000005", "0.00000001", "0.00000002", "0.00000005", "0.0000001"}},
+        {1e-9, 1e-7, 10, true, {"1e-09", "2e-09", "5e-09", "10e-09", "20e-09", "50e-09", "100e-09"}},
+        {1e-5, 1e-3, 10, false, {"0.00001", "0.00002", "0.00005", "0.0001", "0.0002", "0.0005", "0.001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.smallAsExponent);
+        SetSmallValuesAsExponent(c.smallAsExponent);
+        CLogarithmTransform t(c.min, c.max, 600, 0, c.min);
+        AxisTicks ticks;
+        ticks.Setup(c.min, c.max, 0, c.charSize, c.charSize, &t);
+        ticks.MakeLogYTicks();
+        EXPECT_EQ(Texts(ticks), c.texts);
+    }
+    SetSmallValuesAsExponent(false);
+
+    // An X axis labels the same way.
+    CLogarithmTransform x(1e-6, 1e-4, 0, 1200, 1e-6);
+    AxisTicks ticks;
+    ticks.Setup(1e-6, 1e-4, 0, 8, 8, &x);
+    ticks.MakeLogXTicks();
+    EXPECT_EQ(Texts(ticks), (std::vector<std::string>{"0.000001", "0.000002", "0.000005", "0.00001", "0.00002",
+                                                      "0.00005", "0.0001"}));
+}
+
 TEST_F(TicksTest, TimeStepTablePicksTheFirstLargerRow)
 {
     struct Case

@@ -1,6 +1,7 @@
 // The database window opens the data-cell dialog for the tree's Properties command
 // and for new cells, on the generated sample database.
 
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/dbwindow/DBChild.h"
@@ -18,19 +19,7 @@
 
 namespace {
 
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
+using dbwindowtest::FindItem;
 
 // What the modal dialog showed when it came up; the dialog is then cancelled.
 struct SeenDialog
@@ -60,17 +49,12 @@ void CatchDialog(SeenDialog& seen, const QString& picture)
     });
 }
 
-class SampleCellDialog : public dbtest::DbFolderTest
+class SampleCellDialog : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
-        copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(QStringLiteral("PVX_2014"), copy, &sink);
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->TreeRoot);
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
     }
     QString Picture(const QString& name) const
     {
@@ -79,8 +63,6 @@ protected:
     }
 
     accountstest::ScopedAccountStore accounts;
-    QString copy;
-    std::unique_ptr<DB_SQLite> db;
 };
 
 TEST_F(SampleCellDialog, PropertiesOfAStoredSpectrumOpenTheCellDialog)

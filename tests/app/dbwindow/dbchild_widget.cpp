@@ -1,3 +1,4 @@
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/RibbonLayout.h"
@@ -24,28 +25,9 @@
 
 namespace {
 
-const QString kSampleName = QStringLiteral("PVX_2014");
-
-QString RenderPath(const QString& fallbackDir, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-    return (dir.isEmpty() ? fallbackDir : dir) + "/" + name;
-}
-
-// The item at that path of names below the root, null when there is none.
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
+using dbwindowtest::FindItem;
+using dbwindowtest::RenderPath;
+using dbwindowtest::kSampleName;
 
 // Selects the item's row as the tree's go-to does.
 void SelectInTree(CDBTree* tree, I_DB_TreeItem* item)
@@ -54,24 +36,16 @@ void SelectInTree(CDBTree* tree, I_DB_TreeItem* item)
 }
 
 // The generated sample database, copied and opened as the program opens it.
-class SampleWindow : public dbtest::DbFolderTest
+class SampleWindow : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
-        copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(kSampleName, copy, &sink);
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->TreeRoot);
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         GetUserSettings().DisplayDataList = 1;
         GetUserSettings().TreeWndRelSize = 0.3f;
         GetUserSettings().DataListWndRelSize = 0.6f;
     }
-
-    QString copy;
-    std::unique_ptr<DB_SQLite> db;
 };
 
 TEST_F(SampleWindow, SelectingACellShowsItsStoredValuesWithAlarmColours)

@@ -1,5 +1,6 @@
 // The ribbon's graph and page commands on the real database window over the
 // sample database: they reach the active graph window and the active page.
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/controls/OneValueDialogs.h"
@@ -17,54 +18,21 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QTimer>
-#include <QElapsedTimer>
 
 #include <limits>
-#include <thread>
 
 namespace {
 
-const QString kSampleName = QStringLiteral("PVX_2014");
+using dbwindowtest::FindItem;
+using dbwindowtest::WaitIdle;
+using dbwindowtest::kSampleName;
 
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
-
-bool WaitIdle(CGraphWnd* window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QCoreApplication::processEvents();
-        if (window->GetReachedStage() == 6 && window->GetState() <= 1) {
-            QCoreApplication::processEvents();
-            return true;
-        }
-        std::this_thread::yield();
-    }
-    return false;
-}
-
-class GraphCommands : public dbtest::DbFolderTest
+class GraphCommands : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
-        const QString copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(kSampleName, copy, &sink);
-        ASSERT_TRUE(db && db->TreeRoot);
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         cUserGlobalSettings& s = GetUserSettings();
         saved = {s.PreviewTab, s.AutoGenItemSummary, s.DisplayDataList};
         s.PreviewTab = 0;
@@ -111,7 +79,6 @@ protected:
         return enabled;
     }
 
-    std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<CDBChild> window;
     CGraphTabCtrl* tabs = nullptr;
     CTab* page = nullptr;

@@ -1,3 +1,4 @@
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/dbwindow/DBChild.h"
@@ -30,27 +31,9 @@
 
 namespace {
 
-const QString kSampleName = QStringLiteral("PVX_2014");
-
-QString RenderPath(const QString& fallbackDir, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-    return (dir.isEmpty() ? fallbackDir : dir) + "/" + name;
-}
-
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
+using dbwindowtest::FindItem;
+using dbwindowtest::RenderPath;
+using dbwindowtest::kSampleName;
 
 // "name:windows" of every tab in strip order; "*" marks the active one.
 QString Strip(CGraphTabCtrl* tabs)
@@ -65,16 +48,12 @@ QString Strip(CGraphTabCtrl* tabs)
 }
 
 // The generated sample database in a database window with its settings.
-class SamplePages : public dbtest::DbFolderTest
+class SamplePages : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
-        const QString copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(kSampleName, copy, &sink);
-        ASSERT_TRUE(db && db->TreeRoot);
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         cUserGlobalSettings& s = GetUserSettings();
         saved = {s.PreviewTab, s.AutoGenItemSummary, s.AlignTime};
         s.PreviewTab = 1;
@@ -103,7 +82,6 @@ protected:
         EXPECT_FALSE(QImage(picture).isNull());
     }
 
-    std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<CDBChild> window;
     CGraphTabCtrl* tabs = nullptr;
     std::array<int, 3> saved{};

@@ -1,6 +1,7 @@
 // Time-waveform windows on a page of the sample database's window: the picture
 // of two windows (views 1 and 3), the page's stacking moves, Tab between the
 // windows, time hand-over and the data-list binding.
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/dbwindow/DBChild.h"
@@ -17,60 +18,25 @@
 #include "tree/DBTree.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
-#include <thread>
 
 namespace {
 
-const QString kSampleName = QStringLiteral("PVX_2014");
+using dbwindowtest::FindItem;
+using dbwindowtest::WaitIdle;
+using dbwindowtest::kSampleName;
 
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
-
-// Until the worker finished its pass (stage 6 reached, idle), the queued
-// messages delivered; false after the limit.
-bool WaitIdle(CGraphWnd* window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QCoreApplication::processEvents();
-        if (window->GetReachedStage() == 6 && window->GetState() <= 1) {
-            QCoreApplication::processEvents();
-            return true;
-        }
-        std::this_thread::yield();
-    }
-    return false;
-}
-
-class GraphWindows : public dbtest::DbFolderTest
+class GraphWindows : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
-        const QString copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(kSampleName, copy, &sink);
-        ASSERT_TRUE(db && db->TreeRoot);
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         cUserGlobalSettings& s = GetUserSettings();
         saved = {s.PreviewTab, s.AutoGenItemSummary, s.AlignTime, s.DisplayDataList, s.StackedGraphCnt,
                  s.StackedGraphColumnCnt, s.TimeViewType};
@@ -127,7 +93,6 @@ protected:
     }
     static GraphWnd_Time* Time(CPageGraphWnd* item) { return static_cast<GraphWnd_Time*>(item->GetGraphWindow()); }
 
-    std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<CDBChild> window;
     CGraphTabCtrl* tabs = nullptr;
     CTab* page = nullptr;

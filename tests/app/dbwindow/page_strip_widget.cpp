@@ -1,3 +1,4 @@
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/controls/DragFormats.h"
@@ -22,19 +23,7 @@
 
 namespace {
 
-I_DB_TreeItem* FindItem(I_DB_TreeItem* root, const QStringList& path)
-{
-    I_DB_TreeItem* item = root;
-    for (const QString& name : path) {
-        I_DB_TreeItem* next = nullptr;
-        for (I_DB_TreeItem* child : item ? item->GetChildren() : std::vector<I_DB_TreeItem*>()) {
-            if (!next && child->GetName() == name)
-                next = child;
-        }
-        item = next;
-    }
-    return item;
-}
+using dbwindowtest::FindItem;
 
 // Answers the next modal name prompt with text.
 void TypeIntoPrompt(const QString& text)
@@ -47,17 +36,13 @@ void TypeIntoPrompt(const QString& text)
     });
 }
 
-class PageStripInWindow : public dbtest::DbFolderTest
+class PageStripInWindow : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         DragFormatRegistry::RegisterDragFormats();
-        const QString copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(QStringLiteral("PVX_2014"), copy, &sink);
-        ASSERT_TRUE(db && db->TreeRoot);
         cUserGlobalSettings& s = GetUserSettings();
         saved = {s.PreviewTab, s.NotesTab, s.AutoGenItemSummary};
         s.PreviewTab = 1;
@@ -86,7 +71,6 @@ protected:
         return tree->visualRect(tree->model()->index(tree->FindItemIndex(item), 0)).center();
     }
 
-    std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<CDBChild> window;
     CGraphTabCtrl* tabs = nullptr;
     std::array<int, 3> saved{};

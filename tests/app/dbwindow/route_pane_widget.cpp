@@ -1,3 +1,4 @@
+#include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
 #include "app/IconTheme.h"
@@ -14,24 +15,16 @@
 
 namespace {
 
-QString RenderPath(const QString& fallbackDir, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-    return (dir.isEmpty() ? fallbackDir : dir) + "/" + name;
-}
+using dbwindowtest::RenderPath;
 
 // The generated sample database in a database window, its routes pane shown.
-class SampleRoutes : public dbtest::DbFolderTest
+class SampleRoutes : public dbwindowtest::SampleDbTest
 {
 protected:
     void SetUp() override
     {
-        dbtest::DbFolderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(dbwindowtest::SampleDbTest::SetUp());
         SetUpIconTheme();
-        const QString copy = tmp.path() + "/sample.wqd";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_PROGRAM_DIR) + "/data/demoDbBckp.wqd", copy));
-        db = dbtest::OpenDbFile(QStringLiteral("PVX_2014"), copy, &sink);
-        ASSERT_TRUE(db && db->TreeRoot);
         saved = GetUserSettings().PreviewTab;
         GetUserSettings().PreviewTab = 0;
         GetUserSettings().TreeWndRelSize = 0.3f;
@@ -54,7 +47,6 @@ protected:
         return enabled;
     }
 
-    std::unique_ptr<DB_SQLite> db;
     std::unique_ptr<CDBChild> window;
     int saved = 0;
 };
