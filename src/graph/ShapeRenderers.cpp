@@ -351,31 +351,30 @@ void DrawBandDimension(QPainter* dc, const ITransform* tx, const ITransform* ty,
         DrawLineWithEndPixel(dc, QPoint(p2 + 5, w - 5), QPoint(p2, w));
         DrawLineWithEndPixel(dc, QPoint(p2 + 5, w + 5), QPoint(p2, w));
     }
-    // Each value outside its edge; near a side of the rectangle on the inner side,
-    // so that it is never cut by the plot's clip.
+    // Each value outside its edge, moved inside the rectangle where it would pass
+    // a side (the plot's clip would cut it); when the two then meet, the lower
+    // value goes one line up.
     const QString lowText = FormatNumber(x1, 4);
     const QString highText = FormatNumber(x2, 4);
     const int lowWidth = TextSize(font, lowText).width();
     const int highWidth = TextSize(font, highText).width();
-    const auto inside = [&rect](int left, int width) {
+    const int textHeight = TextSize(font, lowText).height();
+    const auto insideX = [&rect](int left, int width) {
         return std::max(rect.left, std::min(left, rect.right - width));
     };
-    int lowLeft = p1 - 10 - lowWidth;
-    if (lowLeft < rect.left)
-        lowLeft = p1 + 10;
-    int highLeft = p2 + 10;
-    if (highLeft + highWidth > rect.right)
-        highLeft = p2 - 10 - highWidth;
+    const auto insideY = [&rect, textHeight](int top) {
+        return std::max(rect.top, std::min(top, rect.bottom - textHeight));
+    };
+    const int lowLeft = insideX(p1 - 10 - lowWidth, lowWidth);
+    const int highLeft = insideX(p2 + 10, highWidth);
     // Above the dimension line, or below its arrows where the top would cut it.
-    const int textHeight = TextSize(font, lowText).height();
-    int textTop = w - textHeight;
-    if (textTop < rect.top)
-        textTop = w + 6;
-    textTop = std::max(rect.top, std::min(textTop, rect.bottom - textHeight));
-    DrawTextOpaque(dc, lowText, QPoint(inside(lowLeft, lowWidth), textTop), TA_LEFT | TA_TOP, font, textColour,
-                   backColour);
-    DrawTextOpaque(dc, highText, QPoint(inside(highLeft, highWidth), textTop), TA_LEFT | TA_TOP, font, textColour,
-                   backColour);
+    const int top = w - textHeight < rect.top ? w + 6 : w - textHeight;
+    const int highTop = insideY(top);
+    int lowTop = highTop;
+    if (lowLeft + lowWidth + 4 > highLeft && highLeft + highWidth + 4 > lowLeft)
+        lowTop = highTop - textHeight < rect.top ? highTop + textHeight : highTop - textHeight;
+    DrawTextOpaque(dc, lowText, QPoint(lowLeft, insideY(lowTop)), TA_LEFT | TA_TOP, font, textColour, backColour);
+    DrawTextOpaque(dc, highText, QPoint(highLeft, highTop), TA_LEFT | TA_TOP, font, textColour, backColour);
     const double t = std::abs(p2 - p1) / 3.0;
     const double o = 0.1 * std::abs(w - b);
     const int k = static_cast<int>(w + o);

@@ -89,9 +89,9 @@ struct BandFill
 void DrawHatchedBand(QPainter* dc, const std::vector<BandFill>& fills, const PixelRect& band, const QPen* pen,
                      int hatchStyle, const QColor& hatchColour, QPoint foot);
 // The dimension of a band from x1 to x2 at the level value: extension lines, the
-// arrowed dimension line, the two values and the grey brackets. A value that would
-// pass the rectangle's side goes to the inner side of its edge, and stays inside
-// the rectangle; one that would pass its top goes below the dimension line.
+// arrowed dimension line, the two values and the grey brackets. The values stay
+// inside the rectangle: moved in from a side they would pass, below the line
+// where its top would cut them, the lower one a line off where they would meet.
 void DrawBandDimension(QPainter* dc, const ITransform* tx, const ITransform* ty, const PixelRect& rect,
                        const QString& text, const QFont* font, const QPen* pen, COLORREF textColour,
                        COLORREF backColour, double x1, double x2, double level);

@@ -1,6 +1,7 @@
 // Band texts in small plots: a band's caption stays whole inside the plot and off
 // the axis title's line, and the edge values of a band's dimension stay inside
-// the rectangle they are drawn in, wherever the band stands.
+// the rectangle they are drawn in, wherever the band stands. With PVX_RENDER_DIR
+// set, the small plots are pictured there.
 #include "SpecTestKit.h"
 
 #include "graph/ShapeRenderers.h"
@@ -124,6 +125,8 @@ TEST(BandCaptions, CaptionStaysWholeInsideTheSmallPlotAndOffTheAxisTitleLine)
         plot.bandLine.value = plot.ValueAtPixel(area.top + c.below);
         const QImage without = plot.Render(false);
         const QImage with = plot.Render(true);
+        if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty())
+            with.save(QString::fromLocal8Bit(dir) + QStringLiteral("/band_caption_%1.png").arg(c.below));
         const QRect caption = Differences(without, with);
         ASSERT_FALSE(caption.isEmpty()) << "the caption is drawn";
         // Whole: all three lines, inside the plot.
@@ -203,6 +206,9 @@ TEST(BandCaptions, DimensionValuesStayInsideTheRectangleNearEveryBorder)
     } cases[] = {
         {"room on both sides", 180.0, 220.0, 150.0},
         {"lower edge at the left side", 62.0, 102.0, 150.0},
+        {"narrow band at the left side", 62.0, 72.0, 150.0},
+        {"narrow band at the right side", 326.0, 336.0, 150.0},
+        {"narrow band at the top left", 62.0, 72.0, 258.0},
         {"upper edge at the right side", 298.0, 338.0, 150.0},
         {"band over the whole width", 61.0, 339.0, 150.0},
         {"level at the top", 180.0, 220.0, 258.0},
