@@ -312,8 +312,21 @@ void CMovableBand::DrawCaption(QPainter* dc, const ITransform* x, const ITransfo
     std::vector<LabelItem> items;
     for (const BandAlarmEntry& entry : m_alarmEntries)
         items.push_back({static_cast<COLORREF>(entry.colour), entry.quantityName});
-    DrawLabelWithItems(dc, QPoint(RoundPx(x, m_from), RoundPx(y, value)), m_name, &scheme->Font(SchemeEntry::axe),
-                       scheme->Color(SchemeEntry::axe), scheme->Color(SchemeEntry::grph_bg), items);
+    const QFont* font = &scheme->Font(SchemeEntry::axe);
+    // The caption stays whole inside the plot and below the line at its top where
+    // the canvas writes the axis title (from 8 pixels above the plot, one line
+    // high); in a small plot it gives up its alarm items first, then itself.
+    PixelRect bounds = plot;
+    bounds.top = std::max(plot.top, plot.top - 8 + LabelWithItemsRect({}, m_name, font, {}).Height() + 2);
+    QPoint anchor(RoundPx(x, m_from), RoundPx(y, value));
+    if (!FitLabelWithItems(anchor, m_name, font, items, bounds))
+    {
+        items.clear();
+        if (!FitLabelWithItems(anchor, m_name, font, items, bounds))
+            return;
+    }
+    DrawLabelWithItems(dc, anchor, m_name, font, scheme->Color(SchemeEntry::axe), scheme->Color(SchemeEntry::grph_bg),
+                       items);
 }
 
 void CMovableBand::DrawDimension(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot)

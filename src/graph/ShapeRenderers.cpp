@@ -232,12 +232,23 @@ void DrawSensorDirections(QPainter* dc, const PixelRect& clip, const ITransform*
     ray(angleB, colourB, g_strChannelSensors.Channel_2D_B);
 }
 
+namespace {
+
+QString LabelItemText(const LabelItem& item) { return g_strCommon.in + QLatin1Char(' ') + item.text.left(3); }
+
+int LabelLineHeight(const QFont* font, const QString& text)
+{
+    return TextSize(font, text.isEmpty() ? QStringLiteral("X") : text).height();
+}
+
+} // namespace
+
 void DrawLabelWithItems(QPainter* dc, QPoint anchor, const QString& text, const QFont* font, COLORREF textColour,
                         COLORREF backColour, const std::vector<LabelItem>& items)
 {
     if (!dc || !font)
         return;
-    const int h = TextSize(font, text.isEmpty() ? QStringLiteral("X") : text).height();
+    const int h = LabelLineHeight(font, text);
     const int d = static_cast<int>(0.7 * h);
     if (items.empty())
     {
@@ -249,12 +260,45 @@ void DrawLabelWithItems(QPainter* dc, QPoint anchor, const QString& text, const 
     {
         DrawMarker(dc, 12, QPoint(anchor.x() + static_cast<int>(0.5 * d), top + static_cast<int>(0.5 * d) + 2), d,
                    textColour, item.colour);
-        DrawTextOpaque(dc, g_strCommon.in + QLatin1Char(' ') + item.text.left(3),
-                       QPoint(anchor.x() + static_cast<int>(1.5 * d), top), TA_LEFT | TA_TOP, font, textColour,
-                       backColour);
+        DrawTextOpaque(dc, LabelItemText(item), QPoint(anchor.x() + static_cast<int>(1.5 * d), top), TA_LEFT | TA_TOP,
+                       font, textColour, backColour);
         top += h;
     }
     DrawTextOpaque(dc, text, QPoint(anchor.x(), top), TA_LEFT | TA_TOP, font, textColour, backColour);
+}
+
+PixelRect LabelWithItemsRect(QPoint anchor, const QString& text, const QFont* font,
+                             const std::vector<LabelItem>& items)
+{
+    if (!font)
+        return {anchor.x(), anchor.y(), anchor.x(), anchor.y()};
+    const int h = LabelLineHeight(font, text);
+    const int d = static_cast<int>(0.7 * h);
+    int width = TextSize(font, text).width();
+    for (const LabelItem& item : items)
+        width = std::max(width, static_cast<int>(1.5 * d) + TextSize(font, LabelItemText(item)).width());
+    const int bottom = anchor.y() - d;
+    return {anchor.x(), bottom - (static_cast<int>(items.size()) + 1) * h, anchor.x() + width, bottom};
+}
+
+bool FitLabelWithItems(QPoint& anchor, const QString& text, const QFont* font, const std::vector<LabelItem>& items,
+                       const PixelRect& bounds)
+{
+    const PixelRect block = LabelWithItemsRect(anchor, text, font, items);
+    if (block.Width() > bounds.Width() || block.Height() > bounds.Height())
+        return false;
+    int dx = 0;
+    if (block.right > bounds.right)
+        dx = bounds.right - block.right;
+    else if (block.left < bounds.left)
+        dx = bounds.left - block.left;
+    int dy = 0;
+    if (block.top < bounds.top)
+        dy = bounds.top - block.top;
+    else if (block.bottom > bounds.bottom)
+        dy = bounds.bottom - block.bottom;
+    anchor += QPoint(dx, dy);
+    return true;
 }
 
 Qt::BrushStyle HatchPattern(int hatchStyle)
@@ -307,8 +351,30 @@ void DrawBandDimension(QPainter* dc, const ITransform* tx, const ITransform* ty,
         DrawLineWithEndPixel(dc, QPoint(p2 + 5, w - 5), QPoint(p2, w));
         DrawLineWithEndPixel(dc, QPoint(p2 + 5, w + 5), QPoint(p2, w));
     }
-    DrawTextOpaque(dc, FormatNumber(x1, 4), QPoint(p1 - 10, w), TA_RIGHT | TA_BOTTOM, font, textColour, backColour);
-    DrawTextOpaque(dc, FormatNumber(x2, 4), QPoint(p2 + 10, w), TA_LEFT | TA_BOTTOM, font, textColour, backColour);
+    // Each value outside its edge, moved inside the rectangle where it would pass
+    // a side (the plot's clip would cut it); when the two then meet, the lower
+    // value goes one line up.
+    const QString lowText = FormatNumber(x1, 4);
+    const QString highText = FormatNumber(x2, 4);
+    const int lowWidth = TextSize(font, lowText).width();
+    const int highWidth = TextSize(font, highText).width();
+    const int textHeight = TextSize(font, lowText).height();
+    const auto insideX = [&rect](int left, int width) {
+        return std::max(rect.left, std::min(left, rect.right - width));
+    };
+    const auto insideY = [&rect, textHeight](int top) {
+        return std::max(rect.top, std::min(top, rect.bottom - textHeight));
+    };
+    const int lowLeft = insideX(p1 - 10 - lowWidth, lowWidth);
+    const int highLeft = insideX(p2 + 10, highWidth);
+    // Above the dimension line, or below its arrows where the top would cut it.
+    const int top = w - textHeight < rect.top ? w + 6 : w - textHeight;
+    const int highTop = insideY(top);
+    int lowTop = highTop;
+    if (lowLeft + lowWidth + 4 > highLeft && highLeft + highWidth + 4 > lowLeft)
+        lowTop = highTop - textHeight < rect.top ? highTop + textHeight : highTop - textHeight;
+    DrawTextOpaque(dc, lowText, QPoint(lowLeft, insideY(lowTop)), TA_LEFT | TA_TOP, font, textColour, backColour);
+    DrawTextOpaque(dc, highText, QPoint(highLeft, highTop), TA_LEFT | TA_TOP, font, textColour, backColour);
     const double t = std::abs(p2 - p1) / 3.0;
     const double o = 0.1 * std::abs(w - b);
     const int k = static_cast<int>(w + o);

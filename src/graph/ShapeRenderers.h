@@ -65,6 +65,15 @@ struct LabelItem
 // first three letters of the item text) above the label text.
 void DrawLabelWithItems(QPainter* dc, QPoint anchor, const QString& text, const QFont* font, COLORREF textColour,
                         COLORREF backColour, const std::vector<LabelItem>& items);
+// The rectangle the block of DrawLabelWithItems covers for the anchor (right and
+// bottom not inside).
+PixelRect LabelWithItemsRect(QPoint anchor, const QString& text, const QFont* font,
+                             const std::vector<LabelItem>& items);
+// Moves the anchor so that the block lies inside the bounds: left when it passes
+// their right side, down when it passes their top, then up and right likewise.
+// False, anchor unchanged, when the block is wider or taller than the bounds.
+bool FitLabelWithItems(QPoint& anchor, const QString& text, const QFont* font, const std::vector<LabelItem>& items,
+                       const PixelRect& bounds);
 
 // The Qt brush pattern of a band hatch style: 0 horizontal, 1 vertical, 2 forward
 // diagonal, 3 backward diagonal, 4 cross, 5 diagonal cross; other numbers take the
@@ -80,7 +89,9 @@ struct BandFill
 void DrawHatchedBand(QPainter* dc, const std::vector<BandFill>& fills, const PixelRect& band, const QPen* pen,
                      int hatchStyle, const QColor& hatchColour, QPoint foot);
 // The dimension of a band from x1 to x2 at the level value: extension lines, the
-// arrowed dimension line, the two values and the grey brackets.
+// arrowed dimension line, the two values and the grey brackets. The values stay
+// inside the rectangle: moved in from a side they would pass, below the line
+// where its top would cut them, the lower one a line off where they would meet.
 void DrawBandDimension(QPainter* dc, const ITransform* tx, const ITransform* ty, const PixelRect& rect,
                        const QString& text, const QFont* font, const QPen* pen, COLORREF textColour,
                        COLORREF backColour, double x1, double x2, double level);

@@ -177,12 +177,32 @@ QVariant CLBDataList::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
         return {};
-    if (role == Qt::DisplayRole)
-        return m_columns[size_t(section)].title;
+    if (role == Qt::DisplayRole) {
+        const QString& title = m_columns[size_t(section)].title;
+        if (size_t(section) < m_titleBreaks.size() && m_titleBreaks[size_t(section)] && CanBreakTitle(section)) {
+            const qsizetype unit = title.indexOf(QLatin1Char('['));
+            return title.left(unit) + QLatin1Char('\n') + title.mid(unit);
+        }
+        return title;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(m_columns[size_t(section)].format == kDataListLeft ? Qt::AlignLeft | Qt::AlignVCenter
                                                                       : Qt::AlignCenter);
     return {};
+}
+
+bool CLBDataList::CanBreakTitle(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) && m_columns[size_t(column)].title.indexOf(QLatin1Char('[')) > 0;
+}
+
+void CLBDataList::SetTitleBreaks(const std::vector<bool>& breaks)
+{
+    if (breaks == m_titleBreaks)
+        return;
+    m_titleBreaks = breaks;
+    if (!m_columns.empty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 DataListConversion CLBDataList::MakeConversion(CDataCell* cell) const

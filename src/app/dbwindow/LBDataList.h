@@ -58,6 +58,10 @@ public:
     QString GetItemText(int row, int column) const;
     int GetLastFittedWidth() const { return m_lastFittedWidth; }
     void SetLastFittedWidth(int width) { m_lastFittedWidth = width; }
+    // Column titles shown on two lines, the unit below the name (one flag per
+    // column; missing flags are one line). Only titles with a unit break.
+    void SetTitleBreaks(const std::vector<bool>& breaks);
+    bool CanBreakTitle(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -82,4 +86,5 @@ private:
     std::vector<DataListColumn> m_columns;
     int m_lastFittedWidth = -1;
     int m_selected = -1;
+    std::vector<bool> m_titleBreaks;
 };

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -117,22 +118,54 @@ void CLBDataListView::FitColumns()
     const int columns = m_list->columnCount();
     if (columns == 0)
         return;
-    std::vector<int> content;
-    content.reserve(size_t(columns));
     const int rows = m_list->rowCount();
+    std::vector<int> cells;
+    cells.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c) {
         // Only the rows in view are measured; the row numbers grow toward the end.
-        int width = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        int width = sizeHintForColumn(c);
         if (rows > 0 && m_list->GetColumns()[size_t(c)].content == DLC_RowNumber)
             width = std::max(width, fontMetrics().horizontalAdvance(m_list->GetItemText(rows - 1, c)) + 8);
-        content.push_back(width);
+        cells.push_back(width);
     }
+    const auto wanted = [&] {
+        std::vector<int> content;
+        for (int c = 0; c < columns; ++c)
+            content.push_back(std::max(cells[size_t(c)], horizontalHeader()->sectionSizeHint(c)));
+        return content;
+    };
+    const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
     // The scroll bar is always there, so the viewport is the width left of it.
     const int available = viewport()->width();
     std::vector<bool> whole;
     for (const DataListColumn& column : m_list->GetColumns())
         whole.push_back(column.content == DLC_RowNumber || column.content == DLC_DateTime);
-    const std::vector<int> widths = FitDataListColumns(content, available, whole);
+    m_list->SetTitleBreaks({});
+    std::vector<int> content = wanted();
+    if (sum(content) > available) {
+        // Titles wider than their values put their unit on a second line.
+        std::vector<bool> breaks(size_t(columns), false);
+        for (int c = 0; c < columns; ++c)
+            breaks[size_t(c)] = content[size_t(c)] > cells[size_t(c)] && m_list->CanBreakTitle(c);
+        m_list->SetTitleBreaks(breaks);
+        content = wanted();
+    }
+    std::vector<int> widths;
+    if (sum(content) > available && sum(cells) <= available) {
+        // The values stay whole; the room left goes to the titles, by what each lacks.
+        widths = cells;
+        const int spare = available - sum(cells);
+        const int lacking = sum(content) - sum(cells);
+        int given = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int extra = int(static_cast<long long>(content[size_t(c)] - cells[size_t(c)]) * spare / lacking);
+            widths[size_t(c)] += extra;
+            given += extra;
+        }
+        widths.back() += spare - given;
+    } else {
+        widths = FitDataListColumns(content, available, whole);
+    }
     for (int c = 0; c < columns; ++c)
         setColumnWidth(c, widths[size_t(c)]);
     m_list->SetLastFittedWidth(width());

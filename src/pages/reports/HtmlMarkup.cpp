@@ -30,11 +30,35 @@ QString HtmlCellWithAttrs(const QString& attrs, const QString& content)
     return HtmlTagWithAttrs(QStringLiteral("td"), attrs, content);
 }
 
+namespace {
+
+// Relative luminance of a COLORREF as the web's contrast rules define it.
+double Luminance(int colour)
+{
+    const auto channel = [](int v) {
+        const double c = (v & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour) + 0.7152 * channel(colour >> 8) + 0.0722 * channel(colour >> 16);
+}
+
+// White text contrasts more with the colour than black does.
+bool WhiteTextReadsBetterOn(int colour)
+{
+    const double l = Luminance(colour);
+    return (1.0 + 0.05) / (l + 0.05) > (l + 0.05) / (0.0 + 0.05);
+}
+
+} // namespace
+
 QString HtmlColorCell(int colour, const QString& content)
 {
     const auto hex = [](int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); };
-    const QString attrs = QStringLiteral("bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
-                          QLatin1Char('"');
+    QString attrs = QStringLiteral("bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
+                    QLatin1Char('"');
+    // The page writes black; a dark severity colour (users choose their own) gets white.
+    if (WhiteTextReadsBetterOn(colour))
+        attrs += QLatin1String(" style=\"color:#FFFFFF\"");
     return HtmlTagWithAttrs(QStringLiteral("td"), attrs, content);
 }
 

@@ -15,7 +15,7 @@ QString HtmlTagWithAttrs(const QString& tag, const QString& attrs, const QString
 QString HtmlTag(const QString& tag, const QString& content);
 QString HtmlCell(const QString& content);
 QString HtmlCellWithAttrs(const QString& attrs, const QString& content);
-// colour: COLORREF (red in the lowest byte).
+// colour: COLORREF (red in the lowest byte). On a dark colour the text is white.
 QString HtmlColorCell(int colour, const QString& content);
 QString HtmlHeaderCell(const QString& content, const QString& attrs);
 QString HtmlRow(const QString& cells);

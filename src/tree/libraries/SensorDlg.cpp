@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -195,6 +196,13 @@ void CSensorDlg::Fill()
     // Names as long as they are, never below the first width.
     m_list->resizeColumnToContents(0);
     m_list->header()->resizeSection(0, std::max(100, m_list->header()->sectionSize(0)));
+    // The list is as wide as both columns, so that the settings are not hidden
+    // behind a horizontal scroll bar.
+    m_list->resizeColumnToContents(1);
+    const int settings = std::max(185, m_list->header()->sectionSize(1));
+    m_list->header()->resizeSection(1, settings);
+    const int slack = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width();
+    m_list->setMinimumWidth(std::max(300, m_list->header()->sectionSize(0) + settings + slack));
 }
 
 bool CSensorDlg::RunEdit(SensorRec& sensor)

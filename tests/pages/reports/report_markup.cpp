@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -42,6 +48,72 @@ TEST(ReportMarkup, HelpersKeepTheirBlanksAndQuotes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.made, QString::fromUtf8(c.expected));
+}
+
+// Contrast ratio of two colours by the web's accessibility rules (1 to 21).
+double ContrastRatio(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text and background colours a browser shows a table cell's markup in;
+// the report page writes black unless the cell says otherwise.
+std::pair<QColor, QColor> CellColours(const QString& markup)
+{
+    const QRegularExpressionMatch back = QRegularExpression(QStringLiteral("bgcolor=\"(#[0-9A-F]{6})\"")).match(markup);
+    const QRegularExpressionMatch text = QRegularExpression(QStringLiteral("color:(#[0-9A-F]{6})")).match(markup);
+    return {text.hasMatch() ? QColor(text.captured(1)) : QColor(Qt::black),
+            back.hasMatch() ? QColor(back.captured(1)) : QColor(Qt::white)};
+}
+
+// Keeps the severities a new database is given.
+class SeverityDb : public FakeDb
+{
+public:
+    bool SaveSeverities(std::vector<SeverityRec>& severities) override
+    {
+        Severities = severities;
+        return true;
+    }
+    bool ReadSeverities() override { return true; }
+};
+
+TEST(ReportMarkup, SeverityCellTextReadsOnEverySeverityColour)
+{
+    // A new database's severities, then colours a user may give them: a sweep
+    // over the colour cube and the darkest and middle greys.
+    SeverityDb db;
+    ASSERT_TRUE(db.CreateDefaultSeverities());
+    std::vector<SeverityRec> defaults;
+    db.GetSeverities(defaults);
+    ASSERT_EQ(defaults.size(), 4u);
+    std::vector<int> colours;
+    for (const SeverityRec& level : defaults)
+        colours.push_back(level.Color);
+    for (int r = 0; r < 256; r += 17)
+        for (int g = 0; g < 256; g += 17)
+            for (int b = 0; b < 256; b += 17)
+                colours.push_back(r | g << 8 | b << 16);
+    colours.insert(colours.end(), {0x000000, 0x767676, 0x777777, 0x800000, 0x000080, 0x0000FF, 0xFF0000});
+    for (int colour : colours)
+    {
+        const QString markup = HtmlColorCell(colour, QStringLiteral("7.72"));
+        const auto [text, back] = CellColours(markup);
+        EXPECT_EQ(back, QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF)) << markup.toStdString();
+        EXPECT_GE(ContrastRatio(text, back), 4.5) << markup.toStdString();
+    }
+    // The shipped colours keep the page's own black text and their markup.
+    for (const SeverityRec& level : defaults)
+        EXPECT_FALSE(HtmlColorCell(level.Color, QString()).contains(QLatin1String("style"))) << level.Name.toStdString();
 }
 
 TEST(ReportMarkup, EscapingTouchesOnlyTheFiveMarkupCharacters)

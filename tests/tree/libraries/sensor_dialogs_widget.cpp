@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <limits>
@@ -90,6 +92,34 @@ TEST_F(SensorDialogsTest, LibraryListsDescriptionsAndRemovesAfterOneQuestion)
     EXPECT_TRUE(asked.front().endsWith(QStringLiteral("\n\nAcc 100\nProximity")));
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Velocity 4-20"));
+}
+
+TEST_F(SensorDialogsTest, LibraryShowsLongNamesAndTheirSettingsWithoutScrolling)
+{
+    SensorRec s;
+    s.Name = QStringLiteral("Velocity sensor 4 mV/(mm/s)");
+    s.Type = 0;
+    s.K = 4;
+    s.Q = 0;
+    s.Powering = 1;
+    s.Unit = UnitDesc(UR_MeterPerSec, UP_Milli);
+    ASSERT_TRUE(db->SaveSensor(s));
+    CSensorDlg dialog(db.get(), nullptr, [] { return true; });
+    dialog.show();
+    QCoreApplication::processEvents();
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = list->topLevelItem(row)->text(column);
+            SCOPED_TRACE(text.toStdString());
+            const QRect cell = list->visualItemRect(list->topLevelItem(row));
+            EXPECT_GE(list->header()->sectionSize(column), list->fontMetrics().horizontalAdvance(text));
+            EXPECT_GE(list->viewport()->width(), cell.width() - 1);
+        }
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+    Render(dialog, "sensor_library_long_names");
 }
 
 TEST_F(SensorDialogsTest, SensorDialogShowsUnitsAndRefusesBlankNames)
