@@ -96,6 +96,11 @@ void AppendLabelsSubmenu(CGraphMenu& menu, bool labelsShown);
 void AppendExportSubmenu(CGraphMenu& menu);
 void AppendLegendSubmenu(CGraphMenu& menu, int legendPos);
 void AppendPositionSubmenu(CGraphMenu& menu);
+// The cursor submenu of the state's types.
+void AppendCursorSubmenu(CGraphMenu& menu, const SpeedDomainMenuState& state);
+// What every context menu of these windows ends with: grid, automatic scales,
+// zoom, labels, export, the legend position when offered, page position, close.
+void AppendMenuTail(CGraphMenu& menu, const SpeedDomainMenuState& state);
 // The menus of a window without data and of a label under the click; false
 // when state asks for neither (empty: another overlay kind).
 bool BuildSpecialMenu(const SpeedDomainMenuState& state, CGraphMenu& menu);

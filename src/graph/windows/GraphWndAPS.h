@@ -50,9 +50,11 @@ public:
     bool ApplyViewType(int mode);
     // Switches the cursor type with its bar; false without data or when the bar
     // cannot follow.
-    bool ApplyCursorType(int type);
-    void LayoutCanvases();
-    void FocusFirstCanvas();
+    // Requests its stage even while the window is disabled.
+    bool ApplyCursorType(int type) override;
+    // Its own equal rows, also without buffer.
+    void LayoutCanvases() override;
+    void FocusFirstCanvas() override;
     // The overlays a canvas draws for line: the legend (several cells, on the
     // amplitude canvas) and the line's labels.
     bool CollectMovables(INTrendProvider* line, std::vector<IMovable*>& list);
@@ -177,7 +179,6 @@ private:
     CScale m_polarY{0.0, 1.0, 1};
     std::vector<CGraphNStatic*> m_trendCanvases; // owned
     std::vector<CGraphPolar*> m_polarCanvases;   // owned
-    std::vector<QWidget*> m_canvasViews;         // one per canvas, trend ones first
     std::unique_ptr<CMovableLegend> m_legend;
 
     std::mutex m_facesMutex;

@@ -79,7 +79,7 @@ CGraphMenu GraphWnd_APS::BuildContextMenu() { return BuildAPSMenu(MenuState()); 
 
 QWidget* GraphWnd_APS::ViewOf(IGraph* canvas) const
 {
-    for (QWidget* view : m_canvasViews) {
+    for (QWidget* view : CanvasViews()) {
         auto* canvasView = dynamic_cast<CCanvasWidget*>(view);
         if (canvasView && canvasView->GetCanvas() == canvas)
             return view;
