@@ -44,10 +44,10 @@ public:
 
     int GetGraphWndKind() override { return kGraphWndAPS; }
     // The mode in use (1 to 5).
-    int GetViewType() const;
+    int GetViewType() const override;
     // Stores the mode, fits the cursor bar to the cursor, new canvases, stage 2.
     // False without buffer or when the bar cannot follow.
-    bool ApplyViewType(int mode);
+    bool ApplyViewType(int mode) override;
     // Switches the cursor type with its bar; false without data or when the bar
     // cannot follow.
     // Requests its stage even while the window is disabled.
@@ -93,7 +93,6 @@ public:
     void AddCursorLabel() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;

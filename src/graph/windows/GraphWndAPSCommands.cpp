@@ -179,12 +179,6 @@ void GraphWnd_APS::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
         entries = APSGraphTypes();
 }
 
-void GraphWnd_APS::SetGraphType(int type)
-{
-    if (type != GetViewType())
-        ApplyViewType(type);
-}
-
 bool GraphWnd_APS::ApplyViewType(int mode)
 {
     if (!GetBuffer())

@@ -49,12 +49,6 @@ void GraphWnd_CentLine::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
         CentLineModeList(entries);
 }
 
-void GraphWnd_CentLine::SetGraphType(int type)
-{
-    if (GetBuffer() && type != GetViewType())
-        ApplyViewType(type);
-}
-
 // Canvases
 
 void GraphWnd_CentLine::DestroyCanvases()
@@ -102,7 +96,6 @@ bool GraphWnd_CentLine::CreateCanvases()
     }
     return false;
 }
-
 
 void GraphWnd_CentLine::OnSize() { ResizeCanvasViews(); }
 

@@ -38,7 +38,7 @@ public:
     ~GraphWnd_CentLine() override;
 
     // The mode in force (CentLineViewType); 0 without buffer.
-    int GetViewType() const;
+    int GetViewType() const override;
 
     // The window's state, as tests and the page read it.
     CNUnitScales m_pairX;
@@ -65,14 +65,13 @@ public:
     void AddCursorLabel() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
 
     // The context menu of the stored context, as data.
     CGraphMenu BuildContextMenu();
-    bool ApplyViewType(int mode);
+    bool ApplyViewType(int mode) override;
     // The canvas of the current line in the mode in force; null for none.
     IGraph* CurrentCanvas();
     INTrendProvider* FindCurrentLine(const std::vector<INTrendProvider*>& lines, int* index = nullptr) const;

@@ -96,7 +96,6 @@ void GraphWnd_CentLine::SetCursorType(int type)
     ToggleCursorType(type, mode == kCentLineModePair || mode == kCentLineModeGaps);
 }
 
-
 void GraphWnd_CentLine::SetTime(double time)
 {
     CBufferNTrendCells* buffer = GetBuffer();

@@ -44,12 +44,6 @@ void GraphWnd_PShift::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
         PShiftModeList(entries);
 }
 
-void GraphWnd_PShift::SetGraphType(int type)
-{
-    if (GetBuffer() && type != GetViewType())
-        ApplyViewType(type);
-}
-
 // Canvases
 
 void GraphWnd_PShift::DestroyCanvases()

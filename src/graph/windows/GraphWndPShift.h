@@ -33,7 +33,7 @@ public:
     GraphWnd_PShift(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams = true);
     ~GraphWnd_PShift() override;
 
-    int GetViewType() const;
+    int GetViewType() const override;
 
     CNUnitScales m_phaseScales;
     CNUnitScales m_ratioScales;
@@ -56,14 +56,13 @@ public:
     bool HasLabels() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
     void OnDataReady() override;
 
     CGraphMenu BuildContextMenu();
-    bool ApplyViewType(int mode);
+    bool ApplyViewType(int mode) override;
     void LayoutCanvases() override;
     IGraph* CurrentCanvas();
     void FocusFirstCanvas() override;

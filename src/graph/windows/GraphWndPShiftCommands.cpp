@@ -85,7 +85,6 @@ bool GraphWnd_PShift::OnCommand(int id)
 
 void GraphWnd_PShift::SetCursorType(int type) { ToggleCursorType(type, GetViewType() == kPShiftModeTrends); }
 
-
 void GraphWnd_PShift::SetTime(double time)
 {
     MoveCursorToTime(time, GetViewType() == kPShiftModeTrends, CurrentGenerator(GetBuffer()));

@@ -116,6 +116,12 @@ bool CSpeedDomainWnd::HasData() { return m_buffer && m_buffer->HasData(); }
 
 GraphView* CSpeedDomainWnd::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
 
+void CSpeedDomainWnd::SetGraphType(int type)
+{
+    if (m_buffer && type != GetViewType())
+        ApplyViewType(type);
+}
+
 int CSpeedDomainWnd::GetGridType() const
 {
     return SpeedDomainGrid(GetParams() ? GetParams()->ViewParams.Grid : 0);

@@ -89,6 +89,12 @@ public:
     // without data or when the bar cannot follow.
     virtual bool ApplyCursorType(int type);
 
+    // The kind's mode in use (0 here) and its switch (nothing here, false).
+    virtual int GetViewType() const { return 0; }
+    virtual bool ApplyViewType(int) { return false; }
+    // A mode other than the one in use is applied; nothing without buffer.
+    void SetGraphType(int type) override;
+
     // The grid type in use (1 to 4).
     int GetGridType() const;
     // The buffer's title (one cell: its full path; several: their names
