@@ -259,17 +259,27 @@ void AppendCursorSubmenu(CGraphMenu& menu, const SpeedDomainMenuState& state)
     menu.AppendSubmenu(GraphWndText("Common", "Cursor", "Cursor"), cursor);
 }
 
-void AppendMenuTail(CGraphMenu& menu, const SpeedDomainMenuState& state)
+void AppendMenuTail(CGraphMenu& menu, int grid, bool labelsShown, bool legendOffered, int legendPos)
 {
-    AppendGridSubmenu(menu, state.grid);
+    AppendGridSubmenu(menu, grid);
     menu.AppendItem(GraphWndText("Common", "AutoScale", "Auto Scale"), 33621);
     menu.AppendItem(GraphWndText("Common", "Zoom", "Zoom"), 33691);
-    AppendLabelsSubmenu(menu, state.labelsShown);
+    AppendLabelsSubmenu(menu, labelsShown);
     AppendExportSubmenu(menu);
-    if (state.legendOffered)
-        AppendLegendSubmenu(menu, state.legendPos);
+    if (legendOffered)
+        AppendLegendSubmenu(menu, legendPos);
     AppendPositionSubmenu(menu);
     menu.AppendItem(GraphWndText("Common", "Close", "Close"), 33581);
+}
+
+void AppendPhaseTypeSubmenu(CGraphMenu& menu, int phaseType)
+{
+    CGraphMenu phase;
+    phase.AppendItem(GraphWndText("Common", "Phase_180", "<-180\u00B0, 180\u00B0>"), 33744, true, true,
+                     phaseType == 2);
+    phase.AppendItem(GraphWndText("Common", "Phase_360", "<0\u00B0, 360\u00B0>"), 33745, true, true,
+                     phaseType == 1);
+    menu.AppendSubmenu(GraphWndText("Common", "PhaseType", "Phase Type"), phase);
 }
 
 bool BuildSpecialMenu(const SpeedDomainMenuState& state, CGraphMenu& menu)
@@ -300,6 +310,6 @@ CGraphMenu BuildCentLineMenu(const SpeedDomainMenuState& state)
     menu.AppendSubmenu(GraphWndText("Common", "GraphType", "Graph Type"), modes);
     AppendCursorSubmenu(menu, state);
     menu.AppendItem(GraphWndText("Common", "AmplitudeUnit", "Amplitude Unit"), 33583);
-    AppendMenuTail(menu, state);
+    AppendMenuTail(menu, state.grid, state.labelsShown, state.legendOffered, state.legendPos);
     return menu;
 }

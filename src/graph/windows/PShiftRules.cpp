@@ -108,12 +108,7 @@ CGraphMenu BuildPShiftMenu(const SpeedDomainMenuState& state)
     if (BuildSpecialMenu(state, menu))
         return menu;
     AppendCursorSubmenu(menu, state);
-    CGraphMenu phase;
-    phase.AppendItem(GraphWndText("Common", "Phase_180", "<-180\u00B0, 180\u00B0>"), 33744, true, true,
-                     state.phaseType == 2);
-    phase.AppendItem(GraphWndText("Common", "Phase_360", "<0\u00B0, 360\u00B0>"), 33745, true, true,
-                     state.phaseType == 1);
-    menu.AppendSubmenu(GraphWndText("Common", "PhaseType", "Phase Type"), phase);
-    AppendMenuTail(menu, state);
+    AppendPhaseTypeSubmenu(menu, state.phaseType);
+    AppendMenuTail(menu, state.grid, state.labelsShown, state.legendOffered, state.legendPos);
     return menu;
 }

@@ -16,6 +16,7 @@
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpeedDomainRules.h"
 #include "graph/windows/SpeedLineFaces.h"
+#include "graph/windows/StaticWndRules.h"
 #include "model/Branch.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
@@ -140,19 +141,11 @@ bool CSpeedDomainWnd::OnSharedCommand(int id)
     CBufferNTrendCells* buffer = GetBuffer();
     if (!buffer)
         return false;
+    if (const int grid = GridOfCommand(id)) {
+        SetGrid(grid);
+        return true;
+    }
     switch (id) {
-    case 33544:
-        SetGrid(1);
-        return true;
-    case 33549:
-        SetGrid(2);
-        return true;
-    case 33550:
-        SetGrid(3);
-        return true;
-    case 33551:
-        SetGrid(4);
-        return true;
     case kCmdCursorNone:
         SetCursorType(0);
         return true;
@@ -181,23 +174,13 @@ bool CSpeedDomainWnd::OnSharedCommand(int id)
 
 bool CSpeedDomainWnd::OnLegendCommand(int id)
 {
-    if (!GetBuffer())
+    const int position = LegendPosOfCommand(id);
+    if (!GetBuffer() || position == 0)
         return false;
-    switch (id) {
-    case 33809:
-    case 33789:
-    case 33790:
-    case 33791:
-    case 33792: {
-        const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
-        GetBuffer()->SetLegendPos(position);
-        if (IsEnabled())
-            Request(5);
-        return true;
-    }
-    default:
-        return false;
-    }
+    GetBuffer()->SetLegendPos(position);
+    if (IsEnabled())
+        Request(5);
+    return true;
 }
 
 bool CSpeedDomainWnd::SwitchCursorBar(int type)

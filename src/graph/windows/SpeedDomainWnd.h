@@ -25,8 +25,9 @@ class IMovable;
 // The shared front of the three speed-domain windows (amplitude and phase
 // against speed, shaft centre line, phase shift): the trend buffer with one
 // generator per speed-domain cell of the graph, the cursor (its position is a
-// time value in every display mode; type 0 none or 1 single), the time scale
-// and the bodies of the base's operations these windows have in common.
+// time value in every display mode; type 0 none or 1 single), the time scale,
+// the canvas widgets and the bodies of the operations and steps these windows
+// have in common (where a kind differs, the difference is a parameter).
 //
 // Without graph parameters or database there is no buffer, and every
 // operation here is inert (false, 0 or null; nothing changes or is requested).
