@@ -5,7 +5,9 @@
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
 #include "graph/windows/GraphWnd.h"
+#include "graph/windows/CentLineRules.h"
 #include "graph/windows/GraphWndRules.h"
+#include "graph/windows/StaticWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 
@@ -139,46 +141,15 @@ bool APSLabelText(int xKind, double time, double x, double y, const QString& xUn
     return false;
 }
 
-int APSLegendPosOfCommand(int id)
-{
-    switch (id) {
-    case 33809:
-        return 2;
-    case 33789:
-        return 3;
-    case 33790:
-        return 4;
-    case 33791:
-        return 5;
-    case 33792:
-        return 1;
-    default:
-        return 0;
-    }
-}
+int APSLegendPosOfCommand(int id) { return LegendPosOfCommand(id); }
 
-namespace {
-
-CGraphMenu PositionMenu()
-{
-    CGraphMenu position;
-    position.AppendItem(Text("PageItems", "MoveToBack", "Move To Back"), kCmdMoveToBack);
-    position.AppendItem(Text("PageItems", "MoveToFront", "Move To Front"), kCmdMoveToFront);
-    position.AppendItem(Text("PageItems", "MoveBackward", "Move Backward"), kCmdMoveBackward);
-    position.AppendItem(Text("PageItems", "MoveForward", "Move Forward"), kCmdMoveForward);
-    return position;
-}
-
-} // namespace
 
 CGraphMenu BuildAPSMenu(const APSMenuState& s)
 {
     CGraphMenu menu;
-    const QString close = Text("Common", "Close", "Close");
-    const QString position = Text("PageItems", "Position", "Position");
     if (!s.hasData) {
-        menu.AppendItem(close, 33581);
-        menu.AppendSubmenu(position, PositionMenu());
+        menu.AppendItem(Text("Common", "Close", "Close"), 33581);
+        AppendPositionSubmenu(menu);
         return menu;
     }
     if (s.overlayKind >= 0) {
@@ -201,59 +172,12 @@ CGraphMenu BuildAPSMenu(const APSMenuState& s)
 
     menu.AppendItem(Text("Common", "AmplitudeUnit", "Amplitude Unit"), 33583, s.amplitudeUnitEnabled, true);
 
-    CGraphMenu phase;
-    phase.AppendItem(Text("Common", "Phase_180", "<-180°, 180°>"), 33744, true, true, s.phaseType == 2);
-    phase.AppendItem(Text("Common", "Phase_360", "<0°, 360°>"), 33745, true, true, s.phaseType == 1);
-    menu.AppendSubmenu(Text("Common", "PhaseType", "Phase Type"), phase);
+    AppendPhaseTypeSubmenu(menu, s.phaseType);
 
     const bool speedUnit = s.mode == kAPSModeAmpPhsSpdTime || s.mode == kAPSModeAmpPhsSpeed ||
                            s.mode == kAPSModeAmpSpeed;
     menu.AppendItem(Text("Common", "SpeedUnit", "Speed Unit"), 33823, speedUnit, true);
 
-    const int grid = s.grid >= 1 && s.grid <= 4 ? s.grid : 4;
-    CGraphMenu gridMenu;
-    gridMenu.AppendItem(Text("GridType", "Comlete", "Horizontal + Vertical"), 33551, true, true, grid == 4);
-    gridMenu.AppendItem(Text("GridType", "Horizontal", "Horizontal"), 33549, true, true, grid == 2);
-    gridMenu.AppendItem(Text("GridType", "Vertical", "Vertical"), 33550, true, true, grid == 3);
-    gridMenu.AppendItem(Text("GridType", "None", "None"), 33544, true, true, grid == 1);
-    menu.AppendSubmenu(Text("Common", "Grid", "Grid"), gridMenu);
-
-    menu.AppendItem(Text("Common", "AutoScale", "Auto Scale"), 33621);
-    menu.AppendItem(Text("Common", "Zoom", "Zoom"), 33691);
-
-    CGraphMenu labels;
-    labels.AppendItem(Text("Labels", "AddLabel", "Add Label"), 33560);
-    labels.AppendItem(Text("Labels", "DeleteAllLbl", "Delete All User"), 33657);
-    labels.AppendSeparator();
-    labels.AppendItem(Text("Labels", "DisplayUser", "Display User"), 33641, true, true, s.labelsShown);
-    menu.AppendSubmenu(Text("Common", "Labels", "Labels"), labels);
-
-    CGraphMenu output;
-    output.AppendItem(Text("Common", "CopyToClipbrd", "Copy to clipboard"), 33569);
-    output.AppendItem(Text("Common", "SaveAsImage", "Save as image"), 33630);
-    output.AppendItem(Text("Common", "Print", "Print"), 33632);
-    menu.AppendSubmenu(Text("Common", "ExportPrint", "Export / Print"), output);
-
-    if (s.legendOffered) {
-        struct Row
-        {
-            const char* key;
-            const char* english;
-            int id;
-            int value;
-        };
-        static const Row kRows[] = {
-            {"LeftTop", "Left Top", 33809, 2},       {"CenterTop", "Center Top", 33789, 3},
-            {"RightTop", "Right Top", 33790, 4},     {"RightMiddle", "Right Middle", 33791, 5},
-            {"Off", "Off", 33792, 1},
-        };
-        CGraphMenu legend;
-        for (const Row& row : kRows)
-            legend.AppendItem(Text("Common", row.key, row.english), row.id, true, true, row.value == s.legendPos);
-        menu.AppendSubmenu(Text("Common", "LegendPos", "Legend Position"), legend);
-    }
-
-    menu.AppendSubmenu(position, PositionMenu());
-    menu.AppendItem(close, 33581);
+    AppendMenuTail(menu, s.grid, s.labelsShown, s.legendOffered, s.legendPos);
     return menu;
 }

@@ -9,6 +9,7 @@
 #include "graph/Scale.h"
 #include "graph/windows/GraphWnd.h"
 #include "graph/windows/GraphWndRules.h"
+#include "graph/windows/SpeedDomainRules.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 
@@ -16,19 +17,11 @@
 #include <cmath>
 #include <functional>
 
-int CentLineViewType(const GraphView* view)
-{
-    if (view && (view->ViewType == kCentLineModePair || view->ViewType == kCentLineModeGaps))
-        return view->ViewType;
-    return CentLineStoredViewType(0);
-}
+int CentLineViewType(const GraphView* view) { return CentLineStoredViewType(view ? view->ViewType : 0); }
 
 int CentLineStoredViewType(int mode)
 {
-    if (mode == kCentLineModePair || mode == kCentLineModeGaps)
-        return mode;
-    const int setting = GetUserSettings().CentlnViewType;
-    return setting == kCentLineModeGaps ? kCentLineModeGaps : kCentLineModePair;
+    return ChooseOfTwoModes(mode, kCentLineModePair, kCentLineModeGaps, GetUserSettings().CentlnViewType);
 }
 
 void CentLineModeList(std::vector<GraphRibbonEntry>& entries)
@@ -259,6 +252,36 @@ void AppendPositionSubmenu(CGraphMenu& menu)
     menu.AppendSubmenu(GraphWndText("PageItems", "Position", "Position"), sub);
 }
 
+void AppendCursorSubmenu(CGraphMenu& menu, const SpeedDomainMenuState& state)
+{
+    CGraphMenu cursor;
+    AddCursorMenuItems(cursor, state.cursorTypes, state.cursorType);
+    menu.AppendSubmenu(GraphWndText("Common", "Cursor", "Cursor"), cursor);
+}
+
+void AppendMenuTail(CGraphMenu& menu, int grid, bool labelsShown, bool legendOffered, int legendPos)
+{
+    AppendGridSubmenu(menu, grid);
+    menu.AppendItem(GraphWndText("Common", "AutoScale", "Auto Scale"), 33621);
+    menu.AppendItem(GraphWndText("Common", "Zoom", "Zoom"), 33691);
+    AppendLabelsSubmenu(menu, labelsShown);
+    AppendExportSubmenu(menu);
+    if (legendOffered)
+        AppendLegendSubmenu(menu, legendPos);
+    AppendPositionSubmenu(menu);
+    menu.AppendItem(GraphWndText("Common", "Close", "Close"), 33581);
+}
+
+void AppendPhaseTypeSubmenu(CGraphMenu& menu, int phaseType)
+{
+    CGraphMenu phase;
+    phase.AppendItem(GraphWndText("Common", "Phase_180", "<-180\u00B0, 180\u00B0>"), 33744, true, true,
+                     phaseType == 2);
+    phase.AppendItem(GraphWndText("Common", "Phase_360", "<0\u00B0, 360\u00B0>"), 33745, true, true,
+                     phaseType == 1);
+    menu.AppendSubmenu(GraphWndText("Common", "PhaseType", "Phase Type"), phase);
+}
+
 bool BuildSpecialMenu(const SpeedDomainMenuState& state, CGraphMenu& menu)
 {
     if (!state.hasData) {
@@ -285,18 +308,8 @@ CGraphMenu BuildCentLineMenu(const SpeedDomainMenuState& state)
     for (const GraphRibbonEntry& entry : state.modes)
         modes.AppendItem(entry.text, entry.commandId, true, true, entry.value == state.mode);
     menu.AppendSubmenu(GraphWndText("Common", "GraphType", "Graph Type"), modes);
-    CGraphMenu cursor;
-    AddCursorMenuItems(cursor, state.cursorTypes, state.cursorType);
-    menu.AppendSubmenu(GraphWndText("Common", "Cursor", "Cursor"), cursor);
+    AppendCursorSubmenu(menu, state);
     menu.AppendItem(GraphWndText("Common", "AmplitudeUnit", "Amplitude Unit"), 33583);
-    AppendGridSubmenu(menu, state.grid);
-    menu.AppendItem(GraphWndText("Common", "AutoScale", "Auto Scale"), 33621);
-    menu.AppendItem(GraphWndText("Common", "Zoom", "Zoom"), 33691);
-    AppendLabelsSubmenu(menu, state.labelsShown);
-    AppendExportSubmenu(menu);
-    if (state.legendOffered)
-        AppendLegendSubmenu(menu, state.legendPos);
-    AppendPositionSubmenu(menu);
-    menu.AppendItem(GraphWndText("Common", "Close", "Close"), 33581);
+    AppendMenuTail(menu, state.grid, state.labelsShown, state.legendOffered, state.legendPos);
     return menu;
 }

@@ -96,6 +96,15 @@ void AppendLabelsSubmenu(CGraphMenu& menu, bool labelsShown);
 void AppendExportSubmenu(CGraphMenu& menu);
 void AppendLegendSubmenu(CGraphMenu& menu, int legendPos);
 void AppendPositionSubmenu(CGraphMenu& menu);
+// The cursor submenu of the state's types.
+void AppendCursorSubmenu(CGraphMenu& menu, const SpeedDomainMenuState& state);
+// What every context menu of the speed-domain windows ends with: grid,
+// automatic scales, zoom, labels, export, the legend position when offered,
+// page position, close.
+void AppendMenuTail(CGraphMenu& menu, int grid, bool labelsShown, bool legendOffered, int legendPos);
+// The phase-type submenu: 33744 (type 2, -180 to 180) and 33745 (type 1, 0 to
+// 360), checked on phaseType.
+void AppendPhaseTypeSubmenu(CGraphMenu& menu, int phaseType);
 // The menus of a window without data and of a label under the click; false
 // when state asks for neither (empty: another overlay kind).
 bool BuildSpecialMenu(const SpeedDomainMenuState& state, CGraphMenu& menu);

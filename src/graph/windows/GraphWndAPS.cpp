@@ -5,8 +5,6 @@
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
 #include "common/NumberText.h"
-#include "common/TimeValue.h"
-#include "graph/ColorScheme.h"
 #include "graph/CurveColors.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/GraphLayout.h"
@@ -153,9 +151,7 @@ void GraphWnd_APS::DestroyCanvases()
 {
     // Nothing may reach a canvas or overlay of the old set.
     Context().Clear();
-    for (QWidget* view : m_canvasViews)
-        DisposeCanvasView(view);
-    m_canvasViews.clear();
+    DisposeCanvasViews();
     for (CGraphNStatic* canvas : m_trendCanvases)
         DisposeCanvas(canvas);
     m_trendCanvases.clear();
@@ -167,23 +163,15 @@ void GraphWnd_APS::DestroyCanvases()
 void GraphWnd_APS::AddTrendCanvas(int id, const QRect& pane)
 {
     auto* canvas = new CGraphNStatic(this, id);
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(pane);
-    AdoptCanvasWidget(view);
-    view->show();
     m_trendCanvases.push_back(canvas);
-    m_canvasViews.push_back(view);
+    AddCanvasView(canvas, pane);
 }
 
 void GraphWnd_APS::AddPolarCanvas(int id, const QRect& pane)
 {
     auto* canvas = new CGraphPolar(this, id);
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(pane);
-    AdoptCanvasWidget(view);
-    view->show();
     m_polarCanvases.push_back(canvas);
-    m_canvasViews.push_back(view);
+    AddCanvasView(canvas, pane);
 }
 
 bool GraphWnd_APS::CreateCanvases()
@@ -207,9 +195,9 @@ bool GraphWnd_APS::CreateCanvases()
 void GraphWnd_APS::LayoutCanvases()
 {
     const QRect area = GetCanvasArea();
-    const std::vector<QRect> rows = SplitRows(area, int(m_canvasViews.size()));
-    for (size_t i = 0; i < m_canvasViews.size(); ++i)
-        m_canvasViews[i]->setGeometry(rows[i]);
+    const std::vector<QRect> rows = SplitRows(area, int(CanvasViews().size()));
+    for (size_t i = 0; i < CanvasViews().size(); ++i)
+        CanvasViews()[i]->setGeometry(rows[i]);
 }
 
 void GraphWnd_APS::FocusFirstCanvas()
@@ -217,8 +205,8 @@ void GraphWnd_APS::FocusFirstCanvas()
     // Only a window that holds the focus passes it on (see the orbit window).
     if (!HasFocusInside())
         return;
-    if (!m_trendCanvases.empty() && !m_canvasViews.empty())
-        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+    if (!m_trendCanvases.empty() && !CanvasViews().empty())
+        CanvasViews().front()->setFocus(Qt::OtherFocusReason);
 }
 
 void GraphWnd_APS::OnSize()
@@ -235,9 +223,9 @@ void GraphWnd_APS::OnSize()
 
 void GraphWnd_APS::Update(int now)
 {
-    for (size_t i = 0; i < m_canvasViews.size(); ++i) {
+    for (QWidget* view : CanvasViews()) {
         if (now)
-            m_canvasViews[i]->repaint();
+            view->repaint();
     }
     if (now)
         return;
@@ -671,19 +659,12 @@ bool ValueAtTime(INTrendProvider* line, double t, double& y)
 
 void GraphWnd_APS::RebuildCursorBar()
 {
+    if (!BeginCursorBarItems())
+        return;
     CBufferNTrendCells* buffer = GetBuffer();
-    if (!HasData() || !buffer || buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
-        return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        GetCursorBar().RemoveAllItems();
-    }
-    if (GetCursorBar().GetItemCount() > 0 || GetCursorType() != 1)
-        return;
     const double t = GetCursor().GetX();
     CCursorbar& bar = GetCursorBar();
-    bar.AddDateTime(&GetCursor(), FormatFileTimeMs(TimeValueToFileTime(t)),
-                    GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':'));
+    AddCursorDateItem();
 
     struct Item
     {
@@ -762,35 +743,17 @@ void GraphWnd_APS::RebuildCursorBar()
 
 bool GraphWnd_APS::DrawTo(QPainter* painter, const QRect& target, QString* caption)
 {
-    if (caption)
-        *caption = GetCaption();
-    if (!GetBuffer() || !painter)
-        return false;
-    const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
-    bool split = true;
-    {
-        QPainter dc(&picture);
-        int bar = 0;
-        if (GetCursorBar().IsCreated() && client.height() > 0) {
-            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
-            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
-        }
-        const QRect area(0, bar, picture.width(), picture.height() - bar);
+    return DrawWindowPicture(painter, target, caption, [this](QPainter* dc, const QRect& area) {
         const std::vector<QRect> trendRows = SplitRows(area, int(m_trendCanvases.size()));
-        split = trendRows.size() == m_trendCanvases.size();
-        for (size_t i = 0; split && i < m_trendCanvases.size(); ++i)
-            m_trendCanvases[i]->RenderTo(&dc, ToPixelRect(trendRows[i]));
+        if (trendRows.size() != m_trendCanvases.size())
+            return false;
+        for (size_t i = 0; i < m_trendCanvases.size(); ++i)
+            m_trendCanvases[i]->RenderTo(dc, ToPixelRect(trendRows[i]));
         const std::vector<QRect> polarRows = SplitRows(area, int(m_polarCanvases.size()));
-        split = split && polarRows.size() == m_polarCanvases.size();
-        for (size_t i = 0; split && i < m_polarCanvases.size(); ++i)
-            m_polarCanvases[i]->RenderTo(&dc, ToPixelRect(polarRows[i]));
-    }
-    if (split) {
-        painter->drawImage(target, picture);
-        if (IsEnabled())
-            Request(4);
-    }
-    return split;
+        if (polarRows.size() != m_polarCanvases.size())
+            return false;
+        for (size_t i = 0; i < m_polarCanvases.size(); ++i)
+            m_polarCanvases[i]->RenderTo(dc, ToPixelRect(polarRows[i]));
+        return true;
+    });
 }

@@ -44,15 +44,17 @@ public:
 
     int GetGraphWndKind() override { return kGraphWndAPS; }
     // The mode in use (1 to 5).
-    int GetViewType() const;
+    int GetViewType() const override;
     // Stores the mode, fits the cursor bar to the cursor, new canvases, stage 2.
     // False without buffer or when the bar cannot follow.
-    bool ApplyViewType(int mode);
+    bool ApplyViewType(int mode) override;
     // Switches the cursor type with its bar; false without data or when the bar
     // cannot follow.
-    bool ApplyCursorType(int type);
-    void LayoutCanvases();
-    void FocusFirstCanvas();
+    // Requests its stage even while the window is disabled.
+    bool ApplyCursorType(int type) override;
+    // Its own equal rows, also without buffer.
+    void LayoutCanvases() override;
+    void FocusFirstCanvas() override;
     // The overlays a canvas draws for line: the legend (several cells, on the
     // amplitude canvas) and the line's labels.
     bool CollectMovables(INTrendProvider* line, std::vector<IMovable*>& list);
@@ -91,7 +93,6 @@ public:
     void AddCursorLabel() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
@@ -177,7 +178,6 @@ private:
     CScale m_polarY{0.0, 1.0, 1};
     std::vector<CGraphNStatic*> m_trendCanvases; // owned
     std::vector<CGraphPolar*> m_polarCanvases;   // owned
-    std::vector<QWidget*> m_canvasViews;         // one per canvas, trend ones first
     std::unique_ptr<CMovableLegend> m_legend;
 
     std::mutex m_facesMutex;

@@ -79,7 +79,7 @@ CGraphMenu GraphWnd_APS::BuildContextMenu() { return BuildAPSMenu(MenuState()); 
 
 QWidget* GraphWnd_APS::ViewOf(IGraph* canvas) const
 {
-    for (QWidget* view : m_canvasViews) {
+    for (QWidget* view : CanvasViews()) {
         auto* canvasView = dynamic_cast<CCanvasWidget*>(view);
         if (canvasView && canvasView->GetCanvas() == canvas)
             return view;
@@ -177,12 +177,6 @@ void GraphWnd_APS::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
     entries.clear();
     if (GetBuffer())
         entries = APSGraphTypes();
-}
-
-void GraphWnd_APS::SetGraphType(int type)
-{
-    if (type != GetViewType())
-        ApplyViewType(type);
 }
 
 bool GraphWnd_APS::ApplyViewType(int mode)

@@ -4,8 +4,6 @@
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
 #include "common/NumberText.h"
-#include "common/TimeValue.h"
-#include "graph/ColorScheme.h"
 #include "graph/CurveColors.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableOverlays.h"
@@ -22,7 +20,7 @@
 #include <QPainter>
 
 GraphWnd_CentLine::GraphWnd_CentLine(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
-    : CSpeedDomainWnd(params, db, parent, ownsParams), m_legend(std::make_unique<CMovableLegend>())
+    : CSpeedDomainWnd(params, db, parent, ownsParams)
 {
 }
 
@@ -30,7 +28,7 @@ GraphWnd_CentLine::~GraphWnd_CentLine()
 {
     StopWorker();
     DestroyCanvases();
-    m_legend.reset();
+    m_legend.Release();
     m_gapA.clear();
     m_gapB.clear();
     m_pairs.clear();
@@ -51,20 +49,12 @@ void GraphWnd_CentLine::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
         CentLineModeList(entries);
 }
 
-void GraphWnd_CentLine::SetGraphType(int type)
-{
-    if (GetBuffer() && type != GetViewType())
-        ApplyViewType(type);
-}
-
 // Canvases
 
 void GraphWnd_CentLine::DestroyCanvases()
 {
     ResetContext();
-    for (QWidget* view : m_canvasViews)
-        DisposeCanvasView(view);
-    m_canvasViews.clear();
+    DisposeCanvasViews();
     for (CGraphNStatic* canvas : m_trendCanvases)
         DisposeCanvas(canvas);
     m_trendCanvases.clear();
@@ -73,13 +63,11 @@ void GraphWnd_CentLine::DestroyCanvases()
     m_pairCanvases.clear();
 }
 
-void GraphWnd_CentLine::AddCanvasView(IGraph* canvas, const QRect& pane)
+std::vector<IGraph*> GraphWnd_CentLine::AllCanvases() const
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(pane);
-    AdoptCanvasWidget(view);
-    view->show();
-    m_canvasViews.push_back(view);
+    std::vector<IGraph*> canvases(m_trendCanvases.begin(), m_trendCanvases.end());
+    canvases.insert(canvases.end(), m_pairCanvases.begin(), m_pairCanvases.end());
+    return canvases;
 }
 
 bool GraphWnd_CentLine::CreateCanvases()
@@ -109,33 +97,13 @@ bool GraphWnd_CentLine::CreateCanvases()
     return false;
 }
 
-void GraphWnd_CentLine::LayoutCanvases()
-{
-    if (!GetBuffer() || m_canvasViews.empty())
-        return;
-    std::vector<QRect> rows;
-    if (!SplitRows(int(m_canvasViews.size()), GetCanvasArea(), rows))
-        return;
-    for (size_t i = 0; i < m_canvasViews.size(); ++i)
-        m_canvasViews[i]->setGeometry(rows[i]);
-}
-
-void GraphWnd_CentLine::OnSize()
-{
-    if (!GetBuffer())
-        return;
-    Cancel();
-    GetCursorBar().UpdatePosition(GetClientRect().width());
-    LayoutCanvases();
-    if (IsEnabled())
-        Request(4);
-}
+void GraphWnd_CentLine::OnSize() { ResizeCanvasViews(); }
 
 void GraphWnd_CentLine::FocusFirstCanvas()
 {
     // Only a trend canvas takes the focus this way, never the pair canvas.
-    if (!m_trendCanvases.empty() && !m_canvasViews.empty())
-        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+    if (!m_trendCanvases.empty() && !CanvasViews().empty())
+        CanvasViews().front()->setFocus(Qt::OtherFocusReason);
 }
 
 // Lines
@@ -198,20 +166,7 @@ INTrendProvider* GraphWnd_CentLine::CanvasLine(IGraph* canvas) const
 
 // Worker stages
 
-void GraphWnd_CentLine::Update(int now)
-{
-    auto update = [&](IGraph* canvas, size_t i) {
-        if (now && i < m_canvasViews.size())
-            m_canvasViews[i]->repaint();
-        else
-            canvas->Invalidate();
-    };
-    size_t i = 0;
-    for (CGraphNStatic* canvas : m_trendCanvases)
-        update(canvas, i++);
-    for (CGraphXY* canvas : m_pairCanvases)
-        update(canvas, i++);
-}
+void GraphWnd_CentLine::Update(int now) { UpdateCanvases(AllCanvases(), now); }
 
 bool GraphWnd_CentLine::Load()
 {
@@ -312,26 +267,11 @@ bool GraphWnd_CentLine::CalcScales()
     return ok;
 }
 
-bool GraphWnd_CentLine::RenderFrames()
-{
-    // RenderFrame writes the no-data text itself for an empty canvas.
-    for (CGraphNStatic* canvas : m_trendCanvases) {
-        if (!canvas->RenderFrame())
-            return false;
-    }
-    for (CGraphXY* canvas : m_pairCanvases) {
-        if (!canvas->RenderFrame())
-            return false;
-    }
-    return true;
-}
+bool GraphWnd_CentLine::RenderFrames() { return RenderCanvasFrames(AllCanvases()); }
 
 bool GraphWnd_CentLine::RenderData()
 {
-    for (CGraphNStatic* canvas : m_trendCanvases)
-        canvas->RedrawData();
-    for (CGraphXY* canvas : m_pairCanvases)
-        canvas->RedrawData();
+    RedrawCanvasData(AllCanvases());
     return true;
 }
 
@@ -339,21 +279,13 @@ bool GraphWnd_CentLine::RenderData()
 
 void GraphWnd_CentLine::RebuildCursorBar()
 {
+    if (!BeginCursorBarItems())
+        return;
     CBufferNTrendCells* buffer = GetBuffer();
-    if (!buffer || !HasData() || buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
-        return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        GetCursorBar().RemoveAllItems();
-    }
-    if (GetCursorBar().GetItemCount() > 0 || GetCursor().GetType() != 1)
-        return;
     CCurveColors palette;
     const bool coloured = buffer->GetGeneratorCount() > 1;
     CCursorbar& bar = GetCursorBar();
     ICCursor* cursor = &GetCursor();
-    const QString dateLabel = GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':');
-    const QString dateText = FormatFileTimeMs(TimeValueToFileTime(cursor->GetX()));
     const int mode = GetViewType();
     if (mode == kCentLineModePair) {
         int index = -1;
@@ -361,7 +293,7 @@ void GraphWnd_CentLine::RebuildCursorBar()
         if (!pair)
             return;
         const COLORREF colour = coloured ? palette.GetColor(index) : 0;
-        bar.AddDateTime(cursor, dateText, dateLabel);
+        AddCursorDateItem();
         double x = 0.0;
         double y = 0.0;
         if (!pair->GetPointAtCursor(cursor, x, y))
@@ -380,7 +312,7 @@ void GraphWnd_CentLine::RebuildCursorBar()
         if (!a || !b)
             return;
         const COLORREF colour = coloured ? palette.GetColor(index) : 0;
-        bar.AddDateTime(cursor, dateText, dateLabel);
+        AddCursorDateItem();
         double t = 0.0;
         double v = 0.0;
         if (!a->GetPointAtCursor(cursor, t, v))
@@ -405,21 +337,11 @@ bool GraphWnd_CentLine::BuildLegend()
     CBufferNTrendCells* buffer = GetBuffer();
     if (!buffer || buffer->GetGeneratorCount() <= 1)
         return false;
-    CLegendGroup group;
-    group.title = QStringLiteral("#Trend Legend");
     // Each mode lists its own lines: the pairs in mode 1, the gap-A lines in mode 2.
     const int mode = GetViewType();
-    const std::vector<INTrendProvider*>& lines = mode == kCentLineModePair ? m_pairs : m_gapA;
-    CCurveColors palette;
-    if (mode == kCentLineModePair || mode == kCentLineModeGaps) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i])
-                group.entries.push_back({lines[i]->GetName(), palette.GetColor(int(i))});
-        }
-    }
-    m_legend->m_group = group;
-    m_legend->Measure();
-    m_legendShown = true;
+    m_legend.Fill(mode == kCentLineModePair   ? m_pairs
+                  : mode == kCentLineModeGaps ? m_gapA
+                                              : std::vector<INTrendProvider*>());
     return true;
 }
 
@@ -427,8 +349,8 @@ bool GraphWnd_CentLine::GetCanvasItems(IDataProvider* line, std::vector<IMovable
 {
     if (!items || !GetBuffer())
         return false;
-    if (GetBuffer()->GetGeneratorCount() > 1 && m_legendShown)
-        items->push_back(m_legend.get());
+    if (GetBuffer()->GetGeneratorCount() > 1 && m_legend.IsShown())
+        items->push_back(m_legend.Shown());
     const int mode = GetViewType();
     INTrendProvider* source = LineOfFace(line);
     if ((mode == kCentLineModePair || mode == kCentLineModeGaps) && source)
@@ -444,7 +366,7 @@ void GraphWnd_CentLine::Reload()
         return;
     Cancel();
     ClearCursorBar();
-    m_legendShown = false;
+    m_legend.Hide();
     m_gapA.clear();
     m_gapB.clear();
     m_pairs.clear();
@@ -463,66 +385,19 @@ void GraphWnd_CentLine::Reload()
 
 bool GraphWnd_CentLine::ApplyViewType(int mode)
 {
-    if (!GetBuffer())
-        return false;
-    Cancel();
-    if (GraphView* view = GetGraphView())
-        view->ViewType = CentLineStoredViewType(mode);
-    if (GetCursorBar().IsCreated())
-        GetCursorBar().RemoveAllItems();
-    if (GetCursor().GetType() != 0) {
-        if (!CreateCursorBar())
-            return false;
-    } else if (!DestroyCursorBar()) {
-        return false;
-    }
-    CreateCanvases();
     // The legend lists the lines of the new mode once they are loaded.
-    m_legendShown = false;
-    if (IsEnabled())
-        Request(2);
-    FocusFirstCanvas();
-    return true;
+    return SwitchViewType(CentLineStoredViewType(mode), &m_legend);
 }
 
 // Page drawing
 
 bool GraphWnd_CentLine::DrawTo(QPainter* painter, const QRect& target, QString* caption)
 {
-    if (caption)
-        *caption = GetCaption();
-    if (!GetBuffer() || !painter)
-        return false;
-    const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
     const int mode = GetViewType();
-    const size_t count = mode == kCentLineModePair ? m_pairCanvases.size() : m_trendCanvases.size();
-    if (mode != kCentLineModePair && mode != kCentLineModeGaps)
-        return false;
-    bool drawn = false;
-    {
-        QPainter dc(&picture);
-        int bar = 0;
-        if (GetCursorBar().IsCreated() && client.height() > 0) {
-            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
-            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
-        }
-        std::vector<QRect> rows;
-        if (SplitRows(int(count), QRect(0, bar, picture.width(), picture.height() - bar), rows)) {
-            for (size_t i = 0; i < count; ++i) {
-                IGraph* canvas = mode == kCentLineModePair ? static_cast<IGraph*>(m_pairCanvases[i])
-                                                           : static_cast<IGraph*>(m_trendCanvases[i]);
-                canvas->RenderTo(&dc, ToPixelRect(rows[i]));
-            }
-            drawn = true;
-        }
-    }
-    if (!drawn)
-        return false;
-    // A window-sized picture stretched onto the target.
-    painter->drawImage(target, picture);
-    if (IsEnabled())
-        Request(4);
-    return true;
+    std::vector<IGraph*> canvases;
+    if (mode == kCentLineModePair)
+        canvases.assign(m_pairCanvases.begin(), m_pairCanvases.end());
+    else if (mode == kCentLineModeGaps)
+        canvases.assign(m_trendCanvases.begin(), m_trendCanvases.end());
+    return DrawCanvasRows(painter, target, caption, canvases);
 }

@@ -5,8 +5,6 @@
 #include "graph/windows/SpeedDomainWnd.h"
 #include "graph/windows/SpeedLineFaces.h"
 
-#include <atomic>
-#include <memory>
 #include <vector>
 
 class CGraphNStatic;
@@ -40,7 +38,7 @@ public:
     ~GraphWnd_CentLine() override;
 
     // The mode in force (CentLineViewType); 0 without buffer.
-    int GetViewType() const;
+    int GetViewType() const override;
 
     // The window's state, as tests and the page read it.
     CNUnitScales m_pairX;
@@ -52,7 +50,7 @@ public:
     const std::vector<INTrendProvider*>& GetGapBLines() const { return m_gapB; }
     const std::vector<INTrendProvider*>& GetPairLines() const { return m_pairs; }
     // The legend once a scale stage has filled it (several cells only).
-    CMovableLegend* GetLegend() const { return m_legendShown ? m_legend.get() : nullptr; }
+    CMovableLegend* GetLegend() const { return m_legend.Shown(); }
 
     int GetGraphWndKind() override { return kGraphWndCentLine; }
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
@@ -67,21 +65,18 @@ public:
     void AddCursorLabel() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
 
     // The context menu of the stored context, as data.
     CGraphMenu BuildContextMenu();
-    bool ApplyViewType(int mode);
-    bool ApplyCursorType(int type);
-    void LayoutCanvases();
+    bool ApplyViewType(int mode) override;
     // The canvas of the current line in the mode in force; null for none.
     IGraph* CurrentCanvas();
     INTrendProvider* FindCurrentLine(const std::vector<INTrendProvider*>& lines, int* index = nullptr) const;
     INTrendProvider* FindCurrentPair() const;
-    void FocusFirstCanvas();
+    void FocusFirstCanvas() override;
     bool BuildLegend();
 
     // Label operations on the stored context.
@@ -107,7 +102,8 @@ protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
 
 private:
-    void AddCanvasView(IGraph* canvas, const QRect& pane);
+    // The trend canvases, then the pair canvas.
+    std::vector<IGraph*> AllCanvases() const;
     bool ScalesForGaps();
     bool ScalesForPairs();
     // The canvas's current line: the trend canvas's or the pair canvas's; null
@@ -119,13 +115,9 @@ private:
 
     std::vector<CGraphNStatic*> m_trendCanvases; // owned
     std::vector<CGraphXY*> m_pairCanvases;       // owned
-    std::vector<QWidget*> m_canvasViews;         // owned through the client widget
     std::vector<INTrendProvider*> m_gapA;        // owned by the generators
     std::vector<INTrendProvider*> m_gapB;
     std::vector<INTrendProvider*> m_pairs;
-    // Made with the window and filled by the worker's scale stage, which also
-    // draws it; the user-interface thread only hands the pointer on.
-    std::unique_ptr<CMovableLegend> m_legend;
-    std::atomic<bool> m_legendShown{false};
+    CSpeedLineLegend m_legend;
     CSpeedCurveFaces m_faces;
 };

@@ -25,20 +25,10 @@
 
 CGraphMenu GraphWnd_CentLine::BuildContextMenu()
 {
-    SpeedDomainMenuState state;
     if (!GetBuffer())
         return CGraphMenu();
-    state.hasData = HasData();
-    state.overlayKind = Context().Overlay() ? Context().Overlay()->GetKind() : 0;
-    state.mode = GetViewType();
+    SpeedDomainMenuState state = MenuStateAt(GetViewType(), GetLegend() != nullptr);
     CentLineModeList(state.modes);
-    GetCursorTypeList(state.cursorTypes);
-    state.cursorType = GetCursor().GetType();
-    const GraphView* view = GetGraphView();
-    state.grid = view ? view->Grid : 4;
-    state.labelsShown = AreLabelsShown() != 0;
-    state.legendOffered = GetLegend() && GetBuffer()->GetGeneratorCount() > 1;
-    state.legendPos = LegendPosition(GetParams());
     return BuildCentLineMenu(state);
 }
 
@@ -102,34 +92,8 @@ bool GraphWnd_CentLine::OnCommand(int id)
 
 void GraphWnd_CentLine::SetCursorType(int type)
 {
-    if (!GetBuffer())
-        return;
-    if (type == GetCursor().GetType())
-        type = 0;
     const int mode = GetViewType();
-    if (type >= 1 && type <= 9 && (mode == kCentLineModePair || mode == kCentLineModeGaps) &&
-        !GetTimeScale().Contains(GetCursor().GetX()))
-        GetCursor().SetX(std::max(GetTimeScale().min, GetTimeScale().max), 0);
-    ApplyCursorType(type);
-    SyncTime();
-}
-
-bool GraphWnd_CentLine::ApplyCursorType(int type)
-{
-    if (!HasData())
-        return false;
-    Cancel();
-    const bool wasOn = GetCursor().GetType() != 0;
-    const bool relayout = !(wasOn && type != 0);
-    GetCursor().SetType(type);
-    if (!SwitchCursorBar(type))
-        return false;
-    if (relayout)
-        LayoutCanvases();
-    RebuildCursorBar();
-    if (IsEnabled())
-        Request(relayout ? 4 : 5);
-    return true;
+    ToggleCursorType(type, mode == kCentLineModePair || mode == kCentLineModeGaps);
 }
 
 void GraphWnd_CentLine::SetTime(double time)
@@ -137,28 +101,13 @@ void GraphWnd_CentLine::SetTime(double time)
     CBufferNTrendCells* buffer = GetBuffer();
     if (!buffer)
         return;
-    const int mode = GetViewType();
-    if (mode != kCentLineModePair && mode != kCentLineModeGaps) {
-        if (IsEnabled())
-            Request(5);
-        return;
-    }
-    if (GetCursor().GetType() == 0) {
-        GetCursor().SetX(time, 0);
-        ApplyCursorType(1);
-        return;
-    }
     CINTrendGen_StaticDC* current = nullptr;
     for (int i = 0; i < buffer->GetGeneratorCount(); ++i) {
         if (buffer->GetGenerator(i)->IsCurrent())
             current = buffer->GetGenerator(i);
     }
-    CScale range;
-    if (!current || !current->GetRangeX(range) || range.min > range.max)
-        return;
-    GetCursor().SetX(std::clamp(time, range.min, range.max), 0);
-    if (IsEnabled())
-        Request(5);
+    const int mode = GetViewType();
+    MoveCursorToTime(time, mode == kCentLineModePair || mode == kCentLineModeGaps, current);
 }
 
 // Keys
@@ -168,57 +117,14 @@ void GraphWnd_CentLine::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
     if (!GetBuffer())
         return;
     Context().SetCanvas(canvas);
-    const bool shift = (flags & kFlagShift) != 0;
-    const bool ctrl = (flags & kFlagCtrl) != 0;
-    CBufferNTrendCells* buffer = GetBuffer();
-    switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
+    if (!OnSharedKey(key, flags)) {
         const int mode = GetViewType();
-        if (mode != kCentLineModePair && mode != kCentLineModeGaps)
-            break;
-        INTrendProvider* line = mode == kCentLineModePair ? FindCurrentPair() : FindCurrentLine(m_gapA);
-        if (GetCursor().GetType() == 1 && line) {
-            if (key == Qt::Key_Right)
-                line->MoveCursorNext(&GetCursor());
-            else
-                line->MoveCursorPrev(&GetCursor());
-        }
-        SyncTime();
-        if (IsEnabled())
-            Request(5);
-        break;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!shift)
-            break;
-        if (buffer->GetGeneratorCount() > 1) {
-            int current = -1;
-            for (int i = 0; i < buffer->GetGeneratorCount(); ++i) {
-                if (buffer->GetGenerator(i)->IsCurrent())
-                    current = i;
-            }
-            const int next = key == Qt::Key_Up ? current - 1 : current + 1;
-            if (current >= 0 && next >= 0 && next < buffer->GetGeneratorCount())
-                buffer->GetGenerator(next)->MakeCurrent();
-        }
-        SetCursorBarDirty();
-        if (IsEnabled())
-            Request(4);
-        break;
-    case Qt::Key_C:
-        if (ctrl)
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) &&
+            (mode == kCentLineModePair || mode == kCentLineModeGaps))
+            StepCursorAlong(mode == kCentLineModePair ? FindCurrentPair() : FindCurrentLine(m_gapA),
+                            key == Qt::Key_Right);
+        else if (key == Qt::Key_C && (flags & kFlagCtrl))
             CopyGraph();
-        break;
-    default:
-        break;
     }
     ResetContext();
 }
@@ -279,16 +185,7 @@ bool GraphWnd_CentLine::AddLabel()
     if (!CheckDataWrite())
         return false;
     FocusFirstCanvas();
-    // Shown with their overlays made first: a line stores exactly the labels it
-    // holds, so adding to unloaded ones would drop the hidden stored labels.
-    if (!AreLabelsShown())
-        ShowLabels(true);
-    CScale xRange;
-    CScale yRange;
-    canvas->GetXRange(&xRange);
-    canvas->GetYRange(&yRange);
-    const QPointF place = PlaceNewLabel(x, xRange, yRange);
-    if (!line->AddLabelAt(model.text, model.linkToValue, place.x(), place.y(), x, y))
+    if (!AddLabelNear(canvas, line, model, x, y))
         return false;
     setFocus(Qt::OtherFocusReason);
     if (IsEnabled())
@@ -309,10 +206,7 @@ bool GraphWnd_CentLine::EditLabelOf(IGraph* canvas, IMovable* overlay, bool full
         return false;
     if (full)
         FocusFirstCanvas();
-    label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
-    if (auto* saved = dynamic_cast<CMovableLabelSaved*>(label))
-        saved->m_owner = nullptr;
-    if (!line->SaveLabels())
+    if (!StoreLabelEdit(label, model, line))
         return false;
     if (full)
         setFocus(Qt::OtherFocusReason);
@@ -335,20 +229,10 @@ bool GraphWnd_CentLine::DeleteLabel()
     INTrendProvider* line = CanvasLine(canvas);
     if (!canvas || !label || !line)
         return false;
-    const QString caption = GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?');
-    if (!GetGraphPrompts()->AskOkCancel(this, caption,
-                                        GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
-        return false;
-    if (!CheckDataWrite())
+    if (!ConfirmLabelDelete(GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
         return false;
     setFocus(Qt::OtherFocusReason);
-    Cancel();
-    const QString guid = label->GetGuid();
-    Context().ClearOverlay();
-    const bool deleted = line->DeleteLabel(guid);
-    if (IsEnabled())
-        Request(5);
-    return deleted;
+    return DeleteLabelNow(line, label);
 }
 
 bool GraphWnd_CentLine::DeleteAllUserLabels()
@@ -356,20 +240,11 @@ bool GraphWnd_CentLine::DeleteAllUserLabels()
     CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
     if (!Context().Canvas() || !generator)
         return false;
-    const QString caption = GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?');
-    if (!GetGraphPrompts()->AskOkCancel(
-            this, caption,
+    if (!ConfirmLabelDelete(
             GraphWndText("Labels", "Msg_ReallyDelUsrLbl", "Really want to delete all user labels?")))
         return false;
-    if (!CheckDataWrite())
-        return false;
     setFocus(Qt::OtherFocusReason);
-    Cancel();
-    Context().ClearOverlay();
-    const bool stored = RemoveUserLabels(generator);
-    if (IsEnabled())
-        Request(5);
-    return stored;
+    return DeleteUserLabelsNow(generator);
 }
 
 void GraphWnd_CentLine::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)

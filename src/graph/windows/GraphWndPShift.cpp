@@ -4,8 +4,6 @@
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
 #include "common/NumberText.h"
-#include "common/TimeValue.h"
-#include "graph/ColorScheme.h"
 #include "graph/CurveColors.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableOverlays.h"
@@ -21,7 +19,7 @@
 #include <QPainter>
 
 GraphWnd_PShift::GraphWnd_PShift(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
-    : CSpeedDomainWnd(params, db, parent, ownsParams), m_legend(std::make_unique<CMovableLegend>())
+    : CSpeedDomainWnd(params, db, parent, ownsParams)
 {
 }
 
@@ -29,7 +27,7 @@ GraphWnd_PShift::~GraphWnd_PShift()
 {
     StopWorker();
     DestroyCanvases();
-    m_legend.reset();
+    m_legend.Release();
     m_phase.clear();
     m_ratio.clear();
     m_coherence.clear();
@@ -46,20 +44,12 @@ void GraphWnd_PShift::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
         PShiftModeList(entries);
 }
 
-void GraphWnd_PShift::SetGraphType(int type)
-{
-    if (GetBuffer() && type != GetViewType())
-        ApplyViewType(type);
-}
-
 // Canvases
 
 void GraphWnd_PShift::DestroyCanvases()
 {
     ResetContext();
-    for (QWidget* view : m_canvasViews)
-        DisposeCanvasView(view);
-    m_canvasViews.clear();
+    DisposeCanvasViews();
     for (CGraphNStatic* canvas : m_canvases)
         DisposeCanvas(canvas);
     m_canvases.clear();
@@ -83,12 +73,8 @@ bool GraphWnd_PShift::CreateCanvases()
         rows.assign(ids.size(), GetCanvasArea());
     for (size_t i = 0; i < ids.size(); ++i) {
         auto* canvas = new CGraphNStatic(this, ids[i]);
-        auto* view = new CCanvasWidget(canvas, GetClientWidget());
-        view->setGeometry(rows[i]);
-        AdoptCanvasWidget(view);
-        view->show();
         m_canvases.push_back(canvas);
-        m_canvasViews.push_back(view);
+        AddCanvasView(canvas, rows[i]);
     }
     return true;
 }
@@ -96,33 +82,19 @@ bool GraphWnd_PShift::CreateCanvases()
 void GraphWnd_PShift::LayoutCanvases()
 {
     const int mode = GetViewType();
-    if (!GetBuffer() || (mode != kPShiftModeTrends && mode != kPShiftModeEmpty) || m_canvasViews.empty())
-        return;
-    std::vector<QRect> rows;
-    if (!SplitRows(int(m_canvasViews.size()), GetCanvasArea(), rows))
-        return;
-    for (size_t i = 0; i < m_canvasViews.size(); ++i)
-        m_canvasViews[i]->setGeometry(rows[i]);
+    if (mode == kPShiftModeTrends || mode == kPShiftModeEmpty)
+        CSpeedDomainWnd::LayoutCanvases();
 }
 
-void GraphWnd_PShift::OnSize()
-{
-    if (!GetBuffer())
-        return;
-    Cancel();
-    GetCursorBar().UpdatePosition(GetClientRect().width());
-    LayoutCanvases();
-    if (IsEnabled())
-        Request(4);
-}
+void GraphWnd_PShift::OnSize() { ResizeCanvasViews(); }
 
 void GraphWnd_PShift::FocusFirstCanvas()
 {
     // Only a window that holds the focus passes it on (see the orbit window).
     if (!HasFocusInside())
         return;
-    if (!m_canvasViews.empty())
-        m_canvasViews.front()->setFocus(Qt::OtherFocusReason);
+    if (!CanvasViews().empty())
+        CanvasViews().front()->setFocus(Qt::OtherFocusReason);
 }
 
 bool GraphWnd_PShift::IsOwnCanvas(IGraph* canvas) const
@@ -156,15 +128,7 @@ IGraph* GraphWnd_PShift::CurrentCanvas()
 
 // Worker stages
 
-void GraphWnd_PShift::Update(int now)
-{
-    for (size_t i = 0; i < m_canvases.size(); ++i) {
-        if (now && i < m_canvasViews.size())
-            m_canvasViews[i]->repaint();
-        else
-            m_canvases[i]->Invalidate();
-    }
-}
+void GraphWnd_PShift::Update(int now) { UpdateCanvases(AllCanvases(), now); }
 
 bool GraphWnd_PShift::PrepareMode()
 {
@@ -295,19 +259,11 @@ bool GraphWnd_PShift::CalcScales()
     return false;
 }
 
-bool GraphWnd_PShift::RenderFrames()
-{
-    for (CGraphNStatic* canvas : m_canvases) {
-        if (!canvas->RenderFrame())
-            return false;
-    }
-    return true;
-}
+bool GraphWnd_PShift::RenderFrames() { return RenderCanvasFrames(AllCanvases()); }
 
 bool GraphWnd_PShift::RenderData()
 {
-    for (CGraphNStatic* canvas : m_canvases)
-        canvas->RedrawData();
+    RedrawCanvasData(AllCanvases());
     return true;
 }
 
@@ -317,15 +273,9 @@ void GraphWnd_PShift::OnDataReady() { CSpeedDomainWnd::OnDataReady(); }
 
 void GraphWnd_PShift::RebuildCursorBar()
 {
+    if (!BeginCursorBarItems() || GetViewType() != kPShiftModeTrends)
+        return;
     CBufferNTrendCells* buffer = GetBuffer();
-    if (!buffer || !HasData() || buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
-        return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        GetCursorBar().RemoveAllItems();
-    }
-    if (GetCursorBar().GetItemCount() > 0 || GetCursor().GetType() != 1 || GetViewType() != kPShiftModeTrends)
-        return;
     int index = -1;
     for (size_t i = 0; i < m_ratio.size() && index < 0; ++i) {
         auto* generator = m_ratio[i] ? dynamic_cast<CINTrendGen_StaticDC*>(m_ratio[i]->GetGenerator()) : nullptr;
@@ -341,8 +291,7 @@ void GraphWnd_PShift::RebuildCursorBar()
     const COLORREF colour = buffer->GetGeneratorCount() > 1 ? palette.GetColor(index) : 0;
     CCursorbar& bar = GetCursorBar();
     ICCursor* cursor = &GetCursor();
-    bar.AddDateTime(cursor, FormatFileTimeMs(TimeValueToFileTime(cursor->GetX())),
-                    GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':'));
+    AddCursorDateItem();
     double t = 0.0;
     double v = 0.0;
     if (phase && phase->GetPointAtCursor(cursor, t, v) &&
@@ -367,16 +316,7 @@ bool GraphWnd_PShift::BuildLegend()
     CBufferNTrendCells* buffer = GetBuffer();
     if (!buffer || buffer->GetGeneratorCount() <= 1)
         return false;
-    CLegendGroup group;
-    group.title = QStringLiteral("#Trend Legend");
-    CCurveColors palette;
-    for (size_t i = 0; i < m_ratio.size(); ++i) {
-        if (m_ratio[i])
-            group.entries.push_back({m_ratio[i]->GetName(), palette.GetColor(int(i))});
-    }
-    m_legend->m_group = group;
-    m_legend->Measure();
-    m_legendShown = true;
+    m_legend.Fill(m_ratio);
     return true;
 }
 
@@ -390,8 +330,8 @@ bool GraphWnd_PShift::GetCanvasItems(IDataProvider* face, std::vector<IMovable*>
     // The legend of the cells sits on the ratio trend.
     if (GetBuffer()->GetGeneratorCount() > 1 && line &&
         std::find(m_ratio.begin(), m_ratio.end(), line) != m_ratio.end()) {
-        if (m_legendShown)
-            items->push_back(m_legend.get());
+        if (m_legend.IsShown())
+            items->push_back(m_legend.Shown());
     }
     if (line)
         AppendLineLabels(line, *items);
@@ -416,58 +356,11 @@ void GraphWnd_PShift::Reload()
         Request(2);
 }
 
-bool GraphWnd_PShift::ApplyViewType(int mode)
-{
-    if (!GetBuffer())
-        return false;
-    Cancel();
-    if (GraphView* view = GetGraphView())
-        view->ViewType = PShiftStoredViewType(mode);
-    if (GetCursorBar().IsCreated())
-        GetCursorBar().RemoveAllItems();
-    if (GetCursor().GetType() != 0) {
-        if (!CreateCursorBar())
-            return false;
-    } else if (!DestroyCursorBar()) {
-        return false;
-    }
-    CreateCanvases();
-    if (IsEnabled())
-        Request(2);
-    FocusFirstCanvas();
-    return true;
-}
+bool GraphWnd_PShift::ApplyViewType(int mode) { return SwitchViewType(PShiftStoredViewType(mode)); }
 
 // Page drawing
 
 bool GraphWnd_PShift::DrawTo(QPainter* painter, const QRect& target, QString* caption)
 {
-    if (caption)
-        *caption = GetCaption();
-    if (!GetBuffer() || !painter || m_canvases.empty())
-        return false;
-    const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
-    bool drawn = false;
-    {
-        QPainter dc(&picture);
-        int bar = 0;
-        if (GetCursorBar().IsCreated() && client.height() > 0) {
-            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
-            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
-        }
-        std::vector<QRect> rows;
-        if (SplitRows(int(m_canvases.size()), QRect(0, bar, picture.width(), picture.height() - bar), rows)) {
-            for (size_t i = 0; i < m_canvases.size(); ++i)
-                m_canvases[i]->RenderTo(&dc, ToPixelRect(rows[i]));
-            drawn = true;
-        }
-    }
-    if (!drawn)
-        return false;
-    painter->drawImage(target, picture);
-    if (IsEnabled())
-        Request(4);
-    return true;
+    return DrawCanvasRows(painter, target, caption, AllCanvases());
 }

@@ -5,8 +5,6 @@
 #include "graph/windows/SpeedDomainWnd.h"
 #include "graph/windows/SpeedLineFaces.h"
 
-#include <atomic>
-#include <memory>
 #include <vector>
 
 class CGraphNStatic;
@@ -35,7 +33,7 @@ public:
     GraphWnd_PShift(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams = true);
     ~GraphWnd_PShift() override;
 
-    int GetViewType() const;
+    int GetViewType() const override;
 
     CNUnitScales m_phaseScales;
     CNUnitScales m_ratioScales;
@@ -45,7 +43,7 @@ public:
     const std::vector<INTrendProvider*>& GetRatioLines() const { return m_ratio; }
     const std::vector<INTrendProvider*>& GetCoherenceLines() const { return m_coherence; }
     // The legend once a scale stage has filled it (several cells only).
-    CMovableLegend* GetLegend() const { return m_legendShown ? m_legend.get() : nullptr; }
+    CMovableLegend* GetLegend() const { return m_legend.Shown(); }
 
     int GetGraphWndKind() override { return kGraphWndPShift; }
     void OpenContextMenu(unsigned flags, int x, int y, IGraph* canvas, IMovable* overlay) override;
@@ -58,18 +56,16 @@ public:
     bool HasLabels() override;
     void SetCursorType(int type) override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
-    void SetGraphType(int type) override;
     bool GetCanvasItems(IDataProvider* line, std::vector<IMovable*>* items) override;
     bool OnCommand(int id) override;
     bool DrawTo(QPainter* painter, const QRect& target, QString* caption) override;
     void OnDataReady() override;
 
     CGraphMenu BuildContextMenu();
-    bool ApplyViewType(int mode);
-    bool ApplyCursorType(int type);
-    void LayoutCanvases();
+    bool ApplyViewType(int mode) override;
+    void LayoutCanvases() override;
     IGraph* CurrentCanvas();
-    void FocusFirstCanvas();
+    void FocusFirstCanvas() override;
     bool BuildLegend();
     bool AddLabel();
     bool EditLabel();
@@ -93,6 +89,7 @@ protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
 
 private:
+    std::vector<IGraph*> AllCanvases() const { return {m_canvases.begin(), m_canvases.end()}; }
     void FitAll();
     void Bind(CGraphNStatic* canvas, const std::vector<INTrendProvider*>& lines, CNUnitScales* scales);
     INTrendProvider* CanvasLine(IGraph* canvas) const;
@@ -101,14 +98,10 @@ private:
     void ResetContext() { Context().Clear(); }
 
     std::vector<CGraphNStatic*> m_canvases; // owned
-    std::vector<QWidget*> m_canvasViews;    // owned through the client widget
     std::vector<INTrendProvider*> m_phase;  // owned by the generators
     std::vector<INTrendProvider*> m_ratio;
     std::vector<INTrendProvider*> m_coherence;
-    // Made with the window and filled by the worker's scale stage, which also
-    // draws it; the user-interface thread only hands the pointer on.
-    std::unique_ptr<CMovableLegend> m_legend;
-    std::atomic<bool> m_legendShown{false};
+    CSpeedLineLegend m_legend;
     CSpeedCurveFaces m_faces;
     // A mode-2 load found values: mode 1 follows once the pass has ended.
     bool m_backToTrends = false;

@@ -21,18 +21,8 @@ CGraphMenu GraphWnd_PShift::BuildContextMenu()
 {
     if (!GetBuffer())
         return CGraphMenu();
-    SpeedDomainMenuState state;
-    state.hasData = HasData();
-    state.overlayKind = Context().Overlay() ? Context().Overlay()->GetKind() : 0;
-    state.mode = GetViewType();
-    GetCursorTypeList(state.cursorTypes);
-    state.cursorType = GetCursor().GetType();
-    const GraphView* view = GetGraphView();
-    state.grid = view ? view->Grid : 4;
-    state.labelsShown = AreLabelsShown() != 0;
-    state.legendOffered = GetLegend() && GetBuffer()->GetGeneratorCount() > 1;
-    state.legendPos = LegendPosition(GetParams());
-    state.phaseType = PShiftPhaseType(view);
+    SpeedDomainMenuState state = MenuStateAt(GetViewType(), GetLegend() != nullptr);
+    state.phaseType = PShiftPhaseType(GetGraphView());
     return BuildPShiftMenu(state);
 }
 
@@ -93,114 +83,29 @@ bool GraphWnd_PShift::OnCommand(int id)
 
 // Cursor and time
 
-void GraphWnd_PShift::SetCursorType(int type)
-{
-    if (!GetBuffer())
-        return;
-    if (type == GetCursor().GetType())
-        type = 0;
-    if (type >= 1 && type <= 9 && GetViewType() == kPShiftModeTrends && !GetTimeScale().Contains(GetCursor().GetX()))
-        GetCursor().SetX(std::max(GetTimeScale().min, GetTimeScale().max), 0);
-    ApplyCursorType(type);
-    SyncTime();
-}
-
-bool GraphWnd_PShift::ApplyCursorType(int type)
-{
-    if (!HasData())
-        return false;
-    Cancel();
-    const bool wasOn = GetCursor().GetType() != 0;
-    const bool relayout = !(wasOn && type != 0);
-    GetCursor().SetType(type);
-    if (!SwitchCursorBar(type))
-        return false;
-    if (relayout)
-        LayoutCanvases();
-    RebuildCursorBar();
-    if (IsEnabled())
-        Request(relayout ? 4 : 5);
-    return true;
-}
+void GraphWnd_PShift::SetCursorType(int type) { ToggleCursorType(type, GetViewType() == kPShiftModeTrends); }
 
 void GraphWnd_PShift::SetTime(double time)
 {
-    if (!GetBuffer())
-        return;
-    if (GetViewType() != kPShiftModeTrends) {
-        if (IsEnabled())
-            Request(5);
-        return;
-    }
-    if (GetCursor().GetType() == 0) {
-        GetCursor().SetX(time, 0);
-        ApplyCursorType(1);
-        return;
-    }
-    CINTrendGen_StaticDC* current = CurrentGenerator(GetBuffer());
-    CScale range;
-    if (!current || !current->GetRangeX(range) || range.min > range.max)
-        return;
-    GetCursor().SetX(std::clamp(time, range.min, range.max), 0);
-    if (IsEnabled())
-        Request(5);
+    MoveCursorToTime(time, GetViewType() == kPShiftModeTrends, CurrentGenerator(GetBuffer()));
 }
 
 // Keys
 
 void GraphWnd_PShift::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
 {
-    CBufferNTrendCells* buffer = GetBuffer();
-    if (!buffer)
+    if (!GetBuffer())
         return;
     Context().SetCanvas(canvas);
-    const bool shift = (flags & kFlagShift) != 0;
-    switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
+    if (OnSharedKey(key, flags))
+        return;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
         CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
         INTrendProvider* line = generator ? generator->GetActiveLine() : nullptr;
-        if (GetCursor().GetType() != 1 || !line || !line->IsActive())
-            break;
-        if (key == Qt::Key_Right)
-            line->MoveCursorNext(&GetCursor());
-        else
-            line->MoveCursorPrev(&GetCursor());
-        SyncTime();
-        if (IsEnabled())
-            Request(5);
-        break;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!shift)
-            break;
-        if (buffer->GetGeneratorCount() > 1) {
-            int current = -1;
-            for (int i = 0; i < buffer->GetGeneratorCount(); ++i) {
-                if (buffer->GetGenerator(i)->IsCurrent())
-                    current = i;
-            }
-            const int next = key == Qt::Key_Up ? current - 1 : current + 1;
-            if (current >= 0 && next >= 0 && next < buffer->GetGeneratorCount())
-                buffer->GetGenerator(next)->MakeCurrent();
-        }
-        SetCursorBarDirty();
-        if (IsEnabled())
-            Request(4);
-        break;
-    case Qt::Key_C:
-        if (flags & kFlagCtrl)
-            CopyGraph();
-        break;
-    default:
-        break;
+        if (GetCursor().GetType() == 1 && line && line->IsActive())
+            StepCursorAlong(line, key == Qt::Key_Right);
+    } else if (key == Qt::Key_C && (flags & kFlagCtrl)) {
+        CopyGraph();
     }
 }
 
@@ -239,16 +144,7 @@ bool GraphWnd_PShift::AddLabel()
     if (!CheckDataWrite())
         return false;
     FocusFirstCanvas();
-    // Shown with their overlays made first: a line stores exactly the labels it
-    // holds, so adding to unloaded ones would drop the hidden stored labels.
-    if (!AreLabelsShown())
-        ShowLabels(true);
-    CScale xRange;
-    CScale yRange;
-    canvas->GetXRange(&xRange);
-    canvas->GetYRange(&yRange);
-    const QPointF place = PlaceNewLabel(x, xRange, yRange);
-    if (!line->AddLabelAt(model.text, model.linkToValue, place.x(), place.y(), x, y))
+    if (!AddLabelNear(canvas, line, model, x, y))
         return false;
     if (IsEnabled())
         Request(5);
@@ -264,10 +160,7 @@ bool GraphWnd_PShift::EditLabelOf(IGraph* canvas, IMovable* overlay)
     CLabelDlgModel model = CLabelDlgModel::ForLabel(&label->m_text, label->m_type);
     if (!GetGraphPrompts()->AskLabel(this, model) || !CheckDataWrite())
         return false;
-    label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
-    if (auto* saved = dynamic_cast<CMovableLabelSaved*>(label))
-        saved->m_owner = nullptr;
-    if (!line->SaveLabels())
+    if (!StoreLabelEdit(label, model, line))
         return false;
     if (IsEnabled())
         Request(5);
@@ -291,19 +184,10 @@ bool GraphWnd_PShift::DeleteLabel()
     INTrendProvider* line = CanvasLine(canvas);
     if (!canvas || !label || !line)
         return false;
-    if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
-                                        GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
-        return false;
-    if (!CheckDataWrite())
+    if (!ConfirmLabelDelete(GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
         return false;
     FocusFirstCanvas();
-    Cancel();
-    const QString guid = label->GetGuid();
-    Context().ClearOverlay();
-    const bool deleted = line->DeleteLabel(guid);
-    if (IsEnabled())
-        Request(5);
-    return deleted;
+    return DeleteLabelNow(line, label);
 }
 
 bool GraphWnd_PShift::DeleteAllUserLabels()
@@ -311,19 +195,11 @@ bool GraphWnd_PShift::DeleteAllUserLabels()
     CINTrendGen_StaticDC* generator = CurrentGenerator(GetBuffer());
     if (!Context().Canvas() || !generator)
         return false;
-    if (!GetGraphPrompts()->AskOkCancel(
-            this, GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'),
+    if (!ConfirmLabelDelete(
             GraphWndText("Labels", "Msg_ReallyDelUsrLbl", "Really want to delete all user labels?")))
         return false;
-    if (!CheckDataWrite())
-        return false;
     FocusFirstCanvas();
-    Cancel();
-    Context().ClearOverlay();
-    const bool stored = RemoveUserLabels(generator);
-    if (IsEnabled())
-        Request(5);
-    return stored;
+    return DeleteUserLabelsNow(generator);
 }
 
 void GraphWnd_PShift::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)

@@ -489,19 +489,11 @@ bool GraphWnd_Static::OnCommand(int id)
         SetLegendPos(legend);
         return true;
     }
+    if (const int grid = GridOfCommand(id)) {
+        SetGrid(grid);
+        return true;
+    }
     switch (id) {
-    case StaticCmd::GridNone:
-        SetGrid(1);
-        return true;
-    case StaticCmd::GridHorizontal:
-        SetGrid(2);
-        return true;
-    case StaticCmd::GridVertical:
-        SetGrid(3);
-        return true;
-    case StaticCmd::GridBoth:
-        SetGrid(4);
-        return true;
     case kCmdCursorNone:
         SetCursorType(0);
         return true;

@@ -4,23 +4,17 @@
 #include "calc/lines/NTrendProvider.h"
 #include "graph/IGraphWnd.h"
 #include "graph/windows/GraphWnd.h"
+#include "graph/windows/SpeedDomainRules.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <cfloat>
 
-int PShiftViewType(const GraphView* view)
-{
-    if (view && (view->ViewType == kPShiftModeTrends || view->ViewType == kPShiftModeEmpty))
-        return view->ViewType;
-    return PShiftStoredViewType(0);
-}
+int PShiftViewType(const GraphView* view) { return PShiftStoredViewType(view ? view->ViewType : 0); }
 
 int PShiftStoredViewType(int mode)
 {
-    if (mode == kPShiftModeTrends || mode == kPShiftModeEmpty)
-        return mode;
-    return GetUserSettings().PShiftViewType == kPShiftModeEmpty ? kPShiftModeEmpty : kPShiftModeTrends;
+    return ChooseOfTwoModes(mode, kPShiftModeTrends, kPShiftModeEmpty, GetUserSettings().PShiftViewType);
 }
 
 void PShiftModeList(std::vector<GraphRibbonEntry>& entries)
@@ -113,23 +107,8 @@ CGraphMenu BuildPShiftMenu(const SpeedDomainMenuState& state)
     CGraphMenu menu;
     if (BuildSpecialMenu(state, menu))
         return menu;
-    CGraphMenu cursor;
-    AddCursorMenuItems(cursor, state.cursorTypes, state.cursorType);
-    menu.AppendSubmenu(GraphWndText("Common", "Cursor", "Cursor"), cursor);
-    CGraphMenu phase;
-    phase.AppendItem(GraphWndText("Common", "Phase_180", "<-180\u00B0, 180\u00B0>"), 33744, true, true,
-                     state.phaseType == 2);
-    phase.AppendItem(GraphWndText("Common", "Phase_360", "<0\u00B0, 360\u00B0>"), 33745, true, true,
-                     state.phaseType == 1);
-    menu.AppendSubmenu(GraphWndText("Common", "PhaseType", "Phase Type"), phase);
-    AppendGridSubmenu(menu, state.grid);
-    menu.AppendItem(GraphWndText("Common", "AutoScale", "Auto Scale"), 33621);
-    menu.AppendItem(GraphWndText("Common", "Zoom", "Zoom"), 33691);
-    AppendLabelsSubmenu(menu, state.labelsShown);
-    AppendExportSubmenu(menu);
-    if (state.legendOffered)
-        AppendLegendSubmenu(menu, state.legendPos);
-    AppendPositionSubmenu(menu);
-    menu.AppendItem(GraphWndText("Common", "Close", "Close"), 33581);
+    AppendCursorSubmenu(menu, state);
+    AppendPhaseTypeSubmenu(menu, state.phaseType);
+    AppendMenuTail(menu, state.grid, state.labelsShown, state.legendOffered, state.legendPos);
     return menu;
 }

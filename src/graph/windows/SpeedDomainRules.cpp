@@ -36,6 +36,13 @@ bool SpeedDomainTime(int cursorType, double cursorX, const CScale& timeScale, do
     return false;
 }
 
+int ChooseOfTwoModes(int mode, int usual, int other, int setting)
+{
+    if (mode == usual || mode == other)
+        return mode;
+    return setting == other ? other : usual;
+}
+
 void CentreAndEqualise(CScale& x, CScale& y)
 {
     x.CenterOn(0.0);

@@ -22,6 +22,10 @@ int SpeedDomainLabelsShown(const GraphParams* params, int userSetting);
 // position; false for any other type. time is 0 whenever the answer is false.
 bool SpeedDomainTime(int cursorType, double cursorX, const CScale& timeScale, double& time);
 
+// The mode of a window with two: mode when it is usual or other; else other
+// when the user setting asks for it, else usual.
+int ChooseOfTwoModes(int mode, int usual, int other, int setting);
+
 // Both polar axes centred on 0 (each widened outward, CScale::CenterOn), then
 // the one with the smaller span widened about its own centre to the larger
 // span, so both show the same span.

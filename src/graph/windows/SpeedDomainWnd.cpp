@@ -4,11 +4,19 @@
 #include "calc/lines/NTrendBuffer.h"
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
+#include "common/TimeValue.h"
+#include "graph/ColorScheme.h"
+#include "graph/DrawPrimitives.h"
+#include "graph/GraphDialogModels.h"
 #include "graph/GraphPagePorts.h"
 #include "graph/MovableLabel.h"
+#include "graph/widgets/CanvasWidget.h"
+#include "graph/windows/CentLineRules.h"
 #include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpeedDomainRules.h"
+#include "graph/windows/SpeedLineFaces.h"
+#include "graph/windows/StaticWndRules.h"
 #include "model/Branch.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
@@ -16,6 +24,9 @@
 #include "settings/StrCommon.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QPainter>
+
+#include <algorithm>
 
 CSpeedDomainWnd::CSpeedDomainWnd(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
     : CGraphWnd(params, db, parent, ownsParams)
@@ -106,6 +117,12 @@ bool CSpeedDomainWnd::HasData() { return m_buffer && m_buffer->HasData(); }
 
 GraphView* CSpeedDomainWnd::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
 
+void CSpeedDomainWnd::SetGraphType(int type)
+{
+    if (m_buffer && type != GetViewType())
+        ApplyViewType(type);
+}
+
 int CSpeedDomainWnd::GetGridType() const
 {
     return SpeedDomainGrid(GetParams() ? GetParams()->ViewParams.Grid : 0);
@@ -124,19 +141,11 @@ bool CSpeedDomainWnd::OnSharedCommand(int id)
     CBufferNTrendCells* buffer = GetBuffer();
     if (!buffer)
         return false;
+    if (const int grid = GridOfCommand(id)) {
+        SetGrid(grid);
+        return true;
+    }
     switch (id) {
-    case 33544:
-        SetGrid(1);
-        return true;
-    case 33549:
-        SetGrid(2);
-        return true;
-    case 33550:
-        SetGrid(3);
-        return true;
-    case 33551:
-        SetGrid(4);
-        return true;
     case kCmdCursorNone:
         SetCursorType(0);
         return true;
@@ -165,23 +174,13 @@ bool CSpeedDomainWnd::OnSharedCommand(int id)
 
 bool CSpeedDomainWnd::OnLegendCommand(int id)
 {
-    if (!GetBuffer())
+    const int position = LegendPosOfCommand(id);
+    if (!GetBuffer() || position == 0)
         return false;
-    switch (id) {
-    case 33809:
-    case 33789:
-    case 33790:
-    case 33791:
-    case 33792: {
-        const int position = id == 33809 ? 2 : id == 33789 ? 3 : id == 33790 ? 4 : id == 33791 ? 5 : 1;
-        GetBuffer()->SetLegendPos(position);
-        if (IsEnabled())
-            Request(5);
-        return true;
-    }
-    default:
-        return false;
-    }
+    GetBuffer()->SetLegendPos(position);
+    if (IsEnabled())
+        Request(5);
+    return true;
 }
 
 bool CSpeedDomainWnd::SwitchCursorBar(int type)
@@ -315,4 +314,324 @@ bool CSpeedDomainWnd::CheckDataWrite()
         return true;
     GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
     return false;
+}
+
+SpeedDomainMenuState CSpeedDomainWnd::MenuStateAt(int mode, bool legendExists)
+{
+    SpeedDomainMenuState state;
+    state.hasData = HasData();
+    state.overlayKind = Context().Overlay() ? Context().Overlay()->GetKind() : 0;
+    state.mode = mode;
+    GetCursorTypeList(state.cursorTypes);
+    state.cursorType = m_cursor.GetType();
+    const GraphView* view = GetGraphView();
+    state.grid = view ? view->Grid : 4;
+    state.labelsShown = AreLabelsShown() != 0;
+    state.legendOffered = legendExists && m_buffer && m_buffer->GetGeneratorCount() > 1;
+    state.legendPos = LegendPosition(GetParams());
+    return state;
+}
+
+// Canvas widgets
+
+QWidget* CSpeedDomainWnd::AddCanvasView(IGraph* canvas, const QRect& pane)
+{
+    auto* view = new CCanvasWidget(canvas, GetClientWidget());
+    view->setGeometry(pane);
+    AdoptCanvasWidget(view);
+    view->show();
+    m_canvasViews.push_back(view);
+    return view;
+}
+
+void CSpeedDomainWnd::DisposeCanvasViews()
+{
+    for (QWidget* view : m_canvasViews)
+        DisposeCanvasView(view);
+    m_canvasViews.clear();
+}
+
+void CSpeedDomainWnd::LayoutCanvases()
+{
+    if (!m_buffer || m_canvasViews.empty())
+        return;
+    std::vector<QRect> rows;
+    if (!SplitRows(int(m_canvasViews.size()), GetCanvasArea(), rows))
+        return;
+    for (size_t i = 0; i < m_canvasViews.size(); ++i)
+        m_canvasViews[i]->setGeometry(rows[i]);
+}
+
+void CSpeedDomainWnd::ResizeCanvasViews()
+{
+    if (!m_buffer)
+        return;
+    Cancel();
+    GetCursorBar().UpdatePosition(GetClientRect().width());
+    LayoutCanvases();
+    if (IsEnabled())
+        Request(4);
+}
+
+void CSpeedDomainWnd::UpdateCanvases(const std::vector<IGraph*>& canvases, int now)
+{
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        if (now && i < m_canvasViews.size())
+            m_canvasViews[i]->repaint();
+        else
+            canvases[i]->Invalidate();
+    }
+}
+
+bool CSpeedDomainWnd::RenderCanvasFrames(const std::vector<IGraph*>& canvases)
+{
+    // RenderFrame writes the no-data text itself for an empty canvas.
+    return std::all_of(canvases.begin(), canvases.end(), [](IGraph* canvas) { return canvas->RenderFrame(); });
+}
+
+void CSpeedDomainWnd::RedrawCanvasData(const std::vector<IGraph*>& canvases)
+{
+    for (IGraph* canvas : canvases)
+        canvas->RedrawData();
+}
+
+bool CSpeedDomainWnd::DrawWindowPicture(QPainter* painter, const QRect& target, QString* caption,
+                                        const std::function<bool(QPainter*, const QRect&)>& drawCanvases)
+{
+    if (caption)
+        *caption = GetCaption();
+    if (!m_buffer || !painter)
+        return false;
+    const QRect client = GetClientRect();
+    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    bool drawn = false;
+    {
+        QPainter dc(&picture);
+        int bar = 0;
+        if (GetCursorBar().IsCreated() && client.height() > 0) {
+            bar = int(double(picture.height()) * GetCursorBar().GetHeight() / client.height());
+            GetCursorBar().Paint(&dc, QRect(0, 0, picture.width(), bar));
+        }
+        drawn = drawCanvases(&dc, QRect(0, bar, picture.width(), picture.height() - bar));
+    }
+    if (!drawn)
+        return false;
+    // A window-sized picture stretched onto the target.
+    painter->drawImage(target, picture);
+    if (IsEnabled())
+        Request(4);
+    return true;
+}
+
+bool CSpeedDomainWnd::DrawCanvasRows(QPainter* painter, const QRect& target, QString* caption,
+                                     const std::vector<IGraph*>& canvases)
+{
+    if (canvases.empty()) {
+        if (caption)
+            *caption = GetCaption();
+        return false;
+    }
+    return DrawWindowPicture(painter, target, caption, [&canvases](QPainter* dc, const QRect& area) {
+        std::vector<QRect> rows;
+        if (!SplitRows(int(canvases.size()), area, rows))
+            return false;
+        for (size_t i = 0; i < canvases.size(); ++i)
+            canvases[i]->RenderTo(dc, ToPixelRect(rows[i]));
+        return true;
+    });
+}
+
+// Modes and cursor
+
+bool CSpeedDomainWnd::SwitchViewType(int storedViewType, CSpeedLineLegend* legendToHide)
+{
+    if (!m_buffer)
+        return false;
+    Cancel();
+    if (GraphView* view = GetGraphView())
+        view->ViewType = storedViewType;
+    if (GetCursorBar().IsCreated())
+        GetCursorBar().RemoveAllItems();
+    if (m_cursor.GetType() != 0) {
+        if (!CreateCursorBar())
+            return false;
+    } else if (!DestroyCursorBar()) {
+        return false;
+    }
+    CreateCanvases();
+    if (legendToHide)
+        legendToHide->Hide();
+    if (IsEnabled())
+        Request(2);
+    FocusFirstCanvas();
+    return true;
+}
+
+bool CSpeedDomainWnd::ApplyCursorType(int type)
+{
+    if (!HasData())
+        return false;
+    Cancel();
+    const bool wasOn = m_cursor.GetType() != 0;
+    const bool relayout = !(wasOn && type != 0);
+    m_cursor.SetType(type);
+    if (!SwitchCursorBar(type))
+        return false;
+    if (relayout)
+        LayoutCanvases();
+    RebuildCursorBar();
+    if (IsEnabled())
+        Request(relayout ? 4 : 5);
+    return true;
+}
+
+void CSpeedDomainWnd::ToggleCursorType(int type, bool onTime)
+{
+    if (!m_buffer)
+        return;
+    if (type == m_cursor.GetType())
+        type = 0;
+    if (type >= 1 && type <= 9 && onTime && !m_timeScale.Contains(m_cursor.GetX()))
+        m_cursor.SetX(std::max(m_timeScale.min, m_timeScale.max), 0);
+    ApplyCursorType(type);
+    SyncTime();
+}
+
+void CSpeedDomainWnd::MoveCursorToTime(double time, bool shown, CINTrendGen_StaticDC* current)
+{
+    if (!m_buffer)
+        return;
+    if (!shown) {
+        if (IsEnabled())
+            Request(5);
+        return;
+    }
+    if (m_cursor.GetType() == 0) {
+        m_cursor.SetX(time, 0);
+        ApplyCursorType(1);
+        return;
+    }
+    CScale range;
+    if (!current || !current->GetRangeX(range) || range.min > range.max)
+        return;
+    m_cursor.SetX(std::clamp(time, range.min, range.max), 0);
+    if (IsEnabled())
+        Request(5);
+}
+
+bool CSpeedDomainWnd::BeginCursorBarItems()
+{
+    if (!m_buffer || !HasData() || m_buffer->GetGeneratorCount() < 1 || !GetCursorBar().IsCreated())
+        return false;
+    if (IsCursorBarDirty()) {
+        ClearCursorBarDirty();
+        GetCursorBar().RemoveAllItems();
+    }
+    return GetCursorBar().GetItemCount() == 0 && m_cursor.GetType() == 1;
+}
+
+void CSpeedDomainWnd::AddCursorDateItem()
+{
+    GetCursorBar().AddDateTime(&m_cursor, FormatFileTimeMs(TimeValueToFileTime(m_cursor.GetX())),
+                               GraphWndText("Common", "DateTime", "Date/Time") + QLatin1Char(':'));
+}
+
+// Keys
+
+bool CSpeedDomainWnd::OnSharedKey(int key, unsigned flags)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+        FocusNextWindow();
+        return true;
+    case Qt::Key_Space:
+        FocusPlantTree();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!(flags & kFlagShift))
+            return true;
+        if (m_buffer && m_buffer->GetGeneratorCount() > 1) {
+            int current = -1;
+            for (int i = 0; i < m_buffer->GetGeneratorCount(); ++i) {
+                if (m_buffer->GetGenerator(i)->IsCurrent())
+                    current = i;
+            }
+            const int next = key == Qt::Key_Up ? current - 1 : current + 1;
+            if (current >= 0 && next >= 0 && next < m_buffer->GetGeneratorCount())
+                m_buffer->GetGenerator(next)->MakeCurrent();
+        }
+        SetCursorBarDirty();
+        if (IsEnabled())
+            Request(4);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CSpeedDomainWnd::StepCursorAlong(INTrendProvider* line, bool next)
+{
+    if (m_cursor.GetType() == 1 && line) {
+        if (next)
+            line->MoveCursorNext(&m_cursor);
+        else
+            line->MoveCursorPrev(&m_cursor);
+    }
+    SyncTime();
+    if (IsEnabled())
+        Request(5);
+}
+
+// Labels
+
+bool CSpeedDomainWnd::ConfirmLabelDelete(const QString& question)
+{
+    const QString caption = GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?');
+    return GetGraphPrompts()->AskOkCancel(this, caption, question) && CheckDataWrite();
+}
+
+bool CSpeedDomainWnd::DeleteLabelNow(INTrendProvider* line, CMovableLabel* label)
+{
+    Cancel();
+    const QString guid = label->GetGuid();
+    Context().ClearOverlay();
+    const bool deleted = line->DeleteLabel(guid);
+    if (IsEnabled())
+        Request(5);
+    return deleted;
+}
+
+bool CSpeedDomainWnd::DeleteUserLabelsNow(CINTrendGen_StaticDC* generator)
+{
+    Cancel();
+    Context().ClearOverlay();
+    const bool stored = RemoveUserLabels(generator);
+    if (IsEnabled())
+        Request(5);
+    return stored;
+}
+
+bool CSpeedDomainWnd::AddLabelNear(IGraph* canvas, INTrendProvider* line, const CLabelDlgModel& model, double x,
+                                   double y)
+{
+    // Shown with their overlays made first: a line stores exactly the labels it
+    // holds, so adding to unloaded ones would drop the hidden stored labels.
+    if (!AreLabelsShown())
+        ShowLabels(true);
+    CScale xRange;
+    CScale yRange;
+    canvas->GetXRange(&xRange);
+    canvas->GetYRange(&yRange);
+    const QPointF place = PlaceNewLabel(x, xRange, yRange);
+    return line->AddLabelAt(model.text, model.linkToValue, place.x(), place.y(), x, y);
+}
+
+bool CSpeedDomainWnd::StoreLabelEdit(CMovableLabel* label, const CLabelDlgModel& model, INTrendProvider* line)
+{
+    label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
+    if (auto* saved = dynamic_cast<CMovableLabelSaved*>(label))
+        saved->m_owner = nullptr;
+    return line->SaveLabels();
 }

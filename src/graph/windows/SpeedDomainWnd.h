@@ -4,11 +4,20 @@
 #include "graph/PolarCursors.h"
 #include "graph/windows/GraphWnd.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CBufferNTrendCells;
 class CGraphMenu;
+class CINTrendGen_StaticDC;
+class CLabelDlgModel;
+class CSpeedLineLegend;
+struct SpeedDomainMenuState;
+class IGraph;
+class QPainter;
+class QRect;
+class QWidget;
 class CMovableLabel;
 class INTrendProvider;
 class IMovable;
@@ -16,8 +25,9 @@ class IMovable;
 // The shared front of the three speed-domain windows (amplitude and phase
 // against speed, shaft centre line, phase shift): the trend buffer with one
 // generator per speed-domain cell of the graph, the cursor (its position is a
-// time value in every display mode; type 0 none or 1 single), the time scale
-// and the bodies of the base's operations these windows have in common.
+// time value in every display mode; type 0 none or 1 single), the time scale,
+// the canvas widgets and the bodies of the operations and steps these windows
+// have in common (where a kind differs, the difference is a parameter).
 //
 // Without graph parameters or database there is no buffer, and every
 // operation here is inert (false, 0 or null; nothing changes or is requested).
@@ -72,6 +82,19 @@ public:
     bool GetAlarmLevel(int& level) const override;
     // Nothing to derive: the lines compute when they are read.
     bool Compute() override { return true; }
+    // The canvas widgets in equal rows over the canvas area (nothing without
+    // buffer, widgets or room).
+    virtual void LayoutCanvases();
+    // Switches the cursor type with its bar, relayouts when the bar comes or
+    // goes and rebuilds its items; stage 4 after a relayout, else 5. False
+    // without data or when the bar cannot follow.
+    virtual bool ApplyCursorType(int type);
+
+    // The kind's mode in use (0 here) and its switch (nothing here, false).
+    virtual int GetViewType() const { return 0; }
+    virtual bool ApplyViewType(int) { return false; }
+    // A mode other than the one in use is applied; nothing without buffer.
+    void SetGraphType(int type) override;
 
     // The grid type in use (1 to 4).
     int GetGridType() const;
@@ -119,6 +142,73 @@ protected:
     bool SwitchCursorBar(int type);
     // The worker's cancel flag is set (the stages stop at their next check).
     bool IsCancelled() const;
+
+    // The canvas widgets, one per canvas in the kind's canvas order; owned
+    // through the client widget.
+    const std::vector<QWidget*>& CanvasViews() const { return m_canvasViews; }
+    // A widget for canvas over pane, adopted, shown and appended.
+    QWidget* AddCanvasView(IGraph* canvas, const QRect& pane);
+    void DisposeCanvasViews();
+    // The resize of the centre-line and phase-shift windows: the cursor bar
+    // follows the width, the canvases relayout, stage 4.
+    void ResizeCanvasViews();
+    // A redraw request of the kinds whose widgets follow their canvases one to
+    // one: repainted now, else the canvas invalidated.
+    void UpdateCanvases(const std::vector<IGraph*>& canvases, int now);
+    // The frame stage over the canvases; false at the first that fails.
+    static bool RenderCanvasFrames(const std::vector<IGraph*>& canvases);
+    static void RedrawCanvasData(const std::vector<IGraph*>& canvases);
+    // The page drawing: the cursor bar, then drawCanvases into the area below
+    // it, on a picture of the window's size that is stretched onto target when
+    // drawCanvases succeeds; stage 4 follows. The caption is set in any case.
+    // False without buffer or painter, or when drawCanvases fails.
+    bool DrawWindowPicture(QPainter* painter, const QRect& target, QString* caption,
+                           const std::function<bool(QPainter*, const QRect&)>& drawCanvases);
+    // DrawWindowPicture of canvases in equal rows; false without canvases.
+    bool DrawCanvasRows(QPainter* painter, const QRect& target, QString* caption,
+                        const std::vector<IGraph*>& canvases);
+    // The stored view type set, the cursor bar fitted to the cursor and the
+    // canvases made anew; stage 2 and the focus to the first canvas. A legend
+    // given is hidden until the new mode's lines fill it. False without buffer
+    // or when the bar cannot follow.
+    bool SwitchViewType(int storedViewType, CSpeedLineLegend* legendToHide = nullptr);
+    // The kinds' first-canvas focus (each has its own rule).
+    virtual void FocusFirstCanvas() {}
+    // The common start of a cursor-bar rebuild: a dirty bar emptied. True
+    // when the items are to be added (an empty bar of a single cursor with
+    // data).
+    bool BeginCursorBarItems();
+    // The first item of the bar: the cursor's date and time.
+    void AddCursorDateItem();
+    // The shared part of the cursor type's toggle: the same type again turns
+    // it off; a cursor turned on outside the time axis (checked when onTime)
+    // starts at its end. Then ApplyCursorType and the page's time.
+    void ToggleCursorType(int type, bool onTime);
+    // The page's time to the cursor: in a mode with a time axis (shown), a
+    // cursor turned on at time, or the cursor moved to time within the current
+    // generator's time range; elsewhere only stage 5.
+    void MoveCursorToTime(double time, bool shown, CINTrendGen_StaticDC* current);
+    // Tab, Space and Shift+Up/Down, which the centre-line and phase-shift
+    // windows handle alike: true when key was one of them.
+    bool OnSharedKey(int key, unsigned flags);
+    // The cursor stepped along line by a Left or Right key (single cursor
+    // only), then the page's time and stage 5.
+    void StepCursorAlong(INTrendProvider* line, bool next);
+    // Asks whether to delete (question under the caption "Delete?") and checks
+    // the data write right; true to go on.
+    bool ConfirmLabelDelete(const QString& question);
+    // The user label removed from line; stage 5. The context loses its overlay.
+    bool DeleteLabelNow(INTrendProvider* line, CMovableLabel* label);
+    // All the generator's user labels removed and stored; stage 5.
+    bool DeleteUserLabelsNow(CINTrendGen_StaticDC* generator);
+    // What the context menu shows at the stored context, in mode; the legend
+    // item is offered when legendExists and there are several cells.
+    SpeedDomainMenuState MenuStateAt(int mode, bool legendExists);
+    // A new label of model's text on line anchored at (x, y), placed on
+    // canvas; the labels are shown first. False when line does not take it.
+    bool AddLabelNear(IGraph* canvas, INTrendProvider* line, const CLabelDlgModel& model, double x, double y);
+    // The edited text and frame into label, whose line then stores its labels.
+    static bool StoreLabelEdit(CMovableLabel* label, const CLabelDlgModel& model, INTrendProvider* line);
     // The overlay as a user label, or null when it is none or another kind.
     static CMovableLabel* UserLabel(IMovable* overlay);
 
@@ -126,4 +216,5 @@ private:
     std::unique_ptr<CBufferNTrendCells> m_buffer;
     CCursorStatPolar m_cursor;
     CScale m_timeScale{0.0, 1.0, 1};
+    std::vector<QWidget*> m_canvasViews;
 };

@@ -3,6 +3,8 @@
 #include "calc/lines/NTrendBuffer.h"
 #include "calc/lines/NTrendGen.h"
 #include "calc/lines/NTrendProvider.h"
+#include "graph/CurveColors.h"
+#include "graph/MovableOverlays.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"
@@ -50,6 +52,28 @@ void CSpeedCurveFaces::Clear()
     std::lock_guard<std::mutex> guard(m_lock);
     m_curves.clear();
     m_pairs.clear();
+}
+
+CSpeedLineLegend::CSpeedLineLegend() : m_legend(std::make_unique<CMovableLegend>()) {}
+
+CSpeedLineLegend::~CSpeedLineLegend() = default;
+
+void CSpeedLineLegend::Release() { m_legend.reset(); }
+
+void CSpeedLineLegend::Fill(const std::vector<INTrendProvider*>& lines)
+{
+    if (!m_legend)
+        return;
+    CLegendGroup group;
+    group.title = QStringLiteral("#Trend Legend");
+    CCurveColors palette;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i])
+            group.entries.push_back({lines[i]->GetName(), palette.GetColor(int(i))});
+    }
+    m_legend->m_group = group;
+    m_legend->Measure();
+    m_shown = true;
 }
 
 CINTrendGen_StaticDC* CurrentGenerator(const CBufferNTrendCells* buffer)

@@ -3,6 +3,7 @@
 #include "calc/ProviderLine.h"
 #include "calc/lines/CanvasLines.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 class CBufferNTrendCells;
 class CCLNTrendPolarProvider;
 class CINTrendGen_StaticDC;
+class CMovableLegend;
 class GraphParams;
 class INTrendProvider;
 
@@ -56,6 +58,28 @@ private:
     std::mutex m_lock;
     std::map<INTrendProvider*, std::unique_ptr<CSpeedCurveFace>> m_curves;
     std::map<INTrendProvider*, std::unique_ptr<CXYLineFace>> m_pairs;
+};
+
+// The cell legend of the centre-line and phase-shift windows ("#Trend Legend",
+// one entry per line in the palette's order). Made with the window and filled
+// by the worker's scale stage, which also draws it; the user-interface thread
+// only hands the pointer on.
+class CSpeedLineLegend
+{
+public:
+    CSpeedLineLegend();
+    ~CSpeedLineLegend();
+    // The legend once filled; null before and after Hide.
+    CMovableLegend* Shown() const { return m_shown ? m_legend.get() : nullptr; }
+    bool IsShown() const { return m_shown; }
+    void Fill(const std::vector<INTrendProvider*>& lines);
+    void Hide() { m_shown = false; }
+    // Gone for good (the window's teardown).
+    void Release();
+
+private:
+    std::unique_ptr<CMovableLegend> m_legend;
+    std::atomic<bool> m_shown{false};
 };
 
 // Small helpers of the centre-line and phase-shift windows over their buffer.

@@ -243,6 +243,22 @@ void StaticLabelPlacement(double time, const CScale& valueRange, const CScale& t
         textTime -= 5.0 * edge;
 }
 
+int GridOfCommand(int command)
+{
+    switch (command) {
+    case StaticCmd::GridNone:
+        return 1;
+    case StaticCmd::GridHorizontal:
+        return 2;
+    case StaticCmd::GridVertical:
+        return 3;
+    case StaticCmd::GridBoth:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 int LegendPosOfCommand(int command)
 {
     switch (command) {

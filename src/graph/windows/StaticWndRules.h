@@ -139,4 +139,8 @@ constexpr int Export = 33794;
 } // namespace StaticCmd
 
 // The legend position of a legend command (1..5), 0 for any other command.
+// The speed-domain windows use the same ids.
 int LegendPosOfCommand(int command);
+// The grid type of a grid command (1 none to 4 both), 0 for any other command;
+// the ids are those of every trend window.
+int GridOfCommand(int command);

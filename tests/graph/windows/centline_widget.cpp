@@ -28,29 +28,16 @@ namespace {
 using Window = clkit::Counted<GraphWnd_CentLine>;
 using clkit::RunTime;
 
-class CentLineWindow : public testing::Test
+class CentLineWindow : public clkit::WindowTest<GraphWnd_CentLine>
 {
 protected:
-    void SetUp() override
+    CentLineWindow()
+        : WindowTest({{&cUserGlobalSettings::CentlnViewType, 1},
+                      {&cUserGlobalSettings::DisplayUserLabel, 1},
+                      {&cUserGlobalSettings::AlignTime, 0},
+                      {&cUserGlobalSettings::DisplayDataList, 0}},
+                     QSize(640, 480))
     {
-        ASSERT_TRUE(tmp.isValid());
-        cUserGlobalSettings& s = GetUserSettings();
-        saved = {s.CentlnViewType, s.DisplayUserLabel, s.AlignTime, s.DisplayDataList};
-        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
-        s.CentlnViewType = 1;
-        s.DisplayUserLabel = 1;
-        s.AlignTime = 0;
-        s.DisplayDataList = 0;
-        page.show();
-    }
-    void TearDown() override
-    {
-        windows.clear();
-        cUserGlobalSettings& s = GetUserSettings();
-        s.CentlnViewType = saved[0];
-        s.DisplayUserLabel = saved[1];
-        s.AlignTime = saved[2];
-        s.DisplayDataList = saved[3];
     }
     // Cells CL1, CL2 ... with five run-up values each: gap A 410, 435, 460,
     // 485, 510 um one second apart.
@@ -58,19 +45,6 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             cells.push_back(plant.Add<CDataCellCL>(QStringLiteral("CL%1").arg(i + 1), values));
-    }
-    Window* Make(int mode, QSize size = QSize(640, 480), int count = -1)
-    {
-        std::vector<CDataCell*> shown(cells.begin(), count < 0 ? cells.end() : cells.begin() + count);
-        auto window = std::make_unique<Window>(speedkit::SpeedPlant::NewParams(shown, mode), plant.db.get(), &page);
-        window->setGeometry(QRect(QPoint(10, 10), size));
-        window->show();
-        windows.push_back(std::move(window));
-        return windows.back().get();
-    }
-    void Run(Window* window, const std::function<void()>& step = {})
-    {
-        ASSERT_TRUE(clkit::RunPass(*window, step));
     }
     std::vector<QString> BarLabels(Window* window)
     {
@@ -85,15 +59,6 @@ protected:
         EXPECT_TRUE(plant.db->ReadCell(cell));
         return cell->GetLabels() ? cell->GetLabels()->vLabels.GetCount() : 0;
     }
-
-    QTemporaryDir tmp;
-    speedkit::SpeedPlant plant;
-    std::vector<CDataCell*> cells;
-    graphkit::FakePage page;
-    speedkit::SpeedPrompts prompts;
-    graphkit::RightScope rights{true};
-    std::vector<std::unique_ptr<Window>> windows;
-    std::array<int, 4> saved{};
 };
 
 TEST_F(CentLineWindow, ModesAndTheirCanvases)

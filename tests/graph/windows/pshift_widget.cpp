@@ -26,56 +26,22 @@ namespace {
 using Window = clkit::Counted<GraphWnd_PShift>;
 using clkit::RunTime;
 
-class PShiftWindow : public testing::Test
+class PShiftWindow : public clkit::WindowTest<GraphWnd_PShift>
 {
 protected:
-    void SetUp() override
+    PShiftWindow()
+        : WindowTest({{&cUserGlobalSettings::PShiftViewType, 1},
+                      {&cUserGlobalSettings::PhaseType, 1},
+                      {&cUserGlobalSettings::AlignTime, 0},
+                      {&cUserGlobalSettings::DisplayDataList, 0}},
+                     QSize(640, 600))
     {
-        ASSERT_TRUE(tmp.isValid());
-        cUserGlobalSettings& s = GetUserSettings();
-        saved = {s.PShiftViewType, s.PhaseType, s.AlignTime, s.DisplayDataList};
-        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path()));
-        s.PShiftViewType = 1;
-        s.PhaseType = 1;
-        s.AlignTime = 0;
-        s.DisplayDataList = 0;
-        page.show();
-    }
-    void TearDown() override
-    {
-        windows.clear();
-        cUserGlobalSettings& s = GetUserSettings();
-        s.PShiftViewType = saved[0];
-        s.PhaseType = saved[1];
-        s.AlignTime = saved[2];
-        s.DisplayDataList = saved[3];
     }
     CDataCell* Add(const QString& name, int values)
     {
         cells.push_back(plant.Add<CDataCellPhaseShift>(name, values));
         return cells.back();
     }
-    Window* Make(int mode, QSize size = QSize(640, 600))
-    {
-        auto window = std::make_unique<Window>(speedkit::SpeedPlant::NewParams(cells, mode), plant.db.get(), &page);
-        window->setGeometry(QRect(QPoint(10, 10), size));
-        window->show();
-        windows.push_back(std::move(window));
-        return windows.back().get();
-    }
-    void Run(Window* window, const std::function<void()>& step = {})
-    {
-        ASSERT_TRUE(clkit::RunPass(*window, step));
-    }
-
-    QTemporaryDir tmp;
-    speedkit::SpeedPlant plant;
-    std::vector<CDataCell*> cells;
-    graphkit::FakePage page;
-    speedkit::SpeedPrompts prompts;
-    graphkit::RightScope rights{true};
-    std::vector<std::unique_ptr<Window>> windows;
-    std::array<int, 4> saved{};
 };
 
 TEST_F(PShiftWindow, ThreeTrendsWithTheirAxes)
