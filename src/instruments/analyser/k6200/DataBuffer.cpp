@@ -392,11 +392,16 @@ void DataBuffer::CopyState(const DataBuffer* other)
         m_stateBlock = other->m_stateBlock;
 }
 
-bool DataBuffer::LoadReference(const QString& folder)
+bool DataBuffer::OpenReference(const QString& folder, StreamFile& file)
 {
     m_reference.reset();
+    return file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder));
+}
+
+bool DataBuffer::LoadReference(const QString& folder)
+{
     StreamFile file;
-    if (!file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder)))
+    if (!OpenReference(folder, file))
         return true;
     auto ref = std::make_unique<ReferenceValue>();
     uint8_t bytes[8];

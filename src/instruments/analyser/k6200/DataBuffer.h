@@ -225,6 +225,9 @@ protected:
     // name[unit] with the current unit (columns) or the trend unit (trend channels).
     QByteArray ColumnTitle(const char* name, bool rms);
     QByteArray TrendTitle(const char* name, bool rms);
+    // Drops the held reference and opens the item's reference file in folder;
+    // false when there is none.
+    bool OpenReference(const QString& folder, StreamFile& file);
     // Keeps the caller's condition under the lock; true.
     bool AcceptTrigger(const TriggerCondition* condition);
     // Appends the current header's point to series 1 (null: nothing) and gives it.

@@ -99,9 +99,12 @@ void DataBufferArrays::SetColumns(uint32_t capacity, std::initializer_list<const
         std::copy_n(columns.begin(), std::min(columns.size(), m_columns.size()), m_columns.begin());
 }
 
-bool DataBufferArrays::LoadColumns(unsigned index, uint32_t n, std::initializer_list<double*> arrays, uint8_t* flags)
+bool DataBufferArrays::LoadColumns(unsigned index, std::initializer_list<double*> arrays, uint8_t* flags,
+                                   uint32_t* loaded)
 {
-    if (!m_stream.Seek(m_index.Entries[index].DataPosition()))
+    const RecordIndexEntry& entry = m_index.Entries[index];
+    const uint32_t n = entry.Header.GetValueCount();
+    if (!m_stream.Seek(entry.DataPosition()))
         return false;
     const size_t bytes = size_t(8) * n;
     for (double* array : arrays)
@@ -111,6 +114,8 @@ bool DataBufferArrays::LoadColumns(unsigned index, uint32_t n, std::initializer_
         return false;
     for (double* array : arrays)
         FixDoubles(array, n);
+    if (loaded)
+        *loaded = n;
     return true;
 }
 
@@ -170,15 +175,6 @@ void DataBufferTime::Derive()
         ValueRange(Samples, Count, Minimum, Maximum);
 }
 
-bool DataBufferTime::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!LoadColumns(index, n, {Samples.data()}, Flags.data()))
-        return false;
-    Count = n;
-    return true;
-}
-
 QByteArray DataBufferTime::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
 
 // Ceps
@@ -214,15 +210,6 @@ void DataBufferCeps::Derive()
 {
     if (Count)
         ValueRange(Values, Count, Minimum, Maximum);
-}
-
-bool DataBufferCeps::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!LoadColumns(index, n, {Values.data()}))
-        return false;
-    Count = n;
-    return true;
 }
 
 QByteArray DataBufferCeps::GetXTitle() { return FormatTitle("quefrency", &kSeconds, false); }
@@ -288,15 +275,6 @@ void DataBufferOrbit::Derive()
     }
 }
 
-bool DataBufferOrbit::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!LoadColumns(index, n, {A.data(), B.data()}, Flags.data()))
-        return false;
-    Count = n;
-    return true;
-}
-
 QByteArray DataBufferOrbit::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
 
 // Spectrum
@@ -358,8 +336,8 @@ bool DataBufferSpec::LoadRecord(unsigned index)
     const uint32_t n = h.GetValueCount();
     const bool withPhases = uint64_t(h.GetDataLength()) == uint64_t(16) * n;
     if (withPhases)
-        return LoadColumns(index, n, {Amplitudes.data(), Phases.data()});
-    if (!LoadColumns(index, n, {Amplitudes.data()}))
+        return LoadColumns(index, {Amplitudes.data(), Phases.data()});
+    if (!LoadColumns(index, {Amplitudes.data()}))
         return false;
     std::fill(Phases.begin(), Phases.begin() + n, 0.0);
     return true;
@@ -375,9 +353,8 @@ void DataBufferSpec::CopyState(const DataBuffer* other)
 
 bool DataBufferSpec::LoadReference(const QString& folder)
 {
-    m_reference.reset();
     StreamFile file;
-    if (!file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder)))
+    if (!OpenReference(folder, file))
         return true;
     auto ref = std::make_unique<ReferenceSpectrum>();
     if (ref->Read(file, &m_definitionParams))
@@ -504,15 +481,6 @@ void DataBufferKryl::Derive()
     Maximum = *std::max_element(Maxima.begin(), Maxima.begin() + Count);
 }
 
-bool DataBufferKryl::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!LoadColumns(index, n, {Minima.data(), Maxima.data()}, Flags.data()))
-        return false;
-    Count = n;
-    return true;
-}
-
 QByteArray DataBufferKryl::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
 
 // Fresp
@@ -591,13 +559,11 @@ void DataBufferFresp::Derive()
 
 bool DataBufferFresp::LoadRecord(unsigned index)
 {
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!LoadColumns(index, n, {Real.data(), Imag.data(), Coherence.data()}))
+    if (!LoadColumns(index, {Real.data(), Imag.data(), Coherence.data()}, nullptr, &Held))
         return false;
     // The rounded-up count runs past the record's values: those have none.
-    for (size_t i = n; i < size_t(Count); ++i)
+    for (size_t i = Held; i < size_t(Count); ++i)
         Real[i] = Imag[i] = Coherence[i] = kNoValue;
-    Held = n;
     return true;
 }
 

@@ -171,9 +171,11 @@ protected:
 
     // Columns 1 to 4 and the flag column 5; all null while capacity is 0.
     void SetColumns(uint32_t capacity, std::initializer_list<const double*> columns, const uint8_t* flags = nullptr);
-    // Entry index's block in the planar layout: n doubles into each array in
-    // turn, then n flag bytes when flags is given. False when the seek or a read fails.
-    bool LoadColumns(unsigned index, uint32_t n, std::initializer_list<double*> arrays, uint8_t* flags = nullptr);
+    // Entry index's block in the planar layout: n doubles (n the header's count)
+    // into each array in turn, then n flag bytes when flags is given; *loaded := n
+    // when given. False, loaded untouched, when the seek or a read fails.
+    bool LoadColumns(unsigned index, std::initializer_list<double*> arrays, uint8_t* flags = nullptr,
+                     uint32_t* loaded = nullptr);
     // The same layout onto the stream; the bytes written, 0 as soon as a write fails.
     static int WriteColumns(Stream& stream, size_t n, std::initializer_list<const double*> arrays,
                             const uint8_t* flags = nullptr);
@@ -195,7 +197,7 @@ public:
     const double* GetMainValues() override { return Samples.data(); }
     void Derive() override;
     int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {Samples.data()}, Flags.data()); }
-    bool LoadRecord(unsigned index) override;
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {Samples.data()}, Flags.data(), &Count); }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override { return ColumnTitle("Y", false); }
     bool HasValueRange() override { return true; }
@@ -220,7 +222,7 @@ public:
     const double* GetMainValues() override { return Values.data(); }
     void Derive() override;
     int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {Values.data()}); }
-    bool LoadRecord(unsigned index) override;
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {Values.data()}, nullptr, &Count); }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override;
 
@@ -241,7 +243,7 @@ public:
     const double* GetMainValues() override { return X.data(); }
     void Derive() override;
     int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {A.data(), B.data()}, Flags.data()); }
-    bool LoadRecord(unsigned index) override;
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {A.data(), B.data()}, Flags.data(), &Count); }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override { return ColumnTitle("A", false); }
     QByteArray GetColumnTitle2() override { return ColumnTitle("B", false); }
@@ -325,7 +327,10 @@ public:
     {
         return WriteColumns(stream, Count, {Minima.data(), Maxima.data()}, Flags.data());
     }
-    bool LoadRecord(unsigned index) override;
+    bool LoadRecord(unsigned index) override
+    {
+        return LoadColumns(index, {Minima.data(), Maxima.data()}, Flags.data(), &Count);
+    }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override { return ColumnTitle("min", false); }
     QByteArray GetColumnTitle2() override { return ColumnTitle("max", false); }

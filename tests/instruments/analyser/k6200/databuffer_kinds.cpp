@@ -389,3 +389,35 @@ TEST_F(BufferFixtures, SummariesOfTheIndexKinds)
 }
 
 } // namespace
+
+namespace {
+
+// WriteValues gives the bytes of the whole block, and 0 when the stream runs
+// out of room one byte before its end (the last write fails).
+TEST_F(BufferFixtures, WriteValuesFailsWhenTheStreamIsFull)
+{
+    const struct {
+        uint32_t type;
+        unsigned record;
+        int written;
+    } rows[] = {
+        {Stat, 0, 8},   {Aps, 1, 16},   {CenterLine, 0, 16}, {PhaseShift, 0, 24}, {Binary, 0, 1},
+        {Tharn, 0, 21}, {Time, 0, 36},  {Ceps, 0, 24},       {Orbit, 0, 51},      {Spec, 1, 48},
+        {Kryl, 0, 34},  {Fresp, 0, 72}, {Orda, 0, 176},      {Octave, 1, 40},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto item = Definition(row.type);
+        auto buffer = Opened(*item);
+        ASSERT_TRUE(buffer->SelectRecord(row.record));
+        std::vector<uint8_t> room(size_t(row.written));
+        StreamMem exact(room.data(), uint32_t(room.size()));
+        EXPECT_EQ(buffer->WriteValues(exact), row.written);
+        EXPECT_EQ(exact.Tell(), row.written);
+        StreamMem short_(room.data(), uint32_t(room.size() - 1));
+        EXPECT_EQ(buffer->WriteValues(short_), 0);
+        EXPECT_EQ(short_.GetError(), ErrEndOfData);
+    }
+}
+
+} // namespace
