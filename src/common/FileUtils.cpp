@@ -78,7 +78,8 @@ FolderPicker& Picker()
     return picker;
 }
 
-// The block device behind a partition reports whether it is removable.
+} // namespace
+
 bool IsRemovableDevice(const QByteArray& device)
 {
     const QString name = QFileInfo(QString::fromLocal8Bit(device)).fileName();
@@ -87,6 +88,7 @@ bool IsRemovableDevice(const QByteArray& device)
     const QString sysPath = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
     if (sysPath.isEmpty())
         return false;
+    // A partition has no flag of its own: its disc's is one folder up.
     for (const QString& dir : {sysPath, QFileInfo(sysPath).path()}) {
         QFile flag(dir + QStringLiteral("/removable"));
         if (flag.open(QIODevice::ReadOnly))
@@ -94,8 +96,6 @@ bool IsRemovableDevice(const QByteArray& device)
     }
     return false;
 }
-
-} // namespace
 
 bool FileExists(const QString& path)
 {

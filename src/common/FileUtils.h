@@ -2,6 +2,7 @@
 
 #include "common/TimeValue.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,9 @@ bool DeleteFolderContents(const QString& folder);
 
 // Appends one entry per mounted volume that can be read.
 bool ListDrives(std::vector<DriveInfo>& drives);
+// True when the kernel reports the block device (a /dev path), or the disc of a
+// partition, as removable.
+bool IsRemovableDevice(const QByteArray& device);
 // Names of the subfolders (hidden ones too), in file-system order; an empty
 // folder text means the current folder. False when the folder is missing.
 bool ListSubfolders(const QString& folder, QStringList& names);

@@ -71,4 +71,6 @@ double StoredSpeed(double speedHz)
     return (speedHz == 0.0 || speedHz >= k6200::kNoValue) ? k6200::kNoValue : speedHz;
 }
 
+bool IsFlagged(const k6200::RecordIndexEntry& entry) { return (entry.Header.GetFlags() & (0x4u | 0x8u)) != 0; }
+
 } // namespace transfer

@@ -12,6 +12,7 @@ class CDataCell;
 namespace k6200 {
 class DataBuffer;
 class MeasItem;
+struct RecordIndexEntry;
 }
 
 // What the ten value transfers share: their messages and the refusal checks
@@ -68,5 +69,8 @@ bool RunChecks(const Rule& rule, const k6200::MeasItem* definition, const k6200:
 
 // 0 and the no-value marker become the no-value marker (a record without a speed).
 double StoredSpeed(double speedHz);
+
+// A record flagged 0x4 or 0x8, which no transfer stores.
+bool IsFlagged(const k6200::RecordIndexEntry& entry);
 
 } // namespace transfer

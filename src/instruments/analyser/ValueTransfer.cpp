@@ -14,6 +14,7 @@
 
 using k6200::kNoValue;
 using transfer::Conversion;
+using transfer::IsFlagged;
 using transfer::Report;
 using transfer::Rule;
 using transfer::UnitRule;
@@ -21,7 +22,6 @@ using transfer::UnitRule;
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr uint32_t kInvalidFlags = 0x4 | 0x8;
 
 const Rule kStatic{"Copy Static : ", "Copy Static : ", "Copy Static : ", true, &CDataCell::IsStatic,
                    UnitRule::Plain};
@@ -87,8 +87,6 @@ private:
     int m_count = 0;
 };
 
-bool Flagged(const k6200::RecordIndexEntry& entry) { return (entry.Header.GetFlags() & kInvalidFlags) != 0; }
-
 void SetPhasor(StatValue& v, double amplitude, double phaseDeg)
 {
     if (!IsValid(amplitude) || !IsValid(phaseDeg)) {
@@ -121,23 +119,34 @@ bool DetectorsAgree(const k6200::MeasParams& params, CDataCell* cell, const Repo
     return true;
 }
 
+// The step every transfer begins with: checks 1 to 5 on the buffer as the
+// transfer's kind (and check 6 when asked), then the cell's stored values.
+// Null, with its message, when the transfer is refused.
+template <class Kind>
+Kind* Begin(const Rule& rule, k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
+            QStringList* messages, Conversion& c, MergedValues& values, bool checkDetectors = false)
+{
+    auto* kind = dynamic_cast<Kind*>(buffer);
+    if (!transfer::RunChecks(rule, definition, kind, cell, messages, c))
+        return nullptr;
+    const Report report(rule, cell, messages);
+    if (checkDetectors && !DetectorsAgree(definition->GetParams(), cell, report))
+        return nullptr;
+    return values.Start(cell, *kind, report) ? kind : nullptr;
+}
+
 } // namespace
 
 int CopyStaticValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
                      QStringList* messages)
 {
     Conversion c;
-    if (!transfer::RunChecks(kStatic, definition, buffer, cell, messages, c))
-        return 0;
-    const Report report(kStatic, cell, messages);
-    if (!DetectorsAgree(definition->GetParams(), cell, report))
-        return 0;
     MergedValues values;
-    if (!values.Start(cell, *buffer, report))
+    if (!Begin<k6200::DataBuffer>(kStatic, definition, buffer, cell, messages, c, values, true))
         return 0;
     for (const k6200::RecordIndexEntry& entry : buffer->Index().Entries) {
         const double value = k6200::DataBufferStatic::EntryValue(entry);
-        if (Flagged(entry) || !IsValid(value))
+        if (IsFlagged(entry) || !IsValid(value))
             continue;
         values.Append(entry, instrumentType).Value = value * c.factor + c.offset;
     }
@@ -148,39 +157,33 @@ int CopySpeedValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDat
                     QStringList* messages)
 {
     Conversion c;
-    if (!transfer::RunChecks(kSpeed, definition, buffer, cell, messages, c))
-        return 0;
-    const Report report(kSpeed, cell, messages);
     MergedValues values;
-    if (!values.Start(cell, *buffer, report))
+    if (!Begin<k6200::DataBuffer>(kSpeed, definition, buffer, cell, messages, c, values))
         return 0;
     for (const k6200::RecordIndexEntry& entry : buffer->Index().Entries) {
         // Flagged records are skipped here as in every other transfer.
         const double value = entry.InlineValue(0);
-        if (Flagged(entry) || !IsValid(entry.Header.GetSpeed()) || !IsValid(value))
+        if (IsFlagged(entry) || !IsValid(entry.Header.GetSpeed()) || !IsValid(value))
             continue;
         values.Append(entry, instrumentType).Value = value * c.factor + c.offset;
     }
     if (values.Store(cell))
         return 1;
-    report.Add(QStringLiteral("store static data failed"));
+    Report(kSpeed, cell, messages).Add(QStringLiteral("store static data failed"));
     return 0;
 }
 
 int CopyCentreLineValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
                          uint8_t instrumentType, QStringList* messages)
 {
-    auto* gaps = dynamic_cast<k6200::DataBufferGaps*>(buffer);
     Conversion c;
-    if (!transfer::RunChecks(kCentreLine, definition, gaps, cell, messages, c))
-        return 0;
-    const Report report(kCentreLine, cell, messages);
     MergedValues values;
-    if (!values.Start(cell, *gaps, report))
+    auto* gaps = Begin<k6200::DataBufferGaps>(kCentreLine, definition, buffer, cell, messages, c, values);
+    if (!gaps)
         return 0;
     const auto& entries = gaps->Index().Entries;
     for (unsigned i = 0; i < entries.size(); ++i) {
-        if (!gaps->SelectRecord(i) || Flagged(entries[i]) || !IsValid(entries[i].InlineValue(0)))
+        if (!gaps->SelectRecord(i) || IsFlagged(entries[i]) || !IsValid(entries[i].InlineValue(0)))
             continue;
         StatValue& v = values.Append(entries[i], instrumentType);
         v.DcA = gaps->A * c.factor + c.offset;
@@ -192,19 +195,16 @@ int CopyCentreLineValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer,
 int CopyApsValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell, uint8_t instrumentType,
                   QStringList* messages)
 {
-    auto* aps = dynamic_cast<k6200::DataBufferAps*>(buffer);
     Conversion c;
-    if (!transfer::RunChecks(kAps, definition, aps, cell, messages, c))
-        return 0;
-    const Report report(kAps, cell, messages);
     MergedValues values;
-    if (!values.Start(cell, *aps, report))
+    auto* aps = Begin<k6200::DataBufferAps>(kAps, definition, buffer, cell, messages, c, values);
+    if (!aps)
         return 0;
     const auto& entries = aps->Index().Entries;
     const int detector = 0;
     for (unsigned i = 0; i < entries.size(); ++i) {
         const k6200::RecordIndexEntry& entry = entries[i];
-        if (Flagged(entry) || !IsValid(entry.InlineValue(0)) || !aps->SelectRecord(i) || !IsValid(aps->Amplitude) ||
+        if (IsFlagged(entry) || !IsValid(entry.InlineValue(0)) || !aps->SelectRecord(i) || !IsValid(aps->Amplitude) ||
             !IsValid(aps->Phase) || !IsValid(entry.Header.GetSpeed()))
             continue;
         const double speed = entry.Header.GetSpeed();
@@ -222,18 +222,15 @@ int CopyApsValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataC
 int CopyPhaseShiftValues(k6200::MeasItem* definition, k6200::DataBuffer* buffer, CDataCell* cell,
                          uint8_t instrumentType, QStringList* messages)
 {
-    auto* shift = dynamic_cast<k6200::DataBufferPhaseShift*>(buffer);
     Conversion c;
-    if (!transfer::RunChecks(kPhaseShift, definition, shift, cell, messages, c))
-        return 0;
-    const Report report(kPhaseShift, cell, messages);
     MergedValues values;
-    if (!values.Start(cell, *shift, report))
+    auto* shift = Begin<k6200::DataBufferPhaseShift>(kPhaseShift, definition, buffer, cell, messages, c, values);
+    if (!shift)
         return 0;
     const auto& entries = shift->Index().Entries;
     for (unsigned i = 0; i < entries.size(); ++i) {
         const k6200::RecordIndexEntry& entry = entries[i];
-        if (Flagged(entry) || !IsValid(entry.InlineValue(0)) || !shift->SelectRecord(i) ||
+        if (IsFlagged(entry) || !IsValid(entry.InlineValue(0)) || !shift->SelectRecord(i) ||
             !IsValid(shift->Amplitude) || !IsValid(shift->Phase) || !IsValid(shift->Coherence) ||
             !IsValid(entry.Header.GetSpeed()))
             continue;

@@ -19,18 +19,12 @@ CZR8InstrumentOffRoute::CZR8InstrumentOffRoute(CZR8ProInstrument* instrument, co
 
 bool CZR8InstrumentOffRoute::GetProjectFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetAnalyserProjectFolder(this, path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetAnalyserProjectFolder(this, path));
 }
 
 bool CZR8InstrumentOffRoute::GetKindFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetAnalyserFolder(path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetAnalyserFolder(path));
 }
 
 CZR8InstrumentRunup::CZR8InstrumentRunup(CZR8ProInstrument* instrument, const QString& name, bool readInfo)
@@ -42,18 +36,12 @@ CZR8InstrumentRunup::CZR8InstrumentRunup(CZR8ProInstrument* instrument, const QS
 
 bool CZR8InstrumentRunup::GetProjectFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetRunupProjectFolder(this, path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetRunupProjectFolder(this, path));
 }
 
 bool CZR8InstrumentRunup::GetKindFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetRunupFolder(path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetRunupFolder(path));
 }
 
 bool CZR8InstrumentRunup::ReadInfo()

@@ -24,18 +24,12 @@ CZR8InstrumentRoute::~CZR8InstrumentRoute() = default;
 
 bool CZR8InstrumentRoute::GetProjectFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetRouteProjectFolder(this, path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetRouteProjectFolder(this, path));
 }
 
 bool CZR8InstrumentRoute::GetKindFolder(QString& path)
 {
-    if (GetZR8Instrument()->GetRouteFolder(path))
-        return true;
-    SetStatus(3);
-    return false;
+    return FolderOrNotConnected(GetZR8Instrument()->GetRouteFolder(path));
 }
 
 bool CZR8InstrumentRoute::StoreToTree(I_InfoWnd* progress, double startPercent, double endPercent)

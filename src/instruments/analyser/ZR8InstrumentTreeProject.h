@@ -59,6 +59,14 @@ public:
     FILETIME ProjectDate{};
 
 protected:
+    // The folder answer of the instrument; status 3 (not connected) when it has none.
+    bool FolderOrNotConnected(bool found)
+    {
+        if (!found)
+            Base::SetStatus(3);
+        return found;
+    }
+
     std::unique_ptr<CZR8RouteItem> m_root;
 };
 

@@ -91,14 +91,16 @@ bool CZR8RouteItem::GetDataFolder(QString& path) const
     return FolderExists(path);
 }
 
-std::unique_ptr<k6200::DataBuffer> CZR8RouteItem::CreateItemBuffer()
+std::unique_ptr<k6200::DataBuffer> CZR8RouteItem::CreateItemBuffer() { return OpenItemBuffer(m_definition); }
+
+std::unique_ptr<k6200::DataBuffer> CZR8RouteItem::OpenItemBuffer(k6200::MeasItem& definition)
 {
-    if (m_definition.GetLevel() != 3)
+    if (definition.GetLevel() != 3)
         return nullptr;
     QString folder;
     if (!GetDataFolder(folder))
         return nullptr;
-    std::unique_ptr<k6200::DataBuffer> buffer = k6200::DataBuffer::CreateDataBuffer(&m_definition);
+    std::unique_ptr<k6200::DataBuffer> buffer = k6200::DataBuffer::CreateDataBuffer(&definition);
     if (!buffer || !buffer->Open(folder))
         return nullptr;
     return buffer;
@@ -193,15 +195,4 @@ bool CZR8RunupItem::GetDataFolder(QString& path) const
     return FolderExists(path);
 }
 
-std::unique_ptr<k6200::DataBuffer> CZR8RunupItem::CreateItemBuffer()
-{
-    if (m_stored.GetLevel() != 3)
-        return nullptr;
-    QString folder;
-    if (!GetDataFolder(folder))
-        return nullptr;
-    std::unique_ptr<k6200::DataBuffer> buffer = k6200::DataBuffer::CreateDataBuffer(&m_stored);
-    if (!buffer || !buffer->Open(folder))
-        return nullptr;
-    return buffer;
-}
+std::unique_ptr<k6200::DataBuffer> CZR8RunupItem::CreateItemBuffer() { return OpenItemBuffer(m_stored); }

@@ -88,6 +88,8 @@ public:
 protected:
     // The project folder, when the project has one.
     bool GetProjectFolder(QString& path) const;
+    // Measurements only: a buffer of definition opened on GetDataFolder, or null.
+    std::unique_ptr<k6200::DataBuffer> OpenItemBuffer(k6200::MeasItem& definition);
 
     k6200::MeasItem m_definition;
     CZR8RouteItem* m_parent = nullptr;    // not owned

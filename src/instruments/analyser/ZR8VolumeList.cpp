@@ -53,23 +53,6 @@ QString UnescapeHex(const QString& name)
     return QString::fromUtf8(out);
 }
 
-bool IsRemovable(const QString& device)
-{
-    const QString name = QFileInfo(device).fileName();
-    if (name.isEmpty())
-        return false;
-    const QString sysPath = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
-    if (sysPath.isEmpty())
-        return false;
-    // A partition has no flag of its own: its disc's is one folder up.
-    for (const QString& dir : {sysPath, QFileInfo(sysPath).path()}) {
-        QFile flag(dir + QStringLiteral("/removable"));
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.readAll().trimmed() == "1";
-    }
-    return false;
-}
-
 } // namespace
 
 void SetZR8VolumeList(IZR8VolumeList* list) { g_volumes.store(list); }
@@ -147,7 +130,7 @@ bool CSystemVolumeList::ListVolumes(std::vector<DriveInfo>& volumes)
         info.label = FindLinkedLabel(byLabel, mount.source);
         if (info.label.isEmpty())
             ProbeVolumeLabel(mount.source, info.label);
-        info.removable = IsRemovable(mount.source);
+        info.removable = IsRemovableDevice(mount.source.toLocal8Bit());
         volumes.push_back(info);
     }
     return true;

@@ -148,6 +148,13 @@ void TrendSeries::SetValue(unsigned channel, double value)
     }
 }
 
+void TrendSeries::SetValues(std::initializer_list<double> values)
+{
+    unsigned channel = 0;
+    for (double v : values)
+        SetValue(channel++, v);
+}
+
 void StandardLineCount(uint32_t lines, uint32_t& lineCount, uint32_t& fftSize)
 {
     for (int k = 0; k <= 17; ++k) {
@@ -349,17 +356,6 @@ bool DataBuffer::ReadBlock(unsigned index, uint64_t length)
     return length == 0 || m_stream.Read(m_scratch.data(), uint32_t(length));
 }
 
-bool DataBuffer::ReadBlockParts(unsigned index, std::initializer_list<std::pair<void*, size_t>> parts)
-{
-    if (!m_stream.Seek(m_index.Entries[index].DataPosition()))
-        return false;
-    for (const auto& [data, bytes] : parts) {
-        if (bytes > 0xFFFFFFFFu || (bytes && !m_stream.Read(data, uint32_t(bytes))))
-            return false;
-    }
-    return true;
-}
-
 void DataBuffer::AttachTrendSeries(unsigned capacity, unsigned keep, bool withFlags)
 {
     const unsigned channels = unsigned(std::max(0, TrendChannels()));
@@ -396,11 +392,16 @@ void DataBuffer::CopyState(const DataBuffer* other)
         m_stateBlock = other->m_stateBlock;
 }
 
-bool DataBuffer::LoadReference(const QString& folder)
+bool DataBuffer::OpenReference(const QString& folder, StreamFile& file)
 {
     m_reference.reset();
+    return file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder));
+}
+
+bool DataBuffer::LoadReference(const QString& folder)
+{
     StreamFile file;
-    if (!file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder)))
+    if (!OpenReference(folder, file))
         return true;
     auto ref = std::make_unique<ReferenceValue>();
     uint8_t bytes[8];
@@ -456,6 +457,25 @@ QByteArray DataBuffer::UnitText() const
 QByteArray DataBuffer::TrendUnitText() const
 {
     return m_trend2 ? m_trend2->Unit.FillSymbol() : QByteArray("");
+}
+
+QByteArray DataBuffer::ColumnTitle(const char* name, bool rms)
+{
+    const QByteArray unit = UnitText();
+    return FormatTitle(name, &unit, rms);
+}
+
+QByteArray DataBuffer::TrendTitle(const char* name, bool rms)
+{
+    const QByteArray unit = TrendUnitText();
+    return FormatTitle(name, &unit, rms);
+}
+
+bool DataBuffer::AcceptTrigger(const TriggerCondition* condition)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_trigger = condition;
+    return true;
 }
 
 QByteArray DataBuffer::TitleWithUnit(const char* name, const UnitDesc* unit, bool rms)

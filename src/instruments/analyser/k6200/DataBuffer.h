@@ -88,6 +88,8 @@ public:
     // through SetValue.
     void AddPoint(const RecordHeader& header);
     void SetValue(unsigned channel, double value);
+    // Channels 0, 1, ... in turn.
+    void SetValues(std::initializer_list<double> values);
 
 private:
     void DropOldest();
@@ -214,15 +216,20 @@ protected:
     // scratch bytes; false when the seek or the read fails.
     bool ReadBlock(unsigned index, uint64_t length);
     const uint8_t* BlockBytes() const { return m_scratch.data(); }
-    // Reads entry index's block straight into the destinations in order (pointer,
-    // bytes); false when the seek or a read fails.
-    bool ReadBlockParts(unsigned index, std::initializer_list<std::pair<void*, size_t>> parts);
     // The record's summary into the definition's measurement state and its flags after it.
     static void WriteSummary(MeasItem* definition, const RecordHeader& header, double v1, double v2, double v3);
     // The condition's verdict on the value (mode 1 at or below, 2 at or above).
     static bool DecideTrigger(const TriggerCondition& trigger, double value);
     QByteArray UnitText() const;
     QByteArray TrendUnitText() const;
+    // name[unit] with the current unit (columns) or the trend unit (trend channels).
+    QByteArray ColumnTitle(const char* name, bool rms);
+    QByteArray TrendTitle(const char* name, bool rms);
+    // Drops the held reference and opens the item's reference file in folder;
+    // false when there is none.
+    bool OpenReference(const QString& folder, StreamFile& file);
+    // Keeps the caller's condition under the lock; true.
+    bool AcceptTrigger(const TriggerCondition* condition);
     // Appends the current header's point to series 1 (null: nothing) and gives it.
     TrendSeries* StartAppend();
     // Empties series 2 and copies the current unit into it (null: nothing).

@@ -73,11 +73,64 @@ double DbToLinear(double v, const MeasParams& params)
     return reference * std::pow(10.0, v / 20.0);
 }
 
+// The smallest and the largest of the first n values (n above 0).
+void ValueRange(const std::vector<double>& values, uint32_t n, double& minimum, double& maximum)
+{
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.begin() + n);
+    minimum = *lo;
+    maximum = *hi;
+}
+
 } // namespace
 
-// Time
+// Arrays
 
-DataBufferTime::DataBufferTime(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(9, 0); }
+DataBufferArrays::DataBufferArrays(MeasItem* definition, Traits traits) : DataBuffer(definition), m_traits(traits)
+{
+    SetBlockRule(traits.perValue, traits.fixed);
+}
+
+void DataBufferArrays::SetColumns(uint32_t capacity, std::initializer_list<const double*> columns,
+                                  const uint8_t* flags)
+{
+    m_columns.fill(nullptr);
+    m_flagColumn = capacity ? flags : nullptr;
+    if (capacity)
+        std::copy_n(columns.begin(), std::min(columns.size(), m_columns.size()), m_columns.begin());
+}
+
+bool DataBufferArrays::LoadColumns(unsigned index, std::initializer_list<double*> arrays, uint8_t* flags,
+                                   uint32_t* loaded)
+{
+    const RecordIndexEntry& entry = m_index.Entries[index];
+    const uint32_t n = entry.Header.GetValueCount();
+    if (!m_stream.Seek(entry.DataPosition()))
+        return false;
+    const size_t bytes = size_t(8) * n;
+    for (double* array : arrays)
+        if (bytes > 0xFFFFFFFFu || (bytes && !m_stream.Read(array, uint32_t(bytes))))
+            return false;
+    if (flags && n && !m_stream.Read(flags, n))
+        return false;
+    for (double* array : arrays)
+        FixDoubles(array, n);
+    if (loaded)
+        *loaded = n;
+    return true;
+}
+
+int DataBufferArrays::WriteColumns(Stream& stream, size_t n, std::initializer_list<const double*> arrays,
+                                   const uint8_t* flags)
+{
+    for (const double* array : arrays)
+        if (!PutDoubles(stream, array, n))
+            return 0;
+    if (flags && !PutBytes(stream, flags, n))
+        return 0;
+    return int((8 * arrays.size() + (flags ? 1 : 0)) * n);
+}
+
+// Time
 
 void DataBufferTime::Reserve(uint32_t count)
 {
@@ -88,6 +141,7 @@ void DataBufferTime::Reserve(uint32_t count)
     Capacity = count;
     m_valueArrays = {Samples.data()};
     m_flagArrays = {Flags.data()};
+    SetColumns(Capacity, {Samples.data()}, Flags.data());
 }
 
 void DataBufferTime::ExportValues(ValueRecord& record)
@@ -117,40 +171,13 @@ void DataBufferTime::ImportValues(const ValueRecord& record)
 
 void DataBufferTime::Derive()
 {
-    if (Count == 0)
-        return;
-    const auto [lo, hi] = std::minmax_element(Samples.begin(), Samples.begin() + Count);
-    Minimum = *lo;
-    Maximum = *hi;
-}
-
-int DataBufferTime::WriteValues(Stream& stream)
-{
-    if (!PutDoubles(stream, Samples.data(), Count) || !PutBytes(stream, Flags.data(), Count))
-        return 0;
-    return int(9 * Count);
-}
-
-bool DataBufferTime::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlockParts(index, {{Samples.data(), size_t(8) * n}, {Flags.data(), n}}))
-        return false;
-    FixDoubles(Samples.data(), n);
-    Count = n;
-    return true;
+    if (Count)
+        ValueRange(Samples, Count, Minimum, Maximum);
 }
 
 QByteArray DataBufferTime::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
-QByteArray DataBufferTime::GetColumnTitle1()
-{
-    const QByteArray unit = UnitText();
-    return FormatTitle("Y", &unit, false);
-}
 
 // Ceps
-
-DataBufferCeps::DataBufferCeps(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(8, 0); }
 
 void DataBufferCeps::Reserve(uint32_t count)
 {
@@ -159,6 +186,7 @@ void DataBufferCeps::Reserve(uint32_t count)
     Grow(Values, count);
     Capacity = count;
     m_valueArrays = {Values.data()};
+    SetColumns(Capacity, {Values.data()});
 }
 
 void DataBufferCeps::ExportValues(ValueRecord& record)
@@ -180,26 +208,8 @@ void DataBufferCeps::ImportValues(const ValueRecord& record)
 
 void DataBufferCeps::Derive()
 {
-    if (Count == 0)
-        return;
-    const auto [lo, hi] = std::minmax_element(Values.begin(), Values.begin() + Count);
-    Minimum = *lo;
-    Maximum = *hi;
-}
-
-int DataBufferCeps::WriteValues(Stream& stream)
-{
-    return PutDoubles(stream, Values.data(), Count) ? int(8 * Count) : 0;
-}
-
-bool DataBufferCeps::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlockParts(index, {{Values.data(), size_t(8) * n}}))
-        return false;
-    FixDoubles(Values.data(), n);
-    Count = n;
-    return true;
+    if (Count)
+        ValueRange(Values, Count, Minimum, Maximum);
 }
 
 QByteArray DataBufferCeps::GetXTitle() { return FormatTitle("quefrency", &kSeconds, false); }
@@ -211,8 +221,6 @@ QByteArray DataBufferCeps::GetColumnTitle1()
 
 // Orbit
 
-DataBufferOrbit::DataBufferOrbit(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(17, 0); }
-
 void DataBufferOrbit::Reserve(uint32_t count)
 {
     if (Capacity >= count && Capacity)
@@ -223,6 +231,7 @@ void DataBufferOrbit::Reserve(uint32_t count)
     Capacity = count;
     m_valueArrays = {A.data(), B.data()};
     m_flagArrays = {Flags.data()};
+    SetColumns(Capacity, {A.data(), B.data(), X.data(), Y.data()}, Flags.data());
 }
 
 void DataBufferOrbit::ExportValues(ValueRecord& record)
@@ -266,36 +275,13 @@ void DataBufferOrbit::Derive()
     }
 }
 
-int DataBufferOrbit::WriteValues(Stream& stream)
-{
-    if (!PutDoubles(stream, A.data(), Count) || !PutDoubles(stream, B.data(), Count) ||
-        !PutBytes(stream, Flags.data(), Count))
-        return 0;
-    return int(17 * Count);
-}
-
-bool DataBufferOrbit::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlockParts(index, {{A.data(), size_t(8) * n}, {B.data(), size_t(8) * n}, {Flags.data(), n}}))
-        return false;
-    FixDoubles(A.data(), n);
-    FixDoubles(B.data(), n);
-    Count = n;
-    return true;
-}
-
 QByteArray DataBufferOrbit::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
-QByteArray DataBufferOrbit::GetColumnTitle1() { const QByteArray u = UnitText(); return FormatTitle("A", &u, false); }
-QByteArray DataBufferOrbit::GetColumnTitle2() { const QByteArray u = UnitText(); return FormatTitle("B", &u, false); }
-QByteArray DataBufferOrbit::GetColumnTitle3() { const QByteArray u = UnitText(); return FormatTitle("X", &u, false); }
-QByteArray DataBufferOrbit::GetColumnTitle4() { const QByteArray u = UnitText(); return FormatTitle("Y", &u, false); }
 
 // Spectrum
 
-DataBufferSpec::DataBufferSpec(MeasItem* definition) : DataBuffer(definition)
+// Phases are optional in the block: 8 bytes a value at least.
+DataBufferSpec::DataBufferSpec(MeasItem* definition) : DataBufferArrays(definition, {8, 0, true, true})
 {
-    SetBlockRule(8, 0);
     PutI32(SpecState.data() + 36, -1);
 }
 
@@ -309,6 +295,7 @@ void DataBufferSpec::Reserve(uint32_t count)
         Grow(Phases, count);
         Capacity = int(count);
         m_valueArrays = {Amplitudes.data(), Phases.data()};
+        SetColumns(uint32_t(Capacity), {Amplitudes.data(), Phases.data()});
     }
     // The work size follows each record's line count: the array grows with it.
     if (Work.size() < size_t(WorkSize))
@@ -340,10 +327,7 @@ void DataBufferSpec::Derive()
 
 int DataBufferSpec::WriteValues(Stream& stream)
 {
-    const size_t n = size_t(std::max(Count, 0));
-    if (!PutDoubles(stream, Amplitudes.data(), n) || !PutDoubles(stream, Phases.data(), n))
-        return 0;
-    return int(16 * n);
+    return WriteColumns(stream, size_t(std::max(Count, 0)), {Amplitudes.data(), Phases.data()});
 }
 
 bool DataBufferSpec::LoadRecord(unsigned index)
@@ -351,13 +335,11 @@ bool DataBufferSpec::LoadRecord(unsigned index)
     const RecordHeader& h = m_index.Entries[index].Header;
     const uint32_t n = h.GetValueCount();
     const bool withPhases = uint64_t(h.GetDataLength()) == uint64_t(16) * n;
-    if (!ReadBlockParts(index, {{Amplitudes.data(), size_t(8) * n}, {Phases.data(), withPhases ? size_t(8) * n : 0}}))
-        return false;
-    FixDoubles(Amplitudes.data(), n);
     if (withPhases)
-        FixDoubles(Phases.data(), n);
-    else
-        std::fill(Phases.begin(), Phases.begin() + n, 0.0);
+        return LoadColumns(index, {Amplitudes.data(), Phases.data()});
+    if (!LoadColumns(index, {Amplitudes.data()}))
+        return false;
+    std::fill(Phases.begin(), Phases.begin() + n, 0.0);
     return true;
 }
 
@@ -371,9 +353,8 @@ void DataBufferSpec::CopyState(const DataBuffer* other)
 
 bool DataBufferSpec::LoadReference(const QString& folder)
 {
-    m_reference.reset();
     StreamFile file;
-    if (!file.OpenRead(RefFilePath(m_definition->GetItemNumber(), folder)))
+    if (!OpenReference(folder, file))
         return true;
     auto ref = std::make_unique<ReferenceSpectrum>();
     if (ref->Read(file, &m_definitionParams))
@@ -382,18 +363,12 @@ bool DataBufferSpec::LoadReference(const QString& folder)
 }
 
 QByteArray DataBufferSpec::GetXTitle() { return FormatTitle("frequency", &kHz, false); }
-QByteArray DataBufferSpec::GetColumnTitle1()
-{
-    const QByteArray unit = UnitText();
-    return FormatTitle("amplitude", &unit, true);
-}
 QByteArray DataBufferSpec::GetColumnTitle2() { return FormatTitle("phase", &kDegree, false); }
 
 // Octave
 
-DataBufferOctave::DataBufferOctave(MeasItem* definition) : DataBuffer(definition)
+DataBufferOctave::DataBufferOctave(MeasItem* definition) : DataBufferArrays(definition, {8, 24, false, true})
 {
-    SetBlockRule(8, 24);
     m_leadingSummary = 3;
 }
 
@@ -404,6 +379,7 @@ void DataBufferOctave::Reserve(uint32_t count)
     Grow(Array, size_t(count) + 3);
     Capacity = count;
     m_valueArrays = {Array.data()};
+    SetColumns(Capacity, {Array.data() + 3});
 }
 
 void DataBufferOctave::ExportValues(ValueRecord& record)
@@ -426,8 +402,7 @@ void DataBufferOctave::ImportValues(const ValueRecord& record)
 
 int DataBufferOctave::WriteValues(Stream& stream)
 {
-    const size_t n = Capacity ? size_t(Count) + 3 : 0;
-    return PutDoubles(stream, Array.data(), n) ? int(8 * n) : 0;
+    return WriteColumns(stream, Capacity ? size_t(Count) + 3 : 0, {Array.data()});
 }
 
 bool DataBufferOctave::LoadRecord(unsigned index)
@@ -455,15 +430,8 @@ void DataBufferOctave::CopyState(const DataBuffer* other)
 }
 
 QByteArray DataBufferOctave::GetXTitle() { return FormatTitle("frequency", &kHz, false); }
-QByteArray DataBufferOctave::GetColumnTitle1()
-{
-    const QByteArray unit = UnitText();
-    return FormatTitle("amplitude", &unit, true);
-}
 
 // Kryl
-
-DataBufferKryl::DataBufferKryl(MeasItem* definition) : DataBuffer(definition) { SetBlockRule(17, 0); }
 
 void DataBufferKryl::Reserve(uint32_t count)
 {
@@ -475,6 +443,7 @@ void DataBufferKryl::Reserve(uint32_t count)
     Capacity = count;
     m_valueArrays = {Minima.data(), Maxima.data()};
     m_flagArrays = {Flags.data()};
+    SetColumns(Capacity, {Minima.data(), Maxima.data()}, Flags.data());
 }
 
 void DataBufferKryl::ExportValues(ValueRecord& record)
@@ -512,34 +481,12 @@ void DataBufferKryl::Derive()
     Maximum = *std::max_element(Maxima.begin(), Maxima.begin() + Count);
 }
 
-int DataBufferKryl::WriteValues(Stream& stream)
-{
-    if (!PutDoubles(stream, Minima.data(), Count) || !PutDoubles(stream, Maxima.data(), Count) ||
-        !PutBytes(stream, Flags.data(), Count))
-        return 0;
-    return int(17 * Count);
-}
-
-bool DataBufferKryl::LoadRecord(unsigned index)
-{
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    if (!ReadBlockParts(index, {{Minima.data(), size_t(8) * n}, {Maxima.data(), size_t(8) * n}, {Flags.data(), n}}))
-        return false;
-    FixDoubles(Minima.data(), n);
-    FixDoubles(Maxima.data(), n);
-    Count = n;
-    return true;
-}
-
 QByteArray DataBufferKryl::GetXTitle() { return FormatTitle("time", &kSeconds, false); }
-QByteArray DataBufferKryl::GetColumnTitle1() { const QByteArray u = UnitText(); return FormatTitle("min", &u, false); }
-QByteArray DataBufferKryl::GetColumnTitle2() { const QByteArray u = UnitText(); return FormatTitle("max", &u, false); }
 
 // Fresp
 
-DataBufferFresp::DataBufferFresp(MeasItem* definition) : DataBuffer(definition)
+DataBufferFresp::DataBufferFresp(MeasItem* definition) : DataBufferArrays(definition, {24, 0, true, false})
 {
-    SetBlockRule(24, 0);
     PutI32(FrespState.data() + 36, -1);
 }
 
@@ -559,6 +506,7 @@ void DataBufferFresp::Reserve(uint32_t count)
     Grow(WorkF2, fft);
     Capacity = rounded;
     m_valueArrays = {Real.data(), Imag.data(), Coherence.data()};
+    SetColumns(Capacity, {Magnitude.data(), Phase.data(), Coherence.data()});
 }
 
 void DataBufferFresp::ExportValues(ValueRecord& record)
@@ -609,27 +557,13 @@ void DataBufferFresp::Derive()
     std::fill(std::begin(Factors), std::end(Factors), 1.0);
 }
 
-int DataBufferFresp::WriteValues(Stream& stream)
-{
-    if (!PutDoubles(stream, Real.data(), Held) || !PutDoubles(stream, Imag.data(), Held) ||
-        !PutDoubles(stream, Coherence.data(), Held))
-        return 0;
-    return int(24 * Held);
-}
-
 bool DataBufferFresp::LoadRecord(unsigned index)
 {
-    const uint32_t n = m_index.Entries[index].Header.GetValueCount();
-    const size_t bytes = size_t(8) * n;
-    if (!ReadBlockParts(index, {{Real.data(), bytes}, {Imag.data(), bytes}, {Coherence.data(), bytes}}))
+    if (!LoadColumns(index, {Real.data(), Imag.data(), Coherence.data()}, nullptr, &Held))
         return false;
-    FixDoubles(Real.data(), n);
-    FixDoubles(Imag.data(), n);
-    FixDoubles(Coherence.data(), n);
     // The rounded-up count runs past the record's values: those have none.
-    for (size_t i = n; i < size_t(Count); ++i)
+    for (size_t i = Held; i < size_t(Count); ++i)
         Real[i] = Imag[i] = Coherence[i] = kNoValue;
-    Held = n;
     return true;
 }
 
@@ -658,10 +592,11 @@ QByteArray DataBufferFresp::GetColumnTitle3()
 
 // Orda
 
-DataBufferOrda::DataBufferOrda(MeasItem* definition) : DataBuffer(definition)
+// The block holds all orders whatever the header's count.
+DataBufferOrda::DataBufferOrda(MeasItem* definition) : DataBufferArrays(definition, {0, 16 * kOrders, false, false})
 {
-    SetBlockRule(0, 16 * kOrders);
     m_valueArrays = {Amplitudes.data(), Phases.data()};
+    SetColumns(kOrders, {Amplitudes.data(), Phases.data()});
 }
 
 void DataBufferOrda::Reset()
@@ -698,13 +633,6 @@ void DataBufferOrda::Derive()
             MaxAmplitude = std::max(MaxAmplitude, a);
     if (!(MaxAmplitude > 0))
         MaxAmplitude = 1;
-}
-
-int DataBufferOrda::WriteValues(Stream& stream)
-{
-    if (!PutDoubles(stream, Amplitudes.data(), kOrders) || !PutDoubles(stream, Phases.data(), kOrders))
-        return 0;
-    return 16 * kOrders;
 }
 
 bool DataBufferOrda::LoadRecord(unsigned index)
@@ -762,11 +690,6 @@ void DataBufferOrda::FillTrend()
     }
 }
 
-QByteArray DataBufferOrda::GetColumnTitle1()
-{
-    const QByteArray unit = UnitText();
-    return FormatTitle("amplitude", &unit, false);
-}
 QByteArray DataBufferOrda::GetColumnTitle2() { return FormatTitle("phase", &kDegree, false); }
 
 } // namespace k6200

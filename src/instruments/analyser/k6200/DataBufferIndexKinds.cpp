@@ -1,5 +1,6 @@
 #include "instruments/analyser/k6200/DataBufferKinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The kinds whose values the record index holds, and the two kinds made of
@@ -11,31 +12,6 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 const QByteArray kDegree("\xB0");
 const QByteArray kDash("-");
-
-bool WriteDoubles(Stream& stream, const double* values, int count)
-{
-    uint8_t bytes[24];
-    for (int i = 0; i < count; ++i)
-        PutF64(bytes + 8 * i, values[i]);
-    return stream.Write(bytes, uint32_t(8 * count));
-}
-
-void ExportDoubles(ValueRecord& record, const double* values, int count)
-{
-    if (uint8_t* p = record.Allocate(1, uint32_t(8 * count)))
-        for (int i = 0; i < count; ++i)
-            PutF64(p + 8 * i, values[i]);
-}
-
-// False when the record object holds fewer bytes than asked for.
-bool ImportDoubles(const ValueRecord& record, double* values, int count)
-{
-    if (record.GetCount() < 1 || record.GetByteSize() < size_t(8 * count))
-        return false;
-    for (int i = 0; i < count; ++i)
-        values[i] = GetF64(record.GetValues() + 8 * i);
-    return true;
-}
 
 void RealImag(double amplitude, double phase, double& re, double& im)
 {
@@ -65,6 +41,18 @@ MeasItem MakeSubDefinition(uint32_t type)
     return item;
 }
 
+// The state reset and Reset of each sub-buffer of a kind made of others.
+template <size_t N>
+void ResetSubBuffers(std::unique_ptr<DataBuffer> (&subs)[N])
+{
+    for (auto& sub : subs) {
+        if (sub) {
+            sub->ResetState();
+            sub->Reset();
+        }
+    }
+}
+
 } // namespace
 
 // Binary
@@ -86,13 +74,6 @@ int DataBufferBinary::WriteValues(Stream& stream) { return stream.Write(&State, 
 bool DataBufferBinary::LoadRecord(unsigned index)
 {
     State = m_index.Entries[index].Values[0];
-    return true;
-}
-
-bool DataBufferBinary::SetTrigger(const TriggerCondition* condition)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_trigger = condition;
     return true;
 }
 
@@ -124,12 +105,66 @@ void DataBufferBinary::StoreSummary()
     WriteSummary(m_definition, m_ownHeader, State ? 1.0 : 0.0, kNoValue, kNoValue);
 }
 
-// Static
+// Tail doubles
 
-DataBufferStatic::DataBufferStatic(MeasItem* definition) : DataBuffer(definition)
+DataBufferTailDoubles::DataBufferTailDoubles(MeasItem* definition, std::initializer_list<double*> fields)
+    : DataBuffer(definition)
 {
-    m_valueArrays = {&Value};
+    m_valueArrays = fields;
 }
+
+void DataBufferTailDoubles::ExportValues(ValueRecord& record)
+{
+    const size_t n = m_valueArrays.size();
+    if (uint8_t* p = record.Allocate(1, uint32_t(8 * n)))
+        for (size_t i = 0; i < n; ++i)
+            PutF64(p + 8 * i, *m_valueArrays[i]);
+}
+
+void DataBufferTailDoubles::ImportValues(const ValueRecord& record)
+{
+    // A record object with fewer bytes than the fields changes none of them.
+    const size_t n = m_valueArrays.size();
+    if (record.GetCount() < 1 || record.GetByteSize() < 8 * n)
+        return;
+    for (size_t i = 0; i < n; ++i)
+        *m_valueArrays[i] = GetF64(record.GetValues() + 8 * i);
+}
+
+int DataBufferTailDoubles::WriteValues(Stream& stream)
+{
+    const size_t n = m_valueArrays.size();
+    uint8_t bytes[RecordIndexEntry::kInlineSize];
+    for (size_t i = 0; i < n; ++i)
+        PutF64(bytes + 8 * i, *m_valueArrays[i]);
+    return stream.Write(bytes, uint32_t(8 * n)) ? int(8 * n) : 0;
+}
+
+bool DataBufferTailDoubles::LoadRecord(unsigned index)
+{
+    const RecordIndexEntry& e = m_index.Entries[index];
+    for (size_t i = 0; i < m_valueArrays.size(); ++i)
+        *m_valueArrays[i] = e.InlineValue(int(i));
+    return true;
+}
+
+void DataBufferTailDoubles::StoreSummaryOf(const RecordIndexEntry& entry)
+{
+    double v[3] = {kNoValue, kNoValue, kNoValue};
+    for (size_t i = 0; i < m_valueArrays.size(); ++i)
+        v[i] = entry.InlineValue(int(i));
+    WriteSummary(m_definition, entry.Header, v[0], v[1], v[2]);
+}
+
+void DataBufferTailDoubles::StoreSummary()
+{
+    double v[3] = {kNoValue, kNoValue, kNoValue};
+    for (size_t i = 0; i < m_valueArrays.size(); ++i)
+        v[i] = *m_valueArrays[i];
+    WriteSummary(m_definition, m_ownHeader, v[0], v[1], v[2]);
+}
+
+// Static
 
 double DataBufferStatic::EntryValue(const RecordIndexEntry& entry)
 {
@@ -142,10 +177,6 @@ double DataBufferStatic::EntryValue(const RecordIndexEntry& entry)
     }
     return v;
 }
-
-void DataBufferStatic::ExportValues(ValueRecord& record) { ExportDoubles(record, &Value, 1); }
-void DataBufferStatic::ImportValues(const ValueRecord& record) { ImportDoubles(record, &Value, 1); }
-int DataBufferStatic::WriteValues(Stream& stream) { return WriteDoubles(stream, &Value, 1) ? 8 : 0; }
 
 bool DataBufferStatic::LoadRecord(unsigned index)
 {
@@ -174,13 +205,6 @@ void DataBufferStatic::FillTrend()
     }
 }
 
-bool DataBufferStatic::SetTrigger(const TriggerCondition* condition)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_trigger = condition;
-    return true;
-}
-
 bool DataBufferStatic::TestTrigger()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -201,49 +225,7 @@ void DataBufferStatic::StoreSummaryOf(const RecordIndexEntry& entry)
     WriteSummary(m_definition, entry.Header, EntryValue(entry), kNoValue, kNoValue);
 }
 
-void DataBufferStatic::StoreSummary() { WriteSummary(m_definition, m_ownHeader, Value, kNoValue, kNoValue); }
-
-QByteArray DataBufferStatic::GetTrendTitle1()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("Y", &unit, false);
-}
-
 // Aps
-
-DataBufferAps::DataBufferAps(MeasItem* definition) : DataBuffer(definition)
-{
-    m_valueArrays = {&Amplitude, &Phase};
-}
-
-void DataBufferAps::ExportValues(ValueRecord& record)
-{
-    const double v[2] = {Amplitude, Phase};
-    ExportDoubles(record, v, 2);
-}
-
-void DataBufferAps::ImportValues(const ValueRecord& record)
-{
-    double v[2];
-    if (ImportDoubles(record, v, 2)) {
-        Amplitude = v[0];
-        Phase = v[1];
-    }
-}
-
-int DataBufferAps::WriteValues(Stream& stream)
-{
-    const double v[2] = {Amplitude, Phase};
-    return WriteDoubles(stream, v, 2) ? 16 : 0;
-}
-
-bool DataBufferAps::LoadRecord(unsigned index)
-{
-    const RecordIndexEntry& e = m_index.Entries[index];
-    Amplitude = e.InlineValue(0);
-    Phase = e.InlineValue(1);
-    return true;
-}
 
 void DataBufferAps::AppendToTrend()
 {
@@ -252,10 +234,7 @@ void DataBufferAps::AppendToTrend()
         return;
     double re, im;
     RealImag(Amplitude, Phase, re, im);
-    t->SetValue(0, Amplitude);
-    t->SetValue(1, Phase);
-    t->SetValue(2, re);
-    t->SetValue(3, im);
+    t->SetValues({Amplitude, Phase, re, im});
 }
 
 void DataBufferAps::FillTrend()
@@ -269,18 +248,8 @@ void DataBufferAps::FillTrend()
         const double phase = entry.InlineValue(1);
         double re, im;
         RealImag(amplitude, phase, re, im);
-        t->SetValue(0, amplitude);
-        t->SetValue(1, phase);
-        t->SetValue(2, re);
-        t->SetValue(3, im);
+        t->SetValues({amplitude, phase, re, im});
     }
-}
-
-bool DataBufferAps::SetTrigger(const TriggerCondition* condition)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_trigger = condition;
-    return true;
 }
 
 bool DataBufferAps::TestTrigger()
@@ -293,36 +262,9 @@ bool DataBufferAps::TestTrigger()
     return DecideTrigger(*m_trigger, Amplitude);
 }
 
-void DataBufferAps::StoreSummaryOf(const RecordIndexEntry& entry)
-{
-    WriteSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
-}
-
-void DataBufferAps::StoreSummary() { WriteSummary(m_definition, m_ownHeader, Amplitude, Phase, kNoValue); }
-
-QByteArray DataBufferAps::GetTrendTitle1()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("amplitude", &unit, true);
-}
 QByteArray DataBufferAps::GetTrendTitle2() { return FormatTitle("phase", &kDegree, false); }
-QByteArray DataBufferAps::GetTrendTitle3()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("real", &unit, true);
-}
-QByteArray DataBufferAps::GetTrendTitle4()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("imag", &unit, true);
-}
 
 // Gaps
-
-DataBufferGaps::DataBufferGaps(MeasItem* definition) : DataBuffer(definition)
-{
-    m_valueArrays = {&A, &B};
-}
 
 void DataBufferGaps::ProbeAngles(const MeasParams& params, const uint8_t* channels, double& a1, double& a2)
 {
@@ -334,21 +276,6 @@ void DataBufferGaps::ProbeAngles(const MeasParams& params, const uint8_t* channe
     a2 = double(GetF32(channels + stride + angle));
 }
 
-void DataBufferGaps::ExportValues(ValueRecord& record)
-{
-    const double v[2] = {A, B};
-    ExportDoubles(record, v, 2);
-}
-
-void DataBufferGaps::ImportValues(const ValueRecord& record)
-{
-    double v[2];
-    if (ImportDoubles(record, v, 2)) {
-        A = v[0];
-        B = v[1];
-    }
-}
-
 void DataBufferGaps::Derive()
 {
     double a1, a2;
@@ -356,28 +283,10 @@ void DataBufferGaps::Derive()
     m_probes.Compute(a1, a2, A, B, X, Y);
 }
 
-int DataBufferGaps::WriteValues(Stream& stream)
-{
-    const double v[2] = {A, B};
-    return WriteDoubles(stream, v, 2) ? 16 : 0;
-}
-
-bool DataBufferGaps::LoadRecord(unsigned index)
-{
-    const RecordIndexEntry& e = m_index.Entries[index];
-    A = e.InlineValue(0);
-    B = e.InlineValue(1);
-    return true;
-}
-
 void DataBufferGaps::AppendToTrend()
 {
-    if (TrendSeries* t = StartAppend()) {
-        t->SetValue(0, A);
-        t->SetValue(1, B);
-        t->SetValue(2, X);
-        t->SetValue(3, Y);
-    }
+    if (TrendSeries* t = StartAppend())
+        t->SetValues({A, B, X, Y});
 }
 
 void DataBufferGaps::FillTrend()
@@ -392,46 +301,15 @@ void DataBufferGaps::FillTrend()
         double a1, a2, x, y;
         ProbeAngles(entry.Params, entry.Channels.data(), a1, a2);
         m_probes.Compute(a1, a2, a, b, x, y);
-        t->SetValue(0, a);
-        t->SetValue(1, b);
-        t->SetValue(2, x);
-        t->SetValue(3, y);
+        t->SetValues({a, b, x, y});
     }
-}
-
-void DataBufferGaps::StoreSummaryOf(const RecordIndexEntry& entry)
-{
-    WriteSummary(m_definition, entry.Header, entry.InlineValue(0), entry.InlineValue(1), kNoValue);
-}
-
-void DataBufferGaps::StoreSummary() { WriteSummary(m_definition, m_ownHeader, A, B, kNoValue); }
-
-QByteArray DataBufferGaps::GetTrendTitle1()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("A", &unit, false);
-}
-QByteArray DataBufferGaps::GetTrendTitle2()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("B", &unit, false);
-}
-QByteArray DataBufferGaps::GetTrendTitle3()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("X", &unit, false);
-}
-QByteArray DataBufferGaps::GetTrendTitle4()
-{
-    const QByteArray unit = TrendUnitText();
-    return FormatTitle("Y", &unit, false);
 }
 
 // PhaseShift
 
-DataBufferPhaseShift::DataBufferPhaseShift(MeasItem* definition) : DataBuffer(definition)
+DataBufferPhaseShift::DataBufferPhaseShift(MeasItem* definition)
+    : DataBufferTailDoubles(definition, {&Amplitude, &Phase, &Coherence})
 {
-    m_valueArrays = {&Amplitude, &Phase, &Coherence};
     for (int i = 0; i < 2; ++i) {
         SubDefinitions[i] = MakeSubDefinition(Aps);
         MeasParams params = SubDefinitions[i].GetParams();
@@ -447,43 +325,7 @@ DataBufferPhaseShift::~DataBufferPhaseShift() = default;
 void DataBufferPhaseShift::Reset()
 {
     Amplitude = Phase = Coherence = kNoValue;
-    for (auto& sub : SubBuffers) {
-        if (sub) {
-            sub->ResetState();
-            sub->Reset();
-        }
-    }
-}
-
-void DataBufferPhaseShift::ExportValues(ValueRecord& record)
-{
-    const double v[3] = {Amplitude, Phase, Coherence};
-    ExportDoubles(record, v, 3);
-}
-
-void DataBufferPhaseShift::ImportValues(const ValueRecord& record)
-{
-    double v[3];
-    if (ImportDoubles(record, v, 3)) {
-        Amplitude = v[0];
-        Phase = v[1];
-        Coherence = v[2];
-    }
-}
-
-int DataBufferPhaseShift::WriteValues(Stream& stream)
-{
-    const double v[3] = {Amplitude, Phase, Coherence};
-    return WriteDoubles(stream, v, 3) ? 24 : 0;
-}
-
-bool DataBufferPhaseShift::LoadRecord(unsigned index)
-{
-    const RecordIndexEntry& e = m_index.Entries[index];
-    Amplitude = e.InlineValue(0);
-    Phase = e.InlineValue(1);
-    Coherence = e.InlineValue(2);
-    return true;
+    ResetSubBuffers(SubBuffers);
 }
 
 void DataBufferPhaseShift::AppendToTrend()
@@ -493,9 +335,7 @@ void DataBufferPhaseShift::AppendToTrend()
         return;
     double re, im;
     RealImag(Amplitude, Phase, re, im);
-    const double v[5] = {Amplitude, Phase, Coherence, re, im};
-    for (unsigned c = 0; c < 5; ++c)
-        t->SetValue(c, v[c]);
+    t->SetValues({Amplitude, Phase, Coherence, re, im});
 }
 
 void DataBufferPhaseShift::FillTrend()
@@ -507,20 +347,8 @@ void DataBufferPhaseShift::FillTrend()
         t->AddPoint(e.Header);
         double re, im;
         RealImag(e.InlineValue(0), e.InlineValue(1), re, im);
-        const double v[5] = {e.InlineValue(0), e.InlineValue(1), e.InlineValue(2), re, im};
-        for (unsigned c = 0; c < 5; ++c)
-            t->SetValue(c, v[c]);
+        t->SetValues({e.InlineValue(0), e.InlineValue(1), e.InlineValue(2), re, im});
     }
-}
-
-void DataBufferPhaseShift::StoreSummaryOf(const RecordIndexEntry& e)
-{
-    WriteSummary(m_definition, e.Header, e.InlineValue(0), e.InlineValue(1), e.InlineValue(2));
-}
-
-void DataBufferPhaseShift::StoreSummary()
-{
-    WriteSummary(m_definition, m_ownHeader, Amplitude, Phase, Coherence);
 }
 
 QByteArray DataBufferPhaseShift::GetTrendTitle1() { return FormatTitle("amplitude", &kDash, false); }
@@ -570,12 +398,7 @@ DataBufferTharn::~DataBufferTharn() = default;
 void DataBufferTharn::Reset()
 {
     ValueBlock.fill(0);
-    for (auto& sub : SubBuffers) {
-        if (sub) {
-            sub->ResetState();
-            sub->Reset();
-        }
-    }
+    ResetSubBuffers(SubBuffers);
 }
 
 void DataBufferTharn::ExportValues(ValueRecord& record)

@@ -4,6 +4,7 @@
 #include "instruments/analyser/k6200/MeasItem.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     void Reset() override { State = 0; }
     int WriteValues(Stream& stream) override;
     bool LoadRecord(unsigned index) override;
-    bool SetTrigger(const TriggerCondition* condition) override;
+    bool SetTrigger(const TriggerCondition* condition) override { return AcceptTrigger(condition); }
     bool TestTrigger() override;
     void StoreSummaryOf(const RecordIndexEntry& entry) override;
     void StoreSummary() override;
@@ -31,26 +32,41 @@ public:
     uint8_t State = 0;
 };
 
-class DataBufferStatic : public DataBuffer
+// The index kinds whose values are doubles of the entry's tail (Static, Aps,
+// Gaps, PhaseShift) exchange them alike: the fields given at construction, in
+// the tail's order, are one record element of 8 bytes a value, as many doubles
+// on a stream, and summary values 1 to 3.
+class DataBufferTailDoubles : public DataBuffer
 {
 public:
-    explicit DataBufferStatic(MeasItem* definition);
-    bool IsStatic() override { return true; }
-    int GetBlockSize(uint32_t) override { return 8; }
     void ExportValues(ValueRecord& record) override;
     void ImportValues(const ValueRecord& record) override;
-    void Reset() override { Value = kNoValue; }
     int WriteValues(Stream& stream) override;
+    bool LoadRecord(unsigned index) override;
+    void StoreSummaryOf(const RecordIndexEntry& entry) override;
+    void StoreSummary() override;
+    bool HasTrend() override { return true; }
+
+protected:
+    // At most three fields, each the value of one tail double.
+    DataBufferTailDoubles(MeasItem* definition, std::initializer_list<double*> fields);
+};
+
+class DataBufferStatic : public DataBufferTailDoubles
+{
+public:
+    explicit DataBufferStatic(MeasItem* definition) : DataBufferTailDoubles(definition, {&Value}) {}
+    bool IsStatic() override { return true; }
+    int GetBlockSize(uint32_t) override { return 8; }
+    void Reset() override { Value = kNoValue; }
     bool LoadRecord(unsigned index) override;
     int GetTrendChannelCount() override { return 1; }
     void AppendToTrend() override;
     void FillTrend() override;
-    bool SetTrigger(const TriggerCondition* condition) override;
+    bool SetTrigger(const TriggerCondition* condition) override { return AcceptTrigger(condition); }
     bool TestTrigger() override;
     void StoreSummaryOf(const RecordIndexEntry& entry) override;
-    void StoreSummary() override;
-    bool HasTrend() override { return true; }
-    QByteArray GetTrendTitle1() override;
+    QByteArray GetTrendTitle1() override { return TrendTitle("Y", false); }
 
     // The entry's value, converted from dB for the level types stored in dB.
     static double EntryValue(const RecordIndexEntry& entry);
@@ -58,54 +74,40 @@ public:
     double Value = kNoValue;
 };
 
-class DataBufferAps : public DataBuffer
+class DataBufferAps : public DataBufferTailDoubles
 {
 public:
-    explicit DataBufferAps(MeasItem* definition);
+    explicit DataBufferAps(MeasItem* definition) : DataBufferTailDoubles(definition, {&Amplitude, &Phase}) {}
     int GetBlockSize(uint32_t) override { return 16; }
-    void ExportValues(ValueRecord& record) override;
-    void ImportValues(const ValueRecord& record) override;
     void Reset() override { Amplitude = Phase = kNoValue; }
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
     int GetTrendChannelCount() override { return 4; }
     void AppendToTrend() override;
     void FillTrend() override;
-    bool SetTrigger(const TriggerCondition* condition) override;
+    bool SetTrigger(const TriggerCondition* condition) override { return AcceptTrigger(condition); }
     bool TestTrigger() override;
-    void StoreSummaryOf(const RecordIndexEntry& entry) override;
-    void StoreSummary() override;
-    bool HasTrend() override { return true; }
     bool TrendHasSpeed() override { return true; }
-    QByteArray GetTrendTitle1() override;
+    QByteArray GetTrendTitle1() override { return TrendTitle("amplitude", true); }
     QByteArray GetTrendTitle2() override;
-    QByteArray GetTrendTitle3() override;
-    QByteArray GetTrendTitle4() override;
+    QByteArray GetTrendTitle3() override { return TrendTitle("real", true); }
+    QByteArray GetTrendTitle4() override { return TrendTitle("imag", true); }
 
     double Amplitude = kNoValue;
     double Phase = kNoValue; // degrees
 };
 
-class DataBufferGaps : public DataBuffer
+class DataBufferGaps : public DataBufferTailDoubles
 {
 public:
-    explicit DataBufferGaps(MeasItem* definition);
+    explicit DataBufferGaps(MeasItem* definition) : DataBufferTailDoubles(definition, {&A, &B}) {}
     int GetBlockSize(uint32_t) override { return 16; }
-    void ExportValues(ValueRecord& record) override;
-    void ImportValues(const ValueRecord& record) override;
     void Derive() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
     int GetTrendChannelCount() override { return 4; }
     void AppendToTrend() override;
     void FillTrend() override;
-    void StoreSummaryOf(const RecordIndexEntry& entry) override;
-    void StoreSummary() override;
-    bool HasTrend() override { return true; }
-    QByteArray GetTrendTitle1() override;
-    QByteArray GetTrendTitle2() override;
-    QByteArray GetTrendTitle3() override;
-    QByteArray GetTrendTitle4() override;
+    QByteArray GetTrendTitle1() override { return TrendTitle("A", false); }
+    QByteArray GetTrendTitle2() override { return TrendTitle("B", false); }
+    QByteArray GetTrendTitle3() override { return TrendTitle("X", false); }
+    QByteArray GetTrendTitle4() override { return TrendTitle("Y", false); }
 
     // Probe angles of the channel block (inputs for types 15 and 16, else sensors).
     static void ProbeAngles(const MeasParams& params, const uint8_t* channels, double& a1, double& a2);
@@ -116,24 +118,17 @@ private:
     ProbeGeometry m_probes;
 };
 
-class DataBufferPhaseShift : public DataBuffer
+class DataBufferPhaseShift : public DataBufferTailDoubles
 {
 public:
     explicit DataBufferPhaseShift(MeasItem* definition);
     ~DataBufferPhaseShift() override;
     bool IsStatic() override { return true; }
     int GetBlockSize(uint32_t) override { return 24; }
-    void ExportValues(ValueRecord& record) override;
-    void ImportValues(const ValueRecord& record) override;
     void Reset() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
     int GetTrendChannelCount() override { return 5; }
     void AppendToTrend() override;
     void FillTrend() override;
-    void StoreSummaryOf(const RecordIndexEntry& entry) override;
-    void StoreSummary() override;
-    bool HasTrend() override { return true; }
     QByteArray GetTrendTitle1() override;
     QByteArray GetTrendTitle2() override;
     QByteArray GetTrendTitle3() override;
@@ -145,27 +140,66 @@ public:
     std::unique_ptr<DataBuffer> SubBuffers[2];
 };
 
-class DataBufferTime : public DataBuffer
+// The kinds whose record is a value block of arrays (Time, Ceps, Orbit, Spec,
+// Octave, Kryl, Fresp, Orda) are dynamic and read no reference file (Spec reads
+// its own). Whether the table has a row per value, whether the main values are
+// also the single values, and which arrays are columns 1 to 5 are data of the
+// kind; the columns stay null until Reserve has allocated them.
+class DataBufferArrays : public DataBuffer
 {
 public:
-    explicit DataBufferTime(MeasItem* definition);
+    bool LoadReference(const QString&) override { return true; }
+    const double* GetSingleValues() override { return m_traits.single ? GetMainValues() : nullptr; }
+    unsigned GetSingleCount() override { return m_traits.single ? CurrentHeader().GetValueCount() : 0; }
+    bool IsDynamic() override { return true; }
+    unsigned GetRowCount() override { return m_traits.rows ? CurrentHeader().GetValueCount() : 0; }
+    const double* GetColumn1() override { return m_columns[0]; }
+    const double* GetColumn2() override { return m_columns[1]; }
+    const double* GetColumn3() override { return m_columns[2]; }
+    const double* GetColumn4() override { return m_columns[3]; }
+    const uint8_t* GetColumn5() override { return m_flagColumn; }
+
+protected:
+    struct Traits
+    {
+        uint32_t perValue; // the block's bytes per value ...
+        uint32_t fixed;    // ... and besides them, at least
+        bool rows;         // a table row per value of the record
+        bool single;       // the main values are the single values
+    };
+    DataBufferArrays(MeasItem* definition, Traits traits);
+
+    // Columns 1 to 4 and the flag column 5; all null while capacity is 0.
+    void SetColumns(uint32_t capacity, std::initializer_list<const double*> columns, const uint8_t* flags = nullptr);
+    // Entry index's block in the planar layout: n doubles (n the header's count)
+    // into each array in turn, then n flag bytes when flags is given; *loaded := n
+    // when given. False, loaded untouched, when the seek or a read fails.
+    bool LoadColumns(unsigned index, std::initializer_list<double*> arrays, uint8_t* flags = nullptr,
+                     uint32_t* loaded = nullptr);
+    // The same layout onto the stream; the bytes written, 0 as soon as a write fails.
+    static int WriteColumns(Stream& stream, size_t n, std::initializer_list<const double*> arrays,
+                            const uint8_t* flags = nullptr);
+
+private:
+    Traits m_traits;
+    std::array<const double*, 4> m_columns{};
+    const uint8_t* m_flagColumn = nullptr;
+};
+
+class DataBufferTime : public DataBufferArrays
+{
+public:
+    explicit DataBufferTime(MeasItem* definition) : DataBufferArrays(definition, {9, 0, true, true}) {}
     void Reserve(uint32_t count) override;
     int GetBlockSize(uint32_t count) override { return int(9 * count); }
     void ExportValues(ValueRecord& record) override;
     void ImportValues(const ValueRecord& record) override;
     const double* GetMainValues() override { return Samples.data(); }
     void Derive() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
-    bool LoadReference(const QString&) override { return true; }
-    const double* GetSingleValues() override { return Samples.data(); }
-    unsigned GetSingleCount() override { return CurrentHeader().GetValueCount(); }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
-    const double* GetColumn1() override { return Capacity ? Samples.data() : nullptr; }
-    const uint8_t* GetColumn5() override { return Capacity ? Flags.data() : nullptr; }
+    int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {Samples.data()}, Flags.data()); }
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {Samples.data()}, Flags.data(), &Count); }
     QByteArray GetXTitle() override;
-    QByteArray GetColumnTitle1() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("Y", false); }
     bool HasValueRange() override { return true; }
     double GetMinValue() override { return Minimum; }
     double GetMaxValue() override { return Maximum; }
@@ -177,24 +211,18 @@ public:
     double Minimum = 0, Maximum = 0;
 };
 
-class DataBufferCeps : public DataBuffer
+class DataBufferCeps : public DataBufferArrays
 {
 public:
-    explicit DataBufferCeps(MeasItem* definition);
+    explicit DataBufferCeps(MeasItem* definition) : DataBufferArrays(definition, {8, 0, true, true}) {}
     void Reserve(uint32_t count) override;
     int GetBlockSize(uint32_t count) override { return int(8 * count); }
     void ExportValues(ValueRecord& record) override;
     void ImportValues(const ValueRecord& record) override;
     const double* GetMainValues() override { return Values.data(); }
     void Derive() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
-    bool LoadReference(const QString&) override { return true; }
-    const double* GetSingleValues() override { return Values.data(); }
-    unsigned GetSingleCount() override { return CurrentHeader().GetValueCount(); }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
-    const double* GetColumn1() override { return Capacity ? Values.data() : nullptr; }
+    int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {Values.data()}); }
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {Values.data()}, nullptr, &Count); }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override;
 
@@ -204,31 +232,23 @@ public:
     double Minimum = 0, Maximum = 0;
 };
 
-class DataBufferOrbit : public DataBuffer
+class DataBufferOrbit : public DataBufferArrays
 {
 public:
-    explicit DataBufferOrbit(MeasItem* definition);
+    explicit DataBufferOrbit(MeasItem* definition) : DataBufferArrays(definition, {17, 0, true, false}) {}
     void Reserve(uint32_t count) override;
     int GetBlockSize(uint32_t count) override { return int(17 * count); }
     void ExportValues(ValueRecord& record) override;
     void ImportValues(const ValueRecord& record) override;
     const double* GetMainValues() override { return X.data(); }
     void Derive() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
-    bool LoadReference(const QString&) override { return true; }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
-    const double* GetColumn1() override { return Capacity ? A.data() : nullptr; }
-    const double* GetColumn2() override { return Capacity ? B.data() : nullptr; }
-    const double* GetColumn3() override { return Capacity ? X.data() : nullptr; }
-    const double* GetColumn4() override { return Capacity ? Y.data() : nullptr; }
-    const uint8_t* GetColumn5() override { return Capacity ? Flags.data() : nullptr; }
+    int WriteValues(Stream& stream) override { return WriteColumns(stream, Count, {A.data(), B.data()}, Flags.data()); }
+    bool LoadRecord(unsigned index) override { return LoadColumns(index, {A.data(), B.data()}, Flags.data(), &Count); }
     QByteArray GetXTitle() override;
-    QByteArray GetColumnTitle1() override;
-    QByteArray GetColumnTitle2() override;
-    QByteArray GetColumnTitle3() override;
-    QByteArray GetColumnTitle4() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("A", false); }
+    QByteArray GetColumnTitle2() override { return ColumnTitle("B", false); }
+    QByteArray GetColumnTitle3() override { return ColumnTitle("X", false); }
+    QByteArray GetColumnTitle4() override { return ColumnTitle("Y", false); }
     bool HasValueRange() override { return true; }
     double GetMinValue() override { return Minimum; }
     double GetMaxValue() override { return Maximum; }
@@ -243,7 +263,7 @@ private:
     ProbeGeometry m_probes;
 };
 
-class DataBufferSpec : public DataBuffer
+class DataBufferSpec : public DataBufferArrays
 {
 public:
     explicit DataBufferSpec(MeasItem* definition);
@@ -257,15 +277,9 @@ public:
     bool LoadRecord(unsigned index) override;
     void CopyState(const DataBuffer* other) override;
     bool LoadReference(const QString& folder) override;
-    const double* GetSingleValues() override { return Amplitudes.data(); }
-    unsigned GetSingleCount() override { return CurrentHeader().GetValueCount(); }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
     double GetFirstX() override { return CurrentHeader().F64(73); }
-    const double* GetColumn1() override { return Capacity ? Amplitudes.data() : nullptr; }
-    const double* GetColumn2() override { return Capacity ? Phases.data() : nullptr; }
     QByteArray GetXTitle() override;
-    QByteArray GetColumnTitle1() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("amplitude", true); }
     QByteArray GetColumnTitle2() override;
 
     int Capacity = 0;
@@ -277,7 +291,7 @@ public:
     std::array<uint8_t, 44> SpecState{};
 };
 
-class DataBufferOctave : public DataBuffer
+class DataBufferOctave : public DataBufferArrays
 {
 public:
     explicit DataBufferOctave(MeasItem* definition);
@@ -289,13 +303,8 @@ public:
     int WriteValues(Stream& stream) override;
     bool LoadRecord(unsigned index) override;
     void CopyState(const DataBuffer* other) override;
-    bool LoadReference(const QString&) override { return true; }
-    const double* GetSingleValues() override { return GetMainValues(); }
-    unsigned GetSingleCount() override { return CurrentHeader().GetValueCount(); }
-    bool IsDynamic() override { return true; }
-    const double* GetColumn1() override { return GetMainValues(); }
     QByteArray GetXTitle() override;
-    QByteArray GetColumnTitle1() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("amplitude", true); }
 
     uint32_t Capacity = 0;
     uint32_t Count = 0;
@@ -304,27 +313,27 @@ public:
     int32_t StateWord = 0;
 };
 
-class DataBufferKryl : public DataBuffer
+class DataBufferKryl : public DataBufferArrays
 {
 public:
-    explicit DataBufferKryl(MeasItem* definition);
+    explicit DataBufferKryl(MeasItem* definition) : DataBufferArrays(definition, {17, 0, true, false}) {}
     void Reserve(uint32_t count) override;
     int GetBlockSize(uint32_t count) override { return int(17 * count); }
     void ExportValues(ValueRecord& record) override;
     void ImportValues(const ValueRecord& record) override;
     const double* GetMainValues() override { return Maxima.data(); }
     void Derive() override;
-    int WriteValues(Stream& stream) override;
-    bool LoadRecord(unsigned index) override;
-    bool LoadReference(const QString&) override { return true; }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
-    const double* GetColumn1() override { return Capacity ? Minima.data() : nullptr; }
-    const double* GetColumn2() override { return Capacity ? Maxima.data() : nullptr; }
-    const uint8_t* GetColumn5() override { return Capacity ? Flags.data() : nullptr; }
+    int WriteValues(Stream& stream) override
+    {
+        return WriteColumns(stream, Count, {Minima.data(), Maxima.data()}, Flags.data());
+    }
+    bool LoadRecord(unsigned index) override
+    {
+        return LoadColumns(index, {Minima.data(), Maxima.data()}, Flags.data(), &Count);
+    }
     QByteArray GetXTitle() override;
-    QByteArray GetColumnTitle1() override;
-    QByteArray GetColumnTitle2() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("min", false); }
+    QByteArray GetColumnTitle2() override { return ColumnTitle("max", false); }
 
     uint32_t Capacity = 0;
     uint32_t Count = 0;
@@ -333,7 +342,7 @@ public:
     double Minimum = 0, Maximum = 0;
 };
 
-class DataBufferFresp : public DataBuffer
+class DataBufferFresp : public DataBufferArrays
 {
 public:
     explicit DataBufferFresp(MeasItem* definition);
@@ -343,15 +352,12 @@ public:
     void ImportValues(const ValueRecord& record) override;
     const double* GetMainValues() override { return Magnitude.data(); }
     void Derive() override;
-    int WriteValues(Stream& stream) override;
+    int WriteValues(Stream& stream) override
+    {
+        return WriteColumns(stream, Held, {Real.data(), Imag.data(), Coherence.data()});
+    }
     bool LoadRecord(unsigned index) override;
     void CopyState(const DataBuffer* other) override;
-    bool LoadReference(const QString&) override { return true; }
-    bool IsDynamic() override { return true; }
-    unsigned GetRowCount() override { return CurrentHeader().GetValueCount(); }
-    const double* GetColumn1() override { return Capacity ? Magnitude.data() : nullptr; }
-    const double* GetColumn2() override { return Capacity ? Phase.data() : nullptr; }
-    const double* GetColumn3() override { return Capacity ? Coherence.data() : nullptr; }
     QByteArray GetXTitle() override;
     QByteArray GetColumnTitle1() override;
     QByteArray GetColumnTitle2() override;
@@ -368,7 +374,7 @@ public:
     double Factors[4] = {0, 0, 0, 0};
 };
 
-class DataBufferOrda : public DataBuffer
+class DataBufferOrda : public DataBufferArrays
 {
 public:
     static constexpr int kOrders = 11;
@@ -379,16 +385,15 @@ public:
     const double* GetMainValues() override { return Amplitudes.data(); }
     void Derive() override;
     void Reset() override;
-    int WriteValues(Stream& stream) override;
+    int WriteValues(Stream& stream) override
+    {
+        return WriteColumns(stream, kOrders, {Amplitudes.data(), Phases.data()});
+    }
     bool LoadRecord(unsigned index) override;
     int GetTrendChannelCount() override { return 44; }
     void AppendToTrend() override;
     void FillTrend() override;
-    bool LoadReference(const QString&) override { return true; }
-    bool IsDynamic() override { return true; }
-    const double* GetColumn1() override { return Amplitudes.data(); }
-    const double* GetColumn2() override { return Phases.data(); }
-    QByteArray GetColumnTitle1() override;
+    QByteArray GetColumnTitle1() override { return ColumnTitle("amplitude", false); }
     QByteArray GetColumnTitle2() override;
 
     std::array<double, kOrders> Amplitudes{};

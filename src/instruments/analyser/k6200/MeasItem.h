@@ -29,7 +29,7 @@ extern const Layout kExtensionValuesLayout; // 36 bytes
 
 // Measuring point: four sensor and four input rows (row = channel mod 4), the
 // speed input, options, flags and four components with a short text each.
-class MeasPlace : public ByteBlock<1365>
+class MeasPlace : public StoredBlock<MeasPlace, 1365>
 {
 public:
     static constexpr int kSensors = 8;
@@ -50,11 +50,7 @@ public:
     QString GetComponentText(int c) const;
     void SetComponentText(int c, const QString& text);
 
-    uint32_t StoredSize() const { return StoredSizeAt(data()); }
-    bool Write(Stream& stream) { return WriteAt(stream, data()); }
-    bool Read(Stream& stream) { return ReadAt(stream, data()); }
-
-    // The same on the 1365-byte image inside a larger one.
+    // The stored form of a 1365-byte image, also inside a larger one.
     static uint32_t StoredSizeAt(const uint8_t* image);
     static bool WriteAt(Stream& stream, uint8_t* image);
     static bool ReadAt(Stream& stream, uint8_t* image);
@@ -62,7 +58,7 @@ public:
 
 // Measurement: flag byte, a byte, parameters, acquisition options, two words and
 // the data state.
-class MeasSetup : public ByteBlock<271>
+class MeasSetup : public StoredBlock<MeasSetup, 271>
 {
 public:
     static constexpr int kParams = 6;
@@ -78,11 +74,7 @@ public:
     uint32_t GetDetectionCode() const { return U32(kDetection); }
     void SetDetectionCode(uint32_t code) { SetU32(kDetection, code); }
 
-    uint32_t StoredSize() const { return StoredSizeAt(data()); }
-    bool Write(Stream& stream) { return WriteAt(stream, data()); }
-    bool Read(Stream& stream) { return ReadAt(stream, data()); }
-
-    // The same on the 271-byte image inside a larger one.
+    // The stored form of a 271-byte image, also inside a larger one.
     static uint32_t StoredSizeAt(const uint8_t* image);
     static bool WriteAt(Stream& stream, uint8_t* image);
     static bool ReadAt(Stream& stream, uint8_t* image);

@@ -64,7 +64,7 @@ bool IsValidRate(uint32_t rate);
 // FFT size for a number of lines: 64 x 2^k for the first 25 x 2^k >= lines.
 uint32_t FftSizeForLines(uint32_t lines);
 
-class MeasParams : public ByteBlock<12 + kMaxParamRecord>
+class MeasParams : public StoredBlock<MeasParams, 12 + kMaxParamRecord>
 {
 public:
     // The reader default: type 1 with its parameter defaults.
@@ -128,13 +128,9 @@ public:
     // Band fraction of the octave and level types: 3, 12, 24 or 1.
     int GetBandFraction() const;
 
-    // Stored size: 12 + the type's record (12 for a type outside 1..25).
-    uint32_t StoredSize() const { return StoredSizeAt(data()); }
-    bool Write(Stream& stream) { return WriteAt(stream, data()); }
-    // Resets to the type-1 default first.
-    bool Read(Stream& stream) { return ReadAt(stream, data()); }
-
-    // The same on a 99-byte image inside a larger one.
+    // The stored form of a 99-byte image, also inside a larger one. Stored size:
+    // 12 + the type's record (12 for a type outside 1..25); reading resets to the
+    // type-1 default first.
     static uint32_t StoredSizeAt(const uint8_t* image);
     static bool WriteAt(Stream& stream, uint8_t* image);
     static bool ReadAt(Stream& stream, uint8_t* image);

@@ -104,14 +104,21 @@ bool RecordWriter::WriteShortText(const ShortText& text)
     return n == 0 || m_stream->Write(bytes, uint32_t(n) * 2);
 }
 
+bool RecordReader::Tell(int64_t& pos)
+{
+    pos = m_stream->Tell();
+    if (pos >= 0)
+        return true;
+    m_stream->SetError(ErrRead);
+    return false;
+}
+
 bool RecordReader::Begin(Stream& stream)
 {
     m_stream = &stream;
-    const int64_t pos = stream.Tell();
-    if (pos < 0) {
-        stream.SetError(ErrRead);
+    int64_t pos = 0;
+    if (!Tell(pos))
         return false;
-    }
     uint8_t bytes[4];
     if (!stream.Read(bytes, 4))
         return false;
@@ -121,11 +128,9 @@ bool RecordReader::Begin(Stream& stream)
 
 bool RecordReader::End()
 {
-    const int64_t pos = m_stream->Tell();
-    if (pos < 0) {
-        m_stream->SetError(ErrRead);
+    int64_t pos = 0;
+    if (!Tell(pos))
         return false;
-    }
     if (pos > m_end) {
         m_stream->SetError(ErrLength);
         return false;
@@ -135,11 +140,9 @@ bool RecordReader::End()
 
 int RecordReader::Prepare()
 {
-    const int64_t pos = m_stream->Tell();
-    if (pos < 0) {
-        m_stream->SetError(ErrRead);
+    int64_t pos = 0;
+    if (!Tell(pos))
         return -1;
-    }
     return pos >= m_end ? 0 : 1;
 }
 
@@ -167,66 +170,36 @@ bool RecordReader::ReadU8(uint8_t& v)
     return ReadRaw(&v, 1);
 }
 
-bool RecordReader::ReadU32(uint32_t& v)
+template <class T>
+bool RecordReader::ReadWord(T& v)
 {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
     const int state = Prepare();
     if (state <= 0)
         return state == 0;
-    uint8_t bytes[4];
-    if (!ReadRaw(bytes, 4))
+    uint8_t bytes[sizeof(T)];
+    if (!ReadRaw(bytes, sizeof(T)))
         return false;
-    v = GetU32(bytes);
+    if constexpr (sizeof(T) == 4)
+        v = std::bit_cast<T>(GetU32(bytes));
+    else
+        v = std::bit_cast<T>(GetU64(bytes));
     return true;
 }
 
-bool RecordReader::ReadI32(int32_t& v)
-{
-    uint32_t u = uint32_t(v);
-    if (!ReadU32(u))
-        return false;
-    v = int32_t(u);
-    return true;
-}
-
-bool RecordReader::ReadU64(uint64_t& v)
-{
-    const int state = Prepare();
-    if (state <= 0)
-        return state == 0;
-    uint8_t bytes[8];
-    if (!ReadRaw(bytes, 8))
-        return false;
-    v = GetU64(bytes);
-    return true;
-}
-
-bool RecordReader::ReadF32(float& v)
-{
-    uint32_t u = std::bit_cast<uint32_t>(v);
-    if (!ReadU32(u))
-        return false;
-    v = std::bit_cast<float>(u);
-    return true;
-}
-
-bool RecordReader::ReadF64(double& v)
-{
-    uint64_t u = std::bit_cast<uint64_t>(v);
-    if (!ReadU64(u))
-        return false;
-    v = std::bit_cast<double>(u);
-    return true;
-}
+bool RecordReader::ReadU32(uint32_t& v) { return ReadWord(v); }
+bool RecordReader::ReadI32(int32_t& v) { return ReadWord(v); }
+bool RecordReader::ReadU64(uint64_t& v) { return ReadWord(v); }
+bool RecordReader::ReadF32(float& v) { return ReadWord(v); }
+bool RecordReader::ReadF64(double& v) { return ReadWord(v); }
 
 bool RecordReader::ReadBytes(uint8_t* bytes, int count)
 {
     // As byte by byte: the bytes before the record's end are read, the rest keep
     // their defaults.
-    const int64_t pos = m_stream->Tell();
-    if (pos < 0) {
-        m_stream->SetError(ErrRead);
+    int64_t pos = 0;
+    if (!Tell(pos))
         return false;
-    }
     const int64_t room = m_end - pos;
     if (room <= 0 || count <= 0)
         return true;

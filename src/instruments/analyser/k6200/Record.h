@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/analyser/k6200/ByteOrder.h"
 #include "instruments/analyser/k6200/Stream.h"
 #include "common/Units.h"
 
@@ -93,6 +94,11 @@ private:
     // -1: failed; 0: the record has ended; 1: read the field.
     int Prepare();
     bool ReadRaw(void* data, uint32_t count);
+    // The stream's position; false with code ErrRead when it is unknown.
+    bool Tell(int64_t& pos);
+    // A 4- or 8-byte little-endian field as T.
+    template <class T>
+    bool ReadWord(T& v);
 
     Stream* m_stream = nullptr;
     int64_t m_end = 0;
@@ -214,5 +220,16 @@ void ApplyDefault(const Layout& layout, uint8_t* image);
 bool WriteLayout(Stream& stream, const Layout& layout, uint8_t* image);
 // Resets the image to its default and reads the stored record over it.
 bool ReadLayout(Stream& stream, const Layout& layout, uint8_t* image);
+
+// A byte image stored as a record: the member forms run the block's static
+// ones (StoredSizeAt, WriteAt, ReadAt, which also serve the image inside a
+// larger one) on its own bytes.
+template <class Self, int N>
+struct StoredBlock : ByteBlock<N>
+{
+    uint32_t StoredSize() const { return Self::StoredSizeAt(this->data()); }
+    bool Write(Stream& stream) { return Self::WriteAt(stream, this->data()); }
+    bool Read(Stream& stream) { return Self::ReadAt(stream, this->data()); }
+};
 
 } // namespace k6200

@@ -143,40 +143,38 @@ bool StreamFile::Read(void* data, uint32_t count)
         }
         if (left >= m_buffer.size()) {
             // A large read goes straight into the caller's memory.
-            ++m_systemCalls;
-            const ssize_t n = ::pread(m_fd, out, left, m_pos);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                SetError(ErrRead);
+            const size_t n = ReadFile(out, left);
+            if (n == 0)
                 return false;
-            }
-            if (n == 0) {
-                SetError(ErrEndOfData);
-                return false;
-            }
             out += n;
             left -= uint32_t(n);
-            m_pos += n;
+            m_pos += int64_t(n);
             continue;
         }
-        ++m_systemCalls;
-        const ssize_t n = ::pread(m_fd, m_buffer.data(), m_buffer.size(), m_pos);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const size_t n = ReadFile(m_buffer.data(), m_buffer.size());
         m_bufferStart = m_pos;
-        m_bufferLength = 0;
-        if (n < 0) {
-            SetError(ErrRead);
+        m_bufferLength = n;
+        if (n == 0)
             return false;
-        }
-        if (n == 0) {
-            SetError(ErrEndOfData);
-            return false;
-        }
-        m_bufferLength = size_t(n);
     }
     return true;
+}
+
+size_t StreamFile::ReadFile(void* to, size_t n)
+{
+    for (;;) {
+        ++m_systemCalls;
+        const ssize_t got = ::pread(m_fd, to, n, m_pos);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            SetError(ErrRead);
+            return 0;
+        }
+        if (got == 0)
+            SetError(ErrEndOfData);
+        return size_t(got);
+    }
 }
 
 int64_t StreamFile::Size()
@@ -244,7 +242,8 @@ StreamMem::~StreamMem()
     m_position = 0;
 }
 
-bool StreamMem::Write(const void* data, uint32_t count)
+template <class Copy>
+bool StreamMem::Exchange(uint32_t count, Copy copy)
 {
     if (!m_block) {
         SetError(ErrWrite);
@@ -254,9 +253,8 @@ bool StreamMem::Write(const void* data, uint32_t count)
         SetError(ErrEndOfData);
         return false;
     }
-    const uint32_t room = m_capacity - m_position;
-    const uint32_t part = std::min(room, count);
-    std::copy_n(static_cast<const unsigned char*>(data), part, m_block + m_position);
+    const uint32_t part = std::min(m_capacity - m_position, count);
+    copy(m_block + m_position, part);
     m_position += part;
     if (part < count) {
         SetError(ErrEndOfData);
@@ -265,25 +263,18 @@ bool StreamMem::Write(const void* data, uint32_t count)
     return true;
 }
 
+bool StreamMem::Write(const void* data, uint32_t count)
+{
+    return Exchange(count, [data](unsigned char* at, uint32_t part) {
+        std::copy_n(static_cast<const unsigned char*>(data), part, at);
+    });
+}
+
 bool StreamMem::Read(void* data, uint32_t count)
 {
-    if (!m_block) {
-        SetError(ErrWrite);
-        return false;
-    }
-    if (m_position >= m_capacity) {
-        SetError(ErrEndOfData);
-        return false;
-    }
-    const uint32_t room = m_capacity - m_position;
-    const uint32_t part = std::min(room, count);
-    std::copy_n(m_block + m_position, part, static_cast<unsigned char*>(data));
-    m_position += part;
-    if (part < count) {
-        SetError(ErrEndOfData);
-        return false;
-    }
-    return true;
+    return Exchange(count, [data](const unsigned char* at, uint32_t part) {
+        std::copy_n(at, part, static_cast<unsigned char*>(data));
+    });
 }
 
 bool StreamMem::SeekTo(int64_t target)

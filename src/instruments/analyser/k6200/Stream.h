@@ -84,6 +84,9 @@ public:
 private:
     bool Open(const QString& path, int flags);
     bool FlushWrites();
+    // One read of up to n bytes at the position, again after an interrupt; the
+    // bytes read, or 0 with ErrRead or ErrEndOfData.
+    size_t ReadFile(void* to, size_t n);
 
     int m_fd = -1;
     int64_t m_pos = 0;         // logical position
@@ -115,6 +118,10 @@ public:
 
 private:
     bool SeekTo(int64_t target);
+    // Write and Read alike: copy(at, part) moves the part of count bytes the block
+    // holds from the position; a short part fails with ErrEndOfData.
+    template <class Copy>
+    bool Exchange(uint32_t count, Copy copy);
 
     unsigned char* m_block = nullptr;
     uint32_t m_capacity = 0;

@@ -314,3 +314,110 @@ TEST_F(BufferFixtures, IndexKindsHoldTheirEntryValues)
 }
 
 } // namespace
+
+namespace {
+
+// Every kind's table and trend header, with mm/s as the definition's unit.
+TEST_F(BufferFixtures, TitlesOfEveryKind)
+{
+    const struct {
+        uint32_t type;
+        const char* table;
+        const char* trend;
+    } rows[] = {
+        {Stat, "", "date/time;Y[mm/s]"},
+        {Aps, "", "date/time;speed[Hz];amplitude[mm/s RMS];phase[\xB0];real[mm/s RMS];imag[mm/s RMS]"},
+        {CenterLine, "", "date/time;A[mm/s];B[mm/s];X[mm/s];Y[mm/s]"},
+        {PhaseShift, "", "date/time;amplitude[-];phase[\xB0];coherence[-];real[-];imag[-]"},
+        {Binary, "", "date/time"},
+        {Tharn, "", "date/time"},
+        {Time, "time[seconds];Y[mm/s];trigs", "date/time"},
+        {Ceps, "quefrency[seconds];A[dB]", "date/time"},
+        {Orbit, "time[seconds];A[mm/s];B[mm/s];X[mm/s];Y[mm/s];trigs", "date/time"},
+        {Spec, "frequency[Hz];amplitude[mm/s RMS];phase[\xB0]", "date/time"},
+        {Kryl, "time[seconds];min[mm/s];max[mm/s];trigs", "date/time"},
+        {Fresp, "frequency[Hz];amplitude[g/g];phase[\xB0];coherence[-]", "date/time"},
+        {Orda, ";amplitude[mm/s];phase[\xB0]", "date/time;;;;;;"},
+        {Octave, "frequency[Hz];amplitude[mm/s RMS]", "date/time"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto item = Definition(row.type, [](MeasParams& p) { p.SetUnit(UnitDesc(UR_MeterPerSec, 5)); });
+        auto buffer = Opened(*item);
+        ASSERT_TRUE(buffer->SelectRecord(0));
+        buffer->AttachTrendSeries(10, 5, false);
+        buffer->FillTrend();
+        EXPECT_EQ(buffer->GetTableHeader(), QByteArray(row.table));
+        EXPECT_EQ(buffer->GetTrendHeader(), QByteArray(row.trend));
+    }
+}
+
+// The three summary values each index kind hands to its definition, from an
+// entry and from the current values.
+TEST_F(BufferFixtures, SummariesOfTheIndexKinds)
+{
+    const struct {
+        uint32_t type;
+        unsigned record;
+        double v1, v2, v3;
+    } rows[] = {
+        {Binary, 0, 1.0, kNoValue, kNoValue},
+        {Binary, 1, 0.0, kNoValue, kNoValue},
+        {Aps, 1, 3.0, 90.0, kNoValue},
+        {CenterLine, 0, 1.0, 2.0, kNoValue},
+        {PhaseShift, 0, 2.0, 45.0, 0.5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto item = Definition(row.type);
+        auto buffer = Opened(*item);
+        for (bool fromEntry : {true, false}) {
+            item->SetSetup(MeasSetup());
+            if (fromEntry) {
+                buffer->StoreSummaryOf(buffer->Index().Entries[row.record]);
+            } else {
+                ASSERT_TRUE(buffer->SelectRecord(row.record));
+                buffer->StoreSummary();
+            }
+            const MeasSetup setup = item->GetSetup();
+            EXPECT_EQ(setup.U8(MeasSetup::kState + 4), 3) << fromEntry;
+            EXPECT_EQ(setup.F64(MeasSetup::kState + 21), row.v1) << fromEntry;
+            EXPECT_EQ(setup.F64(MeasSetup::kState + 29), row.v2) << fromEntry;
+            EXPECT_EQ(setup.F64(MeasSetup::kState + 37), row.v3) << fromEntry;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// WriteValues gives the bytes of the whole block, and 0 when the stream runs
+// out of room one byte before its end (the last write fails).
+TEST_F(BufferFixtures, WriteValuesFailsWhenTheStreamIsFull)
+{
+    const struct {
+        uint32_t type;
+        unsigned record;
+        int written;
+    } rows[] = {
+        {Stat, 0, 8},   {Aps, 1, 16},   {CenterLine, 0, 16}, {PhaseShift, 0, 24}, {Binary, 0, 1},
+        {Tharn, 0, 21}, {Time, 0, 36},  {Ceps, 0, 24},       {Orbit, 0, 51},      {Spec, 1, 48},
+        {Kryl, 0, 34},  {Fresp, 0, 72}, {Orda, 0, 176},      {Octave, 1, 40},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto item = Definition(row.type);
+        auto buffer = Opened(*item);
+        ASSERT_TRUE(buffer->SelectRecord(row.record));
+        std::vector<uint8_t> room(size_t(row.written));
+        StreamMem exact(room.data(), uint32_t(room.size()));
+        EXPECT_EQ(buffer->WriteValues(exact), row.written);
+        EXPECT_EQ(exact.Tell(), row.written);
+        StreamMem short_(room.data(), uint32_t(room.size() - 1));
+        EXPECT_EQ(buffer->WriteValues(short_), 0);
+        EXPECT_EQ(short_.GetError(), ErrEndOfData);
+    }
+}
+
+} // namespace
