@@ -385,76 +385,38 @@ void CGraphPolar::OnMouseMove(unsigned flags, int x, int y)
     if (!m_xTransform || !m_yTransform)
         return;
     const QPoint point(x, y);
-    const QRect plot = m_layout.plot.Inclusive();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
+    const ITransform* tx = m_xTransform.get();
+    const ITransform* ty = m_yTransform.get();
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(m_xTransform.get(), m_yTransform.get(), plot, point);
-            request(5);
-        }
-        else if (cursor && cursor->IsHot() && cursor->IsSelected())
-        {
-            m_cursor->MoveTo(m_line, m_xTransform.get(), m_yTransform.get(), m_range, plot, point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        DragOnLeftButton(movables, tx, ty, point, m_cursor ? m_cursor->GetCursor() : nullptr, [&] {
+            m_cursor->MoveTo(m_line, tx, ty, m_range, m_layout.plot.Inclusive(), point);
+        });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, m_xTransform.get(), m_yTransform.get(), m_xScale, m_yScale))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, m_yScale) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, m_xTransform.get(), m_yTransform.get(), point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphPolar::OnLButtonUp(unsigned flags, int x, int y)
 {
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-    if (cursor && cursor->IsHot())
-    {
-        cursor->SetHot(0);
-        cursor->SetX(cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor ? m_cursor->GetCursor() : nullptr))
         return;
-    }
-    const bool anyHot = ReleaseHotMovables(click, this, true);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, this, true))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied = m_zoomRect.Apply(m_xTransform.get(), m_yTransform.get(), &m_layout, m_xScale, m_yScale,
-                                          &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), m_xTransform.get(), m_yTransform.get(), m_xScale, m_yScale);
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphPolar::OnMButtonDown(unsigned flags, int x, int y)
@@ -465,11 +427,4 @@ void CGraphPolar::OnMButtonDown(unsigned flags, int x, int y)
     m_pan.Begin(m_xScale, m_yScale, &point, &m_layout);
 }
 
-void CGraphPolar::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphPolar::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

@@ -455,42 +455,20 @@ void CGraphNStatic::OnMouseMove(unsigned flags, int x, int y)
     if (!GetTransforms(&tx, &ty))
         return;
     const QPoint point(x, y);
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(tx, ty, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (m_cursor && m_cursor->IsHot() && m_cursor->IsSelected())
-        {
-            MoveCursor(point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        DragOnLeftButton(movables, tx, ty, point, m_cursor, [&] { MoveCursor(point); });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, ActiveYScale()))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, ActiveYScale()) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, tx, ty, point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphNStatic::OnLButtonUp(unsigned flags, int x, int y)
@@ -498,37 +476,20 @@ void CGraphNStatic::OnLButtonUp(unsigned flags, int x, int y)
     if (GetCursorKind() == kCursorClosedHand)
         SetCursorKind(kCursorOpenHand);
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    if (m_cursor && m_cursor->IsHot())
-    {
-        m_cursor->SetHot(0);
-        m_cursor->SetX(m_cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor))
         return;
-    }
     if (m_owner)
         m_owner->CancelWorker();
-    const bool anyHot = ReleaseHotMovables(click, nullptr, false);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, nullptr, false))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
     const ITransform* tx = nullptr;
     const ITransform* ty = nullptr;
     GetTransforms(&tx, &ty);
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied =
-        m_zoomRect.Apply(tx, ty, &m_layout, m_xScale, ActiveYScale(), &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), tx, ty, m_xScale, ActiveYScale());
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphNStatic::OnMButtonDown(unsigned flags, int x, int y)
@@ -540,11 +501,4 @@ void CGraphNStatic::OnMButtonDown(unsigned flags, int x, int y)
         m_pan.Begin(m_xScale, yScale, &point, &m_layout);
 }
 
-void CGraphNStatic::ShowContextMenu(unsigned flags, int x, int y)
-{
-    if (!m_owner)
-        return;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    m_owner->OpenContextMenu(flags, x, y, this, PickHotMovable(movables));
-}
+void CGraphNStatic::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

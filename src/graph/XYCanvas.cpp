@@ -410,43 +410,22 @@ void CGraphXY::OnMouseMove(unsigned flags, int x, int y)
     if (!GetTransforms(&tx, &ty) || !xs || !ys)
         return;
     const QPoint point(x, y);
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(tx, ty, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (cursor && cursor->IsHot() && cursor->IsSelected())
-        {
+        DragOnLeftButton(movables, tx, ty, point, m_cursor ? m_cursor->GetCursor() : nullptr, [&] {
             m_cursor->MoveTo(GetActiveLine(), tx, ty, m_timeRange, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, tx, ty, xs, ys))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, xs, ys) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, tx, ty, point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
@@ -454,27 +433,12 @@ void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
     if (GetCursorKind() == kCursorClosedHand)
         SetCursorKind(kCursorOpenHand);
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-    if (cursor && cursor->IsHot())
-    {
-        cursor->SetHot(0);
-        cursor->SetX(cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor ? m_cursor->GetCursor() : nullptr))
         return;
-    }
     if (m_owner)
         m_owner->CancelWorker();
-    const bool anyHot = ReleaseHotMovables(click, this, false);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, this, false))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
     const ITransform* tx = nullptr;
@@ -486,11 +450,9 @@ void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
         m_zoomRect.Clear();
         return;
     }
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied = m_zoomRect.Apply(tx, ty, &m_layout, xs, ys, &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), tx, ty, xs, ys);
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphXY::OnMButtonDown(unsigned flags, int x, int y)
@@ -504,11 +466,4 @@ void CGraphXY::OnMButtonDown(unsigned flags, int x, int y)
         m_pan.Begin(xs, ys, &point, &m_layout);
 }
 
-void CGraphXY::ShowContextMenu(unsigned flags, int x, int y)
-{
-    if (!m_owner)
-        return;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    m_owner->OpenContextMenu(flags, x, y, this, PickHotMovable(movables));
-}
+void CGraphXY::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }
