@@ -1,6 +1,7 @@
 #include "calc/lines/OrbitRec.h"
 
 #include "calc/DataRights.h"
+#include "calc/lines/RecLineLabels.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"
@@ -19,16 +20,8 @@
 
 namespace {
 
-CMovableLabel* AsLabel(IMovable* movable)
-{
-    return dynamic_cast<CMovableLabel*>(movable);
-}
-
-bool UserLabelsShown(const GraphView* view)
-{
-    const int own = view ? view->DisplayUserLabel : -1;
-    return own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
-}
+using reclabels::AsLabel;
+using reclabels::UserLabelsShown;
 
 void DeleteWhere(MovableList& list, const std::function<bool(CMovableLabel*)>& match)
 {
@@ -56,51 +49,7 @@ bool SaveRecordLabels(CDataCell* cell, int recordId, int kind, MovableList& over
     Labels stored;
     if (!cell->GetDb()->ReadDynRecordLabels(cell, recordId, stored))
         return false;
-    auto overlayOf = [&overlays](const QString& guid) -> CMovableLabel* {
-        for (IMovable* movable : overlays) {
-            CMovableLabel* label = AsLabel(movable);
-            if (label && label->GetGuid() == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    std::vector<Label*> gone;
-    for (Label* label : stored.vLabels) {
-        if (label && label->graphType == kind && !overlayOf(label->guid))
-            gone.push_back(label);
-    }
-    for (Label* label : gone) {
-        stored.vLabels.Remove(label);
-        delete label;
-    }
-    auto storedOf = [&stored](const QString& guid) -> Label* {
-        for (Label* label : stored.vLabels) {
-            if (label && label->guid == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    CMovableLabel* selected = nullptr;
-    for (IMovable* movable : overlays) {
-        CMovableLabel* overlay = AsLabel(movable);
-        if (!overlay || overlay->m_type != CMovableLabel::kTypeUser)
-            continue;
-        if (!selected && overlay->IsSelected())
-            selected = overlay;
-        if (Label* label = storedOf(overlay->GetGuid())) {
-            store(overlay, label, false);
-        } else {
-            auto* fresh = new Label();
-            store(overlay, fresh, true);
-            stored.vLabels.Add(fresh);
-        }
-    }
-    if (selected) {
-        if (Label* label = storedOf(selected->GetGuid())) {
-            stored.vLabels.Remove(label);
-            stored.vLabels.Add(label);
-        }
-    }
+    reclabels::MergeIntoStored(stored, kind, overlays, store);
     return cell->GetDb()->SaveDynRecordLabels(cell, recordId, stored);
 }
 
