@@ -3,6 +3,7 @@
 #include "calc/Movable.h"
 #include "graph/ColorScheme.h"
 #include "graph/IGraphWnd.h"
+#include "graph/Scale.h"
 #include "settings/StrCommon.h"
 
 #include <QPainter>
@@ -125,6 +126,20 @@ int IGraph::ApplyZoomRect(QPoint end, const ITransform* tx, const ITransform* ty
     const bool applied = m_zoomRect.Apply(tx, ty, &m_layout, xScale, yScale, &madeAuto, true, false);
     m_zoomRect.Clear();
     return applied ? (madeAuto ? 3 : 4) : 5;
+}
+
+bool IGraph::ValuesThroughTransforms(QPoint point, double* x, double* y)
+{
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    GetTransforms(&tx, &ty);
+    if (!tx || !ty)
+        return false;
+    if (x)
+        *x = tx->ToValue(point.x());
+    if (y)
+        *y = ty->ToValue(point.y());
+    return true;
 }
 
 bool IGraph::RenderFrame()

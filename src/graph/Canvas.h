@@ -206,6 +206,8 @@ protected:
     // The owner's context menu at the point, for the hot one of this canvas's
     // overlays (if any).
     void OpenMenuForHotMovable(unsigned flags, int x, int y);
+    // The values at the point through GetTransforms; false without both.
+    bool ValuesThroughTransforms(QPoint point, double* x, double* y);
 
     // Steps of the point canvases' own mouse handling (trends, speed-domain, XY
     // and polar canvases); each asks the owner for the stage that follows.

@@ -8,6 +8,7 @@
 #include "graph/IGraphWnd.h"
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
+#include "graph/MovableOverlays.h"
 #include "graph/Renderers.h"
 #include "graph/Ticks.h"
 #include "settings/UserGlobalSettings.h"
@@ -85,16 +86,7 @@ void IGraphDynamic::OnWheelZoom(unsigned, int delta, int x, int y)
 bool IGraphDynamic::GetXRange(CScale* scale) { return CopyRange(m_xScale, scale); }
 bool IGraphDynamic::GetYRange(CScale* scale) { return CopyRange(m_yScale, scale); }
 
-bool IGraphDynamic::PixelToValues(QPoint point, double* x, double* y)
-{
-    if (!m_xTransform || !m_yTransform)
-        return false;
-    if (x)
-        *x = m_xTransform->ToValue(point.x());
-    if (y)
-        *y = m_yTransform->ToValue(point.y());
-    return true;
-}
+bool IGraphDynamic::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 IGraphStatic::IGraphStatic(IGraphWnd* owner, int canvasId) : IGraph(owner, canvasId) {}
 
@@ -211,19 +203,7 @@ bool IGraphStatic::GetYRange(CScale* scale)
     return CopyRange((*m_yScales)[selected], scale);
 }
 
-bool IGraphStatic::PixelToValues(QPoint point, double* x, double* y)
-{
-    const ITransform* tx = nullptr;
-    const ITransform* ty = nullptr;
-    GetTransforms(&tx, &ty);
-    if (!tx || !ty)
-        return false;
-    if (x)
-        *x = tx->ToValue(point.x());
-    if (y)
-        *y = ty->ToValue(point.y());
-    return true;
-}
+bool IGraphStatic::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void IGraphDynamic::VisibleSampleRange(double xMin, double xMax, double step, int count, int& first, int& last)
 {
@@ -401,4 +381,49 @@ void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line)
     if (!xUnit.isEmpty())
         xUnit = QLatin1Char('[') + xUnit + QLatin1Char(']');
     canvas->DrawTitles(dc, &canvas->m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
+}
+
+void DrawLabelsHotLast(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const PixelRect& plot, bool userOnly)
+{
+    CMovableLabel* hot = nullptr;
+    for (IMovable* m : movables)
+    {
+        if (!m || m->GetKind() != IMovable::kKindLabel)
+            continue;
+        auto* label = static_cast<CMovableLabel*>(m);
+        if (userOnly && label->m_type != CMovableLabel::kTypeUser)
+            continue;
+        if (label->IsHot())
+            hot = label;
+        else
+            label->Draw(dc, tx, ty, plot);
+    }
+    if (hot)
+        hot->Draw(dc, tx, ty, plot);
+}
+
+void DrawTrendOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const CAreaGraph& layout, const GraphView* view)
+{
+    const PixelRect& plot = layout.plot;
+    CMovableLabel* hot = nullptr;
+    for (IMovable* m : movables)
+    {
+        if (!m)
+            continue;
+        if (m->GetKind() == IMovable::kKindLabel)
+        {
+            auto* label = static_cast<CMovableLabel*>(m);
+            label->Draw(dc, tx, ty, plot);
+            if (label->IsHot())
+                hot = label;
+        }
+        else if (m->GetKind() == IMovable::kKindTrendLimit && m->IsHot())
+            static_cast<CMovableTrendLimit*>(m)->DrawSelected(dc, ty, plot);
+        else if (m->GetKind() == IMovable::kKindLegend)
+            static_cast<CMovableLegend*>(m)->Draw(dc, layout, view);
+    }
+    if (hot)
+        hot->Draw(dc, tx, ty, plot);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class GraphView;
 class IDataProvider;
 class IProviderLine;
 struct UnitDesc;
@@ -21,6 +22,15 @@ bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, 
 // False when the scale has no span or t is 0. keepZeroMin: a minimum of exactly
 // 0 stays (spectra and waterfalls start at 0 Hz).
 bool ZoomScaleAbout(CScale& scale, double v, double t, bool keepZeroMin = false);
+
+// The whole of from into to; false when either is missing.
+inline bool CopyWholeScale(const CScale* from, CScale* to)
+{
+    if (!from || !to)
+        return false;
+    *to = *from;
+    return true;
+}
 
 // A canvas of records: one X and one Y transform over the owner's two scales.
 class IGraphDynamic : public IGraph
@@ -124,6 +134,14 @@ void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables,
                            const ITransform* ty, const PixelRect& plot);
 // In the owner's stacked view, the outline that marks the current record's canvas.
 void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line);
+// The labels as they stand (no generated placement), the hot one last on top;
+// userOnly: only the user's own labels.
+void DrawLabelsHotLast(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const PixelRect& plot, bool userOnly);
+// The overlays of a trend canvas in list order: every label (the hot one drawn
+// again on top at the end), the hot limit as selected, and the legends.
+void DrawTrendOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const CAreaGraph& layout, const GraphView* view);
 
 class IGraphSpec : public IGraphDynamic
 {

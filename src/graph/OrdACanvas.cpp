@@ -85,17 +85,7 @@ IProviderLine* CGraphOrdA::RecordLine() const { return m_line; }
 void CGraphOrdA::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
                                   const ITransform* ty, const PixelRect& plot)
 {
-    IMovable* hot = nullptr;
-    for (IMovable* m : movables) {
-        if (!m || m->GetKind() != IMovable::kKindLabel)
-            continue;
-        if (m->IsHot())
-            hot = m;
-        else
-            static_cast<CMovableLabel*>(m)->Draw(dc, tx, ty, plot);
-    }
-    if (hot)
-        static_cast<CMovableLabel*>(hot)->Draw(dc, tx, ty, plot);
+    DrawLabelsHotLast(dc, movables, tx, ty, plot, false);
 }
 
 void CGraphOrdA::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)

@@ -1,6 +1,7 @@
 #include "graph/PolarCanvas.h"
 
 #include "common/NumericHelpers.h"
+#include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableLabel.h"
@@ -110,32 +111,11 @@ bool CGraphPolar::GetTransforms(const ITransform** x, const ITransform** y)
     return m_xTransform && m_yTransform;
 }
 
-bool CGraphPolar::GetXRange(CScale* scale)
-{
-    if (!m_xScale || !scale)
-        return false;
-    *scale = *m_xScale;
-    return true;
-}
+bool CGraphPolar::GetXRange(CScale* scale) { return CopyWholeScale(m_xScale, scale); }
 
-bool CGraphPolar::GetYRange(CScale* scale)
-{
-    if (!m_yScale || !scale)
-        return false;
-    *scale = *m_yScale;
-    return true;
-}
+bool CGraphPolar::GetYRange(CScale* scale) { return CopyWholeScale(m_yScale, scale); }
 
-bool CGraphPolar::PixelToValues(QPoint point, double* x, double* y)
-{
-    if (!m_xTransform || !m_yTransform)
-        return false;
-    if (x)
-        *x = m_xTransform->ToValue(point.x());
-    if (y)
-        *y = m_yTransform->ToValue(point.y());
-    return true;
-}
+bool CGraphPolar::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void* CGraphPolar::GetData() { return m_cursor ? m_cursor->GetCursor() : nullptr; }
 
@@ -286,21 +266,7 @@ bool CGraphPolar::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        CMovableLabel* hot = nullptr;
-        for (IMovable* m : movables)
-        {
-            if (!m || m->GetKind() != IMovable::kKindLabel)
-                continue;
-            auto* label = static_cast<CMovableLabel*>(m);
-            if (label->m_type != CMovableLabel::kTypeUser)
-                continue;
-            if (label->IsHot())
-                hot = label;
-            else
-                label->Draw(dc, tx, ty, plot);
-        }
-        if (hot)
-            hot->Draw(dc, tx, ty, plot);
+        DrawLabelsHotLast(dc, movables, tx, ty, plot, true);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
         if (CursorShown())
@@ -326,15 +292,8 @@ void CGraphPolar::OnWheelZoom(unsigned, int delta, int x, int y)
     if (!m_xScale || !m_yScale || !m_xTransform || !m_yTransform || !IsPointInRect(&m_layout.plot, &point))
         return;
     const double t = (static_cast<int16_t>(delta) / 120) * 0.1;
-    const auto zoom = [t](CScale& s, double v) {
-        const double span = std::fabs(s.max - s.min);
-        if (!(span > 0.0))
-            return;
-        s.min = v - (v - s.min) * (1.0 - t);
-        s.max = s.min + span * (1.0 - t);
-    };
-    zoom(*m_xScale, m_xTransform->ToValue(x));
-    zoom(*m_yScale, m_yTransform->ToValue(y));
+    ZoomScaleAbout(*m_xScale, m_xTransform->ToValue(x), t);
+    ZoomScaleAbout(*m_yScale, m_yTransform->ToValue(y), t);
     if (m_owner)
         m_owner->RequestStage(4);
 }

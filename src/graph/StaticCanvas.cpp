@@ -313,25 +313,7 @@ bool CGraphStatic::Compose(QPainter* dc)
         GetMovables(&movables);
         {
             CClipRegion clip(dc, plot);
-            CMovableLabel* hot = nullptr;
-            for (IMovable* m : movables)
-            {
-                if (!m)
-                    continue;
-                if (m->GetKind() == IMovable::kKindLabel)
-                {
-                    auto* label = static_cast<CMovableLabel*>(m);
-                    label->Draw(dc, tx, ty, plot);
-                    if (label->IsHot())
-                        hot = label;
-                }
-                else if (m->GetKind() == IMovable::kKindTrendLimit && m->IsHot())
-                    static_cast<CMovableTrendLimit*>(m)->DrawSelected(dc, ty, plot);
-                else if (m->GetKind() == IMovable::kKindLegend)
-                    static_cast<CMovableLegend*>(m)->Draw(dc, m_layout, m_view);
-            }
-            if (hot)
-                hot->Draw(dc, tx, ty, plot);
+            DrawTrendOverlays(dc, movables, tx, ty, m_layout, m_view);
             if (m_zoomRect.IsSet())
                 m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
             CCursorStatic* cursor = GetCursor();

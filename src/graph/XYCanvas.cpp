@@ -1,6 +1,7 @@
 #include "graph/XYCanvas.h"
 
 #include "common/NumericHelpers.h"
+#include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableLabel.h"
@@ -24,15 +25,6 @@ constexpr COLORREF kFirstValueFill = 0x0000FFFF; // yellow
 bool Contains(const CScale& range, double v)
 {
     return v >= std::min(range.min, range.max) && v <= std::max(range.min, range.max);
-}
-
-void ZoomAbout(CScale& s, double v, double t)
-{
-    const double span = std::fabs(s.max - s.min);
-    if (!(span > 0.0))
-        return;
-    s.min = v - (v - s.min) * (1.0 - t);
-    s.max = s.min + span * (1.0 - t);
 }
 
 } // namespace
@@ -105,18 +97,7 @@ bool CGraphXY::GetYRange(CScale* scale)
     return true;
 }
 
-bool CGraphXY::PixelToValues(QPoint point, double* x, double* y)
-{
-    const ITransform* tx = nullptr;
-    const ITransform* ty = nullptr;
-    if (!GetTransforms(&tx, &ty))
-        return false;
-    if (x)
-        *x = tx->ToValue(point.x());
-    if (y)
-        *y = ty->ToValue(point.y());
-    return true;
-}
+bool CGraphXY::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void* CGraphXY::GetData() { return m_cursor ? m_cursor->GetCursor() : nullptr; }
 
@@ -313,21 +294,7 @@ bool CGraphXY::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        CMovableLabel* hot = nullptr;
-        for (IMovable* m : movables)
-        {
-            if (!m || m->GetKind() != IMovable::kKindLabel)
-                continue;
-            auto* label = static_cast<CMovableLabel*>(m);
-            if (label->m_type != CMovableLabel::kTypeUser)
-                continue;
-            if (label->IsHot())
-                hot = label;
-            else
-                label->Draw(dc, tx, ty, plot);
-        }
-        if (hot)
-            hot->Draw(dc, tx, ty, plot);
+        DrawLabelsHotLast(dc, movables, tx, ty, plot, true);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
         for (IMovable* m : movables)
@@ -355,8 +322,8 @@ void CGraphXY::OnWheelZoom(unsigned, int delta, int x, int y)
     if (!GetTransforms(&tx, &ty) || !xs || !ys || !IsPointInRect(&m_layout.plot, &point))
         return;
     const double t = (static_cast<int16_t>(delta) / 120) * 0.1;
-    ZoomAbout(*xs, tx->ToValue(x), t);
-    ZoomAbout(*ys, ty->ToValue(y), t);
+    ZoomScaleAbout(*xs, tx->ToValue(x), t);
+    ZoomScaleAbout(*ys, ty->ToValue(y), t);
     if (m_owner)
         m_owner->RequestStage(4);
 }
