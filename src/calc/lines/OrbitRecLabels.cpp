@@ -53,6 +53,35 @@ bool SaveRecordLabels(CDataCell* cell, int recordId, int kind, MovableList& over
     return cell->GetDb()->SaveDynRecordLabels(cell, recordId, stored);
 }
 
+// A new user label of kind at (x, y) moved by the offset in pixels, made by
+// make once the data write right is there.
+template <class Make>
+bool AppendUserLabel(std::recursive_mutex& lock, MovableList& labels, const Make& make, int kind, const QString& text,
+                     double x, double y, int flag, int offsetX, int offsetY)
+{
+    if (!CheckDataWriteRight())
+        return false;
+    CMovableLabel* label = make();
+    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
+               CMovableLabel::kTypeUser, kind, x + offsetX, y + offsetY, x, y);
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    labels.push_back(label);
+    return true;
+}
+
+// Deletes the overlays with the guid of movable; false for no label or without
+// the data write right.
+bool DropLabelOf(std::recursive_mutex& lock, MovableList& labels, IMovable* movable)
+{
+    CMovableLabel* wanted = AsLabel(movable);
+    if (!wanted || !CheckDataWriteRight())
+        return false;
+    const QString guid = wanted->GetGuid();
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    DeleteWhere(labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
+    return true;
+}
+
 } // namespace
 
 // Orbit ---------------------------------------------------------------------
@@ -98,29 +127,14 @@ bool CProviderCellOrbit::SaveLabels()
 
 bool CProviderCellOrbit::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
 {
-    if (!CheckDataWriteRight())
-        return false;
-    auto* label = new CMovableLabelPolar(this);
-    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
-               CMovableLabel::kTypeUser, 1, x + offsetX, y + offsetY, x, y);
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        m_labels.push_back(label);
-    }
-    return SaveLabels();
+    return AppendUserLabel(m_labelLock, m_labels, [this] { return new CMovableLabelPolar(this); }, 1, text, x, y, flag,
+                           offsetX, offsetY) &&
+           SaveLabels();
 }
 
 bool CProviderCellOrbit::DeleteLabel(IMovable* movable)
 {
-    CMovableLabel* wanted = AsLabel(movable);
-    if (!wanted || !CheckDataWriteRight())
-        return false;
-    const QString guid = wanted->GetGuid();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
-    }
-    return SaveLabels();
+    return DropLabelOf(m_labelLock, m_labels, movable) && SaveLabels();
 }
 
 bool CProviderCellOrbit::DeleteUserLabels()
@@ -177,29 +191,14 @@ bool COrbitTimeLine::SaveLabels()
 
 bool COrbitTimeLine::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
 {
-    if (!CheckDataWriteRight())
-        return false;
-    auto* label = new CMovableLabelDyn(this);
-    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
-               CMovableLabel::kTypeUser, m_signal, x + offsetX, y + offsetY, x, y);
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        m_labels.push_back(label);
-    }
-    return SaveLabels();
+    return AppendUserLabel(m_labelLock, m_labels, [this] { return new CMovableLabelDyn(this); }, m_signal, text, x, y,
+                           flag, offsetX, offsetY) &&
+           SaveLabels();
 }
 
 bool COrbitTimeLine::DeleteLabel(IMovable* movable)
 {
-    CMovableLabel* wanted = AsLabel(movable);
-    if (!wanted || !CheckDataWriteRight())
-        return false;
-    const QString guid = wanted->GetGuid();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
-    }
-    return SaveLabels();
+    return DropLabelOf(m_labelLock, m_labels, movable) && SaveLabels();
 }
 
 bool COrbitTimeLine::DeleteAllLabels()
