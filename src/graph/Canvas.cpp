@@ -3,6 +3,7 @@
 #include "calc/Movable.h"
 #include "graph/ColorScheme.h"
 #include "graph/IGraphWnd.h"
+#include "graph/Scale.h"
 #include "settings/StrCommon.h"
 
 #include <QPainter>
@@ -61,6 +62,84 @@ void IGraph::ShowContextMenu(unsigned flags, int x, int y)
 {
     if (m_owner)
         m_owner->OpenContextMenu(flags, x, y, this, nullptr);
+}
+
+void IGraph::OpenMenuForHotMovable(unsigned flags, int x, int y)
+{
+    if (!m_owner)
+        return;
+    std::vector<IMovable*> movables;
+    GetMovables(&movables);
+    m_owner->OpenContextMenu(flags, x, y, this, PickHotMovable(movables));
+}
+
+void IGraph::DragOnLeftButton(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                              QPoint point, ICCursor* cursor, const std::function<void()>& moveCursor)
+{
+    bool moved = true;
+    if (IMovable* hot = PickHotMovable(movables))
+        hot->Drag(tx, ty, m_layout.plot.Inclusive(), point);
+    else if (cursor && cursor->IsHot() && cursor->IsSelected())
+        moveCursor();
+    else if (m_zoomRect.IsSet())
+        m_zoomRect.UpdateEnd(point, &m_layout);
+    else
+        moved = false;
+    if (moved && m_owner)
+        m_owner->RequestStage(5);
+}
+
+void IGraph::HoverMovables(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                           QPoint point)
+{
+    bool found = false;
+    bool changed = false;
+    TrackMovables(movables, tx, ty, point, &found, &changed);
+    if (changed && m_owner)
+        m_owner->RequestStage(5);
+}
+
+bool IGraph::ReleaseGrabbedCursor(ICCursor* cursor)
+{
+    if (!cursor || !cursor->IsHot())
+        return false;
+    cursor->SetHot(0);
+    cursor->SetX(cursor->GetX(), 1);
+    if (m_owner)
+        m_owner->RefreshCursorBar(0);
+    return true;
+}
+
+bool IGraph::ReleaseOverlays(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit)
+{
+    if (!ReleaseHotMovables(click, commitCanvas, cancelWorkerOnCommit))
+        return false;
+    if (m_owner)
+        m_owner->RequestStage(click ? 5 : 2);
+    return true;
+}
+
+int IGraph::ApplyZoomRect(QPoint end, const ITransform* tx, const ITransform* ty, CScale* xScale, CScale* yScale)
+{
+    m_zoomRect.UpdateEnd(end, &m_layout);
+    bool madeAuto = false;
+    const bool applied = m_zoomRect.Apply(tx, ty, &m_layout, xScale, yScale, &madeAuto, true, false);
+    m_zoomRect.Clear();
+    return applied ? (madeAuto ? 3 : 4) : 5;
+}
+
+bool IGraph::ValuesThroughTransforms(QPoint point, double* x, double* y)
+{
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    GetTransforms(&tx, &ty);
+    if (!tx || !ty)
+        return false;
+    if (x)
+        *x = tx->ToValue(point.x());
+    if (y)
+        *y = ty->ToValue(point.y());
+    return true;
 }
 
 bool IGraph::RenderFrame()

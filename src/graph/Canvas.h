@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+class ICCursor;
 class IGraphWnd;
 class IMovable;
 class ITransform;
@@ -202,6 +203,31 @@ protected:
     // asked). True when any overlay was hot.
     bool ReleaseHotMovables(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit);
     double Now() const;
+    // The owner's context menu at the point, for the hot one of this canvas's
+    // overlays (if any).
+    void OpenMenuForHotMovable(unsigned flags, int x, int y);
+    // The values at the point through GetTransforms; false without both.
+    bool ValuesThroughTransforms(QPoint point, double* x, double* y);
+
+    // Steps of the point canvases' own mouse handling (trends, speed-domain, XY
+    // and polar canvases); each asks the owner for the stage that follows.
+    // A left drag moves the hot overlay, else the grabbed cursor (moveCursor),
+    // else the zoom rectangle's end.
+    void DragOnLeftButton(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                          QPoint point, ICCursor* cursor, const std::function<void()>& moveCursor);
+    // Hovering tracks the overlays under the pointer; stage 5 when a hot state
+    // changed.
+    void HoverMovables(const std::vector<IMovable*>& movables, const ITransform* tx, const ITransform* ty,
+                       QPoint point);
+    // A release lets go of the grabbed cursor: placed where it is, the cursor bar
+    // refreshed. False when the cursor was not grabbed.
+    bool ReleaseGrabbedCursor(ICCursor* cursor);
+    // ReleaseHotMovables, then stage 5 after a click or 2 after a drag; false
+    // when no overlay was hot.
+    bool ReleaseOverlays(bool click, IGraph* commitCanvas, bool cancelWorkerOnCommit);
+    // Ends the zoom rectangle at end, applies it to the scales and clears it; the
+    // stage that follows: 3 made automatic, 4 zoomed, 5 nothing applied.
+    int ApplyZoomRect(QPoint end, const ITransform* tx, const ITransform* ty, CScale* xScale, CScale* yScale);
 
     IGraphWnd* m_owner = nullptr;
     std::recursive_mutex m_lock;

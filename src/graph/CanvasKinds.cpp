@@ -1,10 +1,14 @@
 #include "graph/CanvasKinds.h"
 
+#include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
 #include "common/Units.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
+#include "graph/MovableBand.h"
+#include "graph/MovableLabel.h"
+#include "graph/MovableOverlays.h"
 #include "graph/Renderers.h"
 #include "graph/Ticks.h"
 #include "settings/UserGlobalSettings.h"
@@ -82,16 +86,7 @@ void IGraphDynamic::OnWheelZoom(unsigned, int delta, int x, int y)
 bool IGraphDynamic::GetXRange(CScale* scale) { return CopyRange(m_xScale, scale); }
 bool IGraphDynamic::GetYRange(CScale* scale) { return CopyRange(m_yScale, scale); }
 
-bool IGraphDynamic::PixelToValues(QPoint point, double* x, double* y)
-{
-    if (!m_xTransform || !m_yTransform)
-        return false;
-    if (x)
-        *x = m_xTransform->ToValue(point.x());
-    if (y)
-        *y = m_yTransform->ToValue(point.y());
-    return true;
-}
+bool IGraphDynamic::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 IGraphStatic::IGraphStatic(IGraphWnd* owner, int canvasId) : IGraph(owner, canvasId) {}
 
@@ -208,19 +203,7 @@ bool IGraphStatic::GetYRange(CScale* scale)
     return CopyRange((*m_yScales)[selected], scale);
 }
 
-bool IGraphStatic::PixelToValues(QPoint point, double* x, double* y)
-{
-    const ITransform* tx = nullptr;
-    const ITransform* ty = nullptr;
-    GetTransforms(&tx, &ty);
-    if (!tx || !ty)
-        return false;
-    if (x)
-        *x = tx->ToValue(point.x());
-    if (y)
-        *y = ty->ToValue(point.y());
-    return true;
-}
+bool IGraphStatic::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void IGraphDynamic::VisibleSampleRange(double xMin, double xMax, double step, int count, int& first, int& last)
 {
@@ -235,18 +218,23 @@ void IGraphDynamic::VisibleSampleRange(double xMin, double xMax, double step, in
     last = to >= count - 1 ? count - 1 : (to <= 0.0 ? 0 : int(to));
 }
 
-bool IGraphDynamic::LayoutLinearPlot(QPainter* dc, const PixelRect& rect)
+bool IGraphDynamic::LayoutPlot(QPainter* dc, const PixelRect& rect)
 {
     m_layout.Layout(rect, dc, false, 1);
-    if (!m_xScale || !m_yScale || !(std::abs(m_xScale->max - m_xScale->min) > 0.0) ||
-        !(std::abs(m_yScale->max - m_yScale->min) > 0.0))
+    return m_xScale && m_yScale && std::abs(m_xScale->max - m_xScale->min) > 0.0 &&
+           std::abs(m_yScale->max - m_yScale->min) > 0.0;
+}
+
+bool IGraphDynamic::LayoutLinearPlot(QPainter* dc, const PixelRect& rect)
+{
+    if (!LayoutPlot(dc, rect))
         return false;
     const PixelRect& plot = m_layout.plot;
     return MakeTransform(m_xTransform, 1, m_xScale->min, m_xScale->max, plot.left, plot.right, 1.0) &&
            MakeTransform(m_yTransform, 1, m_yScale->min, m_yScale->max, plot.bottom, plot.top, 1.0);
 }
 
-void IGraphDynamic::DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid)
+void IGraphDynamic::DrawPlotAxes(QPainter* dc, const PixelRect& rect, int grid, bool logX, bool logY)
 {
     const auto scheme = GetGraphColorScheme();
     FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
@@ -255,10 +243,16 @@ void IGraphDynamic::DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid
     MeasureTextSize(QStringLiteral("M"), dc, font, m);
     AxisTicks xt;
     xt.Setup(m_xScale->min, m_xScale->max, 0.0, m.width(), m.height(), m_xTransform.get());
-    xt.MakeXTicks();
+    if (logX)
+        xt.MakeLogXTicks();
+    else
+        xt.MakeXTicks();
     AxisTicks yt;
     yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
-    yt.MakeYTicks();
+    if (logY)
+        yt.MakeLogYTicks();
+    else
+        yt.MakeYTicks();
     const PixelRect& plot = m_layout.plot;
     if (grid == 3 || grid == 4)
         DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
@@ -267,4 +261,169 @@ void IGraphDynamic::DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid
     const QPen& pen = scheme->Pen(SchemeEntry::axe);
     DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
     DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+}
+
+bool IGraphDynamic::DrawLinearFrame(QPainter* dc, const PixelRect& rect, bool withAxes, int grid,
+                                    const std::function<bool()>& curve)
+{
+    if (!LayoutLinearPlot(dc, rect))
+        return false;
+    if (IsCancelled())
+        return false;
+    if (withAxes)
+        DrawLinearAxes(dc, rect, grid);
+    if (IsCancelled())
+        return false;
+    const bool drawn = curve();
+    return withAxes && drawn && !IsCancelled();
+}
+
+bool IGraphDynamic::ComposeRecordLayer(QPainter* dc, IProviderLine* line)
+{
+    if (!dc)
+        return false;
+    if (!m_xTransform || !m_yTransform)
+        return true;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    DrawFrameLayer(dc);
+    const ITransform* tx = m_xTransform.get();
+    const ITransform* ty = m_yTransform.get();
+    const PixelRect& plot = m_layout.plot;
+    std::vector<IMovable*> movables;
+    GetMovables(&movables);
+    {
+        CClipRegion clip(dc, plot);
+        DrawLineOverlays(dc, movables, tx, ty, plot);
+        if (m_zoomRect.IsSet())
+            m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
+        DrawLineCursor(dc, tx, ty, plot.Inclusive());
+        clip.Restore();
+    }
+    DrawRecordLineTitles(this, dc, line);
+    DrawCurrentRecordOutline(this, dc, line);
+    return true;
+}
+
+void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                           const ITransform* ty, const PixelRect& plot)
+{
+    for (IMovable* m : movables)
+    {
+        if (!m || m->GetKind() != IMovable::kKindBand || !m->IsHot())
+            continue;
+        if (auto* band = dynamic_cast<CMovableBand*>(m))
+            band->DrawDimension(dc, tx, ty, plot);
+    }
+}
+
+void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line)
+{
+    if (!canvas || !canvas->GetOwner() || !canvas->GetOwner()->IsStackedView() || !line || !line->IsCurrentRecord())
+        return;
+    DrawRectOutlineColor(dc, &canvas->m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
+}
+
+void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                      const ITransform* ty, const PixelRect& plot, const CScale* xScale)
+{
+    std::vector<CMovableLabel*> free;
+    std::vector<CMovableLabel*> placed;
+    CMovableLabel* hot = nullptr;
+    for (IMovable* m : movables)
+    {
+        if (!m || m->GetKind() != IMovable::kKindLabel)
+            continue;
+        auto* label = static_cast<CMovableLabel*>(m);
+        (label->m_type == CMovableLabel::kTypeUser ? free : placed).push_back(label);
+        if (label->IsHot())
+            hot = label;
+    }
+    if (free.empty() && placed.empty())
+        return;
+    const auto scheme = GetGraphColorScheme();
+    PixelRect o;
+    MeasureTextShared(&scheme->Font(SchemeEntry::label), QStringLiteral("O"), o);
+    const int h = o.bottom - o.top;
+    PlaceGeneratedLabels(&placed, tx, ty, &plot, h, 0.7 * h, xScale);
+    for (CMovableLabel* label : placed)
+    {
+        if (label != hot && ty->ToPixel(label->m_boxY) < plot.bottom - h / 2)
+            label->Draw(dc, tx, ty, plot);
+    }
+    for (CMovableLabel* label : free)
+    {
+        if (label != hot)
+            label->Draw(dc, tx, ty, plot);
+    }
+    if (hot)
+        hot->Draw(dc, tx, ty, plot);
+}
+
+void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line)
+{
+    if (!line)
+        return;
+    QString name;
+    QString second;
+    QString scaleText;
+    QString unit;
+    QString note;
+    line->GetStackText(name);
+    line->GetInfoText(second);
+    line->GetLegendText(scaleText);
+    line->GetUnitTextY(unit);
+    if (!unit.isEmpty())
+        unit = QLatin1Char('[') + unit + QLatin1Char(']');
+    if (GetUserSettings().DispInDynConfirmTxt)
+        line->GetConfirmText(note);
+    QString xUnit;
+    line->GetUnitTextX(xUnit);
+    if (!xUnit.isEmpty())
+        xUnit = QLatin1Char('[') + xUnit + QLatin1Char(']');
+    canvas->DrawTitles(dc, &canvas->m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
+}
+
+void DrawLabelsHotLast(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const PixelRect& plot, bool userOnly)
+{
+    CMovableLabel* hot = nullptr;
+    for (IMovable* m : movables)
+    {
+        if (!m || m->GetKind() != IMovable::kKindLabel)
+            continue;
+        auto* label = static_cast<CMovableLabel*>(m);
+        if (userOnly && label->m_type != CMovableLabel::kTypeUser)
+            continue;
+        if (label->IsHot())
+            hot = label;
+        else
+            label->Draw(dc, tx, ty, plot);
+    }
+    if (hot)
+        hot->Draw(dc, tx, ty, plot);
+}
+
+void DrawTrendOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const CAreaGraph& layout, const GraphView* view)
+{
+    const PixelRect& plot = layout.plot;
+    CMovableLabel* hot = nullptr;
+    for (IMovable* m : movables)
+    {
+        if (!m)
+            continue;
+        if (m->GetKind() == IMovable::kKindLabel)
+        {
+            auto* label = static_cast<CMovableLabel*>(m);
+            label->Draw(dc, tx, ty, plot);
+            if (label->IsHot())
+                hot = label;
+        }
+        else if (m->GetKind() == IMovable::kKindTrendLimit && m->IsHot())
+            static_cast<CMovableTrendLimit*>(m)->DrawSelected(dc, ty, plot);
+        else if (m->GetKind() == IMovable::kKindLegend)
+            static_cast<CMovableLegend*>(m)->Draw(dc, layout, view);
+    }
+    if (hot)
+        hot->Draw(dc, tx, ty, plot);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "graph/Canvas.h"
+#include "graph/MouseProtocol.h"
 #include "graph/Scale.h"
 
 #include <memory>
 #include <vector>
 
+class GraphView;
 class IDataProvider;
+class IProviderLine;
 struct UnitDesc;
 
 // Whether a trend canvas draws one Y axis per scale group: there are trends and
@@ -19,6 +22,15 @@ bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, 
 // False when the scale has no span or t is 0. keepZeroMin: a minimum of exactly
 // 0 stays (spectra and waterfalls start at 0 Hz).
 bool ZoomScaleAbout(CScale& scale, double v, double t, bool keepZeroMin = false);
+
+// The whole of from into to; false when either is missing.
+inline bool CopyWholeScale(const CScale* from, CScale* to)
+{
+    if (!from || !to)
+        return false;
+    *to = *from;
+    return true;
+}
 
 // A canvas of records: one X and one Y transform over the owner's two scales.
 class IGraphDynamic : public IGraph
@@ -48,12 +60,88 @@ public:
     std::unique_ptr<ITransform> m_yTransform;
 
 protected:
-    // Lays out the plot and makes linear transforms over both scales; false
-    // without scales or when one has no span.
+    // Lays out the plot; false without scales or when one has no span.
+    bool LayoutPlot(QPainter* dc, const PixelRect& rect);
+    // LayoutPlot, then linear transforms over both scales.
     bool LayoutLinearPlot(QPainter* dc, const PixelRect& rect);
-    // Background, grid (2 Y lines, 3 X lines, 4 both) and both linear axes.
-    void DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid);
+    // Background, grid (2 Y lines, 3 X lines, 4 both) and both axes, each with
+    // linear or logarithmic ticks.
+    void DrawPlotAxes(QPainter* dc, const PixelRect& rect, int grid, bool logX, bool logY);
+    void DrawLinearAxes(QPainter* dc, const PixelRect& rect, int grid) { DrawPlotAxes(dc, rect, grid, false, false); }
+    // The linear record frame once the kind has checked its inputs: layout, the
+    // axes (left out, and the frame failed, without withAxes), then the kind's
+    // curve; false when a step fails or the pass is cancelled.
+    bool DrawLinearFrame(QPainter* dc, const PixelRect& rect, bool withAxes, int grid,
+                         const std::function<bool()>& curve);
+
+    // The record canvases' data layer: the frame, then inside the plot the line's
+    // overlays, the zoom rectangle and the cursor, then the line's titles and, in
+    // a stacked view, the current record's outline.
+    bool ComposeRecordLayer(QPainter* dc, IProviderLine* line);
+    // Steps of that layer inside the plot: before the zoom rectangle (labels, band
+    // dimensions) and after it (the cursor; plot is inclusive).
+    virtual void DrawLineOverlays(QPainter*, const std::vector<IMovable*>&, const ITransform*, const ITransform*,
+                                  const PixelRect&)
+    {
+    }
+    virtual void DrawLineCursor(QPainter*, const ITransform*, const ITransform*, const QRect&) {}
 };
+
+// The record canvases over their kind's base: mouse input goes to the record
+// mouse protocol (the kind gives its rules) and the data layer is the record
+// layer of the kind's line. A template because the kinds' bases differ.
+template <class Base>
+class TRecordCanvas : public Base
+{
+public:
+    TRecordCanvas(IGraphWnd* owner, int canvasId, const MouseProtocolRules& rules)
+        : Base(owner, canvasId), m_mouse(this, rules)
+    {
+    }
+
+    bool DrawData(QPainter* dc, const PixelRect&) override { return this->ComposeRecordLayer(dc, RecordLine()); }
+    bool RedrawData() override
+    {
+        return this->PaintDataLayer([this](QPainter* dc) { return this->ComposeRecordLayer(dc, RecordLine()); });
+    }
+    void OnWheelZoom(unsigned flags, int delta, int x, int y) override { m_mouse.Wheel(flags, delta, QPoint(x, y)); }
+    void OnLButtonDown(unsigned flags, int x, int y) override { m_mouse.LeftPress(flags, QPoint(x, y)); }
+    void OnLButtonUp(unsigned flags, int x, int y) override { m_mouse.LeftRelease(flags, QPoint(x, y)); }
+    // The pan start, so that a middle drag pans.
+    void OnMButtonDown(unsigned flags, int x, int y) override { m_mouse.MiddlePress(flags, QPoint(x, y)); }
+    void OnMButtonUp(unsigned flags, int x, int y) override { m_mouse.MiddleRelease(flags, QPoint(x, y)); }
+    void OnMouseMove(unsigned flags, int x, int y) override { m_mouse.Move(flags, QPoint(x, y)); }
+
+    CCanvasMouseProtocol& Mouse() { return m_mouse; }
+
+protected:
+    virtual IProviderLine* RecordLine() const = 0;
+
+    CCanvasMouseProtocol m_mouse;
+};
+
+// The labels of a record line over the plot (the painter clipped to it): the
+// generated ones placed first and left out near the X axis, then the free ones,
+// the hot one last on top.
+void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                      const ITransform* ty, const PixelRect& plot, const CScale* xScale);
+// The titles of a record line at the canvas's axes: its name (or info text), its
+// legend text and, when the user shows them, the record's note; units in brackets.
+void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line);
+// The dimensions of the hot bands. The bands themselves stay in the frame under
+// the curve; only their dimensions go on top.
+void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                           const ITransform* ty, const PixelRect& plot);
+// In the owner's stacked view, the outline that marks the current record's canvas.
+void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line);
+// The labels as they stand (no generated placement), the hot one last on top;
+// userOnly: only the user's own labels.
+void DrawLabelsHotLast(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const PixelRect& plot, bool userOnly);
+// The overlays of a trend canvas in list order: every label (the hot one drawn
+// again on top at the end), the hot limit as selected, and the legends.
+void DrawTrendOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                       const ITransform* ty, const CAreaGraph& layout, const GraphView* view);
 
 class IGraphSpec : public IGraphDynamic
 {

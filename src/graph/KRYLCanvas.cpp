@@ -7,7 +7,6 @@
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
 #include "graph/Renderers.h"
-#include "graph/SpecCanvas.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -27,7 +26,7 @@ MouseProtocolRules KRYLRules()
 
 } // namespace
 
-CGraphKRYL::CGraphKRYL(IGraphWnd* owner, int canvasId) : IGraphKRYL(owner, canvasId), m_mouse(this, KRYLRules())
+CGraphKRYL::CGraphKRYL(IGraphWnd* owner, int canvasId) : TRecordCanvas(owner, canvasId, KRYLRules())
 {
     m_mouse.SetSources([this] { return static_cast<IProviderLine*>(m_line); },
                        [this] { return static_cast<CCursorDynamic*>(GetCursor()); });
@@ -57,23 +56,7 @@ bool CGraphKRYL::DrawFrame(QPainter* dc, const PixelRect& rect)
         DrawNoDataText(dc, rect);
         return true;
     }
-    if (!LayoutLinearPlot(dc, rect))
-        return false;
-    if (IsCancelled())
-        return false;
-    const bool axes = DrawAxes(dc, rect);
-    if (IsCancelled())
-        return false;
-    const bool bars = DrawBars(dc);
-    return axes && bars && !IsCancelled();
-}
-
-bool CGraphKRYL::DrawAxes(QPainter* dc, const PixelRect& rect)
-{
-    if (!m_view)
-        return false;
-    DrawLinearAxes(dc, rect, GetViewGrid(m_view));
-    return true;
+    return DrawLinearFrame(dc, rect, m_view != nullptr, GetViewGrid(m_view), [this, dc] { return DrawBars(dc); });
 }
 
 bool CGraphKRYL::DrawBars(QPainter* dc)
@@ -100,55 +83,20 @@ bool CGraphKRYL::DrawBars(QPainter* dc)
     return true;
 }
 
-bool CGraphKRYL::RedrawData()
+IProviderLine* CGraphKRYL::RecordLine() const { return m_line; }
+
+void CGraphKRYL::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                                  const ITransform* ty, const PixelRect& plot)
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    DrawHotBandDimensions(dc, movables, tx, ty, plot);
+    DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
 }
 
-bool CGraphKRYL::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
-bool CGraphKRYL::Compose(QPainter* dc)
+void CGraphKRYL::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)
 {
-    if (!dc)
-        return false;
-    if (!m_xTransform || !m_yTransform)
-        return true;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    DrawFrameLayer(dc);
-    const ITransform* tx = m_xTransform.get();
-    const ITransform* ty = m_yTransform.get();
-    const PixelRect& plot = m_layout.plot;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    {
-        CClipRegion clip(dc, plot);
-        DrawHotBandDimensions(dc, movables, tx, ty, plot);
-        DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
-        if (m_zoomRect.IsSet())
-            m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
-        CCursorKRYL* cursor = GetCursor();
-        if (cursor && cursor->GetType() != kCursorNone)
-            cursor->DrawKRYL(dc, m_line, tx, ty, plot.Inclusive());
-        clip.Restore();
-    }
-    DrawRecordLineTitles(this, dc, m_line);
-    DrawCurrentRecordOutline(this, dc, m_line);
-    return true;
+    CCursorKRYL* cursor = GetCursor();
+    if (cursor && cursor->GetType() != kCursorNone)
+        cursor->DrawKRYL(dc, m_line, tx, ty, plot);
 }
 
-void CGraphKRYL::OnLButtonDown(unsigned flags, int x, int y) { m_mouse.LeftPress(flags, QPoint(x, y)); }
-void CGraphKRYL::OnLButtonUp(unsigned flags, int x, int y) { m_mouse.LeftRelease(flags, QPoint(x, y)); }
-// The pan start of the other record canvases, so that a middle drag pans.
-void CGraphKRYL::OnMButtonDown(unsigned flags, int x, int y) { m_mouse.MiddlePress(flags, QPoint(x, y)); }
-void CGraphKRYL::OnMButtonUp(unsigned flags, int x, int y) { m_mouse.MiddleRelease(flags, QPoint(x, y)); }
-void CGraphKRYL::OnMouseMove(unsigned flags, int x, int y) { m_mouse.Move(flags, QPoint(x, y)); }
-void CGraphKRYL::OnWheelZoom(unsigned flags, int delta, int x, int y) { m_mouse.Wheel(flags, delta, QPoint(x, y)); }
-
-void CGraphKRYL::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphKRYL::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

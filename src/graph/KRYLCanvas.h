@@ -1,7 +1,6 @@
 #pragma once
 
 #include "graph/CanvasKinds.h"
-#include "graph/MouseProtocol.h"
 
 #include <vector>
 
@@ -17,24 +16,15 @@ class IProviderKRYLLine;
 // Frame and data layer are drawn on the owner's worker (stages 4 and 5); input
 // and painting run on the user-interface thread. The owner sets the line,
 // scales, cursor (the data object) and view between passes.
-class CGraphKRYL : public IGraphKRYL
+class CGraphKRYL : public TRecordCanvas<IGraphKRYL>
 {
 public:
     explicit CGraphKRYL(IGraphWnd* owner, int canvasId = 1);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
-    bool DrawData(QPainter* dc, const PixelRect& rect) override;
-    bool RedrawData() override;
     void ShowContextMenu(unsigned flags, int x, int y) override;
-    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
     // The overlays of this canvas's line, kept by a KRYL window only.
     bool GetMovables(std::vector<IMovable*>* movables) override;
-
-    void OnLButtonDown(unsigned flags, int x, int y) override;
-    void OnLButtonUp(unsigned flags, int x, int y) override;
-    void OnMButtonDown(unsigned flags, int x, int y) override;
-    void OnMButtonUp(unsigned flags, int x, int y) override;
-    void OnMouseMove(unsigned flags, int x, int y) override;
 
     // The inclusive samples whose bars a frame over [xMin, xMax] draws: from one
     // before the nearest sample of xMin (at least 0) to one after that of xMax
@@ -42,15 +32,16 @@ public:
     static void BarRange(double xMin, double xMax, double step, int count, int& first, int& last);
 
     CCursorKRYL* GetCursor() const;
-    CCanvasMouseProtocol& Mouse() { return m_mouse; }
 
     IProviderKRYLLine* m_line = nullptr;
     GraphView* m_view = nullptr;
 
-private:
-    bool DrawAxes(QPainter* dc, const PixelRect& rect);
-    bool DrawBars(QPainter* dc);
-    bool Compose(QPainter* dc);
+protected:
+    IProviderLine* RecordLine() const override;
+    void DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                          const ITransform* ty, const PixelRect& plot) override;
+    void DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot) override;
 
-    CCanvasMouseProtocol m_mouse;
+private:
+    bool DrawBars(QPainter* dc);
 };

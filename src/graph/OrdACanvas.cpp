@@ -8,7 +8,6 @@
 #include "graph/IGraphWnd.h"
 #include "graph/MovableLabel.h"
 #include "graph/Renderers.h"
-#include "graph/SpecCanvas.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -27,7 +26,7 @@ MouseProtocolRules OrderRules()
 
 } // namespace
 
-CGraphOrdA::CGraphOrdA(IGraphWnd* owner, int canvasId) : IGraphOrdA(owner, canvasId), m_mouse(this, OrderRules())
+CGraphOrdA::CGraphOrdA(IGraphWnd* owner, int canvasId) : TRecordCanvas(owner, canvasId, OrderRules())
 {
     m_mouse.SetSources([this] { return static_cast<IProviderLine*>(m_line); }, [this] { return GetCursor(); });
 }
@@ -61,21 +60,7 @@ bool CGraphOrdA::DrawFrame(QPainter* dc, const PixelRect& rect)
     }
     if (IsCancelled())
         return false;
-    if (!LayoutLinearPlot(dc, rect))
-        return false;
-    if (IsCancelled())
-        return false;
-    const bool axes = DrawAxes(dc, rect);
-    if (IsCancelled())
-        return false;
-    const bool bars = DrawOrderBars(dc);
-    return axes && bars && !IsCancelled();
-}
-
-bool CGraphOrdA::DrawAxes(QPainter* dc, const PixelRect& rect)
-{
-    DrawLinearAxes(dc, rect, GetGridMode());
-    return true;
+    return DrawLinearFrame(dc, rect, true, GetGridMode(), [this, dc] { return DrawOrderBars(dc); });
 }
 
 bool CGraphOrdA::DrawOrderBars(QPainter* dc)
@@ -95,83 +80,17 @@ bool CGraphOrdA::DrawOrderBars(QPainter* dc)
     return true;
 }
 
-bool CGraphOrdA::RedrawData()
+IProviderLine* CGraphOrdA::RecordLine() const { return m_line; }
+
+void CGraphOrdA::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                                  const ITransform* ty, const PixelRect& plot)
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    DrawLabelsHotLast(dc, movables, tx, ty, plot, false);
 }
 
-bool CGraphOrdA::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
-bool CGraphOrdA::Compose(QPainter* dc)
+void CGraphOrdA::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)
 {
-    if (!dc)
-        return false;
-    if (!m_xTransform || !m_yTransform)
-        return true;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    DrawFrameLayer(dc);
-    const ITransform* tx = m_xTransform.get();
-    const ITransform* ty = m_yTransform.get();
-    const PixelRect& plot = m_layout.plot;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    {
-        CClipRegion clip(dc, plot);
-        IMovable* hot = nullptr;
-        for (IMovable* m : movables) {
-            if (!m || m->GetKind() != IMovable::kKindLabel)
-                continue;
-            if (m->IsHot())
-                hot = m;
-            else
-                static_cast<CMovableLabel*>(m)->Draw(dc, tx, ty, plot);
-        }
-        if (hot)
-            static_cast<CMovableLabel*>(hot)->Draw(dc, tx, ty, plot);
-        if (m_zoomRect.IsSet())
-            m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
-        CCursorDynamic* cursor = GetCursor();
-        if (cursor && cursor->GetType() != kCursorNone)
-            cursor->Draw(dc, m_line, tx, ty, plot.Inclusive());
-        clip.Restore();
-    }
-    DrawLineTitles(dc);
-    DrawCurrentRecordOutline(this, dc, m_line);
-    return true;
+    CCursorDynamic* cursor = GetCursor();
+    if (cursor && cursor->GetType() != kCursorNone)
+        cursor->Draw(dc, m_line, tx, ty, plot);
 }
-
-void CGraphOrdA::DrawLineTitles(QPainter* dc)
-{
-    if (!m_line)
-        return;
-    QString name;
-    QString second;
-    QString scaleText;
-    QString unit;
-    QString note;
-    m_line->GetStackText(name);
-    m_line->GetInfoText(second);
-    m_line->GetLegendText(scaleText);
-    m_line->GetUnitTextY(unit);
-    if (!unit.isEmpty())
-        unit = QLatin1Char('[') + unit + QLatin1Char(']');
-    if (GetUserSettings().DispInDynConfirmTxt)
-        m_line->GetConfirmText(note);
-    QString xUnit;
-    m_line->GetUnitTextX(xUnit);
-    if (!xUnit.isEmpty())
-        xUnit = QLatin1Char('[') + xUnit + QLatin1Char(']');
-    DrawTitles(dc, &m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
-}
-
-void CGraphOrdA::OnLButtonDown(unsigned flags, int x, int y) { m_mouse.LeftPress(flags, QPoint(x, y)); }
-
-void CGraphOrdA::OnLButtonUp(unsigned flags, int x, int y) { m_mouse.LeftRelease(flags, QPoint(x, y)); }
-
-void CGraphOrdA::OnMButtonDown(unsigned flags, int x, int y) { m_mouse.MiddlePress(flags, QPoint(x, y)); }
-
-void CGraphOrdA::OnMButtonUp(unsigned flags, int x, int y) { m_mouse.MiddleRelease(flags, QPoint(x, y)); }
-
-void CGraphOrdA::OnMouseMove(unsigned flags, int x, int y) { m_mouse.Move(flags, QPoint(x, y)); }
-
-void CGraphOrdA::OnWheelZoom(unsigned flags, int delta, int x, int y) { m_mouse.Wheel(flags, delta, QPoint(x, y)); }

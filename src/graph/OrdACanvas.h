@@ -1,7 +1,6 @@
 #pragma once
 
 #include "graph/CanvasKinds.h"
-#include "graph/MouseProtocol.h"
 
 #include <vector>
 
@@ -21,22 +20,13 @@ public:
 // canvases' mouse protocol. The owner sets the line, the scales, the cursor and
 // the view between passes of its worker; frame and data layer are drawn on the
 // worker, input and painting run on the user-interface thread.
-class CGraphOrdA : public IGraphOrdA
+class CGraphOrdA : public TRecordCanvas<IGraphOrdA>
 {
 public:
     CGraphOrdA(IGraphWnd* owner, int canvasId);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
-    bool DrawData(QPainter* dc, const PixelRect& rect) override;
-    bool RedrawData() override;
-    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
     bool GetMovables(std::vector<IMovable*>* movables) override;
-
-    void OnLButtonDown(unsigned flags, int x, int y) override;
-    void OnLButtonUp(unsigned flags, int x, int y) override;
-    void OnMButtonDown(unsigned flags, int x, int y) override;
-    void OnMButtonUp(unsigned flags, int x, int y) override;
-    void OnMouseMove(unsigned flags, int x, int y) override;
 
     int GetGridMode() const;
     CCursorDynamic* GetCursor() const;
@@ -54,11 +44,13 @@ public:
     IProviderOrdALine* m_line = nullptr;
     GraphView* m_view = nullptr;
 
-private:
-    bool DrawAxes(QPainter* dc, const PixelRect& rect);
-    bool DrawOrderBars(QPainter* dc);
-    bool Compose(QPainter* dc);
-    void DrawLineTitles(QPainter* dc);
+protected:
+    IProviderLine* RecordLine() const override;
+    // The labels as they stand (no generated placement), the hot one on top.
+    void DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                          const ITransform* ty, const PixelRect& plot) override;
+    void DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot) override;
 
-    CCanvasMouseProtocol m_mouse;
+private:
+    bool DrawOrderBars(QPainter* dc);
 };

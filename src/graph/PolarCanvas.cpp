@@ -1,6 +1,7 @@
 #include "graph/PolarCanvas.h"
 
 #include "common/NumericHelpers.h"
+#include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableLabel.h"
@@ -110,32 +111,11 @@ bool CGraphPolar::GetTransforms(const ITransform** x, const ITransform** y)
     return m_xTransform && m_yTransform;
 }
 
-bool CGraphPolar::GetXRange(CScale* scale)
-{
-    if (!m_xScale || !scale)
-        return false;
-    *scale = *m_xScale;
-    return true;
-}
+bool CGraphPolar::GetXRange(CScale* scale) { return CopyWholeScale(m_xScale, scale); }
 
-bool CGraphPolar::GetYRange(CScale* scale)
-{
-    if (!m_yScale || !scale)
-        return false;
-    *scale = *m_yScale;
-    return true;
-}
+bool CGraphPolar::GetYRange(CScale* scale) { return CopyWholeScale(m_yScale, scale); }
 
-bool CGraphPolar::PixelToValues(QPoint point, double* x, double* y)
-{
-    if (!m_xTransform || !m_yTransform)
-        return false;
-    if (x)
-        *x = m_xTransform->ToValue(point.x());
-    if (y)
-        *y = m_yTransform->ToValue(point.y());
-    return true;
-}
+bool CGraphPolar::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void* CGraphPolar::GetData() { return m_cursor ? m_cursor->GetCursor() : nullptr; }
 
@@ -286,21 +266,7 @@ bool CGraphPolar::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        CMovableLabel* hot = nullptr;
-        for (IMovable* m : movables)
-        {
-            if (!m || m->GetKind() != IMovable::kKindLabel)
-                continue;
-            auto* label = static_cast<CMovableLabel*>(m);
-            if (label->m_type != CMovableLabel::kTypeUser)
-                continue;
-            if (label->IsHot())
-                hot = label;
-            else
-                label->Draw(dc, tx, ty, plot);
-        }
-        if (hot)
-            hot->Draw(dc, tx, ty, plot);
+        DrawLabelsHotLast(dc, movables, tx, ty, plot, true);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
         if (CursorShown())
@@ -326,15 +292,8 @@ void CGraphPolar::OnWheelZoom(unsigned, int delta, int x, int y)
     if (!m_xScale || !m_yScale || !m_xTransform || !m_yTransform || !IsPointInRect(&m_layout.plot, &point))
         return;
     const double t = (static_cast<int16_t>(delta) / 120) * 0.1;
-    const auto zoom = [t](CScale& s, double v) {
-        const double span = std::fabs(s.max - s.min);
-        if (!(span > 0.0))
-            return;
-        s.min = v - (v - s.min) * (1.0 - t);
-        s.max = s.min + span * (1.0 - t);
-    };
-    zoom(*m_xScale, m_xTransform->ToValue(x));
-    zoom(*m_yScale, m_yTransform->ToValue(y));
+    ZoomScaleAbout(*m_xScale, m_xTransform->ToValue(x), t);
+    ZoomScaleAbout(*m_yScale, m_yTransform->ToValue(y), t);
     if (m_owner)
         m_owner->RequestStage(4);
 }
@@ -385,76 +344,38 @@ void CGraphPolar::OnMouseMove(unsigned flags, int x, int y)
     if (!m_xTransform || !m_yTransform)
         return;
     const QPoint point(x, y);
-    const QRect plot = m_layout.plot.Inclusive();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
+    const ITransform* tx = m_xTransform.get();
+    const ITransform* ty = m_yTransform.get();
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(m_xTransform.get(), m_yTransform.get(), plot, point);
-            request(5);
-        }
-        else if (cursor && cursor->IsHot() && cursor->IsSelected())
-        {
-            m_cursor->MoveTo(m_line, m_xTransform.get(), m_yTransform.get(), m_range, plot, point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        DragOnLeftButton(movables, tx, ty, point, m_cursor ? m_cursor->GetCursor() : nullptr, [&] {
+            m_cursor->MoveTo(m_line, tx, ty, m_range, m_layout.plot.Inclusive(), point);
+        });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, m_xTransform.get(), m_yTransform.get(), m_xScale, m_yScale))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, m_yScale) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, m_xTransform.get(), m_yTransform.get(), point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphPolar::OnLButtonUp(unsigned flags, int x, int y)
 {
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-    if (cursor && cursor->IsHot())
-    {
-        cursor->SetHot(0);
-        cursor->SetX(cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor ? m_cursor->GetCursor() : nullptr))
         return;
-    }
-    const bool anyHot = ReleaseHotMovables(click, this, true);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, this, true))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied = m_zoomRect.Apply(m_xTransform.get(), m_yTransform.get(), &m_layout, m_xScale, m_yScale,
-                                          &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), m_xTransform.get(), m_yTransform.get(), m_xScale, m_yScale);
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphPolar::OnMButtonDown(unsigned flags, int x, int y)
@@ -465,11 +386,4 @@ void CGraphPolar::OnMButtonDown(unsigned flags, int x, int y)
     m_pan.Begin(m_xScale, m_yScale, &point, &m_layout);
 }
 
-void CGraphPolar::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphPolar::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

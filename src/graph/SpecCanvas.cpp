@@ -7,9 +7,7 @@
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
 #include "graph/MovableBand.h"
-#include "graph/MovableLabel.h"
 #include "graph/Renderers.h"
-#include "graph/Ticks.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -48,7 +46,7 @@ MouseProtocolRules SpectrumRules()
 
 } // namespace
 
-CGraphSpec::CGraphSpec(IGraphWnd* owner, int canvasId) : IGraphSpec(owner, canvasId), m_mouse(this, SpectrumRules())
+CGraphSpec::CGraphSpec(IGraphWnd* owner, int canvasId) : TRecordCanvas(owner, canvasId, SpectrumRules())
 {
     m_mouse.SetSources([this] { return static_cast<IProviderLine*>(m_line); }, [this] { return GetCursor(); });
 }
@@ -106,9 +104,7 @@ bool CGraphSpec::DrawFrame(QPainter* dc, const PixelRect& rect)
         DrawNoDataText(dc, rect);
         return true;
     }
-    m_layout.Layout(rect, dc, false, 1);
-    if (!m_xScale || !m_yScale || !(std::abs(m_xScale->max - m_xScale->min) > 0.0) ||
-        !(std::abs(m_yScale->max - m_yScale->min) > 0.0))
+    if (!LayoutPlot(dc, rect))
         return false;
     double step = 1.0;
     double lowestY = 1.0;
@@ -125,44 +121,13 @@ bool CGraphSpec::DrawFrame(QPainter* dc, const PixelRect& rect)
         return false;
     if (IsCancelled())
         return false;
-    const bool axes = DrawAxes(dc, rect, m_flagA, m_flagB);
+    DrawPlotAxes(dc, rect, GetGridMode(), m_flagA == 2, m_flagB == 2);
     if (IsCancelled())
         return false;
     const bool curve = DrawSpectrum(dc);
     if (IsCancelled())
         return false;
-    return axes && curve;
-}
-
-bool CGraphSpec::DrawAxes(QPainter* dc, const PixelRect& rect, int xKind, int yKind)
-{
-    const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
-    const QFont* font = &scheme->Font(SchemeEntry::axe);
-    QSize m;
-    MeasureTextSize(QStringLiteral("M"), dc, font, m);
-    AxisTicks xt;
-    xt.Setup(m_xScale->min, m_xScale->max, 0.0, m.width(), m.height(), m_xTransform.get());
-    if (xKind == 2)
-        xt.MakeLogXTicks();
-    else
-        xt.MakeXTicks();
-    AxisTicks yt;
-    yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
-    if (yKind == 2)
-        yt.MakeLogYTicks();
-    else
-        yt.MakeYTicks();
-    const int grid = GetGridMode();
-    const PixelRect& plot = m_layout.plot;
-    if (grid == 3 || grid == 4)
-        DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
-    if (grid == 2 || grid == 4)
-        DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
-    return true;
+    return curve;
 }
 
 bool CGraphSpec::DrawSpectrum(QPainter* dc)
@@ -215,156 +180,20 @@ bool CGraphSpec::DrawSpectrum(QPainter* dc)
     return true;
 }
 
-bool CGraphSpec::RedrawData()
+IProviderLine* CGraphSpec::RecordLine() const { return m_line; }
+
+void CGraphSpec::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                                  const ITransform* ty, const PixelRect& plot)
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    DrawHotBandDimensions(dc, movables, tx, ty, plot);
+    DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
 }
 
-bool CGraphSpec::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
-bool CGraphSpec::Compose(QPainter* dc)
+void CGraphSpec::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)
 {
-    if (!dc)
-        return false;
-    if (!m_xTransform || !m_yTransform)
-        return true;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    DrawFrameLayer(dc);
-    const ITransform* tx = m_xTransform.get();
-    const ITransform* ty = m_yTransform.get();
-    const PixelRect& plot = m_layout.plot;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    {
-        CClipRegion clip(dc, plot);
-        DrawHotBandDimensions(dc, movables, tx, ty, plot);
-        DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
-        if (m_zoomRect.IsSet())
-            m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
-        CCursorDynamic* cursor = GetCursor();
-        if (cursor && cursor->GetType() != kCursorNone)
-            cursor->Draw(dc, m_line, tx, ty, plot.Inclusive());
-        clip.Restore();
-    }
-    DrawRecordLineTitles(this, dc, m_line);
-    DrawCurrentRecordOutline(this, dc, m_line);
-    return true;
+    CCursorDynamic* cursor = GetCursor();
+    if (cursor && cursor->GetType() != kCursorNone)
+        cursor->Draw(dc, m_line, tx, ty, plot);
 }
 
-void DrawHotBandDimensions(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
-                           const ITransform* ty, const PixelRect& plot)
-{
-    for (IMovable* m : movables)
-    {
-        if (!m || m->GetKind() != IMovable::kKindBand || !m->IsHot())
-            continue;
-        if (auto* band = dynamic_cast<CMovableBand*>(m))
-            band->DrawDimension(dc, tx, ty, plot);
-    }
-}
-
-void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line)
-{
-    if (!canvas || !canvas->GetOwner() || !canvas->GetOwner()->IsStackedView() || !line || !line->IsCurrentRecord())
-        return;
-    DrawRectOutlineColor(dc, &canvas->m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
-}
-
-void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
-                      const ITransform* ty, const PixelRect& plot, const CScale* xScale)
-{
-    std::vector<CMovableLabel*> free;
-    std::vector<CMovableLabel*> placed;
-    CMovableLabel* hot = nullptr;
-    for (IMovable* m : movables)
-    {
-        if (!m || m->GetKind() != IMovable::kKindLabel)
-            continue;
-        auto* label = static_cast<CMovableLabel*>(m);
-        (label->m_type == CMovableLabel::kTypeUser ? free : placed).push_back(label);
-        if (label->IsHot())
-            hot = label;
-    }
-    if (free.empty() && placed.empty())
-        return;
-    const auto scheme = GetGraphColorScheme();
-    PixelRect o;
-    MeasureTextShared(&scheme->Font(SchemeEntry::label), QStringLiteral("O"), o);
-    const int h = o.bottom - o.top;
-    PlaceGeneratedLabels(&placed, tx, ty, &plot, h, 0.7 * h, xScale);
-    for (CMovableLabel* label : placed)
-    {
-        if (label != hot && ty->ToPixel(label->m_boxY) < plot.bottom - h / 2)
-            label->Draw(dc, tx, ty, plot);
-    }
-    for (CMovableLabel* label : free)
-    {
-        if (label != hot)
-            label->Draw(dc, tx, ty, plot);
-    }
-    if (hot)
-        hot->Draw(dc, tx, ty, plot);
-}
-
-void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line)
-{
-    if (!line)
-        return;
-    QString name;
-    QString second;
-    QString scaleText;
-    QString unit;
-    QString note;
-    line->GetStackText(name);
-    line->GetInfoText(second);
-    line->GetLegendText(scaleText);
-    line->GetUnitTextY(unit);
-    if (!unit.isEmpty())
-        unit = QLatin1Char('[') + unit + QLatin1Char(']');
-    if (GetUserSettings().DispInDynConfirmTxt)
-        line->GetConfirmText(note);
-    QString xUnit;
-    line->GetUnitTextX(xUnit);
-    if (!xUnit.isEmpty())
-        xUnit = QLatin1Char('[') + xUnit + QLatin1Char(']');
-    canvas->DrawTitles(dc, &canvas->m_layout, xUnit, unit, name.isEmpty() ? second : name, scaleText, note);
-}
-
-void CGraphSpec::OnLButtonDown(unsigned flags, int x, int y)
-{
-    m_mouse.LeftPress(flags, QPoint(x, y));
-}
-
-void CGraphSpec::OnLButtonUp(unsigned flags, int x, int y)
-{
-    m_mouse.LeftRelease(flags, QPoint(x, y));
-}
-
-void CGraphSpec::OnMButtonDown(unsigned flags, int x, int y)
-{
-    m_mouse.MiddlePress(flags, QPoint(x, y));
-}
-
-void CGraphSpec::OnMButtonUp(unsigned flags, int x, int y)
-{
-    m_mouse.MiddleRelease(flags, QPoint(x, y));
-}
-
-void CGraphSpec::OnMouseMove(unsigned flags, int x, int y)
-{
-    m_mouse.Move(flags, QPoint(x, y));
-}
-
-void CGraphSpec::OnWheelZoom(unsigned flags, int delta, int x, int y)
-{
-    m_mouse.Wheel(flags, delta, QPoint(x, y));
-}
-
-void CGraphSpec::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphSpec::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

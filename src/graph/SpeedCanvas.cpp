@@ -2,6 +2,7 @@
 
 #include "common/NumericHelpers.h"
 #include "graph/AxisFormat.h"
+#include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
 #include "graph/Cursors.h"
 #include "graph/GraphLayout.h"
@@ -17,19 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-void ZoomAbout(CScale& s, double v, double t)
-{
-    const double span = std::fabs(s.max - s.min);
-    if (!(span > 0.0))
-        return;
-    s.min = v - (v - s.min) * (1.0 - t);
-    s.max = s.min + span * (1.0 - t);
-}
-
-} // namespace
 
 CGraphNStatic::CGraphNStatic(IGraphWnd* owner, int canvasId) : IGraph(owner, canvasId) {}
 
@@ -84,34 +72,13 @@ bool CGraphNStatic::GetTransforms(const ITransform** x, const ITransform** y)
     return m_xTransform && ty;
 }
 
-bool CGraphNStatic::GetXRange(CScale* scale)
-{
-    if (!m_xScale || !scale)
-        return false;
-    *scale = *m_xScale;
-    return true;
-}
+bool CGraphNStatic::GetXRange(CScale* scale) { return CopyWholeScale(m_xScale, scale); }
 
-bool CGraphNStatic::GetYRange(CScale* scale)
-{
-    CScale* y = ActiveYScale();
-    if (!y || !scale)
-        return false;
-    *scale = *y;
-    return true;
-}
+bool CGraphNStatic::GetYRange(CScale* scale) { return CopyWholeScale(ActiveYScale(), scale); }
 
 bool CGraphNStatic::PixelToValues(QPoint point, double* x, double* y)
 {
-    const ITransform* tx = nullptr;
-    const ITransform* ty = nullptr;
-    if (!GetTransforms(&tx, &ty))
-        return false;
-    if (x)
-        *x = tx->ToValue(point.x());
-    if (y)
-        *y = ty->ToValue(point.y());
-    return true;
+    return ValuesThroughTransforms(point, x, y);
 }
 
 void* CGraphNStatic::GetData() { return m_cursor ? static_cast<CCursorStatic*>(m_cursor) : nullptr; }
@@ -307,25 +274,7 @@ bool CGraphNStatic::Compose(QPainter* dc)
         GetMovables(&movables);
         {
             CClipRegion clip(dc, plot);
-            CMovableLabel* hot = nullptr;
-            for (IMovable* m : movables)
-            {
-                if (!m)
-                    continue;
-                if (m->GetKind() == IMovable::kKindLabel)
-                {
-                    auto* label = static_cast<CMovableLabel*>(m);
-                    label->Draw(dc, tx, ty, plot);
-                    if (label->IsHot())
-                        hot = label;
-                }
-                else if (m->GetKind() == IMovable::kKindTrendLimit && m->IsHot())
-                    static_cast<CMovableTrendLimit*>(m)->DrawSelected(dc, ty, plot);
-                else if (m->GetKind() == IMovable::kKindLegend)
-                    static_cast<CMovableLegend*>(m)->Draw(dc, m_layout, m_view);
-            }
-            if (hot)
-                hot->Draw(dc, tx, ty, plot);
+            DrawTrendOverlays(dc, movables, tx, ty, m_layout, m_view);
             if (m_zoomRect.IsSet())
                 m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
             if (m_cursor && m_cursor->GetType() != kCursorNone && active)
@@ -362,13 +311,13 @@ void CGraphNStatic::OnWheelZoom(unsigned flags, int delta, int x, int y)
     const double y0 = ty->ToValue(y);
     if (IsPointInRect(&m_layout.plot, &point))
     {
-        ZoomAbout(*m_xScale, x0, t);
-        ZoomAbout(*yScale, y0, t);
+        ZoomScaleAbout(*m_xScale, x0, t);
+        ZoomScaleAbout(*yScale, y0, t);
     }
     else if (IsPointInRect(&m_layout.xStrip, &point))
-        ZoomAbout(*m_xScale, x0, t);
+        ZoomScaleAbout(*m_xScale, x0, t);
     else if (IsPointInRect(&m_layout.yStrip, &point))
-        ZoomAbout(*yScale, y0, t);
+        ZoomScaleAbout(*yScale, y0, t);
     else
     {
         if (m_owner)
@@ -455,42 +404,20 @@ void CGraphNStatic::OnMouseMove(unsigned flags, int x, int y)
     if (!GetTransforms(&tx, &ty))
         return;
     const QPoint point(x, y);
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(tx, ty, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (m_cursor && m_cursor->IsHot() && m_cursor->IsSelected())
-        {
-            MoveCursor(point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        DragOnLeftButton(movables, tx, ty, point, m_cursor, [&] { MoveCursor(point); });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, ActiveYScale()))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, m_xScale, ActiveYScale()) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, tx, ty, point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphNStatic::OnLButtonUp(unsigned flags, int x, int y)
@@ -498,37 +425,20 @@ void CGraphNStatic::OnLButtonUp(unsigned flags, int x, int y)
     if (GetCursorKind() == kCursorClosedHand)
         SetCursorKind(kCursorOpenHand);
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    if (m_cursor && m_cursor->IsHot())
-    {
-        m_cursor->SetHot(0);
-        m_cursor->SetX(m_cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor))
         return;
-    }
     if (m_owner)
         m_owner->CancelWorker();
-    const bool anyHot = ReleaseHotMovables(click, nullptr, false);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, nullptr, false))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
     const ITransform* tx = nullptr;
     const ITransform* ty = nullptr;
     GetTransforms(&tx, &ty);
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied =
-        m_zoomRect.Apply(tx, ty, &m_layout, m_xScale, ActiveYScale(), &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), tx, ty, m_xScale, ActiveYScale());
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphNStatic::OnMButtonDown(unsigned flags, int x, int y)
@@ -540,11 +450,4 @@ void CGraphNStatic::OnMButtonDown(unsigned flags, int x, int y)
         m_pan.Begin(m_xScale, yScale, &point, &m_layout);
 }
 
-void CGraphNStatic::ShowContextMenu(unsigned flags, int x, int y)
-{
-    if (!m_owner)
-        return;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    m_owner->OpenContextMenu(flags, x, y, this, PickHotMovable(movables));
-}
+void CGraphNStatic::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

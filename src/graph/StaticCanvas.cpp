@@ -313,25 +313,7 @@ bool CGraphStatic::Compose(QPainter* dc)
         GetMovables(&movables);
         {
             CClipRegion clip(dc, plot);
-            CMovableLabel* hot = nullptr;
-            for (IMovable* m : movables)
-            {
-                if (!m)
-                    continue;
-                if (m->GetKind() == IMovable::kKindLabel)
-                {
-                    auto* label = static_cast<CMovableLabel*>(m);
-                    label->Draw(dc, tx, ty, plot);
-                    if (label->IsHot())
-                        hot = label;
-                }
-                else if (m->GetKind() == IMovable::kKindTrendLimit && m->IsHot())
-                    static_cast<CMovableTrendLimit*>(m)->DrawSelected(dc, ty, plot);
-                else if (m->GetKind() == IMovable::kKindLegend)
-                    static_cast<CMovableLegend*>(m)->Draw(dc, m_layout, m_view);
-            }
-            if (hot)
-                hot->Draw(dc, tx, ty, plot);
+            DrawTrendOverlays(dc, movables, tx, ty, m_layout, m_view);
             if (m_zoomRect.IsSet())
                 m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
             CCursorStatic* cursor = GetCursor();
@@ -451,31 +433,13 @@ void CGraphStatic::OnMouseMove(unsigned flags, int x, int y)
     if (!tx || !ty)
         return;
     const int active = GetActiveTrend();
-    const QRect plot = m_layout.plot.Inclusive();
     std::vector<IMovable*> movables;
     GetMovables(&movables);
-    auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
     if ((flags & kFlagLeftButton) != 0)
     {
         CCursorStatic* cursor = GetCursor();
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(tx, ty, plot, point);
-            request(5);
-        }
-        else if (cursor && cursor->IsHot() && cursor->IsSelected())
-        {
-            cursor->MoveToTrend(CursorLine(active), tx, ty, point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        DragOnLeftButton(movables, tx, ty, point, cursor,
+                         [&] { cursor->MoveToTrend(CursorLine(active), tx, ty, point); });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
@@ -485,14 +449,11 @@ void CGraphStatic::OnMouseMove(unsigned flags, int x, int y)
         CScale* yScale = (*m_yScales)[static_cast<size_t>(active)];
         if (m_pan.Move(&point, tx, ty, m_xScale, yScale))
             CopyActiveScaleToGroup();
-        request(4);
+        if (m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, tx, ty, point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphStatic::OnLButtonUp(unsigned flags, int x, int y)
@@ -503,21 +464,10 @@ void CGraphStatic::OnLButtonUp(unsigned flags, int x, int y)
         if (m_owner)
             m_owner->RequestStage(stage);
     };
-    CCursorStatic* cursor = GetCursor();
-    if (cursor && cursor->IsHot())
-    {
-        cursor->SetHot(0);
-        cursor->SetX(cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(GetCursor()))
         return;
-    }
-    const bool anyHot = ReleaseHotMovables(click, this, true);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, this, true))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
     const int active = GetActiveTrend();
@@ -527,17 +477,13 @@ void CGraphStatic::OnLButtonUp(unsigned flags, int x, int y)
         request(4);
         return;
     }
-    m_zoomRect.UpdateEnd(point, &m_layout);
     const ITransform* tx = nullptr;
     const ITransform* ty = nullptr;
     GetTransforms(&tx, &ty);
-    bool madeAuto = false;
-    const bool applied =
-        m_zoomRect.Apply(tx, ty, &m_layout, m_xScale, (*m_yScales)[static_cast<size_t>(active)], &madeAuto, true, false);
-    if (applied)
+    const int stage = ApplyZoomRect(point, tx, ty, m_xScale, (*m_yScales)[static_cast<size_t>(active)]);
+    if (stage != 5)
         CopyActiveScaleToGroup();
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    request(stage);
 }
 
 void CGraphStatic::OnMButtonDown(unsigned flags, int x, int y)
@@ -562,11 +508,4 @@ void CGraphStatic::OnMButtonDown(unsigned flags, int x, int y)
     m_pan.Begin(m_xScale, (*m_yScales)[static_cast<size_t>(active)], &point, &m_layout);
 }
 
-void CGraphStatic::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphStatic::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

@@ -7,7 +7,6 @@
 #include "graph/GraphLayout.h"
 #include "graph/IGraphWnd.h"
 #include "graph/Renderers.h"
-#include "graph/SpecCanvas.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
@@ -29,7 +28,7 @@ MouseProtocolRules WaveformRules()
 } // namespace
 
 CGraphTimeBase::CGraphTimeBase(IGraphWnd* owner, int canvasId)
-    : IGraphDynamic(owner, canvasId), m_mouse(this, WaveformRules())
+    : TRecordCanvas(owner, canvasId, WaveformRules())
 {
     m_mouse.SetSources([this] { return static_cast<IProviderLine*>(m_line); }, [this] { return GetCursor(); });
 }
@@ -58,21 +57,7 @@ bool CGraphTimeBase::DrawFrame(QPainter* dc, const PixelRect& rect)
         DrawNoDataText(dc, rect);
         return true;
     }
-    if (!LayoutLinearPlot(dc, rect))
-        return false;
-    if (IsCancelled())
-        return false;
-    const bool axes = DrawAxes(dc, rect);
-    if (IsCancelled())
-        return false;
-    const bool curve = DrawWaveform(dc);
-    return axes && curve && !IsCancelled();
-}
-
-bool CGraphTimeBase::DrawAxes(QPainter* dc, const PixelRect& rect)
-{
-    DrawLinearAxes(dc, rect, GetViewGrid(m_view));
-    return true;
+    return DrawLinearFrame(dc, rect, true, GetViewGrid(m_view), [this, dc] { return DrawWaveform(dc); });
 }
 
 bool CGraphTimeBase::DrawWaveform(QPainter* dc)
@@ -98,56 +83,19 @@ bool CGraphTimeBase::DrawWaveform(QPainter* dc)
     return true;
 }
 
-bool CGraphTimeBase::RedrawData()
+IProviderLine* CGraphTimeBase::RecordLine() const { return m_line; }
+
+void CGraphTimeBase::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                                      const ITransform* ty, const PixelRect& plot)
 {
-    return PaintDataLayer([this](QPainter* dc) { return Compose(dc); });
+    DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
 }
 
-bool CGraphTimeBase::DrawData(QPainter* dc, const PixelRect&) { return Compose(dc); }
-
-bool CGraphTimeBase::Compose(QPainter* dc)
+void CGraphTimeBase::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)
 {
-    if (!dc)
-        return false;
-    if (!m_xTransform || !m_yTransform)
-        return true;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    DrawFrameLayer(dc);
-    const ITransform* tx = m_xTransform.get();
-    const ITransform* ty = m_yTransform.get();
-    const PixelRect& plot = m_layout.plot;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    {
-        CClipRegion clip(dc, plot);
-        DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
-        if (m_zoomRect.IsSet())
-            m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
-        CCursorDynamic* cursor = GetCursor();
-        if (cursor && cursor->GetType() != kCursorNone)
-            cursor->Draw(dc, m_line, tx, ty, plot.Inclusive());
-        clip.Restore();
-    }
-    DrawRecordLineTitles(this, dc, m_line);
-    DrawCurrentRecordOutline(this, dc, m_line);
-    return true;
+    CCursorDynamic* cursor = GetCursor();
+    if (cursor && cursor->GetType() != kCursorNone)
+        cursor->Draw(dc, m_line, tx, ty, plot);
 }
 
-void CGraphTimeBase::OnLButtonDown(unsigned flags, int x, int y) { m_mouse.LeftPress(flags, QPoint(x, y)); }
-void CGraphTimeBase::OnLButtonUp(unsigned flags, int x, int y) { m_mouse.LeftRelease(flags, QPoint(x, y)); }
-void CGraphTimeBase::OnMButtonDown(unsigned flags, int x, int y) { m_mouse.MiddlePress(flags, QPoint(x, y)); }
-void CGraphTimeBase::OnMButtonUp(unsigned flags, int x, int y) { m_mouse.MiddleRelease(flags, QPoint(x, y)); }
-void CGraphTimeBase::OnMouseMove(unsigned flags, int x, int y) { m_mouse.Move(flags, QPoint(x, y)); }
-void CGraphTimeBase::OnWheelZoom(unsigned flags, int delta, int x, int y)
-{
-    m_mouse.Wheel(flags, delta, QPoint(x, y));
-}
-
-void CGraphTimeBase::ShowContextMenu(unsigned flags, int x, int y)
-{
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    IMovable* hot = PickHotMovable(movables);
-    if (m_owner)
-        m_owner->OpenContextMenu(flags, x, y, this, hot);
-}
+void CGraphTimeBase::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

@@ -2,7 +2,6 @@
 
 #include "graph/CanvasKinds.h"
 #include "graph/IGraphWnd.h"
-#include "graph/MouseProtocol.h"
 
 #include <vector>
 
@@ -17,30 +16,20 @@ class IProviderTimeLine;
 // Frame and data layer are drawn on the owner's worker (stages 4 and 5); input and
 // painting run on the user-interface thread. The owner sets the line, scales,
 // cursor (the data object) and view between passes.
-class CGraphTimeBase : public IGraphDynamic
+class CGraphTimeBase : public TRecordCanvas<IGraphDynamic>
 {
 public:
     CGraphTimeBase(IGraphWnd* owner, int canvasId);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
-    bool DrawData(QPainter* dc, const PixelRect& rect) override;
-    bool RedrawData() override;
     void ShowContextMenu(unsigned flags, int x, int y) override;
-    void OnWheelZoom(unsigned flags, int delta, int x, int y) override;
     bool GetMovables(std::vector<IMovable*>* movables) override;
-
-    void OnLButtonDown(unsigned flags, int x, int y) override;
-    void OnLButtonUp(unsigned flags, int x, int y) override;
-    void OnMButtonDown(unsigned flags, int x, int y) override;
-    void OnMButtonUp(unsigned flags, int x, int y) override;
-    void OnMouseMove(unsigned flags, int x, int y) override;
 
     // The inclusive sample indices a frame draws over the X range [xMin, xMax]:
     // one sample beyond each end, cut to the samples.
     static void VisibleSamples(double xMin, double xMax, double step, int count, int& first, int& last);
 
     CCursorDynamic* GetCursor() const;
-    CCanvasMouseProtocol& Mouse() { return m_mouse; }
 
     IProviderTimeLine* m_line = nullptr;
     GraphView* m_view = nullptr;
@@ -48,13 +37,13 @@ public:
 protected:
     // The window kind whose overlays this canvas shows.
     virtual int OverlayOwnerKind() const = 0;
+    IProviderLine* RecordLine() const override;
+    void DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                          const ITransform* ty, const PixelRect& plot) override;
+    void DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot) override;
 
 private:
-    bool DrawAxes(QPainter* dc, const PixelRect& rect);
     bool DrawWaveform(QPainter* dc);
-    bool Compose(QPainter* dc);
-
-    CCanvasMouseProtocol m_mouse;
 };
 
 // The canvas of the time-waveform window (one per line in its stacked view).

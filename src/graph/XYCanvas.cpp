@@ -1,6 +1,7 @@
 #include "graph/XYCanvas.h"
 
 #include "common/NumericHelpers.h"
+#include "graph/CanvasKinds.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
 #include "graph/MovableLabel.h"
@@ -24,15 +25,6 @@ constexpr COLORREF kFirstValueFill = 0x0000FFFF; // yellow
 bool Contains(const CScale& range, double v)
 {
     return v >= std::min(range.min, range.max) && v <= std::max(range.min, range.max);
-}
-
-void ZoomAbout(CScale& s, double v, double t)
-{
-    const double span = std::fabs(s.max - s.min);
-    if (!(span > 0.0))
-        return;
-    s.min = v - (v - s.min) * (1.0 - t);
-    s.max = s.min + span * (1.0 - t);
 }
 
 } // namespace
@@ -105,18 +97,7 @@ bool CGraphXY::GetYRange(CScale* scale)
     return true;
 }
 
-bool CGraphXY::PixelToValues(QPoint point, double* x, double* y)
-{
-    const ITransform* tx = nullptr;
-    const ITransform* ty = nullptr;
-    if (!GetTransforms(&tx, &ty))
-        return false;
-    if (x)
-        *x = tx->ToValue(point.x());
-    if (y)
-        *y = ty->ToValue(point.y());
-    return true;
-}
+bool CGraphXY::PixelToValues(QPoint point, double* x, double* y) { return ValuesThroughTransforms(point, x, y); }
 
 void* CGraphXY::GetData() { return m_cursor ? m_cursor->GetCursor() : nullptr; }
 
@@ -313,21 +294,7 @@ bool CGraphXY::Compose(QPainter* dc)
     GetMovables(&movables);
     {
         CClipRegion clip(dc, plot);
-        CMovableLabel* hot = nullptr;
-        for (IMovable* m : movables)
-        {
-            if (!m || m->GetKind() != IMovable::kKindLabel)
-                continue;
-            auto* label = static_cast<CMovableLabel*>(m);
-            if (label->m_type != CMovableLabel::kTypeUser)
-                continue;
-            if (label->IsHot())
-                hot = label;
-            else
-                label->Draw(dc, tx, ty, plot);
-        }
-        if (hot)
-            hot->Draw(dc, tx, ty, plot);
+        DrawLabelsHotLast(dc, movables, tx, ty, plot, true);
         if (m_zoomRect.IsSet())
             m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
         for (IMovable* m : movables)
@@ -355,8 +322,8 @@ void CGraphXY::OnWheelZoom(unsigned, int delta, int x, int y)
     if (!GetTransforms(&tx, &ty) || !xs || !ys || !IsPointInRect(&m_layout.plot, &point))
         return;
     const double t = (static_cast<int16_t>(delta) / 120) * 0.1;
-    ZoomAbout(*xs, tx->ToValue(x), t);
-    ZoomAbout(*ys, ty->ToValue(y), t);
+    ZoomScaleAbout(*xs, tx->ToValue(x), t);
+    ZoomScaleAbout(*ys, ty->ToValue(y), t);
     if (m_owner)
         m_owner->RequestStage(4);
 }
@@ -410,43 +377,22 @@ void CGraphXY::OnMouseMove(unsigned flags, int x, int y)
     if (!GetTransforms(&tx, &ty) || !xs || !ys)
         return;
     const QPoint point(x, y);
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
     std::vector<IMovable*> movables;
     GetMovables(&movables);
     if ((flags & kFlagLeftButton) != 0)
     {
-        ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-        if (IMovable* hot = PickHotMovable(movables))
-        {
-            hot->Drag(tx, ty, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (cursor && cursor->IsHot() && cursor->IsSelected())
-        {
+        DragOnLeftButton(movables, tx, ty, point, m_cursor ? m_cursor->GetCursor() : nullptr, [&] {
             m_cursor->MoveTo(GetActiveLine(), tx, ty, m_timeRange, m_layout.plot.Inclusive(), point);
-            request(5);
-        }
-        else if (m_zoomRect.IsSet())
-        {
-            m_zoomRect.UpdateEnd(point, &m_layout);
-            request(5);
-        }
+        });
         return;
     }
     if ((flags & kFlagMiddleButton) != 0)
     {
-        if (m_pan.active && m_pan.Move(&point, tx, ty, xs, ys))
-            request(4);
+        if (m_pan.active && m_pan.Move(&point, tx, ty, xs, ys) && m_owner)
+            m_owner->RequestStage(4);
         return;
     }
-    bool found = false;
-    bool changed = false;
-    TrackMovables(movables, tx, ty, point, &found, &changed);
-    if (changed)
-        request(5);
+    HoverMovables(movables, tx, ty, point);
 }
 
 void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
@@ -454,27 +400,12 @@ void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
     if (GetCursorKind() == kCursorClosedHand)
         SetCursorKind(kCursorOpenHand);
     const bool click = TakeClick();
-    const auto request = [this](int stage) {
-        if (m_owner)
-            m_owner->RequestStage(stage);
-    };
-    ICCursor* cursor = m_cursor ? m_cursor->GetCursor() : nullptr;
-    if (cursor && cursor->IsHot())
-    {
-        cursor->SetHot(0);
-        cursor->SetX(cursor->GetX(), 1);
-        if (m_owner)
-            m_owner->RefreshCursorBar(0);
+    if (ReleaseGrabbedCursor(m_cursor ? m_cursor->GetCursor() : nullptr))
         return;
-    }
     if (m_owner)
         m_owner->CancelWorker();
-    const bool anyHot = ReleaseHotMovables(click, this, false);
-    if (anyHot)
-    {
-        request(click ? 5 : 2);
+    if (ReleaseOverlays(click, this, false))
         return;
-    }
     if (!m_zoomRect.IsSet())
         return;
     const ITransform* tx = nullptr;
@@ -486,11 +417,9 @@ void CGraphXY::OnLButtonUp(unsigned flags, int x, int y)
         m_zoomRect.Clear();
         return;
     }
-    m_zoomRect.UpdateEnd(QPoint(x, y), &m_layout);
-    bool madeAuto = false;
-    const bool applied = m_zoomRect.Apply(tx, ty, &m_layout, xs, ys, &madeAuto, true, false);
-    m_zoomRect.Clear();
-    request(applied ? (madeAuto ? 3 : 4) : 5);
+    const int stage = ApplyZoomRect(QPoint(x, y), tx, ty, xs, ys);
+    if (m_owner)
+        m_owner->RequestStage(stage);
 }
 
 void CGraphXY::OnMButtonDown(unsigned flags, int x, int y)
@@ -504,11 +433,4 @@ void CGraphXY::OnMButtonDown(unsigned flags, int x, int y)
         m_pan.Begin(xs, ys, &point, &m_layout);
 }
 
-void CGraphXY::ShowContextMenu(unsigned flags, int x, int y)
-{
-    if (!m_owner)
-        return;
-    std::vector<IMovable*> movables;
-    GetMovables(&movables);
-    m_owner->OpenContextMenu(flags, x, y, this, PickHotMovable(movables));
-}
+void CGraphXY::ShowContextMenu(unsigned flags, int x, int y) { OpenMenuForHotMovable(flags, x, y); }

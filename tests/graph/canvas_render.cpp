@@ -2,6 +2,7 @@
 // overlay shapes), and the layers shared between a rendering worker and painting.
 // With PVX_RENDER_DIR set the pictures are also written there as PNG files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "calc/ProviderLine.h"
 #include "common/NumericHelpers.h"
@@ -26,6 +27,8 @@
 #include <thread>
 
 namespace {
+
+using pixelkit::Save;
 
 // A decaying sine as an amplitude spectrum line with two bands.
 class SineLine : public IProviderSpecLine, public IBandCursorLine
@@ -139,13 +142,6 @@ public:
     std::function<void(QPainter*)> extras;
     std::vector<float> samples;
 };
-
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
 
 TEST(CanvasPicture, EveryCursorTypeAndTheShapesDrawOverTheFrame)
 {

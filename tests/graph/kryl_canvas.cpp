@@ -2,6 +2,7 @@
 // and its mouse protocol on overlays and the middle-button pan. With
 // PVX_RENDER_DIR set the pictures are also written there as PNG files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "calc/ProviderLine.h"
 #include "graph/Cursors.h"
@@ -19,24 +20,9 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 // Sample i spans from -(i % 5) - 1 to (i % 5) + 1, 10 ms apart.
 class FakeKRYLLine : public IProviderKRYLLine

@@ -1,6 +1,7 @@
 // The order canvas drawn into its layers: "No Data", bars of each width, a bar
 // on the zero line, the cursor and titles. With PVX_RENDER_DIR set the pictures
 // are also written there as PNG files.
+#include "PixelTestKit.h"
 #include "SpecTestKit.h"
 
 #include "graph/OrdACanvas.h"
@@ -16,14 +17,8 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
+using pixelkit::Save;
+using pixelkit::Rgb;
 
 class FakeOrderLine : public IProviderOrdALine
 {
@@ -50,39 +45,14 @@ public:
 };
 
 // A 640 x 400 order canvas over orders 0..6 and 0..10 mm/s.
-struct OrderRig
+struct OrderRig : pixelkit::RecordCanvasRig<CGraphOrdA, FakeOrderLine, SpecWnd>
 {
-    OrderRig()
+    OrderRig() : RecordCanvasRig(CScale(0.0, 6.0), CScale(0.0, 10.0))
     {
         view.Grid = 4;
         line.points = {{1.0f, 8.0f}, {2.0f, 3.0f}, {3.0f, 0.0f}, {4.5f, 5.0f}};
-        canvas = std::make_unique<CGraphOrdA>(&wnd, 1);
-        canvas->m_xScale = &x;
-        canvas->m_yScale = &y;
-        canvas->m_line = &line;
-        canvas->m_view = &view;
-        canvas->m_dataObject = &cursor;
-        cursor.m_owner = &wnd;
-        canvas->Resize(640, 400);
+        Bind(640, 400);
     }
-    QImage Render(bool* frameOk = nullptr)
-    {
-        const bool ok = canvas->RenderFrame();
-        if (frameOk)
-            *frameOk = ok;
-        canvas->RedrawData();
-        return canvas->GetDataLayer();
-    }
-    int Px(double v) const { return static_cast<int>(std::lround(canvas->m_xTransform->ToPixel(v))); }
-    int Py(double v) const { return static_cast<int>(std::lround(canvas->m_yTransform->ToPixel(v))); }
-
-    SpecWnd wnd;
-    GraphView view;
-    CScale x{0.0, 6.0};
-    CScale y{0.0, 10.0};
-    FakeOrderLine line;
-    CCursorDynamic cursor;
-    std::unique_ptr<CGraphOrdA> canvas;
 };
 
 int CountRow(const QImage& image, int y, int x0, int x1, QRgb colour)

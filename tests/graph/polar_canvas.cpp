@@ -2,6 +2,7 @@
 // arrow, "No Data" and the cursor on a small orbit. With PVX_RENDER_DIR set the
 // pictures are also written there as PNG files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "graph/PolarCanvas.h"
 #include "graph/PolarCursors.h"
@@ -19,24 +20,9 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 // Pixels within a small distance of the colour (anti-aliased edges blend).
 int CountNear(const QImage& image, const QRect& rect, QRgb colour)

@@ -2,6 +2,7 @@
 // grid modes, bands, labels and every cursor type on a small spectrum, and the
 // drawing order of bands. With PVX_RENDER_DIR set the pictures are also written
 // there as PNG files.
+#include "PixelTestKit.h"
 #include "SpecTestKit.h"
 
 #include "graph/Cursors.h"
@@ -19,65 +20,23 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 // A 640 x 400 spectrum canvas over 0..400 Hz and 0..10 mm/s with 401 lines.
-struct SpecRig
+struct SpecRig : pixelkit::RecordCanvasRig<CGraphSpec, FakeSpecLine, SpecWnd>
 {
-    SpecRig()
+    SpecRig() : RecordCanvasRig(CScale(0.0, 400.0), CScale(0.0, 10.0))
     {
         view.Grid = 4;
         view.SpecAxeTypeX = 1;
         view.SpecAxeTypeY = 1;
         view.BandViewType = 2;
         line.samples = PeakSamples(401, 8.0F);
-        canvas = std::make_unique<CGraphSpec>(&wnd, 1);
-        canvas->m_xScale = &x;
-        canvas->m_yScale = &y;
-        canvas->m_line = &line;
-        canvas->m_view = &view;
-        canvas->m_dataObject = &cursor;
-        cursor.m_owner = &wnd;
-        canvas->Resize(640, 400);
+        Bind(640, 400);
     }
-    // Frame and data layer as the worker's stages 4 and 5 draw them.
-    QImage Render(bool* frameOk = nullptr)
-    {
-        const bool ok = canvas->RenderFrame();
-        if (frameOk)
-            *frameOk = ok;
-        canvas->RedrawData();
-        return canvas->GetDataLayer();
-    }
-    int Px(double v) const { return static_cast<int>(std::lround(canvas->m_xTransform->ToPixel(v))); }
-    int Py(double v) const { return static_cast<int>(std::lround(canvas->m_yTransform->ToPixel(v))); }
-    const PixelRect& Plot() const { return canvas->m_layout.plot; }
-
-    SpecWnd wnd;
-    GraphView view;
-    CScale x{0.0, 400.0};
-    CScale y{0.0, 10.0};
-    FakeSpecLine line;
-    CCursorDynamic cursor;
-    std::unique_ptr<CGraphSpec> canvas;
 };
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
 
 TEST(SpecCanvas, WithoutALineShowsNoDataAndSucceeds)
 {

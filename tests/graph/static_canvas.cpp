@@ -3,6 +3,7 @@
 // zones, alarm-coloured markers and the confirmation mark. With PVX_RENDER_DIR set
 // the pictures are also written there as PNG files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "calc/ProviderLine.h"
 #include "graph/Cursors.h"
@@ -23,24 +24,9 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 constexpr double kDay = 86400000.0;
 constexpr double kStart = 8.0e11;

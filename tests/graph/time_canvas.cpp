@@ -2,6 +2,7 @@
 // "No Data", the curve, the cursor, labels and which window's overlays each kind
 // shows. With PVX_RENDER_DIR set the pictures are also written there as PNG files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "calc/ProviderLine.h"
 #include "graph/Cursors.h"
@@ -19,24 +20,9 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 class FakeTimeLine : public IProviderTimeLine
 {
@@ -86,41 +72,16 @@ public:
 
 // 1024 samples of a 62.5 Hz sine of amplitude 4 at 2048 samples/s.
 template <typename Canvas>
-struct TimeRig
+struct TimeRig : pixelkit::RecordCanvasRig<Canvas, FakeTimeLine, KindWnd>
 {
-    explicit TimeRig(int wndKind = kGraphWndTime) : wnd(wndKind)
+    explicit TimeRig(int wndKind = kGraphWndTime)
+        : pixelkit::RecordCanvasRig<Canvas, FakeTimeLine, KindWnd>(CScale(0.0, 0.5), CScale(-5.0, 5.0), wndKind)
     {
-        view.Grid = 1;
+        this->view.Grid = 1;
         for (int i = 0; i < 1024; ++i)
-            line.samples.push_back(static_cast<float>(4.0 * std::sin(2.0 * M_PI * 62.5 * i / 2048.0)));
-        canvas = std::make_unique<Canvas>(&wnd, 1);
-        canvas->m_xScale = &x;
-        canvas->m_yScale = &y;
-        canvas->m_line = &line;
-        canvas->m_view = &view;
-        canvas->m_dataObject = &cursor;
-        cursor.m_owner = &wnd;
-        canvas->Resize(480, 300);
+            this->line.samples.push_back(static_cast<float>(4.0 * std::sin(2.0 * M_PI * 62.5 * i / 2048.0)));
+        this->Bind(480, 300);
     }
-    QImage Render(bool* frameOk = nullptr)
-    {
-        const bool ok = canvas->RenderFrame();
-        if (frameOk)
-            *frameOk = ok;
-        canvas->RedrawData();
-        return canvas->GetDataLayer();
-    }
-    int Px(double v) const { return static_cast<int>(std::lround(canvas->m_xTransform->ToPixel(v))); }
-    int Py(double v) const { return static_cast<int>(std::lround(canvas->m_yTransform->ToPixel(v))); }
-    const PixelRect& Plot() const { return canvas->m_layout.plot; }
-
-    KindWnd wnd;
-    GraphView view;
-    CScale x{0.0, 0.5};
-    CScale y{-5.0, 5.0};
-    FakeTimeLine line;
-    CCursorDynamic cursor;
-    std::unique_ptr<Canvas> canvas;
 };
 
 TEST(TimeCanvas, VisibleSamplesReachOneBeyondEachEnd)

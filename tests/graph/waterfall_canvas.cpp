@@ -2,6 +2,7 @@
 // a spectrum outside the depth scale, "No Data", cancelling mid-drawing and the
 // busy tick that copies the frame while the worker draws. With PVX_RENDER_DIR
 // set the pictures are also written there as PNG files.
+#include "PixelTestKit.h"
 #include "SpecTestKit.h"
 
 #include "graph/MovableBand.h"
@@ -23,14 +24,8 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
+using pixelkit::Save;
+using pixelkit::Rgb;
 
 // A spectrum at a depth value; onRead runs each time its samples are asked for.
 // With a shared current index, making one current unmakes the others (as a

@@ -3,6 +3,7 @@
 // "No Data". With PVX_RENDER_DIR set the pictures are also written there as PNG
 // files.
 #include "CanvasTestKit.h"
+#include "PixelTestKit.h"
 
 #include "graph/MovableOverlays.h"
 #include "graph/PolarCursors.h"
@@ -21,24 +22,9 @@
 
 namespace {
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-int CountIn(const QImage& image, const QRect& rect, QRgb colour)
-{
-    int n = 0;
-    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
-        for (int xx = rect.left(); xx <= rect.right(); ++xx)
-            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
-                ++n;
-    return n;
-}
-
-QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
+using pixelkit::Save;
+using pixelkit::Rgb;
+using pixelkit::CountIn;
 
 const UnitDesc kMicron(3, 3);
 const UnitDesc kVolt(5, 4);

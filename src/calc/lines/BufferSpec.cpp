@@ -28,6 +28,14 @@ constexpr int64_t kMs1601To2000 = 12591158400000LL;
 
 int InRange(int value, int low, int high, int fallback) { return value >= low && value <= high ? value : fallback; }
 
+// The view's own choice when in low..high, else the user's (itself, when out of
+// that range, the given default); the user's alone without a view.
+int ViewOrUser(const GraphView* view, int32_t GraphView::*field, int user, int low, int high, int fallback)
+{
+    const int chosen = InRange(user, low, high, fallback);
+    return view ? InRange(view->*field, low, high, chosen) : chosen;
+}
+
 } // namespace
 
 
@@ -57,9 +65,7 @@ bool CBuffer_Spec::IsStackedView() { return GetViewType() == kSpecViewStacked; }
 
 int CBuffer_Spec::GetViewType()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().SpecViewType, 1, 6, 1);
-    return view ? InRange(view->ViewType, 1, 6, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::ViewType, GetUserSettings().SpecViewType, 1, 6, 1);
 }
 
 int CBuffer_Spec::GetAxisXUnit()
@@ -76,37 +82,27 @@ void CBuffer_Spec::SetAxisXUnit(int unit)
 
 int CBuffer_Spec::GetViewDetectTp()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().DetectType, 1, 7, 1);
-    return view ? InRange(view->ViewDetectTp, 1, 7, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::ViewDetectTp, GetUserSettings().DetectType, 1, 7, 1);
 }
 
 int CBuffer_Spec::GetBandViewType()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().BandViewType, 1, 3, 2);
-    return view ? InRange(view->BandViewType, 1, 3, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::BandViewType, GetUserSettings().BandViewType, 1, 3, 2);
 }
 
 int CBuffer_Spec::GetDisplayLabel()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().DispGenLabelTp, 2, 6, 0);
-    return view ? InRange(view->DisplayLabel, 2, 6, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::DisplayLabel, GetUserSettings().DispGenLabelTp, 2, 6, 0);
 }
 
 int CBuffer_Spec::GetSpecAxeTypeY()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().SpecTpAxeTypeY, 1, 3, 1);
-    return view ? InRange(view->SpecAxeTypeY, 1, 3, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::SpecAxeTypeY, GetUserSettings().SpecTpAxeTypeY, 1, 3, 1);
 }
 
 int CBuffer_Spec::GetPhaseType()
 {
-    const GraphView* view = GetView();
-    const int fallback = InRange(GetUserSettings().PhaseType, 1, 2, 1);
-    return view ? InRange(view->PhaseType, 1, 2, fallback) : fallback;
+    return ViewOrUser(GetView(), &GraphView::PhaseType, GetUserSettings().PhaseType, 1, 2, 1);
 }
 
 bool CBuffer_Spec::GetDisplayUserLabel()

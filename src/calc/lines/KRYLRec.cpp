@@ -2,7 +2,6 @@
 
 #include "calc/Scale.h"
 #include "calc/SpecCalc.h"
-#include "calc/lines/RecLineLabels.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
 #include "model/DataCell.h"
@@ -63,20 +62,11 @@ bool CRecKRYL::LoadData()
 
 CKRYLRecLine::CKRYLRecLine(CRecKRYL* record) : m_record(record) {}
 
-CKRYLRecLine::~CKRYLRecLine() { FreeLabels(); }
+CKRYLRecLine::~CKRYLRecLine() = default;
 
 CBuffer_KRYL* CKRYLRecLine::GetBuffer() { return m_record ? m_record->GetKRYLBuffer() : nullptr; }
 
 CDataCell* CKRYLRecLine::GetRecordCell() { return m_record ? m_record->Cell : nullptr; }
-
-CDataCell* CKRYLRecLine::GetCell() { return GetRecordCell(); }
-
-void CKRYLRecLine::ResetSpectrum()
-{
-    std::lock_guard<std::mutex> guard(m_spectrumLock);
-    if (m_spectrum)
-        m_spectrum->Reset();
-}
 
 bool CKRYLRecLine::LoadMemory()
 {
@@ -139,26 +129,12 @@ bool CKRYLRecLine::GetValuesAtCursor(ICCursor* cursor, double& first, double& se
     return GetValuesAtX(cursor->GetX(), first, second);
 }
 
-bool CKRYLRecLine::GetStepX(double& step) { return waveline::GetStepX(*this, step); }
-
-bool CKRYLRecLine::GetRangeX(CScale& scale) { return waveline::GetRangeX(*this, scale); }
-
-bool CKRYLRecLine::GetRangeY(CScale& scale) { return waveline::GetRangeY(*this, scale); }
-
-void CKRYLRecLine::GetUnitTextX(QString& text) { text = QStringLiteral("ms"); }
-
-void CKRYLRecLine::GetUnitTextY(QString& text) { waveline::GetUnitTextY(*this, text); }
-
 void CKRYLRecLine::GetLegendText(QString& text)
 {
     waveline::GetSpeedLegend(*this, text);
 }
 
-bool CKRYLRecLine::GetZValue(double& z) { return waveline::GetZValue(*this, z); }
-
 void CKRYLRecLine::GetStackText(QString& text) { waveline::GetStackText(*this, kKRYLViewStacked, text); }
-
-bool CKRYLRecLine::IsCurrentRecord() { return waveline::IsCurrentRecord(*this); }
 
 int CKRYLRecLine::GetLabelKind()
 {
@@ -167,53 +143,7 @@ int CKRYLRecLine::GetLabelKind()
     return type >= kKRYLViewCurrent && type <= kKRYLViewWithSpectrum ? 1 : 0;
 }
 
-bool CKRYLRecLine::MakeCurrent() { return waveline::MakeCurrent(*this); }
-
-bool CKRYLRecLine::GetConfirmTime(double& time) { return waveline::GetConfirmTime(*this, time); }
-
-MovableList* CKRYLRecLine::GetLabelList() { return &m_labels; }
-
-bool CKRYLRecLine::GetSpectrumLine(IProviderSpecLine*& line)
-{
-    std::lock_guard<std::mutex> guard(m_spectrumLock);
-    if (!m_spectrum)
-        m_spectrum = std::make_unique<CSpecCalc<CKRYLRecLine>>(this);
-    line = m_spectrum.get();
-    return true;
-}
-
-bool CKRYLRecLine::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
-{
-    return reclabels::Add(*this, m_labelLock, m_labels, text, x, y, flag, offsetX, offsetY);
-}
-
-bool CKRYLRecLine::DeleteLabel(IMovable* movable) { return reclabels::Delete(*this, m_labelLock, m_labels, movable); }
-
-bool CKRYLRecLine::DeleteAllLabels()
-{
-    if (!CheckDataWriteRight())
-        return false;
-    FreeLabels();
-    return SaveLabels();
-}
-
-bool CKRYLRecLine::SaveLabels() { return reclabels::Save(*this, m_labelLock, m_labels); }
-
-bool CKRYLRecLine::LoadLabels()
-{
-    FreeLabels();
-    return reclabels::Load(*this, m_labelLock, m_labels);
-}
-
-void CKRYLRecLine::FreeLabels() { reclabels::Free(m_labelLock, m_labels); }
-
 int CBuffer_KRYL::GetViewType() { return GetKRYLViewType(GetView()); }
-
-bool CBuffer_KRYL::IsRecordListMode() { return false; }
-
-bool CBuffer_KRYL::IsStackedView() { return GetViewType() == kKRYLViewStacked; }
-
-bool CBuffer_KRYL::ReloadShown() { return ReloadShownStacked(IsStackedView()); }
 
 bool CBuffer_KRYL::GetProviderLines(std::vector<IProviderLine*>& lines)
 {
@@ -221,31 +151,5 @@ bool CBuffer_KRYL::GetProviderLines(std::vector<IProviderLine*>& lines)
     const int type = GetViewType();
     if (type < kKRYLViewCurrent || type > kKRYLViewWithSpectrum)
         return false;
-    if (!ReloadShown())
-        return false;
-    if (type != kKRYLViewStacked) {
-        CRecKRYL* record = GetCurrentRecord();
-        if (!record || !record->GetLine())
-            return true;
-        lines.push_back(record->GetLine());
-        IProviderSpecLine* spectrum = nullptr;
-        if (type == kKRYLViewWithSpectrum && record->GetLine()->GetSpectrumLine(spectrum) && spectrum)
-            lines.push_back(spectrum);
-        return true;
-    }
-    for (CRecKRYL* record : GetShown()) {
-        if (!record || !record->GetLine())
-            break;
-        lines.push_back(record->GetLine());
-    }
-    return true;
-}
-
-bool CBuffer_KRYL::MakeRecordCurrent(CRecKRYL* record)
-{
-    if (!record || !record->GetVector())
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(GetLock());
-    SetCurrentVector(record->GetVector());
-    return record->GetVector()->SetCurrentRecord(record);
+    return TWaveBuffer::GetProviderLines(lines);
 }

@@ -36,31 +36,16 @@ int GetKRYLViewType(const GraphView* view);
 // values of the first channel, then the count values of the second. x is in ms,
 // the first sample at 0. The common value slots keep the interface defaults:
 // the channel slots take their place.
-class CKRYLRecLine : public IProviderKRYLLine, public IFreeAbleMemory
+class CKRYLRecLine : public TWaveRecLine<IProviderKRYLLine, CKRYLRecLine>
 {
 public:
     explicit CKRYLRecLine(CRecKRYL* record);
     ~CKRYLRecLine() override;
 
-    bool GetRangeX(CScale& scale) override;
-    bool GetRangeY(CScale& scale) override;
-    bool GetStepX(double& step) override;
-    void GetUnitTextX(QString& text) override;
-    void GetUnitTextY(QString& text) override;
     // Only the speed of the record; empty when the machine has none.
     void GetLegendText(QString& text) override;
-    bool GetZValue(double& z) override;
     void GetStackText(QString& text) override;
-    CDataCell* GetCell() override;
-    bool IsCurrentRecord() override;
     int GetLabelKind() override;
-    bool MakeCurrent() override;
-    bool GetConfirmTime(double& time) override;
-    // Label changes store at once and need the data write right.
-    bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY) override;
-    bool DeleteLabel(IMovable* label) override;
-    bool DeleteAllLabels() override;
-    bool SaveLabels() override;
 
     // Both channels, reloaded first when the view unit changed; false without data.
     bool GetChannels(std::vector<float>& first, std::vector<float>& second) override;
@@ -69,27 +54,16 @@ public:
     bool GetValuesAtX(double x, double& first, double& second) override;
     // Point cursors (single, periodic) only.
     bool GetValuesAtCursor(ICCursor* cursor, double& first, double& second) override;
-    bool LoadLabels() override;
-    MovableList* GetLabelList() override;
-    // The spectrum of the envelope, made on first use and owned by the line.
-    bool GetSpectrumLine(IProviderSpecLine*& line) override;
 
     CBuffer_KRYL* GetBuffer();
     CDataCell* GetRecordCell();
-    void FreeLabels();
     CRecKRYL* GetRecord() const { return m_record; }
 
 protected:
     bool LoadMemory() override;
 
 private:
-    void ResetSpectrum();
-
     CRecKRYL* m_record = nullptr;
-    std::recursive_mutex m_labelLock;
-    MovableList m_labels; // owned
-    std::mutex m_spectrumLock;
-    std::unique_ptr<CSpecCalcBase> m_spectrum;
 };
 
 // One stored KRYL record of a cell.
@@ -113,20 +87,16 @@ public:
     using CSparseRecVector::CSparseRecVector;
 };
 
-// The records of a KRYL graph.
-class CBuffer_KRYL : public CBuffer_Dyn<CRecKRYL, CKRYLRecVector, CDataCellKRYL, CBuffer_KRYL>
+// The records of a KRYL graph. View types 1 and 3: the current record (3 with
+// its spectrum); 2: the stacked window.
+class CBuffer_KRYL
+    : public TWaveBuffer<CRecKRYL, CKRYLRecVector, CDataCellKRYL, CBuffer_KRYL, kKRYLViewStacked,
+                         kKRYLViewWithSpectrum>
 {
 public:
-    using CBuffer_Dyn::CBuffer_Dyn;
+    using TWaveBuffer::TWaveBuffer;
 
-    // View types 1 and 3: the current record; 2: the stacked window.
-    bool ReloadShown() override;
-    bool IsRecordListMode() override;
-    bool IsStackedView() override;
-
-    // The current record's line (and in view type 3 its spectrum), or the line
-    // of each shown record in view type 2.
+    // False for a view type outside 1 to 3.
     bool GetProviderLines(std::vector<IProviderLine*>& lines);
     int GetViewType();
-    bool MakeRecordCurrent(CRecKRYL* record);
 };

@@ -54,6 +54,20 @@ double ReduceDegrees(double angle)
 
 } // namespace
 
+// A line's range once its points are there: ensure runs under the load lock,
+// the copy under the data lock.
+template <class Ensure>
+bool CopyLoadedRange(std::recursive_mutex& loadLock, std::mutex& dataLock, Ensure ensure, const CScale& range,
+                     CScale& scale)
+{
+    std::lock_guard<std::recursive_mutex> guard(loadLock);
+    if (!ensure())
+        return false;
+    std::lock_guard<std::mutex> data(dataLock);
+    CopyRange(range, scale);
+    return true;
+}
+
 int FindNearestPointByTime(const std::vector<NTrendPoint>& points, double t)
 {
     if (points.empty())
@@ -307,35 +321,34 @@ bool CNTrendProvider::GetPoints(NTrendPoints& points, const CScale*)
 
 bool CNTrendProvider::GetRangeX(CScale& scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!EnsurePoints())
-        return false;
-    std::lock_guard<std::mutex> data(m_dataLock);
-    CopyRange(m_rangeX, scale);
-    return true;
+    return CopyLoadedRange(m_lock, m_dataLock, [this] { return EnsurePoints(); }, m_rangeX, scale);
 }
 
 bool CNTrendProvider::GetRangeY(CScale& scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!EnsurePoints())
-        return false;
-    std::lock_guard<std::mutex> data(m_dataLock);
-    CopyRange(m_rangeY, scale);
-    return true;
+    return CopyLoadedRange(m_lock, m_dataLock, [this] { return EnsurePoints(); }, m_rangeY, scale);
+}
+
+bool CNTrendProvider::KeepWhileUnitHolds(const UnitDesc& held, const UnitDesc& now)
+{
+    UnitDesc unit;
+    {
+        std::lock_guard<std::mutex> guard(m_dataLock);
+        unit = held;
+    }
+    if (now.IsEqual(unit))
+        return true;
+    FreeDependants();
+    FreePoints();
+    return false;
 }
 
 bool CNTrendProvider_Ampl::Fill(const std::vector<StatValue>& values)
 {
-    std::vector<NTrendPoint> points(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const StatValue& v = values[i];
-        const double t = TimeOf(v);
-        // A plain amplitude keeps its sign; a phasor gives its length.
-        const double y = v.Value2 != 0.0 ? std::sqrt(v.Value * v.Value + v.Value2 * v.Value2) : v.Value;
-        points[i] = {t, y, t, 0.0};
-    }
-    Publish(std::move(points));
+    // A plain amplitude keeps its sign; a phasor gives its length.
+    PublishOverTime(values, [](const StatValue& v) {
+        return v.Value2 != 0.0 ? std::sqrt(v.Value * v.Value + v.Value2 * v.Value2) : v.Value;
+    });
     std::lock_guard<std::mutex> guard(m_dataLock);
     if (m_generator) {
         m_generator->GetAmplitudeUnit(m_unit, false);
@@ -385,10 +398,7 @@ bool CNTrendProvider_Phase::Fill(const std::vector<StatValue>& values)
         FreePoints();
         return false;
     }
-    std::vector<NTrendPoint> points(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const StatValue& v = values[i];
-        const double t = TimeOf(v);
+    PublishOverTime(values, [type](const StatValue& v) {
         double y = std::atan2(v.Value2, v.Value) * kDegPerRad;
         if (y >= DBL_MAX) {
             y = DBL_MAX;
@@ -401,9 +411,8 @@ bool CNTrendProvider_Phase::Fill(const std::vector<StatValue>& values)
         }
         if (type == 2 && y < DBL_MAX && y >= 180.0)
             y -= 360.0;
-        points[i] = {t, y, t, 0.0};
-    }
-    Publish(std::move(points));
+        return y;
+    });
     return true;
 }
 
@@ -444,32 +453,15 @@ bool CNTrendProvider_Speed::Fill(const std::vector<StatValue>& values)
         FreePoints();
         return false;
     }
-    std::vector<NTrendPoint> points(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const StatValue& v = values[i];
-        const double t = TimeOf(v);
-        const double y = v.SpeedHz >= DBL_MAX ? DBL_MAX : v.SpeedHz * factor + offset;
-        points[i] = {t, y, t, 0.0};
-    }
-    Publish(std::move(points));
+    PublishOverTime(values, [factor, offset](const StatValue& v) {
+        return v.SpeedHz >= DBL_MAX ? DBL_MAX : v.SpeedHz * factor + offset;
+    });
     std::lock_guard<std::mutex> guard(m_dataLock);
     m_unit = unit;
     return true;
 }
 
-bool CNTrendProvider_Speed::Validate()
-{
-    UnitDesc unit;
-    {
-        std::lock_guard<std::mutex> guard(m_dataLock);
-        unit = m_unit;
-    }
-    if (GetUnit().IsEqual(unit))
-        return true;
-    FreeDependants();
-    FreePoints();
-    return false;
-}
+bool CNTrendProvider_Speed::Validate() { return KeepWhileUnitHolds(m_unit, GetUnit()); }
 
 UnitDesc CNTrendProvider_Speed::GetUnit()
 {
@@ -481,13 +473,7 @@ UnitDesc CNTrendProvider_Speed::GetUnit()
 
 bool CNTrendProvider_DC::Fill(const std::vector<StatValue>& values)
 {
-    std::vector<NTrendPoint> points(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const StatValue& v = values[i];
-        const double t = TimeOf(v);
-        points[i] = {t, m_second ? v.DcB : v.DcA, t, 0.0};
-    }
-    Publish(std::move(points));
+    PublishOverTime(values, [this](const StatValue& v) { return m_second ? v.DcB : v.DcA; });
     std::lock_guard<std::mutex> guard(m_dataLock);
     if (m_generator)
         m_generator->GetAmplitudeUnit(m_unit, false);
@@ -496,19 +482,10 @@ bool CNTrendProvider_DC::Fill(const std::vector<StatValue>& values)
 
 bool CNTrendProvider_DC::Validate()
 {
-    UnitDesc unit;
-    {
-        std::lock_guard<std::mutex> guard(m_dataLock);
-        unit = m_unit;
-    }
     UnitDesc now;
     if (m_generator)
         m_generator->GetAmplitudeUnit(now, false);
-    if (now.IsEqual(unit))
-        return true;
-    FreeDependants();
-    FreePoints();
-    return false;
+    return KeepWhileUnitHolds(m_unit, now);
 }
 
 UnitDesc CNTrendProvider_DC::GetUnit()
@@ -661,32 +638,17 @@ QString CNTrendProvider_Combined::GetUnitTextX()
 
 bool CNTrendProvider_Combined::GetRangeX(CScale& scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!EnsurePoints())
-        return false;
-    std::lock_guard<std::mutex> data(m_dataLock);
-    CopyRange(m_rangeX, scale);
-    return true;
+    return CopyLoadedRange(m_lock, m_dataLock, [this] { return EnsurePoints(); }, m_rangeX, scale);
 }
 
 bool CNTrendProvider_Combined::GetRangeY(CScale& scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!EnsurePoints())
-        return false;
-    std::lock_guard<std::mutex> data(m_dataLock);
-    CopyRange(m_rangeY, scale);
-    return true;
+    return CopyLoadedRange(m_lock, m_dataLock, [this] { return EnsurePoints(); }, m_rangeY, scale);
 }
 
 bool CNTrendProvider_Combined::GetRangeZ(CScale& scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!EnsurePoints())
-        return false;
-    std::lock_guard<std::mutex> data(m_dataLock);
-    CopyRange(m_rangeZ, scale);
-    return true;
+    return CopyLoadedRange(m_lock, m_dataLock, [this] { return EnsurePoints(); }, m_rangeZ, scale);
 }
 
 // Polar lines ---------------------------------------------------------------------

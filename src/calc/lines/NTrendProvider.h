@@ -114,6 +114,21 @@ public:
 protected:
     // Stores points and ranges (the ranges widened by every x and y).
     void Publish(std::vector<NTrendPoint> points);
+    // Publishes one point per value at its time with the y that yOf gives (the
+    // value lines differ only in that y).
+    template <class YOf>
+    void PublishOverTime(const std::vector<StatValue>& values, YOf yOf)
+    {
+        std::vector<NTrendPoint> points(values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double t = TimeOf(values[i]);
+            points[i] = {t, yOf(values[i]), t, 0.0};
+        }
+        Publish(std::move(points));
+    }
+    // True while the unit the points were made in (held, read under the data
+    // lock) is now; else the points and those made from them are dropped.
+    bool KeepWhileUnitHolds(const UnitDesc& held, const UnitDesc& now);
     bool EnsurePoints();
     NTrendPoints Snapshot();
     static double TimeOf(const StatValue& value);

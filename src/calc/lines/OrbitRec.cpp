@@ -44,6 +44,21 @@ int ClampedIndex(double time, double step, int count)
     return q >= double(count - 1) ? count - 1 : int(q);
 }
 
+// A range of a line of the record: held is whether its memory is there in the
+// view unit, else the record's lines are loaded first; -1..1 when they cannot be.
+bool ReadLoadedRange(bool held, CRecOrbit* record, std::mutex& lock, const double& min, const double& max,
+                     CScale& scale)
+{
+    scale.min = -1.0;
+    scale.max = 1.0;
+    if (!held && !(record && record->LoadLines()))
+        return false;
+    std::lock_guard<std::mutex> guard(lock);
+    scale.min = min;
+    scale.max = max;
+    return true;
+}
+
 } // namespace
 
 OrbitFrame OrbitFrame::FromDegrees(double angleA, double angleB)
@@ -340,38 +355,20 @@ bool CProviderCellOrbit::FindTimeAt(const CScale* window, double x, double y, do
 
 bool CProviderCellOrbit::GetRangeX(CScale& scale)
 {
-    scale.min = -1.0;
-    scale.max = 1.0;
-    if ((!HoldsMemory() || !m_record->IsLoadedInViewUnit()) && !(m_record && m_record->LoadLines()))
-        return false;
-    std::lock_guard<std::mutex> guard(m_rangeLock);
-    scale.min = m_minX;
-    scale.max = m_maxX;
-    return true;
+    const bool held = HoldsMemory() && m_record->IsLoadedInViewUnit();
+    return ReadLoadedRange(held, m_record, m_rangeLock, m_minX, m_maxX, scale);
 }
 
 bool CProviderCellOrbit::GetRangeY(CScale& scale)
 {
-    scale.min = -1.0;
-    scale.max = 1.0;
-    if ((!HoldsMemory() || !m_record->IsLoadedInViewUnit()) && !(m_record && m_record->LoadLines()))
-        return false;
-    std::lock_guard<std::mutex> guard(m_rangeLock);
-    scale.min = m_minY;
-    scale.max = m_maxY;
-    return true;
+    const bool held = HoldsMemory() && m_record->IsLoadedInViewUnit();
+    return ReadLoadedRange(held, m_record, m_rangeLock, m_minY, m_maxY, scale);
 }
 
 bool CProviderCellOrbit::GetTimeRange(CScale& scale)
 {
-    scale.min = -1.0;
-    scale.max = 1.0;
-    if ((!HoldsMemory() || !m_record->IsLoadedInViewUnit()) && !(m_record && m_record->LoadLines()))
-        return false;
-    std::lock_guard<std::mutex> guard(m_rangeLock);
-    scale.min = m_minT;
-    scale.max = m_maxT;
-    return true;
+    const bool held = HoldsMemory() && m_record->IsLoadedInViewUnit();
+    return ReadLoadedRange(held, m_record, m_rangeLock, m_minT, m_maxT, scale);
 }
 
 void CProviderCellOrbit::GetTimeUnitText(QString& text) { text = QStringLiteral("ms"); }
@@ -499,14 +496,8 @@ bool COrbitTimeLine::GetRangeX(CScale& scale)
 
 bool COrbitTimeLine::GetRangeY(CScale& scale)
 {
-    scale.min = -1.0;
-    scale.max = 1.0;
-    if ((!HoldsMemory() || !m_record->IsLoadedInViewUnit()) && !(m_record && m_record->LoadLines()))
-        return false;
-    std::lock_guard<std::mutex> guard(m_rangeLock);
-    scale.min = m_minY;
-    scale.max = m_maxY;
-    return true;
+    const bool held = HoldsMemory() && m_record->IsLoadedInViewUnit();
+    return ReadLoadedRange(held, m_record, m_rangeLock, m_minY, m_maxY, scale);
 }
 
 bool COrbitTimeLine::GetValues(std::vector<float>& values) { return EnsureSamples(values); }

@@ -1,6 +1,7 @@
 #include "calc/lines/OrbitRec.h"
 
 #include "calc/DataRights.h"
+#include "calc/lines/RecLineLabels.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"
@@ -19,16 +20,8 @@
 
 namespace {
 
-CMovableLabel* AsLabel(IMovable* movable)
-{
-    return dynamic_cast<CMovableLabel*>(movable);
-}
-
-bool UserLabelsShown(const GraphView* view)
-{
-    const int own = view ? view->DisplayUserLabel : -1;
-    return own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
-}
+using reclabels::AsLabel;
+using reclabels::UserLabelsShown;
 
 void DeleteWhere(MovableList& list, const std::function<bool(CMovableLabel*)>& match)
 {
@@ -56,52 +49,37 @@ bool SaveRecordLabels(CDataCell* cell, int recordId, int kind, MovableList& over
     Labels stored;
     if (!cell->GetDb()->ReadDynRecordLabels(cell, recordId, stored))
         return false;
-    auto overlayOf = [&overlays](const QString& guid) -> CMovableLabel* {
-        for (IMovable* movable : overlays) {
-            CMovableLabel* label = AsLabel(movable);
-            if (label && label->GetGuid() == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    std::vector<Label*> gone;
-    for (Label* label : stored.vLabels) {
-        if (label && label->graphType == kind && !overlayOf(label->guid))
-            gone.push_back(label);
-    }
-    for (Label* label : gone) {
-        stored.vLabels.Remove(label);
-        delete label;
-    }
-    auto storedOf = [&stored](const QString& guid) -> Label* {
-        for (Label* label : stored.vLabels) {
-            if (label && label->guid == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    CMovableLabel* selected = nullptr;
-    for (IMovable* movable : overlays) {
-        CMovableLabel* overlay = AsLabel(movable);
-        if (!overlay || overlay->m_type != CMovableLabel::kTypeUser)
-            continue;
-        if (!selected && overlay->IsSelected())
-            selected = overlay;
-        if (Label* label = storedOf(overlay->GetGuid())) {
-            store(overlay, label, false);
-        } else {
-            auto* fresh = new Label();
-            store(overlay, fresh, true);
-            stored.vLabels.Add(fresh);
-        }
-    }
-    if (selected) {
-        if (Label* label = storedOf(selected->GetGuid())) {
-            stored.vLabels.Remove(label);
-            stored.vLabels.Add(label);
-        }
-    }
+    reclabels::MergeIntoStored(stored, kind, overlays, store);
     return cell->GetDb()->SaveDynRecordLabels(cell, recordId, stored);
+}
+
+// A new user label of kind at (x, y) moved by the offset in pixels, made by
+// make once the data write right is there.
+template <class Make>
+bool AppendUserLabel(std::recursive_mutex& lock, MovableList& labels, const Make& make, int kind, const QString& text,
+                     double x, double y, int flag, int offsetX, int offsetY)
+{
+    if (!CheckDataWriteRight())
+        return false;
+    CMovableLabel* label = make();
+    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
+               CMovableLabel::kTypeUser, kind, x + offsetX, y + offsetY, x, y);
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    labels.push_back(label);
+    return true;
+}
+
+// Deletes the overlays with the guid of movable; false for no label or without
+// the data write right.
+bool DropLabelOf(std::recursive_mutex& lock, MovableList& labels, IMovable* movable)
+{
+    CMovableLabel* wanted = AsLabel(movable);
+    if (!wanted || !CheckDataWriteRight())
+        return false;
+    const QString guid = wanted->GetGuid();
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    DeleteWhere(labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
+    return true;
 }
 
 } // namespace
@@ -149,29 +127,14 @@ bool CProviderCellOrbit::SaveLabels()
 
 bool CProviderCellOrbit::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
 {
-    if (!CheckDataWriteRight())
-        return false;
-    auto* label = new CMovableLabelPolar(this);
-    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
-               CMovableLabel::kTypeUser, 1, x + offsetX, y + offsetY, x, y);
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        m_labels.push_back(label);
-    }
-    return SaveLabels();
+    return AppendUserLabel(m_labelLock, m_labels, [this] { return new CMovableLabelPolar(this); }, 1, text, x, y, flag,
+                           offsetX, offsetY) &&
+           SaveLabels();
 }
 
 bool CProviderCellOrbit::DeleteLabel(IMovable* movable)
 {
-    CMovableLabel* wanted = AsLabel(movable);
-    if (!wanted || !CheckDataWriteRight())
-        return false;
-    const QString guid = wanted->GetGuid();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
-    }
-    return SaveLabels();
+    return DropLabelOf(m_labelLock, m_labels, movable) && SaveLabels();
 }
 
 bool CProviderCellOrbit::DeleteUserLabels()
@@ -228,29 +191,14 @@ bool COrbitTimeLine::SaveLabels()
 
 bool COrbitTimeLine::AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY)
 {
-    if (!CheckDataWriteRight())
-        return false;
-    auto* label = new CMovableLabelDyn(this);
-    label->Set(CreateGuidString(), text, flag == 0 ? CMovableLabel::kStyleBoxOnly : CMovableLabel::kStyleFramed,
-               CMovableLabel::kTypeUser, m_signal, x + offsetX, y + offsetY, x, y);
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        m_labels.push_back(label);
-    }
-    return SaveLabels();
+    return AppendUserLabel(m_labelLock, m_labels, [this] { return new CMovableLabelDyn(this); }, m_signal, text, x, y,
+                           flag, offsetX, offsetY) &&
+           SaveLabels();
 }
 
 bool COrbitTimeLine::DeleteLabel(IMovable* movable)
 {
-    CMovableLabel* wanted = AsLabel(movable);
-    if (!wanted || !CheckDataWriteRight())
-        return false;
-    const QString guid = wanted->GetGuid();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-        DeleteWhere(m_labels, [&guid](CMovableLabel* label) { return label->GetGuid() == guid; });
-    }
-    return SaveLabels();
+    return DropLabelOf(m_labelLock, m_labels, movable) && SaveLabels();
 }
 
 bool COrbitTimeLine::DeleteAllLabels()

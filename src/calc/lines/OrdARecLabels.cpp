@@ -1,6 +1,7 @@
 #include "calc/lines/OrdARec.h"
 
 #include "calc/DataRights.h"
+#include "calc/lines/RecLineLabels.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"
@@ -18,20 +19,8 @@
 // form is the record's own label list. The generated labels (tree marks) are
 // never stored.
 
-namespace {
-
-CMovableLabel* AsLabel(IMovable* movable)
-{
-    return dynamic_cast<CMovableLabel*>(movable);
-}
-
-bool UserLabelsShown(const GraphView* view)
-{
-    const int own = view ? view->DisplayUserLabel : -1;
-    return own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
-}
-
-} // namespace
+using reclabels::AsLabel;
+using reclabels::UserLabelsShown;
 
 void CProvideOrdALine::FreeLabels()
 {
@@ -167,51 +156,8 @@ bool CProvideOrdALine::SaveLabels()
     const UnitDesc viewUnit = buffer->GetViewUnit();
 
     std::lock_guard<std::recursive_mutex> guard(m_labelLock);
-    auto overlayOf = [this](const QString& guid) -> CMovableLabel* {
-        for (IMovable* movable : m_labels) {
-            CMovableLabel* label = AsLabel(movable);
-            if (label && label->GetGuid() == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    std::vector<Label*> gone;
-    for (Label* label : stored.vLabels) {
-        if (label && label->graphType == kind && !overlayOf(label->guid))
-            gone.push_back(label);
-    }
-    for (Label* label : gone) {
-        stored.vLabels.Remove(label);
-        delete label;
-    }
-    auto storedOf = [&stored](const QString& guid) -> Label* {
-        for (Label* label : stored.vLabels) {
-            if (label && label->guid == guid)
-                return label;
-        }
-        return nullptr;
-    };
-    CMovableLabel* selected = nullptr;
-    for (IMovable* movable : m_labels) {
-        CMovableLabel* overlay = AsLabel(movable);
-        if (!overlay || overlay->m_type != CMovableLabel::kTypeUser)
-            continue;
-        if (!selected && overlay->IsSelected())
-            selected = overlay;
-        if (Label* label = storedOf(overlay->GetGuid())) {
-            StoreLabelOrbitOrder(overlay, label, cell->ID, m_record->Header.Id, viewUnit, label->unitY);
-        } else {
-            auto* fresh = new Label();
-            StoreLabelOrbitOrder(overlay, fresh, cell->ID, m_record->Header.Id, viewUnit, viewUnit);
-            stored.vLabels.Add(fresh);
-        }
-    }
-    // The selected label is drawn last.
-    if (selected) {
-        if (Label* label = storedOf(selected->GetGuid())) {
-            stored.vLabels.Remove(label);
-            stored.vLabels.Add(label);
-        }
-    }
+    reclabels::MergeIntoStored(stored, kind, m_labels, [&](CMovableLabel* overlay, Label* label, bool fresh) {
+        StoreLabelOrbitOrder(overlay, label, cell->ID, m_record->Header.Id, viewUnit, fresh ? viewUnit : label->unitY);
+    });
     return cell->GetDb()->SaveDynRecordLabels(cell, m_record->Header.Id, stored);
 }

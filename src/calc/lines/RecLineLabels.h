@@ -26,28 +26,22 @@ inline constexpr int kMsXCode = 1;
 
 inline CMovableLabel* AsLabel(IMovable* movable) { return dynamic_cast<CMovableLabel*>(movable); }
 
-// Writes the labels of the line's kind into the stored set: those that are gone
-// are dropped, the others updated or added, the selected one moved last (it is
-// drawn on top). Nothing to store without buffer, cell or database (true).
-template <class Line>
-bool Save(Line& line, std::recursive_mutex& lock, MovableList& labels)
+// Whether user labels show: the view's own choice, else the user's.
+inline bool UserLabelsShown(const GraphView* view)
 {
-    auto* buffer = line.GetBuffer();
-    CDataCell* cell = line.GetRecordCell();
-    auto* record = line.GetRecord();
-    if (!buffer || !cell || !record || !cell->GetDb())
-        return true;
-    if (!CheckDataWriteRight())
-        return false;
-    Labels stored;
-    if (!cell->GetDb()->ReadDynRecordLabels(cell, record->Header.Id, stored))
-        return false;
-    const int kind = line.GetLabelKind();
-    const UnitDesc viewUnit = buffer->GetViewUnit();
+    const int own = view ? view->DisplayUserLabel : -1;
+    return own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
+}
 
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    auto overlayOf = [&labels](const QString& guid) -> CMovableLabel* {
-        for (IMovable* movable : labels) {
+// Merges the overlays into a stored set: the stored labels of kind whose
+// overlay is gone are dropped, each user overlay is stored into its label
+// (store(overlay, label, false)) or into a fresh one that is added (true), and
+// the selected one's label moves last (it is drawn on top).
+template <class Store>
+void MergeIntoStored(Labels& stored, int kind, const MovableList& overlays, const Store& store)
+{
+    auto overlayOf = [&overlays](const QString& guid) -> CMovableLabel* {
+        for (IMovable* movable : overlays) {
             CMovableLabel* label = AsLabel(movable);
             if (label && label->GetGuid() == guid)
                 return label;
@@ -71,17 +65,17 @@ bool Save(Line& line, std::recursive_mutex& lock, MovableList& labels)
         return nullptr;
     };
     CMovableLabel* selected = nullptr;
-    for (IMovable* movable : labels) {
+    for (IMovable* movable : overlays) {
         CMovableLabel* overlay = AsLabel(movable);
         if (!overlay || overlay->m_type != CMovableLabel::kTypeUser)
             continue;
         if (!selected && overlay->IsSelected())
             selected = overlay;
         if (Label* label = storedOf(overlay->GetGuid())) {
-            StoreLabelTimeRec(overlay, label, cell->ID, record->Header.Id, viewUnit, label->unitY, kMsXCode);
+            store(overlay, label, false);
         } else {
             auto* fresh = new Label();
-            StoreLabelTimeRec(overlay, fresh, cell->ID, record->Header.Id, viewUnit, viewUnit, kMsXCode);
+            store(overlay, fresh, true);
             stored.vLabels.Add(fresh);
         }
     }
@@ -91,6 +85,32 @@ bool Save(Line& line, std::recursive_mutex& lock, MovableList& labels)
             stored.vLabels.Add(label);
         }
     }
+}
+
+// Writes the labels of the line's kind into the stored set: those that are gone
+// are dropped, the others updated or added, the selected one moved last (it is
+// drawn on top). Nothing to store without buffer, cell or database (true).
+template <class Line>
+bool Save(Line& line, std::recursive_mutex& lock, MovableList& labels)
+{
+    auto* buffer = line.GetBuffer();
+    CDataCell* cell = line.GetRecordCell();
+    auto* record = line.GetRecord();
+    if (!buffer || !cell || !record || !cell->GetDb())
+        return true;
+    if (!CheckDataWriteRight())
+        return false;
+    Labels stored;
+    if (!cell->GetDb()->ReadDynRecordLabels(cell, record->Header.Id, stored))
+        return false;
+    const int kind = line.GetLabelKind();
+    const UnitDesc viewUnit = buffer->GetViewUnit();
+
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    MergeIntoStored(stored, kind, labels, [&](CMovableLabel* overlay, Label* label, bool fresh) {
+        StoreLabelTimeRec(overlay, label, cell->ID, record->Header.Id, viewUnit, fresh ? viewUnit : label->unitY,
+                          kMsXCode);
+    });
     return cell->GetDb()->SaveDynRecordLabels(cell, record->Header.Id, stored);
 }
 
@@ -105,10 +125,7 @@ bool Load(Line& line, std::recursive_mutex& lock, MovableList& labels)
     auto* record = line.GetRecord();
     if (!buffer || !cell || !record || !cell->GetDb())
         return false;
-    const GraphView* view = buffer->GetView();
-    const int own = view ? view->DisplayUserLabel : -1;
-    const bool shown = own < 0 ? GetUserSettings().DisplayUserLabel != 0 : own != 0;
-    if (!shown)
+    if (!UserLabelsShown(buffer->GetView()))
         return false;
     Labels stored;
     if (!cell->GetDb()->ReadDynRecordLabels(cell, record->Header.Id, stored))

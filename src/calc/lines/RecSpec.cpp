@@ -179,19 +179,23 @@ bool CRecSpec::LoadData(const SpecLineView& view)
     std::vector<double> phases;
     const bool withPhase = HasPhase();
     bool read = false;
+    // The lines as read into the view's unit and detector.
+    const auto convert = [&](auto* items, int count) {
+        double scale = 1.0, offset = 0.0;
+        int steps = 0;
+        const bool same = cellUnit.IsEqual(view.unit) && view.detector == 1;
+        if (!same && GetUnitConversionEx(cellUnit, view.unit, scale, offset, steps)) {
+            ConvertSpecLines(items, count, header.FirstLineFreq, header.DataStep,
+                             scale * SpecDetectorFactor(view.detector), steps);
+        }
+    };
     if (withPhase) {
         PairItem* items = nullptr;
         read = db->ReadSpectrumRecordEx(Cell, Header.Id, time, header, items);
         if (read) {
             // The count is what the read returned.
             const int count = std::max(0, header.DataLength);
-            double scale = 1.0, offset = 0.0;
-            int steps = 0;
-            const bool same = cellUnit.IsEqual(view.unit) && view.detector == 1;
-            if (!same && GetUnitConversionEx(cellUnit, view.unit, scale, offset, steps)) {
-                ConvertSpecLines(items, count, header.FirstLineFreq, header.DataStep,
-                                 scale * SpecDetectorFactor(view.detector), steps);
-            }
+            convert(items, count);
             amplitudes.resize(size_t(count));
             phases.resize(size_t(count));
             for (int i = 0; i < count; ++i) {
@@ -205,13 +209,7 @@ bool CRecSpec::LoadData(const SpecLineView& view)
         read = db->ReadSpectrumRecord(Cell, Header.Id, time, header, items);
         if (read) {
             const int count = std::max(0, header.DataLength);
-            double scale = 1.0, offset = 0.0;
-            int steps = 0;
-            const bool same = cellUnit.IsEqual(view.unit) && view.detector == 1;
-            if (!same && GetUnitConversionEx(cellUnit, view.unit, scale, offset, steps)) {
-                ConvertSpecLines(items, count, header.FirstLineFreq, header.DataStep,
-                                 scale * SpecDetectorFactor(view.detector), steps);
-            }
+            convert(items, count);
             amplitudes.resize(size_t(count));
             for (int i = 0; i < count; ++i)
                 amplitudes[size_t(i)] = items[i].Value;

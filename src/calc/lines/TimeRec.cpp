@@ -122,24 +122,15 @@ bool CRecTime::LoadData()
 
 CTimeRecLine::CTimeRecLine(CRecTime* record) : m_record(record) {}
 
-CTimeRecLine::~CTimeRecLine()
-{
-    FreeLabels();
-}
+CTimeRecLine::~CTimeRecLine() = default;
 
 CBuffer_Time* CTimeRecLine::GetBuffer() { return m_record ? m_record->GetTimeBuffer() : nullptr; }
 
 CDataCell* CTimeRecLine::GetRecordCell() { return m_record ? m_record->Cell : nullptr; }
 
-CDataCell* CTimeRecLine::GetCell() { return GetRecordCell(); }
-
 bool CTimeRecLine::LoadMemory()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_spectrumLock);
-        if (m_spectrum)
-            m_spectrum->Reset();
-    }
+    ResetSpectrum();
     return m_record && m_record->LoadData();
 }
 
@@ -165,22 +156,12 @@ bool CTimeRecLine::GetValues(std::vector<float>& values)
         return false;
     CBuffer_Time* buffer = GetBuffer();
     if (buffer && !m_record->GetCurrentUnit().IsEqual(buffer->GetViewUnit())) {
-        {
-            std::lock_guard<std::mutex> guard(m_spectrumLock);
-            if (m_spectrum)
-                m_spectrum->Reset();
-        }
+        ResetSpectrum();
         if (!m_record->LoadData())
             return false;
     }
     return CopySamples(values);
 }
-
-bool CTimeRecLine::GetStepX(double& step) { return waveline::GetStepX(*this, step); }
-
-bool CTimeRecLine::GetRangeX(CScale& scale) { return waveline::GetRangeX(*this, scale); }
-
-bool CTimeRecLine::GetRangeY(CScale& scale) { return waveline::GetRangeY(*this, scale); }
 
 bool CTimeRecLine::GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points)
 {
@@ -203,10 +184,6 @@ bool CTimeRecLine::GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points
     points.emplace_back(double(high - samples.begin()) * step, double(*high));
     return true;
 }
-
-void CTimeRecLine::GetUnitTextX(QString& text) { text = QStringLiteral("ms"); }
-
-void CTimeRecLine::GetUnitTextY(QString& text) { waveline::GetUnitTextY(*this, text); }
 
 bool CTimeRecLine::GetRmsInRange(double x1, double x2, float& rms)
 {
@@ -252,8 +229,6 @@ void CTimeRecLine::GetLegendText(QString& text, const CScale* shown)
         text += QStringLiteral("; ");
     text += speed;
 }
-
-bool CTimeRecLine::GetZValue(double& z) { return waveline::GetZValue(*this, z); }
 
 void CTimeRecLine::GetStackText(QString& text) { waveline::GetStackText(*this, kTimeViewStacked, text); }
 
@@ -301,18 +276,12 @@ double CTimeRecLine::GetValueAtCursor(ICCursor* cursor)
     return value;
 }
 
-bool CTimeRecLine::IsCurrentRecord() { return waveline::IsCurrentRecord(*this); }
-
 int CTimeRecLine::GetLabelKind()
 {
     CBuffer_Time* buffer = GetBuffer();
     const int type = buffer ? buffer->GetViewType() : GetTimeViewType(nullptr);
     return type >= kTimeViewCurrent && type <= kTimeViewStacked ? 1 : 0;
 }
-
-bool CTimeRecLine::MakeCurrent() { return waveline::MakeCurrent(*this); }
-
-bool CTimeRecLine::GetConfirmTime(double& time) { return waveline::GetConfirmTime(*this, time); }
 
 double CTimeRecLine::GetSpeed(const UnitDesc& unit)
 {
@@ -328,54 +297,4 @@ double CTimeRecLine::GetSpeed(const UnitDesc& unit)
     return speedHz * factor + offset;
 }
 
-MovableList* CTimeRecLine::GetLabelList() { return &m_labels; }
-
-bool CTimeRecLine::GetSpectrumLine(IProviderSpecLine*& line)
-{
-    std::lock_guard<std::mutex> guard(m_spectrumLock);
-    if (!m_spectrum)
-        m_spectrum = std::make_unique<CSpecCalc<CTimeRecLine>>(this);
-    line = m_spectrum.get();
-    return true;
-}
-
 int CBuffer_Time::GetViewType() { return GetTimeViewType(GetView()); }
-
-bool CBuffer_Time::IsRecordListMode() { return false; }
-
-bool CBuffer_Time::IsStackedView() { return GetViewType() == kTimeViewStacked; }
-
-bool CBuffer_Time::ReloadShown() { return ReloadShownStacked(IsStackedView()); }
-
-bool CBuffer_Time::GetProviderLines(std::vector<IProviderLine*>& lines)
-{
-    lines.clear();
-    if (!ReloadShown())
-        return false;
-    const int type = GetViewType();
-    if (type != kTimeViewStacked) {
-        CRecTime* record = GetCurrentRecord();
-        if (!record || !record->GetLine())
-            return true;
-        lines.push_back(record->GetLine());
-        IProviderSpecLine* spectrum = nullptr;
-        if (type == kTimeViewWithSpectrum && record->GetLine()->GetSpectrumLine(spectrum) && spectrum)
-            lines.push_back(spectrum);
-        return true;
-    }
-    for (CRecTime* record : GetShown()) {
-        if (!record || !record->GetLine())
-            break;
-        lines.push_back(record->GetLine());
-    }
-    return true;
-}
-
-bool CBuffer_Time::MakeRecordCurrent(CRecTime* record)
-{
-    if (!record || !record->GetVector())
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(GetLock());
-    SetCurrentVector(record->GetVector());
-    return record->GetVector()->SetCurrentRecord(record);
-}

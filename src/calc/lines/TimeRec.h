@@ -42,47 +42,28 @@ double GetSampleAtX(const float* samples, int count, double step, double x);
 // current unit (the data block of IFreeAbleMemory, loaded on demand, dropped
 // by the memory limiter, reloaded when the view unit changes), its user labels
 // and its computed spectrum. x is in ms, the first sample at 0.
-class CTimeRecLine : public IProviderTimeLine, public IFreeAbleMemory
+class CTimeRecLine : public TWaveRecLine<IProviderTimeLine, CTimeRecLine>
 {
 public:
     explicit CTimeRecLine(CRecTime* record);
     ~CTimeRecLine() override;
 
-    bool GetRangeX(CScale& scale) override;
-    bool GetRangeY(CScale& scale) override;
-    bool GetStepX(double& step) override;
     bool GetCursorMarks(ICCursor* cursor, std::vector<QPointF>& points) override;
     bool GetValues(std::vector<float>& values) override;
-    void GetUnitTextX(QString& text) override;
-    void GetUnitTextY(QString& text) override;
     // Over the whole line.
     void GetLegendText(QString& text) override;
     // shown: the x range on screen, null for the whole line.
     void GetLegendText(QString& text, const CScale* shown);
-    bool GetZValue(double& z) override;
     void GetStackText(QString& text) override;
     double GetValueAtX(double x) override;
     double GetValueAtCursor(ICCursor* cursor) override;
-    CDataCell* GetCell() override;
-    bool IsCurrentRecord() override;
     int GetLabelKind() override;
-    bool MakeCurrent() override;
-    bool GetConfirmTime(double& time) override;
-    // Label changes store at once and need the data write right.
-    bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY) override;
-    bool DeleteLabel(IMovable* label) override;
-    bool DeleteAllLabels() override;
-    bool SaveLabels() override;
     double GetSpeed(const UnitDesc& unit) override;
-    bool LoadLabels() override;
-    MovableList* GetLabelList() override;
-    bool GetSpectrumLine(IProviderSpecLine*& line) override;
 
     CBuffer_Time* GetBuffer();
     CDataCell* GetRecordCell();
     // RMS of the samples of x1..x2 (ms); false when the span misses them.
     bool GetRmsInRange(double x1, double x2, float& rms);
-    void FreeLabels();
     CRecTime* GetRecord() const { return m_record; }
 
 protected:
@@ -93,10 +74,6 @@ private:
     bool CopySamples(std::vector<float>& samples);
 
     CRecTime* m_record = nullptr;
-    std::recursive_mutex m_labelLock;
-    MovableList m_labels; // owned
-    std::mutex m_spectrumLock;
-    std::unique_ptr<CSpecCalcBase> m_spectrum; // over this line
 };
 
 // One stored time waveform of a cell.
@@ -119,22 +96,13 @@ public:
     using CSparseRecVector::CSparseRecVector;
 };
 
-// The records of a time graph (time and envelope time cells).
-class CBuffer_Time : public CBuffer_Dyn<CRecTime, CTimeRecVector, CDataCellTimeType, CBuffer_Time>
+// The records of a time graph (time and envelope time cells). View types 1
+// and 2: the current record (2 with its spectrum); 3: the stacked window.
+class CBuffer_Time : public TWaveBuffer<CRecTime, CTimeRecVector, CDataCellTimeType, CBuffer_Time,
+                                        kTimeViewStacked, kTimeViewWithSpectrum>
 {
 public:
-    using CBuffer_Dyn::CBuffer_Dyn;
+    using TWaveBuffer::TWaveBuffer;
 
-    // View types 1 and 2: the current record; 3: the stacked window.
-    bool ReloadShown() override;
-    bool IsRecordListMode() override;
-    bool IsStackedView() override;
-
-    // The lines to draw: the current record's line (and in view type 2 its
-    // spectrum), or the line of each shown record.
-    bool GetProviderLines(std::vector<IProviderLine*>& lines);
     int GetViewType();
-    // The record's vector becomes current (ActiveCell follows) and the record
-    // its current record.
-    bool MakeRecordCurrent(CRecTime* record);
 };

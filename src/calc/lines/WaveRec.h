@@ -1,8 +1,14 @@
 #pragma once
 
+#include "calc/DataRights.h"
+#include "calc/DynBuffer.h"
 #include "calc/DynRec.h"
+#include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
 #include "calc/Scale.h"
+#include "calc/SpecCalc.h"
+#include "calc/lines/RecLineLabels.h"
+#include "common/MemLimiter.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
 #include "common/Units.h"
@@ -215,3 +221,127 @@ bool GetConfirmTime(Line& line, double& time)
 }
 
 } // namespace waveline
+
+// The line of a wave record over its kind's provider interface: the getters
+// above, the user labels stored with the record and the computed spectrum of
+// the line. Self is the line; it gives what those getters and the labels ask
+// for and GetLabelKind. A template because the kinds' interfaces differ.
+template <class Base, class Self>
+class TWaveRecLine : public Base, public IFreeAbleMemory
+{
+public:
+    ~TWaveRecLine() override { FreeLabels(); }
+
+    bool GetRangeX(CScale& scale) override { return waveline::GetRangeX(Me(), scale); }
+    bool GetRangeY(CScale& scale) override { return waveline::GetRangeY(Me(), scale); }
+    bool GetStepX(double& step) override { return waveline::GetStepX(Me(), step); }
+    void GetUnitTextX(QString& text) override { text = QStringLiteral("ms"); }
+    void GetUnitTextY(QString& text) override { waveline::GetUnitTextY(Me(), text); }
+    bool GetZValue(double& z) override { return waveline::GetZValue(Me(), z); }
+    CDataCell* GetCell() override { return Me().GetRecordCell(); }
+    bool IsCurrentRecord() override { return waveline::IsCurrentRecord(Me()); }
+    bool MakeCurrent() override { return waveline::MakeCurrent(Me()); }
+    bool GetConfirmTime(double& time) override { return waveline::GetConfirmTime(Me(), time); }
+
+    // Label changes store at once and need the data write right.
+    bool AddLabel(const QString& text, double x, double y, int flag, int offsetX, int offsetY) override
+    {
+        return reclabels::Add(Me(), m_labelLock, m_labels, text, x, y, flag, offsetX, offsetY);
+    }
+    bool DeleteLabel(IMovable* movable) override { return reclabels::Delete(Me(), m_labelLock, m_labels, movable); }
+    bool DeleteAllLabels() override
+    {
+        if (!CheckDataWriteRight())
+            return false;
+        FreeLabels();
+        return SaveLabels();
+    }
+    bool SaveLabels() override { return reclabels::Save(Me(), m_labelLock, m_labels); }
+    bool LoadLabels() override
+    {
+        FreeLabels();
+        return reclabels::Load(Me(), m_labelLock, m_labels);
+    }
+    MovableList* GetLabelList() override { return &m_labels; }
+    void FreeLabels() { reclabels::Free(m_labelLock, m_labels); }
+
+    // The spectrum over this line, made on first use and owned by the line.
+    bool GetSpectrumLine(IProviderSpecLine*& line) override
+    {
+        std::lock_guard<std::mutex> guard(m_spectrumLock);
+        if (!m_spectrum)
+            m_spectrum = std::make_unique<CSpecCalc<Self>>(&Me());
+        line = m_spectrum.get();
+        return true;
+    }
+
+protected:
+    // The spectrum is made again from the samples that follow.
+    void ResetSpectrum()
+    {
+        std::lock_guard<std::mutex> guard(m_spectrumLock);
+        if (m_spectrum)
+            m_spectrum->Reset();
+    }
+
+private:
+    Self& Me() { return static_cast<Self&>(*this); }
+
+    std::recursive_mutex m_labelLock;
+    MovableList m_labels; // owned
+    std::mutex m_spectrumLock;
+    std::unique_ptr<CSpecCalcBase> m_spectrum;
+};
+
+// The buffer of wave records: the kinds differ only in the codes of their view
+// types. Self gives GetViewType.
+template <class Rec, class Vector, class Cell, class Self, int Stacked, int WithSpectrum>
+class TWaveBuffer : public CBuffer_Dyn<Rec, Vector, Cell, Self>
+{
+public:
+    using CBuffer_Dyn<Rec, Vector, Cell, Self>::CBuffer_Dyn;
+
+    bool ReloadShown() override { return this->ReloadShownStacked(IsStackedView()); }
+    bool IsRecordListMode() override { return false; }
+    bool IsStackedView() override { return Me().GetViewType() == Stacked; }
+
+    // The lines to draw: in the stacked view the line of each shown record,
+    // else the current record's line (and in the spectrum view its spectrum).
+    bool GetProviderLines(std::vector<IProviderLine*>& lines)
+    {
+        lines.clear();
+        if (!ReloadShown())
+            return false;
+        const int type = Me().GetViewType();
+        if (type != Stacked) {
+            Rec* record = this->GetCurrentRecord();
+            if (!record || !record->GetLine())
+                return true;
+            lines.push_back(record->GetLine());
+            IProviderSpecLine* spectrum = nullptr;
+            if (type == WithSpectrum && record->GetLine()->GetSpectrumLine(spectrum) && spectrum)
+                lines.push_back(spectrum);
+            return true;
+        }
+        for (Rec* record : this->GetShown()) {
+            if (!record || !record->GetLine())
+                break;
+            lines.push_back(record->GetLine());
+        }
+        return true;
+    }
+
+    // The record's vector becomes current (ActiveCell follows) and the record
+    // its current record.
+    bool MakeRecordCurrent(Rec* record)
+    {
+        if (!record || !record->GetVector())
+            return false;
+        std::lock_guard<std::recursive_mutex> lock(this->GetLock());
+        this->SetCurrentVector(record->GetVector());
+        return record->GetVector()->SetCurrentRecord(record);
+    }
+
+private:
+    Self& Me() { return static_cast<Self&>(*this); }
+};

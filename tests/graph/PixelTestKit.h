@@ -1,0 +1,85 @@
+#pragma once
+
+// What the canvas tests look for in their layers: colours of the scheme and
+// pixel counts; with PVX_RENDER_DIR set a picture is also written there.
+#include "calc/Scale.h"
+#include "graph/ColorScheme.h"
+#include "graph/Cursors.h"
+#include "graph/DrawPrimitives.h"
+#include "model/GraphView.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace pixelkit {
+
+inline void Save(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
+
+inline QRgb Rgb(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgba(); }
+
+// Pixels of exactly that colour in rect.
+inline int CountIn(const QImage& image, const QRect& rect, QRgb colour)
+{
+    int n = 0;
+    for (int yy = rect.top(); yy <= rect.bottom(); ++yy)
+        for (int xx = rect.left(); xx <= rect.right(); ++xx)
+            if (image.valid(xx, yy) && image.pixel(xx, yy) == colour)
+                ++n;
+    return n;
+}
+
+// A record canvas bound to its line, scales, view and cursor (the data object)
+// as its window binds them, drawn as the worker's stages 4 and 5 draw it. The
+// test sets up view and line, then binds.
+template <class Canvas, class Line, class Wnd>
+struct RecordCanvasRig
+{
+    template <class... WndArgs>
+    RecordCanvasRig(CScale xRange, CScale yRange, WndArgs&&... wndArgs)
+        : wnd(std::forward<WndArgs>(wndArgs)...), x(xRange), y(yRange)
+    {
+    }
+    void Bind(int width, int height)
+    {
+        canvas = std::make_unique<Canvas>(&wnd, 1);
+        canvas->m_xScale = &x;
+        canvas->m_yScale = &y;
+        canvas->m_line = &line;
+        canvas->m_view = &view;
+        canvas->m_dataObject = &cursor;
+        cursor.m_owner = &wnd;
+        canvas->Resize(width, height);
+    }
+    QImage Render(bool* frameOk = nullptr)
+    {
+        const bool ok = canvas->RenderFrame();
+        if (frameOk)
+            *frameOk = ok;
+        canvas->RedrawData();
+        return canvas->GetDataLayer();
+    }
+    int Px(double v) const { return static_cast<int>(std::lround(canvas->m_xTransform->ToPixel(v))); }
+    int Py(double v) const { return static_cast<int>(std::lround(canvas->m_yTransform->ToPixel(v))); }
+    const PixelRect& Plot() const { return canvas->m_layout.plot; }
+
+    Wnd wnd;
+    GraphView view;
+    CScale x;
+    CScale y;
+    Line line;
+    CCursorDynamic cursor;
+    std::unique_ptr<Canvas> canvas;
+};
+
+} // namespace pixelkit
