@@ -269,6 +269,12 @@ Block MeasBlockFromRow(const CellItemRec& row)
     return ReadMeasBlock<Block>(MeasConditionsOfRow(row));
 }
 
+// The measurement conditions of a new cell of a kind: the kind headers give
+// each kind's defaults. Kinds that the factory does not make new keep the
+// zero block.
+template <class MeasBlock>
+inline constexpr MeasBlock kNewCellBlock{};
+
 // A kind whose measurement conditions are one block of CellMeasDef.h. The
 // kinds differ mostly in which fields their block has, so one set of
 // accessors serves them all: each answers from the block's field named in the
@@ -558,8 +564,8 @@ public:
 
     MeasBlock Block;
 
-protected:
-    CDataCellKind(I_Db* db, I_DB_TreeItem* parent, const MeasBlock& defaults) : Base(db, parent), Block(defaults) {}
+    // A new cell (kNewCellBlock) and a cell read from a Tbl_Cell row.
+    CDataCellKind(I_Db* db, I_DB_TreeItem* parent) : Base(db, parent), Block(kNewCellBlock<MeasBlock>) {}
     CDataCellKind(I_Db* db, const CellItemRec& row) : Base(db, row), Block(MeasBlockFromRow<MeasBlock>(row)) {}
 };
 

@@ -54,6 +54,17 @@ void CommitAndRestart(I_Db* db)
     scope.CommitAndRestart();
 }
 
+// One record's items read into a new[] array by read(items) and, when read,
+// written by write(items); the array is freed either way.
+template <class Item, class Read, class Write>
+bool CopyRecordItems(Read read, Write write)
+{
+    Item* items = nullptr;
+    const bool done = read(items);
+    std::unique_ptr<Item[]> owned(items);
+    return done && write(items);
+}
+
 // Reads one record of source with the reader of its kind and writes it into
 // target as a new record (same time and header) with the matching writer.
 bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, int& newId)
@@ -67,30 +78,24 @@ bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, in
     newId = -1;
     switch (source.GetKind()) {
     case DCK_Spec:
-    case DCK_EnvSpec: {
-        ValueItem* lines = nullptr;
-        const bool read = reader->ReadSpectrumRecord(&source, recordId, time, header, lines);
-        std::unique_ptr<ValueItem[]> owned(lines);
-        return read && writer->SaveSpectrumRecord(&target, newId, time, header, lines);
-    }
+    case DCK_EnvSpec:
+        return CopyRecordItems<ValueItem>(
+            [&](ValueItem*& lines) { return reader->ReadSpectrumRecord(&source, recordId, time, header, lines); },
+            [&](ValueItem* lines) { return writer->SaveSpectrumRecord(&target, newId, time, header, lines); });
     case DCK_Time:
-    case DCK_EnvTime: {
-        ValueItem* samples = nullptr;
-        const bool read = reader->ReadTimeRecord(&source, recordId, time, header, samples);
-        std::unique_ptr<ValueItem[]> owned(samples);
-        return read && writer->SaveTimeRecord(&target, newId, time, header, samples);
-    }
+    case DCK_EnvTime:
+        return CopyRecordItems<ValueItem>(
+            [&](ValueItem*& samples) { return reader->ReadTimeRecord(&source, recordId, time, header, samples); },
+            [&](ValueItem* samples) { return writer->SaveTimeRecord(&target, newId, time, header, samples); });
     case DCK_Orbit:
-    case DCK_KRYL: {
-        PairItem* items = nullptr;
-        const bool read = reader->ReadOrbitRecord(&source, recordId, time, header, items);
-        std::unique_ptr<PairItem[]> owned(items);
-        if (!read)
-            return false;
-        if (source.GetKind() == DCK_Orbit)
-            return writer->SaveOrbitRecord(&target, newId, time, header, items);
-        return writer->SaveKRYLRecord(&target, newId, time, header, items);
-    }
+    case DCK_KRYL:
+        return CopyRecordItems<PairItem>(
+            [&](PairItem*& items) { return reader->ReadOrbitRecord(&source, recordId, time, header, items); },
+            [&](PairItem* items) {
+                if (source.GetKind() == DCK_Orbit)
+                    return writer->SaveOrbitRecord(&target, newId, time, header, items);
+                return writer->SaveKRYLRecord(&target, newId, time, header, items);
+            });
     case DCK_Order: {
         unsigned char* payload = nullptr;
         int length = 0;
@@ -468,59 +473,6 @@ double CDataCellSpecType::GetSpeedInUnit(double speedHz, const UnitDesc& unit) c
 }
 
 int CDataCellOrderType::GetDefaultDetectType() const { return GetViewDetectType(true); }
-
-// Defaults of a new cell by kind.
-
-CDataCellSpec::CDataCellSpec(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600,
-                     .freqMin = 10.0f, .freqRange = 1600.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli),
-                     .window = kFftWindowHanning})
-{
-}
-
-CDataCellEnvSpec::CDataCellEnvSpec(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600,
-                     .freqRange = 1600.0f, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f,
-                     .unit = UnitDesc(UR_G, UP_None), .window = kFftWindowHanning})
-{
-}
-
-CDataCellTime::CDataCellTime(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .averages = 1, .freqMin = 10.0f, .freqMax = 1000.0f, .duration = 1.0f,
-                     .unit = UnitDesc(UR_G, UP_None)})
-{
-}
-
-CDataCellEnvTime::CDataCellEnvTime(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f, .duration = 1.0f,
-                     .unit = UnitDesc(UR_G, UP_None)})
-{
-}
-
-CDataCellOrbit::CDataCellOrbit(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel1 = 0, .channel2 = 0, .averages = 1, .freqMax = 25600.0f, .duration = 1.0f,
-                     .unit = UnitDesc(UR_Meter, UP_Micro)})
-{
-}
-
-CDataCellOrder::CDataCellOrder(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .averages = 1, .averagingType = 1, .orders = 4,
-                     .unit = UnitDesc(UR_MeterPerSec, UP_Milli)})
-{
-}
-
-CDataCellKRYL::CDataCellKRYL(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .unit = UnitDesc(UR_G, UP_None), .freqMin = 500.0f,
-                     .samplingFrequency = 1024.0f, .duration = 4.0f})
-{
-}
 
 bool CDataCellKRYL::HasKRYLSampleRate() const { return true; }
 float CDataCellKRYL::GetKRYLSampleRate() const { return Block.samplingFrequency; }

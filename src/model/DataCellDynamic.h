@@ -161,55 +161,75 @@ public:
     virtual int GetDefaultDetectType() const;
 };
 
+// Measurement conditions of a new cell, by kind.
+template <>
+inline constexpr MeasSpec kNewCellBlock<MeasSpec>{
+    .channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600, .freqMin = 10.0f,
+    .freqRange = 1600.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli), .window = kFftWindowHanning};
+template <>
+inline constexpr MeasEnvSpec kNewCellBlock<MeasEnvSpec>{
+    .channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600, .freqRange = 1600.0f,
+    .envFilterLow = 500.0f, .envFilterHigh = 25600.0f, .unit = UnitDesc(UR_G, UP_None), .window = kFftWindowHanning};
+template <>
+inline constexpr MeasTime kNewCellBlock<MeasTime>{
+    .channel = 0, .averages = 1, .freqMin = 10.0f, .freqMax = 1000.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasEnvTime kNewCellBlock<MeasEnvTime>{
+    .channel = 0, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f, .duration = 1.0f, .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasOrbit kNewCellBlock<MeasOrbit>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .freqMax = 25600.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasOrder kNewCellBlock<MeasOrder>{
+    .channel = 0, .averages = 1, .averagingType = 1, .orders = 4, .unit = UnitDesc(UR_MeterPerSec, UP_Milli)};
+template <>
+inline constexpr MeasKRYL kNewCellBlock<MeasKRYL>{
+    .channel = 0, .unit = UnitDesc(UR_G, UP_None), .freqMin = 500.0f, .samplingFrequency = 1024.0f, .duration = 4.0f};
+
 // The kind classes: their block's fields answer the accessors through
-// CDataCellKind; what is left is their defaults for a new cell.
+// CDataCellKind.
 class CDataCellSpec : public CDataCellKind<CDataCellSpecType, MeasSpec>
 {
 public:
-    CDataCellSpec(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSpec(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellEnvSpec : public CDataCellKind<CDataCellSpecType, MeasEnvSpec>
 {
 public:
-    CDataCellEnvSpec(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvSpec(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellTime : public CDataCellKind<CDataCellTimeType, MeasTime>
 {
 public:
-    CDataCellTime(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellTime(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellEnvTime : public CDataCellKind<CDataCellTimeType, MeasEnvTime>
 {
 public:
-    CDataCellEnvTime(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvTime(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellOrbit : public CDataCellKind<CDataCellDynamic, MeasOrbit>
 {
 public:
-    CDataCellOrbit(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellOrbit(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellOrder : public CDataCellKind<CDataCellOrderType, MeasOrder>
 {
 public:
-    CDataCellOrder(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellOrder(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellKRYL : public CDataCellKind<CDataCellDynamic, MeasKRYL>
 {
 public:
-    CDataCellKRYL(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellKRYL(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     bool HasKRYLSampleRate() const override;
     float GetKRYLSampleRate() const override;

@@ -231,13 +231,6 @@ bool CDataCellStatic::ConvertGraphMarks()
 
 // Wideband.
 
-CDataCellWideband::CDataCellWideband(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .freqMin = 10.0f,
-                     .freqMax = 1000.0f, .duration = 1.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli)})
-{
-}
-
 bool CDataCellWideband::HasDetectType() const { return true; }
 int CDataCellWideband::GetDetectType() const { return Block.detector; }
 void CDataCellWideband::SetDetectType(int detector) { Block.detector = detector; }
@@ -262,13 +255,6 @@ QString CDataCellWideband::GetParamText() const
 
 // Envelope wideband.
 
-CDataCellEnvWideband::CDataCellEnvWideband(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .envFilterLow = 500.0f,
-                     .envFilterHigh = 25600.0f, .duration = 1.0f, .unit = UnitDesc(UR_G, UP_None)})
-{
-}
-
 bool CDataCellEnvWideband::HasEnvDetectType() const { return true; }
 int CDataCellEnvWideband::GetEnvDetectType() const { return Block.detector; }
 void CDataCellEnvWideband::SetEnvDetectType(int detector) { Block.detector = detector; }
@@ -279,42 +265,10 @@ QString CDataCellEnvWideband::GetParamText() const
                         {GetDataCellTexts().ShortEnv_Wideband, GetDetectTypeName(Block.detector)});
 }
 
-// Manual, DC, Smax, speed, centre line: the block answers everything.
-
-CDataCellManual::CDataCellManual(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent, {.unit = UnitDesc(UR_Celsius, UP_None)})
-{
-}
-
-CDataCellDC::CDataCellDC(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_Volt, UP_None)})
-{
-}
+// DC and speed.
 
 QString CDataCellDC::GetParamText() const { return GetDataCellTexts().DC; }
-
-CDataCellSMAX::CDataCellSMAX(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1, .freqMax = 25600.0f,
-                     .duration = 1.0f, .unit = UnitDesc(UR_Meter, UP_Micro)})
-{
-}
-
-CDataCellSpeed::CDataCellSpeed(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.averages = 1, .averagingType = 1, .unit = UnitDesc(UR_RPM, UP_None), .speedChannel = 0})
-{
-}
-
 QString CDataCellSpeed::GetParamText() const { return GetDataCellTexts().Speed; }
-
-CDataCellCL::CDataCellCL(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1,
-                     .unit = UnitDesc(UR_Meter, UP_Micro)})
-{
-}
 
 // Processed speed.
 
@@ -325,25 +279,12 @@ CDataCell* CDataCellSpeedProc::Clone(I_Db* db, I_DB_TreeItem* parent) const
 
 // APS.
 
-CDataCellAPS::CDataCellAPS(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel = 0, .unit = UnitDesc(UR_G, UP_None), .averages = 1, .averagingType = 1,
-                     .resolution = 1})
-{
-}
-
 bool CDataCellAPS::HasResolution() const { return true; }
 int CDataCellAPS::GetResolution() const { return Block.resolution; }
 void CDataCellAPS::SetResolution(int) {}
 bool CDataCellAPS::SupportsPhase() const { return true; }
 
 // Phase shift.
-
-CDataCellPhaseShift::CDataCellPhaseShift(I_Db* db, I_DB_TreeItem* parent)
-    : CDataCellKind(db, parent,
-                    {.channel1 = 0, .channel2 = 0, .averages = 1, .frequency = 0.0, .resolution = 1})
-{
-}
 
 bool CDataCellPhaseShift::HasResolution() const { return true; }
 int CDataCellPhaseShift::GetResolution() const { return Block.resolution; }

@@ -76,13 +76,43 @@ public:
     bool StoreStatValues(StatValue* values, int& count);
 };
 
+// Measurement conditions of a new cell, by kind.
+template <>
+inline constexpr MeasWideband kNewCellBlock<MeasWideband>{
+    .detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .freqMin = 10.0f, .freqMax = 1000.0f,
+    .duration = 1.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli)};
+template <>
+inline constexpr MeasEnvWideband kNewCellBlock<MeasEnvWideband>{
+    .detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f,
+    .duration = 1.0f, .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasManual kNewCellBlock<MeasManual>{.unit = UnitDesc(UR_Celsius, UP_None)};
+template <>
+inline constexpr MeasDC kNewCellBlock<MeasDC>{
+    .channel = 0, .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_Volt, UP_None)};
+template <>
+inline constexpr MeasSMAX kNewCellBlock<MeasSMAX>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1, .freqMax = 25600.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasSpeed kNewCellBlock<MeasSpeed>{
+    .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_RPM, UP_None), .speedChannel = 0};
+template <>
+inline constexpr MeasCL kNewCellBlock<MeasCL>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasAPS kNewCellBlock<MeasAPS>{
+    .channel = 0, .unit = UnitDesc(UR_G, UP_None), .averages = 1, .averagingType = 1, .resolution = 1};
+template <>
+inline constexpr MeasPhaseShift kNewCellBlock<MeasPhaseShift>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .frequency = 0.0, .resolution = 1};
+
 // The kind classes: what their block's fields do not answer through
-// CDataCellKind, their defaults for a new cell and their texts.
+// CDataCellKind, and their texts.
 class CDataCellWideband : public CDataCellKind<CDataCellStatic, MeasWideband>
 {
 public:
-    CDataCellWideband(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellWideband(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     bool HasDetectType() const override;
     int GetDetectType() const override;
@@ -95,8 +125,7 @@ public:
 class CDataCellEnvWideband : public CDataCellKind<CDataCellStatic, MeasEnvWideband>
 {
 public:
-    CDataCellEnvWideband(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvWideband(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     bool HasEnvDetectType() const override;
     int GetEnvDetectType() const override;
@@ -107,15 +136,13 @@ public:
 class CDataCellManual : public CDataCellKind<CDataCellStatic, MeasManual>
 {
 public:
-    CDataCellManual(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellManual(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 class CDataCellDC : public CDataCellKind<CDataCellStatic, MeasDC>
 {
 public:
-    CDataCellDC(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellDC(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     QString GetParamText() const override;
 };
@@ -123,16 +150,14 @@ public:
 class CDataCellSMAX : public CDataCellKind<CDataCellStatic, MeasSMAX>
 {
 public:
-    CDataCellSMAX(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSMAX(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 // The speed kind keeps its input in SpeedChannel, not in GetChannel.
 class CDataCellSpeed : public CDataCellKind<CDataCellStatic, MeasSpeed>
 {
 public:
-    CDataCellSpeed(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSpeed(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     QString GetParamText() const override;
 };
@@ -146,14 +171,13 @@ public:
     CDataCell* Clone(I_Db* db, I_DB_TreeItem* parent) const override;
 
 private:
-    CDataCellSpeedProc(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent, {}) {}
+    CDataCellSpeedProc(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent) {}
 };
 
 class CDataCellAPS : public CDataCellKind<CDataCellStatic, MeasAPS>
 {
 public:
-    CDataCellAPS(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellAPS(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     // Read only: SetResolution changes nothing.
     bool HasResolution() const override;
@@ -165,16 +189,14 @@ public:
 class CDataCellCL : public CDataCellKind<CDataCellStatic, MeasCL>
 {
 public:
-    CDataCellCL(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellCL(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 };
 
 // No unit: GetUnit gives the empty unit and SetUnit is ignored.
 class CDataCellPhaseShift : public CDataCellKind<CDataCellStatic, MeasPhaseShift>
 {
 public:
-    CDataCellPhaseShift(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellPhaseShift(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
+    using CDataCellKind::CDataCellKind;
 
     bool HasResolution() const override;
     int GetResolution() const override;
@@ -197,5 +219,5 @@ public:
     void SetBinInputParam(int param) override;
 
 private:
-    CDataCellBinInput(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent, {}) {}
+    CDataCellBinInput(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent) {}
 };

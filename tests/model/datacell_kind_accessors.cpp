@@ -185,7 +185,8 @@ TEST(DataCellKindAccessors, UnitTravelsInTheStoredFormOfTheKindsWithAUnit)
         copy->GetUnit(back, 0);
         // The kinds with a unit are those the kind table names.
         EXPECT_EQ(back.IsEqual(unit), copy->HasUnit());
-        if (!copy->HasUnit())
+        if (!copy->HasUnit()) {
             EXPECT_EQ(back.row, UR_None);
+        }
     }
 }
