@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -79,6 +80,36 @@ bool InBlock(int offset, int width)
     return offset >= 0 && offset <= CellMeasDef::kBlockSize - width;
 }
 
+// Little-endian number of 4 or 8 bytes at at.
+template <class T>
+T LoadNumber(const unsigned char* at)
+{
+    using Raw = std::conditional_t<sizeof(T) == 8, quint64, quint32>;
+    return std::bit_cast<T>(qFromLittleEndian<Raw>(at));
+}
+
+template <class T>
+void StoreNumber(T value, unsigned char* at)
+{
+    using Raw = std::conditional_t<sizeof(T) == 8, quint64, quint32>;
+    qToLittleEndian<Raw>(std::bit_cast<Raw>(value), at);
+}
+
+// A number of the block; absent when the field lies outside (offset -1 for
+// a kind without it).
+template <class T>
+T NumberAt(const std::array<unsigned char, CellMeasDef::kBlockSize>& block, int offset, T absent = T(0))
+{
+    return InBlock(offset, int(sizeof(T))) ? LoadNumber<T>(block.data() + offset) : absent;
+}
+
+template <class T>
+void SetNumberAt(std::array<unsigned char, CellMeasDef::kBlockSize>& block, int offset, T value)
+{
+    if (InBlock(offset, int(sizeof(T))))
+        StoreNumber(value, block.data() + offset);
+}
+
 } // namespace
 
 void CellMeasDef::Clear()
@@ -114,47 +145,12 @@ bool CellMeasDef::FromBytes(const QByteArray& bytes)
     return true;
 }
 
-int32_t CellMeasDef::GetIntAt(int offset) const
-{
-    if (!InBlock(offset, 4))
-        return 0;
-    return qFromLittleEndian<qint32>(block.data() + offset);
-}
-
-void CellMeasDef::SetIntAt(int offset, int32_t value)
-{
-    if (!InBlock(offset, 4))
-        return;
-    qToLittleEndian<qint32>(value, block.data() + offset);
-}
-
-float CellMeasDef::GetFloatAt(int offset) const
-{
-    if (!InBlock(offset, 4))
-        return 0.0f;
-    return std::bit_cast<float>(qFromLittleEndian<quint32>(block.data() + offset));
-}
-
-void CellMeasDef::SetFloatAt(int offset, float value)
-{
-    if (!InBlock(offset, 4))
-        return;
-    qToLittleEndian<quint32>(std::bit_cast<quint32>(value), block.data() + offset);
-}
-
-double CellMeasDef::GetDoubleAt(int offset) const
-{
-    if (!InBlock(offset, 8))
-        return 0.0;
-    return std::bit_cast<double>(qFromLittleEndian<quint64>(block.data() + offset));
-}
-
-void CellMeasDef::SetDoubleAt(int offset, double value)
-{
-    if (!InBlock(offset, 8))
-        return;
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(value), block.data() + offset);
-}
+int32_t CellMeasDef::GetIntAt(int offset) const { return NumberAt<int32_t>(block, offset); }
+void CellMeasDef::SetIntAt(int offset, int32_t value) { SetNumberAt(block, offset, value); }
+float CellMeasDef::GetFloatAt(int offset) const { return NumberAt<float>(block, offset); }
+void CellMeasDef::SetFloatAt(int offset, float value) { SetNumberAt(block, offset, value); }
+double CellMeasDef::GetDoubleAt(int offset) const { return NumberAt<double>(block, offset); }
+void CellMeasDef::SetDoubleAt(int offset, double value) { SetNumberAt(block, offset, value); }
 
 UnitDesc CellMeasDef::GetUnitAt(int offset) const
 {
@@ -170,143 +166,33 @@ void CellMeasDef::SetUnitAt(int offset, const UnitDesc& unit)
     unit.WriteTo(block.data() + offset);
 }
 
-UnitDesc CellMeasDef::GetUnit() const
-{
-    const int offset = OffsetsOf(kind).unit;
-    return offset < 0 ? EmptyUnitDesc() : GetUnitAt(offset);
-}
-
-void CellMeasDef::SetUnit(const UnitDesc& unit)
-{
-    const int offset = OffsetsOf(kind).unit;
-    if (offset >= 0)
-        SetUnitAt(offset, unit);
-}
-
-float CellMeasDef::GetFreqMax() const
-{
-    const int offset = OffsetsOf(kind).freqMax;
-    return offset < 0 ? 0.0f : GetFloatAt(offset);
-}
-
-void CellMeasDef::SetFreqMax(float value)
-{
-    const int offset = OffsetsOf(kind).freqMax;
-    if (offset >= 0)
-        SetFloatAt(offset, value);
-}
-
-void CellMeasDef::SetFreqMin(float value)
-{
-    const int offset = OffsetsOf(kind).freqMin;
-    if (offset >= 0)
-        SetFloatAt(offset, value);
-}
-
-float CellMeasDef::GetEnvFilterHigh() const
-{
-    const int offset = OffsetsOf(kind).envHigh;
-    return offset < 0 ? 0.0f : GetFloatAt(offset);
-}
-
-void CellMeasDef::SetEnvFilterHigh(float value)
-{
-    const int offset = OffsetsOf(kind).envHigh;
-    if (offset >= 0)
-        SetFloatAt(offset, value);
-}
-
-float CellMeasDef::GetEnvFilterLow() const
-{
-    const int offset = OffsetsOf(kind).envLow;
-    return offset < 0 ? 0.0f : GetFloatAt(offset);
-}
-
-void CellMeasDef::SetEnvFilterLow(float value)
-{
-    const int offset = OffsetsOf(kind).envLow;
-    if (offset >= 0)
-        SetFloatAt(offset, value);
-}
-
-int32_t CellMeasDef::GetChannel(int secondChannel) const
-{
-    const int offset = ChannelOffset(kind, secondChannel);
-    return offset < 0 ? 0 : GetIntAt(offset);
-}
-
-void CellMeasDef::SetChannel(int32_t value, int secondChannel)
-{
-    const int offset = ChannelOffset(kind, secondChannel);
-    if (offset >= 0)
-        SetIntAt(offset, value);
-}
-
-float CellMeasDef::GetDuration() const
-{
-    const int offset = OffsetsOf(kind).duration;
-    return offset < 0 ? 0.0f : GetFloatAt(offset);
-}
-
-void CellMeasDef::SetDuration(float value)
-{
-    const int offset = OffsetsOf(kind).duration;
-    if (offset >= 0)
-        SetFloatAt(offset, value);
-}
-
-void CellMeasDef::SetFftWindow(int32_t window)
-{
-    const int offset = OffsetsOf(kind).fftWindow;
-    if (offset >= 0)
-        SetIntAt(offset, window);
-}
-
-int32_t CellMeasDef::GetAverages() const
-{
-    const int offset = OffsetsOf(kind).averages;
-    return offset < 0 ? 0 : GetIntAt(offset);
-}
-
-void CellMeasDef::SetAverages(int32_t value)
-{
-    const int offset = OffsetsOf(kind).averages;
-    if (offset >= 0)
-        SetIntAt(offset, value);
-}
-
-int32_t CellMeasDef::GetAveragingType() const
-{
-    const int offset = OffsetsOf(kind).averagingType;
-    return offset < 0 ? 1 : GetIntAt(offset);
-}
-
-void CellMeasDef::SetAveragingType(int32_t value)
-{
-    const int offset = OffsetsOf(kind).averagingType;
-    if (offset >= 0)
-        SetIntAt(offset, value);
-}
+// The field accessors lean on the raw ones: an offset of -1 reads as absent
+// (0, the empty unit) and writes nothing.
+UnitDesc CellMeasDef::GetUnit() const { return GetUnitAt(OffsetsOf(kind).unit); }
+void CellMeasDef::SetUnit(const UnitDesc& unit) { SetUnitAt(OffsetsOf(kind).unit, unit); }
+float CellMeasDef::GetFreqMax() const { return GetFloatAt(OffsetsOf(kind).freqMax); }
+void CellMeasDef::SetFreqMax(float value) { SetFloatAt(OffsetsOf(kind).freqMax, value); }
+void CellMeasDef::SetFreqMin(float value) { SetFloatAt(OffsetsOf(kind).freqMin, value); }
+float CellMeasDef::GetEnvFilterHigh() const { return GetFloatAt(OffsetsOf(kind).envHigh); }
+void CellMeasDef::SetEnvFilterHigh(float value) { SetFloatAt(OffsetsOf(kind).envHigh, value); }
+float CellMeasDef::GetEnvFilterLow() const { return GetFloatAt(OffsetsOf(kind).envLow); }
+void CellMeasDef::SetEnvFilterLow(float value) { SetFloatAt(OffsetsOf(kind).envLow, value); }
+int32_t CellMeasDef::GetChannel(int secondChannel) const { return GetIntAt(ChannelOffset(kind, secondChannel)); }
+void CellMeasDef::SetChannel(int32_t value, int secondChannel) { SetIntAt(ChannelOffset(kind, secondChannel), value); }
+float CellMeasDef::GetDuration() const { return GetFloatAt(OffsetsOf(kind).duration); }
+void CellMeasDef::SetDuration(float value) { SetFloatAt(OffsetsOf(kind).duration, value); }
+void CellMeasDef::SetFftWindow(int32_t window) { SetIntAt(OffsetsOf(kind).fftWindow, window); }
+int32_t CellMeasDef::GetAverages() const { return GetIntAt(OffsetsOf(kind).averages); }
+void CellMeasDef::SetAverages(int32_t value) { SetIntAt(OffsetsOf(kind).averages, value); }
+// Kinds without an averaging type count as linear averaging (1).
+int32_t CellMeasDef::GetAveragingType() const { return NumberAt<int32_t>(block, OffsetsOf(kind).averagingType, 1); }
+void CellMeasDef::SetAveragingType(int32_t value) { SetIntAt(OffsetsOf(kind).averagingType, value); }
 
 namespace measblock {
 
-void Writer::operator()(const int32_t& value)
-{
-    qToLittleEndian<qint32>(value, out + pos);
-    pos += 4;
-}
-
-void Writer::operator()(const float& value)
-{
-    qToLittleEndian<quint32>(std::bit_cast<quint32>(value), out + pos);
-    pos += 4;
-}
-
-void Writer::operator()(const double& value)
-{
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(value), out + pos);
-    pos += 8;
-}
+void Writer::operator()(const int32_t& value) { StoreNumber(value, out + pos), pos += 4; }
+void Writer::operator()(const float& value) { StoreNumber(value, out + pos), pos += 4; }
+void Writer::operator()(const double& value) { StoreNumber(value, out + pos), pos += 8; }
 
 void Writer::operator()(const UnitDesc& value)
 {
@@ -320,23 +206,9 @@ void Writer::operator()(const Bytes8& value)
     pos += static_cast<int>(value.size());
 }
 
-void Reader::operator()(int32_t& value)
-{
-    value = qFromLittleEndian<qint32>(in + pos);
-    pos += 4;
-}
-
-void Reader::operator()(float& value)
-{
-    value = std::bit_cast<float>(qFromLittleEndian<quint32>(in + pos));
-    pos += 4;
-}
-
-void Reader::operator()(double& value)
-{
-    value = std::bit_cast<double>(qFromLittleEndian<quint64>(in + pos));
-    pos += 8;
-}
+void Reader::operator()(int32_t& value) { value = LoadNumber<int32_t>(in + pos), pos += 4; }
+void Reader::operator()(float& value) { value = LoadNumber<float>(in + pos), pos += 4; }
+void Reader::operator()(double& value) { value = LoadNumber<double>(in + pos), pos += 8; }
 
 void Reader::operator()(UnitDesc& value)
 {

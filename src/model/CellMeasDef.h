@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 // Measurement conditions of a data cell: the cell's kind id followed by a
 // 2048-byte parameter block whose layout depends on the kind. The same 2052
@@ -102,9 +104,10 @@ double GetWindowNoiseBandwidth(int window);
 // presets 1 to 15; false and nothing changed for other numbers.
 bool GetCellMeasDefPreset(int preset, CellMeasDef& def, QString& name);
 
-// Field-by-field access to the parameter block of each kind. Each block type
-// lists its fields in stored order through Fields(); the layout size is
-// checked at compile time against the kind's block size.
+// Field-by-field access to the parameter block of each kind. A block type is
+// a plain aggregate whose data members are its fields in stored order; it
+// states kKind, kSize (the layout's bytes) and kFields (the member count; a
+// wrong count does not compile). The layout size is checked at compile time.
 namespace measblock {
 
 using Bytes8 = std::array<uint8_t, 8>;
@@ -138,13 +141,54 @@ struct Reader {
     void operator()(Bytes8& value);
 };
 
+// The block's members as a tuple of references, in declaration order. One
+// binding per member count: the blocks have one to ten fields.
+template <class Block>
+constexpr auto Tie(Block& b)
+{
+    constexpr int n = std::remove_const_t<Block>::kFields;
+    static_assert(n >= 1 && n <= 10, "a block has one to ten fields");
+    if constexpr (n == 1) { auto& [f1] = b; return std::tie(f1); }
+    else if constexpr (n == 2) { auto& [f1, f2] = b; return std::tie(f1, f2); }
+    else if constexpr (n == 3) { auto& [f1, f2, f3] = b; return std::tie(f1, f2, f3); }
+    else if constexpr (n == 4) { auto& [f1, f2, f3, f4] = b; return std::tie(f1, f2, f3, f4); }
+    else if constexpr (n == 5) { auto& [f1, f2, f3, f4, f5] = b; return std::tie(f1, f2, f3, f4, f5); }
+    else if constexpr (n == 6) { auto& [f1, f2, f3, f4, f5, f6] = b; return std::tie(f1, f2, f3, f4, f5, f6); }
+    else if constexpr (n == 7) {
+        auto& [f1, f2, f3, f4, f5, f6, f7] = b;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7);
+    } else if constexpr (n == 8) {
+        auto& [f1, f2, f3, f4, f5, f6, f7, f8] = b;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8);
+    } else if constexpr (n == 9) {
+        auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9] = b;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9);
+    } else {
+        auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10] = b;
+        return std::tie(f1, f2, f3, f4, f5, f6, f7, f8, f9, f10);
+    }
+}
+
+// Calls visit on each field of block in stored order.
+template <class Block, class Visit>
+constexpr void ForEachField(Block& block, Visit& visit)
+{
+    std::apply([&visit](auto&... field) { (visit(field), ...); }, Tie(block));
+}
+
 template <class Block>
 constexpr int LayoutSize()
 {
     Block block{};
     Counter counter;
-    Block::Fields(block, counter);
+    ForEachField(block, counter);
     return counter.pos;
+}
+
+template <class... Blocks>
+constexpr bool LayoutsMatch()
+{
+    return ((LayoutSize<Blocks>() == Blocks::kSize) && ...);
 }
 
 } // namespace measblock
@@ -156,7 +200,7 @@ void WriteMeasBlock(const Block& block, CellMeasDef& def)
     def.Clear();
     def.kind = Block::kKind;
     measblock::Writer writer{def.block.data()};
-    Block::Fields(block, writer);
+    measblock::ForEachField(block, writer);
 }
 
 // Reads the block of Block's kind from offset 4, whatever the stored kind id.
@@ -165,336 +209,153 @@ Block ReadMeasBlock(const CellMeasDef& def)
 {
     Block block{};
     measblock::Reader reader{def.block.data()};
-    Block::Fields(block, reader);
+    measblock::ForEachField(block, reader);
     return block;
 }
 
-// Block layouts by kind; each layout size is checked at the end of this file.
+// Block layouts by kind: fields in stored order, neighbours of one type on one
+// line. Each layout size is checked at the end of this file.
 struct MeasWideband {
-    static constexpr int32_t kKind = DCK_Wideband;
-    static constexpr int kSize = 64;
+    static constexpr int32_t kKind = DCK_Wideband, kSize = 64, kFields = 8;
     int32_t detector = 0;  // 1 RMS, 2 peak, 3 peak-to-peak
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
-    float freqMin = 0;
-    float freqMax = 0;
-    float duration = 0;
+    int32_t channel = 0, averages = 0, averagingType = 0;
+    float freqMin = 0, freqMax = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.detector), f(s.channel), f(s.averages), f(s.averagingType), f(s.freqMin), f(s.freqMax),
-            f(s.duration), f(s.unit);
-    }
 };
 
 struct MeasEnvWideband {
-    static constexpr int32_t kKind = DCK_EnvWideband;
-    static constexpr int kSize = 64;
-    int32_t detector = 0;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
-    float envFilterLow = 0;
-    float envFilterHigh = 0;
-    float duration = 0;
+    static constexpr int32_t kKind = DCK_EnvWideband, kSize = 64, kFields = 8;
+    int32_t detector = 0, channel = 0, averages = 0, averagingType = 0;
+    float envFilterLow = 0, envFilterHigh = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.detector), f(s.channel), f(s.averages), f(s.averagingType), f(s.envFilterLow),
-            f(s.envFilterHigh), f(s.duration), f(s.unit);
-    }
 };
 
 struct MeasManual {
-    static constexpr int32_t kKind = DCK_Manual;
-    static constexpr int kSize = 36;
+    static constexpr int32_t kKind = DCK_Manual, kSize = 36, kFields = 1;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.unit);
-    }
 };
 
 struct MeasDC {
-    static constexpr int32_t kKind = DCK_DC;
-    static constexpr int kSize = 48;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    static constexpr int32_t kKind = DCK_DC, kSize = 48, kFields = 4;
+    int32_t channel = 0, averages = 0, averagingType = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.averages), f(s.averagingType), f(s.unit);
-    }
 };
 
 struct MeasSMAX {
-    static constexpr int32_t kKind = DCK_SMAX;
-    static constexpr int kSize = 60;
-    int32_t channel1 = 0;
-    int32_t channel2 = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
-    float freqMax = 0;
-    float duration = 0;
+    static constexpr int32_t kKind = DCK_SMAX, kSize = 60, kFields = 7;
+    int32_t channel1 = 0, channel2 = 0, averages = 0, averagingType = 0;
+    float freqMax = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel1), f(s.channel2), f(s.averages), f(s.averagingType), f(s.freqMax), f(s.duration),
-            f(s.unit);
-    }
 };
 
 struct MeasSpeed {
-    static constexpr int32_t kKind = DCK_Speed;
-    static constexpr int kSize = 48;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    static constexpr int32_t kKind = DCK_Speed, kSize = 48, kFields = 4;
+    int32_t averages = 0, averagingType = 0;
     UnitDesc unit;
     int32_t speedChannel = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.averages), f(s.averagingType), f(s.unit), f(s.speedChannel);
-    }
 };
 
 struct MeasSpec {
-    static constexpr int32_t kKind = DCK_Spec;
-    static constexpr int kSize = 68;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    static constexpr int32_t kKind = DCK_Spec, kSize = 68, kFields = 9;
+    int32_t channel = 0, averages = 0, averagingType = 0;
     float overlap = 0;
     int32_t lines = 0;
     float freqMin = 0;
     float freqRange = 0;  // the upper frequency
     UnitDesc unit;
     int32_t window = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.averages), f(s.averagingType), f(s.overlap), f(s.lines), f(s.freqMin),
-            f(s.freqRange), f(s.unit), f(s.window);
-    }
 };
 
 struct MeasEnvSpec {
-    static constexpr int32_t kKind = DCK_EnvSpec;
-    static constexpr int kSize = 72;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    static constexpr int32_t kKind = DCK_EnvSpec, kSize = 72, kFields = 10;
+    int32_t channel = 0, averages = 0, averagingType = 0;
     float overlap = 0;
     int32_t lines = 0;
-    float freqRange = 0;
-    float envFilterLow = 0;
-    float envFilterHigh = 0;
+    float freqRange = 0, envFilterLow = 0, envFilterHigh = 0;
     UnitDesc unit;
     int32_t window = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.averages), f(s.averagingType), f(s.overlap), f(s.lines), f(s.freqRange),
-            f(s.envFilterLow), f(s.envFilterHigh), f(s.unit), f(s.window);
-    }
 };
 
 struct MeasTime {
-    static constexpr int32_t kKind = DCK_Time;
-    static constexpr int kSize = 56;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    float freqMin = 0;
-    float freqMax = 0;
-    float duration = 0;
+    static constexpr int32_t kKind = DCK_Time, kSize = 56, kFields = 6;
+    int32_t channel = 0, averages = 0;
+    float freqMin = 0, freqMax = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.averages), f(s.freqMin), f(s.freqMax), f(s.duration), f(s.unit);
-    }
 };
 
 struct MeasEnvTime {
-    static constexpr int32_t kKind = DCK_EnvTime;
-    static constexpr int kSize = 52;
+    static constexpr int32_t kKind = DCK_EnvTime, kSize = 52, kFields = 5;
     int32_t channel = 0;
-    float envFilterLow = 0;
-    float envFilterHigh = 0;
-    float duration = 0;
+    float envFilterLow = 0, envFilterHigh = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.envFilterLow), f(s.envFilterHigh), f(s.duration), f(s.unit);
-    }
 };
 
 struct MeasSpeedProc {
-    static constexpr int32_t kKind = DCK_SpeedProc;
-    static constexpr int kSize = 48;
+    static constexpr int32_t kKind = DCK_SpeedProc, kSize = 48, kFields = 4;
     int32_t dcChannel = 0;  // where DC keeps its channel; not read for this kind
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    int32_t averages = 0, averagingType = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.dcChannel), f(s.averages), f(s.averagingType), f(s.unit);
-    }
 };
 
 struct MeasOrbit {
-    static constexpr int32_t kKind = DCK_Orbit;
-    static constexpr int kSize = 56;
-    int32_t channel1 = 0;
-    int32_t channel2 = 0;
-    int32_t averages = 0;
-    float freqMax = 0;
-    float duration = 0;
+    static constexpr int32_t kKind = DCK_Orbit, kSize = 56, kFields = 6;
+    int32_t channel1 = 0, channel2 = 0, averages = 0;
+    float freqMax = 0, duration = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel1), f(s.channel2), f(s.averages), f(s.freqMax), f(s.duration), f(s.unit);
-    }
 };
 
 struct MeasOrder {
-    static constexpr int32_t kKind = DCK_Order;
-    static constexpr int kSize = 52;
-    int32_t channel = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
-    int32_t orders = 0;
+    static constexpr int32_t kKind = DCK_Order, kSize = 52, kFields = 5;
+    int32_t channel = 0, averages = 0, averagingType = 0, orders = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.averages), f(s.averagingType), f(s.orders), f(s.unit);
-    }
 };
 
 struct MeasAPS {
-    static constexpr int32_t kKind = DCK_APS;
-    static constexpr int kSize = 52;
+    static constexpr int32_t kKind = DCK_APS, kSize = 52, kFields = 5;
     int32_t channel = 0;
     UnitDesc unit;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
-    int32_t resolution = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.unit), f(s.averages), f(s.averagingType), f(s.resolution);
-    }
+    int32_t averages = 0, averagingType = 0, resolution = 0;
 };
 
 struct MeasKRYL {
-    static constexpr int32_t kKind = DCK_KRYL;
-    static constexpr int kSize = 52;
+    static constexpr int32_t kKind = DCK_KRYL, kSize = 52, kFields = 5;
     int32_t channel = 0;
     UnitDesc unit;
-    float freqMin = 0;
-    float samplingFrequency = 0;
-    float duration = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel), f(s.unit), f(s.freqMin), f(s.samplingFrequency), f(s.duration);
-    }
+    float freqMin = 0, samplingFrequency = 0, duration = 0;
 };
 
 struct MeasRecord {
-    static constexpr int32_t kKind = DCK_Record;
-    static constexpr int kSize = 16;
+    static constexpr int32_t kKind = DCK_Record, kSize = 16, kFields = 3;
     // Inputs 1 to 4, for each the AC flag then the DC flag; 1 on, 0 off.
     measblock::Bytes8 inputFlags{};
     float duration = 0;
     int32_t samplingFrequency = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.inputFlags), f(s.duration), f(s.samplingFrequency);
-    }
 };
 
 struct MeasCL {
-    static constexpr int32_t kKind = DCK_CL;
-    static constexpr int kSize = 52;
-    int32_t channel1 = 0;
-    int32_t channel2 = 0;
-    int32_t averages = 0;
-    int32_t averagingType = 0;
+    static constexpr int32_t kKind = DCK_CL, kSize = 52, kFields = 5;
+    int32_t channel1 = 0, channel2 = 0, averages = 0, averagingType = 0;
     UnitDesc unit;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel1), f(s.channel2), f(s.averages), f(s.averagingType), f(s.unit);
-    }
 };
 
 struct MeasPhaseShift {
-    static constexpr int32_t kKind = DCK_PhaseShift;
-    static constexpr int kSize = 24;
-    int32_t channel1 = 0;
-    int32_t channel2 = 0;
-    int32_t averages = 0;
+    static constexpr int32_t kKind = DCK_PhaseShift, kSize = 24, kFields = 5;
+    int32_t channel1 = 0, channel2 = 0, averages = 0;
     double frequency = 0;
     int32_t resolution = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.channel1), f(s.channel2), f(s.averages), f(s.frequency), f(s.resolution);
-    }
 };
 
 struct MeasImg {
-    static constexpr int32_t kKind = DCK_Img;
-    static constexpr int kSize = 4;
+    static constexpr int32_t kKind = DCK_Img, kSize = 4, kFields = 1;
     int32_t param = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.param);
-    }
 };
 
 struct MeasBinInput {
-    static constexpr int32_t kKind = DCK_BinInput;
-    static constexpr int kSize = 4;
+    static constexpr int32_t kKind = DCK_BinInput, kSize = 4, kFields = 1;
     int32_t param = 0;
-    template <class S, class F>
-    static constexpr void Fields(S& s, F& f)
-    {
-        f(s.param);
-    }
 };
 
-static_assert(measblock::LayoutSize<MeasWideband>() == MeasWideband::kSize);
-static_assert(measblock::LayoutSize<MeasEnvWideband>() == MeasEnvWideband::kSize);
-static_assert(measblock::LayoutSize<MeasManual>() == MeasManual::kSize);
-static_assert(measblock::LayoutSize<MeasDC>() == MeasDC::kSize);
-static_assert(measblock::LayoutSize<MeasSMAX>() == MeasSMAX::kSize);
-static_assert(measblock::LayoutSize<MeasSpeed>() == MeasSpeed::kSize);
-static_assert(measblock::LayoutSize<MeasSpec>() == MeasSpec::kSize);
-static_assert(measblock::LayoutSize<MeasEnvSpec>() == MeasEnvSpec::kSize);
-static_assert(measblock::LayoutSize<MeasTime>() == MeasTime::kSize);
-static_assert(measblock::LayoutSize<MeasEnvTime>() == MeasEnvTime::kSize);
-static_assert(measblock::LayoutSize<MeasSpeedProc>() == MeasSpeedProc::kSize);
-static_assert(measblock::LayoutSize<MeasOrbit>() == MeasOrbit::kSize);
-static_assert(measblock::LayoutSize<MeasOrder>() == MeasOrder::kSize);
-static_assert(measblock::LayoutSize<MeasAPS>() == MeasAPS::kSize);
-static_assert(measblock::LayoutSize<MeasKRYL>() == MeasKRYL::kSize);
-static_assert(measblock::LayoutSize<MeasRecord>() == MeasRecord::kSize);
-static_assert(measblock::LayoutSize<MeasCL>() == MeasCL::kSize);
-static_assert(measblock::LayoutSize<MeasPhaseShift>() == MeasPhaseShift::kSize);
-static_assert(measblock::LayoutSize<MeasImg>() == MeasImg::kSize);
-static_assert(measblock::LayoutSize<MeasBinInput>() == MeasBinInput::kSize);
+static_assert(measblock::LayoutsMatch<MeasWideband, MeasEnvWideband, MeasManual, MeasDC, MeasSMAX, MeasSpeed,
+                                      MeasSpec, MeasEnvSpec, MeasTime, MeasEnvTime, MeasSpeedProc, MeasOrbit,
+                                      MeasOrder, MeasAPS, MeasKRYL, MeasRecord, MeasCL, MeasPhaseShift, MeasImg,
+                                      MeasBinInput>());

@@ -285,6 +285,19 @@ void CDataCell::CopyToClone(CDataCell& copy, I_Db* db, I_DB_TreeItem* parent) co
     copy.SeverityId = SeverityId;
 }
 
+CDataCell* CDataCell::FinishClone(CDataCell* copy, I_Db* db, I_DB_TreeItem* parent) const
+{
+    CopyToClone(*copy, db, parent);
+    return copy;
+}
+
+CellMeasDef MeasConditionsOfRow(const CellItemRec& row)
+{
+    CellMeasDef def;
+    def.ReadFrom(row.MeasConditions.data());
+    return def;
+}
+
 void CDataCell::CopyViewFrom(const CDataCell* other)
 {
     if (!other)

@@ -254,6 +254,319 @@ protected:
     // Steps of Clone after the kind made copy with (db, parent): name,
     // identity, sort key, conditions, route settings, view and alarm state.
     void CopyToClone(CDataCell& copy, I_Db* db, I_DB_TreeItem* parent) const;
+    // Clone of a kind the factory does not make: copy is the kind's own new
+    // cell; CopyToClone done, copy returned.
+    CDataCell* FinishClone(CDataCell* copy, I_Db* db, I_DB_TreeItem* parent) const;
+};
+
+// The measurement conditions stored in a Tbl_Cell row.
+CellMeasDef MeasConditionsOfRow(const CellItemRec& row);
+
+// The kind's block from a Tbl_Cell row, whatever kind id the row stores.
+template <class Block>
+Block MeasBlockFromRow(const CellItemRec& row)
+{
+    return ReadMeasBlock<Block>(MeasConditionsOfRow(row));
+}
+
+// The measurement conditions of a new cell of a kind: the kind headers give
+// each kind's defaults. Kinds that the factory does not make new keep the
+// zero block.
+template <class MeasBlock>
+inline constexpr MeasBlock kNewCellBlock{};
+
+// A kind whose measurement conditions are one block of CellMeasDef.h. The
+// kinds differ mostly in which fields their block has, so one set of
+// accessors serves them all: each answers from the block's field named in the
+// flags below when the block has it, else gives the base's answer (and sets
+// nothing). Fields whose accessor differs by kind (detector, resolution,
+// sample rate, phase-shift frequency, binary-input parameter) are answered by
+// the kind class itself.
+template <class Base, class MeasBlock>
+class CDataCellKind : public Base
+{
+public:
+    static constexpr bool kUnit = requires(MeasBlock b) { b.unit; };
+    static constexpr bool kLength = requires(MeasBlock b) { b.duration; };
+    static constexpr bool kFmin = requires(MeasBlock b) { b.freqMin; };
+    static constexpr bool kBandFmax = requires(MeasBlock b) { b.freqMax; };
+    static constexpr bool kFmax = requires(MeasBlock b) { b.freqRange; };
+    static constexpr bool kLines = requires(MeasBlock b) { b.lines; };
+    static constexpr bool kWindowType = requires(MeasBlock b) { b.window; };
+    static constexpr bool kAverages = requires(MeasBlock b) { b.averages; };
+    static constexpr bool kAveragingType = requires(MeasBlock b) { b.averagingType; };
+    static constexpr bool kOverlap = requires(MeasBlock b) { b.overlap; };
+    static constexpr bool kDemodFmin = requires(MeasBlock b) { b.envFilterLow; };
+    static constexpr bool kDemodFmax = requires(MeasBlock b) { b.envFilterHigh; };
+    static constexpr bool kOrders = requires(MeasBlock b) { b.orders; };
+    static constexpr bool kSpeedChannel = requires(MeasBlock b) { b.speedChannel; };
+    // One input in channel, or two in channel1 and channel2.
+    static constexpr bool kOneChannel = requires(MeasBlock b) { b.channel; };
+    static constexpr bool kTwoChannels = requires(MeasBlock b) { b.channel1; b.channel2; };
+
+    int GetKind() const override { return MeasBlock::kKind; }
+    bool GetMeasConditions(CellMeasDef& def) const override
+    {
+        WriteMeasBlock(Block, def);
+        return true;
+    }
+    bool SetMeasConditions(const CellMeasDef& def) override
+    {
+        Block = ReadMeasBlock<MeasBlock>(def);
+        return true;
+    }
+
+    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override
+    {
+        if constexpr (kUnit)
+            return unit = Block.unit;
+        else
+            return Base::GetUnit(unit, which);
+    }
+    void SetUnit(const UnitDesc& unit) override
+    {
+        if constexpr (kUnit)
+            Block.unit = unit;
+        else
+            Base::SetUnit(unit);
+    }
+
+    bool HasLength() const override { return kLength || Base::HasLength(); }
+    float GetLength() const override
+    {
+        if constexpr (kLength)
+            return Block.duration;
+        else
+            return Base::GetLength();
+    }
+    void SetLength(float seconds) override
+    {
+        if constexpr (kLength)
+            Block.duration = seconds;
+        else
+            Base::SetLength(seconds);
+    }
+
+    bool HasFmin() const override { return kFmin || Base::HasFmin(); }
+    float GetFmin() const override
+    {
+        if constexpr (kFmin)
+            return Block.freqMin;
+        else
+            return Base::GetFmin();
+    }
+    void SetFmin(float hz) override
+    {
+        if constexpr (kFmin)
+            Block.freqMin = hz;
+        else
+            Base::SetFmin(hz);
+    }
+
+    bool HasBandFmax() const override { return kBandFmax || Base::HasBandFmax(); }
+    float GetBandFmax() const override
+    {
+        if constexpr (kBandFmax)
+            return Block.freqMax;
+        else
+            return Base::GetBandFmax();
+    }
+    void SetBandFmax(float hz) override
+    {
+        if constexpr (kBandFmax)
+            Block.freqMax = hz;
+        else
+            Base::SetBandFmax(hz);
+    }
+
+    bool HasFmax() const override { return kFmax || Base::HasFmax(); }
+    float GetFmax() const override
+    {
+        if constexpr (kFmax)
+            return Block.freqRange;
+        else
+            return Base::GetFmax();
+    }
+    void SetFmax(float hz) override
+    {
+        if constexpr (kFmax)
+            Block.freqRange = hz;
+        else
+            Base::SetFmax(hz);
+    }
+
+    bool HasLines() const override { return kLines || Base::HasLines(); }
+    int GetLines() const override
+    {
+        if constexpr (kLines)
+            return Block.lines;
+        else
+            return Base::GetLines();
+    }
+    void SetLines(int lines) override
+    {
+        if constexpr (kLines)
+            Block.lines = lines;
+        else
+            Base::SetLines(lines);
+    }
+
+    bool HasWindowType() const override { return kWindowType || Base::HasWindowType(); }
+    int GetWindowType() const override
+    {
+        if constexpr (kWindowType)
+            return Block.window;
+        else
+            return Base::GetWindowType();
+    }
+    void SetWindowType(int window) override
+    {
+        if constexpr (kWindowType)
+            Block.window = window;
+        else
+            Base::SetWindowType(window);
+    }
+
+    bool HasAverages() const override { return kAverages || Base::HasAverages(); }
+    int GetAverages() const override
+    {
+        if constexpr (kAverages)
+            return Block.averages;
+        else
+            return Base::GetAverages();
+    }
+    void SetAverages(int averages) override
+    {
+        if constexpr (kAverages)
+            Block.averages = averages;
+        else
+            Base::SetAverages(averages);
+    }
+
+    bool HasAveragingType() const override { return kAveragingType || Base::HasAveragingType(); }
+    int GetAveragingType() const override
+    {
+        if constexpr (kAveragingType)
+            return Block.averagingType;
+        else
+            return Base::GetAveragingType();
+    }
+    void SetAveragingType(int type) override
+    {
+        if constexpr (kAveragingType)
+            Block.averagingType = type;
+        else
+            Base::SetAveragingType(type);
+    }
+
+    bool HasOverlap() const override { return kOverlap || Base::HasOverlap(); }
+    float GetOverlap() const override
+    {
+        if constexpr (kOverlap)
+            return Block.overlap;
+        else
+            return Base::GetOverlap();
+    }
+    void SetOverlap(float overlap) override
+    {
+        if constexpr (kOverlap)
+            Block.overlap = overlap;
+        else
+            Base::SetOverlap(overlap);
+    }
+
+    bool HasDemodFmin() const override { return kDemodFmin || Base::HasDemodFmin(); }
+    float GetDemodFmin() const override
+    {
+        if constexpr (kDemodFmin)
+            return Block.envFilterLow;
+        else
+            return Base::GetDemodFmin();
+    }
+    void SetDemodFmin(float hz) override
+    {
+        if constexpr (kDemodFmin)
+            Block.envFilterLow = hz;
+        else
+            Base::SetDemodFmin(hz);
+    }
+
+    bool HasDemodFmax() const override { return kDemodFmax || Base::HasDemodFmax(); }
+    float GetDemodFmax() const override
+    {
+        if constexpr (kDemodFmax)
+            return Block.envFilterHigh;
+        else
+            return Base::GetDemodFmax();
+    }
+    void SetDemodFmax(float hz) override
+    {
+        if constexpr (kDemodFmax)
+            Block.envFilterHigh = hz;
+        else
+            Base::SetDemodFmax(hz);
+    }
+
+    bool HasOrders() const override { return kOrders || Base::HasOrders(); }
+    int GetOrders() const override
+    {
+        if constexpr (kOrders)
+            return Block.orders;
+        else
+            return Base::GetOrders();
+    }
+    void SetOrders(int orders) override
+    {
+        if constexpr (kOrders)
+            Block.orders = orders;
+        else
+            Base::SetOrders(orders);
+    }
+
+    bool HasSpeedChannel() const override { return kSpeedChannel || Base::HasSpeedChannel(); }
+    int GetSpeedChannel() const override
+    {
+        if constexpr (kSpeedChannel)
+            return Block.speedChannel;
+        else
+            return Base::GetSpeedChannel();
+    }
+    void SetSpeedChannel(int channel) override
+    {
+        if constexpr (kSpeedChannel)
+            Block.speedChannel = channel;
+        else
+            Base::SetSpeedChannel(channel);
+    }
+
+    // One input: which 0 is the channel, others 0. Two inputs: which 0 the
+    // first, 1 the second, others 0.
+    int GetChannel(int which) const override
+    {
+        if constexpr (kOneChannel)
+            return which == 0 ? Block.channel : 0;
+        else if constexpr (kTwoChannels)
+            return which == 0 ? Block.channel1 : which == 1 ? Block.channel2 : 0;
+        else
+            return Base::GetChannel(which);
+    }
+    // One input: stores value whatever which is. Two inputs: which 0 the
+    // first, any other the second.
+    void SetChannel(int value, int which) override
+    {
+        if constexpr (kOneChannel)
+            Block.channel = value;
+        else if constexpr (kTwoChannels)
+            (which == 0 ? Block.channel1 : Block.channel2) = value;
+        else
+            Base::SetChannel(value, which);
+    }
+
+    MeasBlock Block;
+
+    // A new cell (kNewCellBlock) and a cell read from a Tbl_Cell row.
+    CDataCellKind(I_Db* db, I_DB_TreeItem* parent) : Base(db, parent), Block(kNewCellBlock<MeasBlock>) {}
+    CDataCellKind(I_Db* db, const CellItemRec& row) : Base(db, row), Block(MeasBlockFromRow<MeasBlock>(row)) {}
 };
 
 // The user's display unit for unit's quantity (empty for null); frequencies

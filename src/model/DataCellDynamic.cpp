@@ -22,22 +22,6 @@ constexpr double kNoValue = std::numeric_limits<double>::max();
 // A caller's transaction is committed and reopened after this many copied records.
 constexpr int kRecordsPerCommit = 100;
 
-template <class Block>
-bool PutConditions(const Block& block, CellMeasDef& def)
-{
-    WriteMeasBlock(block, def);
-    return true;
-}
-
-template <class Block>
-bool TakeConditions(Block& block, const CellMeasDef& def)
-{
-    block = ReadMeasBlock<Block>(def);
-    return true;
-}
-
-int OneChannel(int32_t channel, int which) { return which == 0 ? channel : 0; }
-
 DynRecordEntry* FindEntry(DynRecordEntry* entries, int count, int recordId)
 {
     // The cache is in ascending id order, so halving finds an entry at once;
@@ -70,6 +54,17 @@ void CommitAndRestart(I_Db* db)
     scope.CommitAndRestart();
 }
 
+// One record's items read into a new[] array by read(items) and, when read,
+// written by write(items); the array is freed either way.
+template <class Item, class Read, class Write>
+bool CopyRecordItems(Read read, Write write)
+{
+    Item* items = nullptr;
+    const bool done = read(items);
+    std::unique_ptr<Item[]> owned(items);
+    return done && write(items);
+}
+
 // Reads one record of source with the reader of its kind and writes it into
 // target as a new record (same time and header) with the matching writer.
 bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, int& newId)
@@ -83,30 +78,24 @@ bool CopyOneRecord(CDataCellDynamic& source, CDataCell& target, int recordId, in
     newId = -1;
     switch (source.GetKind()) {
     case DCK_Spec:
-    case DCK_EnvSpec: {
-        ValueItem* lines = nullptr;
-        const bool read = reader->ReadSpectrumRecord(&source, recordId, time, header, lines);
-        std::unique_ptr<ValueItem[]> owned(lines);
-        return read && writer->SaveSpectrumRecord(&target, newId, time, header, lines);
-    }
+    case DCK_EnvSpec:
+        return CopyRecordItems<ValueItem>(
+            [&](ValueItem*& lines) { return reader->ReadSpectrumRecord(&source, recordId, time, header, lines); },
+            [&](ValueItem* lines) { return writer->SaveSpectrumRecord(&target, newId, time, header, lines); });
     case DCK_Time:
-    case DCK_EnvTime: {
-        ValueItem* samples = nullptr;
-        const bool read = reader->ReadTimeRecord(&source, recordId, time, header, samples);
-        std::unique_ptr<ValueItem[]> owned(samples);
-        return read && writer->SaveTimeRecord(&target, newId, time, header, samples);
-    }
+    case DCK_EnvTime:
+        return CopyRecordItems<ValueItem>(
+            [&](ValueItem*& samples) { return reader->ReadTimeRecord(&source, recordId, time, header, samples); },
+            [&](ValueItem* samples) { return writer->SaveTimeRecord(&target, newId, time, header, samples); });
     case DCK_Orbit:
-    case DCK_KRYL: {
-        PairItem* items = nullptr;
-        const bool read = reader->ReadOrbitRecord(&source, recordId, time, header, items);
-        std::unique_ptr<PairItem[]> owned(items);
-        if (!read)
-            return false;
-        if (source.GetKind() == DCK_Orbit)
-            return writer->SaveOrbitRecord(&target, newId, time, header, items);
-        return writer->SaveKRYLRecord(&target, newId, time, header, items);
-    }
+    case DCK_KRYL:
+        return CopyRecordItems<PairItem>(
+            [&](PairItem*& items) { return reader->ReadOrbitRecord(&source, recordId, time, header, items); },
+            [&](PairItem* items) {
+                if (source.GetKind() == DCK_Orbit)
+                    return writer->SaveOrbitRecord(&target, newId, time, header, items);
+                return writer->SaveKRYLRecord(&target, newId, time, header, items);
+            });
     case DCK_Order: {
         unsigned char* payload = nullptr;
         int length = 0;
@@ -485,287 +474,9 @@ double CDataCellSpecType::GetSpeedInUnit(double speedHz, const UnitDesc& unit) c
 
 int CDataCellOrderType::GetDefaultDetectType() const { return GetViewDetectType(true); }
 
-// Spectrum.
-
-CDataCellSpec::CDataCellSpec(I_Db* db, I_DB_TreeItem* parent) : CDataCellSpecType(db, parent)
-{
-    Block.channel = 0;
-    Block.averages = 1;
-    Block.averagingType = 1;
-    Block.overlap = 0.0f;
-    Block.lines = 1600;
-    Block.freqMin = 10.0f;
-    Block.freqRange = 1600.0f;
-    Block.unit = UnitDesc(UR_MeterPerSec, UP_Milli);
-    Block.window = kFftWindowHanning;
-}
-
-CDataCellSpec::CDataCellSpec(I_Db* db, const CellItemRec& row)
-    : CDataCellSpecType(db, row), Block(MeasBlockFromRow<MeasSpec>(row))
-{
-}
-
-int CDataCellSpec::GetKind() const { return DCK_Spec; }
-bool CDataCellSpec::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellSpec::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellSpec::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellSpec::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellSpec::HasFmin() const { return true; }
-float CDataCellSpec::GetFmin() const { return Block.freqMin; }
-void CDataCellSpec::SetFmin(float hz) { Block.freqMin = hz; }
-bool CDataCellSpec::HasLines() const { return true; }
-int CDataCellSpec::GetLines() const { return Block.lines; }
-void CDataCellSpec::SetLines(int lines) { Block.lines = lines; }
-bool CDataCellSpec::HasFmax() const { return true; }
-float CDataCellSpec::GetFmax() const { return Block.freqRange; }
-void CDataCellSpec::SetFmax(float hz) { Block.freqRange = hz; }
-bool CDataCellSpec::HasWindowType() const { return true; }
-int CDataCellSpec::GetWindowType() const { return Block.window; }
-void CDataCellSpec::SetWindowType(int window) { Block.window = window; }
-bool CDataCellSpec::HasAverages() const { return true; }
-int CDataCellSpec::GetAverages() const { return Block.averages; }
-void CDataCellSpec::SetAverages(int averages) { Block.averages = averages; }
-bool CDataCellSpec::HasAveragingType() const { return true; }
-int CDataCellSpec::GetAveragingType() const { return Block.averagingType; }
-void CDataCellSpec::SetAveragingType(int type) { Block.averagingType = type; }
-bool CDataCellSpec::HasOverlap() const { return true; }
-float CDataCellSpec::GetOverlap() const { return Block.overlap; }
-void CDataCellSpec::SetOverlap(float overlap) { Block.overlap = overlap; }
-int CDataCellSpec::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellSpec::SetChannel(int value, int) { Block.channel = value; }
-
-// Envelope spectrum.
-
-CDataCellEnvSpec::CDataCellEnvSpec(I_Db* db, I_DB_TreeItem* parent) : CDataCellSpecType(db, parent)
-{
-    Block.channel = 0;
-    Block.averages = 1;
-    Block.averagingType = 1;
-    Block.overlap = 0.0f;
-    Block.lines = 1600;
-    Block.freqRange = 1600.0f;
-    Block.envFilterLow = 500.0f;
-    Block.envFilterHigh = 25600.0f;
-    Block.unit = UnitDesc(UR_G, UP_None);
-    Block.window = kFftWindowHanning;
-}
-
-CDataCellEnvSpec::CDataCellEnvSpec(I_Db* db, const CellItemRec& row)
-    : CDataCellSpecType(db, row), Block(MeasBlockFromRow<MeasEnvSpec>(row))
-{
-}
-
-int CDataCellEnvSpec::GetKind() const { return DCK_EnvSpec; }
-bool CDataCellEnvSpec::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellEnvSpec::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellEnvSpec::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellEnvSpec::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellEnvSpec::HasLines() const { return true; }
-int CDataCellEnvSpec::GetLines() const { return Block.lines; }
-void CDataCellEnvSpec::SetLines(int lines) { Block.lines = lines; }
-bool CDataCellEnvSpec::HasFmax() const { return true; }
-float CDataCellEnvSpec::GetFmax() const { return Block.freqRange; }
-void CDataCellEnvSpec::SetFmax(float hz) { Block.freqRange = hz; }
-bool CDataCellEnvSpec::HasWindowType() const { return true; }
-int CDataCellEnvSpec::GetWindowType() const { return Block.window; }
-void CDataCellEnvSpec::SetWindowType(int window) { Block.window = window; }
-bool CDataCellEnvSpec::HasAverages() const { return true; }
-int CDataCellEnvSpec::GetAverages() const { return Block.averages; }
-void CDataCellEnvSpec::SetAverages(int averages) { Block.averages = averages; }
-bool CDataCellEnvSpec::HasAveragingType() const { return true; }
-int CDataCellEnvSpec::GetAveragingType() const { return Block.averagingType; }
-void CDataCellEnvSpec::SetAveragingType(int type) { Block.averagingType = type; }
-bool CDataCellEnvSpec::HasOverlap() const { return true; }
-float CDataCellEnvSpec::GetOverlap() const { return Block.overlap; }
-void CDataCellEnvSpec::SetOverlap(float overlap) { Block.overlap = overlap; }
-bool CDataCellEnvSpec::HasDemodFmax() const { return true; }
-float CDataCellEnvSpec::GetDemodFmax() const { return Block.envFilterHigh; }
-void CDataCellEnvSpec::SetDemodFmax(float hz) { Block.envFilterHigh = hz; }
-bool CDataCellEnvSpec::HasDemodFmin() const { return true; }
-float CDataCellEnvSpec::GetDemodFmin() const { return Block.envFilterLow; }
-void CDataCellEnvSpec::SetDemodFmin(float hz) { Block.envFilterLow = hz; }
-int CDataCellEnvSpec::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellEnvSpec::SetChannel(int value, int) { Block.channel = value; }
-
-// Time waveform.
-
-CDataCellTime::CDataCellTime(I_Db* db, I_DB_TreeItem* parent) : CDataCellTimeType(db, parent)
-{
-    Block.channel = 0;
-    Block.averages = 1;
-    Block.freqMin = 10.0f;
-    Block.freqMax = 1000.0f;
-    Block.duration = 1.0f;
-    Block.unit = UnitDesc(UR_G, UP_None);
-}
-
-CDataCellTime::CDataCellTime(I_Db* db, const CellItemRec& row)
-    : CDataCellTimeType(db, row), Block(MeasBlockFromRow<MeasTime>(row))
-{
-}
-
-int CDataCellTime::GetKind() const { return DCK_Time; }
-bool CDataCellTime::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellTime::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellTime::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellTime::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellTime::HasLength() const { return true; }
-float CDataCellTime::GetLength() const { return Block.duration; }
-void CDataCellTime::SetLength(float seconds) { Block.duration = seconds; }
-bool CDataCellTime::HasFmin() const { return true; }
-float CDataCellTime::GetFmin() const { return Block.freqMin; }
-void CDataCellTime::SetFmin(float hz) { Block.freqMin = hz; }
-bool CDataCellTime::HasBandFmax() const { return true; }
-float CDataCellTime::GetBandFmax() const { return Block.freqMax; }
-void CDataCellTime::SetBandFmax(float hz) { Block.freqMax = hz; }
-bool CDataCellTime::HasAverages() const { return true; }
-int CDataCellTime::GetAverages() const { return Block.averages; }
-void CDataCellTime::SetAverages(int averages) { Block.averages = averages; }
-int CDataCellTime::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellTime::SetChannel(int value, int) { Block.channel = value; }
-
-// Envelope time waveform.
-
-CDataCellEnvTime::CDataCellEnvTime(I_Db* db, I_DB_TreeItem* parent) : CDataCellTimeType(db, parent)
-{
-    Block.channel = 0;
-    Block.envFilterLow = 500.0f;
-    Block.envFilterHigh = 25600.0f;
-    Block.duration = 1.0f;
-    Block.unit = UnitDesc(UR_G, UP_None);
-}
-
-CDataCellEnvTime::CDataCellEnvTime(I_Db* db, const CellItemRec& row)
-    : CDataCellTimeType(db, row), Block(MeasBlockFromRow<MeasEnvTime>(row))
-{
-}
-
-int CDataCellEnvTime::GetKind() const { return DCK_EnvTime; }
-bool CDataCellEnvTime::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellEnvTime::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellEnvTime::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellEnvTime::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellEnvTime::HasLength() const { return true; }
-float CDataCellEnvTime::GetLength() const { return Block.duration; }
-void CDataCellEnvTime::SetLength(float seconds) { Block.duration = seconds; }
-bool CDataCellEnvTime::HasDemodFmax() const { return true; }
-float CDataCellEnvTime::GetDemodFmax() const { return Block.envFilterHigh; }
-void CDataCellEnvTime::SetDemodFmax(float hz) { Block.envFilterHigh = hz; }
-bool CDataCellEnvTime::HasDemodFmin() const { return true; }
-float CDataCellEnvTime::GetDemodFmin() const { return Block.envFilterLow; }
-void CDataCellEnvTime::SetDemodFmin(float hz) { Block.envFilterLow = hz; }
-int CDataCellEnvTime::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellEnvTime::SetChannel(int value, int) { Block.channel = value; }
-
-// Orbit.
-
-CDataCellOrbit::CDataCellOrbit(I_Db* db, I_DB_TreeItem* parent) : CDataCellDynamic(db, parent)
-{
-    Block.channel1 = 0;
-    Block.channel2 = 0;
-    Block.averages = 1;
-    Block.freqMax = 25600.0f;
-    Block.duration = 1.0f;
-    Block.unit = UnitDesc(UR_Meter, UP_Micro);
-}
-
-CDataCellOrbit::CDataCellOrbit(I_Db* db, const CellItemRec& row)
-    : CDataCellDynamic(db, row), Block(MeasBlockFromRow<MeasOrbit>(row))
-{
-}
-
-int CDataCellOrbit::GetKind() const { return DCK_Orbit; }
-bool CDataCellOrbit::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellOrbit::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellOrbit::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellOrbit::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellOrbit::HasLength() const { return true; }
-float CDataCellOrbit::GetLength() const { return Block.duration; }
-void CDataCellOrbit::SetLength(float seconds) { Block.duration = seconds; }
-bool CDataCellOrbit::HasBandFmax() const { return true; }
-float CDataCellOrbit::GetBandFmax() const { return Block.freqMax; }
-void CDataCellOrbit::SetBandFmax(float hz) { Block.freqMax = hz; }
-bool CDataCellOrbit::HasAverages() const { return true; }
-int CDataCellOrbit::GetAverages() const { return Block.averages; }
-void CDataCellOrbit::SetAverages(int averages) { Block.averages = averages; }
-
-int CDataCellOrbit::GetChannel(int which) const
-{
-    if (which == 0)
-        return Block.channel1;
-    return which == 1 ? Block.channel2 : 0;
-}
-
-void CDataCellOrbit::SetChannel(int value, int which)
-{
-    (which == 0 ? Block.channel1 : Block.channel2) = value;
-}
-
-// Order analysis.
-
-CDataCellOrder::CDataCellOrder(I_Db* db, I_DB_TreeItem* parent) : CDataCellOrderType(db, parent)
-{
-    Block.channel = 0;
-    Block.averages = 1;
-    Block.averagingType = 1;
-    Block.orders = 4;
-    Block.unit = UnitDesc(UR_MeterPerSec, UP_Milli);
-}
-
-CDataCellOrder::CDataCellOrder(I_Db* db, const CellItemRec& row)
-    : CDataCellOrderType(db, row), Block(MeasBlockFromRow<MeasOrder>(row))
-{
-}
-
-int CDataCellOrder::GetKind() const { return DCK_Order; }
-bool CDataCellOrder::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellOrder::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellOrder::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellOrder::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellOrder::HasAverages() const { return true; }
-int CDataCellOrder::GetAverages() const { return Block.averages; }
-void CDataCellOrder::SetAverages(int averages) { Block.averages = averages; }
-bool CDataCellOrder::HasAveragingType() const { return true; }
-int CDataCellOrder::GetAveragingType() const { return Block.averagingType; }
-void CDataCellOrder::SetAveragingType(int type) { Block.averagingType = type; }
-bool CDataCellOrder::HasOrders() const { return true; }
-int CDataCellOrder::GetOrders() const { return Block.orders; }
-void CDataCellOrder::SetOrders(int orders) { Block.orders = orders; }
-int CDataCellOrder::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellOrder::SetChannel(int value, int) { Block.channel = value; }
-
-// KRYL.
-
-CDataCellKRYL::CDataCellKRYL(I_Db* db, I_DB_TreeItem* parent) : CDataCellDynamic(db, parent)
-{
-    Block.channel = 0;
-    Block.unit = UnitDesc(UR_G, UP_None);
-    Block.freqMin = 500.0f;
-    Block.samplingFrequency = 1024.0f;
-    Block.duration = 4.0f;
-}
-
-CDataCellKRYL::CDataCellKRYL(I_Db* db, const CellItemRec& row)
-    : CDataCellDynamic(db, row), Block(MeasBlockFromRow<MeasKRYL>(row))
-{
-}
-
-int CDataCellKRYL::GetKind() const { return DCK_KRYL; }
-bool CDataCellKRYL::GetMeasConditions(CellMeasDef& def) const { return PutConditions(Block, def); }
-bool CDataCellKRYL::SetMeasConditions(const CellMeasDef& def) { return TakeConditions(Block, def); }
-UnitDesc CDataCellKRYL::GetUnit(UnitDesc& unit, int) const { return unit = Block.unit; }
-void CDataCellKRYL::SetUnit(const UnitDesc& unit) { Block.unit = unit; }
-bool CDataCellKRYL::HasLength() const { return true; }
-float CDataCellKRYL::GetLength() const { return Block.duration; }
-void CDataCellKRYL::SetLength(float seconds) { Block.duration = seconds; }
-bool CDataCellKRYL::HasFmin() const { return true; }
-float CDataCellKRYL::GetFmin() const { return Block.freqMin; }
-void CDataCellKRYL::SetFmin(float hz) { Block.freqMin = hz; }
 bool CDataCellKRYL::HasKRYLSampleRate() const { return true; }
 float CDataCellKRYL::GetKRYLSampleRate() const { return Block.samplingFrequency; }
 void CDataCellKRYL::SetKRYLSampleRate(float hz) { Block.samplingFrequency = hz; }
-int CDataCellKRYL::GetChannel(int which) const { return OneChannel(Block.channel, which); }
-void CDataCellKRYL::SetChannel(int value, int) { Block.channel = value; }
 
 bool CDataCellSpecType::ImportTextFile(const QString& path) { return ImportCellTextFile(this, path); }
 

@@ -161,214 +161,77 @@ public:
     virtual int GetDefaultDetectType() const;
 };
 
-class CDataCellSpec : public CDataCellSpecType
+// Measurement conditions of a new cell, by kind.
+template <>
+inline constexpr MeasSpec kNewCellBlock<MeasSpec>{
+    .channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600, .freqMin = 10.0f,
+    .freqRange = 1600.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli), .window = kFftWindowHanning};
+template <>
+inline constexpr MeasEnvSpec kNewCellBlock<MeasEnvSpec>{
+    .channel = 0, .averages = 1, .averagingType = 1, .overlap = 0.0f, .lines = 1600, .freqRange = 1600.0f,
+    .envFilterLow = 500.0f, .envFilterHigh = 25600.0f, .unit = UnitDesc(UR_G, UP_None), .window = kFftWindowHanning};
+template <>
+inline constexpr MeasTime kNewCellBlock<MeasTime>{
+    .channel = 0, .averages = 1, .freqMin = 10.0f, .freqMax = 1000.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasEnvTime kNewCellBlock<MeasEnvTime>{
+    .channel = 0, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f, .duration = 1.0f, .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasOrbit kNewCellBlock<MeasOrbit>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .freqMax = 25600.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasOrder kNewCellBlock<MeasOrder>{
+    .channel = 0, .averages = 1, .averagingType = 1, .orders = 4, .unit = UnitDesc(UR_MeterPerSec, UP_Milli)};
+template <>
+inline constexpr MeasKRYL kNewCellBlock<MeasKRYL>{
+    .channel = 0, .unit = UnitDesc(UR_G, UP_None), .freqMin = 500.0f, .samplingFrequency = 1024.0f, .duration = 4.0f};
+
+// The kind classes: their block's fields answer the accessors through
+// CDataCellKind.
+class CDataCellSpec : public CDataCellKind<CDataCellSpecType, MeasSpec>
 {
 public:
-    CDataCellSpec(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSpec(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasFmin() const override;
-    float GetFmin() const override;
-    void SetFmin(float hz) override;
-    bool HasLines() const override;
-    int GetLines() const override;
-    void SetLines(int lines) override;
-    bool HasFmax() const override;
-    float GetFmax() const override;
-    void SetFmax(float hz) override;
-    bool HasWindowType() const override;
-    int GetWindowType() const override;
-    void SetWindowType(int window) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    bool HasOverlap() const override;
-    float GetOverlap() const override;
-    void SetOverlap(float overlap) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasSpec Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellEnvSpec : public CDataCellSpecType
+class CDataCellEnvSpec : public CDataCellKind<CDataCellSpecType, MeasEnvSpec>
 {
 public:
-    CDataCellEnvSpec(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvSpec(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLines() const override;
-    int GetLines() const override;
-    void SetLines(int lines) override;
-    bool HasFmax() const override;
-    float GetFmax() const override;
-    void SetFmax(float hz) override;
-    bool HasWindowType() const override;
-    int GetWindowType() const override;
-    void SetWindowType(int window) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    bool HasOverlap() const override;
-    float GetOverlap() const override;
-    void SetOverlap(float overlap) override;
-    bool HasDemodFmax() const override;
-    float GetDemodFmax() const override;
-    void SetDemodFmax(float hz) override;
-    bool HasDemodFmin() const override;
-    float GetDemodFmin() const override;
-    void SetDemodFmin(float hz) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasEnvSpec Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellTime : public CDataCellTimeType
+class CDataCellTime : public CDataCellKind<CDataCellTimeType, MeasTime>
 {
 public:
-    CDataCellTime(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellTime(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasFmin() const override;
-    float GetFmin() const override;
-    void SetFmin(float hz) override;
-    bool HasBandFmax() const override;
-    float GetBandFmax() const override;
-    void SetBandFmax(float hz) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasTime Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellEnvTime : public CDataCellTimeType
+class CDataCellEnvTime : public CDataCellKind<CDataCellTimeType, MeasEnvTime>
 {
 public:
-    CDataCellEnvTime(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvTime(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasDemodFmax() const override;
-    float GetDemodFmax() const override;
-    void SetDemodFmax(float hz) override;
-    bool HasDemodFmin() const override;
-    float GetDemodFmin() const override;
-    void SetDemodFmin(float hz) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasEnvTime Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellOrbit : public CDataCellDynamic
+class CDataCellOrbit : public CDataCellKind<CDataCellDynamic, MeasOrbit>
 {
 public:
-    CDataCellOrbit(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellOrbit(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasBandFmax() const override;
-    float GetBandFmax() const override;
-    void SetBandFmax(float hz) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasOrbit Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellOrder : public CDataCellOrderType
+class CDataCellOrder : public CDataCellKind<CDataCellOrderType, MeasOrder>
 {
 public:
-    CDataCellOrder(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellOrder(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    bool HasOrders() const override;
-    int GetOrders() const override;
-    void SetOrders(int orders) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasOrder Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellKRYL : public CDataCellDynamic
+class CDataCellKRYL : public CDataCellKind<CDataCellDynamic, MeasKRYL>
 {
 public:
-    CDataCellKRYL(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellKRYL(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasFmin() const override;
-    float GetFmin() const override;
-    void SetFmin(float hz) override;
     bool HasKRYLSampleRate() const override;
     float GetKRYLSampleRate() const override;
     void SetKRYLSampleRate(float hz) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasKRYL Block;
 };

@@ -26,10 +26,6 @@ struct DataCellTexts
 const DataCellTexts& GetDataCellTexts();
 
 
-// The kind's block from a Tbl_Cell row, whatever kind id the row stores.
-template <class Block>
-Block MeasBlockFromRow(const CellItemRec& row);
-
 // Time value of a SYSTEMTIME; 0 when it does not convert.
 TimeValue SystemTimeToTimeValueOrZero(const SYSTEMTIME& st);
 
@@ -80,300 +76,148 @@ public:
     bool StoreStatValues(StatValue* values, int& count);
 };
 
-class CDataCellWideband : public CDataCellStatic
+// Measurement conditions of a new cell, by kind.
+template <>
+inline constexpr MeasWideband kNewCellBlock<MeasWideband>{
+    .detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .freqMin = 10.0f, .freqMax = 1000.0f,
+    .duration = 1.0f, .unit = UnitDesc(UR_MeterPerSec, UP_Milli)};
+template <>
+inline constexpr MeasEnvWideband kNewCellBlock<MeasEnvWideband>{
+    .detector = 1, .channel = 0, .averages = 1, .averagingType = 1, .envFilterLow = 500.0f, .envFilterHigh = 25600.0f,
+    .duration = 1.0f, .unit = UnitDesc(UR_G, UP_None)};
+template <>
+inline constexpr MeasManual kNewCellBlock<MeasManual>{.unit = UnitDesc(UR_Celsius, UP_None)};
+template <>
+inline constexpr MeasDC kNewCellBlock<MeasDC>{
+    .channel = 0, .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_Volt, UP_None)};
+template <>
+inline constexpr MeasSMAX kNewCellBlock<MeasSMAX>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1, .freqMax = 25600.0f, .duration = 1.0f,
+    .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasSpeed kNewCellBlock<MeasSpeed>{
+    .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_RPM, UP_None), .speedChannel = 0};
+template <>
+inline constexpr MeasCL kNewCellBlock<MeasCL>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .averagingType = 1, .unit = UnitDesc(UR_Meter, UP_Micro)};
+template <>
+inline constexpr MeasAPS kNewCellBlock<MeasAPS>{
+    .channel = 0, .unit = UnitDesc(UR_G, UP_None), .averages = 1, .averagingType = 1, .resolution = 1};
+template <>
+inline constexpr MeasPhaseShift kNewCellBlock<MeasPhaseShift>{
+    .channel1 = 0, .channel2 = 0, .averages = 1, .frequency = 0.0, .resolution = 1};
+
+// The kind classes: what their block's fields do not answer through
+// CDataCellKind, and their texts.
+class CDataCellWideband : public CDataCellKind<CDataCellStatic, MeasWideband>
 {
 public:
-    CDataCellWideband(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellWideband(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasFmin() const override;
-    float GetFmin() const override;
-    void SetFmin(float hz) override;
-    bool HasBandFmax() const override;
-    float GetBandFmax() const override;
-    void SetBandFmax(float hz) override;
     bool HasDetectType() const override;
     int GetDetectType() const override;
     void SetDetectType(int detector) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
     // Crest factor (4) and kurtosis (5) have no unit.
     bool HasDynamicUnit() const override;
     QString GetParamText() const override;
-
-    MeasWideband Block;
 };
 
-class CDataCellEnvWideband : public CDataCellStatic
+class CDataCellEnvWideband : public CDataCellKind<CDataCellStatic, MeasEnvWideband>
 {
 public:
-    CDataCellEnvWideband(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellEnvWideband(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasDemodFmin() const override;
-    float GetDemodFmin() const override;
-    void SetDemodFmin(float hz) override;
-    bool HasDemodFmax() const override;
-    float GetDemodFmax() const override;
-    void SetDemodFmax(float hz) override;
     bool HasEnvDetectType() const override;
     int GetEnvDetectType() const override;
     void SetEnvDetectType(int detector) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
     QString GetParamText() const override;
-
-    MeasEnvWideband Block;
 };
 
-class CDataCellManual : public CDataCellStatic
+class CDataCellManual : public CDataCellKind<CDataCellStatic, MeasManual>
 {
 public:
-    CDataCellManual(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellManual(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-
-    MeasManual Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellDC : public CDataCellStatic
+class CDataCellDC : public CDataCellKind<CDataCellStatic, MeasDC>
 {
 public:
-    CDataCellDC(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellDC(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
     QString GetParamText() const override;
-
-    MeasDC Block;
 };
 
-class CDataCellSMAX : public CDataCellStatic
+class CDataCellSMAX : public CDataCellKind<CDataCellStatic, MeasSMAX>
 {
 public:
-    CDataCellSMAX(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSMAX(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasLength() const override;
-    float GetLength() const override;
-    void SetLength(float seconds) override;
-    bool HasBandFmax() const override;
-    float GetBandFmax() const override;
-    void SetBandFmax(float hz) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasSMAX Block;
+    using CDataCellKind::CDataCellKind;
 };
 
-class CDataCellSpeed : public CDataCellStatic
+// The speed kind keeps its input in SpeedChannel, not in GetChannel.
+class CDataCellSpeed : public CDataCellKind<CDataCellStatic, MeasSpeed>
 {
 public:
-    CDataCellSpeed(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellSpeed(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    // The speed kind keeps its input here, not in GetChannel.
-    bool HasSpeedChannel() const override;
-    int GetSpeedChannel() const override;
-    void SetSpeedChannel(int channel) override;
     QString GetParamText() const override;
-
-    MeasSpeed Block;
 };
 
 // Exists only as a cell read from a row and as a copy of one.
-class CDataCellSpeedProc : public CDataCellStatic
+class CDataCellSpeedProc : public CDataCellKind<CDataCellStatic, MeasSpeedProc>
 {
 public:
-    CDataCellSpeedProc(I_Db* db, const CellItemRec& row);
+    CDataCellSpeedProc(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
 
-    int GetKind() const override;
     CDataCell* Clone(I_Db* db, I_DB_TreeItem* parent) const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-
-    MeasSpeedProc Block;
 
 private:
-    CDataCellSpeedProc(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellSpeedProc(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent) {}
 };
 
-class CDataCellAPS : public CDataCellStatic
+class CDataCellAPS : public CDataCellKind<CDataCellStatic, MeasAPS>
 {
 public:
-    CDataCellAPS(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellAPS(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
     // Read only: SetResolution changes nothing.
     bool HasResolution() const override;
     int GetResolution() const override;
     void SetResolution(int resolution) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
     bool SupportsPhase() const override;
-
-    MeasAPS Block;
 };
 
-class CDataCellCL : public CDataCellStatic
+class CDataCellCL : public CDataCellKind<CDataCellStatic, MeasCL>
 {
 public:
-    CDataCellCL(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellCL(I_Db* db, const CellItemRec& row);
-
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    UnitDesc GetUnit(UnitDesc& unit, int which = 0) const override;
-    void SetUnit(const UnitDesc& unit) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
-    bool HasAveragingType() const override;
-    int GetAveragingType() const override;
-    void SetAveragingType(int type) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
-
-    MeasCL Block;
+    using CDataCellKind::CDataCellKind;
 };
 
 // No unit: GetUnit gives the empty unit and SetUnit is ignored.
-class CDataCellPhaseShift : public CDataCellStatic
+class CDataCellPhaseShift : public CDataCellKind<CDataCellStatic, MeasPhaseShift>
 {
 public:
-    CDataCellPhaseShift(I_Db* db, I_DB_TreeItem* parent);
-    CDataCellPhaseShift(I_Db* db, const CellItemRec& row);
+    using CDataCellKind::CDataCellKind;
 
-    int GetKind() const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
-    bool HasAverages() const override;
-    int GetAverages() const override;
-    void SetAverages(int averages) override;
     bool HasResolution() const override;
     int GetResolution() const override;
     void SetResolution(int resolution) override;
     bool SupportsPhaseShiftFreq() const override;
     double GetPhaseShiftFreq() const override;
     void SetPhaseShiftFreq(double hz) override;
-    int GetChannel(int which) const override;
-    void SetChannel(int value, int which) override;
     bool SupportsPhase() const override;
-
-    MeasPhaseShift Block;
 };
 
 // Exists only as a cell read from a row and as a copy of one; no unit.
-class CDataCellBinInput : public CDataCellStatic
+class CDataCellBinInput : public CDataCellKind<CDataCellStatic, MeasBinInput>
 {
 public:
-    CDataCellBinInput(I_Db* db, const CellItemRec& row);
+    CDataCellBinInput(I_Db* db, const CellItemRec& row) : CDataCellKind(db, row) {}
 
-    int GetKind() const override;
     CDataCell* Clone(I_Db* db, I_DB_TreeItem* parent) const override;
-    bool GetMeasConditions(CellMeasDef& def) const override;
-    bool SetMeasConditions(const CellMeasDef& def) override;
     bool HasBinInputParam() const override;
     int GetBinInputParam() const override;
     void SetBinInputParam(int param) override;
 
-    MeasBinInput Block;
-
 private:
-    CDataCellBinInput(I_Db* db, I_DB_TreeItem* parent);
+    CDataCellBinInput(I_Db* db, I_DB_TreeItem* parent) : CDataCellKind(db, parent) {}
 };
-
-template <class Block>
-Block MeasBlockFromRow(const CellItemRec& row)
-{
-    CellMeasDef def;
-    def.ReadFrom(row.MeasConditions.data());
-    return ReadMeasBlock<Block>(def);
-}

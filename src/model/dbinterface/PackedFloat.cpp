@@ -138,11 +138,12 @@ struct PartView
     std::uint32_t size = 0;
 };
 
-// The parts of a part-list block, as BlobPartList::Unpack reads them but
-// without copying their bytes.
-bool SplitParts(const std::uint8_t* block, std::uint32_t length, std::vector<PartView>& parts)
+// Walks the parts of a part-list block (the part count, then each part's
+// length and bytes), handing each to take(data, size). False at the first
+// part that does not fit; the parts before it have been taken.
+template <class Take>
+bool ForEachPart(const std::uint8_t* block, std::uint32_t length, Take take)
 {
-    parts.clear();
     if (!block || length < 4)
         return false;
     const std::int32_t count = qFromLittleEndian<qint32>(block);
@@ -156,10 +157,19 @@ bool SplitParts(const std::uint8_t* block, std::uint32_t length, std::vector<Par
         pos += 4;
         if (partLength < 0 || length - pos < std::uint32_t(partLength))
             return false;
-        parts.push_back({block + pos, std::uint32_t(partLength)});
+        take(block + pos, std::uint32_t(partLength));
         pos += std::uint32_t(partLength);
     }
     return true;
+}
+
+// The parts of a part-list block, as BlobPartList::Unpack reads them but
+// without copying their bytes.
+bool SplitParts(const std::uint8_t* block, std::uint32_t length, std::vector<PartView>& parts)
+{
+    parts.clear();
+    return ForEachPart(block, length,
+                       [&parts](const std::uint8_t* data, std::uint32_t size) { parts.push_back({data, size}); });
 }
 
 // Checks the part list of a packed payload and gives n; the float parts are
@@ -296,25 +306,39 @@ bool RawItemCount(std::uint32_t length, std::uint32_t itemSize, const std::uint8
     return true;
 }
 
+// Items of a raw payload, itemSize bytes each, read by read(bytes) straight
+// into the room alloc(n) gives.
+template <class Alloc, class Read>
+bool UnpackRawInto(const std::uint8_t* payload, std::uint32_t length, std::uint32_t itemSize, Alloc alloc, Read read,
+                   QString* error)
+{
+    if (!RawItemCount(length, itemSize, payload, error))
+        return false;
+    const std::uint32_t n = length / itemSize;
+    auto* items = alloc(std::size_t(n));
+    for (std::uint32_t i = 0; i < n; ++i)
+        items[i] = read(payload + std::size_t(i) * itemSize);
+    return true;
+}
+
+bool IsPartListForm(int form, QString* error)
+{
+    if (form == kDynFormPartList)
+        return true;
+    SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
+    return false;
+}
+
 // alloc(n) gives room for n items; the items are written straight into it.
 template <class Alloc>
 bool UnpackValuesInto(int form, const std::uint8_t* payload, std::uint32_t length, Alloc alloc, QString* error)
 {
     if (form == kDynFormRaw) {
-        if (!RawItemCount(length, kValueItemSize, payload, error))
-            return false;
-        const std::uint32_t n = length / kValueItemSize;
-        ValueItem* items = alloc(std::size_t(n));
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint8_t* p = payload + std::size_t(i) * kValueItemSize;
-            items[i] = {ReadFloat(p), p[4]};
-        }
-        return true;
+        return UnpackRawInto(payload, length, kValueItemSize, alloc,
+                             [](const std::uint8_t* p) { return ValueItem{ReadFloat(p), p[4]}; }, error);
     }
-    if (form != kDynFormPartList) {
-        SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
+    if (!IsPartListForm(form, error))
         return false;
-    }
     std::vector<PartView> parts;
     int count = 0;
     FloatStream values;
@@ -331,20 +355,12 @@ bool UnpackPairsInto(int form, const std::uint8_t* payload, std::uint32_t length
                      QString* error)
 {
     if (form == kDynFormRaw) {
-        if (!RawItemCount(length, kPairItemSize, payload, error))
-            return false;
-        const std::uint32_t n = length / kPairItemSize;
-        PairItem* items = alloc(std::size_t(n));
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint8_t* p = payload + std::size_t(i) * kPairItemSize;
-            items[i] = {ReadFloat(p), ReadFloat(p + 4), p[8]};
-        }
-        return true;
+        return UnpackRawInto(payload, length, kPairItemSize, alloc,
+                             [](const std::uint8_t* p) { return PairItem{ReadFloat(p), ReadFloat(p + 4), p[8]}; },
+                             error);
     }
-    if (form != kDynFormPartList) {
-        SetError(error, QStringLiteral("#packed items: unknown form %1").arg(form));
+    if (!IsPartListForm(form, error))
         return false;
-    }
     std::vector<PartView> parts;
     int count = 0;
     FloatStream first;
@@ -385,6 +401,19 @@ auto ArrayAlloc(std::unique_ptr<Item[]>& items, int& count)
         count = int(n);
         return items.get();
     };
+}
+
+// The raw form: itemSize bytes per item, written by append; empty for none.
+template <class Item, class Append>
+std::vector<std::uint8_t> ItemsToRaw(const Item* items, int count, std::size_t itemSize, Append append)
+{
+    std::vector<std::uint8_t> raw;
+    if (!items || count <= 0)
+        return raw;
+    raw.reserve(std::size_t(count) * itemSize);
+    for (int i = 0; i < count; ++i)
+        append(raw, items[i]);
+    return raw;
 }
 
 } // namespace
@@ -469,23 +498,9 @@ std::vector<std::uint8_t> BlobPartList::Pack() const
 bool BlobPartList::Unpack(const std::uint8_t* block, std::uint32_t length)
 {
     Clear();
-    if (!block || length < 4)
-        return false;
-    const std::int32_t count = qFromLittleEndian<qint32>(block);
-    if (count < 0)
-        return false;
-    std::uint32_t pos = 4;
-    for (std::int32_t k = 0; k < count; ++k) {
-        if (length - pos < 4)
-            return false;
-        const std::int32_t partLength = qFromLittleEndian<qint32>(block + pos);
-        pos += 4;
-        if (partLength < 0 || length - pos < std::uint32_t(partLength))
-            return false;
-        m_parts.emplace_back(block + pos, block + pos + partLength);
-        pos += std::uint32_t(partLength);
-    }
-    return true;
+    return ForEachPart(block, length, [this](const std::uint8_t* data, std::uint32_t size) {
+        m_parts.emplace_back(data, data + size);
+    });
 }
 
 bool PackSpectrumItems(const ValueItem* items, int count, std::vector<std::uint8_t>& block, int& form)
@@ -533,29 +548,19 @@ bool PackOrbitItems(const PairItem* items, int count, std::vector<std::uint8_t>&
 
 std::vector<std::uint8_t> ValueItemsToRaw(const ValueItem* items, int count)
 {
-    std::vector<std::uint8_t> raw;
-    if (!items || count <= 0)
-        return raw;
-    raw.reserve(std::size_t(count) * kValueItemSize);
-    for (int i = 0; i < count; ++i) {
-        AppendFloat(raw, items[i].Value);
-        raw.push_back(items[i].Status);
-    }
-    return raw;
+    return ItemsToRaw(items, count, kValueItemSize, [](std::vector<std::uint8_t>& raw, const ValueItem& item) {
+        AppendFloat(raw, item.Value);
+        raw.push_back(item.Status);
+    });
 }
 
 std::vector<std::uint8_t> PairItemsToRaw(const PairItem* items, int count)
 {
-    std::vector<std::uint8_t> raw;
-    if (!items || count <= 0)
-        return raw;
-    raw.reserve(std::size_t(count) * kPairItemSize);
-    for (int i = 0; i < count; ++i) {
-        AppendFloat(raw, items[i].Value1);
-        AppendFloat(raw, items[i].Value2);
-        raw.push_back(items[i].Status);
-    }
-    return raw;
+    return ItemsToRaw(items, count, kPairItemSize, [](std::vector<std::uint8_t>& raw, const PairItem& item) {
+        AppendFloat(raw, item.Value1);
+        AppendFloat(raw, item.Value2);
+        raw.push_back(item.Status);
+    });
 }
 
 bool UnpackValueItems(int form, const std::uint8_t* payload, std::uint32_t length, std::vector<ValueItem>& items,
