@@ -1,6 +1,7 @@
 #include "graph/windows/GraphMenu.h"
 
 #include "graph/IGraphWnd.h"
+#include "graph/windows/GraphWnd.h"
 
 GraphMenuItem& CGraphMenu::AppendItem(const QString& text, int id, bool enabled, bool hasState, bool checked)
 {
@@ -61,4 +62,51 @@ void FillCursorTypeMenu(CGraphMenu& menu, const std::vector<GraphRibbonEntry>& c
 void AddCursorMenuItems(CGraphMenu& menu, const std::vector<GraphRibbonEntry>& cursorTypes, int currentType)
 {
     FillCursorTypeMenu(menu, cursorTypes, currentType);
+}
+
+CGraphMenu SettingChoiceMenu(std::span<const GraphMenuChoice> choices, int current)
+{
+    CGraphMenu menu;
+    for (const GraphMenuChoice& c : choices)
+        menu.AppendItem(GraphWndText(c.section, c.key, c.english), c.id, true, true, c.value == current);
+    return menu;
+}
+
+CGraphMenu SettingChoiceMenu(std::initializer_list<GraphMenuChoice> choices, int current)
+{
+    return SettingChoiceMenu(std::span<const GraphMenuChoice>(choices.begin(), choices.size()), current);
+}
+
+int ChoiceValueOfCommand(std::span<const GraphMenuChoice> choices, int command)
+{
+    for (const GraphMenuChoice& c : choices) {
+        if (c.id == command)
+            return c.value;
+    }
+    return 0;
+}
+
+GraphRibbonEntry GraphTypeEntry(const char* key, const char* english, int view, int command)
+{
+    GraphRibbonEntry entry;
+    entry.text = GraphWndText("GraphViewType", key, english);
+    entry.value = view;
+    entry.commandId = command;
+    entry.image = 29;
+    return entry;
+}
+
+GraphRibbonEntry CursorTypeEntry(int type, const char* key, const char* english, int command)
+{
+    GraphRibbonEntry entry;
+    entry.value = type;
+    entry.text = GraphWndText("Cursors", key, english);
+    entry.commandId = command;
+    return entry;
+}
+
+void AppendNoneAndSingleCursors(std::vector<GraphRibbonEntry>& entries)
+{
+    entries.push_back(CursorTypeEntry(0, "None", "None"));
+    entries.push_back(CursorTypeEntry(1, "Simple", "Single"));
 }

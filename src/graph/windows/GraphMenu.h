@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 struct GraphRibbonEntry;
@@ -53,3 +55,29 @@ inline constexpr int kCmdCursorSingle = 33556;
 // speed-domain windows' form of this rule are this one call.
 void FillCursorTypeMenu(CGraphMenu& menu, const std::vector<GraphRibbonEntry>& cursorTypes, int currentType);
 void AddCursorMenuItems(CGraphMenu& menu, const std::vector<GraphRibbonEntry>& cursorTypes, int currentType);
+
+// One choice of a view setting in a menu: the item's text (language-file
+// section, key and English default), its command and the setting's value it
+// stands for. Tables of these give both the submenu and what its commands set.
+struct GraphMenuChoice
+{
+    const char* section;
+    const char* key;
+    const char* english;
+    int id;
+    int value;
+};
+// The choices as items in table order, each checkable, ticked where the value
+// is current.
+CGraphMenu SettingChoiceMenu(std::span<const GraphMenuChoice> choices, int current);
+CGraphMenu SettingChoiceMenu(std::initializer_list<GraphMenuChoice> choices, int current);
+// The value of the table's row of that command; 0 for a command not in it.
+int ChoiceValueOfCommand(std::span<const GraphMenuChoice> choices, int command);
+
+// The entries of the windows' graph-type lists (text from "GraphViewType",
+// ribbon image 29) and cursor-type lists (text from "Cursors"; command 0 where
+// the window's menu maps the type itself).
+GraphRibbonEntry GraphTypeEntry(const char* key, const char* english, int view, int command);
+GraphRibbonEntry CursorTypeEntry(int type, const char* key, const char* english, int command = 0);
+// "None" (0) and "Single" (1).
+void AppendNoneAndSingleCursors(std::vector<GraphRibbonEntry>& entries);

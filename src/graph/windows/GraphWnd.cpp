@@ -2,6 +2,8 @@
 
 #include "app/AppTexts.h"
 #include "calc/DataRights.h"
+#include "calc/DynBuffer.h"
+#include "calc/RecVector.h"
 #include "graph/Canvas.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
@@ -9,7 +11,12 @@
 #include "graph/widgets/CanvasWidget.h"
 #include "graph/widgets/CursorBarWidget.h"
 #include "graph/windows/GraphMenuView.h"
+#include "graph/windows/GraphPrompts.h"
 #include "graph/windows/GraphWndRules.h"
+#include "graph/windows/TimeWndRules.h"
+#include "model/DataCell.h"
+#include "settings/StrCommon.h"
+#include "model/DataCellDynamic.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"
@@ -602,4 +609,69 @@ void CGraphWnd::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void CGraphWnd::BroadcastTimeToPage()
+{
+    double time = 0.0;
+    IGraphPage* page = FindPage();
+    if (page && GetTime(time))
+        page->BroadcastTime(time, this);
+}
+
+bool CGraphWnd::CurrentRecordTime(CDynBufferBase* buffer, double& time)
+{
+    time = 0.0;
+    CDynRec* record = buffer ? buffer->GetCurrentRecordBase() : nullptr;
+    if (!record)
+        return false;
+    time = GetRecordTime(record->Header);
+    return true;
+}
+
+bool CGraphWnd::FixedRangeEnd(CDynBufferBase* buffer, double& end)
+{
+    CDataCell* cell = buffer ? GetCurrentCell() : nullptr;
+    if (!cell)
+        return false;
+    UnitDesc userUnit;
+    const UnitDesc cellUnit = buffer->GetCurrentCellUnit();
+    GetUserDisplayUnit(&cellUnit, cell, userUnit);
+    return FixedYRange(GetUserSettings(), buffer->GetViewUnit(), userUnit, cell->IsEnvelope(), end);
+}
+
+bool CGraphWnd::CheckDataWrite()
+{
+    if (HasDataWriteRight() && !(GetDb() && GetDb()->IsViewOnly()))
+        return true;
+    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
+    return false;
+}
+
+bool CGraphWnd::BufferContainsCell(CDynBufferBase* buffer, const CDataCell* cell)
+{
+    return buffer && buffer->ContainsCell(cell);
+}
+
+bool CGraphWnd::BufferAlarmLevel(CDynBufferBase* buffer, int& level)
+{
+    level = -1;
+    return buffer && buffer->GetMaxSeverity(level);
+}
+
+CDataCell* CGraphWnd::BufferCurrentCell(CDynBufferBase* buffer)
+{
+    CRecVectorBase* vector = buffer ? buffer->GetCurrentVector() : nullptr;
+    return vector ? vector->GetCell() : nullptr;
+}
+
+bool CGraphWnd::CursorBarWantsItems()
+{
+    if (!m_cursorBar.IsCreated())
+        return false;
+    if (m_cursorBarDirty) {
+        m_cursorBarDirty = false;
+        m_cursorBar.RemoveAllItems();
+    }
+    return m_cursorBar.GetItemCount() == 0;
 }

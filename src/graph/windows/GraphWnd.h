@@ -12,6 +12,7 @@
 #include <memory>
 
 class CCursorBarWidget;
+class CDynBufferBase;
 class CGraphMenu;
 class GraphParams;
 class I_Db;
@@ -80,6 +81,9 @@ public:
     void SetCursorBarDirty() { m_cursorBarDirty = true; }
     bool IsCursorBarDirty() const { return m_cursorBarDirty; }
     void ClearCursorBarDirty() { m_cursorBarDirty = false; }
+    // The start of a kind's RebuildCursorBar: a bar marked dirty is emptied;
+    // true when the bar exists and has no items (the kind adds them).
+    bool CursorBarWantsItems();
 
     // Worker messages, queued to the window (1224 data, 1225 clear bar, 1226
     // scales); each is dropped when the window is gone or torn down by then.
@@ -155,6 +159,11 @@ public:
     bool CopyToClipboard();
     bool CopyWithTitleToClipboard();
 
+    // Before a command that stores labels, bands, limits or the speed opens its
+    // dialog: the data write right and a database that is not view-only.
+    // Refused: the warning msgNoPremision, false.
+    bool CheckDataWrite();
+
     // Who called: the context menu, double-click or key handler's reference.
     CGraphContext& Context() { return m_context; }
     // Shows a kind's menu at the global point and runs the chosen command
@@ -175,6 +184,21 @@ protected:
 
     IGraphPage* FindPage() const;
     IGraphDocument* FindDocument() const;
+    // The window's time (GetTime) to the other windows of its page; nothing
+    // without page or time.
+    void BroadcastTimeToPage();
+    // The time of a record buffer's current record; 0 and false without
+    // buffer or record.
+    static bool CurrentRecordTime(CDynBufferBase* buffer, double& time);
+    // What the record windows answer alike from their record buffer; false
+    // or null without buffer. The alarm level is -1 unless the buffer gives one.
+    static bool BufferContainsCell(CDynBufferBase* buffer, const CDataCell* cell);
+    static bool BufferAlarmLevel(CDynBufferBase* buffer, int& level);
+    static CDataCell* BufferCurrentCell(CDynBufferBase* buffer);
+    // The end of the fixed value range of a record buffer's current cell in
+    // its view unit (FixedYRange with the user's unit of the cell's quantity);
+    // false without buffer or cell, or when the range does not apply.
+    bool FixedRangeEnd(CDynBufferBase* buffer, double& end);
     // The widget the page places (this window or its holder).
     QWidget* PlacedWidget() const;
     bool HasFocusInside() const;

@@ -7,6 +7,7 @@
 #include "graph/Canvas.h"
 #include "graph/ColorScheme.h"
 #include "graph/GraphLayout.h"
+#include "graph/StaticCanvas.h"
 #include "graph/widgets/CanvasWidget.h"
 #include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphPrompts.h"
@@ -55,6 +56,12 @@ int CGraphWndDyn::GetViewType() const
 
 bool CGraphWndDyn::IsCancelled() const { return GetCancelFlag()->load() != 0; }
 
+bool CGraphWndDyn::HasRecordsNow() const { return m_recordBuffer && m_recordBuffer->HasRecords(); }
+
+bool CGraphWndDyn::IsFixedScale() const { return GetParams() && GetParams()->ViewParams.ScaleType == 2; }
+
+GraphView* CGraphWndDyn::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
+
 std::vector<IGraph*> CGraphWndDyn::GetExistingCanvases() const
 {
     std::vector<IGraph*> out;
@@ -82,20 +89,12 @@ QWidget* CGraphWndDyn::GetCanvasView(const IGraph* canvas) const
 
 bool CGraphWndDyn::ContainsCell(const CDataCell* cell) const
 {
-    return m_recordBuffer && cell && m_recordBuffer->ContainsCell(cell);
+    return cell && BufferContainsCell(m_recordBuffer, cell);
 }
 
-bool CGraphWndDyn::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return m_recordBuffer && m_recordBuffer->GetMaxSeverity(level);
-}
+bool CGraphWndDyn::GetAlarmLevel(int& level) const { return BufferAlarmLevel(m_recordBuffer, level); }
 
-CDataCell* CGraphWndDyn::GetCurrentCell()
-{
-    CRecVectorBase* vector = m_recordBuffer ? m_recordBuffer->GetCurrentVector() : nullptr;
-    return vector ? vector->GetCell() : nullptr;
-}
+CDataCell* CGraphWndDyn::GetCurrentCell() { return BufferCurrentCell(m_recordBuffer); }
 
 bool CGraphWndDyn::ReloadIfChanged(bool full)
 {
@@ -212,17 +211,8 @@ void CGraphWndDyn::FillCursorTypeMenu(CGraphMenu& menu)
 
 bool CGraphWndDyn::FixedAmplitudeRange(CScale& scale)
 {
-    const cUserGlobalSettings& settings = GetUserSettings();
-    if (!settings.FixScaleYEnable || !m_recordBuffer)
-        return false;
-    CDataCell* cell = GetCurrentCell();
-    if (!cell)
-        return false;
-    UnitDesc userUnit;
-    const UnitDesc cellUnit = m_recordBuffer->GetCurrentCellUnit();
-    GetUserDisplayUnit(&cellUnit, cell, userUnit);
     double v = 0.0;
-    if (!FixedYRange(settings, m_recordBuffer->GetViewUnit(), userUnit, cell->IsEnvelope(), v))
+    if (!GetUserSettings().FixScaleYEnable || !FixedRangeEnd(m_recordBuffer, v))
         return false;
     scale.min = 0.0;
     scale.max = v;
@@ -524,14 +514,6 @@ bool CGraphWndDyn::CopyGraph()
     return copied;
 }
 
-bool CGraphWndDyn::CheckDataWrite()
-{
-    if (HasDataWriteRight() && !(GetDb() && GetDb()->IsViewOnly()))
-        return true;
-    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
-    return false;
-}
-
 IProviderLine* CGraphWndDyn::GetCurrentLine()
 {
     if (!m_recordBuffer)
@@ -564,4 +546,214 @@ IGraph* CGraphWndDyn::GetActiveCanvas()
         }
     }
     return nullptr;
+}
+
+// Canvases and scales of the modes
+
+bool CGraphWndDyn::CreateCanvases()
+{
+    DestroyCanvases();
+    if (!m_recordBuffer)
+        return false;
+    const PixelRect area = ToPixelRect(GetCanvasArea());
+    const int mode = GetViewType();
+    const std::vector<PixelRect> panes = ModePanes(mode, area);
+    switch (mode) {
+    case kDynViewAmplitude:
+        SetAmplitudeCanvas(NewLineCanvas(1), panes[0]);
+        return true;
+    case kDynViewAmplitudePhase:
+    case kDynViewAmplitudeTrend:
+        if (panes.size() != 2)
+            return false;
+        SetAmplitudeCanvas(NewLineCanvas(1), panes[0]);
+        if (mode == kDynViewAmplitudePhase)
+            SetPhaseCanvas(NewLineCanvas(2), panes[1]);
+        else
+            SetTrendCanvas(new CGraphStatic(this, 4), panes[1]);
+        return true;
+    case kDynViewWaterfall:
+        SetWaterfallCanvas(NewWaterfallCanvas(), panes[0]);
+        return true;
+    case kDynViewStacked: {
+        m_shownLines.clear();
+        if (!FillStackedLines())
+            return false;
+        std::vector<PixelRect> grid;
+        if (GetUserSettings().StackedGraphCnt < 1 || !StackedPanes(area, grid))
+            return false;
+        for (const PixelRect& pane : grid)
+            AddStackedCanvas(NewLineCanvas(1), pane);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CGraphWndDyn::EmptyWhenNoRecords(const std::vector<IGraph*>& canvases)
+{
+    const bool empty = !HasRecordsNow();
+    if (empty) {
+        for (IGraph* canvas : canvases) {
+            if (canvas)
+                canvas->SetEmpty(true);
+        }
+    }
+    return empty;
+}
+
+bool CGraphWndDyn::ShownXRange(CScale& scale) const
+{
+    if (m_shownLines.empty())
+        return false;
+    double low = DBL_MAX;
+    double high = -DBL_MAX;
+    for (IProviderLine* line : m_shownLines) {
+        if (IsCancelled())
+            return false;
+        CScale scratch;
+        if (!line || !line->GetRangeX(scratch))
+            continue;
+        low = std::min(low, scratch.min);
+        high = std::max(high, scratch.max);
+    }
+    if (!(high > low))
+        return false;
+    scale.min = low;
+    scale.max = high;
+    return true;
+}
+
+bool CGraphWndDyn::FitShownScales()
+{
+    if (m_orderScale.isAuto) {
+        if (!ShownXRange(m_orderScale))
+            return false;
+        m_orderScale.isAuto = 0;
+    }
+    if (m_amplitudeScale.isAuto) {
+        if (!FixedAmplitudeRange(m_amplitudeScale)) {
+            if (!AmplitudeRangeOfLines(m_amplitudeScale))
+                return false;
+            m_amplitudeScale.ApplyRange(0.0, DBL_MAX);
+        }
+        m_amplitudeScale.isAuto = 0;
+    }
+    if (m_depthScale.isAuto && DepthRangeOfLines(m_depthScale))
+        m_depthScale.isAuto = 0;
+    return true;
+}
+
+bool CGraphWndDyn::AmplitudePaneStep(bool fromZero)
+{
+    if (m_orderScale.isAuto) {
+        m_amplitudeLine->GetRangeX(m_orderScale);
+        m_orderScale.isAuto = 0;
+    }
+    if (m_amplitudeScale.isAuto) {
+        if (!FixedAmplitudeRange(m_amplitudeScale)) {
+            m_amplitudeLine->GetRangeY(m_amplitudeScale);
+            // Magnitudes start at 0; dB values below 0 keep their own end.
+            const bool zero = fromZero || m_amplitudeScale.min >= 0.0;
+            m_amplitudeScale.ApplyRange(zero ? 0.0 : -DBL_MAX, DBL_MAX);
+        }
+        m_amplitudeScale.isAuto = 0;
+    }
+    BindLineCanvas(GetAmplitudeCanvas(), m_amplitudeLine, m_amplitudeScale);
+    return true;
+}
+
+bool CGraphWndDyn::CalcModeScales(bool singleFromZero, bool otherModesOnlyEmpty)
+{
+    const std::atomic<int32_t>* cancel = GetCancelFlag();
+    switch (GetViewType()) {
+    case kDynViewAmplitude: {
+        IGraph* canvas = GetAmplitudeCanvas();
+        if (!canvas)
+            return false;
+        if (!m_amplitudeLine)
+            return EmptyWhenNoRecords({canvas});
+        canvas->SetCancelFlag(cancel);
+        return AmplitudePaneStep(singleFromZero);
+    }
+    case kDynViewAmplitudePhase: {
+        IGraph* phase = GetPhaseCanvas();
+        if (!GetAmplitudeCanvas() || !phase)
+            return false;
+        if (!m_amplitudeLine || !m_phaseLine)
+            return EmptyWhenNoRecords({phase});
+        GetAmplitudeCanvas()->SetCancelFlag(cancel);
+        phase->SetCancelFlag(cancel);
+        AmplitudePaneStep(true);
+        if (m_phaseScale.isAuto) {
+            m_phaseLine->GetRangeY(m_phaseScale);
+            m_phaseScale.isAuto = 0;
+        }
+        BindLineCanvas(phase, m_phaseLine, m_phaseScale);
+        return true;
+    }
+    case kDynViewAmplitudeTrend: {
+        IGraph* trend = GetTrendCanvas();
+        if (!GetAmplitudeCanvas() || !trend)
+            return false;
+        if (!m_amplitudeLine || m_trendProviders.empty())
+            return EmptyWhenNoRecords({trend});
+        GetAmplitudeCanvas()->SetCancelFlag(cancel);
+        trend->SetCancelFlag(cancel);
+        AmplitudePaneStep(true);
+        return TrendPaneStep();
+    }
+    case kDynViewWaterfall: {
+        IGraph* waterfall = GetWaterfallCanvas();
+        if (!waterfall)
+            return false;
+        if (m_shownLines.empty())
+            return EmptyWhenNoRecords({waterfall});
+        waterfall->SetCancelFlag(cancel);
+        if (!FitShownScales())
+            return false;
+        BindWaterfallCanvas(waterfall);
+        return true;
+    }
+    case kDynViewStacked: {
+        const std::vector<IGraph*>& canvases = GetStackedCanvases();
+        if (canvases.empty())
+            return false;
+        if (m_shownLines.empty())
+            return EmptyWhenNoRecords(canvases);
+        if (canvases.size() != m_shownLines.size() || !FitShownScales())
+            return false;
+        for (size_t i = 0; i < canvases.size(); ++i) {
+            canvases[i]->SetCancelFlag(cancel);
+            BindLineCanvas(canvases[i], m_shownLines[i], m_amplitudeScale);
+        }
+        return true;
+    }
+    default:
+        return !otherModesOnlyEmpty || !HasRecordsNow();
+    }
+}
+
+bool CGraphWndDyn::FollowCursorBar(int cursorType)
+{
+    if (GetCursorBar().IsCreated())
+        GetCursorBar().RemoveAllItems();
+    if (cursorType != 0)
+        return GetCursorBar().IsCreated() || CreateCursorBar();
+    return !GetCursorBar().IsCreated() || DestroyCursorBar();
+}
+
+void CGraphWndDyn::FocusModeCanvas(bool onlyWithFocus)
+{
+    // A preview filled from the tree leaves the focus in the tree.
+    if (onlyWithFocus && !HasFocusInside())
+        return;
+    for (IGraph* canvas : {m_amplitudeCanvas, m_phaseCanvas, m_trendCanvas, m_waterfallCanvas,
+                           m_stackedCanvases.empty() ? nullptr : m_stackedCanvases.front()}) {
+        if (QWidget* view = canvas ? GetCanvasView(canvas) : nullptr) {
+            view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }

@@ -11,8 +11,10 @@
 
 class CDynBufferBase;
 class CGraphMenu;
+struct GraphView;
 class IGraph;
 class IProviderLine;
+class IProviderTrend;
 
 // Display modes of the record windows (order analysis and spectrum).
 inline constexpr int kDynViewAmplitude = 1;
@@ -70,6 +72,7 @@ public:
     // The canvas of the current record in this mode; null without one.
     IGraph* GetActiveCanvas();
     IProviderLine* GetAmplitudeLine() const { return m_amplitudeLine; }
+    const std::vector<IProviderTrend*>& GetTrendProviders() const { return m_trendProviders; }
     IProviderLine* GetPhaseLine() const { return m_phaseLine; }
     const std::vector<IProviderLine*>& GetShownLines() const { return m_shownLines; }
     // The existing canvases in the shared order: amplitude, phase, waterfall,
@@ -79,6 +82,7 @@ public:
     QWidget* GetCanvasView(const IGraph* canvas) const;
 
     // Shared bodies of the base's operations.
+    GraphView* GetGraphView() override;
     bool ContainsCell(const CDataCell* cell) const override;
     bool GetAlarmLevel(int& level) const override;
     CDataCell* GetCurrentCell() override;
@@ -104,10 +108,6 @@ public:
     virtual IProviderLine* GetCanvasLine(const IGraph* canvas) const;
     void FocusFirstCanvas();
 
-    // Before a command that stores labels, bands, limits or the speed opens its
-    // dialog: the data write right and a database that is not view-only.
-    // Refused: the warning msgNoPremision, false.
-    bool CheckDataWrite();
 
     // The window's own cursor (order or spectrum cursor) as the menus see it.
     virtual int GetOwnCursorType() = 0;
@@ -144,7 +144,10 @@ public:
     // through DrawTo; stage 4 after. False without buffer or when the copy failed.
     bool CopyGraph();
 
-    // Worker stages shared as they stand.
+    // Worker stages shared as they stand. The canvases of the mode come from
+    // the kind's factories below; false without buffer or when the mode has
+    // no layout.
+    bool CreateCanvases() override;
     void Update(int now) override;
     bool RenderFrames() override;
     bool RenderData() override;
@@ -164,12 +167,64 @@ protected:
     // shown line; false when the grid does not give as many.
     bool StackedPanes(const PixelRect& area, std::vector<PixelRect>& panes) const;
     bool IsCancelled() const;
+    bool HasRecordsNow() const;
+    // ScaleType 2 keeps the user's ranges.
+    bool IsFixedScale() const;
+
+    // The kind's canvases: an amplitude (type 1) or phase (type 2) pane and
+    // the waterfall; FillStackedLines makes m_shownLines the stacked view's
+    // lines (false when the buffer cannot give them).
+    virtual IGraph* NewLineCanvas(int type) = 0;
+    virtual IGraph* NewWaterfallCanvas() = 0;
+    virtual bool FillStackedLines() = 0;
+
+    // The scale stage of the five modes (worker). Scales still automatic are
+    // fitted from the lines; a pane without its lines is empty when there are
+    // no records (true) and the pass stops otherwise (false). The amplitude
+    // axis starts at 0, except in the single view of a kind that passes
+    // singleFromZero false (dB values below 0 keep their end). Any other mode
+    // gives true, or with otherModesOnlyEmpty true only without records.
+    bool CalcModeScales(bool singleFromZero, bool otherModesOnlyEmpty);
+    // The kind binds its canvas types: the line on m_orderScale and yScale
+    // with the view and the kind's cursor, not empty; the waterfall over the
+    // shown lines; the trend pane fitted and bound.
+    virtual void BindLineCanvas(IGraph* canvas, IProviderLine* line, CScale& yScale) = 0;
+    virtual void BindWaterfallCanvas(IGraph* canvas) = 0;
+    virtual bool TrendPaneStep() = 0;
+    // The fields both waterfall canvas types carry (they share no base that
+    // has them, hence the template).
+    template <class Waterfall>
+    void BindWaterfall(Waterfall* waterfall, void* cursor)
+    {
+        waterfall->m_spectra = m_shownLines;
+        waterfall->m_xScale = &m_orderScale;
+        waterfall->m_yScale = &m_amplitudeScale;
+        waterfall->m_depthScale = &m_depthScale;
+        waterfall->m_view = GetGraphView();
+        waterfall->m_dataObject = cursor;
+        waterfall->SetEmpty(false);
+    }
+    // The smallest start and largest end of the shown lines' x ranges; false
+    // without lines, when cancelled or when the result is empty.
+    bool ShownXRange(CScale& scale) const;
+
+    // After a mode change: the bar emptied, then made to follow the cursor
+    // type (created for a cursor, destroyed for none); false when it cannot.
+    bool FollowCursorBar(int cursorType);
+    // The focus to the first canvas of the mode that has a widget; with
+    // onlyWithFocus only when the window holds the focus.
+    void FocusModeCanvas(bool onlyWithFocus);
 
     IProviderLine* m_amplitudeLine = nullptr;
     IProviderLine* m_phaseLine = nullptr;
     std::vector<IProviderLine*> m_shownLines;
+    std::vector<IProviderTrend*> m_trendProviders; // borrowed from the trend buffer
 
 private:
+    bool AmplitudePaneStep(bool fromZero);
+    bool FitShownScales();
+    // Marks the canvases empty when there are no records; true then.
+    bool EmptyWhenNoRecords(const std::vector<IGraph*>& canvases);
     void Adopt(IGraph* canvas, const PixelRect& pane);
     void DestroyCanvas(IGraph*& canvas);
 

@@ -49,43 +49,16 @@ void GraphWnd_KRYL::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
 {
     if (!m_buffer)
         return;
-    struct Row
-    {
-        int type;
-        const char* key;
-        const char* english;
-    };
-    static const Row kRows[] = {{0, "None", "None"}, {1, "Simple", "Single"}, {7, "Periodic", "Periodic"}};
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.value = row.type;
-        entry.text = GraphWndText("Cursors", row.key, row.english);
-        entries.push_back(entry);
-    }
+    AppendNoneAndSingleCursors(entries);
+    entries.push_back(CursorTypeEntry(7, "Periodic", "Periodic"));
 }
 
 void GraphWnd_KRYL::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 {
-    struct Row
-    {
-        const char* key;
-        const char* english;
-        int view;
-        int command;
-    };
-    static const Row kRows[] = {
-        {"Amplitude", "Amplitude", kKRYLViewCurrent, kCmdViewAmplitude},
-        {"AmplitudeSpectrum", "Amplitude + Spectrum ", kKRYLViewWithSpectrum, kCmdViewSpectrum},
-        {"AmplitudeStacked", "Amplitude Stacked", kKRYLViewStacked, kCmdViewStacked},
-    };
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.text = GraphWndText("GraphViewType", row.key, row.english);
-        entry.value = row.view;
-        entry.commandId = row.command;
-        entry.image = 29;
-        entries.push_back(entry);
-    }
+    entries.push_back(GraphTypeEntry("Amplitude", "Amplitude", kKRYLViewCurrent, kCmdViewAmplitude));
+    entries.push_back(
+        GraphTypeEntry("AmplitudeSpectrum", "Amplitude + Spectrum ", kKRYLViewWithSpectrum, kCmdViewSpectrum));
+    entries.push_back(GraphTypeEntry("AmplitudeStacked", "Amplitude Stacked", kKRYLViewStacked, kCmdViewStacked));
 }
 
 bool GraphWnd_KRYL::PrepareMode() { return m_buffer != nullptr; }
@@ -222,7 +195,7 @@ void GraphWnd_KRYL::AddCursorLabel()
     if (!m_buffer || GetViewType() != kKRYLViewCurrent)
         return;
     auto* line = dynamic_cast<IProviderKRYLLine*>(GetCurrentLine());
-    if (!line || !MayChangeLabels())
+    if (!line || !CheckDataWrite())
         return;
     Cancel();
     SwitchLabelsOn();

@@ -51,19 +51,11 @@ int GraphWnd_Orbit::GetViewType() const
 
 bool GraphWnd_Orbit::IsCancelled() const { return GetCancelFlag()->load() != 0; }
 
-bool GraphWnd_Orbit::ContainsCell(const CDataCell* cell) const { return m_buffer && m_buffer->ContainsCell(cell); }
+bool GraphWnd_Orbit::ContainsCell(const CDataCell* cell) const { return BufferContainsCell(m_buffer.get(), cell); }
 
-bool GraphWnd_Orbit::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return m_buffer && m_buffer->GetMaxSeverity(level);
-}
+bool GraphWnd_Orbit::GetAlarmLevel(int& level) const { return BufferAlarmLevel(m_buffer.get(), level); }
 
-CDataCell* GraphWnd_Orbit::GetCurrentCell()
-{
-    CRecVectorBase* vector = m_buffer ? m_buffer->GetCurrentVector() : nullptr;
-    return vector ? vector->GetCell() : nullptr;
-}
+CDataCell* GraphWnd_Orbit::GetCurrentCell() { return BufferCurrentCell(m_buffer.get()); }
 
 IGraph* GraphWnd_Orbit::GetActiveCanvas()
 {
@@ -288,14 +280,8 @@ bool GraphWnd_Orbit::Compute()
 
 bool GraphWnd_Orbit::GetFixedYScale(CScale& scale)
 {
-    CDataCell* cell = GetCurrentCell();
-    if (!m_buffer || !cell)
-        return false;
-    UnitDesc userUnit;
-    const UnitDesc cellUnit = m_buffer->GetCurrentCellUnit();
-    GetUserDisplayUnit(&cellUnit, cell, userUnit);
     double v = 0.0;
-    if (!FixedYRange(GetUserSettings(), m_buffer->GetViewUnit(), userUnit, cell->IsEnvelope(), v))
+    if (!FixedRangeEnd(m_buffer.get(), v))
         return false;
     scale.min = -v;
     scale.max = v;

@@ -147,7 +147,6 @@ private:
     // The line a canvas of this window shows (the orbit's data face for the
     // polar canvas); null for none.
     IProviderTimeLine* TimeLineOf(IGraph* canvas) const;
-    bool MayChangeLabels();
     bool ConfirmHiddenLabels();
     void SwitchLabelsOn();
     void MoveCursorByKey(bool left);

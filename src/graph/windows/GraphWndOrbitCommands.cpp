@@ -93,13 +93,7 @@ bool GraphWnd_Orbit::ReloadIfChanged(bool rebuild)
     return true;
 }
 
-void GraphWnd_Orbit::SendTimeToPage()
-{
-    double time = 0.0;
-    IGraphPage* page = FindPage();
-    if (page && GetTime(time))
-        page->BroadcastTime(time, this);
-}
+void GraphWnd_Orbit::SendTimeToPage() { BroadcastTimeToPage(); }
 
 void GraphWnd_Orbit::SetTime(double time)
 {
@@ -116,15 +110,7 @@ void GraphWnd_Orbit::SetTime(double time)
         Request(2);
 }
 
-bool GraphWnd_Orbit::GetTime(double& time)
-{
-    time = 0.0;
-    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
-    if (!record)
-        return false;
-    time = GetRecordTime(record->Header);
-    return true;
-}
+bool GraphWnd_Orbit::GetTime(double& time) { return CurrentRecordTime(m_buffer.get(), time); }
 
 void GraphWnd_Orbit::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitleText() : QString()); }
 
@@ -146,17 +132,7 @@ bool GraphWnd_Orbit::SaveChanges() { return m_buffer && m_buffer->SaveViewToCell
 
 bool GraphWnd_Orbit::IsStackedView() { return GetViewType() == kOrbitViewOrbit; }
 
-void GraphWnd_Orbit::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
-{
-    GraphRibbonEntry none;
-    none.value = 0;
-    none.text = T("Cursors", "None", "None");
-    GraphRibbonEntry single;
-    single.value = 1;
-    single.text = T("Cursors", "Simple", "Single");
-    entries.push_back(none);
-    entries.push_back(single);
-}
+void GraphWnd_Orbit::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) { AppendNoneAndSingleCursors(entries); }
 
 bool GraphWnd_Orbit::HasData() { return m_buffer && m_buffer->HasRecords(); }
 
@@ -246,27 +222,10 @@ void GraphWnd_Orbit::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
     entries.clear();
     if (!m_buffer)
         return;
-    struct Row
-    {
-        const char* key;
-        const char* english;
-        int view;
-        int command;
-    };
-    static const Row kRows[] = {
-        {"SignalA", "Time A", kOrbitViewSignalA, kCmdViewSignalA},
-        {"SignalB", "Time B", kOrbitViewSignalB, kCmdViewSignalB},
-        {"Orbit", "Orbit", kOrbitViewOrbit, kCmdViewOrbit},
-        {"OrbitAB", "Orbit A B", kOrbitViewOrbitAB, kCmdViewOrbitAB},
-    };
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.text = T("GraphViewType", row.key, row.english);
-        entry.value = row.view;
-        entry.commandId = row.command;
-        entry.image = 29;
-        entries.push_back(entry);
-    }
+    entries.push_back(GraphTypeEntry("SignalA", "Time A", kOrbitViewSignalA, kCmdViewSignalA));
+    entries.push_back(GraphTypeEntry("SignalB", "Time B", kOrbitViewSignalB, kCmdViewSignalB));
+    entries.push_back(GraphTypeEntry("Orbit", "Orbit", kOrbitViewOrbit, kCmdViewOrbit));
+    entries.push_back(GraphTypeEntry("OrbitAB", "Orbit A B", kOrbitViewOrbitAB, kCmdViewOrbitAB));
 }
 
 void GraphWnd_Orbit::SetGraphType(int type)
@@ -331,11 +290,7 @@ void GraphWnd_Orbit::RebuildCursorBar()
     CCursorbar& bar = GetCursorBar();
     if (!bar.IsCreated())
         return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        bar.RemoveAllItems();
-    }
-    if (bar.GetItemCount() == 0 && m_cursor.GetType() == kCursorSingle) {
+    if (CursorBarWantsItems() && m_cursor.GetType() == kCursorSingle) {
         const double t = m_cursor.GetX();
         const QString tCaption = T("Common", "TimeShort", "t") + QLatin1Char(':');
         const QString value = T("Common", "Value", "Value");
@@ -478,27 +433,8 @@ void GraphWnd_Orbit::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMo
 
 CGraphMenu GraphWnd_Orbit::BuildContextMenu()
 {
-    RecordMenuState state;
-    state.hasRecords = m_buffer && m_buffer->HasRecords();
-    if (IMovable* overlay = Context().Overlay()) {
-        auto* label = dynamic_cast<CMovableLabel*>(overlay);
-        state.overlay = !label                                      ? MenuOverlay::Other
-                        : label->m_type == CMovableLabel::kTypeUser ? MenuOverlay::UserLabel
-                                                                    : MenuOverlay::OtherLabel;
-    }
-    if (state.hasRecords) {
-        const GraphView& view = GetParams()->ViewParams;
-        GetGraphTypeList(state.graphTypes);
-        state.viewType = GetViewType();
-        GetCursorTypeList(state.cursorTypes);
-        state.cursorType = m_cursor.GetType();
-        state.orderType = MenuOrderType(view.OrderType, GetUserSettings().OrderType);
-        state.sortKey = MenuSortKey(view.WaterfallAxeZ);
-        state.grid = MenuGrid(view.Grid);
-        state.scaleType = MenuScaleType(view.ScaleType);
-        state.labelsShown = AreLabelsShown();
-    }
-    return BuildOrbitWndMenu(state);
+    const bool hasRecords = m_buffer && m_buffer->HasRecords();
+    return BuildOrbitWndMenu(ReadRecordMenuState(*this, hasRecords, GetViewType(), m_cursor.GetType()));
 }
 
 bool GraphWnd_Orbit::IsLiveOverlay(IMovable* overlay)
@@ -516,119 +452,79 @@ bool GraphWnd_Orbit::OnCommand(int id)
     // The labels are rebuilt by every load: an overlay from before is gone.
     if (Context().Overlay() && !IsLiveOverlay(Context().Overlay()))
         Context().ClearOverlay();
-    bool handled = true;
     IGraph* canvas = Context().Canvas();
-    switch (id) {
-    case kCmdGridNone:
-        SetGrid(1);
-        break;
-    case kCmdGridHorizontal:
-        SetGrid(2);
-        break;
-    case kCmdGridVertical:
-        SetGrid(3);
-        break;
-    case kCmdGridComplete:
-        SetGrid(4);
-        break;
-    case kCmdCursorNone:
-        SetCursorType(0);
-        break;
-    case kCmdCursorSingle:
-        SetCursorType(1);
-        break;
-    case kCmdAddLabel:
-        if (canvas && canvas == m_polar)
-            AddOrbitLabelAt(canvas, Context().Point());
-        else if (IProviderTimeLine* line = TimeLineOf(canvas))
-            AddTimeLabelAt(line, canvas, Context().Point());
-        break;
-    case kCmdDeleteLabel:
-        DeleteContextLabel();
-        break;
-    case kCmdEditLabel:
-        Cancel();
-        if (auto* label = dynamic_cast<CMovableLabel*>(Context().Overlay()); label && canvas && m_buffer)
-            EditLabel(label, canvas);
-        break;
-    case kCmdCopyToClipboard:
-        CopyGraphToClipboard();
-        break;
-    case kCmdClose:
-        Cancel();
-        CloseRecordWndLater(*this);
-        break;
-    case kCmdUnitY:
-        OpenUnitDialog();
-        break;
-    case kCmdOrderAscending:
-        SetOrderType(1);
-        break;
-    case kCmdOrderDescending:
-        SetOrderType(2);
-        break;
-    case kCmdSortTime:
-        SetSortKey(1);
-        break;
-    case kCmdSortSpeed:
-        SetSortKey(3);
-        break;
-    case kCmdSortOrder:
-        SetSortKey(2);
-        break;
-    case kCmdAutoScale:
-        AutoScale();
-        break;
-    case kCmdSaveAsImage:
-        SaveAsPng();
-        break;
-    case kCmdPrint:
-        PrintGraph();
-        break;
-    case kCmdAddToCursor:
-        if (canvas && canvas == m_polar)
-            AddOrbitLabelAtCursor(true);
-        else if (IProviderTimeLine* line = TimeLineOf(canvas))
-            AddTimeLabelAtCursor(line, true);
-        break;
-    case kCmdDisplayUser:
-        if (m_buffer)
-            ShowLabels(!AreLabelsShown());
-        break;
-    case kCmdDeleteAllUser:
-        DeleteAllContextLabels();
-        break;
-    case kCmdDataSelect:
-        ReloadOrRelayout();
-        break;
-    case kCmdZoom:
-        OpenZoomDialog();
-        break;
-    case kCmdScaleAuto:
-        if (m_buffer) {
-            m_buffer->SetScaleType(1);
+    bool handled = RunSettingCommand(
+                       id, [this](int grid) { SetGrid(grid); }, [this](int order) { SetOrderType(order); },
+                       [this](int key) { SetSortKey(key); }) ||
+                   RunRecordWndCommand(*this, id);
+    if (!handled) {
+        handled = true;
+        switch (id) {
+        case kCmdCursorNone:
+            SetCursorType(0);
+            break;
+        case kCmdCursorSingle:
+            SetCursorType(1);
+            break;
+        case kCmdAddLabel:
+            if (canvas && canvas == m_polar)
+                AddOrbitLabelAt(canvas, Context().Point());
+            else if (IProviderTimeLine* line = TimeLineOf(canvas))
+                AddTimeLabelAt(line, canvas, Context().Point());
+            break;
+        case kCmdDeleteLabel:
+            DeleteContextLabel();
+            break;
+        case kCmdEditLabel:
+            Cancel();
+            if (auto* label = dynamic_cast<CMovableLabel*>(Context().Overlay()); label && canvas && m_buffer)
+                EditLabel(label, canvas);
+            break;
+        case kCmdCopyToClipboard:
+            CopyGraphToClipboard();
+            break;
+        case kCmdAutoScale:
             AutoScale();
+            break;
+        case kCmdAddToCursor:
+            if (canvas && canvas == m_polar)
+                AddOrbitLabelAtCursor(true);
+            else if (IProviderTimeLine* line = TimeLineOf(canvas))
+                AddTimeLabelAtCursor(line, true);
+            break;
+        case kCmdDisplayUser:
+            if (m_buffer)
+                ShowLabels(!AreLabelsShown());
+            break;
+        case kCmdDeleteAllUser:
+            DeleteAllContextLabels();
+            break;
+        case kCmdScaleAuto:
+            if (m_buffer) {
+                m_buffer->SetScaleType(1);
+                AutoScale();
+            }
+            break;
+        case kCmdScaleFixed:
+            if (m_buffer)
+                m_buffer->SetScaleType(2);
+            break;
+        case kCmdViewSignalA:
+            SetGraphType(kOrbitViewSignalA);
+            break;
+        case kCmdViewSignalB:
+            SetGraphType(kOrbitViewSignalB);
+            break;
+        case kCmdViewOrbit:
+            SetGraphType(kOrbitViewOrbit);
+            break;
+        case kCmdViewOrbitAB:
+            SetGraphType(kOrbitViewOrbitAB);
+            break;
+        default:
+            handled = false;
+            break;
         }
-        break;
-    case kCmdScaleFixed:
-        if (m_buffer)
-            m_buffer->SetScaleType(2);
-        break;
-    case kCmdViewSignalA:
-        SetGraphType(kOrbitViewSignalA);
-        break;
-    case kCmdViewSignalB:
-        SetGraphType(kOrbitViewSignalB);
-        break;
-    case kCmdViewOrbit:
-        SetGraphType(kOrbitViewOrbit);
-        break;
-    case kCmdViewOrbitAB:
-        SetGraphType(kOrbitViewOrbitAB);
-        break;
-    default:
-        handled = false;
-        break;
     }
     if (handled)
         Context().SetCanvas(nullptr);

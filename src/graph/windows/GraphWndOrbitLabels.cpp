@@ -48,15 +48,6 @@ QString DeleteCaption() { return T("Common", "Delete", "Delete") + QLatin1Char('
 
 // Labels
 
-bool GraphWnd_Orbit::MayChangeLabels()
-{
-    const bool viewOnly = GetDb() && GetDb()->IsViewOnly();
-    if (!viewOnly && HasDataWriteRight())
-        return true;
-    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
-    return false;
-}
-
 void GraphWnd_Orbit::SwitchLabelsOn()
 {
     if (AreLabelsShown())
@@ -103,7 +94,7 @@ void PlaceNewestBox(MovableList* labels, size_t before, double boxX, double boxY
 
 bool GraphWnd_Orbit::AddOrbitLabelAt(IGraph* canvas, QPoint point)
 {
-    if (!m_orbit || !canvas || !MayChangeLabels())
+    if (!m_orbit || !canvas || !CheckDataWrite())
         return false;
     double x = 0.0;
     double y = 0.0;
@@ -125,7 +116,7 @@ bool GraphWnd_Orbit::AddOrbitLabelAt(IGraph* canvas, QPoint point)
 
 bool GraphWnd_Orbit::AddTimeLabelAt(IProviderTimeLine* line, IGraph* canvas, QPoint point)
 {
-    if (!line || !canvas || (line != m_lineA && line != m_lineB) || !MayChangeLabels())
+    if (!line || !canvas || (line != m_lineA && line != m_lineB) || !CheckDataWrite())
         return false;
     double x = 0.0;
     double y = 0.0;
@@ -149,7 +140,7 @@ bool GraphWnd_Orbit::AddTimeLabelAt(IProviderTimeLine* line, IGraph* canvas, QPo
 
 bool GraphWnd_Orbit::AddOrbitLabelAtCursor(bool ask)
 {
-    if (!m_orbit || !MayChangeLabels())
+    if (!m_orbit || !CheckDataWrite())
         return false;
     double x = 0.0;
     double y = 0.0;
@@ -171,7 +162,7 @@ bool GraphWnd_Orbit::AddOrbitLabelAtCursor(bool ask)
 
 bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
 {
-    if (!line || (line != m_lineA && line != m_lineB) || !MayChangeLabels())
+    if (!line || (line != m_lineA && line != m_lineB) || !CheckDataWrite())
         return false;
     const double x = m_cursor.GetX();
     const double y = line->GetValueAtCursor(&m_cursor);
@@ -193,7 +184,7 @@ bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
 void GraphWnd_Orbit::AddCursorLabel()
 {
     // Asked once here, so a refusal warns once for the three labels of view 5.
-    if (!m_buffer || !MayChangeLabels())
+    if (!m_buffer || !CheckDataWrite())
         return;
     switch (GetViewType()) {
     case kOrbitViewSignalA:
@@ -217,7 +208,7 @@ void GraphWnd_Orbit::AddCursorLabel()
 
 void GraphWnd_Orbit::EditLabel(CMovableLabel* label, IGraph* canvas)
 {
-    if (!label || !canvas || !MayChangeLabels())
+    if (!label || !canvas || !CheckDataWrite())
         return;
     const QString stored = label->GetText();
     CLabelDlgModel model = CLabelDlgModel::ForLabel(&stored, label->m_style);
@@ -238,7 +229,7 @@ void GraphWnd_Orbit::DeleteContextLabel()
 {
     IGraph* canvas = Context().Canvas();
     IMovable* overlay = Context().Overlay();
-    if (!m_buffer || !canvas || !overlay || !MayChangeLabels())
+    if (!m_buffer || !canvas || !overlay || !CheckDataWrite())
         return;
     IProviderTimeLine* line = TimeLineOf(canvas);
     const bool onOrbit = canvas == m_polar && m_orbit;
@@ -257,7 +248,7 @@ void GraphWnd_Orbit::DeleteContextLabel()
 void GraphWnd_Orbit::DeleteAllContextLabels()
 {
     IGraph* canvas = Context().Canvas();
-    if (!m_buffer || !canvas || !MayChangeLabels())
+    if (!m_buffer || !canvas || !CheckDataWrite())
         return;
     IProviderTimeLine* line = TimeLineOf(canvas);
     const bool onOrbit = canvas == m_polar && m_orbit;
@@ -277,7 +268,7 @@ void GraphWnd_Orbit::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas,
 {
     if (!m_buffer || !canvas)
         return;
-    if (!MayChangeLabels() || !ConfirmHiddenLabels())
+    if (!CheckDataWrite() || !ConfirmHiddenLabels())
         return;
     auto* label = dynamic_cast<CMovableLabel*>(overlay);
     if (label && label->m_type == CMovableLabel::kTypeUser) {

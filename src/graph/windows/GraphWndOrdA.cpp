@@ -14,12 +14,6 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace {
-
-PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-} // namespace
-
 GraphWnd_OrdA::GraphWnd_OrdA(GraphParams* params, I_Db* db, QWidget* parent, bool ownsParams)
     : CGraphWndDyn(params, db, parent, ownsParams)
 {
@@ -49,10 +43,6 @@ int GraphWnd_OrdA::GetDefaultViewType() const
     return v >= 1 && v <= 6 ? v : kDynViewAmplitude;
 }
 
-bool GraphWnd_OrdA::IsFixedScale() const { return GetParams() && GetParams()->ViewParams.ScaleType == 2; }
-
-GraphView* GraphWnd_OrdA::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
-
 void GraphWnd_OrdA::UpdateCaption() { SetCaption(GetRecordCaption()); }
 
 QString GraphWnd_OrdA::GetRecordCaption() const { return m_buffer ? m_buffer->GetTitleText() : QString(); }
@@ -66,52 +56,34 @@ bool GraphWnd_OrdA::IsStackedView()
 
 bool GraphWnd_OrdA::HasData() { return m_buffer && m_buffer->HasRecords(); }
 
-bool GraphWnd_OrdA::HasRecordsNow() { return m_buffer && m_buffer->HasRecords(); }
-
 // Lines and canvases
 
-bool GraphWnd_OrdA::CreateCanvases()
+IGraph* GraphWnd_OrdA::NewLineCanvas(int type) { return new CGraphOrdA(this, type); }
+
+IGraph* GraphWnd_OrdA::NewWaterfallCanvas() { return new CGraphOrdAWaterfall(this); }
+
+bool GraphWnd_OrdA::FillStackedLines()
 {
-    DestroyCanvases();
-    if (!m_buffer)
+    std::vector<IProviderOrdALine*> lines;
+    if (!m_buffer->ReloadShown() || !m_buffer->GetAmplitudeLines(lines))
         return false;
-    const PixelRect area = ToPixelRect(GetCanvasArea());
-    const int mode = GetViewType();
-    const std::vector<PixelRect> panes = ModePanes(mode, area);
-    switch (mode) {
-    case kDynViewAmplitude:
-        SetAmplitudeCanvas(new CGraphOrdA(this, 1), panes[0]);
-        break;
-    case kDynViewAmplitudePhase:
-    case kDynViewAmplitudeTrend:
-        if (panes.size() != 2)
-            return false;
-        SetAmplitudeCanvas(new CGraphOrdA(this, 1), panes[0]);
-        if (mode == kDynViewAmplitudePhase)
-            SetPhaseCanvas(new CGraphOrdA(this, 2), panes[1]);
-        else
-            SetTrendCanvas(new CGraphStatic(this, 4), panes[1]);
-        break;
-    case kDynViewWaterfall:
-        SetWaterfallCanvas(new CGraphOrdAWaterfall(this), panes[0]);
-        break;
-    case kDynViewStacked: {
-        std::vector<IProviderOrdALine*> lines;
-        m_shownLines.clear();
-        if (!m_buffer->ReloadShown() || !m_buffer->GetAmplitudeLines(lines))
-            return false;
-        m_shownLines.assign(lines.begin(), lines.end());
-        std::vector<PixelRect> grid;
-        if (GetUserSettings().StackedGraphCnt < 1 || !StackedPanes(area, grid))
-            return false;
-        for (const PixelRect& pane : grid)
-            AddStackedCanvas(new CGraphOrdA(this, 1), pane);
-        break;
-    }
-    default:
-        return false;
-    }
+    m_shownLines.assign(lines.begin(), lines.end());
     return true;
+}
+
+void GraphWnd_OrdA::BindLineCanvas(IGraph* canvas, IProviderLine* line, CScale& yScale)
+{
+    auto* orders = static_cast<CGraphOrdA*>(canvas);
+    orders->SetLine(dynamic_cast<IProviderOrdALine*>(line), GetGraphView());
+    orders->m_xScale = &m_orderScale;
+    orders->m_yScale = &yScale;
+    orders->m_dataObject = &m_cursor;
+    orders->SetEmpty(false);
+}
+
+void GraphWnd_OrdA::BindWaterfallCanvas(IGraph* canvas)
+{
+    BindWaterfall(static_cast<CGraphOrdAWaterfall*>(canvas), &m_cursor);
 }
 
 // Worker stages
@@ -189,169 +161,7 @@ bool GraphWnd_OrdA::Compute()
     return true;
 }
 
-bool GraphWnd_OrdA::AmplitudePaneStep()
-{
-    if (m_orderScale.isAuto) {
-        m_amplitudeLine->GetRangeX(m_orderScale);
-        m_orderScale.isAuto = 0;
-    }
-    if (m_amplitudeScale.isAuto) {
-        if (!FixedAmplitudeRange(m_amplitudeScale)) {
-            m_amplitudeLine->GetRangeY(m_amplitudeScale);
-            m_amplitudeScale.ApplyRange(0.0, DBL_MAX);
-        }
-        m_amplitudeScale.isAuto = 0;
-    }
-    auto* canvas = static_cast<CGraphOrdA*>(GetAmplitudeCanvas());
-    canvas->SetLine(dynamic_cast<IProviderOrdALine*>(m_amplitudeLine), GetGraphView());
-    canvas->m_xScale = &m_orderScale;
-    canvas->m_yScale = &m_amplitudeScale;
-    canvas->m_dataObject = &m_cursor;
-    canvas->SetEmpty(false);
-    return true;
-}
-
-bool GraphWnd_OrdA::FitShownScales()
-{
-    if (m_orderScale.isAuto) {
-        double low = DBL_MAX;
-        double high = -DBL_MAX;
-        for (IProviderLine* line : m_shownLines) {
-            if (IsCancelled())
-                return false;
-            CScale scratch;
-            if (!line || !line->GetRangeX(scratch))
-                continue;
-            low = std::min(low, scratch.min);
-            high = std::max(high, scratch.max);
-        }
-        if (!(high > low))
-            return false;
-        m_orderScale.min = low;
-        m_orderScale.max = high;
-        m_orderScale.isAuto = 0;
-    }
-    if (m_amplitudeScale.isAuto) {
-        if (!FixedAmplitudeRange(m_amplitudeScale)) {
-            if (!AmplitudeRangeOfLines(m_amplitudeScale))
-                return false;
-            m_amplitudeScale.ApplyRange(0.0, DBL_MAX);
-        }
-        m_amplitudeScale.isAuto = 0;
-    }
-    if (m_depthScale.isAuto && DepthRangeOfLines(m_depthScale))
-        m_depthScale.isAuto = 0;
-    return true;
-}
-
-bool GraphWnd_OrdA::CalcScales()
-{
-    if (!m_buffer)
-        return false;
-    switch (GetViewType()) {
-    case kDynViewAmplitude: {
-        IGraph* canvas = GetAmplitudeCanvas();
-        if (!canvas)
-            return false;
-        if (!m_amplitudeLine) {
-            const bool empty = !HasRecordsNow();
-            if (empty)
-                canvas->SetEmpty(true);
-            return empty;
-        }
-        canvas->SetCancelFlag(GetCancelFlag());
-        return AmplitudePaneStep();
-    }
-    case kDynViewAmplitudePhase: {
-        auto* phase = static_cast<CGraphOrdA*>(GetPhaseCanvas());
-        if (!GetAmplitudeCanvas() || !phase)
-            return false;
-        if (!m_amplitudeLine || !m_phaseLine) {
-            const bool empty = !HasRecordsNow();
-            if (empty)
-                phase->SetEmpty(true);
-            return empty;
-        }
-        GetAmplitudeCanvas()->SetCancelFlag(GetCancelFlag());
-        phase->SetCancelFlag(GetCancelFlag());
-        AmplitudePaneStep();
-        if (m_phaseScale.isAuto) {
-            m_phaseLine->GetRangeY(m_phaseScale);
-            m_phaseScale.isAuto = 0;
-        }
-        phase->SetLine(dynamic_cast<IProviderOrdALine*>(m_phaseLine), GetGraphView());
-        phase->m_xScale = &m_orderScale;
-        phase->m_yScale = &m_phaseScale;
-        phase->m_dataObject = &m_cursor;
-        phase->SetEmpty(false);
-        return true;
-    }
-    case kDynViewAmplitudeTrend: {
-        IGraph* trend = GetTrendCanvas();
-        if (!GetAmplitudeCanvas() || !trend)
-            return false;
-        if (!m_amplitudeLine || m_trendProviders.empty()) {
-            const bool empty = !HasRecordsNow();
-            if (empty)
-                trend->SetEmpty(true);
-            return empty;
-        }
-        GetAmplitudeCanvas()->SetCancelFlag(GetCancelFlag());
-        trend->SetCancelFlag(GetCancelFlag());
-        AmplitudePaneStep();
-        return TrendPaneStep();
-    }
-    case kDynViewWaterfall: {
-        auto* waterfall = static_cast<CGraphOrdAWaterfall*>(GetWaterfallCanvas());
-        if (!waterfall)
-            return false;
-        if (m_shownLines.empty()) {
-            const bool empty = !HasRecordsNow();
-            if (empty)
-                waterfall->SetEmpty(true);
-            return empty;
-        }
-        waterfall->SetCancelFlag(GetCancelFlag());
-        if (!FitShownScales())
-            return false;
-        waterfall->m_spectra = m_shownLines;
-        waterfall->m_xScale = &m_orderScale;
-        waterfall->m_yScale = &m_amplitudeScale;
-        waterfall->m_depthScale = &m_depthScale;
-        waterfall->m_view = GetGraphView();
-        waterfall->m_dataObject = &m_cursor;
-        waterfall->SetEmpty(false);
-        return true;
-    }
-    case kDynViewStacked: {
-        const std::vector<IGraph*>& canvases = GetStackedCanvases();
-        if (canvases.empty())
-            return false;
-        if (m_shownLines.empty()) {
-            const bool empty = !HasRecordsNow();
-            if (empty) {
-                for (IGraph* canvas : canvases)
-                    canvas->SetEmpty(true);
-            }
-            return empty;
-        }
-        if (canvases.size() != m_shownLines.size() || !FitShownScales())
-            return false;
-        for (size_t i = 0; i < canvases.size(); ++i) {
-            auto* canvas = static_cast<CGraphOrdA*>(canvases[i]);
-            canvas->SetCancelFlag(GetCancelFlag());
-            canvas->SetLine(dynamic_cast<IProviderOrdALine*>(m_shownLines[i]), GetGraphView());
-            canvas->m_xScale = &m_orderScale;
-            canvas->m_yScale = &m_amplitudeScale;
-            canvas->m_dataObject = &m_cursor;
-            canvas->SetEmpty(false);
-        }
-        return true;
-    }
-    default:
-        return true;
-    }
-}
+bool GraphWnd_OrdA::CalcScales() { return m_buffer && CalcModeScales(true, false); }
 
 void GraphWnd_OrdA::Finish()
 {
@@ -405,14 +215,8 @@ bool GraphWnd_OrdA::ApplyViewType(int mode)
         return false;
     if (mode >= 1 && mode <= 6)
         GetParams()->ViewParams.ViewType = mode;
-    if (GetCursorBar().IsCreated())
-        GetCursorBar().RemoveAllItems();
-    if (m_cursor.GetType() != 0) {
-        if (!GetCursorBar().IsCreated() && !CreateCursorBar())
-            return false;
-    } else if (GetCursorBar().IsCreated() && !DestroyCursorBar()) {
+    if (!FollowCursorBar(m_cursor.GetType()))
         return false;
-    }
     CreateCanvases();
     Update(1);
     const bool fixed = IsFixedScale();
@@ -443,17 +247,7 @@ bool GraphWnd_OrdA::ApplyViewType(int mode)
     default:
         break;
     }
-    for (IGraph* canvas : {GetAmplitudeCanvas(), GetPhaseCanvas(), GetTrendCanvas(), GetWaterfallCanvas(),
-                           GetStackedCanvases().empty() ? nullptr : GetStackedCanvases().front()}) {
-        // Only a window that holds the focus passes it on: a preview filled
-        // from the tree leaves it in the tree.
-        if (!HasFocusInside())
-            break;
-        if (QWidget* view = canvas ? GetCanvasView(canvas) : nullptr) {
-            view->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
+    FocusModeCanvas(true);
     if (IsEnabled())
         Request(2);
     return true;
@@ -495,20 +289,14 @@ void GraphWnd_OrdA::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 {
     if (!m_buffer)
         return;
-    auto add = [&entries](const char* key, const char* english, int mode, int command) {
-        GraphRibbonEntry entry;
-        entry.text = GraphWndText("GraphViewType", key, english);
-        entry.value = mode;
-        entry.commandId = command;
-        entry.image = 29;
-        entries.push_back(entry);
-    };
-    add("Amplitude", "Amplitude", kDynViewAmplitude, kCmdViewAmplitude);
-    add("AmplitudePhase", "Amplitude + Phase", kDynViewAmplitudePhase, kCmdViewAmplitudePhase);
+    entries.push_back(GraphTypeEntry("Amplitude", "Amplitude", kDynViewAmplitude, kCmdViewAmplitude));
+    entries.push_back(
+        GraphTypeEntry("AmplitudePhase", "Amplitude + Phase", kDynViewAmplitudePhase, kCmdViewAmplitudePhase));
     if (m_buffer->HasMultipleRecords()) {
         if (m_buffer->GetVectorCount() <= 1)
-            add("AmplitudeTrend", "Amplitude + Trend", kDynViewAmplitudeTrend, kCmdViewAmplitudeTrend);
-        add("AmplitudeStacked", "Amplitude Stacked", kDynViewStacked, kCmdViewStacked);
-        add("Waterfall", "Waterfall", kDynViewWaterfall, kCmdViewWaterfall);
+            entries.push_back(
+                GraphTypeEntry("AmplitudeTrend", "Amplitude + Trend", kDynViewAmplitudeTrend, kCmdViewAmplitudeTrend));
+        entries.push_back(GraphTypeEntry("AmplitudeStacked", "Amplitude Stacked", kDynViewStacked, kCmdViewStacked));
+        entries.push_back(GraphTypeEntry("Waterfall", "Waterfall", kDynViewWaterfall, kCmdViewWaterfall));
     }
 }

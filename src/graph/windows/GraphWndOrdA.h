@@ -41,7 +41,6 @@ public:
     CBuffer_OrdA* GetBuffer() const { return m_buffer.get(); }
     CCursorDynamic& GetOrderCursor() { return m_cursor; }
     CCursorStatic& GetTrendCursor() { return m_trendCursor; }
-    const std::vector<IProviderTrend*>& GetTrendProviders() const { return m_trendProviders; }
 
     int GetGraphWndKind() override { return kGraphWndOrdA; }
     int GetDefaultViewType() const override;
@@ -52,7 +51,6 @@ public:
     bool IsStackedView() override;
     bool HasData() override;
     bool HasLabels() override { return GetViewType() != kDynViewWaterfall; }
-    GraphView* GetGraphView() override;
     bool CanSelectData() override { return true; }
     void AutoScale() override;
     void GetGraphTypeList(std::vector<GraphRibbonEntry>& entries) override;
@@ -110,16 +108,19 @@ public:
     bool PrepareMode() override;
     bool Load() override;
     bool Compute() override;
-    bool CreateCanvases() override;
     bool CalcScales() override;
     void Finish() override;
 
 protected:
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+    IGraph* NewLineCanvas(int type) override;
+    IGraph* NewWaterfallCanvas() override;
+    bool FillStackedLines() override;
+    void BindLineCanvas(IGraph* canvas, IProviderLine* line, CScale& yScale) override;
+    void BindWaterfallCanvas(IGraph* canvas) override;
+    bool TrendPaneStep() override;
 
 private:
-    bool AmplitudePaneStep();
-    bool TrendPaneStep();
     void FlagRecordScales();
     void StepRecords(int key, bool shift);
     void StepCursor(bool right);
@@ -140,15 +141,10 @@ private:
     void SetGeneratedLabels(int layer);
     void ExportTrend();
     static double MiddleOf(IGraph* canvas);
-    bool FitShownScales();
-    bool HasRecordsNow();
-    // ScaleType 2 keeps the user's ranges.
-    bool IsFixedScale() const;
 
     std::unique_ptr<CBuffer_OrdA> m_buffer;
     CCursorDynamic m_cursor;
     CCursorStatic m_trendCursor;
-    std::vector<IProviderTrend*> m_trendProviders; // borrowed from the trend buffer
     // What the trend canvas reads: the providers and their value scales.
     std::vector<IDataProvider*> m_trendCanvasProviders;
     std::vector<CScale*> m_trendCanvasScales;

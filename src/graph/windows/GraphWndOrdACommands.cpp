@@ -98,134 +98,94 @@ bool GraphWnd_OrdA::OnCommand(int id)
 {
     if (!m_buffer)
         return CGraphWndDyn::OnCommand(id);
-    bool handled = true;
-    switch (id) {
-    case kCmdGridNone:
-        SetGrid(1);
-        break;
-    case kCmdGridHorizontal:
-        SetGrid(2);
-        break;
-    case kCmdGridVertical:
-        SetGrid(3);
-        break;
-    case kCmdGridComplete:
-        SetGrid(4);
-        break;
-    case kCmdCursorNone:
-        SetCursorType(0);
-        break;
-    case kCmdCursorSingle:
-        SetCursorType(1);
-        break;
-    case kCmdAddLabel:
-        AddLabelAtPoint();
-        break;
-    case kCmdDeleteLabel:
-        DeleteContextLabel();
-        break;
-    case kCmdEditLabel:
-        EditContextLabel();
-        break;
-    case kCmdCopyToClipboard:
-        CopyGraph();
-        break;
-    case kCmdClose:
-        Cancel();
-        CloseRecordWndLater(*this);
-        break;
-    case kCmdUnitY:
-        OpenUnitDialog();
-        break;
-    case kCmdOrdADetectRms:
-    case kCmdOrdADetectZeroPeak:
-    case kCmdOrdADetectPeakPeak:
-        SetDetectType(id - kCmdOrdADetectRms + 1);
-        break;
-    case kCmdOrderAscending:
-        SetOrderType(1);
-        break;
-    case kCmdOrderDescending:
-        SetOrderType(2);
-        break;
-    case kCmdSortTime:
-        SortBy(1);
-        break;
-    case kCmdSortSpeed:
-        SortBy(3);
-        break;
-    case kCmdSortOrder:
-        SortBy(2);
-        break;
-    case kCmdAutoScale:
-        AutoScaleContextPane();
-        break;
-    case kCmdSaveAsImage:
-        SaveAsPng();
-        break;
-    case kCmdPrint:
-        PrintGraph();
-        break;
-    case kCmdAddToCursor:
-        AddLabelAtCursor(Context().Canvas(), ContextLine());
-        break;
-    case kCmdDisplayUser:
-        ShowLabels(!AreLabelsShown());
-        break;
-    case kCmdOrdADisplayGeneral:
-        SetGeneratedLabels(3);
-        break;
-    case kCmdOrdADisplayGear:
-        SetGeneratedLabels(4);
-        break;
-    case kCmdOrdADisplayBlade:
-        SetGeneratedLabels(5);
-        break;
-    case kCmdSaveAsUser:
-        SaveContextLabelAsUser();
-        break;
-    case kCmdDeleteAllUser:
-        DeleteAllUserLabels();
-        break;
-    case kCmdDataSelect:
-        ReloadOrRelayout();
-        break;
-    case kCmdZoom:
-        OpenZoomDialog();
-        break;
-    case kCmdScaleAuto:
-        GetParams()->ViewParams.ScaleType = 1;
-        AutoScaleContextPane();
-        break;
-    case kCmdScaleFixed:
-        GetParams()->ViewParams.ScaleType = 2;
-        break;
-    case kCmdViewAmplitude:
-    case kCmdViewAmplitudePhase:
-    case kCmdViewAmplitudeTrend:
-    case kCmdViewStacked:
-    case kCmdViewWaterfall: {
-        const int mode = id == kCmdViewAmplitude        ? kDynViewAmplitude
-                         : id == kCmdViewAmplitudePhase ? kDynViewAmplitudePhase
-                         : id == kCmdViewAmplitudeTrend ? kDynViewAmplitudeTrend
-                         : id == kCmdViewStacked        ? kDynViewStacked
-                                                        : kDynViewWaterfall;
-        if (mode != GetViewType())
-            SetGraphType(mode);
-        break;
-    }
-    case kCmdOrdAPhase180:
-    case kCmdOrdAPhase360:
-        m_phaseScale.isAuto = 1;
-        SetPhaseType(id == kCmdOrdAPhase180 ? 2 : 1);
-        RefreshCursorBarItems();
-        break;
-    case kCmdOrdAExport:
-        ExportTrend();
-        break;
-    default:
-        handled = false;
-        break;
+    bool handled = RunSettingCommand(
+                       id, [this](int grid) { SetGrid(grid); }, [this](int order) { SetOrderType(order); },
+                       [this](int key) { SortBy(key); }) ||
+                   RunRecordWndCommand(*this, id);
+    if (!handled) {
+        handled = true;
+        switch (id) {
+        case kCmdCursorNone:
+            SetCursorType(0);
+            break;
+        case kCmdCursorSingle:
+            SetCursorType(1);
+            break;
+        case kCmdAddLabel:
+            AddLabelAtPoint();
+            break;
+        case kCmdDeleteLabel:
+            DeleteContextLabel();
+            break;
+        case kCmdEditLabel:
+            EditContextLabel();
+            break;
+        case kCmdCopyToClipboard:
+            CopyGraph();
+            break;
+        case kCmdOrdADetectRms:
+        case kCmdOrdADetectZeroPeak:
+        case kCmdOrdADetectPeakPeak:
+            SetDetectType(ChoiceValueOfCommand(DetectTypeChoices(), id));
+            break;
+        case kCmdAutoScale:
+            AutoScaleContextPane();
+            break;
+        case kCmdAddToCursor:
+            AddLabelAtCursor(Context().Canvas(), ContextLine());
+            break;
+        case kCmdDisplayUser:
+            ShowLabels(!AreLabelsShown());
+            break;
+        case kCmdOrdADisplayGeneral:
+            SetGeneratedLabels(3);
+            break;
+        case kCmdOrdADisplayGear:
+            SetGeneratedLabels(4);
+            break;
+        case kCmdOrdADisplayBlade:
+            SetGeneratedLabels(5);
+            break;
+        case kCmdSaveAsUser:
+            SaveContextLabelAsUser();
+            break;
+        case kCmdDeleteAllUser:
+            DeleteAllUserLabels();
+            break;
+        case kCmdScaleAuto:
+            GetParams()->ViewParams.ScaleType = 1;
+            AutoScaleContextPane();
+            break;
+        case kCmdScaleFixed:
+            GetParams()->ViewParams.ScaleType = 2;
+            break;
+        case kCmdViewAmplitude:
+        case kCmdViewAmplitudePhase:
+        case kCmdViewAmplitudeTrend:
+        case kCmdViewStacked:
+        case kCmdViewWaterfall: {
+            const int mode = id == kCmdViewAmplitude        ? kDynViewAmplitude
+                             : id == kCmdViewAmplitudePhase ? kDynViewAmplitudePhase
+                             : id == kCmdViewAmplitudeTrend ? kDynViewAmplitudeTrend
+                             : id == kCmdViewStacked        ? kDynViewStacked
+                                                            : kDynViewWaterfall;
+            if (mode != GetViewType())
+                SetGraphType(mode);
+            break;
+        }
+        case kCmdOrdAPhase180:
+        case kCmdOrdAPhase360:
+            m_phaseScale.isAuto = 1;
+            SetPhaseType(ChoiceValueOfCommand(PhaseTypeChoices(), id));
+            RefreshCursorBarItems();
+            break;
+        case kCmdOrdAExport:
+            ExportTrend();
+            break;
+        default:
+            handled = false;
+            break;
+        }
     }
     const bool base = CGraphWndDyn::OnCommand(id);
     return handled || base;

@@ -30,17 +30,7 @@ QString Number(double v) { return FormatNumber(v, 5); }
 
 // Cursor types
 
-void GraphWnd_OrdA::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
-{
-    GraphRibbonEntry none;
-    none.value = 0;
-    none.text = GraphWndText("Cursors", "None", "None");
-    GraphRibbonEntry single;
-    single.value = 1;
-    single.text = GraphWndText("Cursors", "Simple", "Single");
-    entries.push_back(none);
-    entries.push_back(single);
-}
+void GraphWnd_OrdA::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) { AppendNoneAndSingleCursors(entries); }
 
 void GraphWnd_OrdA::SetCursorType(int type)
 {
@@ -106,13 +96,7 @@ bool GraphWnd_OrdA::ApplyCursorType(int type)
 void GraphWnd_OrdA::RebuildCursorBar()
 {
     CCursorbar& bar = GetCursorBar();
-    if (!bar.IsCreated())
-        return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        bar.RemoveAllItems();
-    }
-    if (bar.GetItemCount() > 0 || m_cursor.GetType() != 1)
+    if (!CursorBarWantsItems() || m_cursor.GetType() != 1)
         return;
     const QString xLabel = GraphWndText("Common", "FreqShort", "f") + QLatin1Char(':');
     const QString yLabel = GraphWndText("Common", "Value", "Value") + QLatin1Char(':');
@@ -220,13 +204,7 @@ void GraphWnd_OrdA::OnCursorMoved(void* moved)
 
 // Time and cursor exchange
 
-void GraphWnd_OrdA::SendTimeToPage()
-{
-    double time = 0.0;
-    IGraphPage* page = FindPage();
-    if (page && GetTime(time))
-        page->BroadcastTime(time, this);
-}
+void GraphWnd_OrdA::SendTimeToPage() { BroadcastTimeToPage(); }
 
 void GraphWnd_OrdA::SetTime(double time)
 {
@@ -245,15 +223,7 @@ void GraphWnd_OrdA::SetTime(double time)
     }
 }
 
-bool GraphWnd_OrdA::GetTime(double& time)
-{
-    time = 0.0;
-    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
-    if (!record)
-        return false;
-    time = GetRecordTime(record->Header);
-    return true;
-}
+bool GraphWnd_OrdA::GetTime(double& time) { return CurrentRecordTime(m_buffer.get(), time); }
 
 bool GraphWnd_OrdA::ReceiveCursor(double x, IGraphWnd* sender)
 {

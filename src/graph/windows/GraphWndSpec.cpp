@@ -18,8 +18,6 @@
 
 namespace {
 
-PixelRect ToPixelRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
 void SetAuto(std::vector<CScale>& scales)
 {
     for (CScale& scale : scales)
@@ -61,12 +59,6 @@ int GraphWnd_Spec::GetDefaultViewType() const
     return v >= 1 && v <= 6 ? v : kSpecViewAmplitude;
 }
 
-GraphView* GraphWnd_Spec::GetGraphView() { return GetParams() ? &GetParams()->ViewParams : nullptr; }
-
-bool GraphWnd_Spec::IsFixedScale() const { return GetParams() && GetParams()->ViewParams.ScaleType == 2; }
-
-bool GraphWnd_Spec::HasRecordsNow() { return m_buffer && m_buffer->HasRecords(); }
-
 bool GraphWnd_Spec::HasData() { return m_buffer && m_buffer->HasLoadedRecords(); }
 
 bool GraphWnd_Spec::HasLabels() { return m_buffer && SpecHasLabels(GetViewType()); }
@@ -95,23 +87,9 @@ void GraphWnd_Spec::MarkTrendScalesAuto() { SetAuto(m_trendScales); }
 
 // Time
 
-void GraphWnd_Spec::SendTimeToPage()
-{
-    double time = 0.0;
-    IGraphPage* page = FindPage();
-    if (page && GetTime(time))
-        page->BroadcastTime(time, this);
-}
+void GraphWnd_Spec::SendTimeToPage() { BroadcastTimeToPage(); }
 
-bool GraphWnd_Spec::GetTime(double& time)
-{
-    time = 0.0;
-    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
-    if (!record)
-        return false;
-    time = GetRecordTime(record->Header);
-    return true;
-}
+bool GraphWnd_Spec::GetTime(double& time) { return CurrentRecordTime(m_buffer.get(), time); }
 
 void GraphWnd_Spec::SetTime(double time)
 {
@@ -133,47 +111,33 @@ void GraphWnd_Spec::SetTime(double time)
 
 // Lines and canvases
 
-bool GraphWnd_Spec::CreateCanvases()
+IGraph* GraphWnd_Spec::NewLineCanvas(int type) { return new CGraphSpec(this, type); }
+
+IGraph* GraphWnd_Spec::NewWaterfallCanvas() { return new CGraphSpecWaterfall(this); }
+
+bool GraphWnd_Spec::FillStackedLines()
 {
-    DestroyCanvases();
-    if (!m_buffer)
+    std::vector<CProviderSpecAmplitude*> lines;
+    if (!m_buffer->GetAmplitudeLines(lines))
         return false;
-    const PixelRect area = ToPixelRect(GetCanvasArea());
-    const int mode = GetViewType();
-    const std::vector<PixelRect> panes = ModePanes(mode, area);
-    switch (mode) {
-    case kSpecViewAmplitude:
-        SetAmplitudeCanvas(new CGraphSpec(this, 1), panes[0]);
-        return true;
-    case kSpecViewAmplitudePhase:
-    case kSpecViewTrend:
-        if (panes.size() != 2)
-            return false;
-        SetAmplitudeCanvas(new CGraphSpec(this, 1), panes[0]);
-        if (mode == kSpecViewAmplitudePhase)
-            SetPhaseCanvas(new CGraphSpec(this, 2), panes[1]);
-        else
-            SetTrendCanvas(new CGraphStatic(this, 4), panes[1]);
-        return true;
-    case kSpecViewWaterfall:
-        SetWaterfallCanvas(new CGraphSpecWaterfall(this), panes[0]);
-        return true;
-    case kSpecViewStacked: {
-        std::vector<CProviderSpecAmplitude*> lines;
-        m_shownLines.clear();
-        if (!m_buffer->GetAmplitudeLines(lines))
-            return false;
-        m_shownLines.assign(lines.begin(), lines.end());
-        std::vector<PixelRect> grid;
-        if (GetUserSettings().StackedGraphCnt < 1 || !StackedPanes(area, grid))
-            return false;
-        for (const PixelRect& pane : grid)
-            AddStackedCanvas(new CGraphSpec(this, 1), pane);
-        return true;
-    }
-    default:
-        return false;
-    }
+    m_shownLines.assign(lines.begin(), lines.end());
+    return true;
+}
+
+void GraphWnd_Spec::BindLineCanvas(IGraph* canvas, IProviderLine* line, CScale& yScale)
+{
+    auto* spectrum = static_cast<CGraphSpec*>(canvas);
+    spectrum->m_line = dynamic_cast<IProviderSpecLine*>(line);
+    spectrum->m_xScale = &m_orderScale;
+    spectrum->m_yScale = &yScale;
+    spectrum->m_view = GetGraphView();
+    spectrum->m_dataObject = &m_cursor;
+    spectrum->SetEmpty(false);
+}
+
+void GraphWnd_Spec::BindWaterfallCanvas(IGraph* canvas)
+{
+    BindWaterfall(static_cast<CGraphSpecWaterfall*>(canvas), &m_cursor);
 }
 
 void GraphWnd_Spec::OnSize()
@@ -343,72 +307,7 @@ bool GraphWnd_Spec::Compute()
     }
 }
 
-bool GraphWnd_Spec::AmplitudePaneStep(bool zeroLowerEnd)
-{
-    if (m_orderScale.isAuto) {
-        m_amplitudeLine->GetRangeX(m_orderScale);
-        m_orderScale.isAuto = 0;
-    }
-    if (m_amplitudeScale.isAuto) {
-        if (!FixedAmplitudeRange(m_amplitudeScale)) {
-            m_amplitudeLine->GetRangeY(m_amplitudeScale);
-            // A spectrum of magnitudes starts at 0; dB values below 0 keep their own end.
-            const bool fromZero = zeroLowerEnd || m_amplitudeScale.min >= 0.0;
-            m_amplitudeScale.ApplyRange(fromZero ? 0.0 : -DBL_MAX, DBL_MAX);
-        }
-        m_amplitudeScale.isAuto = 0;
-    }
-    auto* canvas = static_cast<CGraphSpec*>(GetAmplitudeCanvas());
-    canvas->m_line = dynamic_cast<IProviderSpecLine*>(m_amplitudeLine);
-    canvas->m_xScale = &m_orderScale;
-    canvas->m_yScale = &m_amplitudeScale;
-    canvas->m_view = GetGraphView();
-    canvas->m_dataObject = &m_cursor;
-    canvas->SetEmpty(false);
-    return true;
-}
-
-bool GraphWnd_Spec::FrequencyRange(CScale& scale) const
-{
-    if (m_shownLines.empty())
-        return false;
-    double low = DBL_MAX;
-    double high = -DBL_MAX;
-    for (IProviderLine* line : m_shownLines) {
-        if (IsCancelled())
-            return false;
-        CScale scratch;
-        if (!line || !line->GetRangeX(scratch))
-            continue;
-        low = std::min(low, scratch.min);
-        high = std::max(high, scratch.max);
-    }
-    if (!(high > low))
-        return false;
-    scale.min = low;
-    scale.max = high;
-    return true;
-}
-
-bool GraphWnd_Spec::FitShownScales()
-{
-    if (m_orderScale.isAuto) {
-        if (!FrequencyRange(m_orderScale))
-            return false;
-        m_orderScale.isAuto = 0;
-    }
-    if (m_amplitudeScale.isAuto) {
-        if (!FixedAmplitudeRange(m_amplitudeScale)) {
-            if (!AmplitudeRangeOfLines(m_amplitudeScale))
-                return false;
-            m_amplitudeScale.ApplyRange(0.0, DBL_MAX);
-        }
-        m_amplitudeScale.isAuto = 0;
-    }
-    if (m_depthScale.isAuto && DepthRangeOfLines(m_depthScale))
-        m_depthScale.isAuto = 0;
-    return true;
-}
+bool GraphWnd_Spec::FrequencyRange(CScale& scale) const { return ShownXRange(scale); }
 
 bool GraphWnd_Spec::TrendPaneStep()
 {
@@ -431,111 +330,7 @@ bool GraphWnd_Spec::TrendPaneStep()
     return true;
 }
 
-bool GraphWnd_Spec::CalcScales()
-{
-    if (!m_buffer)
-        return false;
-    const std::atomic<int32_t>* cancel = GetCancelFlag();
-    auto emptyWhenNoRecords = [this](std::initializer_list<IGraph*> canvases) {
-        const bool empty = !HasRecordsNow();
-        if (empty) {
-            for (IGraph* canvas : canvases) {
-                if (canvas)
-                    canvas->SetEmpty(true);
-            }
-        }
-        return empty;
-    };
-    switch (GetViewType()) {
-    case kSpecViewAmplitude: {
-        IGraph* canvas = GetAmplitudeCanvas();
-        if (!canvas)
-            return false;
-        if (!m_amplitudeLine)
-            return emptyWhenNoRecords({canvas});
-        canvas->SetCancelFlag(cancel);
-        return AmplitudePaneStep(false);
-    }
-    case kSpecViewAmplitudePhase: {
-        auto* phase = static_cast<CGraphSpec*>(GetPhaseCanvas());
-        if (!GetAmplitudeCanvas() || !phase)
-            return false;
-        if (!m_amplitudeLine || !m_phaseLine)
-            return emptyWhenNoRecords({phase});
-        GetAmplitudeCanvas()->SetCancelFlag(cancel);
-        phase->SetCancelFlag(cancel);
-        AmplitudePaneStep(true);
-        if (m_phaseScale.isAuto) {
-            m_phaseLine->GetRangeY(m_phaseScale);
-            m_phaseScale.isAuto = 0;
-        }
-        phase->m_line = dynamic_cast<IProviderSpecLine*>(m_phaseLine);
-        phase->m_xScale = &m_orderScale;
-        phase->m_yScale = &m_phaseScale;
-        phase->m_view = GetGraphView();
-        phase->m_dataObject = &m_cursor;
-        phase->SetEmpty(false);
-        return true;
-    }
-    case kSpecViewTrend: {
-        IGraph* trend = GetTrendCanvas();
-        if (!GetAmplitudeCanvas() || !trend)
-            return false;
-        if (!m_amplitudeLine || m_trendProviders.empty())
-            return emptyWhenNoRecords({trend});
-        GetAmplitudeCanvas()->SetCancelFlag(cancel);
-        trend->SetCancelFlag(cancel);
-        AmplitudePaneStep(true);
-        return TrendPaneStep();
-    }
-    case kSpecViewWaterfall: {
-        auto* waterfall = static_cast<CGraphSpecWaterfall*>(GetWaterfallCanvas());
-        if (!waterfall)
-            return false;
-        if (m_shownLines.empty())
-            return emptyWhenNoRecords({waterfall});
-        waterfall->SetCancelFlag(cancel);
-        if (!FitShownScales())
-            return false;
-        waterfall->m_spectra = m_shownLines;
-        waterfall->m_xScale = &m_orderScale;
-        waterfall->m_yScale = &m_amplitudeScale;
-        waterfall->m_depthScale = &m_depthScale;
-        waterfall->m_view = GetGraphView();
-        waterfall->m_dataObject = &m_cursor;
-        waterfall->SetEmpty(false);
-        return true;
-    }
-    case kSpecViewStacked: {
-        const std::vector<IGraph*>& canvases = GetStackedCanvases();
-        if (canvases.empty())
-            return false;
-        if (m_shownLines.empty()) {
-            const bool empty = !HasRecordsNow();
-            if (empty) {
-                for (IGraph* canvas : canvases)
-                    canvas->SetEmpty(true);
-            }
-            return empty;
-        }
-        if (canvases.size() != m_shownLines.size() || !FitShownScales())
-            return false;
-        for (size_t i = 0; i < canvases.size(); ++i) {
-            auto* canvas = static_cast<CGraphSpec*>(canvases[i]);
-            canvas->SetCancelFlag(cancel);
-            canvas->m_line = dynamic_cast<IProviderSpecLine*>(m_shownLines[i]);
-            canvas->m_xScale = &m_orderScale;
-            canvas->m_yScale = &m_amplitudeScale;
-            canvas->m_view = GetGraphView();
-            canvas->m_dataObject = &m_cursor;
-            canvas->SetEmpty(false);
-        }
-        return true;
-    }
-    default:
-        return !HasRecordsNow();
-    }
-}
+bool GraphWnd_Spec::CalcScales() { return m_buffer && CalcModeScales(false, true); }
 
 void GraphWnd_Spec::Finish()
 {
@@ -582,14 +377,8 @@ bool GraphWnd_Spec::ApplyViewType(int mode)
         return false;
     mode = SpecStoredViewType(mode);
     GetParams()->ViewParams.ViewType = mode;
-    if (GetCursorBar().IsCreated())
-        GetCursorBar().RemoveAllItems();
-    if (m_cursor.GetType() != 0) {
-        if (!GetCursorBar().IsCreated() && !CreateCursorBar())
-            return false;
-    } else if (GetCursorBar().IsCreated() && !DestroyCursorBar()) {
+    if (!FollowCursorBar(m_cursor.GetType()))
         return false;
-    }
     m_bandLegend.reset();
     CreateCanvases();
     Update(1);
@@ -607,13 +396,7 @@ bool GraphWnd_Spec::ApplyViewType(int mode)
         MarkTrendScalesAuto();
     if (flags.freeTrendData)
         m_buffer->FreeTrendData();
-    for (IGraph* canvas : {GetAmplitudeCanvas(), GetPhaseCanvas(), GetTrendCanvas(), GetWaterfallCanvas(),
-                           GetStackedCanvases().empty() ? nullptr : GetStackedCanvases().front()}) {
-        if (QWidget* view = canvas ? GetCanvasView(canvas) : nullptr) {
-            view->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
+    FocusModeCanvas(false);
     if (IsEnabled())
         Request(2);
     return true;

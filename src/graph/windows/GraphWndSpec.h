@@ -53,7 +53,6 @@ public:
     CBuffer_Spec* GetBuffer() const { return m_buffer.get(); }
     CCursorDynamic& GetSpecCursor() { return m_cursor; }
     CCursorStatic& GetTrendCursor() { return m_trendCursor; }
-    const std::vector<IProviderTrend*>& GetTrendProviders() const { return m_trendProviders; }
     CScale& FrequencyScale() { return m_orderScale; }
     CMovableLegend* GetBandLegend() const { return m_bandLegend.get(); }
 
@@ -61,7 +60,6 @@ public:
     int GetGraphWndKind() override { return kGraphWndSpec; }
     int GetDefaultViewType() const override;
     int GetOwnCursorType() override { return m_cursor.GetType(); }
-    GraphView* GetGraphView() override;
     void Reload(bool full) override;
     void SendTimeToPage() override;
     void SetTime(double time) override;
@@ -170,21 +168,20 @@ public:
     bool PrepareMode() override;
     bool Load() override;
     bool Compute() override;
-    bool CreateCanvases() override;
     bool CalcScales() override;
     void Finish() override;
 
 protected:
     void OnSize() override;
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+    IGraph* NewLineCanvas(int type) override;
+    IGraph* NewWaterfallCanvas() override;
+    bool FillStackedLines() override;
+    void BindLineCanvas(IGraph* canvas, IProviderLine* line, CScale& yScale) override;
+    void BindWaterfallCanvas(IGraph* canvas) override;
+    bool TrendPaneStep() override;
 
 private:
-    bool AmplitudePaneStep(bool zeroLowerEnd);
-    bool FitShownScales();
-    bool TrendPaneStep();
-    bool HasRecordsNow();
-    // ScaleType 2 keeps the user's ranges.
-    bool IsFixedScale() const;
     void StepRecordByKey(int key);
     void StepCellByKey(int key);
     void AddCursorBarItems();
@@ -207,7 +204,6 @@ private:
     std::unique_ptr<CBuffer_Spec> m_buffer;
     CCursorDynamic m_cursor;
     CCursorStatic m_trendCursor;
-    std::vector<IProviderTrend*> m_trendProviders; // borrowed from the trend buffer
     // What the trend canvas reads: the providers and their scales, same order.
     std::vector<IDataProvider*> m_trendCanvasLines;
     std::vector<CScale*> m_trendCanvasScales;

@@ -11,6 +11,7 @@
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/SpecCursorRules.h"
 #include "graph/windows/SpecLabelRules.h"
+#include "graph/windows/RecordWndMenu.h"
 #include "graph/windows/SpecMenuRules.h"
 #include "graph/windows/SpecTrendRules.h"
 #include "graph/windows/SpecWndRules.h"
@@ -24,14 +25,11 @@
 #include "calc/DataRights.h"
 #include "settings/UserGlobalSettings.h"
 
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr int kCmdClose = 33581;
 
 CMovableLabel* AsLabel(IMovable* overlay)
 {
@@ -39,17 +37,6 @@ CMovableLabel* AsLabel(IMovable* overlay)
 }
 
 QString DeleteCaption() { return GraphWndText("Common", "Delete", "Delete") + QLatin1Char('?'); }
-
-int GridOfCommand(int id)
-{
-    switch (id) {
-    case 33544: return 1;
-    case 33549: return 2;
-    case 33550: return 3;
-    case 33551: return 4;
-    default: return 0;
-    }
-}
 
 int AxisXUnitOfCommand(int id)
 {
@@ -59,30 +46,6 @@ int AxisXUnitOfCommand(int id)
     case 33593: return 4;
     case 33594: return 2;
     case 33595: return 5;
-    default: return 0;
-    }
-}
-
-int LabelLayerOfCommand(int id)
-{
-    switch (id) {
-    case 33652: return 2;
-    case 33643: return 3;
-    case 33645: return 4;
-    case 33653: return 5;
-    case 33779: return 6;
-    default: return 0;
-    }
-}
-
-int LegendPosOfCommand(int id)
-{
-    switch (id) {
-    case 33809: return 2;
-    case 33789: return 3;
-    case 33790: return 4;
-    case 33791: return 5;
-    case 33792: return 1;
     default: return 0;
     }
 }
@@ -99,7 +62,7 @@ int ViewTypeOfCommand(int id)
     }
 }
 
-int CursorTypeOfCommand(int id)
+int SpecCursorTypeOfCommand(int id)
 {
     for (const GraphRibbonEntry& entry : SpecCursorTypeList()) {
         if (entry.commandId == id)
@@ -219,96 +182,75 @@ bool GraphWnd_Spec::OnCommand(int id)
     CBuffer_Spec* buffer = m_buffer.get();
     if (!buffer)
         return CGraphWndDyn::OnCommand(id);
-    bool handled = true;
-    switch (id) {
-    case 33560: AddLabelAtPoint(); break;
-    case 33564: DeleteLabel(); break;
-    case 33566: EditLabel(); break;
-    case 33569: CopyGraph(); break;
-    case kCmdClose: {
-        Cancel();
-        QPointer<GraphWnd_Spec> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->CloseWindow();
-            },
-            Qt::QueuedConnection);
-        break;
-    }
-    case 33583: OpenUnitDialog(); break;
-    case 33600:
-    case 33601:
-    case 33602: SetDetectType(id - 33599); break;
-    case kSpecCmdPeakJump:
-    case kSpecCmdRibbonPeakJump: PeakJump(); break;
-    case kSpecCmdEnterSpeed:
-    case kSpecCmdRibbonEnterSpeed: EnterSpeed(); break;
-    case 33610: SetOrderType(1); break;
-    case 33611: SetOrderType(2); break;
-    case 33617: SetSortBy(1); break;
-    case 33618: SetSortBy(3); break;
-    case 33619: SetSortBy(2); break;
-    case 33621: AutoScaleAtPoint(); break;
-    case 33626:
-    case 33627:
-    case 33628: SetBandsMode(id - 33625); break;
-    case 33630: SaveAsPng(); break;
-    case 33632: PrintGraph(); break;
-    case 33639: AddLabelAtCursor(); break;
-    case 33641: ShowLabels(!buffer->GetDisplayUserLabel()); break;
-    case 33655: SaveAsUser(); break;
-    case 33657: DeleteAllUserLabels(); break;
-    case kSpecCmdAddBand: AddBand(); break;
-    case kSpecCmdEditBand: EditBand(); break;
-    case kSpecCmdDeleteBand: DeleteBand(); break;
-    case kSpecCmdNewBandLimits: NewBandLimits(); break;
-    case kSpecCmdEditBandLimits: EditBandLimits(); break;
-    case 33680: ReloadOrRelayout(); break;
-    case 33691: OpenZoomDialog(); break;
-    case 33707:
-        buffer->SetScaleType(1);
-        AutoScaleAtPoint();
-        break;
-    case 33708: buffer->SetScaleType(2); break;
-    case 33744:
-    case 33745:
-        Cancel();
-        m_phaseScale.isAuto = 1;
-        SetPhaseType(id == 33744 ? 2 : 1);
-        RefreshCursorBarItems();
-        break;
-    case kSpecCmdExport: ExportTrend(); break;
-    case 33849: SetAxisXType(1); break;
-    case 33850: SetAxisXType(2); break;
-    case 33854: SetAxisYType(1); break;
-    case 33857: SetAxisYType(2); break;
-    case 33855: SetAxisYType(3); break;
-    case kSpecCmdQuantityCycle: CycleQuantity(); break;
-    case kSpecCmdQuantityAcc: SetQuantity(4); break;
-    case kSpecCmdQuantityVel: SetQuantity(3); break;
-    case kSpecCmdQuantityDisp: SetQuantity(2); break;
-    case kSpecCmdChangeLayer: CycleLabelLayer(); break;
-    case kSpecCmdScrollLine: ScrollLine(); break;
-    default:
-        if (const int grid = GridOfCommand(id)) {
-            SetGrid(grid);
-        } else if (const int unit = AxisXUnitOfCommand(id)) {
-            SetAxisXUnit(unit);
-        } else if (const int layer = LabelLayerOfCommand(id)) {
-            SetLabelLayer(layer);
-        } else if (const int position = LegendPosOfCommand(id)) {
-            SetLegendPosition(position);
-        } else if (const int mode = ViewTypeOfCommand(id)) {
-            if (mode != GetViewType())
-                ApplyViewType(mode);
-        } else if (const int type = CursorTypeOfCommand(id); type >= 0) {
-            SetCursorType(type);
-        } else {
-            handled = false;
+    bool handled = RunSettingCommand(
+                       id, [this](int grid) { SetGrid(grid); }, [this](int order) { SetOrderType(order); },
+                       [this](int key) { SetSortBy(key); }) ||
+                   RunRecordWndCommand(*this, id);
+    if (!handled) {
+        handled = true;
+        switch (id) {
+        case 33560: AddLabelAtPoint(); break;
+        case 33564: DeleteLabel(); break;
+        case 33566: EditLabel(); break;
+        case 33569: CopyGraph(); break;
+        case kSpecCmdPeakJump:
+        case kSpecCmdRibbonPeakJump: PeakJump(); break;
+        case kSpecCmdEnterSpeed:
+        case kSpecCmdRibbonEnterSpeed: EnterSpeed(); break;
+        case 33621: AutoScaleAtPoint(); break;
+        case 33639: AddLabelAtCursor(); break;
+        case 33641: ShowLabels(!buffer->GetDisplayUserLabel()); break;
+        case 33655: SaveAsUser(); break;
+        case 33657: DeleteAllUserLabels(); break;
+        case kSpecCmdAddBand: AddBand(); break;
+        case kSpecCmdEditBand: EditBand(); break;
+        case kSpecCmdDeleteBand: DeleteBand(); break;
+        case kSpecCmdNewBandLimits: NewBandLimits(); break;
+        case kSpecCmdEditBandLimits: EditBandLimits(); break;
+        case 33707:
+            buffer->SetScaleType(1);
+            AutoScaleAtPoint();
+            break;
+        case 33708: buffer->SetScaleType(2); break;
+        case 33744:
+        case 33745:
+            Cancel();
+            m_phaseScale.isAuto = 1;
+            SetPhaseType(ChoiceValueOfCommand(PhaseTypeChoices(), id));
+            RefreshCursorBarItems();
+            break;
+        case kSpecCmdExport: ExportTrend(); break;
+        case kSpecCmdQuantityCycle: CycleQuantity(); break;
+        case kSpecCmdQuantityAcc: SetQuantity(4); break;
+        case kSpecCmdQuantityVel: SetQuantity(3); break;
+        case kSpecCmdQuantityDisp: SetQuantity(2); break;
+        case kSpecCmdChangeLayer: CycleLabelLayer(); break;
+        case kSpecCmdScrollLine: ScrollLine(); break;
+        default:
+            if (const int detect = ChoiceValueOfCommand(DetectTypeChoices(), id)) {
+                SetDetectType(detect);
+            } else if (const int bands = ChoiceValueOfCommand(SpecBandViewChoices(), id)) {
+                SetBandsMode(bands);
+            } else if (const int axisX = ChoiceValueOfCommand(SpecAxisXTypeChoices(), id)) {
+                SetAxisXType(axisX);
+            } else if (const int axisY = ChoiceValueOfCommand(SpecAxisYTypeChoices(), id)) {
+                SetAxisYType(axisY);
+            } else if (const int unit = AxisXUnitOfCommand(id)) {
+                SetAxisXUnit(unit);
+            } else if (const int layer = ChoiceValueOfCommand(SpecLabelLayerChoices(), id)) {
+                SetLabelLayer(layer);
+            } else if (const int position = ChoiceValueOfCommand(SpecLegendPosChoices(), id)) {
+                SetLegendPosition(position);
+            } else if (const int mode = ViewTypeOfCommand(id)) {
+                if (mode != GetViewType())
+                    ApplyViewType(mode);
+            } else if (const int type = SpecCursorTypeOfCommand(id); type >= 0) {
+                SetCursorType(type);
+            } else {
+                handled = false;
+            }
+            break;
         }
-        break;
     }
     // The page-position commands belong to the base; every command passes.
     const bool base = CGraphWndDyn::OnCommand(id);

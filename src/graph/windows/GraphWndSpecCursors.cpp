@@ -129,11 +129,7 @@ void GraphWnd_Spec::RebuildCursorBar()
 {
     if (!GetCursorBar().IsCreated())
         return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        GetCursorBar().RemoveAllItems();
-    }
-    if (GetCursorBar().GetItemCount() == 0)
+    if (CursorBarWantsItems())
         AddCursorBarItems();
     if (GetCursorBarWidget())
         GetCursorBarWidget()->update();

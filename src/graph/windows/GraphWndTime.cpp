@@ -67,19 +67,11 @@ int GraphWnd_Time::GetViewType() const
 
 bool GraphWnd_Time::IsCancelled() const { return GetCancelFlag()->load() != 0; }
 
-bool GraphWnd_Time::ContainsCell(const CDataCell* cell) const { return m_buffer && m_buffer->ContainsCell(cell); }
+bool GraphWnd_Time::ContainsCell(const CDataCell* cell) const { return BufferContainsCell(m_buffer.get(), cell); }
 
-bool GraphWnd_Time::GetAlarmLevel(int& level) const
-{
-    level = -1;
-    return m_buffer && m_buffer->GetMaxSeverity(level);
-}
+bool GraphWnd_Time::GetAlarmLevel(int& level) const { return BufferAlarmLevel(m_buffer.get(), level); }
 
-CDataCell* GraphWnd_Time::GetCurrentCell()
-{
-    CRecVectorBase* vector = m_buffer ? m_buffer->GetCurrentVector() : nullptr;
-    return vector ? vector->GetCell() : nullptr;
-}
+CDataCell* GraphWnd_Time::GetCurrentCell() { return BufferCurrentCell(m_buffer.get()); }
 
 IGraph* GraphWnd_Time::GetActiveCanvas()
 {
@@ -269,14 +261,8 @@ bool GraphWnd_Time::PrepareMode()
 
 bool GraphWnd_Time::GetFixedYScale(CScale& scale)
 {
-    CDataCell* cell = GetCurrentCell();
-    if (!m_buffer || !cell)
-        return false;
-    UnitDesc userUnit;
-    const UnitDesc cellUnit = m_buffer->GetCurrentCellUnit();
-    GetUserDisplayUnit(&cellUnit, cell, userUnit);
     double v = 0.0;
-    if (!FixedYRange(GetUserSettings(), m_buffer->GetViewUnit(), userUnit, cell->IsEnvelope(), v))
+    if (!FixedRangeEnd(m_buffer.get(), v))
         return false;
     scale.min = -v;
     scale.max = v;
@@ -493,13 +479,7 @@ bool GraphWnd_Time::ReloadIfChanged(bool rebuild)
     return true;
 }
 
-void GraphWnd_Time::SendTimeToPage()
-{
-    double time = 0.0;
-    IGraphPage* page = FindPage();
-    if (page && GetTime(time))
-        page->BroadcastTime(time, this);
-}
+void GraphWnd_Time::SendTimeToPage() { BroadcastTimeToPage(); }
 
 void GraphWnd_Time::SetTime(double time)
 {
@@ -517,15 +497,7 @@ void GraphWnd_Time::SetTime(double time)
     }
 }
 
-bool GraphWnd_Time::GetTime(double& time)
-{
-    time = 0.0;
-    CDynRec* record = m_buffer ? m_buffer->GetCurrentRecordBase() : nullptr;
-    if (!record)
-        return false;
-    time = GetRecordTime(record->Header);
-    return true;
-}
+bool GraphWnd_Time::GetTime(double& time) { return CurrentRecordTime(m_buffer.get(), time); }
 
 void GraphWnd_Time::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitleText() : QString()); }
 
@@ -556,22 +528,12 @@ void GraphWnd_Time::GetCursorTypeList(std::vector<GraphRibbonEntry>& entries)
 {
     if (!m_buffer)
         return;
-    struct Row
-    {
-        int type;
-        const char* key;
-        const char* english;
-    };
-    static const Row kRows[] = {
-        {0, "None", "None"},          {1, "Simple", "Single"},        {7, "Periodic", "Periodic"},
-        {4, "DeltaRMS", "Delta RMS"}, {8, "Delta0P", "Delta 0 - P"}, {9, "DeltaPP", "Delta P - P"},
-    };
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.value = row.type;
-        entry.text = GraphWndText("Cursors", row.key, row.english);
-        entries.push_back(entry);
-    }
+    entries.push_back(CursorTypeEntry(0, "None", "None"));
+    entries.push_back(CursorTypeEntry(1, "Simple", "Single"));
+    entries.push_back(CursorTypeEntry(7, "Periodic", "Periodic"));
+    entries.push_back(CursorTypeEntry(4, "DeltaRMS", "Delta RMS"));
+    entries.push_back(CursorTypeEntry(8, "Delta0P", "Delta 0 - P"));
+    entries.push_back(CursorTypeEntry(9, "DeltaPP", "Delta P - P"));
 }
 
 bool GraphWnd_Time::HasData() { return m_buffer && m_buffer->HasRecords(); }
@@ -645,26 +607,10 @@ bool GraphWnd_Time::CanAddCursorLabel() { return m_cursor->GetType() >= 1 && m_c
 
 void GraphWnd_Time::GetGraphTypeList(std::vector<GraphRibbonEntry>& entries)
 {
-    struct Row
-    {
-        const char* key;
-        const char* english;
-        int view;
-        int command;
-    };
-    static const Row kRows[] = {
-        {"Amplitude", "Amplitude", kTimeViewCurrent, kCmdViewAmplitude},
-        {"AmplitudeStacked", "Amplitude Stacked", kTimeViewStacked, kCmdViewStacked},
-        {"AmplitudeSpectrum", "Amplitude + Spectrum ", kTimeViewWithSpectrum, kCmdViewSpectrum},
-    };
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.text = GraphWndText("GraphViewType", row.key, row.english);
-        entry.value = row.view;
-        entry.commandId = row.command;
-        entry.image = 29;
-        entries.push_back(entry);
-    }
+    entries.push_back(GraphTypeEntry("Amplitude", "Amplitude", kTimeViewCurrent, kCmdViewAmplitude));
+    entries.push_back(GraphTypeEntry("AmplitudeStacked", "Amplitude Stacked", kTimeViewStacked, kCmdViewStacked));
+    entries.push_back(
+        GraphTypeEntry("AmplitudeSpectrum", "Amplitude + Spectrum ", kTimeViewWithSpectrum, kCmdViewSpectrum));
 }
 
 void GraphWnd_Time::SetGraphType(int type)

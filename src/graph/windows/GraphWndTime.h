@@ -202,9 +202,6 @@ protected:
     bool ConfirmHiddenLabels();
     // The label dialog for an existing label; stores through the line.
     void EditLabel(CMovableLabel* label, IProviderLine* line);
-    // The data right and a changeable database, else the warning; before any
-    // label command stores or asks anything.
-    bool MayChangeLabels();
     // The step of Left and Right: the context canvas's record line's sample step.
     bool KeyStep(double& step);
 

@@ -87,11 +87,7 @@ void GraphWnd_Time::RebuildCursorBar()
 {
     if (!GetCursorBar().IsCreated())
         return;
-    if (IsCursorBarDirty()) {
-        ClearCursorBarDirty();
-        GetCursorBar().RemoveAllItems();
-    }
-    if (GetCursorBar().GetItemCount() == 0)
+    if (CursorBarWantsItems())
         AddCursorBarItems();
     if (GetCursorBarWidget())
         GetCursorBarWidget()->update();
@@ -267,15 +263,6 @@ void GraphWnd_Time::OnGraphKey(int key, int, unsigned, IGraph* canvas)
 
 // User labels
 
-bool GraphWnd_Time::MayChangeLabels()
-{
-    const bool viewOnly = GetDb() && GetDb()->IsViewOnly();
-    if (!viewOnly && HasDataWriteRight())
-        return true;
-    GetGraphPrompts()->ShowWarning(this, g_strCommon.Warning, g_strCommon.msgNoPremision);
-    return false;
-}
-
 void GraphWnd_Time::SwitchLabelsOn()
 {
     if (AreLabelsShown())
@@ -373,7 +360,7 @@ void GraphWnd_Time::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, 
     IProviderLine* line = GetCanvasLine(canvas);
     if (!kryl && !line)
         return;
-    if (!MayChangeLabels())
+    if (!CheckDataWrite())
         return;
     if (!ConfirmHiddenLabels())
         return;
@@ -407,7 +394,7 @@ void GraphWnd_Time::AddCursorLabel()
         return;
     IProviderLine* line = GetCurrentLine();
     IGraph* canvas = Context().Canvas() ? Context().Canvas() : GetActiveCanvas();
-    if (!line || !canvas || !MayChangeLabels())
+    if (!line || !canvas || !CheckDataWrite())
         return;
     Cancel();
     SwitchLabelsOn();

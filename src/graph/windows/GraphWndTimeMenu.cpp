@@ -31,27 +31,8 @@ void GraphWnd_Time::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMov
 
 CGraphMenu GraphWnd_Time::BuildContextMenu()
 {
-    RecordMenuState state;
-    state.hasRecords = m_buffer && m_buffer->HasRecords();
-    if (IMovable* overlay = Context().Overlay()) {
-        auto* label = dynamic_cast<CMovableLabel*>(overlay);
-        state.overlay = !label                                      ? MenuOverlay::Other
-                        : label->m_type == CMovableLabel::kTypeUser ? MenuOverlay::UserLabel
-                                                                    : MenuOverlay::OtherLabel;
-    }
-    if (state.hasRecords) {
-        const GraphView& view = GetParams()->ViewParams;
-        GetGraphTypeList(state.graphTypes);
-        state.viewType = GetViewType();
-        GetCursorTypeList(state.cursorTypes);
-        state.cursorType = m_cursor->GetType();
-        state.orderType = MenuOrderType(view.OrderType, GetUserSettings().OrderType);
-        state.sortKey = MenuSortKey(view.WaterfallAxeZ);
-        state.grid = MenuGrid(view.Grid);
-        state.scaleType = MenuScaleType(view.ScaleType);
-        state.labelsShown = AreLabelsShown();
-    }
-    return BuildTimeWndMenu(state);
+    const bool hasRecords = m_buffer && m_buffer->HasRecords();
+    return BuildTimeWndMenu(ReadRecordMenuState(*this, hasRecords, GetViewType(), m_cursor->GetType()));
 }
 
 bool GraphWnd_Time::IsLiveOverlay(IMovable* overlay)
@@ -83,20 +64,11 @@ bool GraphWnd_Time::OnCommand(int id)
     } else if (type != types.end()) {
         if (m_buffer)
             SetGraphType(type->value);
-    } else {
+    } else if (!RunSettingCommand(
+                   id, [this](int grid) { SetGrid(grid); }, [this](int order) { SetOrderType(order); },
+                   [this](int key) { SetSortKey(key); }) &&
+               !RunRecordWndCommand(*this, id)) {
         switch (id) {
-        case kCmdGridNone:
-            SetGrid(1);
-            break;
-        case kCmdGridHorizontal:
-            SetGrid(2);
-            break;
-        case kCmdGridVertical:
-            SetGrid(3);
-            break;
-        case kCmdGridComplete:
-            SetGrid(4);
-            break;
         case kCmdAddLabel:
             AddLabelAtContext();
             break;
@@ -109,36 +81,8 @@ bool GraphWnd_Time::OnCommand(int id)
         case kCmdCopyToClipboard:
             CopyGraphToClipboard();
             break;
-        case kCmdClose:
-            Cancel();
-            CloseRecordWndLater(*this);
-            break;
-        case kCmdUnitY:
-            OpenUnitDialog();
-            break;
-        case kCmdOrderAscending:
-            SetOrderType(1);
-            break;
-        case kCmdOrderDescending:
-            SetOrderType(2);
-            break;
-        case kCmdSortTime:
-            SetSortKey(1);
-            break;
-        case kCmdSortSpeed:
-            SetSortKey(3);
-            break;
-        case kCmdSortOrder:
-            SetSortKey(2);
-            break;
         case kCmdAutoScale:
             AutoScale();
-            break;
-        case kCmdSaveAsImage:
-            SaveAsPng();
-            break;
-        case kCmdPrint:
-            PrintGraph();
             break;
         case kCmdAddToCursor:
             AddCursorLabel();
@@ -152,12 +96,6 @@ bool GraphWnd_Time::OnCommand(int id)
             break;
         case kCmdDeleteAllUser:
             DeleteAllContextLabels();
-            break;
-        case kCmdDataSelect:
-            ReloadOrRelayout();
-            break;
-        case kCmdZoom:
-            OpenZoomDialog();
             break;
         case kCmdScaleAuto:
             if (m_buffer) {
@@ -184,7 +122,7 @@ void GraphWnd_Time::AddLabelAtContext()
 {
     IGraph* canvas = Context().Canvas();
     IProviderLine* line = GetCanvasLine(canvas);
-    if (!m_buffer || !line || !MayChangeLabels())
+    if (!m_buffer || !line || !CheckDataWrite())
         return;
     double x = 0.0;
     double y = 0.0;
@@ -208,7 +146,7 @@ void GraphWnd_Time::EditContextLabel()
     Cancel();
     auto* label = dynamic_cast<CMovableLabel*>(Context().Overlay());
     IProviderLine* line = GetCanvasLine(Context().Canvas());
-    if (!m_buffer || !label || !line || !MayChangeLabels())
+    if (!m_buffer || !label || !line || !CheckDataWrite())
         return;
     EditLabel(label, line);
 }
@@ -218,7 +156,7 @@ void GraphWnd_Time::DeleteContextLabel()
     IGraph* canvas = Context().Canvas();
     IMovable* overlay = Context().Overlay();
     IProviderLine* line = GetCanvasLine(canvas);
-    if (!m_buffer || !line || !overlay || !MayChangeLabels())
+    if (!m_buffer || !line || !overlay || !CheckDataWrite())
         return;
     if (!GetGraphPrompts()->AskOkCancel(
             this, DeleteCaption(), GraphWndText("Common", "msgReallyDelete", "Really want to delete?")))
@@ -233,7 +171,7 @@ void GraphWnd_Time::DeleteContextLabel()
 void GraphWnd_Time::DeleteAllContextLabels()
 {
     IProviderLine* line = GetCanvasLine(Context().Canvas());
-    if (!m_buffer || !line || !MayChangeLabels())
+    if (!m_buffer || !line || !CheckDataWrite())
         return;
     if (!GetGraphPrompts()->AskOkCancel(this, DeleteCaption(),
                                         GraphWndText("Labels", "Msg_ReallyDelUsrLbl",
@@ -251,7 +189,7 @@ void GraphWnd_Time::SaveContextLabelAsUser()
     IGraph* canvas = Context().Canvas();
     auto* label = dynamic_cast<CMovableLabel*>(Context().Overlay());
     IProviderLine* line = GetCanvasLine(canvas);
-    if (!m_buffer || !line || !label || !MayChangeLabels())
+    if (!m_buffer || !line || !label || !CheckDataWrite())
         return;
     const QString text = label->GetText();
     const double x = label->m_anchorX;

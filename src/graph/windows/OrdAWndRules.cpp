@@ -7,17 +7,6 @@ namespace {
 
 QString T(const char* section, const char* key, const char* english) { return GraphWndText(section, key, english); }
 
-void AppendPositionAndClose(CGraphMenu& menu)
-{
-    CGraphMenu position;
-    position.AppendItem(T("PageItems", "MoveToBack", "Move To Back"), kCmdMoveToBack);
-    position.AppendItem(T("PageItems", "MoveToFront", "Move To Front"), kCmdMoveToFront);
-    position.AppendItem(T("PageItems", "MoveBackward", "Move Backward"), kCmdMoveBackward);
-    position.AppendItem(T("PageItems", "MoveForward", "Move Forward"), kCmdMoveForward);
-    menu.AppendSubmenu(T("PageItems", "Position", "Position"), position);
-    menu.AppendItem(T("Common", "Close", "Close"), kCmdClose);
-}
-
 void AppendLabels(CGraphMenu& menu, const OrdAMenuState& s)
 {
     CGraphMenu labels;
@@ -59,7 +48,7 @@ CGraphMenu BuildOrdAWndMenu(const OrdAMenuState& s)
 {
     CGraphMenu menu;
     if (!s.hasRecords) {
-        AppendPositionAndClose(menu);
+        AppendPagePositionAndClose(menu);
         return menu;
     }
     switch (s.overlay) {
@@ -76,67 +65,31 @@ CGraphMenu BuildOrdAWndMenu(const OrdAMenuState& s)
         break;
     }
 
-    CGraphMenu types;
-    for (const GraphRibbonEntry& entry : s.graphTypes)
-        types.AppendItem(entry.text, entry.commandId, true, true, entry.value == s.viewType);
-    menu.AppendSubmenu(T("Common", "GraphType", "Graph Type"), types);
+    menu.AppendSubmenu(T("Common", "GraphType", "Graph Type"), GraphTypeMenu(s.graphTypes, s.viewType));
 
     CGraphMenu cursors;
     FillCursorTypeMenu(cursors, s.cursorTypes, s.cursorType);
     menu.AppendSubmenu(T("Common", "Cursor", "Cursor"), cursors);
 
     menu.AppendItem(T("Common", "UnitY", "Unit Y"), kCmdUnitY);
+    menu.AppendSubmenu(T("Common", "DetectType", "Detect Type"), SettingChoiceMenu(DetectTypeChoices(), s.detectType));
+    menu.AppendSubmenu(T("Common", "OrderType", "Order Type"), SettingChoiceMenu(OrderTypeChoices(), s.orderType));
+    menu.AppendSubmenu(T("Common", "SortBy", "Sort By"), SettingChoiceMenu(SortKeyChoices(), s.sortKey));
+    menu.AppendSubmenu(T("Common", "PhaseType", "Phase Type"), SettingChoiceMenu(PhaseTypeChoices(), s.phaseType));
+    menu.AppendSubmenu(T("Common", "Grid", "Grid"), SettingChoiceMenu(GridChoices(), s.grid));
 
-    CGraphMenu detect;
-    detect.AppendItem(T("Common", "RMS", "RMS"), kCmdOrdADetectRms, true, true, s.detectType == 1);
-    detect.AppendItem(T("Common", "ZeroPeak", "0-P"), kCmdOrdADetectZeroPeak, true, true, s.detectType == 2);
-    detect.AppendItem(T("Common", "PeakPeak", "P-P"), kCmdOrdADetectPeakPeak, true, true, s.detectType == 3);
-    menu.AppendSubmenu(T("Common", "DetectType", "Detect Type"), detect);
-
-    CGraphMenu order;
-    order.AppendItem(T("Common", "Asc", "Ascending"), kCmdOrderAscending, true, true, s.orderType == 1);
-    order.AppendItem(T("Common", "Desc", "Descending"), kCmdOrderDescending, true, true, s.orderType == 2);
-    menu.AppendSubmenu(T("Common", "OrderType", "Order Type"), order);
-
-    CGraphMenu sort;
-    sort.AppendItem(T("Units", "Time", "Time"), kCmdSortTime, true, true, s.sortKey == 1);
-    sort.AppendItem(T("Units", "Speed", "Speed"), kCmdSortSpeed, true, true, s.sortKey == 3);
-    sort.AppendItem(T("Units", "Order", "Order"), kCmdSortOrder, true, true, s.sortKey == 2);
-    menu.AppendSubmenu(T("Common", "SortBy", "Sort By"), sort);
-
-    CGraphMenu phase;
-    phase.AppendItem(T("Common", "Phase_180", "<-180\u00b0, 180\u00b0>"), kCmdOrdAPhase180, true, true,
-                     s.phaseType == 2);
-    phase.AppendItem(T("Common", "Phase_360", "<0\u00b0, 360\u00b0>"), kCmdOrdAPhase360, true, true,
-                     s.phaseType == 1);
-    menu.AppendSubmenu(T("Common", "PhaseType", "Phase Type"), phase);
-
-    CGraphMenu grid;
-    grid.AppendItem(T("GridType", "Comlete", "Horizontal + Vertical"), kCmdGridComplete, true, true, s.grid == 4);
-    grid.AppendItem(T("GridType", "Horizontal", "Horizontal"), kCmdGridHorizontal, true, true, s.grid == 2);
-    grid.AppendItem(T("GridType", "Vertical", "Vertical"), kCmdGridVertical, true, true, s.grid == 3);
-    grid.AppendItem(T("GridType", "None", "None"), kCmdGridNone, true, true, s.grid == 1);
-    menu.AppendSubmenu(T("Common", "Grid", "Grid"), grid);
-
-    CGraphMenu output;
-    output.AppendItem(T("Common", "CopyToClipbrd", "Copy to clipboard"), kCmdCopyToClipboard);
-    output.AppendItem(T("Common", "SaveAsImage", "Save as image"), kCmdSaveAsImage);
-    output.AppendItem(T("Common", "Print", "Print"), kCmdPrint);
+    CGraphMenu output = PictureOutputMenu();
     output.AppendItem(T("Common", "Export", "Export"), kCmdOrdAExport);
     menu.AppendSubmenu(T("Common", "ExportPrint", "Export / Print"), output);
 
     menu.AppendItem(T("Common", "AutoScale", "Auto Scale"), kCmdAutoScale);
-
-    CGraphMenu scale;
-    scale.AppendItem(T("Common", "AutoScale", "Auto Scale"), kCmdScaleAuto, true, true, s.scaleType == 1);
-    scale.AppendItem(T("Common", "Fixed", "Fixed"), kCmdScaleFixed, true, true, s.scaleType == 2);
-    menu.AppendSubmenu(T("Common", "ScaleY", "Scale Y"), scale);
+    menu.AppendSubmenu(T("Common", "ScaleY", "Scale Y"), SettingChoiceMenu(ScaleTypeChoices(), s.scaleType));
 
     menu.AppendItem(T("Common", "Zoom", "Zoom"), kCmdZoom);
     menu.AppendItem(T("Common", "DataSelect", "Data selection"), kCmdDataSelect);
     if (!s.onWaterfall)
         AppendLabels(menu, s);
-    AppendPositionAndClose(menu);
+    AppendPagePositionAndClose(menu);
     return menu;
 }
 

@@ -10,14 +10,14 @@
 // data, the effective values the menu ticks and what a record or cell key
 // step makes automatic and requests.
 
-inline constexpr int kCmdOrdADetectRms = 33600;
-inline constexpr int kCmdOrdADetectZeroPeak = 33601;
-inline constexpr int kCmdOrdADetectPeakPeak = 33602;
+inline constexpr int kCmdOrdADetectRms = kCmdDetectRms;
+inline constexpr int kCmdOrdADetectZeroPeak = kCmdDetectZeroPeak;
+inline constexpr int kCmdOrdADetectPeakPeak = kCmdDetectPeakPeak;
 inline constexpr int kCmdOrdADisplayGeneral = 33643;
 inline constexpr int kCmdOrdADisplayGear = 33645;
 inline constexpr int kCmdOrdADisplayBlade = 33653;
-inline constexpr int kCmdOrdAPhase180 = 33744;
-inline constexpr int kCmdOrdAPhase360 = 33745;
+inline constexpr int kCmdOrdAPhase180 = kCmdPhase180;
+inline constexpr int kCmdOrdAPhase360 = kCmdPhase360;
 inline constexpr int kCmdOrdAExport = 33794;
 
 // Everything the menu reads of the window, already resolved (the Menu*

@@ -3,6 +3,8 @@
 #include "graph/IGraphWnd.h"
 #include "graph/windows/GraphMenu.h"
 
+#include <functional>
+#include <span>
 #include <vector>
 
 class CGraphWnd;
@@ -21,6 +23,9 @@ inline constexpr int kCmdCopyToClipboard = 33569;
 inline constexpr int kCmdCursorDeltaRms = 33574;
 inline constexpr int kCmdClose = 33581;
 inline constexpr int kCmdUnitY = 33583;
+inline constexpr int kCmdDetectRms = 33600;
+inline constexpr int kCmdDetectZeroPeak = 33601;
+inline constexpr int kCmdDetectPeakPeak = 33602;
 inline constexpr int kCmdOrderAscending = 33610;
 inline constexpr int kCmdOrderDescending = 33611;
 inline constexpr int kCmdSortTime = 33617;
@@ -36,6 +41,8 @@ inline constexpr int kCmdDeleteAllUser = 33657;
 inline constexpr int kCmdDataSelect = 33680;
 inline constexpr int kCmdZoom = 33691;
 inline constexpr int kCmdCursorPeriodic = 33697;
+inline constexpr int kCmdPhase180 = 33744;
+inline constexpr int kCmdPhase360 = 33745;
 inline constexpr int kCmdCursorDelta0P = 33700;
 inline constexpr int kCmdCursorDeltaPP = 33701;
 inline constexpr int kCmdScaleAuto = 33707;
@@ -45,6 +52,25 @@ inline constexpr int kCmdScaleFixed = 33708;
 // -1 for a command that is none of them.
 int CursorCommandOfType(int type);
 int CursorTypeOfCommand(int command);
+
+// The setting choices the record and spectrum windows' menus share; a command
+// of a table sets the value of its row (ChoiceValueOfCommand).
+std::span<const GraphMenuChoice> GridChoices();       // 4 both, 2 horizontal, 3 vertical, 1 none
+std::span<const GraphMenuChoice> OrderTypeChoices();  // 1 ascending, 2 descending
+std::span<const GraphMenuChoice> SortKeyChoices();    // 1 time, 3 speed, 2 measurement order
+std::span<const GraphMenuChoice> ScaleTypeChoices();  // 1 automatic, 2 fixed
+std::span<const GraphMenuChoice> DetectTypeChoices(); // 1 RMS, 2 0-P, 3 P-P
+std::span<const GraphMenuChoice> PhaseTypeChoices();  // 2 -180 to 180, 1 0 to 360
+
+// Menu pieces the windows' menus share.
+// "Position" with the four page-stacking commands.
+CGraphMenu PagePositionMenu();
+// "Position", then "Close".
+void AppendPagePositionAndClose(CGraphMenu& menu);
+// "Copy to clipboard", "Save as image", "Print".
+CGraphMenu PictureOutputMenu();
+// One item per graph-type entry ({text, view, command}), ticked at currentView.
+CGraphMenu GraphTypeMenu(const std::vector<GraphRibbonEntry>& graphTypes, int currentView);
 
 // What the overlay under a right click was.
 enum class MenuOverlay
@@ -71,6 +97,14 @@ struct RecordMenuState
     bool labelsShown = false;
 };
 
+// What the overlay of a right click is: a label by its type, else Other; None
+// without overlay.
+MenuOverlay RecordMenuOverlay(IMovable* overlay);
+// The time-waveform and orbit windows' menu state: the overlay of the window's
+// context and, with records, the view settings, lists and ticks as the window
+// gives them now (viewType and cursorType its effective ones).
+RecordMenuState ReadRecordMenuState(CGraphWnd& window, bool hasRecords, int viewType, int cursorType);
+
 // Effective values of the stored view settings as the menus read them.
 int MenuOrderType(int stored, int globalOrderType);
 int MenuSortKey(int stored);
@@ -87,6 +121,15 @@ CGraphMenu BuildTimeWndMenu(const RecordMenuState& state);
 CGraphMenu BuildOrbitWndMenu(const RecordMenuState& state);
 
 // The record windows' shared command steps. User-interface thread only.
+// The view-setting commands on the window's own steps: a grid command calls
+// setGrid with 1 to 4, an order-type command setOrder with 1 or 2, a sort
+// command setSort with 1, 3 or 2; false for any other command.
+bool RunSettingCommand(int id, const std::function<void(int)>& setGrid, const std::function<void(int)>& setOrder,
+                       const std::function<void(int)>& setSort);
+// The commands every record window runs alike: Close (worker cancelled first,
+// the window closed from the event loop), Unit Y, Save as image, Print, Data
+// selection and Zoom; false for any other command.
+bool RunRecordWndCommand(CGraphWnd& window, int id);
 // Closes the window from the event loop, so that a menu's caller still running
 // on it finishes first; nothing when the window is gone by then.
 void CloseRecordWndLater(CGraphWnd& window);

@@ -3,6 +3,7 @@
 #include "calc/lines/BufferSpec.h"
 #include "common/NumericHelpers.h"
 #include "graph/IGraphWnd.h"
+#include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphWnd.h"
 
 #include <cmath>
@@ -10,31 +11,15 @@
 
 std::vector<GraphRibbonEntry> SpecCursorTypeList()
 {
-    struct Row
-    {
-        int type;
-        const char* key;
-        const char* english;
-        int command;
+    return {
+        CursorTypeEntry(kSpecCursorNone, "None", "None", kCmdCursorNone),
+        CursorTypeEntry(kSpecCursorSingle, "Simple", "Single", kCmdCursorSingle),
+        CursorTypeEntry(kSpecCursorDeltaRms, "DeltaRMS", "Delta RMS", 33574),
+        CursorTypeEntry(kSpecCursorDeltaMax, "DeltaMax", "Delta Max", 33576),
+        CursorTypeEntry(kSpecCursorHarmonic, "Harmonic", "Harmonic", 33579),
+        CursorTypeEntry(kSpecCursorSideband, "SideBand", "Sideband", 33572),
+        CursorTypeEntry(kSpecCursorBand, "Band", "Band", 33578),
     };
-    static const Row kRows[] = {
-        {kSpecCursorNone, "None", "None", 33555},
-        {kSpecCursorSingle, "Simple", "Single", 33556},
-        {kSpecCursorDeltaRms, "DeltaRMS", "Delta RMS", 33574},
-        {kSpecCursorDeltaMax, "DeltaMax", "Delta Max", 33576},
-        {kSpecCursorHarmonic, "Harmonic", "Harmonic", 33579},
-        {kSpecCursorSideband, "SideBand", "Sideband", 33572},
-        {kSpecCursorBand, "Band", "Band", 33578},
-    };
-    std::vector<GraphRibbonEntry> entries;
-    for (const Row& row : kRows) {
-        GraphRibbonEntry entry;
-        entry.value = row.type;
-        entry.text = GraphWndText("Cursors", row.key, row.english);
-        entry.commandId = row.command;
-        entries.push_back(entry);
-    }
-    return entries;
 }
 
 int SpecToggledCursorType(int current, int chosen) { return chosen == current ? kSpecCursorNone : chosen; }

@@ -1,6 +1,7 @@
 #include "graph/windows/SpecMenuRules.h"
 
 #include "graph/windows/GraphWnd.h"
+#include "graph/windows/RecordWndMenu.h"
 #include "graph/windows/SpecTrendRules.h"
 
 namespace {
@@ -10,34 +11,42 @@ QString Text(const char* section, const char* key, const char* english)
     return GraphWndText(section, key, english);
 }
 
-CGraphMenu PositionMenu()
-{
-    CGraphMenu menu;
-    menu.AppendItem(Text("PageItems", "MoveToBack", "Move To Back"), 33396);
-    menu.AppendItem(Text("PageItems", "MoveToFront", "Move To Front"), 33761);
-    menu.AppendItem(Text("PageItems", "MoveBackward", "Move Backward"), 33763);
-    menu.AppendItem(Text("PageItems", "MoveForward", "Move Forward"), 33764);
-    return menu;
-}
-
-struct Choice
-{
-    const char* section;
-    const char* key;
-    const char* english;
-    int id;
-    int value; // ticked while the setting has this value
+constexpr GraphMenuChoice kAxisYTypeChoices[] = {
+    {"Common", "Linear", "Linear", 33854, 1},
+    {"Common", "Logarithmic", "Logarithmic", 33857, 2},
+    {"Common", "Decibel", "Decibel", 33855, 3},
+};
+constexpr GraphMenuChoice kAxisXTypeChoices[] = {
+    {"Common", "Linear", "Linear", 33849, 1},
+    {"Common", "Logarithmic", "Logarithmic", 33850, 2},
+};
+constexpr GraphMenuChoice kBandViewChoices[] = {
+    {"Common", "Off", "Off", 33626, 1},
+    {"Bands", "ViewType_Basic", "Basic", 33627, 2},
+    {"Bands", "ViewType_WithLimits", "With Limits", 33628, 3},
+};
+constexpr GraphMenuChoice kLabelLayerChoices[] = {
+    {"Labels", "DisplayBearing", "Display Bearings", 33652, 2},
+    {"Labels", "DisplayGeneral", "Display General", 33643, 3},
+    {"Labels", "DisplayGear", "Display Gear", 33645, 4},
+    {"Labels", "DisplayBlade", "Display Blade", 33653, 5},
+    {"Labels", "DisplaySpeed", "Display Speed", 33779, 6},
+};
+constexpr GraphMenuChoice kLegendPosChoices[] = {
+    {"Common", "LeftTop", "Left Top", 33809, 2},
+    {"Common", "CenterTop", "Center Top", 33789, 3},
+    {"Common", "RightTop", "Right Top", 33790, 4},
+    {"Common", "RightMiddle", "Right Middle", 33791, 5},
+    {"Common", "Off", "Off", 33792, 1},
 };
 
-CGraphMenu ChoiceMenu(std::initializer_list<Choice> choices, int current)
-{
-    CGraphMenu menu;
-    for (const Choice& c : choices)
-        menu.AppendItem(Text(c.section, c.key, c.english), c.id, true, true, c.value == current);
-    return menu;
-}
-
 } // namespace
+
+std::span<const GraphMenuChoice> SpecAxisYTypeChoices() { return kAxisYTypeChoices; }
+std::span<const GraphMenuChoice> SpecAxisXTypeChoices() { return kAxisXTypeChoices; }
+std::span<const GraphMenuChoice> SpecBandViewChoices() { return kBandViewChoices; }
+std::span<const GraphMenuChoice> SpecLabelLayerChoices() { return kLabelLayerChoices; }
+std::span<const GraphMenuChoice> SpecLegendPosChoices() { return kLegendPosChoices; }
 
 int SpecSetting(int stored, int lo, int hi, int userDefault)
 {
@@ -53,7 +62,7 @@ CGraphMenu BuildSpecMenu(const SpecMenuState& s)
     const QString position = Text("PageItems", "Position", "Position");
     if (!s.hasRecords) {
         menu.AppendItem(close, 33581);
-        menu.AppendSubmenu(position, PositionMenu());
+        menu.AppendSubmenu(position, PagePositionMenu());
         return menu;
     }
     if (s.overlay == SpecMenuOverlay::UserLabel) {
@@ -66,10 +75,7 @@ CGraphMenu BuildSpecMenu(const SpecMenuState& s)
         return menu;
     }
 
-    CGraphMenu types;
-    for (const GraphRibbonEntry& entry : s.graphTypes)
-        types.AppendItem(entry.text, entry.commandId, true, true, entry.value == s.mode);
-    menu.AppendSubmenu(Text("Common", "GraphType", "Graph Type"), types);
+    menu.AppendSubmenu(Text("Common", "GraphType", "Graph Type"), GraphTypeMenu(s.graphTypes, s.mode));
 
     CGraphMenu cursor;
     for (const GraphRibbonEntry& entry : s.cursorTypes) {
@@ -93,57 +99,30 @@ CGraphMenu BuildSpecMenu(const SpecMenuState& s)
     menu.AppendSubmenu(Text("Common", "UnitX", "Unit X"), unitX);
 
     menu.AppendSubmenu(Text("Common", "AxeYType", "Axe Y Type"),
-                       ChoiceMenu({{"Common", "Linear", "Linear", 33854, 1},
-                                   {"Common", "Logarithmic", "Logarithmic", 33857, 2},
-                                   {"Common", "Decibel", "Decibel", 33855, 3}},
-                                  s.axisYType));
+                       SettingChoiceMenu(SpecAxisYTypeChoices(), s.axisYType));
     menu.AppendSubmenu(Text("Common", "AxeXType", "Axe X Type"),
-                       ChoiceMenu({{"Common", "Linear", "Linear", 33849, 1},
-                                   {"Common", "Logarithmic", "Logarithmic", 33850, 2}},
-                                  s.axisXType));
+                       SettingChoiceMenu(SpecAxisXTypeChoices(), s.axisXType));
     menu.AppendSubmenu(Text("Common", "DetectType", "Detect Type"),
-                       ChoiceMenu({{"Common", "RMS", "RMS", 33600, 1},
-                                   {"Common", "ZeroPeak", "0-P", 33601, 2},
-                                   {"Common", "PeakPeak", "P-P", 33602, 3}},
-                                  s.detectType));
+                       SettingChoiceMenu(DetectTypeChoices(), s.detectType));
     menu.AppendSubmenu(Text("Common", "OrderType", "Order Type"),
-                       ChoiceMenu({{"Common", "Asc", "Ascending", 33610, 1},
-                                   {"Common", "Desc", "Descending", 33611, 2}},
-                                  s.orderType));
+                       SettingChoiceMenu(OrderTypeChoices(), s.orderType));
     menu.AppendSubmenu(Text("Common", "SortBy", "Sort By"),
-                       ChoiceMenu({{"Units", "Time", "Time", 33617, 1},
-                                   {"Units", "Speed", "Speed", 33618, 3},
-                                   {"Units", "Order", "Order", 33619, 2}},
-                                  s.sortBy));
+                       SettingChoiceMenu(SortKeyChoices(), s.sortBy));
     menu.AppendSubmenu(Text("Common", "PhaseType", "Phase Type"),
-                       ChoiceMenu({{"Common", "Phase_180", "<-180°, 180°>", 33744, 2},
-                                   {"Common", "Phase_360", "<0°, 360°>", 33745, 1}},
-                                  s.phaseType));
+                       SettingChoiceMenu(PhaseTypeChoices(), s.phaseType));
     menu.AppendSubmenu(Text("Common", "Grid", "Grid"),
-                       ChoiceMenu({{"GridType", "Comlete", "Horizontal + Vertical", 33551, 4},
-                                   {"GridType", "Horizontal", "Horizontal", 33549, 2},
-                                   {"GridType", "Vertical", "Vertical", 33550, 3},
-                                   {"GridType", "None", "None", 33544, 1}},
-                                  s.grid));
+                       SettingChoiceMenu(GridChoices(), s.grid));
     menu.AppendSubmenu(Text("Bands", "Bands", "Bands"),
-                       ChoiceMenu({{"Common", "Off", "Off", 33626, 1},
-                                   {"Bands", "ViewType_Basic", "Basic", 33627, 2},
-                                   {"Bands", "ViewType_WithLimits", "With Limits", 33628, 3}},
-                                  s.bandViewType));
+                       SettingChoiceMenu(SpecBandViewChoices(), s.bandViewType));
 
-    CGraphMenu output;
-    output.AppendItem(Text("Common", "CopyToClipbrd", "Copy to clipboard"), 33569);
-    output.AppendItem(Text("Common", "SaveAsImage", "Save as image"), 33630);
-    output.AppendItem(Text("Common", "Print", "Print"), 33632);
+    CGraphMenu output = PictureOutputMenu();
     if (s.mode == 3)
         output.AppendItem(Text("Common", "Export", "Export"), kSpecCmdExport);
     menu.AppendSubmenu(Text("Common", "ExportPrint", "Export / Print"), output);
 
     menu.AppendItem(Text("Common", "AutoScale", "Auto Scale"), 33621);
     menu.AppendSubmenu(Text("Common", "ScaleY", "Scale Y"),
-                       ChoiceMenu({{"Common", "AutoScale", "Auto Scale", 33707, 1},
-                                   {"Common", "Fixed", "Fixed", 33708, 2}},
-                                  s.scaleType));
+                       SettingChoiceMenu(ScaleTypeChoices(), s.scaleType));
     menu.AppendItem(Text("Common", "Zoom", "Zoom"), 33691);
     menu.AppendItem(Text("Common", "DataSelect", "Data selection"), 33680);
 
@@ -154,26 +133,17 @@ CGraphMenu BuildSpecMenu(const SpecMenuState& s)
         labels.AppendSeparator();
         labels.AppendItem(Text("Labels", "DisplayUser", "Display User"), 33641, true, true, s.userLabelsShown);
         labels.AppendSeparator();
-        const Choice layers[] = {{"Labels", "DisplayBearing", "Display Bearings", 33652, 2},
-                                 {"Labels", "DisplayGeneral", "Display General", 33643, 3},
-                                 {"Labels", "DisplayGear", "Display Gear", 33645, 4},
-                                 {"Labels", "DisplayBlade", "Display Blade", 33653, 5},
-                                 {"Labels", "DisplaySpeed", "Display Speed", 33779, 6}};
-        for (const Choice& c : layers)
-            labels.AppendItem(Text(c.section, c.key, c.english), c.id, true, true, c.value == s.labelLayer);
+        const CGraphMenu layers = SettingChoiceMenu(SpecLabelLayerChoices(), s.labelLayer);
+        for (const GraphMenuItem& item : layers.Items())
+            labels.AppendItem(item.text, item.id, true, true, item.checked);
         menu.AppendSubmenu(Text("Common", "Labels", "Labels"), labels);
     }
 
     if (s.bandLegend && s.mode == 3 && s.cursorType == 6)
         menu.AppendSubmenu(Text("Common", "LegendPos", "Legend Position"),
-                           ChoiceMenu({{"Common", "LeftTop", "Left Top", 33809, 2},
-                                       {"Common", "CenterTop", "Center Top", 33789, 3},
-                                       {"Common", "RightTop", "Right Top", 33790, 4},
-                                       {"Common", "RightMiddle", "Right Middle", 33791, 5},
-                                       {"Common", "Off", "Off", 33792, 1}},
-                                      s.legendPos));
+                           SettingChoiceMenu(SpecLegendPosChoices(), s.legendPos));
 
-    menu.AppendSubmenu(position, PositionMenu());
+    menu.AppendSubmenu(position, PagePositionMenu());
     menu.AppendItem(close, 33581);
     return menu;
 }

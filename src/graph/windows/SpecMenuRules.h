@@ -4,6 +4,7 @@
 #include "graph/windows/GraphMenu.h"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // The spectrum window's context menu as data, built from what the window
@@ -18,6 +19,14 @@ inline constexpr int kSpecCmdDeleteBand = 33664;
 inline constexpr int kSpecCmdNewBandLimits = 33666;
 inline constexpr int kSpecCmdEditBandLimits = 33669;
 inline constexpr int kSpecCmdExport = 33794;
+// The spectrum menu's own setting choices; a command of a table sets the
+// value of its row (ChoiceValueOfCommand).
+std::span<const GraphMenuChoice> SpecAxisYTypeChoices();  // 1 linear, 2 logarithmic, 3 decibel
+std::span<const GraphMenuChoice> SpecAxisXTypeChoices();  // 1 linear, 2 logarithmic
+std::span<const GraphMenuChoice> SpecBandViewChoices();   // 1 off, 2 basic, 3 with limits
+std::span<const GraphMenuChoice> SpecLabelLayerChoices(); // 2 bearings, 3 general, 4 gear, 5 blade, 6 speed
+std::span<const GraphMenuChoice> SpecLegendPosChoices();  // 2 left, 3 centre, 4 right top, 5 right middle, 1 off
+
 // The ribbon's own spectrum commands.
 inline constexpr int kSpecCmdQuantityCycle = 33222;
 inline constexpr int kSpecCmdQuantityAcc = 33223;

@@ -2,22 +2,13 @@
 
 #include "calc/lines/BufferSpec.h"
 #include "graph/IGraphWnd.h"
+#include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphWnd.h"
 
 namespace {
 
 constexpr int kScaleFixed = 2;
-constexpr int kModeImage = 29;
 
-GraphRibbonEntry Entry(const char* key, const char* english, int mode, int command)
-{
-    GraphRibbonEntry entry;
-    entry.text = GraphWndText("GraphViewType", key, english);
-    entry.value = mode;
-    entry.commandId = command;
-    entry.image = kModeImage;
-    return entry;
-}
 
 } // namespace
 
@@ -35,14 +26,14 @@ int SpecStoredViewType(int mode) { return mode >= 1 && mode <= 6 ? mode : kSpecV
 std::vector<GraphRibbonEntry> SpecGraphTypeList(const SpecRecordState& state)
 {
     std::vector<GraphRibbonEntry> entries;
-    entries.push_back(Entry("Amplitude", "Amplitude", kSpecViewAmplitude, 33734));
+    entries.push_back(GraphTypeEntry("Amplitude", "Amplitude", kSpecViewAmplitude, 33734));
     if (state.hasCurrent && state.currentHasPhase)
-        entries.push_back(Entry("AmplitudePhase", "Amplitude + Phase", kSpecViewAmplitudePhase, 33736));
+        entries.push_back(GraphTypeEntry("AmplitudePhase", "Amplitude + Phase", kSpecViewAmplitudePhase, 33736));
     if (state.multipleRecords) {
         if (state.singleCell)
-            entries.push_back(Entry("AmplitudeTrend", "Amplitude + Trend", kSpecViewTrend, 33740));
-        entries.push_back(Entry("AmplitudeStacked", "Amplitude Stacked", kSpecViewStacked, 33741));
-        entries.push_back(Entry("Waterfall", "Waterfall", kSpecViewWaterfall, 33742));
+            entries.push_back(GraphTypeEntry("AmplitudeTrend", "Amplitude + Trend", kSpecViewTrend, 33740));
+        entries.push_back(GraphTypeEntry("AmplitudeStacked", "Amplitude Stacked", kSpecViewStacked, 33741));
+        entries.push_back(GraphTypeEntry("Waterfall", "Waterfall", kSpecViewWaterfall, 33742));
     }
     return entries;
 }

@@ -74,6 +74,13 @@ public:
     int GetDefaultViewType() const override { return defaultView; }
     int GetOwnCursorType() override { return 1; }
     void Reload(bool full) override { reloads.push_back(full); }
+    // The scale stage is not under test here: the kind hooks stay inert.
+    IGraph* NewLineCanvas(int type) override { return new IGraph(this, type); }
+    IGraph* NewWaterfallCanvas() override { return new IGraph(this, 3); }
+    bool FillStackedLines() override { return false; }
+    void BindLineCanvas(IGraph*, IProviderLine*, CScale&) override {}
+    void BindWaterfallCanvas(IGraph*) override {}
+    bool TrendPaneStep() override { return false; }
 
     void MakeLines(int n)
     {

@@ -221,6 +221,52 @@ TEST(RecordMenus, OrbitMenuByContextAndEffectiveSettings)
     EXPECT_EQ(MenuScaleType(3), 1);
 }
 
+TEST(RecordMenus, SharedSettingCommandsSetTheValueTheirItemTicks)
+{
+    // Which step a command reaches and with what value; the same commands
+    // sit in the menus' submenus ticked at that value.
+    enum Step { None, Grid, Order, Sort };
+    struct Case
+    {
+        int command;
+        Step step;
+        int value;
+    };
+    const Case cases[] = {
+        {33544, Grid, 1},  {33549, Grid, 2},  {33550, Grid, 3},   {33551, Grid, 4},   {33610, Order, 1},
+        {33611, Order, 2}, {33617, Sort, 1},  {33619, Sort, 2},   {33618, Sort, 3},   {33555, None, 0},
+        {33600, None, 0},  {33707, None, 0},  {0, None, 0},
+    };
+    for (const Case& c : cases) {
+        Step reached = None;
+        int value = 0;
+        auto step = [&](Step s) {
+            return [&, s](int v) {
+                reached = s;
+                value = v;
+            };
+        };
+        EXPECT_EQ(RunSettingCommand(c.command, step(Grid), step(Order), step(Sort)), c.step != None) << c.command;
+        EXPECT_EQ(reached, c.step) << c.command;
+        EXPECT_EQ(value, c.value) << c.command;
+        if (c.step == None)
+            continue;
+        const CGraphMenu menu = BuildTimeWndMenu([&] {
+            RecordMenuState s = FullState();
+            (c.step == Grid ? s.grid : c.step == Order ? s.orderType : s.sortKey) = c.value;
+            return s;
+        }());
+        const GraphMenuItem* item = menu.Find(c.command);
+        ASSERT_NE(item, nullptr) << c.command;
+        EXPECT_TRUE(item->checked) << c.command;
+    }
+    // The other shared tables: detect and phase types of the record menus.
+    EXPECT_EQ(ChoiceValueOfCommand(DetectTypeChoices(), 33602), 3);
+    EXPECT_EQ(ChoiceValueOfCommand(PhaseTypeChoices(), 33744), 2);
+    EXPECT_EQ(ChoiceValueOfCommand(PhaseTypeChoices(), 33745), 1);
+    EXPECT_EQ(ChoiceValueOfCommand(ScaleTypeChoices(), 33551), 0);
+}
+
 TEST(OrbitRules, ViewsPanesAndEqualAxes)
 {
     struct View
