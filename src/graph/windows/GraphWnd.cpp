@@ -10,6 +10,7 @@
 #include "graph/GraphPagePorts.h"
 #include "graph/widgets/CanvasWidget.h"
 #include "graph/widgets/CursorBarWidget.h"
+#include "graph/windows/GraphMenu.h"
 #include "graph/windows/GraphMenuView.h"
 #include "graph/windows/GraphPrompts.h"
 #include "graph/windows/GraphWndRules.h"
@@ -389,6 +390,13 @@ bool CGraphWnd::TrackMenu(const CGraphMenu& menu, const QPoint& globalPoint)
     return id != 0 && OnCommand(id);
 }
 
+bool CGraphWnd::TrackMenuAt(const CGraphMenu& menu, QWidget* source, const QPoint& point)
+{
+    if (menu.IsEmpty())
+        return false;
+    return TrackMenu(menu, (source ? source : m_client)->mapToGlobal(point));
+}
+
 // Kinds' hooks
 
 void CGraphWnd::OnSize() {}
@@ -397,21 +405,51 @@ void CGraphWnd::DestroyCanvases() {}
 
 void CGraphWnd::OnGraphKey(int, int, unsigned, IGraph*) {}
 
+void CGraphWnd::ReloadLabelsToShow() {}
+
+void CGraphWnd::SwitchLabelsOn()
+{
+    if (AreLabelsShown() || !GetParams())
+        return;
+    GetParams()->ViewParams.DisplayUserLabel = 1;
+    ReloadLabelsToShow();
+}
+
+bool CGraphWnd::ConfirmHiddenLabels()
+{
+    if (AreLabelsShown())
+        return true;
+    const QString text = GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
+                                      "User labels are not displayed. Do you want view and add new label?");
+    if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Labels", "AddLabel", "Add Label"), text))
+        return false;
+    Cancel();
+    SwitchLabelsOn();
+    Request(2);
+    return true;
+}
+
 void CGraphWnd::OnCanvasKey(int key, int repeat, unsigned flags, IGraph* canvas)
 {
     // Tab and Space never reach here from our canvases (the filter takes them),
     // but a canvas without the filter still gets the window's meaning.
+    if (!OnFocusKey(key))
+        OnGraphKey(key, repeat, flags, canvas);
+}
+
+bool CGraphWnd::OnFocusKey(int key)
+{
     switch (ClassifyGraphKey(key)) {
     case GraphKeyAction::NextWindow:
         FocusNextWindow();
-        return;
+        return true;
     case GraphKeyAction::PlantTree:
         FocusPlantTree();
-        return;
+        return true;
     case GraphKeyAction::GraphKey:
-        OnGraphKey(key, repeat, flags, canvas);
-        return;
+        break;
     }
+    return false;
 }
 
 void CGraphWnd::OnCanvasMouseDown(unsigned, int, int) { SyncDataList(); }
@@ -436,6 +474,15 @@ void CGraphWnd::AdoptCanvasWidget(QWidget* widget)
 {
     if (widget)
         widget->installEventFilter(this);
+}
+
+QWidget* CGraphWnd::ShowCanvasWidget(IGraph* canvas, const QRect& pane)
+{
+    auto* view = new CCanvasWidget(canvas, m_client);
+    view->setGeometry(pane);
+    AdoptCanvasWidget(view);
+    view->show();
+    return view;
 }
 
 // Events

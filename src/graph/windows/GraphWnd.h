@@ -156,6 +156,9 @@ public:
     bool PrintTo(QPrinter& printer);
     // The client area as a picture of the client size.
     QImage RenderClientImage();
+    // An empty picture of the client size (at least 1x1) on the graph
+    // background: what the kinds' DrawTo paint their canvases into.
+    QImage NewClientPicture() const;
     bool CopyToClipboard();
     bool CopyWithTitleToClipboard();
 
@@ -163,22 +166,40 @@ public:
     // dialog: the data write right and a database that is not view-only.
     // Refused: the warning msgNoPremision, false.
     bool CheckDataWrite();
+    // Before a new label while labels are hidden: the question whether to show
+    // them and add one; on yes they are switched on and redrawn. True to go on.
+    bool ConfirmHiddenLabels();
+    // Labels switched on (without asking) when they are hidden; the stored
+    // labels come back first through ReloadLabelsToShow.
+    void SwitchLabelsOn();
 
     // Who called: the context menu, double-click or key handler's reference.
     CGraphContext& Context() { return m_context; }
     // Shows a kind's menu at the global point and runs the chosen command
     // through OnCommand; false when nothing was chosen.
     bool TrackMenu(const CGraphMenu& menu, const QPoint& globalPoint);
+    // The same at point of source (the canvas widget clicked; the client
+    // without one); an empty menu shows nothing.
+    bool TrackMenuAt(const CGraphMenu& menu, QWidget* source, const QPoint& point);
 
     // Every canvas widget of the kind goes through this (key filter, mouse source).
     void AdoptCanvasWidget(QWidget* widget);
+    // A canvas's widget on the client at pane (client coordinates), adopted and
+    // shown; the kind keeps it and disposes of it with its canvas.
+    QWidget* ShowCanvasWidget(IGraph* canvas, const QRect& pane);
 
 protected:
     // Kinds' hooks.
     virtual void OnSize();
     virtual void DestroyCanvases();
     virtual void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas);
+    // The stored labels of the kind's lines loaded again as they are switched
+    // on: a line stores its whole list, and an unloaded list would drop them.
+    virtual void ReloadLabelsToShow();
     void OnCanvasKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+    // Tab (the page's next window) and Space (the plant tree) mean the same in
+    // every kind; true when the key was one of them and has been handled.
+    bool OnFocusKey(int key);
     void OnCanvasMouseDown(unsigned flags, int x, int y) override;
     void OnCanvasMouseMove(unsigned flags, int x, int y) override;
 

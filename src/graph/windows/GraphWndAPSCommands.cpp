@@ -92,12 +92,7 @@ void GraphWnd_APS::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMova
     if (!GetBuffer())
         return;
     Context().Set(QPoint(x, y), canvas, overlay);
-    QWidget* source = ViewOf(canvas);
-    if (!source)
-        source = GetClientWidget();
-    const CGraphMenu menu = BuildContextMenu();
-    if (!menu.IsEmpty())
-        TrackMenu(menu, source->mapToGlobal(QPoint(x, y)));
+    TrackMenuAt(BuildContextMenu(), ViewOf(canvas), QPoint(x, y));
 }
 
 // Commands
@@ -273,13 +268,9 @@ void GraphWnd_APS::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
         return;
     const bool shift = (flags & kFlagShift) != 0 || IsShiftDown();
     const bool ctrl = (flags & kFlagCtrl) != 0 || IsCtrlDown();
+    if (OnFocusKey(key))
+        return;
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        return;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        return;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         INTrendProvider* line = CurrentActiveLine();

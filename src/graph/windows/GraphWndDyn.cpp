@@ -342,10 +342,7 @@ void CGraphWndDyn::OnSize()
 
 void CGraphWndDyn::Adopt(IGraph* canvas, const PixelRect& pane)
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(ToQRect(pane));
-    AdoptCanvasWidget(view);
-    view->show();
+    QWidget* view = ShowCanvasWidget(canvas, ToQRect(pane));
     m_views.emplace_back(canvas, view);
 }
 
@@ -456,8 +453,7 @@ bool CGraphWndDyn::DrawTo(QPainter* painter, const QRect& target, QString* capti
     if (!m_recordBuffer || !painter)
         return false;
     const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage picture = NewClientPicture();
     const bool stacked = IsStackedAllowed();
     SetStackedAllowed(false);
     {

@@ -130,14 +130,10 @@ bool GraphWnd_Img::RenderData()
 
 void GraphWnd_Img::OnGraphKey(int key, int, unsigned, IGraph* canvas)
 {
+    if (OnFocusKey(key))
+        return;
     Context().SetCanvas(canvas ? canvas : m_canvas);
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (m_buffer) {

@@ -107,10 +107,7 @@ void GraphWnd_Orbit::DestroyCanvases()
 
 QWidget* GraphWnd_Orbit::AddCanvas(IGraph* canvas, const PixelRect& pane)
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(ToQRect(pane));
-    AdoptCanvasWidget(view);
-    view->show();
+    QWidget* view = ShowCanvasWidget(canvas, ToQRect(pane));
     return view;
 }
 
@@ -435,9 +432,7 @@ bool GraphWnd_Orbit::DrawTo(QPainter* painter, const QRect& target, QString* cap
         *caption = GetCaption();
     if (!m_buffer || !painter)
         return false;
-    const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage picture = NewClientPicture();
     {
         QPainter dc(&picture);
         const int bar = GetCursorBar().IsCreated() ? GetCursorBar().GetHeight() : 0;

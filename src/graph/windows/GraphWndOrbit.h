@@ -134,6 +134,7 @@ protected:
     void OnSize() override;
     void DestroyCanvases() override;
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+    void ReloadLabelsToShow() override;
 
 private:
     bool IsCancelled() const;
@@ -147,8 +148,6 @@ private:
     // The line a canvas of this window shows (the orbit's data face for the
     // polar canvas); null for none.
     IProviderTimeLine* TimeLineOf(IGraph* canvas) const;
-    bool ConfirmHiddenLabels();
-    void SwitchLabelsOn();
     void MoveCursorByKey(bool left);
     void StepRecord(int step);
     void DeleteContextLabel();

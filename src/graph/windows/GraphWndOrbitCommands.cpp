@@ -395,14 +395,10 @@ void GraphWnd_Orbit::MoveCursorByKey(bool left)
 
 void GraphWnd_Orbit::OnGraphKey(int key, int, unsigned, IGraph* canvas)
 {
+    if (OnFocusKey(key))
+        return;
     Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
         StepRecord(1);
         break;

@@ -48,12 +48,8 @@ QString DeleteCaption() { return T("Common", "Delete", "Delete") + QLatin1Char('
 
 // Labels
 
-void GraphWnd_Orbit::SwitchLabelsOn()
+void GraphWnd_Orbit::ReloadLabelsToShow()
 {
-    if (AreLabelsShown())
-        return;
-    GetParams()->ViewParams.DisplayUserLabel = 1;
-    // The stored labels come back first: a line stores its whole list.
     if (m_lineA)
         m_lineA->LoadLabels();
     if (m_lineB)
@@ -61,20 +57,6 @@ void GraphWnd_Orbit::SwitchLabelsOn()
     if (m_orbit)
         m_orbit->RebuildLabels();
     Context().ClearOverlay();
-}
-
-bool GraphWnd_Orbit::ConfirmHiddenLabels()
-{
-    if (AreLabelsShown())
-        return true;
-    if (!GetGraphPrompts()->AskOkCancel(this, T("Labels", "AddLabel", "Add Label"),
-                                        T("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
-                                          "User labels are not displayed. Do you want view and add new label?")))
-        return false;
-    Cancel();
-    SwitchLabelsOn();
-    Request(2);
-    return true;
 }
 
 namespace {

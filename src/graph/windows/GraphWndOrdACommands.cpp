@@ -84,12 +84,7 @@ CGraphMenu GraphWnd_OrdA::BuildContextMenu()
 void GraphWnd_OrdA::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMovable* overlay)
 {
     Context().Set(QPoint(x, y), canvas, overlay);
-    QWidget* source = canvas ? GetCanvasView(canvas) : nullptr;
-    if (!source)
-        source = GetClientWidget();
-    const CGraphMenu menu = BuildContextMenu();
-    if (!menu.IsEmpty())
-        TrackMenu(menu, source->mapToGlobal(QPoint(x, y)));
+    TrackMenuAt(BuildContextMenu(), canvas ? GetCanvasView(canvas) : nullptr, QPoint(x, y));
 }
 
 // Commands

@@ -250,14 +250,10 @@ void GraphWnd_OrdA::FlagRecordScales()
 
 void GraphWnd_OrdA::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
 {
+    if (OnFocusKey(key))
+        return;
     Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

@@ -33,11 +33,16 @@ QString PictureName() { return GraphWndText("Common", "Graph", "Graph"); }
 
 } // namespace
 
+QImage CGraphWnd::NewClientPicture() const
+{
+    QImage image(GetClientRect().size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    return image;
+}
+
 QImage CGraphWnd::RenderClientImage()
 {
-    const QRect client = GetClientRect();
-    QImage image(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage image = NewClientPicture();
     CStackedOff stacked(this);
     QPainter painter(&image);
     QString caption;

@@ -167,12 +167,7 @@ void GraphWnd_Spec::OpenContextMenu(unsigned, int x, int y, IGraph* canvas, IMov
     Context().Set(QPoint(x, y), canvas, overlay);
     if (!m_buffer)
         return;
-    QWidget* source = GetCanvasView(canvas);
-    if (!source)
-        source = GetClientWidget();
-    const CGraphMenu menu = BuildContextMenu();
-    if (!menu.IsEmpty())
-        TrackMenu(menu, source->mapToGlobal(QPoint(x, y)));
+    TrackMenuAt(BuildContextMenu(), GetCanvasView(canvas), QPoint(x, y));
 }
 
 // Commands

@@ -297,16 +297,12 @@ bool GraphWnd_Spec::ReceiveCursor(double x, IGraphWnd* sender)
 
 void GraphWnd_Spec::OnGraphKey(int key, int, unsigned flags, IGraph* canvas)
 {
+    if (OnFocusKey(key))
+        return;
     const bool shift = (flags & kFlagShift) != 0 || IsShiftDown();
     const bool ctrl = (flags & kFlagCtrl) != 0 || IsCtrlDown();
     Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

@@ -142,10 +142,7 @@ void GraphWnd_Static::DestroyCanvases()
 
 void GraphWnd_Static::AddCanvas(CGraphStatic* canvas, const QRect& pane)
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(pane);
-    AdoptCanvasWidget(view);
-    view->show();
+    QWidget* view = ShowCanvasWidget(canvas, pane);
     m_canvases.push_back(canvas);
     m_canvasViews.push_back(view);
 }
@@ -594,8 +591,7 @@ bool GraphWnd_Static::DrawTo(QPainter* painter, const QRect& target, QString* ca
     if (!painter || !m_buffer)
         return false;
     const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage picture = NewClientPicture();
     const bool stacked = IsStackedAllowed();
     SetStackedAllowed(false);
     {

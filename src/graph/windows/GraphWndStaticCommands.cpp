@@ -588,15 +588,11 @@ void GraphWnd_Static::HandleKey(int key, IGraph* canvas, bool shift, bool contro
 {
     if (!m_buffer)
         return;
+    if (OnFocusKey(key))
+        return;
     Context().SetCanvas(canvas);
     const int trends = m_buffer->GetTrendCount();
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (shift && trends >= 2) {

@@ -103,10 +103,7 @@ void GraphWnd_Time::DestroyCanvases()
 
 void GraphWnd_Time::AddCanvas(IGraph* canvas, const PixelRect& pane)
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(ToQRect(pane));
-    AdoptCanvasWidget(view);
-    view->show();
+    QWidget* view = ShowCanvasWidget(canvas, ToQRect(pane));
     m_canvases.push_back(canvas);
     m_canvasViews.push_back(view);
 }
@@ -405,9 +402,7 @@ bool GraphWnd_Time::DrawTo(QPainter* painter, const QRect& target, QString* capt
         *caption = GetCaption();
     if (!painter)
         return false;
-    const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage picture = NewClientPicture();
     {
         QPainter dc(&picture);
         const int bar = GetCursorBar().IsCreated() ? GetCursorBar().GetHeight() : 0;

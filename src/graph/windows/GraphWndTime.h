@@ -190,16 +190,13 @@ protected:
     void OnSize() override;
     void DestroyCanvases() override;
     void OnGraphKey(int key, int repeat, unsigned flags, IGraph* canvas) override;
+    void ReloadLabelsToShow() override;
 
     bool IsCancelled() const;
     void FlagScales(bool timeY, bool timeX, bool specY, bool specX);
     void FocusFirstCanvas();
     // A user label at (x, y) whose box goes to (x, boxY); stage 5 on success.
     bool AddUserLabel(IProviderLine* line, const QString& text, int link, double x, double y, double boxY);
-    // Labels switched on (without asking) when they are hidden.
-    void SwitchLabelsOn();
-    // The question about hidden labels; true to go on.
-    bool ConfirmHiddenLabels();
     // The label dialog for an existing label; stores through the line.
     void EditLabel(CMovableLabel* label, IProviderLine* line);
     // The step of Left and Right: the context canvas's record line's sample step.

@@ -233,14 +233,10 @@ void GraphWnd_Time::MoveCursorByKey(bool left)
 
 void GraphWnd_Time::OnGraphKey(int key, int, unsigned, IGraph* canvas)
 {
+    if (OnFocusKey(key))
+        return;
     Context().SetCanvas(canvas ? canvas : GetActiveCanvas());
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        break;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
@@ -263,33 +259,14 @@ void GraphWnd_Time::OnGraphKey(int key, int, unsigned, IGraph* canvas)
 
 // User labels
 
-void GraphWnd_Time::SwitchLabelsOn()
+void GraphWnd_Time::ReloadLabelsToShow()
 {
-    if (AreLabelsShown())
-        return;
-    GetParams()->ViewParams.DisplayUserLabel = 1;
-    // The stored labels come back before a new one is added: the line stores
-    // its whole list, and an unloaded list would drop them.
     if (IProviderLine* line = GetCurrentLine())
         ReloadRecordLabels(line);
     for (IProviderLine* line : m_lines) {
         if (IsRecordLine(line) && line != GetCurrentLine())
             ReloadRecordLabels(line);
     }
-}
-
-bool GraphWnd_Time::ConfirmHiddenLabels()
-{
-    if (AreLabelsShown())
-        return true;
-    const QString text = GraphWndText("Labels", "Msg_UsrLblNoDisp_DispAndAdd",
-                                      "User labels are not displayed. Do you want view and add new label?");
-    if (!GetGraphPrompts()->AskOkCancel(this, GraphWndText("Labels", "AddLabel", "Add Label"), text))
-        return false;
-    Cancel();
-    SwitchLabelsOn();
-    Request(2);
-    return true;
 }
 
 bool GraphWnd_Time::AddUserLabel(IProviderLine* line, const QString& text, int link, double x, double y,

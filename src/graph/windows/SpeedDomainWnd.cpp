@@ -336,10 +336,7 @@ SpeedDomainMenuState CSpeedDomainWnd::MenuStateAt(int mode, bool legendExists)
 
 QWidget* CSpeedDomainWnd::AddCanvasView(IGraph* canvas, const QRect& pane)
 {
-    auto* view = new CCanvasWidget(canvas, GetClientWidget());
-    view->setGeometry(pane);
-    AdoptCanvasWidget(view);
-    view->show();
+    QWidget* view = ShowCanvasWidget(canvas, pane);
     m_canvasViews.push_back(view);
     return view;
 }
@@ -403,8 +400,7 @@ bool CSpeedDomainWnd::DrawWindowPicture(QPainter* painter, const QRect& target, 
     if (!m_buffer || !painter)
         return false;
     const QRect client = GetClientRect();
-    QImage picture(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    QImage picture = NewClientPicture();
     bool drawn = false;
     {
         QPainter dc(&picture);
@@ -541,13 +537,9 @@ void CSpeedDomainWnd::AddCursorDateItem()
 
 bool CSpeedDomainWnd::OnSharedKey(int key, unsigned flags)
 {
+    if (OnFocusKey(key))
+        return true;
     switch (key) {
-    case Qt::Key_Tab:
-        FocusNextWindow();
-        return true;
-    case Qt::Key_Space:
-        FocusPlantTree();
-        return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!(flags & kFlagShift))

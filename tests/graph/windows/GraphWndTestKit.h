@@ -16,6 +16,10 @@
 #include "model/dbinterface/PackedFloat.h"
 #include "settings/UserAccounts.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -181,12 +185,16 @@ private:
     int m_passes = 0;
 };
 
-// A plant with one time cell in mm/s holding `records` waveforms of a sine of
-// amplitude 4 (+ record number), `samples` samples 1/2048 s apart.
-class TimePlant
+// The database and the plant root "Plant" every test plant starts from.
+class PlantRoot
 {
 public:
-    void Open(const QString& folder, int records, int samples = 1024, int kind = DCK_Time)
+    dbtest::RecordingSink sink;
+    std::unique_ptr<DB_SQLite> db;
+    CBranch* root = nullptr;
+
+protected:
+    void OpenRoot(const QString& folder)
     {
         ASSERT_TRUE(dbtest::UseTestFolders(folder));
         db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
@@ -195,6 +203,32 @@ public:
         root = new CBranch(db.get(), nullptr, kBranchPlain);
         root->Name = QStringLiteral("Plant");
         ASSERT_TRUE(db->SaveTreeItem(root));
+    }
+};
+
+// A plant root with one record cell; its graph parameters are owned by the caller.
+class OneCellPlant : public PlantRoot
+{
+public:
+    GraphParams* NewParams(int viewType) const
+    {
+        auto* params = new GraphParams;
+        params->AddCell(cell);
+        params->ViewParams.ViewType = viewType;
+        return params;
+    }
+
+    CDataCellDynamic* cell = nullptr;
+};
+
+// A plant with one time cell in mm/s holding `records` waveforms of a sine of
+// amplitude 4 (+ record number), `samples` samples 1/2048 s apart.
+class TimePlant : public OneCellPlant
+{
+public:
+    void Open(const QString& folder, int records, int samples = 1024, int kind = DCK_Time)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenRoot(folder));
         auto* point = new CBranch(db.get(), root, kBranchMeasPoint1D);
         point->Name = QStringLiteral("Fan");
         point->Speed_Hz = 25.0;
@@ -220,19 +254,45 @@ public:
             ASSERT_TRUE(db->SaveTimeRecord(cell, id, TimeValueToFileTime(60000.0 * (r + 1)), header, values.data()));
         }
     }
-    // Graph parameters of the cell, owned by the caller.
-    GraphParams* NewParams(int viewType) const
-    {
-        auto* params = new GraphParams;
-        params->AddCell(cell);
-        params->ViewParams.ViewType = viewType;
-        return params;
-    }
-
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    CDataCellDynamic* cell = nullptr;
 };
+
+// A window of kind W that counts its finished passes; its worker stops
+// before the kind's members go.
+template <class W>
+class Counted : public W
+{
+public:
+    using W::W;
+    using W::OnGraphKey;
+    ~Counted() override { this->StopWorker(); }
+    void Finish() override
+    {
+        W::Finish();
+        passes.Done();
+    }
+    PassLatch passes;
+};
+
+// The picture on the clipboard after a copy of a client of that size: its
+// width; titled, a title band of less than 60 pixels above it, else its height.
+inline void ExpectClipboardCopy(QSize client, bool titled, int way)
+{
+    const QImage copy = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copy.width(), client.width()) << way;
+    if (titled) {
+        EXPECT_GT(copy.height(), client.height()) << "the title band above the client";
+        EXPECT_LT(copy.height(), client.height() + 60);
+    } else {
+        EXPECT_EQ(copy.height(), client.height()) << way;
+    }
+}
+
+// A picture to look at, written to PVX_RENDER_DIR when that is set.
+inline void SaveRender(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+}
 
 } // namespace graphkit

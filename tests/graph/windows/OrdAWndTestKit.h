@@ -13,33 +13,16 @@
 
 namespace ordakit {
 
-class PassWnd : public GraphWnd_OrdA
-{
-public:
-    using GraphWnd_OrdA::GraphWnd_OrdA;
-    ~PassWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_OrdA::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using PassWnd = graphkit::Counted<GraphWnd_OrdA>;
 
 // A plant with order cells in mm/s; record r of cell c holds orders 1..8
 // with amplitude (c + 1) * (r + 1) / order.
-class OrderPlant
+class OrderPlant : public graphkit::PlantRoot
 {
 public:
     void Open(const QString& folder, int cells, int records)
     {
-        ASSERT_TRUE(dbtest::UseTestFolders(folder));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
+        ASSERT_NO_FATAL_FAILURE(OpenRoot(folder));
         auto* point = new CBranch(db.get(), root, kBranchMeasPoint1D);
         point->Name = QStringLiteral("Turbine");
         point->Speed_Hz = 50.0;
@@ -76,9 +59,6 @@ public:
         return params;
     }
 
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
     std::vector<CDataCellDynamic*> cells;
 };
 

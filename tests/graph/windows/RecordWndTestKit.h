@@ -17,18 +17,12 @@ namespace recordkit {
 
 // A plant with one KRYL cell in mm/s: `records` records of `samples` pairs, the
 // lower channel -(2 + r) |sin|, the upper (3 + r) |sin|, 1 ms apart.
-class KRYLPlant
+class KRYLPlant : public graphkit::OneCellPlant
 {
 public:
     void Open(const QString& folder, int records, int samples = 400)
     {
-        ASSERT_TRUE(dbtest::UseTestFolders(folder));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
+        ASSERT_NO_FATAL_FAILURE(OpenRoot(folder));
         auto* point = new CBranch(db.get(), root, kBranchMeasPoint1D);
         point->Name = QStringLiteral("Gear");
         point->Speed_Hz = 25.0;
@@ -54,35 +48,17 @@ public:
             ASSERT_TRUE(db->SaveKRYLRecord(cell, id, TimeValueToFileTime(60000.0 * (r + 1)), header, items.data()));
         }
     }
-    GraphParams* NewParams(int viewType) const
-    {
-        auto* params = new GraphParams;
-        params->AddCell(cell);
-        params->ViewParams.ViewType = viewType;
-        return params;
-    }
-
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
-    CDataCellDynamic* cell = nullptr;
 };
 
 // A plant with one orbit cell in µm: probes at 45 and 135 degrees on a shaft
 // with unbalance (a 1x ellipse) and a little 2x, `records` records of `samples`
 // pairs 0.25 ms apart, the amplitude growing with the record.
-class OrbitPlant
+class OrbitPlant : public graphkit::OneCellPlant
 {
 public:
     void Open(const QString& folder, int records, int samples = 1024)
     {
-        ASSERT_TRUE(dbtest::UseTestFolders(folder));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
+        ASSERT_NO_FATAL_FAILURE(OpenRoot(folder));
         point = new CBranch(db.get(), root, kBranchMeasPoint2D);
         point->Name = QStringLiteral("Shaft");
         point->Speed_Hz = 25.0;
@@ -116,19 +92,8 @@ public:
             ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(60000.0 * (r + 1)), header, items.data()));
         }
     }
-    GraphParams* NewParams(int viewType) const
-    {
-        auto* params = new GraphParams;
-        params->AddCell(cell);
-        params->ViewParams.ViewType = viewType;
-        return params;
-    }
 
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
     CBranch* point = nullptr;
-    CDataCellDynamic* cell = nullptr;
 };
 
 // Prompts that answer: questions by `answer`, labels by `labelOk` (recording
@@ -187,20 +152,8 @@ public:
     ~KeysDown() { SetKeyStateHook(nullptr); }
 };
 
-// A window of kind W that counts its finished passes.
 template <class W>
-class Counted : public W
-{
-public:
-    using W::W;
-    ~Counted() override { this->StopWorker(); }
-    void Finish() override
-    {
-        W::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using Counted = graphkit::Counted<W>;
 
 // Runs a pass to its end and delivers the queued messages.
 template <class W>
@@ -212,5 +165,56 @@ bool RunPass(W* window, const std::function<void()>& act)
     QCoreApplication::processEvents();
     return done;
 }
+
+// The fixture of a record window's tests: a plant of three records, the page
+// and the windows of kind W made on it. The kind's SetUp sets its settings and
+// then calls OpenPlant.
+template <class W, class Plant>
+class WindowTest : public testing::Test
+{
+protected:
+    using Wnd = Counted<W>;
+
+    void OpenPlant()
+    {
+        ASSERT_TRUE(tmp.isValid());
+        SetUserDisplayUnits(UserDisplayUnits());
+        page.show();
+        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path(), 3));
+    }
+    // load: the first pass is waited for (a view that draws no frame never finishes it).
+    Wnd* Make(int view, QSize size = QSize(808, 630), bool load = true)
+    {
+        auto window = std::make_unique<Wnd>(plant.NewParams(view), plant.db.get(), &page);
+        window->setGeometry(QRect(QPoint(10, 10), size));
+        window->show();
+        windows.push_back(std::move(window));
+        Wnd* w = windows.back().get();
+        if (load)
+            EXPECT_TRUE(RunPass(w, [w] { w->RestartLoad(); }));
+        else
+            w->RestartLoad();
+        return w;
+    }
+    bool Pass(Wnd* w, const std::function<void()>& act) { return RunPass(w, act); }
+    // Tab and Space reaching the kind's own key handler go to the page and the
+    // plant tree and leave no canvas behind in the context.
+    void ExpectFocusKeys(Wnd* w, IGraph* canvas)
+    {
+        const std::pair<int, const char*> cases[] = {{Qt::Key_Tab, "focusNext"}, {Qt::Key_Space, "plantTree"}};
+        for (const auto& [key, logged] : cases) {
+            page.log.clear();
+            w->OnGraphKey(key, 1, 0, canvas);
+            EXPECT_EQ(page.log, std::vector<std::string>{logged}) << key;
+            EXPECT_EQ(w->Context().Canvas(), nullptr) << key;
+        }
+    }
+
+    QTemporaryDir tmp;
+    Plant plant;
+    graphkit::FakePage page;
+    graphkit::RightScope right{true};
+    std::vector<std::unique_ptr<Wnd>> windows;
+};
 
 } // namespace recordkit

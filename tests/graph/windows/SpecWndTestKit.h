@@ -55,18 +55,12 @@ struct SpecRecord
 };
 
 // Plant > machine "Pump" > point "Bearing" > spectrum cells in mm/s.
-class SpecPlant
+class SpecPlant : public graphkit::PlantRoot
 {
 public:
     void Open(const QString& folder)
     {
-        ASSERT_TRUE(dbtest::UseTestFolders(folder));
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-        ASSERT_TRUE(dbtest::CreateAndOpen(*db, folder + QStringLiteral("/Plant.wqd")));
-        db->Route_Format = 1;
-        root = new CBranch(db.get(), nullptr, kBranchPlain);
-        root->Name = QStringLiteral("Plant");
-        ASSERT_TRUE(db->SaveTreeItem(root));
+        ASSERT_NO_FATAL_FAILURE(OpenRoot(folder));
         machine = new CBranch(db.get(), root, kBranchMachine);
         machine->Name = QStringLiteral("Pump");
         root->AddChild(machine);
@@ -162,9 +156,6 @@ public:
         return params;
     }
 
-    dbtest::RecordingSink sink;
-    std::unique_ptr<DB_SQLite> db;
-    CBranch* root = nullptr;
     CBranch* machine = nullptr;
     CBranch* point = nullptr;
     std::vector<CDataCellDynamic*> cells;

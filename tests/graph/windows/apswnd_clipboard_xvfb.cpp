@@ -14,18 +14,7 @@
 
 namespace {
 
-class FinishWnd : public GraphWnd_APS
-{
-public:
-    using GraphWnd_APS::GraphWnd_APS;
-    ~FinishWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_APS::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using FinishWnd = graphkit::Counted<GraphWnd_APS>;
 
 TEST(APSClipboard, OneCellTitledSeveralPlain)
 {
@@ -63,14 +52,7 @@ TEST(APSClipboard, OneCellTitledSeveralPlain)
             else
                 static_cast<IGraphWnd*>(&window)->OnCanvasKey(Qt::Key_C, 1, kFlagCtrl, nullptr);
             QCoreApplication::processEvents();
-            const QImage copy = QGuiApplication::clipboard()->image();
-            EXPECT_EQ(copy.width(), client.width()) << way;
-            if (c.titled) {
-                EXPECT_GT(copy.height(), client.height()) << "the title band above the client";
-                EXPECT_LT(copy.height(), client.height() + 60);
-            } else {
-                EXPECT_EQ(copy.height(), client.height()) << way;
-            }
+            graphkit::ExpectClipboardCopy(client, c.titled, way);
         }
     }
 }

@@ -815,13 +815,6 @@ TEST_F(APSWndTest, ZoomPagesPerMode)
     }
 }
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
 int CountColour(const QImage& image, const QRect& rect, QRgb colour)
 {
     int n = 0;
@@ -847,7 +840,7 @@ TEST_F(APSWndTest, PictureOfEachModeShowsBothCells)
         Settle(*window, before);
         window->UpdateCaption();
         const QImage picture = window->RenderClientImage();
-        Save(picture, QStringLiteral("aps_mode%1.png").arg(mode));
+        graphkit::SaveRender(picture, QStringLiteral("aps_mode%1.png").arg(mode));
         if (mode == kAPSModePolar) {
             // The current cell's vector path in the signal colour.
             const QRgb signal = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::signal)).rgb();

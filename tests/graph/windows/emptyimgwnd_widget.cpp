@@ -23,13 +23,6 @@ namespace {
 
 using graphkit::FakePage;
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
 QColor Background() { return ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)); }
 
 // The box of the pixels that differ from the background; empty for none.
@@ -85,7 +78,7 @@ TEST(EmptyWnd, PictureShowsTheTextAtEverySizeAndStretchesIntoPages)
         EXPECT_EQ(picture.pixelColor(ink.center().x(), ink.bottom() + 1 + (picture.height() - ink.bottom()) / 2),
                   Background());
     }
-    Save(window.grab().toImage(), QStringLiteral("empty_window.png"));
+    graphkit::SaveRender(window.grab().toImage(), QStringLiteral("empty_window.png"));
     EXPECT_FALSE(window.HasData());
     EXPECT_TRUE(window.HasLabels());
 
@@ -154,7 +147,7 @@ TEST(ImgWnd, UpAndDownStepPicturesAndKeepThemAtTheEnds)
     QApplication::processEvents();
     ASSERT_TRUE(window.HasData());
     window.UpdateCaption();
-    Save(window.grab().toImage(), QStringLiteral("image_window.png"));
+    graphkit::SaveRender(window.grab().toImage(), QStringLiteral("image_window.png"));
     CImgProviderGroup* group = window.GetBuffer()->GetCurrentGroup();
     ASSERT_NE(group, nullptr);
     const int first = group->GetCurrentIndex();

@@ -21,19 +21,11 @@ namespace {
 
 using Wnd = recordkit::Counted<GraphWnd_KRYL>;
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-class KRYLWindow : public testing::Test
+class KRYLWindow : public recordkit::WindowTest<GraphWnd_KRYL, recordkit::KRYLPlant>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
         cUserGlobalSettings& s = GetUserSettings();
         s.KRYLViewType = 1;
         s.StackedGraphCnt = 8;
@@ -42,37 +34,18 @@ protected:
         s.DisplayUserLabel = 1;
         s.DispTimeIntType = 0;
         s.DispTimeIntSize = -1;
-        SetUserDisplayUnits(UserDisplayUnits());
-        page.show();
-        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path(), 3));
+        ASSERT_NO_FATAL_FAILURE(OpenPlant());
     }
     void TearDown() override
     {
         windows.clear();
         GetUserSettings().DisplayUserLabel = 0;
     }
-    Wnd* Make(int view)
-    {
-        auto window = std::make_unique<Wnd>(plant.NewParams(view), plant.db.get(), &page);
-        window->setGeometry(10, 10, 808, 630);
-        window->show();
-        windows.push_back(std::move(window));
-        Wnd* w = windows.back().get();
-        EXPECT_TRUE(recordkit::RunPass(w, [w] { w->RestartLoad(); }));
-        return w;
-    }
-    bool Pass(Wnd* w, const std::function<void()>& act) { return recordkit::RunPass(w, act); }
     int LabelCount(Wnd* w)
     {
         auto* line = dynamic_cast<IProviderKRYLLine*>(w->GetCurrentLine());
         return line && line->GetLabelList() ? int(line->GetLabelList()->size()) : -1;
     }
-
-    QTemporaryDir tmp;
-    recordkit::KRYLPlant plant;
-    graphkit::FakePage page;
-    graphkit::RightScope right{true};
-    std::vector<std::unique_ptr<Wnd>> windows;
 };
 
 TEST_F(KRYLWindow, ViewNumberingListsAndTheRibbonsStackedCommand)
@@ -129,7 +102,7 @@ TEST_F(KRYLWindow, MinMaxBarAndTheStackedViewsNumberedPairs)
     EXPECT_EQ(bar.GetItem(1)->GetLabelText(), QStringLiteral("Min:"));
     EXPECT_EQ(bar.GetItem(2)->GetLabelText(), QStringLiteral("Max:"));
     EXPECT_EQ(bar.GetItem(2)->GetUnitText(), QStringLiteral("mm/s"));
-    Save(w->RenderClientImage(), QStringLiteral("kryl_view1.png"));
+    graphkit::SaveRender(w->RenderClientImage(), QStringLiteral("kryl_view1.png"));
 
     Wnd* stacked = Make(2);
     ASSERT_EQ(stacked->GetLines().size(), 3u);
@@ -150,7 +123,7 @@ TEST_F(KRYLWindow, MinMaxBarAndTheStackedViewsNumberedPairs)
         EXPECT_EQ(pairs.GetItem(i.index)->GetLabelText(), i.caption) << i.index;
         EXPECT_EQ(pairs.GetItem(i.index)->GetUnitText(), i.unit) << i.index;
     }
-    Save(stacked->RenderClientImage(), QStringLiteral("kryl_view2_stacked.png"));
+    graphkit::SaveRender(stacked->RenderClientImage(), QStringLiteral("kryl_view2_stacked.png"));
 
     Wnd* spectrum = Make(3);
     spectrum->GetMainCursor().SetX(25.0, 0);
@@ -163,7 +136,7 @@ TEST_F(KRYLWindow, MinMaxBarAndTheStackedViewsNumberedPairs)
     EXPECT_EQ(captions[1], QString::fromUtf8("\xCE\x94:"));
     EXPECT_EQ(captions[captions.size() - 2], QStringLiteral("f:")) << "the spectrum cursor's items last";
     EXPECT_EQ(captions.back(), QStringLiteral("Value:"));
-    Save(spectrum->RenderClientImage(), QStringLiteral("kryl_view3_spectrum.png"));
+    graphkit::SaveRender(spectrum->RenderClientImage(), QStringLiteral("kryl_view3_spectrum.png"));
 }
 
 TEST_F(KRYLWindow, AddToCursorOnlyInTheSingleViewAndNotPeriodic)
@@ -214,6 +187,13 @@ TEST_F(KRYLWindow, DoubleClickOnTheSpectrumWithLabelsHiddenStillAsks)
     ASSERT_EQ(prompts.proposedLabels.size(), 1);
     EXPECT_TRUE(prompts.proposedLabels.front().contains(QStringLiteral(" ms; \r\n")));
     EXPECT_EQ(LabelCount(w), 1);
+}
+
+TEST_F(KRYLWindow, TabAndSpaceOnTheWindowsOwnKeys)
+{
+    Wnd* w = Make(1);
+    ASSERT_FALSE(w->GetCanvases().empty());
+    ExpectFocusKeys(w, w->GetCanvases().front());
 }
 
 } // namespace

@@ -27,19 +27,11 @@ namespace {
 
 using Wnd = recordkit::Counted<GraphWnd_Orbit>;
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
-class OrbitWindow : public testing::Test
+class OrbitWindow : public recordkit::WindowTest<GraphWnd_Orbit, recordkit::OrbitPlant>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
         cUserGlobalSettings& s = GetUserSettings();
         s.OrbitViewType = 4;
         s.LockCursor = 0;
@@ -47,9 +39,7 @@ protected:
         s.DisplayUserLabel = 1;
         s.DispTimeIntType = 0;
         s.DispTimeIntSize = -1;
-        SetUserDisplayUnits(UserDisplayUnits());
-        page.show();
-        ASSERT_NO_FATAL_FAILURE(plant.Open(tmp.path(), 3));
+        ASSERT_NO_FATAL_FAILURE(OpenPlant());
     }
     void TearDown() override
     {
@@ -57,21 +47,6 @@ protected:
         GetUserSettings().DisplayUserLabel = 0;
         GetUserSettings().FixScaleYEnable = 0;
     }
-    Wnd* Make(int view, QSize size = QSize(808, 630), bool load = true)
-    {
-        auto window = std::make_unique<Wnd>(plant.NewParams(view), plant.db.get(), &page);
-        window->setGeometry(QRect(QPoint(10, 10), size));
-        window->show();
-        windows.push_back(std::move(window));
-        Wnd* w = windows.back().get();
-        // View 3 draws no frame: its pass stops there and never finishes.
-        if (load)
-            EXPECT_TRUE(recordkit::RunPass(w, [w] { w->RestartLoad(); }));
-        else
-            w->RestartLoad();
-        return w;
-    }
-    bool Pass(Wnd* w, const std::function<void()>& act) { return recordkit::RunPass(w, act); }
     int Stored(Wnd* w, int kind)
     {
         CDynRec* record = w->GetBuffer()->GetCurrentRecordBase();
@@ -83,12 +58,6 @@ protected:
             n += label && label->graphType == kind;
         return n;
     }
-
-    QTemporaryDir tmp;
-    recordkit::OrbitPlant plant;
-    graphkit::FakePage page;
-    graphkit::RightScope right{true};
-    std::vector<std::unique_ptr<Wnd>> windows;
 };
 
 TEST_F(OrbitWindow, StoredViewsZeroThreeAndSix)
@@ -133,7 +102,7 @@ TEST_F(OrbitWindow, ViewFivePanesOnEvenAndOddWidths)
 TEST_F(OrbitWindow, EqualCentredAxesWithAndWithoutTheFixedRange)
 {
     Wnd* w = Make(4);
-    Save(w->RenderClientImage(), QStringLiteral("orbit_view4.png"));
+    graphkit::SaveRender(w->RenderClientImage(), QStringLiteral("orbit_view4.png"));
     // The scale stage's fit (the canvas then widens one axis to its aspect).
     w->Cancel();
     w->m_orbX.isAuto = 1;
@@ -231,7 +200,7 @@ TEST_F(OrbitWindow, BarCaptionsInViewsFourAndFive)
             captions.push_back(w->GetCursorBar().GetItem(i)->GetLabelText());
         EXPECT_EQ(captions, c.captions) << c.view;
         if (c.view == 5)
-            Save(w->RenderClientImage(), QStringLiteral("orbit_view5_cursor.png"));
+            graphkit::SaveRender(w->RenderClientImage(), QStringLiteral("orbit_view5_cursor.png"));
     }
 }
 
@@ -351,6 +320,12 @@ TEST_F(OrbitWindow, PrintsOnePage)
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
+}
+
+TEST_F(OrbitWindow, TabAndSpaceOnTheWindowsOwnKeys)
+{
+    Wnd* w = Make(5);
+    ExpectFocusKeys(w, w->GetCanvasA());
 }
 
 } // namespace

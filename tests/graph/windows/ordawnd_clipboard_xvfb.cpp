@@ -46,14 +46,7 @@ TEST(OrdAClipboard, StackOfOneCellTitledOfTwoPlain)
                 static_cast<IGraphWnd*>(&window)->OnCanvasKey(Qt::Key_C, 1, 0, nullptr);
             }
             QCoreApplication::processEvents();
-            const QImage copy = QGuiApplication::clipboard()->image();
-            EXPECT_EQ(copy.width(), client.width()) << way;
-            if (cells == 1) {
-                EXPECT_GT(copy.height(), client.height()) << "the title band above the client";
-                EXPECT_LT(copy.height(), client.height() + 60);
-            } else {
-                EXPECT_EQ(copy.height(), client.height()) << way;
-            }
+            graphkit::ExpectClipboardCopy(client, cells == 1, way);
         }
     }
 }

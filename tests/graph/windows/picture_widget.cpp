@@ -21,18 +21,7 @@
 
 namespace {
 
-class FinishWnd : public GraphWnd_Time
-{
-public:
-    using GraphWnd_Time::GraphWnd_Time;
-    ~FinishWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_Time::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using FinishWnd = graphkit::Counted<GraphWnd_Time>;
 
 QRgb Colour(SchemeEntry entry) { return ColorFromRef(GetGraphColorScheme()->Color(entry)).rgb(); }
 

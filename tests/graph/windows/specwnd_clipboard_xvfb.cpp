@@ -51,14 +51,7 @@ TEST(SpecClipboard, StackOfOneCellTitledOfTwoPlain)
             ASSERT_TRUE(window.passes.WaitFor(before + 1)) << "the stack is drawn again afterwards";
             QCoreApplication::processEvents();
             EXPECT_TRUE(window.IsStackedView());
-            const QImage copy = QGuiApplication::clipboard()->image();
-            EXPECT_EQ(copy.width(), client.width()) << way;
-            if (cells == 1) {
-                EXPECT_GT(copy.height(), client.height()) << "the title band above the client";
-                EXPECT_LT(copy.height(), client.height() + 60);
-            } else {
-                EXPECT_EQ(copy.height(), client.height()) << way;
-            }
+            graphkit::ExpectClipboardCopy(client, cells == 1, way);
         }
     }
 }

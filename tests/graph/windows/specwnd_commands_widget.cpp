@@ -35,18 +35,7 @@ namespace {
 
 using graphkit::FakePage;
 
-class PassWnd : public GraphWnd_Spec
-{
-public:
-    using GraphWnd_Spec::GraphWnd_Spec;
-    ~PassWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_Spec::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using PassWnd = graphkit::Counted<GraphWnd_Spec>;
 
 // Prompts that answer every dialog of the window as scripted and count the
 // dialogs that opened.

@@ -14,18 +14,7 @@
 
 namespace {
 
-class FinishWnd : public GraphWnd_Static
-{
-public:
-    using GraphWnd_Static::GraphWnd_Static;
-    ~FinishWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_Static::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
+using FinishWnd = graphkit::Counted<GraphWnd_Static>;
 
 TEST(StaticClipboard, TitledInViewOnePlainWhenStacked)
 {

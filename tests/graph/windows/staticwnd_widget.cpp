@@ -38,25 +38,7 @@ namespace {
 using graphkit::FakePage;
 using graphkit::StaticPlant;
 
-class PassWnd : public GraphWnd_Static
-{
-public:
-    using GraphWnd_Static::GraphWnd_Static;
-    ~PassWnd() override { StopWorker(); }
-    void Finish() override
-    {
-        GraphWnd_Static::Finish();
-        passes.Done();
-    }
-    graphkit::PassLatch passes;
-};
-
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
+using PassWnd = graphkit::Counted<GraphWnd_Static>;
 
 std::vector<QString> Texts(const CGraphMenu& menu)
 {
@@ -155,7 +137,7 @@ TEST_F(StaticWindow, ScaleGroupsAndValueAxes)
     EXPECT_EQ(scales[2].min, 0.0);
     EXPECT_EQ(window->GetTimeScale().min, 3600000.0);
     EXPECT_EQ(window->GetTimeScale().max, 48 * 3600000.0);
-    Save(Picture(window), QStringLiteral("static_amplitude.png"));
+    graphkit::SaveRender(Picture(window), QStringLiteral("static_amplitude.png"));
 
     // The menu: three cells in view 1 have no Labels and, with mixed units, no Unit Y.
     CGraphMenu menu;
@@ -173,7 +155,7 @@ TEST_F(StaticWindow, ScaleGroupsAndValueAxes)
     window->BuildContextMenu(stacked);
     const std::vector<QString> stackedTexts = Texts(stacked);
     EXPECT_EQ(std::count(stackedTexts.begin(), stackedTexts.end(), QStringLiteral("Labels")), 1);
-    Save(Picture(window), QStringLiteral("static_stacked.png"));
+    graphkit::SaveRender(Picture(window), QStringLiteral("static_stacked.png"));
 }
 
 TEST_F(StaticWindow, OneUnitAndFixedScale)
@@ -322,13 +304,13 @@ TEST_F(StaticWindow, LimitZonesPicturesAndPrint)
     EXPECT_EQ(window->GetLegend()->m_group.entries.size(), 2u);
     EXPECT_EQ(window->GetLegend()->m_group.entries[0].text, QStringLiteral("Motor DE"));
     const QImage amplitude = Picture(window);
-    Save(amplitude, QStringLiteral("static_limits_amplitude.png"));
+    graphkit::SaveRender(amplitude, QStringLiteral("static_limits_amplitude.png"));
 
     const int before = window->passes.Passes();
     ASSERT_TRUE(window->ApplyViewType(3));
     Wait(window, before);
     EXPECT_EQ(window->GetCanvases().size(), 2u);
-    Save(Picture(window), QStringLiteral("static_limits_stacked.png"));
+    graphkit::SaveRender(Picture(window), QStringLiteral("static_limits_stacked.png"));
 
     // Printed on one PDF page.
     const QString pdf = tmp.filePath(QStringLiteral("static.pdf"));
@@ -394,12 +376,12 @@ TEST_F(StaticWindow, TrendsAndExportDialogPictures)
     Load(window.get());
     ASSERT_NE(window->GetLegend(), nullptr);
     EXPECT_EQ(window->GetLegend()->m_group.entries.size(), 3u);
-    Save(Picture(window.get()), QStringLiteral("trends_amplitude.png"));
+    graphkit::SaveRender(Picture(window.get()), QStringLiteral("trends_amplitude.png"));
     const int before = window->passes.Passes();
     ASSERT_TRUE(window->ApplyViewType(3));
     Wait(window.get(), before);
     EXPECT_EQ(window->GetCanvases().size(), 3u);
-    Save(Picture(window.get()), QStringLiteral("trends_stacked.png"));
+    graphkit::SaveRender(Picture(window.get()), QStringLiteral("trends_stacked.png"));
     window->Teardown();
     window.reset();
 
@@ -413,7 +395,7 @@ TEST_F(StaticWindow, TrendsAndExportDialogPictures)
     EXPECT_EQ(dialog.View()->model()->columnCount(), dialog.Model().ColumnCount());
     QImage picture(dialog.size(), QImage::Format_ARGB32);
     dialog.render(&picture);
-    Save(picture, QStringLiteral("export_dialog.png"));
+    graphkit::SaveRender(picture, QStringLiteral("export_dialog.png"));
 }
 
 TEST_F(StaticWindow, CursorBarItemsAndUnitChange)

@@ -23,13 +23,6 @@ namespace {
 
 using Wnd = recordkit::Counted<GraphWnd_Time>;
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
 std::vector<QString> Captions(CCursorbar& bar)
 {
     std::vector<QString> captions;
@@ -186,7 +179,7 @@ TEST_F(TimeCursors, BarOfTheStackedViewAndOfDeltaCursors)
     EXPECT_EQ(bar.GetItem(1)->GetUnitText(), QString()) << "the first value has no unit";
     EXPECT_EQ(bar.GetItem(3)->GetUnitText(), QStringLiteral("mm/s")) << "the last carries it";
     EXPECT_EQ(bar.GetItem(0)->GetUnitText(), QStringLiteral("ms"));
-    Save(stacked->RenderClientImage(), QStringLiteral("time_cursor_single_stacked.png"));
+    graphkit::SaveRender(stacked->RenderClientImage(), QStringLiteral("time_cursor_single_stacked.png"));
 
     Wnd* single = Make(1);
     struct Case
@@ -215,7 +208,7 @@ TEST_F(TimeCursors, BarOfTheStackedViewAndOfDeltaCursors)
         single->GetMainCursor().m_span = 0.05;
         single->GetMainCursor().SetX(0.2, 0);
         ASSERT_TRUE(Pass(single, [&] { single->ApplyCursorType(type); }));
-        Save(single->RenderClientImage(), QStringLiteral("time_cursor_type_%1.png").arg(type));
+        graphkit::SaveRender(single->RenderClientImage(), QStringLiteral("time_cursor_type_%1.png").arg(type));
     }
 }
 

@@ -77,13 +77,6 @@ private:
     std::vector<int> m_stages;
 };
 
-void Save(const QImage& image, const QString& name)
-{
-    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
-}
-
 int CountColour(const QImage& image, const QRect& rect, QRgb colour)
 {
     int n = 0;
@@ -184,7 +177,7 @@ TEST_F(TimeWindow, WithoutRecordsViewOneShowsTheNoDataText)
     EXPECT_TRUE(window->GetCanvases().front()->IsEmpty());
     EXPECT_FALSE(window->ApplyCursorType(1)) << "no cursor without records";
     const QImage picture = window->RenderClientImage();
-    Save(picture, QStringLiteral("time_window_nodata.png"));
+    graphkit::SaveRender(picture, QStringLiteral("time_window_nodata.png"));
     // "No Data" in the middle, nothing else.
     const QRgb back = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)).rgb();
     int ink = 0;
@@ -328,7 +321,7 @@ TEST_F(TimeWindow, StackedPictureUsesTwoColumnsFromFiveRecords)
         ASSERT_TRUE(window->passes.WaitFor(1));
         ASSERT_EQ(window->GetCanvases().size(), size_t(c.records));
         const QImage picture = window->RenderClientImage();
-        Save(picture, QStringLiteral("time_window_stacked_%1.png").arg(c.records));
+        graphkit::SaveRender(picture, QStringLiteral("time_window_stacked_%1.png").arg(c.records));
         ASSERT_EQ(picture.size(), QSize(800, 600));
         const QRect lastRowRight(420, 430, 370, 160);
         EXPECT_EQ(CountColour(picture, lastRowRight, Signal()) > 20, c.bottomRightDrawn) << c.records;
