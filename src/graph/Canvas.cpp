@@ -7,6 +7,7 @@
 #include "settings/StrCommon.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <chrono>
@@ -306,9 +307,19 @@ void IGraph::Paint(QPainter* dc)
     if (!dc)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_data.isNull())
-        return;
-    dc->drawImage(QPoint(0, 0), m_data, QRect(0, 0, m_client.width() - 1, m_client.height() - 1));
+    // The widget paints opaquely: every pixel of the client is drawn, or it keeps
+    // the picture from before the last change of size.
+    const QRect client(QPoint(0, 0), m_client);
+    QRegion uncovered(client);
+    if (!m_data.isNull())
+    {
+        const QRect shown = client.intersected(m_data.rect());
+        dc->drawImage(shown.topLeft(), m_data, shown);
+        uncovered -= shown;
+    }
+    const QColor background = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg));
+    for (const QRect& r : uncovered)
+        dc->fillRect(r, background);
 }
 
 bool IGraph::PaintDataLayer(const std::function<bool(QPainter*)>& f)

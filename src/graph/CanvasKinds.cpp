@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 bool ZoomScaleAbout(CScale& scale, double v, double t, bool keepZeroMin)
@@ -98,6 +99,21 @@ int IGraphStatic::TrendCount() const
 bool IGraphStatic::IsTrendCurrent(int) { return false; }
 double IGraphStatic::GetTrendFloor(int) { return 0.0; }
 bool IGraphStatic::GetTrendUnit(int, UnitDesc&) { return false; }
+
+double SmallestPositiveY(IProviderLine* line, double fallback)
+{
+    std::vector<float> values;
+    if (!line || !line->GetValues(values))
+        return fallback;
+    double lowest = DBL_MAX;
+    for (const float v : values)
+    {
+        // The no-value marker of a float sample is no data.
+        if (v > 0.0f && v < FLT_MAX && std::isfinite(v))
+            lowest = std::min(lowest, double(v));
+    }
+    return lowest < DBL_MAX ? lowest : fallback;
+}
 
 bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, int selectedTrend, int maxCount)
 {
@@ -323,40 +339,86 @@ void DrawCurrentRecordOutline(IGraph* canvas, QPainter* dc, IProviderLine* line)
     DrawRectOutlineColor(dc, &canvas->m_layout, GetGraphColorScheme()->Color(SchemeEntry::graphHighlight));
 }
 
-void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
-                      const ITransform* ty, const PixelRect& plot, const CScale* xScale)
+namespace {
+
+struct LabelSets
 {
     std::vector<CMovableLabel*> free;
     std::vector<CMovableLabel*> placed;
     CMovableLabel* hot = nullptr;
+};
+
+LabelSets SplitLabels(const std::vector<IMovable*>& movables)
+{
+    LabelSets sets;
     for (IMovable* m : movables)
     {
         if (!m || m->GetKind() != IMovable::kKindLabel)
             continue;
         auto* label = static_cast<CMovableLabel*>(m);
-        (label->m_type == CMovableLabel::kTypeUser ? free : placed).push_back(label);
+        (label->m_type == CMovableLabel::kTypeUser ? sets.free : sets.placed).push_back(label);
         if (label->IsHot())
-            hot = label;
+            sets.hot = label;
     }
-    if (free.empty() && placed.empty())
-        return;
-    const auto scheme = GetGraphColorScheme();
+    return sets;
+}
+
+// The row height of the generated labels: the height of "O" in the label font.
+int LabelRowHeight()
+{
     PixelRect o;
-    MeasureTextShared(&scheme->Font(SchemeEntry::label), QStringLiteral("O"), o);
-    const int h = o.bottom - o.top;
-    PlaceGeneratedLabels(&placed, tx, ty, &plot, h, 0.7 * h, xScale);
-    for (CMovableLabel* label : placed)
+    MeasureTextShared(&GetGraphColorScheme()->Font(SchemeEntry::label), QStringLiteral("O"), o);
+    return o.bottom - o.top;
+}
+
+// Placed labels lower than half a row above the plot's foot are not drawn.
+bool PlacedLabelShown(const CMovableLabel* label, const LabelSets& sets, const ITransform* ty,
+                      const PixelRect& plot, int h)
+{
+    return label == sets.hot || ty->ToPixel(label->m_boxY) < plot.bottom - h / 2;
+}
+
+} // namespace
+
+std::vector<PixelRect> GeneratedLabelBoxes(const std::vector<IMovable*>& movables, const ITransform* tx,
+                                           const ITransform* ty, const PixelRect& plot, const CScale* xScale)
+{
+    std::vector<PixelRect> boxes;
+    LabelSets sets = SplitLabels(movables);
+    if (sets.placed.empty() || !tx || !ty)
+        return boxes;
+    const int h = LabelRowHeight();
+    PlaceGeneratedLabels(&sets.placed, tx, ty, &plot, h, 0.7 * h, xScale);
+    for (const CMovableLabel* label : sets.placed)
     {
-        if (label != hot && ty->ToPixel(label->m_boxY) < plot.bottom - h / 2)
+        PixelRect box;
+        QPoint anchor;
+        if (PlacedLabelShown(label, sets, ty, plot, h) && label->GetPixels(tx, ty, box, anchor))
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void DrawRecordLabels(QPainter* dc, const std::vector<IMovable*>& movables, const ITransform* tx,
+                      const ITransform* ty, const PixelRect& plot, const CScale* xScale)
+{
+    const LabelSets sets = SplitLabels(movables);
+    if (sets.free.empty() && sets.placed.empty())
+        return;
+    const int h = LabelRowHeight();
+    PlaceGeneratedLabels(&sets.placed, tx, ty, &plot, h, 0.7 * h, xScale);
+    for (CMovableLabel* label : sets.placed)
+    {
+        if (label != sets.hot && PlacedLabelShown(label, sets, ty, plot, h))
             label->Draw(dc, tx, ty, plot);
     }
-    for (CMovableLabel* label : free)
+    for (CMovableLabel* label : sets.free)
     {
-        if (label != hot)
+        if (label != sets.hot)
             label->Draw(dc, tx, ty, plot);
     }
-    if (hot)
-        hot->Draw(dc, tx, ty, plot);
+    if (sets.hot)
+        sets.hot->Draw(dc, tx, ty, plot);
 }
 
 void DrawRecordLineTitles(IGraph* canvas, QPainter* dc, IProviderLine* line)

@@ -17,6 +17,11 @@ struct UnitDesc;
 // no more groups than maxCount.
 bool UsesSeparateYAxes(const std::vector<UnitDesc>& trendUnits, int groupCount, int selectedTrend, int maxCount);
 
+// The smallest positive value of the line's samples: the lowest value a
+// logarithmic amplitude axis shows. The fallback without a line or without a
+// positive sample.
+double SmallestPositiveY(IProviderLine* line, double fallback = 1.0);
+
 // Narrows (t > 0) or widens the span by the fraction t about v so that v keeps its
 // place; a span of 0 is left alone.
 // False when the scale has no span or t is 0. keepZeroMin: a minimum of exactly
@@ -119,6 +124,11 @@ protected:
 
     CCanvasMouseProtocol m_mouse;
 };
+
+// The pixel boxes of the generated labels (bearing, tree and speed markers) that
+// DrawRecordLabels draws, placed as it places them; what the frame must keep clear.
+std::vector<PixelRect> GeneratedLabelBoxes(const std::vector<IMovable*>& movables, const ITransform* tx,
+                                           const ITransform* ty, const PixelRect& plot, const CScale* xScale);
 
 // The labels of a record line over the plot (the painter clipped to it): the
 // generated ones placed first and left out near the X axis, then the free ones,

@@ -300,7 +300,8 @@ bool CMovableBand::Draw(QPainter* dc, const ITransform* x, const ITransform* y, 
     return true;
 }
 
-void CMovableBand::DrawCaption(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot)
+void CMovableBand::DrawCaption(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot,
+                              const std::vector<PixelRect>& keepClear)
 {
     if (!dc || !x || !y || plot.IsEmpty())
         return;
@@ -318,15 +319,40 @@ void CMovableBand::DrawCaption(QPainter* dc, const ITransform* x, const ITransfo
     // high); in a small plot it gives up its alarm items first, then itself.
     PixelRect bounds = plot;
     bounds.top = std::max(plot.top, plot.top - 8 + LabelWithItemsRect({}, m_name, font, {}).Height() + 2);
-    QPoint anchor(RoundPx(x, m_from), RoundPx(y, value));
-    if (!FitLabelWithItems(anchor, m_name, font, items, bounds))
+    const QPoint start(RoundPx(x, m_from), RoundPx(y, value));
+    QPoint anchor = start;
+    if (!PlaceCaption(anchor, font, items, bounds, keepClear))
     {
         items.clear();
-        if (!FitLabelWithItems(anchor, m_name, font, items, bounds))
+        anchor = start;
+        if (!PlaceCaption(anchor, font, items, bounds, keepClear))
             return;
     }
     DrawLabelWithItems(dc, anchor, m_name, font, scheme->Color(SchemeEntry::axe), scheme->Color(SchemeEntry::grph_bg),
                        items);
+}
+
+bool CMovableBand::PlaceCaption(QPoint& anchor, const QFont* font, const std::vector<LabelItem>& items,
+                                PixelRect bounds, const std::vector<PixelRect>& keepClear) const
+{
+    // Boxes drawn later over the caption (the generated labels' rows at the
+    // plot's top) would hide it: it moves down below each one it meets. Every
+    // pass clears one more box, so there are at most as many passes as boxes.
+    constexpr int kGap = 2;
+    for (size_t pass = 0; pass <= keepClear.size(); ++pass)
+    {
+        if (!FitLabelWithItems(anchor, m_name, font, items, bounds))
+            return false;
+        const PixelRect block = LabelWithItemsRect(anchor, m_name, font, items);
+        const auto covering = std::find_if(keepClear.begin(), keepClear.end(), [&](const PixelRect& r) {
+            return block.left <= r.right + kGap && r.left - kGap <= block.right && block.top <= r.bottom + kGap &&
+                   r.top - kGap <= block.bottom;
+        });
+        if (covering == keepClear.end())
+            return true;
+        bounds.top = std::max(bounds.top, covering->bottom + kGap + 1);
+    }
+    return false;
 }
 
 void CMovableBand::DrawDimension(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot)

@@ -13,7 +13,10 @@ class CMovableBand;
 class GraphView;
 class I_DB_TreeItem;
 class IGraphWnd;
+class QFont;
 class QPainter;
+class QPoint;
+struct LabelItem;
 
 // One item of a band's alarm caption: the level a quantity's limits give the band.
 struct BandAlarmEntry
@@ -68,7 +71,9 @@ public:
     int HitTest(const ITransform* x, const ITransform* y, const QRect& plot, const QPoint& point) override;
 
     bool Draw(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot, bool highlight);
-    void DrawCaption(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot);
+    // keepClear: boxes drawn over the caption later, which it moves below.
+    void DrawCaption(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot,
+                     const std::vector<PixelRect>& keepClear = {});
     void DrawDimension(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot);
     // Value in the line's unit; the no-value marker without a line.
     double GetValue();
@@ -97,6 +102,10 @@ private:
     // Index of the threshold zone holding the value; -1 none.
     int FindZone();
     bool LevelRecord(int& id, int& rank);
+    // Fits the caption into the bounds and below every keep-clear box it meets;
+    // false when it does not fit.
+    bool PlaceCaption(QPoint& anchor, const QFont* font, const std::vector<LabelItem>& items, PixelRect bounds,
+                      const std::vector<PixelRect>& keepClear) const;
 
     double m_pressFrom = 0.0;
     double m_pressTo = 0.0;

@@ -107,9 +107,10 @@ bool CGraphSpec::DrawFrame(QPainter* dc, const PixelRect& rect)
     if (!LayoutPlot(dc, rect))
         return false;
     double step = 1.0;
-    double lowestY = 1.0;
     m_line->GetStepX(step);
-    m_line->GetDbReference(lowestY);
+    // The dB reference lies decades below any measured amplitude and would
+    // leave a log axis empty at its foot.
+    const double lowestY = SmallestPositiveY(m_line);
     const int labelKind = m_line->GetLabelKind();
     if (labelKind == kLabelKindAmplitude || labelKind == kLabelKindPhase)
         m_flagA = GetViewSpecAxeTypeX(m_view);
@@ -173,8 +174,10 @@ bool CGraphSpec::DrawSpectrum(QPainter* dc)
     }
     if (m_layout.xStrip.Height() > 0 && m_layout.yStrip.Width() > 0)
     {
+        // The generated labels come later in the data layer, over the frame.
+        const std::vector<PixelRect> labels = GeneratedLabelBoxes(movables, tx, ty, plot, m_xScale);
         for (CMovableBand* band : bands)
-            band->DrawCaption(dc, tx, ty, plot);
+            band->DrawCaption(dc, tx, ty, plot, labels);
     }
     clip.Restore();
     return true;

@@ -95,7 +95,9 @@ bool CWaterfallCore::BuildPanels(const PixelRect& plot, double angle, double ove
         if (m_spectra[i])
             m_spectra[i]->GetStepX(step);
         MakeTransform(p.x, xKind, xs.min, xs.max, p.rect.left, p.rect.right, step);
-        MakeTransform(p.y, yKind, ys.min, ys.max, p.rect.bottom, p.rect.top, 1.0);
+        // Only a logarithmic axis needs its lowest value; the search copies the samples.
+        const double lowestY = yKind == 2 ? SmallestPositiveY(m_spectra[i]) : 1.0;
+        MakeTransform(p.y, yKind, ys.min, ys.max, p.rect.bottom, p.rect.top, lowestY);
         // A spectrum outside the depth scale keeps its panel but shows no marker.
         if (m_spectra[i] && InDepthScale(z[i]))
             m_markers[i] = std::make_unique<CZAxeInfo>(QPoint(p.rect.right, p.rect.bottom),

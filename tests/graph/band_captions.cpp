@@ -227,4 +227,78 @@ TEST(BandCaptions, DimensionValuesStayInsideTheRectangleNearEveryBorder)
     }
 }
 
+// The bearing markers' boxes come in the data layer over the frame, where the
+// caption is: a caption they would cover moves down below them; one they leave
+// clear stays where it is.
+TEST(BandCaptions, CaptionMovesOnlyFromUnderTheBearingMarkers)
+{
+    const int h = LineHeight();
+    const struct
+    {
+        const char* name;
+        double from;
+        int below; // the band's top, pixels below the plot's top
+        bool moves;
+    } cases[] = {
+        {"tall band under the markers", 5.0, h, true},
+        {"band reaching the markers' row", 20.0, 4 * h, true},
+        {"tall band right of the markers", 300.0, h, false},
+        {"low band under the markers", 5.0, 12 * h, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SmallPlot plot(QSize(640, 400));
+        CMovableLabelDyn outer(&plot.line);
+        outer.Set(QStringLiteral("6205"), QStringLiteral("6205, BPFO"), 1, CMovableLabel::kTypeBearing, 1, 0, 0,
+                  100.0, 4.0);
+        CMovableLabelDyn inner(&plot.line);
+        inner.Set(QStringLiteral("6205"), QStringLiteral("6205, BPFI"), 1, CMovableLabel::kTypeBearing, 1, 0, 0,
+                  150.0, 4.0);
+        plot.Render(false);
+        const PixelRect& area = plot.Plot();
+        plot.band.m_from = c.from;
+        plot.band.m_to = c.from + 40.0;
+        plot.bandLine.value = plot.ValueAtPixel(area.top + c.below);
+        // Where the caption stands without markers, and with them.
+        const auto captionBox = [&](bool markers) {
+            plot.wnd.overlays = {&plot.band};
+            if (markers)
+            {
+                plot.wnd.overlays.push_back(&outer);
+                plot.wnd.overlays.push_back(&inner);
+            }
+            plot.Render(false);
+            const QImage without = plot.canvas->GetFrameLayer();
+            const QImage with = plot.Render(true);
+            if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty() && markers)
+                with.save(QString::fromLocal8Bit(dir) + QStringLiteral("/band_caption_markers_%1_%2.png")
+                                                            .arg(int(c.from))
+                                                            .arg(c.below));
+            return Differences(without, plot.canvas->GetFrameLayer());
+        };
+        const QRect alone = captionBox(false);
+        const QRect caption = captionBox(true);
+        ASSERT_FALSE(caption.isEmpty()) << "the caption is drawn";
+        EXPECT_GE(caption.height(), 3 * h - 4) << "whole, with its items";
+        EXPECT_TRUE(area.Inclusive().contains(caption));
+        for (const CMovableLabel* label : {&outer, &inner})
+        {
+            PixelRect box;
+            QPoint anchor;
+            ASSERT_TRUE(label->GetPixels(plot.canvas->m_xTransform.get(), plot.canvas->m_yTransform.get(), box,
+                                         anchor));
+            EXPECT_LT(box.bottom, area.top + 4 * h) << "the markers stay in their row at the top";
+            EXPECT_FALSE(caption.intersects(box.Inclusive()))
+                << label->GetText().toStdString() << ": caption " << caption.y() << "+" << caption.height()
+                << ", box " << box.top << ".." << box.bottom;
+        }
+        if (c.moves)
+            EXPECT_GT(caption.top(), alone.top());
+        else
+            EXPECT_EQ(caption, alone);
+    }
+}
+
+
 } // namespace

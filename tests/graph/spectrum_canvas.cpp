@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -367,6 +368,39 @@ TEST(SpecCanvas, LogarithmicAndDecibelAxes)
     phase.Render();
     EXPECT_EQ(phase.canvas->m_flagA, 2);
     EXPECT_EQ(phase.canvas->m_flagB, 1);
+}
+
+// An automatic amplitude scale starts at 0; on a logarithmic axis its foot is
+// the lowest positive sample, not the unit's dB reference decades below.
+TEST(SpecCanvas, LogarithmicAmplitudeAxisStartsAtTheLowestPositiveSample)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+        double foot;
+    };
+    const Case cases[] = {
+        {"floor near 0.02", PeakSamples(401, 8.0F), 0.02 * 8.0},
+        {"zeros and negatives skipped", {0.0F, -1.0F, 0.5F, 0.03F, 4.0F}, 0.03},
+        {"no-value markers skipped", {FLT_MAX, 0.25F, 2.0F}, 0.25},
+        {"nothing positive: 1", {0.0F, -2.0F}, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        SpecRig r;
+        r.view.SpecAxeTypeY = 2;
+        r.line.samples = c.samples;
+        r.line.dbReference = 1e-6;
+        r.y = CScale(0.0, 10.0);
+        bool ok = false;
+        r.Render(&ok);
+        ASSERT_TRUE(ok) << c.name;
+        const ITransform* ty = r.canvas->m_yTransform.get();
+        ASSERT_EQ(ty->GetType(), ITransform::Logarithmic) << c.name;
+        EXPECT_NEAR(ty->ToValue(r.Plot().bottom), c.foot, c.foot * 1e-5) << c.name;
+        EXPECT_NEAR(ty->ToPixel(10.0), r.Plot().top, 0.5) << c.name;
+    }
 }
 
 TEST(SpecCanvas, StackedCurrentLineIsFramedInTheHighlight)

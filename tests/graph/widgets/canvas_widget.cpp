@@ -116,6 +116,41 @@ TEST(CanvasWidget, ForwardsWheelAndSizeAndPaintsTheDataLayer)
     }
 }
 
+// The widget paints opaquely, so each paint must cover every pixel: a row or a
+// column left out keeps what the screen showed there before (the taller picture
+// of the last view, when a pane shrinks).
+TEST(CanvasWidget, EveryPaintCoversTheWholeWidget)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    TestCanvas canvas(&wnd, &x, &y);
+    CCanvasWidget widget(&canvas);
+    widget.resize(301, 201);
+    widget.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(canvas.RenderFrame());
+    ASSERT_TRUE(canvas.RedrawData());
+    const QColor stale(255, 0, 255);
+    const auto paintOverStale = [&] {
+        QImage screen(widget.size(), QImage::Format_RGB32);
+        screen.fill(stale);
+        widget.render(&screen, QPoint(), QRegion(), QWidget::RenderFlags());
+        int left = 0;
+        for (int py = 0; py < screen.height(); ++py)
+            for (int px = 0; px < screen.width(); ++px)
+                left += screen.pixelColor(px, py) == stale;
+        return left;
+    };
+    EXPECT_EQ(paintOverStale(), 0);
+    // Smaller, before the worker has drawn at the new size.
+    for (const QSize size : {QSize(301, 120), QSize(200, 90)})
+    {
+        widget.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(paintOverStale(), 0) << size.width() << "x" << size.height();
+    }
+}
+
 TEST(CanvasWidget, BusyTimerStartedByTheWorkerTicksOnTheWindow)
 {
     RecordingWnd wnd;
