@@ -185,6 +185,23 @@ TEST_F(References, ValueIsConvertedIntoTheDefinitionsUnit)
     EXPECT_NEAR(value.value("values").toArray()[0].toDouble(), 5000.0, 1e-9);
 }
 
+TEST_F(References, ReferenceThatCannotBeWrittenFailsTheSend)
+{
+    zr8test::ObstructedInstrument blocked;
+    ASSERT_TRUE(blocked.ConnectToFolder());
+    std::unique_ptr<CZR8InstrumentRoute> own(static_cast<CZR8InstrumentRoute*>(blocked.NewRoute(QStringLiteral("Round"))));
+    CZR8RouteItem* node = nullptr;
+    ASSERT_TRUE(own->AddCellToRoute(wideband, node));
+    ASSERT_NE(own->ReferenceMode, 1);
+    // A folder of the reference file's name stands where the file must go.
+    const QString refName = QStringLiteral("Ref_%1.bin").arg(node->GetItemNumber(), 5, 10, QLatin1Char('0'));
+    blocked.obstruct = [&](const QString& folder) { zr8test::MakeFolder(folder, QStringLiteral("Ref/") + refName); };
+    EXPECT_FALSE(blocked.SendRoute(own.get()));
+    EXPECT_EQ(blocked.GetErrors(), QStringList{QStringLiteral("route ! write references")});
+    EXPECT_FALSE(QFileInfo::exists(disc.filePath(QStringLiteral("ZR8route/Round"))));
+    EXPECT_EQ(own->GetStatus(), 1);
+}
+
 TEST_F(References, NoneWithoutOptionOrWithoutCell)
 {
     const struct {
