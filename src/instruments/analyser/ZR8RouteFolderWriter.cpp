@@ -63,6 +63,18 @@ std::unique_ptr<k6200::Stream> CZR8ProInstrument::OpenScriptStream(const QString
 
 bool CZR8ProInstrument::SendRoute(CInstrumentRoute* base)
 {
+    // The window tells the user why a send failed from the instrument's messages.
+    const qsizetype before = GetErrors().size();
+    const bool sent = SendRouteToDisc(base);
+    if (!sent) {
+        for (qsizetype i = before; i < GetErrors().size(); ++i)
+            AddMessage(QStringLiteral("%s"), {GetErrors().at(i)});
+    }
+    return sent;
+}
+
+bool CZR8ProInstrument::SendRouteToDisc(CInstrumentRoute* base)
+{
     auto* route = dynamic_cast<CZR8InstrumentRoute*>(base);
     if (!route) {
         AddError(QStringLiteral("route == null"));

@@ -185,6 +185,20 @@ TEST_F(References, ValueIsConvertedIntoTheDefinitionsUnit)
     EXPECT_NEAR(value.value("values").toArray()[0].toDouble(), 5000.0, 1e-9);
 }
 
+TEST_F(References, SpectrumOfFewerLinesIsNoReference)
+{
+    // The last record was stored with half the lines the definition measures.
+    const uint32_t lines = Node(spectrum)->Definition().GetParams().GetValueCount();
+    std::vector<ValueItem> items(lines / 2);
+    DynRecordHeader header;
+    header.DataLength = int32_t(items.size());
+    header.DataStep = 2.0;
+    int id = 0;
+    ASSERT_TRUE(db->SaveSpectrumRecord(spectrum, id, TimeValueToFileTime(kMs2016 + 60000.0), header, items.data()));
+    ASSERT_TRUE(instrument.SendRoute(route.get())) << instrument.GetErrors().join("|").toStdString();
+    EXPECT_EQ(RefFiles(), QStringList{RefPath(wideband).section('/', -1)});
+}
+
 TEST_F(References, ReferenceThatCannotBeWrittenFailsTheSend)
 {
     zr8test::ObstructedInstrument blocked;

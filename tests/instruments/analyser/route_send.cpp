@@ -302,6 +302,8 @@ TEST(SendRoute, StepThatCannotBeDoneFailsTheSend)
         }
         EXPECT_FALSE(t.instrument->SendRoute(t.route.get())) << row.what;
         EXPECT_EQ(t.instrument->GetErrors(), QStringList{QString::fromLatin1(row.error)}) << row.what;
+        // The window's failure text carries the instrument's messages.
+        EXPECT_EQ(t.instrument->JoinMessages(), QString::fromLatin1(row.error) + QLatin1Char(';')) << row.what;
         // Nothing half-written is left for the analyser; nothing outside is touched.
         EXPECT_FALSE(QFileInfo(t.Folder()).exists() || QFileInfo(t.Folder()).isSymLink()) << row.what;
         EXPECT_EQ(t.route->GetStatus(), 1) << row.what;
