@@ -35,8 +35,9 @@ public:
     // Pre-order list of item's subtree: every node that is not a measurement
     // (level 3), measurements only with withMeasurements.
     static void CollectItems(CZR8RouteItem* item, std::vector<CZR8RouteItem*>& items, bool withMeasurements);
-    // The notices files of the route folder into tree notes of the branches.
-    void StoreNotices();
+    // The notices files of the route folder into tree notes of the branches;
+    // true when a file was read into a branch.
+    bool StoreNotices();
     bool StoreToTree(I_InfoWnd* progress, double startPercent, double endPercent) override;
     bool GetProblems(QStringList& texts) const override;
     bool GetBuildMessages(QStringList& texts) const override;

@@ -156,6 +156,8 @@ protected:
     virtual std::unique_ptr<k6200::Stream> OpenScriptStream(const QString& path);
 
 private:
+    // The send itself; SendRoute adds its errors to the messages on failure.
+    bool SendRouteToDisc(CInstrumentRoute* route);
     bool GetKindFolder(const QString& name, QString& path);
     bool GetKindProjectFolder(const QString& name, const CInstrumentProject* project, QString& path);
 

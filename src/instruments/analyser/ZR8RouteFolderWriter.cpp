@@ -63,6 +63,18 @@ std::unique_ptr<k6200::Stream> CZR8ProInstrument::OpenScriptStream(const QString
 
 bool CZR8ProInstrument::SendRoute(CInstrumentRoute* base)
 {
+    // The window tells the user why a send failed from the instrument's messages.
+    const qsizetype before = GetErrors().size();
+    const bool sent = SendRouteToDisc(base);
+    if (!sent) {
+        for (qsizetype i = before; i < GetErrors().size(); ++i)
+            AddMessage(QStringLiteral("%s"), {GetErrors().at(i)});
+    }
+    return sent;
+}
+
+bool CZR8ProInstrument::SendRouteToDisc(CInstrumentRoute* base)
+{
     auto* route = dynamic_cast<CZR8InstrumentRoute*>(base);
     if (!route) {
         AddError(QStringLiteral("route == null"));
@@ -112,10 +124,9 @@ bool CZR8ProInstrument::WriteRouteFolder(CZR8InstrumentRoute* route, const QStri
         }
     }
     CreateDirectoryForEveryone(folder);
-    CreateDirectoryForEveryone(zr8::JoinPath(folder, QString::fromUtf16(zr8::kRefFolder)));
 
     const QString scriptPath = zr8::JoinPath(folder, zr8::Name(zr8::ScriptFile));
-    std::unique_ptr<k6200::Stream> stream = OpenScriptStream(scriptPath);
+    std::unique_ptr<k6200::Stream> stream = QFileInfo(folder).isDir() ? OpenScriptStream(scriptPath) : nullptr;
     if (!stream) {
         DeleteFileOrFolder(folder);
         AddError(QStringLiteral("route ! open for writing"));
@@ -133,16 +144,26 @@ bool CZR8ProInstrument::WriteRouteFolder(CZR8InstrumentRoute* route, const QStri
     if (auto* file = dynamic_cast<k6200::StreamFile*>(stream.get()))
         written = file->Close() && written;
     stream.reset();
-    if (!written) {
-        // A short script would be measured as a shorter route: nothing is left.
+    // A short script would be measured as a shorter route, a folder without
+    // "Ref" or without the marker is not a route the analyser takes as sent:
+    // whatever fails, nothing is left and the send is reported failed.
+    auto fail = [&](const char* error) {
         DeleteFileOrFolder(folder);
-        AddError(QStringLiteral("route ! write failed"));
+        AddError(QString::fromLatin1(error));
         return false;
-    }
+    };
+    if (!written)
+        return fail("route ! write failed");
 
-    if (route->ReferenceMode != 1)
-        WriteRouteReferences(route->GetRootItem(), route->ReferenceMode, folder);
-    CreateFileForEveryone(zr8::JoinPath(folder, zr8::Name(zr8::DesktopMarker)));
+    const QString refFolder = zr8::JoinPath(folder, QString::fromUtf16(zr8::kRefFolder));
+    CreateDirectoryForEveryone(refFolder);
+    const QFileInfo ref(refFolder);
+    if (!ref.isDir() || ref.isSymLink())
+        return fail("route ! create Ref folder");
+    if (route->ReferenceMode != 1 && !WriteRouteReferences(route->GetRootItem(), route->ReferenceMode, folder))
+        return fail("route ! write references");
+    if (!CreateFileForEveryone(zr8::JoinPath(folder, zr8::Name(zr8::DesktopMarker))))
+        return fail("route ! create marker");
     route->SetStatus(4);
     return true;
 }

@@ -155,6 +155,10 @@ bool WriteSpectrumReference(CZR8RouteItem* node, CDataCell* cell, const QString&
         values[i] = double(lines[i].Value);
 
     const k6200::MeasParams params = node->Definition().GetParams();
+    // A spectrum of fewer lines than the definition measures (stored with
+    // other settings) is no reference for it: the route goes without one.
+    if (values.size() < size_t(params.GetValueCount()))
+        return true;
     k6200::StreamFile file;
     if (!file.OpenWrite(path))
         return false;

@@ -140,24 +140,28 @@ void CZR8InstrumentRoute::CollectItems(CZR8RouteItem* item, std::vector<CZR8Rout
         CollectItems(child, items, withMeasurements);
 }
 
-void CZR8InstrumentRoute::StoreNotices()
+bool CZR8InstrumentRoute::StoreNotices()
 {
     QString folder;
     if (!GetProjectFolder(folder))
-        return;
+        return false;
     folder = zr8::JoinPath(folder, zr8::Name(zr8::NoticesFolder));
     QStringList files;
     if (!ListFiles(folder, QStringLiteral("Notices_*.txt"), files) || files.isEmpty())
-        return;
+        return false;
     std::vector<CZR8RouteItem*> items;
     CollectItems(GetRootItem(), items, false);
+    bool read = false;
     for (CZR8RouteItem* item : items) {
         I_Db* db = FindRegisteredDbByHash(item->Definition().GetDbId());
         CBranch* branch = db ? FindBranchById(db->TreeRoot.Get(), item->Definition().GetTreeItemId()) : nullptr;
         const QString name = zr8::NoticesFileName(item->GetItemNumber());
-        if (branch && IsTextInList(files, name))
+        if (branch && IsTextInList(files, name)) {
             ReadNotices(branch, zr8::JoinPath(folder, name));
+            read = true;
+        }
     }
+    return read;
 }
 
 bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPercent, double endPercent)
@@ -198,6 +202,7 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
     MapCells(db->TreeRoot.Get(), cellsById);
     QStringList messages;
     std::vector<CDataCell*> cells;
+    bool measured = false; // an item with data reached its cell
     double a = startPercent;
     for (size_t i = 0; i < n; ++i) {
         if (i % 10 == 0 && db->IsInTransaction())
@@ -224,6 +229,7 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
         }
         if (item->HasData()) {
             const uint32_t type = definition.GetParams().GetType();
+            measured = true;
             if (IsStaticType(type))
                 instrument->StoreStatic(item, cell, &messages);
             else if (type == k6200::Speed)
@@ -247,7 +253,7 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
         }
         a += step;
     }
-    StoreNotices();
+    const bool noted = StoreNotices();
 
     const size_t m = cells.size();
     for (size_t k = 0; k < m; ++k) {
@@ -260,5 +266,10 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
         AddStoreMessage(text);
     RepaintDbTree(db);
     transaction.Commit();
+    // A route the analyser has not measured yet: the user is not told it was stored.
+    if (!measured && !noted) {
+        AddStoreMessage(QStringLiteral("no measured data - nothing stored"));
+        return false;
+    }
     return true;
 }

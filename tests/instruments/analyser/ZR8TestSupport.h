@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace zr8test {
@@ -81,6 +83,7 @@ inline QStringList Entries(const QString& folder)
 
 } // namespace zr8test
 
+#include "instruments/analyser/ZR8ProInstrument.h"
 #include "instruments/analyser/k6200/ByteOrder.h"
 #include "instruments/analyser/k6200/MeasItem.h"
 #include "instruments/analyser/k6200/ProjectFiles.h"
@@ -123,5 +126,22 @@ inline bool WriteInfo(const QString& path, uint64_t ticks)
     info.SetU64(9, ticks);
     return file.OpenWrite(path) && k6200::WriteProjectInfo(file, info) && file.Close();
 }
+
+// An instrument whose disc gets an obstacle in the route folder while the
+// script is being written: the steps after it meet the obstacle as they
+// would meet a full or broken disc.
+class ObstructedInstrument : public CZR8ProInstrument
+{
+public:
+    std::function<void(const QString& routeFolder)> obstruct;
+
+protected:
+    std::unique_ptr<k6200::Stream> OpenScriptStream(const QString& path) override
+    {
+        if (obstruct)
+            obstruct(QFileInfo(path).path());
+        return CZR8ProInstrument::OpenScriptStream(path);
+    }
+};
 
 } // namespace zr8test

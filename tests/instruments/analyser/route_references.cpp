@@ -185,6 +185,37 @@ TEST_F(References, ValueIsConvertedIntoTheDefinitionsUnit)
     EXPECT_NEAR(value.value("values").toArray()[0].toDouble(), 5000.0, 1e-9);
 }
 
+TEST_F(References, SpectrumOfFewerLinesIsNoReference)
+{
+    // The last record was stored with half the lines the definition measures.
+    const uint32_t lines = Node(spectrum)->Definition().GetParams().GetValueCount();
+    std::vector<ValueItem> items(lines / 2);
+    DynRecordHeader header;
+    header.DataLength = int32_t(items.size());
+    header.DataStep = 2.0;
+    int id = 0;
+    ASSERT_TRUE(db->SaveSpectrumRecord(spectrum, id, TimeValueToFileTime(kMs2016 + 60000.0), header, items.data()));
+    ASSERT_TRUE(instrument.SendRoute(route.get())) << instrument.GetErrors().join("|").toStdString();
+    EXPECT_EQ(RefFiles(), QStringList{RefPath(wideband).section('/', -1)});
+}
+
+TEST_F(References, ReferenceThatCannotBeWrittenFailsTheSend)
+{
+    zr8test::ObstructedInstrument blocked;
+    ASSERT_TRUE(blocked.ConnectToFolder());
+    std::unique_ptr<CZR8InstrumentRoute> own(static_cast<CZR8InstrumentRoute*>(blocked.NewRoute(QStringLiteral("Round"))));
+    CZR8RouteItem* node = nullptr;
+    ASSERT_TRUE(own->AddCellToRoute(wideband, node));
+    ASSERT_NE(own->ReferenceMode, 1);
+    // A folder of the reference file's name stands where the file must go.
+    const QString refName = QStringLiteral("Ref_%1.bin").arg(node->GetItemNumber(), 5, 10, QLatin1Char('0'));
+    blocked.obstruct = [&](const QString& folder) { zr8test::MakeFolder(folder, QStringLiteral("Ref/") + refName); };
+    EXPECT_FALSE(blocked.SendRoute(own.get()));
+    EXPECT_EQ(blocked.GetErrors(), QStringList{QStringLiteral("route ! write references")});
+    EXPECT_FALSE(QFileInfo::exists(disc.filePath(QStringLiteral("ZR8route/Round"))));
+    EXPECT_EQ(own->GetStatus(), 1);
+}
+
 TEST_F(References, NoneWithoutOptionOrWithoutCell)
 {
     const struct {

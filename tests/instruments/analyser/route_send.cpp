@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using routetest::Plant;
@@ -268,6 +269,48 @@ TEST(SendRoute, FailedScriptWriteLeavesNoFolder)
         EXPECT_EQ(t.instrument->GetErrors(), QStringList{QString::fromLatin1(row.error)}) << row.what;
         EXPECT_FALSE(QFileInfo::exists(t.Folder())) << row.what;
         EXPECT_EQ(t.route->GetStatus(), 1) << row.what;
+        t.route.reset();
+    }
+}
+
+TEST(SendRoute, StepThatCannotBeDoneFailsTheSend)
+{
+    QTemporaryDir elsewhere;
+    const struct {
+        const char* what;
+        bool routeFolderIsAFile; // "ZR8route" on the disc is a plain file
+        std::function<void(const QString&)> obstruct;
+        const char* error;
+    } rows[] = {
+        {"a file where the route folder goes", true, nullptr, "route ! open for writing"},
+        {"a file where Ref goes", false,
+         [](const QString& folder) { zr8test::WriteFile(folder, QStringLiteral("Ref")); }, "route ! create Ref folder"},
+        {"a link where Ref goes", false,
+         [&](const QString& folder) { QFile::link(elsewhere.path(), folder + QStringLiteral("/Ref")); },
+         "route ! create Ref folder"},
+        {"a folder where the marker goes", false,
+         [](const QString& folder) { zr8test::MakeFolder(folder, QStringLiteral("script.pvx")); },
+         "route ! create marker"},
+    };
+    for (const auto& row : rows) {
+        zr8test::ObstructedInstrument instrument;
+        instrument.obstruct = row.obstruct;
+        Send t(&instrument);
+        t.Fill();
+        if (row.routeFolderIsAFile) {
+            ASSERT_TRUE(zr8test::WriteFile(t.disc.path(), QStringLiteral("ZR8route"), "not a folder"));
+        }
+        EXPECT_FALSE(t.instrument->SendRoute(t.route.get())) << row.what;
+        EXPECT_EQ(t.instrument->GetErrors(), QStringList{QString::fromLatin1(row.error)}) << row.what;
+        // The window's failure text carries the instrument's messages.
+        EXPECT_EQ(t.instrument->JoinMessages(), QString::fromLatin1(row.error) + QLatin1Char(';')) << row.what;
+        // Nothing half-written is left for the analyser; nothing outside is touched.
+        EXPECT_FALSE(QFileInfo(t.Folder()).exists() || QFileInfo(t.Folder()).isSymLink()) << row.what;
+        EXPECT_EQ(t.route->GetStatus(), 1) << row.what;
+        EXPECT_TRUE(QFileInfo(elsewhere.path()).isDir()) << row.what;
+        if (row.routeFolderIsAFile) {
+            EXPECT_TRUE(QFileInfo(t.disc.filePath(QStringLiteral("ZR8route"))).isFile()) << row.what;
+        }
         t.route.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "instruments/analyser/k6200/Stream.h"
 
 #include "TransferSupport.h"
+#include "ZR8TestSupport.h"
 
 #include "calc/CellAlarmEvaluation.h"
 #include "db/DbRegistry.h"
@@ -117,7 +118,8 @@ protected:
         };
     }
     QString Folder() const { return kind + QStringLiteral("/walk"); }
-    void SendAndMeasure()
+    // The script as the desktop writes it: no item holds data yet.
+    void Send()
     {
         ASSERT_TRUE(QDir().mkpath(Folder()));
         k6200::StreamFile file;
@@ -143,6 +145,10 @@ protected:
             ASSERT_TRUE(item.Write(file));
         }
         ASSERT_TRUE(file.Close());
+    }
+    void SendAndMeasure()
+    {
+        ASSERT_NO_FATAL_FAILURE(Send());
         QProcess process;
         process.start(QStringLiteral("python3"),
                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), Folder()});
@@ -304,6 +310,41 @@ TEST_F(RouteStore, RefusedStoresSayWhyAndStoreNothing)
         EXPECT_EQ(Stored("stat", manual).size(), 0);
         EXPECT_EQ(Stored("dyn", spectrum).size(), 0);
         EXPECT_EQ(Notes(machine), 0);
+    }
+}
+
+TEST_F(RouteStore, UnmeasuredRouteIsNotReportedStored)
+{
+    ASSERT_NO_FATAL_FAILURE(Send());
+    const struct {
+        const char* what;
+        bool notice; // a notice typed on the analyser for the machine
+        bool stored;
+    } rows[] = {
+        {"nothing measured, nothing typed", false, false},
+        {"only a notice typed", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.notice) {
+            QString text = QStringLiteral("2024/05/06 08:00:00\r\nBearing noise\r\n");
+            QByteArray bytes("\xFF\xFE", 2);
+            bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            ASSERT_TRUE(zr8test::WriteFile(Folder(), QStringLiteral("notices/Notices_00002.txt"), bytes));
+        }
+        auto route = std::make_unique<FolderRoute>(&instrument, kind, QStringLiteral("walk"));
+        ASSERT_TRUE(route->ReadScript());
+        EXPECT_EQ(route->StoreToDatabase(nullptr, 0.0, 100.0), row.stored);
+        ASSERT_FALSE(route->GetStoreMessages().isEmpty());
+        EXPECT_EQ(route->GetStoreMessages().last() == QStringLiteral("no measured data - nothing stored"), !row.stored);
+        // What the framework shows on failure: the route's problems.
+        QStringList problems;
+        ASSERT_TRUE(route->GetProblems(problems));
+        EXPECT_EQ(problems.contains(QStringLiteral("no measured data - nothing stored")), !row.stored);
+        EXPECT_EQ(Stored("stat", manual).size(), 0);
+        EXPECT_EQ(Stored("dyn", spectrum).size(), 0);
+        EXPECT_TRUE(Records().empty());
+        EXPECT_EQ(Notes(machine), row.notice ? 1 : 0);
     }
 }
 
