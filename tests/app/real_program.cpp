@@ -3,10 +3,14 @@
 #include "calc/ProviderLine.h"
 #include "graph/KRYLCanvas.h"
 #include "graph/OrdACanvas.h"
+#include "graph/PolarCanvas.h"
 #include "graph/SpecCanvas.h"
+#include "graph/SpeedCanvas.h"
 #include "graph/StaticCanvas.h"
 #include "graph/TimeCanvas.h"
 #include "graph/TrendCurve.h"
+#include "graph/WaterfallCanvas.h"
+#include "graph/XYCanvas.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 
@@ -49,7 +53,21 @@ struct ShownData
     CScale xScale;
     CScale yScale;
     bool logY = false;
+    // Both axes at the same units per pixel: the canvas widens one of them, so
+    // only the other one need be filled.
+    bool equalUnits = false;
 };
+
+void AddPlanePoints(IProviderPolarData* line, const CScale* window, ShownData& data)
+{
+    std::vector<QPointF> points;
+    if (!line || !line->GetPolarPoints(points, window))
+        return;
+    for (const QPointF& p : points) {
+        data.x.Add(p.x());
+        data.y.Add(p.y());
+    }
+}
 
 void AddLineValues(IProviderLine* line, ShownData& data)
 {
@@ -73,7 +91,13 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
     const ITransform* ty = nullptr;
     canvas->GetTransforms(nullptr, &ty);
     data.logY = ty && ty->GetType() == ITransform::Logarithmic;
-    if (auto* spec = dynamic_cast<CGraphSpec*>(canvas))
+    if (auto* waterfall = dynamic_cast<CGraphSpecWaterfall*>(canvas)) {
+        // The spectra it draws: those inside the depth scale have a marker.
+        const auto& markers = waterfall->GetDepthMarkers();
+        for (size_t i = 0; i < waterfall->m_spectra.size() && i < markers.size(); ++i)
+            if (markers[i])
+                AddLineValues(waterfall->m_spectra[i], data);
+    } else if (auto* spec = dynamic_cast<CGraphSpec*>(canvas))
         AddLineValues(spec->m_line, data);
     else if (auto* time = dynamic_cast<CGraphTimeBase*>(canvas))
         AddLineValues(time->m_line, data);
@@ -97,6 +121,21 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
             for (const auto& [order, value] : points) {
                 data.x.Add(order);
                 data.y.Add(value);
+            }
+    } else if (auto* polar = dynamic_cast<CGraphPolar*>(canvas)) {
+        data.equalUnits = true;
+        AddPlanePoints(polar->m_line, polar->m_range, data);
+    } else if (auto* plane = dynamic_cast<CGraphXY*>(canvas)) {
+        data.equalUnits = true;
+        for (IXYLine* line : plane->m_lines)
+            AddPlanePoints(line, plane->m_timeRange, data);
+    } else if (auto* speed = dynamic_cast<CGraphNStatic*>(canvas)) {
+        // The y axis shown is the active line's.
+        std::vector<TrendPoint> points;
+        if (ISpeedCurve* line = speed->GetActiveLine(); line && line->GetCurvePoints(points, nullptr))
+            for (const TrendPoint& p : points) {
+                data.x.Add(p.time);
+                data.y.Add(p.value);
             }
     } else if (auto* trends = dynamic_cast<IGraphStatic*>(canvas)) {
         if (!trends->m_trends || !trends->m_yScales || !trends->m_xScale ||
@@ -129,7 +168,8 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
 // (values below it are cut by design), on a scale from zero for data of one
 // sign counted from zero. After a zoom or a page the scale still shows part of
 // the data.
-testing::AssertionResult RangeFits(const char* axis, Extent data, const CScale& shown, bool log, bool automatic)
+testing::AssertionResult RangeFits(const char* axis, Extent data, const CScale& shown, bool log, bool automatic,
+                                   double least = 0.2)
 {
     const double span = shown.max - shown.min;
     const double slack = 1e-6 * std::fabs(span) + 1e-12;
@@ -157,7 +197,7 @@ testing::AssertionResult RangeFits(const char* axis, Extent data, const CScale& 
         const double high = fromZero && data.max <= 0.0 ? 0.0 : data.max;
         part = (high - low) / span;
     }
-    if (part < 0.2)
+    if (part < least)
         return failure("fill too little of");
     return testing::AssertionSuccess();
 }
@@ -184,10 +224,16 @@ testing::AssertionResult ScalesCoverData(CCanvasWidget* view, bool automatic)
     if (hasX && x.min == 0.0 && x.max == 1.0)
         return testing::AssertionFailure() << "default x scale 0-1";
     for (const ShownData& data : RecordRanges(canvas)) {
-        if (testing::AssertionResult fits = RangeFits("x", data.x, data.xScale, false, automatic); !fits)
+        const double least = data.equalUnits ? 0.0 : 0.2;
+        if (testing::AssertionResult fits = RangeFits("x", data.x, data.xScale, false, automatic, least); !fits)
             return fits;
-        if (testing::AssertionResult fits = RangeFits("y", data.y, data.yScale, data.logY, automatic); !fits)
+        if (testing::AssertionResult fits = RangeFits("y", data.y, data.yScale, data.logY, automatic, least); !fits)
             return fits;
+        if (data.equalUnits && automatic) {
+            testing::AssertionResult xFills = RangeFits("x", data.x, data.xScale, false, true);
+            if (!xFills && !RangeFits("y", data.y, data.yScale, false, true))
+                return xFills;
+        }
     }
     return testing::AssertionSuccess();
 }
