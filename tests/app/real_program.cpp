@@ -91,12 +91,23 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
     const ITransform* ty = nullptr;
     canvas->GetTransforms(nullptr, &ty);
     data.logY = ty && ty->GetType() == ITransform::Logarithmic;
-    if (auto* waterfall = dynamic_cast<CGraphSpecWaterfall*>(canvas)) {
+    if (auto* waterfall = dynamic_cast<CWaterfallCore*>(canvas)) {
         // The spectra it draws: those inside the depth scale have a marker.
         const auto& markers = waterfall->GetDepthMarkers();
-        for (size_t i = 0; i < waterfall->m_spectra.size() && i < markers.size(); ++i)
-            if (markers[i])
+        for (size_t i = 0; i < waterfall->m_spectra.size() && i < markers.size(); ++i) {
+            if (!markers[i])
+                continue;
+            std::vector<std::pair<float, float>> points;
+            if (auto* orders = dynamic_cast<IProviderOrdALine*>(waterfall->m_spectra[i])) {
+                if (orders->GetOrderPoints(points))
+                    for (const auto& [order, value] : points) {
+                        data.x.Add(order);
+                        data.y.Add(value);
+                    }
+            } else {
                 AddLineValues(waterfall->m_spectra[i], data);
+            }
+        }
     } else if (auto* spec = dynamic_cast<CGraphSpec*>(canvas))
         AddLineValues(spec->m_line, data);
     else if (auto* time = dynamic_cast<CGraphTimeBase*>(canvas))
