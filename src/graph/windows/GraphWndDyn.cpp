@@ -219,8 +219,12 @@ bool CGraphWndDyn::FixedAmplitudeRange(CScale& scale)
     return true;
 }
 
-bool CGraphWndDyn::AmplitudeRangeOf(const std::vector<IProviderLine*>& lines, const std::atomic<int32_t>* cancel,
-                                    CScale& scale)
+namespace {
+
+// The union of the lines' own ranges along one axis; false when none has one
+// or the pass was cancelled.
+bool UnionOfLineRanges(const std::vector<IProviderLine*>& lines, const std::atomic<int32_t>* cancel,
+                       bool (IProviderLine::*range)(CScale&), CScale& scale)
 {
     if (lines.empty())
         return false;
@@ -230,7 +234,7 @@ bool CGraphWndDyn::AmplitudeRangeOf(const std::vector<IProviderLine*>& lines, co
         if (cancel && cancel->load() != 0)
             return false;
         CScale scratch;
-        if (!line || !line->GetRangeY(scratch))
+        if (!line || !(line->*range)(scratch))
             continue;
         low = std::min(low, scratch.min);
         high = std::max(high, scratch.max);
@@ -240,6 +244,14 @@ bool CGraphWndDyn::AmplitudeRangeOf(const std::vector<IProviderLine*>& lines, co
     scale.min = low;
     scale.max = high;
     return true;
+}
+
+} // namespace
+
+bool CGraphWndDyn::AmplitudeRangeOf(const std::vector<IProviderLine*>& lines, const std::atomic<int32_t>* cancel,
+                                    CScale& scale)
+{
+    return UnionOfLineRanges(lines, cancel, &IProviderLine::GetRangeY, scale);
 }
 
 bool CGraphWndDyn::DepthRangeOf(const std::vector<IProviderLine*>& lines, CScale& scale)
@@ -601,24 +613,7 @@ bool CGraphWndDyn::EmptyWhenNoRecords(const std::vector<IGraph*>& canvases)
 
 bool CGraphWndDyn::ShownXRange(CScale& scale) const
 {
-    if (m_shownLines.empty())
-        return false;
-    double low = DBL_MAX;
-    double high = -DBL_MAX;
-    for (IProviderLine* line : m_shownLines) {
-        if (IsCancelled())
-            return false;
-        CScale scratch;
-        if (!line || !line->GetRangeX(scratch))
-            continue;
-        low = std::min(low, scratch.min);
-        high = std::max(high, scratch.max);
-    }
-    if (!(high > low))
-        return false;
-    scale.min = low;
-    scale.max = high;
-    return true;
+    return UnionOfLineRanges(m_shownLines, GetCancelFlag(), &IProviderLine::GetRangeX, scale);
 }
 
 bool CGraphWndDyn::FitShownScales()
