@@ -108,8 +108,8 @@ std::vector<ShownData> RecordRanges(IGraph* canvas)
                 AddLineValues(waterfall->m_spectra[i], data);
             }
         }
-    } else if (auto* spec = dynamic_cast<CGraphSpec*>(canvas))
-        AddLineValues(spec->m_line, data);
+    } else if (auto* spectrum = dynamic_cast<CGraphSpec*>(canvas))
+        AddLineValues(spectrum->m_line, data);
     else if (auto* time = dynamic_cast<CGraphTimeBase*>(canvas))
         AddLineValues(time->m_line, data);
     else if (auto* kryl = dynamic_cast<CGraphKRYL*>(canvas)) {

@@ -222,7 +222,7 @@ int CopySpectrumRecords(k6200::MeasItem* definition, k6200::DataBuffer* buffer, 
                 const int detector = 0;
                 const uint32_t count = r.entry->Header.GetValueCount();
                 const k6200::MeasParams& params = spectrum.CurrentParams();
-                const double f0 = params.GetType() == k6200::Spec ? params.GetZoomStart() : 0.0;
+                const double f0 = params.GetFirstLineFreq();
                 const double df = params.GetAxisStep();
                 CSharedBufferLock lock(scratch, Bytes(count, sizeof(PairItem)));
                 auto* lines = Take<PairItem>(lock);

@@ -140,9 +140,9 @@ public:
     std::unique_ptr<DataBuffer> SubBuffers[2];
 };
 
-// The kinds whose record is a value block of arrays (Time, Ceps, Orbit, Spec,
-// Octave, Kryl, Fresp, Orda) are dynamic and read no reference file (Spec reads
-// its own). Whether the table has a row per value, whether the main values are
+// The kinds whose record is a value block of arrays (waveform, cepstrum, orbit,
+// spectrum, octave, KRYL, frequency response, order analysis) are dynamic and
+// read no reference file (the spectrum kind reads its own). Whether the table has a row per value, whether the main values are
 // also the single values, and which arrays are columns 1 to 5 are data of the
 // kind; the columns stay null until Reserve has allocated them.
 class DataBufferArrays : public DataBuffer

@@ -410,6 +410,8 @@ double MeasParams::GetZoomStart() const
     return start;
 }
 
+double MeasParams::GetFirstLineFreq() const { return GetType() == 4 ? GetZoomStart() : 0.0; }
+
 double MeasParams::GetZoomEnd() const
 {
     return GetZoomStart() + double(PF32(8));

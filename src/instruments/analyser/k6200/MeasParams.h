@@ -124,6 +124,9 @@ public:
     bool IsExtendedRange() const;
     // Spectrum window in zoom mode (type 4): start and end in Hz.
     double GetZoomStart() const;
+    // The frequency of a stored spectrum's first line: the zoom start for a
+    // plain spectrum measurement (type 4), 0 for every other type.
+    double GetFirstLineFreq() const;
     double GetZoomEnd() const;
     // Band fraction of the octave and level types: 3, 12, 24 or 1.
     int GetBandFraction() const;
