@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -114,8 +113,10 @@ public:
     int dataReady = 0;
 };
 
-// Gives a page or a window the frame size at the origin and shows it.
-inline void ShowFramed(QWidget& widget)
+// Gives a page or a window the frame size at the origin and shows it. A template:
+// the canvas benchmarks of the core use this header without Qt Widgets.
+template <class Widget>
+void ShowFramed(Widget& widget)
 {
     widget.setGeometry(0, 0, kFrameWidth, kFrameHeight);
     widget.show();

@@ -4,11 +4,11 @@
 //
 // Usage: pvx_make_language_file <eng.lng path>
 
-#include "db/admin/DbAdminTexts.h"
+#include "db_admin/DbAdminTexts.h"
 #include "instruments/StrInstr.h"
-#include "instruments/analyser/k6200/StrZR8Instr.h"
-#include "instruments/collector/StrK8100Text.h"
-#include "instruments/collector/widgets/StrRoute.h"
+#include "analyser/k6200/StrZR8Instr.h"
+#include "route_collector/StrK8100Text.h"
+#include "route_collector_widgets/StrRoute.h"
 #include "model/dbinterface/StrDb.h"
 #include "model/dbinterface/StrRouteName.h"
 #include "online/StrK2316InstrDlg.h"

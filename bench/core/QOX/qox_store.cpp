@@ -27,7 +27,7 @@
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
 #include "settings/UserGlobalSettings.h"
-#include "RawSqlite.h"
+#include "shared/RawSqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
-#include "instruments/analyser/k6200/ProjectFiles.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/Stream.h"
 #include "model/Branch.h"
 #include "platform/Paths.h"
 

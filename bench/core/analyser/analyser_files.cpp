@@ -7,12 +7,12 @@
 // - an online-unit configuration of 10,000 entries written into the 20 MiB memory
 //   block, against a memcpy of as many bytes (goal: within 20x).
 // Prints each pair and the ratio of the times.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/K23CellConfig.h"
-#include "instruments/analyser/k6200/MeasItem.h"
-#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/K23CellConfig.h"
+#include "analyser/k6200/MeasItem.h"
+#include "analyser/k6200/ProjectFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,10 +8,10 @@
 //   of the same merged array (goal: within 1.5x).
 #include "AnalyserBench.h"
 
-#include "instruments/analyser/RecordTransfer.h"
-#include "instruments/analyser/ValueTransfer.h"
-#include "instruments/analyser/k6200/DataBuffer.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/RecordTransfer.h"
+#include "analyser/ValueTransfer.h"
+#include "analyser/k6200/DataBuffer.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/DbTransaction.h"

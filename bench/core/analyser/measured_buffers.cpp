@@ -6,10 +6,10 @@
 //         one pass over the index entries (goal 3x).
 //   Names: MakeRouteItemName of 10,000 items six levels deep, at most 15
 //         characters, against joining the same names (printed).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "instruments/analyser/RouteItemName.h"
-#include "instruments/analyser/k6200/DataBufferKinds.h"
+#include "analyser/RouteItemName.h"
+#include "analyser/k6200/DataBufferKinds.h"
 #include "model/TreeItem.h"
 
 #include <QFile>

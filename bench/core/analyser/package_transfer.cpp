@@ -4,7 +4,7 @@
 // compress it behind a 68-byte header into one output file, and back.
 // Goal: within 1.5x of python's time; peak RSS at most 2.2x the largest file.
 // Prints MB/s of both, the ratio and our peak RSS after each step.
-#include "instruments/analyser/package/Package.h"
+#include "analyser/package/Package.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,12 +7,12 @@
 #include "AnalyserBench.h"
 
 #include "db/DbRegistry.h"
-#include "instruments/analyser/ValueTransfer.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8TreeStore.h"
-#include "instruments/analyser/k6200/DataBuffer.h"
+#include "analyser/ValueTransfer.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8TreeStore.h"
+#include "analyser/k6200/DataBuffer.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/DbTransaction.h"
 

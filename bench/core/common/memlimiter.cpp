@@ -5,7 +5,7 @@
 // one mutex, an LRU list and a running total with the same trim rule (goal:
 // BM_Store/releaseThread:0 within 1.5x of it, from 1 and from 8 threads). Prints
 // ours, the baseline and their ratio per thread count.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "common/MemLimiter.h"
 

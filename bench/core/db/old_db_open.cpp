@@ -4,8 +4,8 @@
 // of the same rows: the file copied, the tree and cell rows read, and every
 // cell row written back in one transaction. Prints each pair, the ratio and
 // how both grow from one size to the next (linear: 10x per step).
-#include "TimeReporter.h"
-#include "RawSqlite.h"
+#include "shared/TimeReporter.h"
+#include "shared/RawSqlite.h"
 
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"

@@ -4,9 +4,9 @@
 // compiled and run once, each table's own CREATE text run as it stands. Prints
 // ours, the replay, their ratio and the growth from 400 to 4 000 cells
 // (goal: within 1.5x, growing no faster than the replay). Medians of three.
-#include "TimeReporter.h"
-#include "PlantFile.h"
-#include "RawSqlite.h"
+#include "shared/TimeReporter.h"
+#include "shared/PlantFile.h"
+#include "shared/RawSqlite.h"
 
 #include "db/DbSqlite.h"
 #include "model/Branch.h"

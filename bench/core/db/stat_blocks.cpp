@@ -6,7 +6,7 @@
 // append of one value and read of all (decoded into values on both sides);
 // prints each pair and the ratio of the times (store / raw; goals: re-save,
 // read and append within 1.5x).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"

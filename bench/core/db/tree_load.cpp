@@ -3,8 +3,8 @@
 // a bare SELECT of the same rows through the SQLite C API, and the memory the
 // loaded tree holds.
 
-#include "TimeReporter.h"
-#include "PlantFile.h"
+#include "shared/TimeReporter.h"
+#include "shared/PlantFile.h"
 
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"

@@ -1,14 +1,14 @@
 // 100 000 rows inserted and selected through the ODBC wrapper on a private MariaDB
 // server, against the same work with raw ODBC calls on one prepared statement; and
 // the table check of a server database against that of an SQLite file.
-#include "db/server/MariaDbServer.h"
+#include "core/db_server/MariaDbServer.h"
 
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"
-#include "db/server/DbMsSql.h"
-#include "db/server/OdbcEnv.h"
-#include "db/server/OdbcServer.h"
-#include "db/server/OdbcText.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/OdbcEnv.h"
+#include "db_server/OdbcServer.h"
+#include "db_server/OdbcText.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // and listing 100 000 records of one cell (goal: within 4x each); and the batch
 // delete of 10 000 records by their ids against one DELETE of the cell's rows
 // (goal: within 2x).
-#include "db/server/MariaDbServer.h"
+#include "core/db_server/MariaDbServer.h"
 
 #include "db/DbSqlite.h"
-#include "db/server/DbMsSql.h"
-#include "db/server/ServerPassword.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/ServerPassword.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/PackedFloat.h"
@@ -17,7 +17,7 @@
 #include "common/DataPaths.h"
 #include "platform/Paths.h"
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

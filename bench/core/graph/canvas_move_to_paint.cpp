@@ -3,8 +3,8 @@
 // paint copy) against a baseline of two bare QImage copies of the same size plus the
 // same cursor line drawn with QPainter. Runs at the client size and at ten times
 // its area and prints both medians, the ratio and the growth.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
 #include "calc/ProviderLine.h"
 #include "graph/CanvasKinds.h"

@@ -1,7 +1,7 @@
 // A curve of 65 536 samples into a layer 1 920 pixels wide: the per-pixel-column
 // renderer against a bare QPainter::drawPolyline of every sample (points mapped
 // beforehand, so the bare form does less work per call). Prints both and the ratio.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 #include "graph/Renderers.h"
 #include "graph/Scale.h"
 

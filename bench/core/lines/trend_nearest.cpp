@@ -1,11 +1,11 @@
 // The nearest trend point to a time, on a trend provider of 1 000 and 1 000 000
 // points: the provider's search (halving the time-sorted block) against the plain
 // scan over every point of the same block. Prints both and the ratio per size.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 #include "calc/TrendPoint.h"
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendGenerator.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendGenerator.h"
+#include "lines/TrendProvider.h"
 
 #include <QGuiApplication>
 

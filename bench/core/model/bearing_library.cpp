@@ -1,7 +1,7 @@
 // Saving and loading a library of 10 000 and of 100 000 bearings against zlib
 // compressing and uncompressing the same bytes (12.8 MB at 100 000; goal within
 // 1.5x). Prints ours, the baseline, the ratio and the growth.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "model/BearingLibrary.h"
 

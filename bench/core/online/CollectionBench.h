@@ -4,7 +4,7 @@
 // whose three units run on stand-ins, data and pipe folders of this process
 // alone (the collection service inherits them), and the service's program.
 
-#include "UnitSim.h"
+#include "core/online/UnitSim.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"

@@ -4,7 +4,7 @@
 // reading its pipe to the same end marker. Three units on stand-ins.
 // Goal: within 1.5x. Prints both and the ratio.
 #include "CollectionBench.h"
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "online/CollectionSequence.h"
 #include "platform/ServiceSupervisor.h"

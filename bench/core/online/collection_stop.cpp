@@ -3,7 +3,7 @@
 // unlocking three units on stand-ins) against sending SIGTERM to the collection
 // service and waiting for its exit. Goal: within 2x. Prints both and the ratio.
 #include "CollectionBench.h"
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "online/CollectionSequence.h"
 #include "platform/ServiceSupervisor.h"

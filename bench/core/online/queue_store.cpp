@@ -5,7 +5,7 @@
 // with blobs packed as the store packs them (zlib level 1), inserted with one
 // prepared statement per table into a file of its own in one transaction.
 // Prints each side and the ratios.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "db/DbSqlite.h"
 #include "model/Branch.h"

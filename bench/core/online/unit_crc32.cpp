@@ -1,7 +1,7 @@
 // The unit channels' CRC-32 over 2 MiB and 20 MiB against zlib's crc32 of the
 // same bytes (the same CRC; goal: within 1.5x). Prints both, the ratio and the
 // growth.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "online/UnitCrc32.h"
 

@@ -1,10 +1,10 @@
 // Matching the 28 measurements of 1,000 collector points against 10,000 plant-tree
 // data cells (ten of the collector's kinds per point), against a bare scan of the
 // same cell names over 28 names (goal: within 3x). Prints both and the ratio.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"

@@ -4,10 +4,10 @@
 // must: each static value into a value record and each spectrum's samples into
 // a line record per line (goal: within 3x). Images of 800 and 8 000 pages; prints
 // ours, the walk, the ratio and the growth from the one to the other.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Instrument.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Instrument.h"
 
 #include <benchmark/benchmark.h>
 

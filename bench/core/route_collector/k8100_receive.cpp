@@ -2,10 +2,10 @@
 // (no line speed limits it), against a bare read loop of the same bytes over a
 // pseudo-terminal pair (goal: within 1.5x). The protocol's fixed pauses before
 // each command are counted apart and printed, not waited for.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Instrument.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Instrument.h"
 #include "platform/Clock.h"
 #include "platform/SerialLink.h"
 

@@ -2,16 +2,16 @@
 // into their data cells through the route's store, with the collector's pauses
 // skipped (what they would add is printed apart), against I_Db::AppendStatValues
 // of the same values into the same kind of cells (goal: within 2x).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "common/TimeValue.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
-#include "instruments/collector/K8100Route.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
+#include "route_collector/K8100Route.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -1,10 +1,10 @@
 // Expanding a whole plant tree in the tree list's row model, against the least any
 // expansion must do: one depth-first walk into a vector of rows. Prints the ratio of
 // the two at 10 000 and 50 000 items (goal: within 5x, the same at both sizes).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 #include "app/controls/TreeRowModel.h"
 
-#include "../tests/app/controls/TreeFixture.h"
+#include "desktop/app/controls/TreeFixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // of the values, and the apply of one edited and one deleted row (read, merge,
 // save) against a raw read plus the save of the same array. Prints each pair
 // and the ratio (page / raw; goal within 2x).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "celldlg/StoredRecordRows.h"
 

@@ -2,7 +2,7 @@
 // trees of 10 000 and 100 000 items against a bare CollectCells pass over the same
 // tree. Prints both ratios (goal: within 2x).
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "celldlg/DataCellDlgRules.h"
 

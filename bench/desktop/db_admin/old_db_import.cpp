@@ -3,13 +3,13 @@
 // reading the same rows through the driver alone and storing the same values
 // with I_Db::SaveStatValues.
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "db/admin/OldDbTestReader.h"
+#include "desktop/db_admin/OldDbTestReader.h"
 
 #include "db/DbOpen.h"
 #include "db/DbSqlite.h"
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "common/DataPaths.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"

@@ -2,10 +2,10 @@
 // data cells: the online-lock read and the service query, forced on every
 // iteration. Prints the time of one poll (goal: under 5 ms).
 
-#include "PlantFile.h"
-#include "TimeReporter.h"
+#include "shared/PlantFile.h"
+#include "shared/TimeReporter.h"
 
-#include "app/dbwindow/DbNavCommands.h"
+#include "dbwindow/DbNavCommands.h"
 
 #include "db/DbSchema.h"
 #include "db/DbSqlite.h"

@@ -4,9 +4,9 @@
 // a vector of the row structs filled with plain copies. Both start from the same
 // unsorted copy each run. Then the texts of one screen of rows, as the view asks
 // for them. Prints the ratio (goal: within 3x).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "app/dbwindow/DataListRows.h"
+#include "dbwindow/DataListRows.h"
 #include "model/dbinterface/StatValue.h"
 
 #include <benchmark/benchmark.h>

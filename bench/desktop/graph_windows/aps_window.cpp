@@ -5,15 +5,15 @@
 // user-interface thread. Baseline: reading the same cells' stored values.
 // Runs at 100 000 and at 1 000 000 values a cell and prints ours, the
 // baseline, the ratio and the growth.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendProvider.h"
 #include "common/DataPaths.h"
 #include "common/TimeValue.h"
 #include "db/DbSqlite.h"
-#include "graph/windows/GraphWndAPS.h"
+#include "graph_windows/GraphWndAPS.h"
 #include "model/Branch.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/GraphParams.h"

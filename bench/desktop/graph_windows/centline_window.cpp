@@ -4,14 +4,14 @@
 // message on the user-interface thread. Baseline: reading the stored values of
 // the same three cells. Runs at 100 000 and at 1 000 000 values a cell and
 // prints ours, the baseline, the ratio and the growth.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendProvider.h"
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
-#include "graph/windows/GraphWndCentLine.h"
+#include "graph_windows/GraphWndCentLine.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

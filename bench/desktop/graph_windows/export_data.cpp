@@ -3,10 +3,10 @@
 // HTML file. Baseline: the same amplitudes and times formatted with
 // QString::number into one QFile. Runs at 100 000 and at 1 000 000 values and
 // prints ours, the baseline, the ratio and the growth.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "graph/windows/ExportModel.h"
-#include "graph/windows/ExportWriters.h"
+#include "graph_windows/ExportModel.h"
+#include "graph_windows/ExportWriters.h"
 #include "model/dbinterface/StatValue.h"
 
 #include <QCoreApplication>

@@ -13,18 +13,18 @@
 // Each runs at its size and at ten times the samples and prints ours, the
 // baseline, the ratio and the growth (the key's floor does not depend on the
 // samples, so its growth stays near 1).
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "graph/GraphLayout.h"
 #include "graph/Renderers.h"
 #include "graph/Scale.h"
-#include "graph/windows/GraphWndOrbit.h"
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndOrbit.h"
+#include "graph_windows/GraphWndTime.h"
 #include "calc/DynBuffer.h"
-#include "calc/lines/OrbitRec.h"
+#include "lines/OrbitRec.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/SensorRec.h"

@@ -10,15 +10,15 @@
 //   (the key handler or one turn of the event loop). Goal: stall under 50 ms.
 // Stage 2 and its baseline run at 512 and at 5 120 records and print ours, the
 // baseline, the ratio and the growth; Down runs through the 512.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "graph/Canvas.h"
 #include "graph/ColorScheme.h"
 #include "graph/Renderers.h"
 #include "graph/WaterfallCanvas.h"
-#include "graph/windows/GraphWndSpec.h"
+#include "graph_windows/GraphWndSpec.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/DbTransaction.h"

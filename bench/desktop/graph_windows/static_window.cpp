@@ -3,12 +3,12 @@
 // again) to its data message on the user-interface thread. Baseline:
 // ReadStatValues of the same three cells. Runs at 100 000 and at 1 000 000
 // stored values a cell and prints ours, the baseline, the ratio and the growth.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
-#include "graph/windows/GraphWndStatic.h"
+#include "graph_windows/GraphWndStatic.h"
 #include "model/Branch.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/GraphParams.h"

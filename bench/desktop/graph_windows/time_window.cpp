@@ -5,8 +5,8 @@
 // into images of the same sizes. Also the time a cancel takes during that load.
 // Runs each view at its size and at ten times the samples and prints ours, the
 // baseline, the ratio and the growth.
-#include "GraphWindowBench.h"
-#include "TimeReporter.h"
+#include "shared/GraphWindowBench.h"
+#include "shared/TimeReporter.h"
 
 #include "calc/Scale.h"
 #include "common/DataPaths.h"
@@ -14,8 +14,8 @@
 #include "graph/GraphLayout.h"
 #include "graph/Renderers.h"
 #include "graph/Scale.h"
-#include "calc/lines/TimeRec.h"
-#include "graph/windows/GraphWndTime.h"
+#include "lines/TimeRec.h"
+#include "graph_windows/GraphWndTime.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/DbTransaction.h"

@@ -2,7 +2,7 @@
 // collection, the two-column grid and one graph window per cell) against
 // creating the same 100 placeholder graph windows at rectangles worked out
 // beforehand: the drop's own work should stay within 1.2 times the windows'.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "app/controls/DragFormats.h"
 #include "model/Branch.h"

@@ -1,7 +1,7 @@
 // Printing a three-sheet A4 page of 20 placeholder graphs and 20 text boxes
 // into a PDF against painting the same sheets into three pictures of the
 // printer's pixel size: the cost of the PDF engine beside the drawing itself.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "pages/PagePrint.h"
 #include "pages/Tab.h"

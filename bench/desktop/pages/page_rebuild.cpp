@@ -2,7 +2,7 @@
 // stored record, against parsing the record alone: the rebuild reads the
 // record once and each item's own text once, so it should cost the parse plus
 // the windows, not a parse per item.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/Protocol.h"

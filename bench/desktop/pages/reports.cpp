@@ -10,7 +10,7 @@
 //   blobs on a connection of its own (goal: within 2x);
 // - sorting 10,000 notes (a stable sort where the old page swapped
 //   neighbours) against std::stable_sort of the bare rows (goal: within 2x).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"

@@ -1,7 +1,7 @@
 // Filling the user bearing dialog's list with 10 000 and with 100 000 bearings
 // (factors, stable sort) against a bare std::stable_sort of the same names (goal
 // within 3x). Prints ours, the baseline, the ratio and the growth.
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/BearingLibraryRules.h"
 

@@ -2,8 +2,8 @@
 // read and compared) against one bare SELECT ID, Modified of both tables through
 // the SQLite C API. Prints the ratio (goal: within 3x).
 
-#include "PlantFile.h"
-#include "TimeReporter.h"
+#include "shared/PlantFile.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/TreeRefresh.h"
 

@@ -7,7 +7,7 @@
 // view of the same rows' names laid out by the view itself, each row asked for
 // its size (goal: within 2x).
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/DBTree.h"
 

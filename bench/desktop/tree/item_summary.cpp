@@ -3,9 +3,9 @@
 // against the least any summary must do: collecting the same cells into a vector.
 // Prints both and their ratio at 10 000 and 100 000 items (goal: within 3x, the
 // same at both sizes, so the grouping grows linearly).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "../tests/support/FakeDb.h"
+#include "support/FakeDb.h"
 
 #include "model/DataCellFactory.h"
 #include "tree/ItemSummary.h"

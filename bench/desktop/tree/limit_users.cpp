@@ -5,7 +5,7 @@
 // does). The searched level is named by no pack, so every search visits every
 // pack. Prints both sizes: growth must be linear, so the ratio stays the same.
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/libraries/AlarmLevelUsers.h"
 

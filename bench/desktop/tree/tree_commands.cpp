@@ -4,9 +4,9 @@
 // do: the limit groups once and a hash set of the subtree's cell ids. Prints each
 // pair and its ratio at 10 000 and 100 000 items (goal: within 3x at both sizes,
 // so the work grows linearly).
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
-#include "../tests/support/FakeDb.h"
+#include "support/FakeDb.h"
 
 #include "model/Branch.h"
 #include "model/DataCellFactory.h"

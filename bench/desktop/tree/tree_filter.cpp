@@ -4,7 +4,7 @@
 // (the least a search must do: look at every name once). Prints both sizes:
 // the growth must be linear, so the ratio stays the same (goal: within 3x).
 
-#include "TimeReporter.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/DBTree.h"
 #include "tree/TreeFilter.h"

@@ -4,8 +4,8 @@
 // INSERT ... SELECT statements that copy the same rows of the tree, the cells
 // and the value blocks. Prints items/s and the ratio (goal: within 3x).
 
-#include "RawSqlite.h"
-#include "TimeReporter.h"
+#include "shared/RawSqlite.h"
+#include "shared/TimeReporter.h"
 
 #include "tree/TreeCopy.h"
 

@@ -1,4 +1,4 @@
-#include "instruments/analyser/DbCommiter.h"
+#include "analyser/DbCommiter.h"
 
 #include "model/dbinterface/I_Db.h"
 

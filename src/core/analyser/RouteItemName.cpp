@@ -1,4 +1,4 @@
-#include "instruments/analyser/RouteItemName.h"
+#include "analyser/RouteItemName.h"
 
 #include "model/TreeItem.h"
 

@@ -1,7 +1,7 @@
-#include "instruments/analyser/TransferChecks.h"
+#include "analyser/TransferChecks.h"
 
-#include "instruments/analyser/k6200/DataBuffer.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/DataBuffer.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/DataCell.h"
 
 namespace transfer {

@@ -1,9 +1,9 @@
-#include "instruments/analyser/ZR7Instrument.h"
+#include "analyser/ZR7Instrument.h"
 
 #include "common/FileUtils.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/ZR8VolumeList.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/ZR8VolumeList.h"
 #include "platform/CodePage.h"
 
 #include <QFileInfo>

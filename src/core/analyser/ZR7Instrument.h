@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8ProInstrument.h"
 
 // The older analyser "K6100 - ZR7 Pro": the same projects and files as the
 // current model, but its disc is any volume labelled "ZR7_…", its folders lie

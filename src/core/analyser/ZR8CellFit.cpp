@@ -1,8 +1,8 @@
-#include "instruments/analyser/ZR8CellFit.h"
+#include "analyser/ZR8CellFit.h"
 
 #include "common/Units.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"

@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8DiscNames.h"
+#include "analyser/ZR8DiscNames.h"
 
 #include <array>
 

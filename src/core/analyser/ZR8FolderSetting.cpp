@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8FolderSetting.h"
+#include "analyser/ZR8FolderSetting.h"
 
 #include "settings/UserGlobalSettings.h"
 

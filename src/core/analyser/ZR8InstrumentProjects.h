@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/analyser/ZR8InstrumentTreeProject.h"
+#include "analyser/ZR8InstrumentTreeProject.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "instruments/analyser/ZR8InstrumentTreeProject.h"
+#include "analyser/ZR8InstrumentTreeProject.h"
 
 #include "common/FileUtils.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8RouteTreeView.h"
-#include "instruments/analyser/k6200/ProjectFiles.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteTreeView.h"
+#include "analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/Stream.h"
 
 #include <QDateTime>
 #include <QFileInfo>

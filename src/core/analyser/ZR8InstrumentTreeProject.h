@@ -2,7 +2,7 @@
 
 #include "common/TimeValue.h"
 #include "instruments/Instrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteItem.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // Route-transfer packages of the analyser: "*.qsx" in, "*.qsi" out.
 
-#include "instruments/analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8ProInstrument.h"
 
 #include "common/FileUtils.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/package/Package.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/package/Package.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>

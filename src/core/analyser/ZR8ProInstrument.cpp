@@ -1,13 +1,13 @@
-#include "instruments/analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8ProInstrument.h"
 
 #include "common/FileUtils.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8FolderSetting.h"
-#include "instruments/analyser/ZR8InstrumentProjects.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8VolumeList.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8FolderSetting.h"
+#include "analyser/ZR8InstrumentProjects.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8VolumeList.h"
 
 #include <QFileInfo>
 

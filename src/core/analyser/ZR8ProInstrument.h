@@ -2,7 +2,7 @@
 
 #include "common/Progress.h"
 #include "instruments/Instrument.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 #include "settings/StrManager.h"
 
 #include <QList>

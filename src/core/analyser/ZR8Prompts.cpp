@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8Prompts.h"
+#include "analyser/ZR8Prompts.h"
 
 #include "common/FileUtils.h"
 

@@ -1,15 +1,15 @@
 // Sending a route: the route folder on the disc (script, Ref, marker).
 
-#include "instruments/analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8ProInstrument.h"
 
 #include "common/FileUtils.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8RouteReferences.h"
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteReferences.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/Stream.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
-#include "instruments/analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteItem.h"
 
 #include "common/FileUtils.h"
 #include "instruments/Instrument.h"
-#include "instruments/analyser/ZR8DiscNames.h"
-#include "instruments/analyser/ZR8InstrumentTreeProject.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/k6200/DataBuffer.h"
+#include "analyser/ZR8DiscNames.h"
+#include "analyser/ZR8InstrumentTreeProject.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/k6200/DataBuffer.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/TreeItem.h"
 
 #include <QString>

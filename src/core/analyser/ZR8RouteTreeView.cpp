@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8RouteTreeView.h"
+#include "analyser/ZR8RouteTreeView.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "instruments/analyser/ZR8StorePlan.h"
+#include "analyser/ZR8StorePlan.h"
 
-#include "instruments/analyser/ZR8CellFit.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/k6200/MeasParams.h"
+#include "analyser/ZR8CellFit.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/k6200/MeasParams.h"
 #include "model/CellMeasDef.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8Toolbar.h"
+#include "analyser/ZR8Toolbar.h"
 
 #include "instruments/Instrument.h"
 

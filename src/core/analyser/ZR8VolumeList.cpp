@@ -1,4 +1,4 @@
-#include "instruments/analyser/ZR8VolumeList.h"
+#include "analyser/ZR8VolumeList.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/I_Db.h"
 #include "online/K2316Unit.h"

@@ -1,8 +1,8 @@
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbRegistry.h"
-#include "db/server/OdbcEnv.h"
-#include "db/server/ServerPassword.h"
+#include "db_server/OdbcEnv.h"
+#include "db_server/ServerPassword.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/StrDb.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcServer.h"
 #include "model/dbinterface/DbColumnDef.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"

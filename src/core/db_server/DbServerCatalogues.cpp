@@ -1,11 +1,11 @@
 // Sub types, routes, cell states, old band rows, severities and page templates
 // on the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbSqliteRows.h"
 
-#include "db/server/ServerBind.h"
-#include "db/server/ServerRows.h"
+#include "db_server/ServerBind.h"
+#include "db_server/ServerRows.h"
 #include "model/dbinterface/CellBandRec.h"
 #include "model/dbinterface/Protocol.h"
 #include "model/dbinterface/Route.h"

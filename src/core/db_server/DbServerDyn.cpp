@@ -1,8 +1,8 @@
 // Dynamic records, static value blocks and the change time of cells on the
 // server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/StatBlockInfo.h"
 #include "model/DataCell.h"

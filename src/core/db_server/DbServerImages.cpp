@@ -1,8 +1,8 @@
 // The picture library (Tbl_Images) on the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/ImageCodec.h"
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/Image.h"
 #include "common/SharedBuffer.h"
 

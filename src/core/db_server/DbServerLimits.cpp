@@ -1,7 +1,7 @@
 // Old limit groups and levels on the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/LimitLevelRec.h"
 #include "model/TreeItem.h"

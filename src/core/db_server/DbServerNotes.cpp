@@ -1,9 +1,9 @@
 // Notes and marks on the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbSqliteRows.h"
 
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/GraphMarkRec.h"
 #include "model/dbinterface/NoteRec.h"
 #include "model/dbinterface/TreeMarkRec.h"

@@ -1,9 +1,9 @@
 // Recordings of record cells and the conversion to the shared cell tables on the
 // server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbSchema.h"
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/DbColumnDef.h"
 #include "model/dbinterface/RecordRow.h"
 #include "model/Branch.h"

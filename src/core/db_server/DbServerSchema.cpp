@@ -1,5 +1,5 @@
 // Schema, info and online tables of the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "common/TimeValue.h"
 #include "model/dbinterface/DbColumnDef.h"

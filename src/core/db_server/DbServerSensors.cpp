@@ -1,11 +1,11 @@
 // Sensor and bearing catalogues, sensor placements and bearings of branches on
 // the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbSqliteRows.h"
 
-#include "db/server/ServerBind.h"
-#include "db/server/ServerRows.h"
+#include "db_server/ServerBind.h"
+#include "db_server/ServerRows.h"
 #include "model/Branch.h"
 #include "model/SensorRec.h"
 

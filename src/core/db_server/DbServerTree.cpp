@@ -1,9 +1,9 @@
 // Tree and cell rows of the server back ends.
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 
 #include "db/DbSchema.h"
 #include "db/TreeRowValues.h"
-#include "db/server/ServerBind.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/TreeItemRec.h"
 #include "model/Branch.h"

@@ -1,4 +1,4 @@
-#include "db/server/DibImage.h"
+#include "db_server/DibImage.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "db/server/OdbcEnv.h"
+#include "db_server/OdbcEnv.h"
 
-#include "db/server/OdbcText.h"
+#include "db_server/OdbcText.h"
 #include "common/TimeValue.h"
 
 #include <sql.h>

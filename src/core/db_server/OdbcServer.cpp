@@ -1,8 +1,8 @@
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcServer.h"
 
 #include "db/SqlRowCondition.h"
-#include "db/server/OdbcEnv.h"
-#include "db/server/OdbcText.h"
+#include "db_server/OdbcEnv.h"
+#include "db_server/OdbcText.h"
 #include "common/SDStructure.h"
 #include "model/dbinterface/DbError.h"
 #include "platform/InfoWnd.h"

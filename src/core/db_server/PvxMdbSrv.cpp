@@ -1,8 +1,8 @@
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/PvxMdbSrv.h"
 
-#include "db/server/ServerBind.h"
-#include "db/server/DibImage.h"
-#include "db/server/OdbcEnv.h"
+#include "db_server/ServerBind.h"
+#include "db_server/DibImage.h"
+#include "db_server/OdbcEnv.h"
 #include "model/BearingLibrary.h"
 #include "model/dbinterface/DbError.h"
 

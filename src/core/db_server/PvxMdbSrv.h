@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcServer.h"
 #include "model/dbinterface/BearingRec.h"
 
 #include "common/SharedBuffer.h"

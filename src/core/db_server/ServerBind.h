@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcServer.h"
 #include "common/TimeValue.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "db/server/ServerPassword.h"
+#include "db_server/ServerPassword.h"
 
 #include "common/DataPaths.h"
 #include "platform/FileCreate.h"

@@ -2,8 +2,8 @@
 
 // The row-array reader shared by the catalogue files of the server back ends.
 
-#include "db/server/DbMsSql.h"
-#include "db/server/ServerBind.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/ServerBind.h"
 
 #include <cstdint>
 #include <vector>

@@ -45,7 +45,7 @@ enum CanvasCursorKind : int
 };
 
 // The widget-free part of a canvas: its layers, layout, zoom rectangle, pan state
-// and the rules of its input. A thin widget (graph/widgets) hosts it, forwards its
+// and the rules of its input. A thin widget (graph_widgets) hosts it, forwards its
 // events in client pixels and paints the data layer.
 //
 // Threads: the worker calls RenderFrame (stage 4) and RedrawData (stage 5); the

@@ -24,7 +24,7 @@ class QFont;
 class QPainter;
 
 // The cursor bar's cells without widgets: what each kind shows, its geometry in
-// the bar and the commit of typed text. The bar widget (graph/widgets) paints
+// the bar and the commit of typed text. The bar widget (graph_widgets) paints
 // them through CCursorbar::Paint and opens the value editor over a value box;
 // the graph window's picture of itself paints them through the same call.
 // User-interface thread only.

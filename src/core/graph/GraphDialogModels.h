@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the label, unit and band dialogs show and accept, without widgets. The
-// dialogs (graph/widgets) mirror these fields; callers read the results.
+// dialogs (graph_widgets) mirror these fields; callers read the results.
 
 // The label dialog.
 class CLabelDlgModel

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The rules of the zoom dialog without its widgets: one page per axis, each page
-// holding what its controls show. The dialog (graph/widgets) mirrors these fields.
+// holding what its controls show. The dialog (graph_widgets) mirrors these fields.
 
 class IZoomPage
 {

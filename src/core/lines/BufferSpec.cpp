@@ -1,8 +1,8 @@
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 
 #include "calc/Scale.h"
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "graph/Cursors.h"
 #include "model/BandXml.h"

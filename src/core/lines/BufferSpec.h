@@ -2,8 +2,8 @@
 
 #include "calc/DynBuffer.h"
 #include "calc/RecVector.h"
-#include "calc/lines/RecSpec.h"
-#include "calc/lines/TrendGenerator.h"
+#include "lines/RecSpec.h"
+#include "lines/TrendGenerator.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/StatValue.h"
 

@@ -1,4 +1,4 @@
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "calc/lines/CanvasLines.h"
+#include "lines/CanvasLines.h"
 
 #include "calc/TrendPoint.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/Units.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/lines/ImageBuffer.h"
+#include "lines/ImageBuffer.h"
 
 #include "model/Branch.h"
 #include "model/DataCell.h"

@@ -1,4 +1,4 @@
-#include "calc/lines/KRYLRec.h"
+#include "lines/KRYLRec.h"
 
 #include "calc/Scale.h"
 #include "calc/SpecCalc.h"

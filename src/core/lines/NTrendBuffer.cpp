@@ -1,8 +1,8 @@
-#include "calc/lines/NTrendBuffer.h"
+#include "lines/NTrendBuffer.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "model/DataCell.h"
 #include "model/DataCellStatic.h"
 #include "model/GraphView.h"

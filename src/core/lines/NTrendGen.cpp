@@ -1,9 +1,9 @@
-#include "calc/lines/NTrendGen.h"
+#include "lines/NTrendGen.h"
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendProvider.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"

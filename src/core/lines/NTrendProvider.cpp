@@ -1,8 +1,8 @@
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendProvider.h"
 
 #include "calc/Movable.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/OrdARec.h"
+#include "lines/NTrendGen.h"
+#include "lines/OrdARec.h"
 #include "common/NumericHelpers.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"

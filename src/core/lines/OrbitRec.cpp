@@ -1,8 +1,8 @@
-#include "calc/lines/OrbitRec.h"
+#include "lines/OrbitRec.h"
 
 #include "calc/Scale.h"
-#include "calc/lines/OrdARec.h"
-#include "calc/lines/TimeRec.h"
+#include "lines/OrdARec.h"
+#include "lines/TimeRec.h"
 #include "common/NumberText.h"
 #include "common/NumericHelpers.h"
 #include "graph/Cursors.h"

@@ -1,8 +1,8 @@
-#include "calc/lines/OrdARec.h"
+#include "lines/OrdARec.h"
 
 #include "calc/Scale.h"
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "common/NumericHelpers.h"
 #include "common/TimeValue.h"

@@ -4,7 +4,7 @@
 #include "calc/DynRec.h"
 #include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
-#include "calc/lines/TrendGenerator.h"
+#include "lines/TrendGenerator.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
 #include "model/DataCellDynamic.h"

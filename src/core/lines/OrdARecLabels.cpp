@@ -1,7 +1,7 @@
-#include "calc/lines/OrdARec.h"
+#include "lines/OrdARec.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/RecLineLabels.h"
+#include "lines/RecLineLabels.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"

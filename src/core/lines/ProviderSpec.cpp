@@ -1,9 +1,9 @@
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
 #include "calc/BandValues.h"
 #include "calc/LimitThresholds.h"
 #include "calc/Scale.h"
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/NumberText.h"
 #include "common/NumericHelpers.h"
 #include "graph/Cursors.h"

@@ -1,7 +1,7 @@
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/DataPaths.h"
 #include "model/BandXml.h"
 #include "model/Branch.h"

@@ -1,8 +1,8 @@
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/DataPaths.h"
 #include "common/NumberText.h"
 #include "graph/LabelConversion.h"

@@ -1,9 +1,9 @@
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
 #include "calc/DataRights.h"
 #include "calc/LimitThresholds.h"
-#include "calc/lines/BufferSpec.h"
-#include "calc/lines/TrendBuffer.h"
+#include "lines/BufferSpec.h"
+#include "lines/TrendBuffer.h"
 #include "common/DataPaths.h"
 #include "graph/Cursors.h"
 #include "graph/GraphUnits.h"

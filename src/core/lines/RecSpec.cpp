@@ -1,6 +1,6 @@
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/NumericHelpers.h"
 #include "graph/GraphUnits.h"
 #include "model/DataCellDynamic.h"

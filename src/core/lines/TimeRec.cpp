@@ -1,4 +1,4 @@
-#include "calc/lines/TimeRec.h"
+#include "lines/TimeRec.h"
 
 #include "calc/BandValues.h"
 #include "calc/Scale.h"

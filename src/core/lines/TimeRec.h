@@ -4,7 +4,7 @@
 #include "calc/DynRec.h"
 #include "calc/ProviderLine.h"
 #include "calc/RecVector.h"
-#include "calc/lines/WaveRec.h"
+#include "lines/WaveRec.h"
 #include "common/MemLimiter.h"
 #include "common/Units.h"
 #include "model/DataCellDynamic.h"

@@ -1,9 +1,9 @@
-#include "calc/lines/TrendBuffer.h"
+#include "lines/TrendBuffer.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/TrendGenerator.h"
-#include "calc/lines/TrendProvider.h"
-#include "calc/lines/TrendSource.h"
+#include "lines/TrendGenerator.h"
+#include "lines/TrendProvider.h"
+#include "lines/TrendSource.h"
 #include "model/Branch.h"
 #include "model/CellAlarms.h"
 #include "model/DataCell.h"

@@ -1,8 +1,8 @@
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendProvider.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendSource.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendSource.h"
 #include "common/DataPaths.h"
 #include "graph/LabelConversion.h"
 #include "graph/MovableLabel.h"

@@ -1,7 +1,7 @@
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendProvider.h"
 
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendSource.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendSource.h"
 #include "calc/Movable.h"
 #include "graph/ColorScheme.h"
 #include "graph/MovableOverlays.h"

@@ -7,7 +7,7 @@
 #include "calc/RecVector.h"
 #include "calc/Scale.h"
 #include "calc/SpecCalc.h"
-#include "calc/lines/RecLineLabels.h"
+#include "lines/RecLineLabels.h"
 #include "common/MemLimiter.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"

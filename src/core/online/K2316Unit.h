@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/dbinterface/OnlineUnitList.h"
 
 #include <QByteArray>

@@ -2,9 +2,9 @@
 // input-module blocks, the current-loop and relay outputs.
 #include "online/K2316Unit.h"
 
-#include "instruments/analyser/k6200/K23CellConfig.h"
-#include "instruments/analyser/k6200/MeasItemFromCell.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/K23CellConfig.h"
+#include "analyser/k6200/MeasItemFromCell.h"
+#include "analyser/k6200/Stream.h"
 #include "model/Branch.h"
 #include "model/CellAlarms.h"
 #include "model/CellMeasDef.h"

@@ -1,7 +1,7 @@
-#include "instruments/collector/K8100ContentRules.h"
+#include "route_collector/K8100ContentRules.h"
 
-#include "instruments/collector/K8100Meas.h"
-#include "instruments/collector/K8100Route.h"
+#include "route_collector/K8100Meas.h"
+#include "route_collector/K8100Route.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 

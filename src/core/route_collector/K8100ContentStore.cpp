@@ -1,7 +1,7 @@
-#include "instruments/collector/K8100ContentStore.h"
+#include "route_collector/K8100ContentStore.h"
 
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Meas.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"

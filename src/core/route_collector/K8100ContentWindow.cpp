@@ -1,4 +1,4 @@
-#include "instruments/collector/K8100ContentWindow.h"
+#include "route_collector/K8100ContentWindow.h"
 
 namespace {
 

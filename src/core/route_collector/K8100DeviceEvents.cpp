@@ -1,4 +1,4 @@
-#include "instruments/collector/K8100DeviceEvents.h"
+#include "route_collector/K8100DeviceEvents.h"
 
 #include "instruments/Instrument.h"
 #include "platform/DeviceWatcher.h"

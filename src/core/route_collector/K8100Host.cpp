@@ -1,4 +1,4 @@
-#include "instruments/collector/K8100Host.h"
+#include "route_collector/K8100Host.h"
 
 #include "common/Progress.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
-#include "instruments/collector/K8100Instrument.h"
+#include "route_collector/K8100Instrument.h"
 
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/StrK8100Text.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/StrK8100Text.h"
 #include "platform/CodePage.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrCommon.h"

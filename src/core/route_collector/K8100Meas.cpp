@@ -1,8 +1,8 @@
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Meas.h"
 
 #include "db/DbRegistry.h"
 #include "instruments/Instrument.h"
-#include "instruments/collector/StrK8100Text.h"
+#include "route_collector/StrK8100Text.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"

@@ -1,8 +1,8 @@
 // Data cells for collector measurements, and the measurements' values into them.
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Meas.h"
 
 #include "common/NumericHelpers.h"
-#include "instruments/collector/StrK8100Text.h"
+#include "route_collector/StrK8100Text.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellFactory.h"

@@ -1,10 +1,10 @@
 // Route packages of the route-transfer tool: ".vqx" in, ".vqi" out.
 
-#include "instruments/analyser/package/Package.h"
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Route.h"
-#include "instruments/collector/StrK8100Text.h"
+#include "analyser/package/Package.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Route.h"
+#include "route_collector/StrK8100Text.h"
 #include "settings/StrCommon.h"
 
 #include <QFile>

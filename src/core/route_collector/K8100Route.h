@@ -1,8 +1,8 @@
 #pragma once
 
 #include "instruments/Instrument.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 // Storing a downloaded route's values into the data cells it was built from.
 
 #include "db/DbRegistry.h"
-#include "instruments/analyser/ZR8RouteStore.h"
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Route.h"
+#include "analyser/ZR8RouteStore.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Route.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"

@@ -1,4 +1,4 @@
-#include "instruments/collector/StrK8100Text.h"
+#include "route_collector/StrK8100Text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "app/WQTApp.h"
-#include "app/program/ProgramParts.h"
+#include "PVX2014/ProgramParts.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
-#include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
+#include "analyser_widgets/ZR8ProInstrumentWnd.h"
 
 #include "app/MainFrame.h"
 #include "common/FileUtils.h"
 #include "instruments/StrInstr.h"
-#include "instruments/analyser/ZR7Instrument.h"
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8Toolbar.h"
+#include "analyser/ZR7Instrument.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8Toolbar.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/collector/widgets/InstrumentWnd.h"
+#include "route_collector_widgets/InstrumentWnd.h"
 
 // The portable analyser's instrument window: its instrument and its toolbar;
 // the projects, their route tree panes and the commands are the base's.

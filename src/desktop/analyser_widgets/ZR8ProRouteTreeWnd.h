@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/controls/MyTree.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8RouteDropSource.h"
-#include "instruments/analyser/ZR8RouteTreeView.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8RouteDropSource.h"
+#include "analyser/ZR8RouteTreeView.h"
 
 #include <vector>
 

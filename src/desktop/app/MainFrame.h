@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/KeyboardShortcuts.h"
-#include "db/admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlg.h"
 
 #include <QMainWindow>
 #include <QPointer>

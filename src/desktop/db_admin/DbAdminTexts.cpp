@@ -1,4 +1,4 @@
-#include "db/admin/DbAdminTexts.h"
+#include "db_admin/DbAdminTexts.h"
 
 strNewDbSQLiteDlg::strNewDbSQLiteDlg() : CStrSection(QStringLiteral("NewDbSQLiteDlg"))
 {

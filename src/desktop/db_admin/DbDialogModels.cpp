@@ -1,6 +1,6 @@
-#include "db/admin/DbDialogModels.h"
+#include "db_admin/DbDialogModels.h"
 
-#include "db/admin/DbAdminTexts.h"
+#include "db_admin/DbAdminTexts.h"
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"

@@ -1,9 +1,9 @@
-#include "db/admin/DbDialogs.h"
+#include "db_admin/DbDialogs.h"
 
-#include "db/admin/DialogParts.h"
+#include "db_admin/DialogParts.h"
 #include "common/FileUtils.h"
-#include "db/admin/DbAdminTexts.h"
-#include "db/server/OdbcEnv.h"
+#include "db_admin/DbAdminTexts.h"
+#include "db_server/OdbcEnv.h"
 #include "model/dbinterface/StrDb.h"
 #include "settings/StrCommon.h"
 

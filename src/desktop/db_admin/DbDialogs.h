@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/DbSqlite.h"
-#include "db/admin/DbDialogModels.h"
-#include "db/server/DbMsSql.h"
+#include "db_admin/DbDialogModels.h"
+#include "db_server/DbMsSql.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "db/admin/DialogParts.h"
+#include "db_admin/DialogParts.h"
 
 #include "settings/StrCommon.h"
 

@@ -1,7 +1,7 @@
-#include "db/admin/ImportDbDlgModel.h"
+#include "db_admin/ImportDbDlgModel.h"
 
-#include "db/admin/ODBCEnum.h"
-#include "db/server/DbMsSql.h"
+#include "db_admin/ODBCEnum.h"
+#include "db_server/DbMsSql.h"
 
 QString BraceConnectionValue(const QString& value)
 {

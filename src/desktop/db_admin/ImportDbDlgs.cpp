@@ -1,11 +1,11 @@
-#include "db/admin/ImportDbDlgs.h"
+#include "db_admin/ImportDbDlgs.h"
 
-#include "db/admin/DialogParts.h"
+#include "db_admin/DialogParts.h"
 #include "db/DbRegistry.h"
-#include "db/admin/DbAdminTexts.h"
+#include "db_admin/DbAdminTexts.h"
 #include "settings/StrBearings.h"
-#include "db/admin/ODBCEnum.h"
-#include "db/server/OdbcEnv.h"
+#include "db_admin/ODBCEnum.h"
+#include "db_server/OdbcEnv.h"
 #include "settings/StrCommon.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/admin/ImportDbDlgModel.h"
+#include "db_admin/ImportDbDlgModel.h"
 
 #include <QDialog>
 

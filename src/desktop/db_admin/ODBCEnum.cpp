@@ -1,4 +1,4 @@
-#include "db/admin/ODBCEnum.h"
+#include "db_admin/ODBCEnum.h"
 
 bool ODBCEnum::ReadDatabaseNames(std::vector<QString>& names)
 {

@@ -1,8 +1,8 @@
-#include "db/admin/OldDbConverter.h"
+#include "db_admin/OldDbConverter.h"
 
-#include "db/admin/ConversionLog.h"
-#include "db/admin/PvxDb.h"
-#include "db/server/ServerBind.h"
+#include "db_admin/ConversionLog.h"
+#include "db_admin/PvxDb.h"
+#include "db_server/ServerBind.h"
 #include "common/NumericHelpers.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/admin/OldDbFormat.h"
+#include "db_admin/OldDbFormat.h"
 #include "model/dbinterface/BearingRec.h"
 
 #include <QString>

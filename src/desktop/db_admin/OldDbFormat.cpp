@@ -1,7 +1,7 @@
-#include "db/admin/OldDbFormat.h"
+#include "db_admin/OldDbFormat.h"
 
-#include "db/admin/PvxDb.h"
-#include "db/server/ServerBind.h"
+#include "db_admin/PvxDb.h"
+#include "db_server/ServerBind.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "db/admin/OldDbConverter.h"
+#include "db_admin/OldDbConverter.h"
 
-#include "db/admin/ConversionLog.h"
-#include "db/server/PvxMdbSrv.h"
+#include "db_admin/ConversionLog.h"
+#include "db_server/PvxMdbSrv.h"
 #include "model/BearingLibrary.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"

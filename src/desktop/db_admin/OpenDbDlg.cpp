@@ -1,9 +1,9 @@
-#include "db/admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlg.h"
 
 #include "db/DbOpen.h"
-#include "db/admin/DbAdminTexts.h"
-#include "db/admin/ImportDbDlgs.h"
-#include "db/admin/PvxDb.h"
+#include "db_admin/DbAdminTexts.h"
+#include "db_admin/ImportDbDlgs.h"
+#include "db_admin/PvxDb.h"
 #include "db/DbRegistry.h"
 #include "platform/Launch.h"
 #include "settings/StrCommon.h"

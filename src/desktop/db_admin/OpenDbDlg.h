@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/admin/ImportDbDlgModel.h"
-#include "db/admin/ImportDbDlgs.h"
-#include "db/admin/OpenDbDlgModel.h"
+#include "db_admin/ImportDbDlgModel.h"
+#include "db_admin/ImportDbDlgs.h"
+#include "db_admin/OpenDbDlgModel.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "db/admin/PvxDb.h"
+#include "db_admin/PvxDb.h"
 
-#include "db/admin/ImportDbDlgModel.h"
-#include "db/server/OdbcEnv.h"
+#include "db_admin/ImportDbDlgModel.h"
+#include "db_server/OdbcEnv.h"
 
 CPVX_DB::CPVX_DB(const QString& servicePath, IDbError* errorSink) : ODBC_Server(errorSink), m_servicePath(servicePath)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Progress.h"
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcServer.h"
 
 #include <QString>
 

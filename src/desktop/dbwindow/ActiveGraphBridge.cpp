@@ -1,4 +1,4 @@
-#include "app/dbwindow/ActiveGraphBridge.h"
+#include "dbwindow/ActiveGraphBridge.h"
 
 #include "graph/IGraphWnd.h"
 #include "model/GraphView.h"

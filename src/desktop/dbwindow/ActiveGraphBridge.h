@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dbwindow/DbGraphCommands.h"
+#include "dbwindow/DbGraphCommands.h"
 
 class IGraphWnd;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DbWindow.h"
-#include "app/dbwindow/DbWindowSync.h"
+#include "dbwindow/DbWindowSync.h"
 #include "graph/GraphPagePorts.h"
 #include "tree/DbTreeHost.h"
 

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DataListRows.h"
+#include "dbwindow/DataListRows.h"
 
 #include "common/NumberText.h"
 #include "model/dbinterface/DynRecordHeader.h"

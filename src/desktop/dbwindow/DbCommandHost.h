@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/dbwindow/DbCommands.h"
-#include "app/dbwindow/DbGraphCommands.h"
-#include "app/dbwindow/DbNavCommands.h"
-#include "app/dbwindow/DbPageCommands.h"
+#include "dbwindow/DbCommands.h"
+#include "dbwindow/DbGraphCommands.h"
+#include "dbwindow/DbNavCommands.h"
+#include "dbwindow/DbPageCommands.h"
 
 #include "pages/reports/BasicReport.h"
 

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbCommands.h"
+#include "dbwindow/DbCommands.h"
 
 #include "app/AppTexts.h"
 #include "model/Branch.h"

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbNavCommands.h"
+#include "dbwindow/DbNavCommands.h"
 
 #include "app/AppTexts.h"
 #include "model/Branch.h"

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbPageCommands.h"
+#include "dbwindow/DbPageCommands.h"
 
 #include "app/AppTexts.h"
 #include "model/DataCell.h"

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbWindowSync.h"
+#include "dbwindow/DbWindowSync.h"
 
 #include "graph/IGraphWnd.h"
 #include "model/DataCell.h"

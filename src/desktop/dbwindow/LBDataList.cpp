@@ -1,4 +1,4 @@
-#include "app/dbwindow/LBDataList.h"
+#include "dbwindow/LBDataList.h"
 
 #include "common/Units.h"
 #include "graph/IGraphWnd.h"

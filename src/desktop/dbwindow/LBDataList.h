@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dbwindow/DataListRows.h"
-#include "app/dbwindow/DbWindowSync.h"
+#include "dbwindow/DataListRows.h"
+#include "dbwindow/DbWindowSync.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
-#include "app/dbwindow/LBDataListView.h"
+#include "dbwindow/LBDataListView.h"
 
-#include "app/dbwindow/LBDataList.h"
+#include "dbwindow/LBDataList.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

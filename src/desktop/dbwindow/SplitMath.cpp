@@ -1,4 +1,4 @@
-#include "app/dbwindow/SplitMath.h"
+#include "dbwindow/SplitMath.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "app/dbwindow/SplitWnd.h"
+#include "dbwindow/SplitWnd.h"
 
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"

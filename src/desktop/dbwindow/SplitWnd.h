@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dbwindow/SplitMath.h"
+#include "dbwindow/SplitMath.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/dbwindow/TreeSplit.h"
+#include "dbwindow/TreeSplit.h"
 
-#include "app/dbwindow/SplitWnd.h"
+#include "dbwindow/SplitWnd.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QResizeEvent>

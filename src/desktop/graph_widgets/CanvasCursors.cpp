@@ -1,4 +1,4 @@
-#include "graph/widgets/CanvasCursors.h"
+#include "graph_widgets/CanvasCursors.h"
 
 #include "graph/Canvas.h"
 

@@ -1,7 +1,7 @@
-#include "graph/widgets/CanvasWidget.h"
+#include "graph_widgets/CanvasWidget.h"
 
 #include "graph/Canvas.h"
-#include "graph/widgets/CanvasCursors.h"
+#include "graph_widgets/CanvasCursors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

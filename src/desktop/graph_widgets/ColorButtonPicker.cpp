@@ -1,4 +1,4 @@
-#include "graph/widgets/ColorButtonPicker.h"
+#include "graph_widgets/ColorButtonPicker.h"
 
 #include "graph/ImageHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "graph/widgets/CursorBarWidget.h"
+#include "graph_widgets/CursorBarWidget.h"
 
 #include "graph/ColorScheme.h"
 #include "graph/CursorBar.h"

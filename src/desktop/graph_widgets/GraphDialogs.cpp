@@ -1,4 +1,4 @@
-#include "graph/widgets/GraphDialogs.h"
+#include "graph_widgets/GraphDialogs.h"
 
 #include "common/TimeValue.h"
 #include "settings/StrCommon.h"

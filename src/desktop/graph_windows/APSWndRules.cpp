@@ -1,13 +1,13 @@
-#include "graph/windows/APSWndRules.h"
+#include "graph_windows/APSWndRules.h"
 
 #include "calc/Movable.h"
 #include "calc/Scale.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/CentLineRules.h"
-#include "graph/windows/GraphWndRules.h"
-#include "graph/windows/StaticWndRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/CentLineRules.h"
+#include "graph_windows/GraphWndRules.h"
+#include "graph_windows/StaticWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
+#include "graph_windows/GraphMenu.h"
 
 #include <QPointF>
 #include <QString>

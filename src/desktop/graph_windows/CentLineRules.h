@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/windows/GraphMenu.h"
+#include "graph_windows/GraphMenu.h"
 
 #include <QPointF>
 #include <QString>

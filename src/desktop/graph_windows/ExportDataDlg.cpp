@@ -1,9 +1,9 @@
-#include "graph/windows/ExportDataDlg.h"
+#include "graph_windows/ExportDataDlg.h"
 
 #include "common/DataPaths.h"
-#include "graph/windows/ExportWriters.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/ExportWriters.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/GraphWnd.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Units.h"
-#include "graph/windows/ExportModel.h"
+#include "graph_windows/ExportModel.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

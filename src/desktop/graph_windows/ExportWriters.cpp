@@ -1,7 +1,7 @@
-#include "graph/windows/ExportWriters.h"
+#include "graph_windows/ExportWriters.h"
 
-#include "graph/windows/ExportModel.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/ExportModel.h"
+#include "graph_windows/GraphWnd.h"
 #include "platform/CodePage.h"
 #include "platform/Launch.h"
 

@@ -1,7 +1,7 @@
-#include "graph/windows/GraphMenu.h"
+#include "graph_windows/GraphMenu.h"
 
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 GraphMenuItem& CGraphMenu::AppendItem(const QString& text, int id, bool enabled, bool hasState, bool checked)
 {

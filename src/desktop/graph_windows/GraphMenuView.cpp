@@ -1,6 +1,6 @@
-#include "graph/windows/GraphMenuView.h"
+#include "graph_windows/GraphMenuView.h"
 
-#include "graph/windows/GraphMenu.h"
+#include "graph_windows/GraphMenu.h"
 
 #include <QAction>
 #include <QMenu>

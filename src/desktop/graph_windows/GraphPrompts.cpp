@@ -1,9 +1,9 @@
-#include "graph/windows/GraphPrompts.h"
+#include "graph_windows/GraphPrompts.h"
 
 #include "app/controls/OneValueDialogs.h"
 #include "common/Units.h"
-#include "graph/widgets/GraphDialogs.h"
-#include "graph/windows/ExportDataDlg.h"
+#include "graph_widgets/GraphDialogs.h"
+#include "graph_windows/ExportDataDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 #include "graph/CursorBar.h"
 #include "graph/GraphWorker.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphContext.h"
+#include "graph_windows/GraphContext.h"
 
 #include <QPointer>
 #include <QString>

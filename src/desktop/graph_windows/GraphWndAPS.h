@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/Scale.h"
-#include "graph/windows/APSWndRules.h"
-#include "graph/windows/SpeedDomainWnd.h"
+#include "graph_windows/APSWndRules.h"
+#include "graph_windows/SpeedDomainWnd.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,10 @@
 // The commands, context menu, keys, labels, units, zoom and cursor of the
 // amplitude-and-phase-against-speed window.
-#include "graph/windows/GraphWndAPS.h"
+#include "graph_windows/GraphWndAPS.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/NumericHelpers.h"
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
@@ -12,9 +12,9 @@
 #include "graph/PolarCanvas.h"
 #include "graph/SpeedCanvas.h"
 #include "graph/ZoomModel.h"
-#include "graph/widgets/CanvasWidget.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/SpeedDomainRules.h"
+#include "graph_widgets/CanvasWidget.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/SpeedDomainRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"

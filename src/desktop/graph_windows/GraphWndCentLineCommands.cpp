@@ -1,10 +1,10 @@
 // The centre-line window's commands, context menu, keys, cursor and time, its
 // label operations, zoom, automatic scales, unit and copy.
-#include "graph/windows/GraphWndCentLine.h"
+#include "graph_windows/GraphWndCentLine.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/Units.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
@@ -12,8 +12,8 @@
 #include "graph/SpeedCanvas.h"
 #include "graph/XYCanvas.h"
 #include "graph/ZoomModel.h"
-#include "graph/windows/CentLineRules.h"
-#include "graph/windows/GraphPrompts.h"
+#include "graph_windows/CentLineRules.h"
+#include "graph_windows/GraphPrompts.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

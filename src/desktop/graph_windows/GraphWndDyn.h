@@ -2,7 +2,7 @@
 
 #include "calc/Scale.h"
 #include "graph/DrawPrimitives.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "graph/windows/GraphWndEmpty.h"
+#include "graph_windows/GraphWndEmpty.h"
 
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"

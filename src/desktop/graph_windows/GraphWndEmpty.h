@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <QImage>
 #include <QRect>

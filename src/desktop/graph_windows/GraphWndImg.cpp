@@ -1,8 +1,8 @@
-#include "graph/windows/GraphWndImg.h"
+#include "graph_windows/GraphWndImg.h"
 
-#include "calc/lines/ImageBuffer.h"
+#include "lines/ImageBuffer.h"
 #include "graph/ImageCanvas.h"
-#include "graph/widgets/CanvasWidget.h"
+#include "graph_widgets/CanvasWidget.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndTime.h"
 
 class CBuffer_KRYL;
 

@@ -2,8 +2,8 @@
 
 #include "calc/Scale.h"
 #include "graph/PolarCursors.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/Cursors.h"
-#include "graph/windows/GraphWndDyn.h"
+#include "graph_windows/GraphWndDyn.h"
 
 #include <memory>
 #include <vector>

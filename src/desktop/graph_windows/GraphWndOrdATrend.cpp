@@ -1,12 +1,12 @@
 // The trend pane of the order-analysis window: the time trend of the amplitude
 // at the order cursor through the records, its shared value range and the
 // trend cursor on the current record's time.
-#include "graph/windows/GraphWndOrdA.h"
+#include "graph_windows/GraphWndOrdA.h"
 
-#include "calc/lines/OrdARec.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/OrdARec.h"
+#include "lines/TrendProvider.h"
 #include "graph/StaticCanvas.h"
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/SpecTrendRules.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,8 +2,8 @@
 
 #include "calc/Scale.h"
 #include "graph/Scale.h"
-#include "graph/windows/SpeedDomainWnd.h"
-#include "graph/windows/SpeedLineFaces.h"
+#include "graph_windows/SpeedDomainWnd.h"
+#include "graph_windows/SpeedLineFaces.h"
 
 #include <vector>
 

@@ -1,18 +1,18 @@
 // The phase-shift window's commands, context menu, keys, cursor and time,
 // labels, zoom, automatic scales and copy.
-#include "graph/windows/GraphWndPShift.h"
+#include "graph_windows/GraphWndPShift.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/Units.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
 #include "graph/MovableOverlays.h"
 #include "graph/SpeedCanvas.h"
 #include "graph/ZoomModel.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/PShiftRules.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/PShiftRules.h"
 #include "model/GraphView.h"
 
 #include <QCursor>

@@ -1,11 +1,11 @@
 // The picture output of a graph window: picture file, printer and clipboard.
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/GraphLayout.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/GraphWndRules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphWndRules.h"
 
 #include <Qt>
 

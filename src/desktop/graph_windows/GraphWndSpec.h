@@ -2,8 +2,8 @@
 
 #include "common/Units.h"
 #include "graph/Cursors.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWndDyn.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWndDyn.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 // The spectrum window's band commands, band display, scales, zoom, axis types
 // and units, and quantity switching.
-#include "graph/windows/GraphWndSpec.h"
+#include "graph_windows/GraphWndSpec.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/Units.h"
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
@@ -10,9 +10,9 @@
 #include "graph/LimitPackDialogHook.h"
 #include "graph/MovableBand.h"
 #include "graph/ZoomModel.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/SpecLabelRules.h"
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/SpecLabelRules.h"
+#include "graph_windows/SpecTrendRules.h"
 #include "model/BandXml.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"

@@ -1,15 +1,15 @@
 // The spectrum window's cursors: types and placement, the cursor bar, keys,
 // cursor moves, the hand-over between windows and the peak jump.
 #include "calc/ProviderLine.h"
-#include "graph/windows/GraphWndSpec.h"
+#include "graph_windows/GraphWndSpec.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/NumberText.h"
 #include "common/NumericHelpers.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
-#include "graph/widgets/CursorBarWidget.h"
-#include "graph/windows/SpecCursorRules.h"
+#include "graph_widgets/CursorBarWidget.h"
+#include "graph_windows/SpecCursorRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"

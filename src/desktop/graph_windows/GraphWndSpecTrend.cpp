@@ -1,13 +1,13 @@
 // The trend pane of the spectrum window: its time and value scales, the trend
 // cursor and the band legend.
-#include "graph/windows/GraphWndSpec.h"
+#include "graph_windows/GraphWndSpec.h"
 
-#include "calc/lines/BufferSpec.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/BufferSpec.h"
+#include "lines/TrendProvider.h"
 #include "graph/CurveColors.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/MovableOverlays.h"
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/SpecTrendRules.h"
 
 #include <cfloat>
 

@@ -2,8 +2,8 @@
 
 #include "calc/Scale.h"
 #include "graph/Cursors.h"
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/StaticWndRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/StaticWndRules.h"
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "calc/ProviderLine.h"
 #include "calc/Scale.h"
 #include "graph/Cursors.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The interactive side of the time-waveform window: cursors, the cursor bar,
 // keys, user labels and the zoom dialog.
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndTime.h"
 
 #include "calc/DynBuffer.h"
 #include "calc/DataRights.h"
@@ -12,10 +12,10 @@
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
 #include "graph/ZoomModel.h"
-#include "graph/widgets/CursorBarWidget.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/RecordWndMenu.h"
-#include "graph/windows/TimeWndRules.h"
+#include "graph_widgets/CursorBarWidget.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/RecordWndMenu.h"
+#include "graph_windows/TimeWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "model/dbinterface/I_Db.h"

@@ -1,14 +1,14 @@
 // The context menu and the commands of the time-waveform window.
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndTime.h"
 
 #include "calc/DynBuffer.h"
 #include "calc/ProviderLine.h"
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/MovableLabel.h"
-#include "graph/windows/GraphPrompts.h"
-#include "graph/windows/RecordWndMenu.h"
-#include "graph/windows/TimeWndRules.h"
+#include "graph_windows/GraphPrompts.h"
+#include "graph_windows/RecordWndMenu.h"
+#include "graph_windows/TimeWndRules.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/ProviderLine.h"
-#include "calc/lines/CanvasLines.h"
+#include "lines/CanvasLines.h"
 
 // The orbit line on the polar canvas; also the provider the canvas names when
 // it asks the window for the orbit's labels.

@@ -1,4 +1,4 @@
-#include "graph/windows/OrbitWndRules.h"
+#include "graph_windows/OrbitWndRules.h"
 
 #include "calc/Scale.h"
 #include "graph/GraphLayout.h"

@@ -1,7 +1,7 @@
-#include "graph/windows/OrdAWndRules.h"
+#include "graph_windows/OrdAWndRules.h"
 
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/GraphWndRules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/RecordWndMenu.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/RecordWndMenu.h"
 
 #include <vector>
 

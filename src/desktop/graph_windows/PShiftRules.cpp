@@ -1,10 +1,10 @@
-#include "graph/windows/PShiftRules.h"
+#include "graph_windows/PShiftRules.h"
 
 #include "calc/Scale.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendProvider.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/SpeedDomainRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/SpeedDomainRules.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/windows/CentLineRules.h"
+#include "graph_windows/CentLineRules.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "graph/windows/RecordWndMenu.h"
+#include "graph_windows/RecordWndMenu.h"
 
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/GraphWndRules.h"
 #include "graph/MovableLabel.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"

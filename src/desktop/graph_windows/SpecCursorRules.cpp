@@ -1,10 +1,10 @@
-#include "graph/windows/SpecCursorRules.h"
+#include "graph_windows/SpecCursorRules.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/NumericHelpers.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "graph/windows/SpecLabelRules.h"
+#include "graph_windows/SpecLabelRules.h"
 
 #include "common/NumberText.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <cmath>
 

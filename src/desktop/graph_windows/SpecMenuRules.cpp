@@ -1,8 +1,8 @@
-#include "graph/windows/SpecMenuRules.h"
+#include "graph_windows/SpecMenuRules.h"
 
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/RecordWndMenu.h"
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/RecordWndMenu.h"
+#include "graph_windows/SpecTrendRules.h"
 
 namespace {
 

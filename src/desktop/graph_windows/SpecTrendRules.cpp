@@ -1,8 +1,8 @@
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/SpecTrendRules.h"
 
 #include "calc/Scale.h"
 #include "common/Units.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <algorithm>
 #include <cfloat>

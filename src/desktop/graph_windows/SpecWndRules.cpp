@@ -1,9 +1,9 @@
-#include "graph/windows/SpecWndRules.h"
+#include "graph_windows/SpecWndRules.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWnd.h"
 
 namespace {
 

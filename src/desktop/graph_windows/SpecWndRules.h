@@ -7,7 +7,7 @@ struct GraphRibbonEntry;
 // The widget-free rules of the spectrum window: which display mode a graph
 // can show, the modes it offers, which scales a command makes automatic and
 // how a copy to the clipboard is made. Modes are the view types of
-// calc/lines/BufferSpec.h (1 Amplitude … 6 Amplitude Stacked; 5 shows nothing).
+// lines/BufferSpec.h (1 Amplitude … 6 Amplitude Stacked; 5 shows nothing).
 
 // What the window knows of its records when it settles its mode.
 struct SpecRecordState

@@ -1,4 +1,4 @@
-#include "graph/windows/SpeedDomainRules.h"
+#include "graph_windows/SpeedDomainRules.h"
 
 #include "calc/Scale.h"
 #include "graph/DrawPrimitives.h"

@@ -2,7 +2,7 @@
 
 #include "calc/Scale.h"
 #include "graph/PolarCursors.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 
 #include <functional>
 #include <memory>

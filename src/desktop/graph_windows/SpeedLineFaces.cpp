@@ -1,8 +1,8 @@
-#include "graph/windows/SpeedLineFaces.h"
+#include "graph_windows/SpeedLineFaces.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "graph/CurveColors.h"
 #include "graph/MovableOverlays.h"
 #include "model/GraphView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/ProviderLine.h"
-#include "calc/lines/CanvasLines.h"
+#include "lines/CanvasLines.h"
 
 #include <atomic>
 #include <map>

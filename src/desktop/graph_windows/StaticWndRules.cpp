@@ -1,11 +1,11 @@
-#include "graph/windows/StaticWndRules.h"
+#include "graph_windows/StaticWndRules.h"
 
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/GraphWndRules.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "graph/windows/TimeWndRules.h"
+#include "graph_windows/TimeWndRules.h"
 
 #include "calc/ProviderLine.h"
 #include "calc/Scale.h"

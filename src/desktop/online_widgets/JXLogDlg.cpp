@@ -1,4 +1,4 @@
-#include "online/widgets/JXLogDlg.h"
+#include "online_widgets/JXLogDlg.h"
 
 #include "online/CollectionSequence.h"
 #include "settings/StrCommon.h"

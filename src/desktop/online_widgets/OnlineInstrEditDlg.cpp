@@ -1,4 +1,4 @@
-#include "online/widgets/OnlineInstrEditDlg.h"
+#include "online_widgets/OnlineInstrEditDlg.h"
 
 #include "settings/StrCommon.h"
 

@@ -1,8 +1,8 @@
-#include "online/widgets/OnlineInstrumentsDlg.h"
+#include "online_widgets/OnlineInstrumentsDlg.h"
 
 #include "app/controls/OneValueDialogs.h"
 #include "model/dbinterface/OnlineUnitList.h"
-#include "online/widgets/OnlineInstrEditDlg.h"
+#include "online_widgets/OnlineInstrEditDlg.h"
 #include "settings/StrCommon.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "online/widgets/OnlineWnd.h"
+#include "online_widgets/OnlineWnd.h"
 
 COnlineWnd::COnlineWnd(I_Db* db, QWidget* parent) : QWidget(parent), m_db(db)
 {

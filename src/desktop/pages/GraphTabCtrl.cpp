@@ -1,6 +1,6 @@
 #include "pages/GraphTabCtrl.h"
 
-#include "graph/widgets/CanvasWidget.h"
+#include "graph_widgets/CanvasWidget.h"
 
 #include "app/controls/OneValueDialogs.h"
 #include "model/dbinterface/Protocol.h"

@@ -3,7 +3,7 @@
 #include "pages/PageGeometry.h"
 #include "pages/TabWnd.h"
 #include "graph/GraphPagePorts.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 #include "graph/IGraphWnd.h"
 
 #include <QPointer>

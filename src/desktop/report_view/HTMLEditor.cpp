@@ -1,4 +1,4 @@
-#include "pages/reports/view/HTMLEditor.h"
+#include "report_view/HTMLEditor.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "pages/reports/view/SimpleBrowser.h"
+#include "report_view/SimpleBrowser.h"
 
-#include "pages/reports/view/HTMLEditor.h"
+#include "report_view/HTMLEditor.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // links this library itself (the tests do); the program loads the same views
 // through WebViewModule.h instead.
 #include "app/MainFrame.h"
-#include "pages/reports/view/HTMLEditor.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "report_view/HTMLEditor.h"
+#include "report_view/WebBrowserDlg.h"
 
 void HTMLEditor::Register()
 {

@@ -1,7 +1,7 @@
 // The entry points of the HTML view module (see WebViewModule.h).
 #include "pages/reports/WebViewModule.h"
-#include "pages/reports/view/HTMLEditor.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "report_view/HTMLEditor.h"
+#include "report_view/WebBrowserDlg.h"
 
 #include <type_traits>
 

@@ -1,11 +1,11 @@
-#include "instruments/collector/widgets/InstrumentWnd.h"
+#include "route_collector_widgets/InstrumentWnd.h"
 
 #include "app/controls/InfoWindow.h"
 #include "app/controls/OneValueDialogs.h"
 #include "instruments/Instrument.h"
-#include "instruments/collector/widgets/InstrumentRefValuesDlg.h"
-#include "instruments/collector/widgets/ProjectList.h"
-#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "route_collector_widgets/InstrumentRefValuesDlg.h"
+#include "route_collector_widgets/ProjectList.h"
+#include "route_collector_widgets/ProjectsWnd.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ChildFrame.h"
-#include "instruments/collector/widgets/InstrumentWndRules.h"
+#include "route_collector_widgets/InstrumentWndRules.h"
 
 #include <QIcon>
 

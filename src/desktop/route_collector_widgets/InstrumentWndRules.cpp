@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/InstrumentWndRules.h"
+#include "route_collector_widgets/InstrumentWndRules.h"
 
 #include "instruments/Instrument.h"
 #include "instruments/StrInstr.h"

@@ -1,11 +1,11 @@
-#include "instruments/collector/widgets/K8100ContentList.h"
+#include "route_collector_widgets/K8100ContentList.h"
 
-#include "instruments/collector/K8100ContentRules.h"
-#include "instruments/collector/K8100ContentWindow.h"
-#include "instruments/collector/widgets/K8100TreeStore.h"
+#include "route_collector/K8100ContentRules.h"
+#include "route_collector/K8100ContentWindow.h"
+#include "route_collector_widgets/K8100TreeStore.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Meas.h"
 
 #include <QBrush>
 #include <QColor>

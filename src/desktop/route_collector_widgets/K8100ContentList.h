@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/DragDrop.h"
-#include "instruments/collector/K8100ContentDropSource.h"
+#include "route_collector/K8100ContentDropSource.h"
 
 #include <QAbstractItemModel>
 #include <QTreeView>

@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/K8100DesktopHost.h"
+#include "route_collector_widgets/K8100DesktopHost.h"
 
 #include "app/controls/InfoWindow.h"
 #include "common/DataPaths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/collector/K8100Host.h"
+#include "route_collector/K8100Host.h"
 
 // The collector model's surroundings in the desktop program: the information
 // popup, which repaints itself while the exchanges block the user-interface

@@ -1,9 +1,9 @@
-#include "instruments/collector/widgets/K8100InstrumentWnd.h"
+#include "route_collector_widgets/K8100InstrumentWnd.h"
 
 #include "app/MainFrame.h"
 #include "instruments/StrInstr.h"
-#include "instruments/collector/K8100DeviceEvents.h"
-#include "instruments/collector/K8100Instrument.h"
+#include "route_collector/K8100DeviceEvents.h"
+#include "route_collector/K8100Instrument.h"
 
 #include <QToolBar>
 

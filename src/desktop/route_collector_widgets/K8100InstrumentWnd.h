@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/collector/widgets/InstrumentWnd.h"
+#include "route_collector_widgets/InstrumentWnd.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "instruments/collector/widgets/K8100TreeStore.h"
+#include "route_collector_widgets/K8100TreeStore.h"
 
 #include "app/controls/MyTree.h"
-#include "instruments/collector/K8100ContentStore.h"
+#include "route_collector/K8100ContentStore.h"
 #include "model/Branch.h"
 
 namespace {

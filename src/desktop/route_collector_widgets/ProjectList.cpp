@@ -1,9 +1,9 @@
-#include "instruments/collector/widgets/ProjectList.h"
+#include "route_collector_widgets/ProjectList.h"
 
 #include "app/controls/DragFormats.h"
 #include "instruments/Instrument.h"
 #include "instruments/StrInstr.h"
-#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "route_collector_widgets/ProjectsWnd.h"
 #include "model/dbinterface/Route.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/DragDrop.h"
-#include "instruments/collector/widgets/ProjectListRules.h"
+#include "route_collector_widgets/ProjectListRules.h"
 
 #include <QPixmap>
 #include <QTreeView>

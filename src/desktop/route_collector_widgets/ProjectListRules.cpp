@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/ProjectListRules.h"
+#include "route_collector_widgets/ProjectListRules.h"
 
 #include "instruments/Instrument.h"
 #include "instruments/StrInstr.h"

@@ -1,7 +1,7 @@
-#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "route_collector_widgets/ProjectsWnd.h"
 
 #include "instruments/Instrument.h"
-#include "instruments/collector/widgets/ProjectList.h"
+#include "route_collector_widgets/ProjectList.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/collector/widgets/InstrumentWndRules.h"
+#include "route_collector_widgets/InstrumentWndRules.h"
 
 #include <QPointer>
 #include <QWidget>

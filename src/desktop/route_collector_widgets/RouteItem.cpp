@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/RouteItem.h"
+#include "route_collector_widgets/RouteItem.h"
 
 #include "model/dbinterface/Route.h"
 

@@ -1,9 +1,9 @@
-#include "instruments/collector/widgets/RouteList.h"
+#include "route_collector_widgets/RouteList.h"
 
 #include "graph/ColorScheme.h"
-#include "instruments/collector/widgets/RouteDragPayload.h"
-#include "instruments/collector/widgets/RouteItem.h"
-#include "instruments/collector/widgets/RouteName.h"
+#include "route_collector_widgets/RouteDragPayload.h"
+#include "route_collector_widgets/RouteItem.h"
+#include "route_collector_widgets/RouteName.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/Route.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/MyTree.h"
-#include "instruments/collector/widgets/RouteListRules.h"
+#include "route_collector_widgets/RouteListRules.h"
 
 #include <QIcon>
 

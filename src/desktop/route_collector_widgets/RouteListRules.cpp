@@ -1,7 +1,7 @@
-#include "instruments/collector/widgets/RouteListRules.h"
+#include "route_collector_widgets/RouteListRules.h"
 
-#include "instruments/collector/widgets/RouteItem.h"
-#include "instruments/collector/widgets/StrRoute.h"
+#include "route_collector_widgets/RouteItem.h"
+#include "route_collector_widgets/StrRoute.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Route.h"

@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/RouteName.h"
+#include "route_collector_widgets/RouteName.h"
 
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Route.h"

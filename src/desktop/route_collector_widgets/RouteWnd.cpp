@@ -1,8 +1,8 @@
-#include "instruments/collector/widgets/RouteWnd.h"
+#include "route_collector_widgets/RouteWnd.h"
 
 #include "graph/ColorScheme.h"
-#include "instruments/collector/widgets/RouteList.h"
-#include "instruments/collector/widgets/StrRoute.h"
+#include "route_collector_widgets/RouteList.h"
+#include "route_collector_widgets/StrRoute.h"
 
 #include <QFontMetrics>
 #include <QPainter>

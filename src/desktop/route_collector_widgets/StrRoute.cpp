@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/StrRoute.h"
+#include "route_collector_widgets/StrRoute.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/controls/InfoWindow.h"
 #include "app/controls/SmallControls.h"
 #include "common/DataPaths.h"
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/PvxMdbSrv.h"
 #include "model/BearingLibrary.h"
 #include "model/dbinterface/DbError.h"
 #include "settings/StrBearings.h"

@@ -1,6 +1,6 @@
 #include "tree/BearingLibraryRules.h"
 
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/PvxMdbSrv.h"
 #include "model/BearingLibrary.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrBearings.h"

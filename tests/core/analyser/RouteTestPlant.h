@@ -5,7 +5,7 @@
 // under the machine and one in a plain folder below it; a stopped machine; a
 // folder without machine.
 
-#include "instruments/analyser/k6200/StrZR8Instr.h"
+#include "analyser/k6200/StrZR8Instr.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCellFactory.h"

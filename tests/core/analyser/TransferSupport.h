@@ -6,8 +6,8 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "instruments/analyser/k6200/DataBuffer.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/DataBuffer.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -3,8 +3,8 @@
 // Stand-ins for the analyser model's questions and the system's volume list,
 // installed for the lifetime of the object.
 
-#include "instruments/analyser/ZR8Prompts.h"
-#include "instruments/analyser/ZR8VolumeList.h"
+#include "analyser/ZR8Prompts.h"
+#include "analyser/ZR8VolumeList.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,11 +83,11 @@ inline QStringList Entries(const QString& folder)
 
 } // namespace zr8test
 
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/MeasItem.h"
-#include "instruments/analyser/k6200/ProjectFiles.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/MeasItem.h"
+#include "analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/Stream.h"
 
 namespace zr8test {
 

@@ -1,5 +1,5 @@
-#include "instruments/analyser/ZR8CellFit.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/ZR8CellFit.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/DataCell.h"
 #include "support/FakeDb.h"
 

@@ -1,7 +1,7 @@
-#include "instruments/analyser/ZR8InstrumentTreeProject.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8RouteTreeView.h"
+#include "analyser/ZR8InstrumentTreeProject.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteTreeView.h"
 
 #include <QDir>
 #include <QObject>

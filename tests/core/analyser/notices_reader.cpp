@@ -1,4 +1,4 @@
-#include "instruments/analyser/NoticesReader.h"
+#include "analyser/NoticesReader.h"
 
 #include "support/DbTestSupport.h"
 

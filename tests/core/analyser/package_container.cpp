@@ -1,4 +1,4 @@
-#include "instruments/analyser/package/Package.h"
+#include "analyser/package/Package.h"
 
 #include "common/FileUtils.h"
 #include "common/Progress.h"

@@ -1,7 +1,7 @@
-#include "instruments/analyser/ZR7Instrument.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/package/Package.h"
+#include "analyser/ZR7Instrument.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/package/Package.h"
 #include "support/FakeDb.h"
 
 #include "PackageTool.h"

@@ -1,4 +1,4 @@
-#include "instruments/analyser/package/Package.h"
+#include "analyser/package/Package.h"
 
 #include "PackageTool.h"
 #include "ZR8TestSupport.h"

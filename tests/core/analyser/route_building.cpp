@@ -1,6 +1,6 @@
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
 #include "db/DbRegistry.h"
 #include "support/FakeDb.h"
 

@@ -1,7 +1,7 @@
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8RouteReferences.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteReferences.h"
 #include "model/DataCellDynamic.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/PackedFloat.h"
@@ -9,7 +9,7 @@
 #include "support/DbTestSupport.h"
 
 #include "ZR8TestSupport.h"
-#include "k6200/PythonReader.h"
+#include "core/analyser/k6200/PythonReader.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

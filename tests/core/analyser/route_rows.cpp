@@ -1,8 +1,8 @@
-#include "instruments/analyser/ZR8RouteRows.h"
+#include "analyser/ZR8RouteRows.h"
 
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 
 #include <gtest/gtest.h>
 

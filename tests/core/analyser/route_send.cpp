@@ -1,12 +1,12 @@
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/k6200/Stream.h"
 #include "support/FakeDb.h"
 
 #include "RouteTestPlant.h"
 #include "ZR8TestSupport.h"
-#include "k6200/PythonReader.h"
+#include "core/analyser/k6200/PythonReader.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

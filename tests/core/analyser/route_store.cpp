@@ -1,8 +1,8 @@
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8RouteStore.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8RouteStore.h"
+#include "analyser/k6200/Stream.h"
 
 #include "TransferSupport.h"
 #include "ZR8TestSupport.h"

@@ -1,8 +1,8 @@
-#include "instruments/analyser/ZR8InstrumentProjects.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/ZR8TreeStore.h"
-#include "instruments/analyser/k6200/MeasParams.h"
+#include "analyser/ZR8InstrumentProjects.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/ZR8TreeStore.h"
+#include "analyser/k6200/MeasParams.h"
 
 #include "TransferSupport.h"
 #include "ZR8TestSupport.h"

@@ -1,7 +1,7 @@
-#include "instruments/analyser/DbCommiter.h"
-#include "instruments/analyser/RecordTransfer.h"
-#include "instruments/analyser/ValueTransfer.h"
-#include "instruments/analyser/ZR8FolderSetting.h"
+#include "analyser/DbCommiter.h"
+#include "analyser/RecordTransfer.h"
+#include "analyser/ValueTransfer.h"
+#include "analyser/ZR8FolderSetting.h"
 
 #include "TransferSupport.h"
 

@@ -1,6 +1,6 @@
-#include "instruments/analyser/ZR7Instrument.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8RouteItem.h"
+#include "analyser/ZR7Instrument.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8RouteItem.h"
 #include "support/FakeDb.h"
 
 #include "RouteTestPlant.h"

@@ -1,7 +1,7 @@
-#include "instruments/analyser/ZR8InstrumentProjects.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
+#include "analyser/ZR8InstrumentProjects.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
 
 #include "ZR8TestSupport.h"
 

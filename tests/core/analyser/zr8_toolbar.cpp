@@ -1,5 +1,5 @@
-#include "instruments/analyser/ZR7Instrument.h"
-#include "instruments/analyser/ZR8Toolbar.h"
+#include "analyser/ZR7Instrument.h"
+#include "analyser/ZR8Toolbar.h"
 
 #include <QString>
 #include <QStringList>

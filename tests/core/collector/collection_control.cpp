@@ -1,5 +1,5 @@
 #include "ServicePlant.h"
-#include "UnitSim.h"
+#include "core/online/UnitSim.h"
 #include "support/DbTestSupport.h"
 
 #include "common/DataPaths.h"

@@ -6,7 +6,7 @@
 // write is taken back at once.
 #include "db/SqliteDb.h"
 #include "model/dbinterface/DbError.h"
-#include "db/helpers/SecondProcess.h"
+#include "core/db/helpers/SecondProcess.h"
 #include "platform/Clock.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // write that finds the file locked waits for it, and a commit that fails is the
 // saving call's false.
 #include "db/DbSqlite.h"
-#include "db/helpers/SecondProcess.h"
+#include "core/db/helpers/SecondProcess.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "model/dbinterface/SeverityRec.h"

@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "db/helpers/SecondProcess.h"
+#include "core/db/helpers/SecondProcess.h"
 
 #include "db/TreeLoader.h"
 #include "model/dbinterface/I_Db.h"

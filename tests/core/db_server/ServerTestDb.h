@@ -3,12 +3,12 @@
 // Plant databases of the shared back-end tests: an SQLite file and a database on
 // the private MariaDB server, each with every table, a root branch and a machine.
 
-#include "db/server/MariaDbServer.h"
+#include "core/db_server/MariaDbServer.h"
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "db/server/DbMsSql.h"
-#include "db/server/ServerPassword.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/ServerPassword.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -3,7 +3,7 @@
 // The fixture of the shared back-end suite: the same steps on a new database of
 // each back end, compared.
 
-#include "db/server/ServerTestDb.h"
+#include "core/db_server/ServerTestDb.h"
 
 #include "model/dbinterface/CellBandRec.h"
 #include "model/dbinterface/CellItemRec.h"

@@ -1,10 +1,10 @@
-#include "db/server/MariaDbServer.h"
+#include "core/db_server/MariaDbServer.h"
 #include "support/DbTestSupport.h"
 
 #include "common/SDStructure.h"
 #include "common/TimeValue.h"
-#include "db/server/OdbcEnv.h"
-#include "db/server/OdbcServer.h"
+#include "db_server/OdbcEnv.h"
+#include "db_server/OdbcServer.h"
 #include "platform/InfoWnd.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "db/server/MariaDbServer.h"
+#include "core/db_server/MariaDbServer.h"
 #include "support/DbTestSupport.h"
 
 #include "db/DbSchema.h"
-#include "db/server/DbMsSql.h"
-#include "db/server/ServerPassword.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/ServerPassword.h"
 #include "model/dbinterface/DbColumnDef.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "platform/Profile.h"

@@ -5,9 +5,9 @@
 #include "support/DbTestSupport.h"
 #include "support/OdbcTestSupport.h"
 
-#include "db/server/DbMsSql.h"
-#include "db/server/OdbcEnv.h"
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/OdbcEnv.h"
+#include "db_server/PvxMdbSrv.h"
 
 #include <gtest/gtest.h>
 

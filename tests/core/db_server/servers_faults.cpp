@@ -1,5 +1,5 @@
 // Faults and races on the real server that the file back end cannot show.
-#include "db/server/ServerTestDb.h"
+#include "core/db_server/ServerTestDb.h"
 
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/LimitGroupRec.h"

@@ -2,7 +2,7 @@
 // through a connection that only records (no MS SQL server runs here).
 #include "support/DbTestSupport.h"
 
-#include "db/server/DbMsSql.h"
+#include "db_server/DbMsSql.h"
 #include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/CellBandRec.h"

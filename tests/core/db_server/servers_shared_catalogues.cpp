@@ -1,6 +1,6 @@
 // The catalogue tables, sensors, bearings and pictures through the SQLite back
 // end and the MySQL back end on a real server, compared.
-#include "db/server/SharedSuite.h"
+#include "core/db_server/SharedSuite.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The same operations through the SQLite back end and the MySQL back end on a
 // real server: tree and cells, records, static blocks, notes, limits and
 // recordings must come back the same from both.
-#include "db/server/SharedSuite.h"
+#include "core/db_server/SharedSuite.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/PvxMdbSrv.h"
 
 #include <QDir>
 #include <QFile>

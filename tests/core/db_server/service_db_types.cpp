@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
-#include "db/server/DibImage.h"
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/DibImage.h"
+#include "db_server/PvxMdbSrv.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "support/DbTestSupport.h"
 
 #include "calc/DataRights.h"
-#include "calc/lines/BufferSpec.h"
-#include "calc/lines/RecSpec.h"
+#include "lines/BufferSpec.h"
+#include "lines/RecSpec.h"
 #include "db/DbSqlite.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"

@@ -2,8 +2,8 @@
 
 // A stored value at a time and a generator that hands fixed values to its value
 // lines, for the speed-domain line tests.
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/TimeValue.h"
 #include "common/Units.h"
 

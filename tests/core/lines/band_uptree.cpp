@@ -1,6 +1,6 @@
 // The band of a guid found on an item or its nearest ancestor.
 
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 
 #include "model/BandXml.h"
 #include "model/Branch.h"

@@ -2,12 +2,12 @@
 // line on the polar canvas, value and combined lines as speed curves, the
 // centre line as an X-Y line.
 #include "SpeedDomainTestKit.h"
-#include "graph/CanvasTestKit.h"
+#include "core/graph/CanvasTestKit.h"
 
 #include "calc/TrendPoint.h"
-#include "calc/lines/CanvasLines.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/CanvasLines.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/TimeValue.h"
 #include "graph/PolarCursors.h"
 #include "model/GraphView.h"

@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "calc/lines/ImageBuffer.h"
+#include "lines/ImageBuffer.h"
 #include "db/DbSqlite.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"

@@ -4,7 +4,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/KRYLRec.h"
+#include "lines/KRYLRec.h"
 #include "common/NumberText.h"
 #include "db/DbSqlite.h"
 #include "graph/Cursors.h"

@@ -3,7 +3,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/OrbitRec.h"
+#include "lines/OrbitRec.h"
 #include "db/DbSqlite.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"

@@ -3,7 +3,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/OrdARec.h"
+#include "lines/OrdARec.h"
 #include "db/DbSqlite.h"
 #include "graph/Cursors.h"
 #include "graph/MovableLabel.h"

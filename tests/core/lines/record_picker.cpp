@@ -4,7 +4,7 @@
 #include "support/DbTestSupport.h"
 
 #include "calc/RecVector.h"
-#include "calc/lines/TimeRec.h"
+#include "lines/TimeRec.h"
 #include "db/DbSqlite.h"
 #include "graph/RecordPickerModel.h"
 #include "model/Branch.h"

@@ -1,9 +1,9 @@
 #include "SpecFixture.h"
 
-#include "calc/RecordTestKinds.h"
+#include "core/calc/RecordTestKinds.h"
 #include "calc/Scale.h"
-#include "calc/lines/TrendBuffer.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendBuffer.h"
+#include "lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "graph/Cursors.h"
 #include "settings/StrCommon.h"

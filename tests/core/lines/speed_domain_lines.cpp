@@ -4,9 +4,9 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "common/TimeValue.h"
 #include "db/DbSqlite.h"
 #include "graph/Cursors.h"

@@ -3,7 +3,7 @@
 
 #include "calc/DataRights.h"
 #include "calc/Scale.h"
-#include "calc/lines/TimeRec.h"
+#include "lines/TimeRec.h"
 #include "common/NumberText.h"
 #include "db/DbSqlite.h"
 #include "graph/Cursors.h"

@@ -2,7 +2,7 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "instruments/analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/ByteOrder.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"

@@ -1,6 +1,6 @@
 #include "UnitSim.h"
 
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 #include "model/dbinterface/MeasBlob.h"
 #include "online/K2300Client.h"
 #include "online/K23Meas.h"

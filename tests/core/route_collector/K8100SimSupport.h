@@ -4,7 +4,7 @@
 // time while its clock still counts them, so time-outs keep their length.
 
 #include "common/Progress.h"
-#include "instruments/collector/K8100Host.h"
+#include "route_collector/K8100Host.h"
 #include "platform/Clock.h"
 #include "platform/SerialLink.h"
 

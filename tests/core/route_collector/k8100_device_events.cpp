@@ -1,5 +1,5 @@
 #include "instruments/Instrument.h"
-#include "instruments/collector/K8100DeviceEvents.h"
+#include "route_collector/K8100DeviceEvents.h"
 #include "platform/DeviceWatcher.h"
 
 #include <gtest/gtest.h>

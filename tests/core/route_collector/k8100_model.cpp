@@ -2,8 +2,8 @@
 
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -1,10 +1,10 @@
 #include "K8100SimSupport.h"
 
-#include "instruments/analyser/package/Package.h"
-#include "instruments/collector/K8100Host.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
-#include "instruments/collector/K8100Route.h"
+#include "analyser/package/Package.h"
+#include "route_collector/K8100Host.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
+#include "route_collector/K8100Route.h"
 
 #include <gtest/gtest.h>
 

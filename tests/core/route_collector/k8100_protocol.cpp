@@ -1,6 +1,6 @@
 #include "K8100SimSupport.h"
 
-#include "instruments/collector/K8100Instrument.h"
+#include "route_collector/K8100Instrument.h"
 #include "platform/Profile.h"
 
 #include <QFile>

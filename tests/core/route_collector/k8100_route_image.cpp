@@ -1,7 +1,7 @@
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/K8100Meas.h"
-#include "instruments/collector/K8100Route.h"
-#include "instruments/collector/StrK8100Text.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector/K8100Meas.h"
+#include "route_collector/K8100Route.h"
+#include "route_collector/StrK8100Text.h"
 
 #include <gtest/gtest.h>
 

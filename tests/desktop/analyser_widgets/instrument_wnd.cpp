@@ -1,15 +1,15 @@
-#include "instruments/analyser/widgets/ZR8ProInstrumentWnd.h"
-#include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "analyser_widgets/ZR8ProInstrumentWnd.h"
+#include "analyser_widgets/ZR8ProRouteTreeWnd.h"
 
 #include "app/IconTheme.h"
 #include "app/MainFrame.h"
 #include "instruments/Instrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/k6200/MeasParams.h"
-#include "instruments/collector/widgets/ProjectList.h"
-#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/k6200/MeasParams.h"
+#include "route_collector_widgets/ProjectList.h"
+#include "route_collector_widgets/ProjectsWnd.h"
 
-#include "../ZR8TestSupport.h"
+#include "core/analyser/ZR8TestSupport.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "instruments/analyser/widgets/ZR8ProRouteTreeWnd.h"
+#include "analyser_widgets/ZR8ProRouteTreeWnd.h"
 
 #include "app/controls/DragFormats.h"
-#include "instruments/analyser/ZR8InstrumentRoute.h"
-#include "instruments/analyser/ZR8InstrumentTreeProject.h"
-#include "instruments/analyser/ZR8ProInstrument.h"
-#include "instruments/analyser/ZR8RouteItem.h"
-#include "instruments/analyser/k6200/MeasItemFromCell.h"
+#include "analyser/ZR8InstrumentRoute.h"
+#include "analyser/ZR8InstrumentTreeProject.h"
+#include "analyser/ZR8ProInstrument.h"
+#include "analyser/ZR8RouteItem.h"
+#include "analyser/k6200/MeasItemFromCell.h"
 #include "support/FakeDb.h"
 
-#include "../RouteTestPlant.h"
+#include "core/analyser/RouteTestPlant.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 // Reading the widgets (which rows, which canvases, which scales) is fine; no
 // test of the kit calls a window's operation.
 //
-// Use from a tests/app/real_*.cpp file (the CMakeLists gives those the
+// Use from a tests/desktop/app/real_*.cpp file (the CMakeLists gives those the
 // program's parts).
 
 #include "AppTestWait.h"
@@ -20,13 +20,13 @@
 #include "app/RibbonBar.h"
 #include "app/RibbonLayout.h"
 #include "app/WQTApp.h"
-#include "app/dbwindow/DBChild.h"
-#include "app/program/ProgramParts.h"
+#include "dbwindow/DBChild.h"
+#include "PVX2014/ProgramParts.h"
 #include "graph/Canvas.h"
 #include "graph/Scale.h"
-#include "graph/widgets/CanvasWidget.h"
-#include "graph/windows/GraphWnd.h"
-#include "graph/windows/GraphWndRules.h"
+#include "graph_widgets/CanvasWidget.h"
+#include "graph_windows/GraphWnd.h"
+#include "graph_windows/GraphWndRules.h"
 #include "model/TreeItem.h"
 #include "tree/DBTree.h"
 

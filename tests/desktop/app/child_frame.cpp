@@ -1,5 +1,5 @@
 #include "app/ChildFrame.h"
-#include "app/dbwindow/DBChild.h"
+#include "dbwindow/DBChild.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -4,8 +4,8 @@
 // PVX_RENDER_DIR set, the list is also pictured there.
 #include "support/DbTestSupport.h"
 
-#include "app/dbwindow/LBDataList.h"
-#include "app/dbwindow/LBDataListView.h"
+#include "dbwindow/LBDataList.h"
+#include "dbwindow/LBDataListView.h"
 
 #include <QCoreApplication>
 #include <QFile>

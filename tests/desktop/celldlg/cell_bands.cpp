@@ -1,4 +1,4 @@
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 
 #include "tree/itemdlg/BandRowModel.h"
 

@@ -1,7 +1,7 @@
 // The image page's rows on a real plant file: listing, adding, removing, two cells,
 // leaving without OK and files that are no pictures.
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellImageRows.h"
 

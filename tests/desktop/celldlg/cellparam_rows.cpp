@@ -2,7 +2,7 @@
 // blank marker, the edit checks, templates, and that opening and confirming leaves
 // every stored value as it was.
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 #include "support/PinnedLocale.h"
 
 #include <optional>

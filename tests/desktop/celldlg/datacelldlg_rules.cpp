@@ -1,7 +1,7 @@
 // The data-cell dialog's rules without a window: caption, id label, names, pages,
 // templates and their users, the limit pages' unit and the OK sequence.
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellDlgOwner.h"
 #include "celldlg/DataCellDlgOk.h"

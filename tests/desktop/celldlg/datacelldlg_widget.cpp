@@ -1,7 +1,7 @@
 // The data-cell dialog as a window: rights, the template commands with their
 // questions, OK through the pages, and pictures of the dialog for a look.
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellDlgPrompts.h"
 #include "celldlg/CellImageDlg.h"

@@ -1,7 +1,7 @@
 // The stored-records page, the static-value editor and the cell's bands page
 // inside the data-cell dialog, with pictures for a look.
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellEditData.h"
 #include "common/NumericHelpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/admin/PvxDb.h"
-#include "db/server/PvxMdbSrv.h"
+#include "db_admin/PvxDb.h"
+#include "db_server/PvxMdbSrv.h"
 
 #include <QByteArray>
 #include <QFile>

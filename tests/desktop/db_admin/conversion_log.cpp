@@ -1,4 +1,4 @@
-#include "db/admin/ConversionLog.h"
+#include "db_admin/ConversionLog.h"
 
 #include <QFile>
 #include <QFileInfo>

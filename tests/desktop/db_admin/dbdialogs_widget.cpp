@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/DbAdminTexts.h"
-#include "db/admin/DbDialogs.h"
+#include "db_admin/DbAdminTexts.h"
+#include "db_admin/DbDialogs.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/ImportDbDlgModel.h"
-#include "db/admin/ODBCEnum.h"
+#include "db_admin/ImportDbDlgModel.h"
+#include "db_admin/ODBCEnum.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbRegistry.h"
-#include "db/admin/ImportDbDlgs.h"
+#include "db_admin/ImportDbDlgs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/OldDbTestReader.h"
+#include "desktop/db_admin/OldDbTestReader.h"
 
 #include "common/DataPaths.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/admin/ConversionLog.h"
-#include "db/admin/OldDbFormat.h"
+#include "db_admin/ConversionLog.h"
+#include "db_admin/OldDbFormat.h"
 #include "model/DataCellDynamic.h"
 #include "model/BandXml.h"
 #include "model/BearingLibrary.h"

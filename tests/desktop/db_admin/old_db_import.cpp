@@ -1,13 +1,13 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/OldDbTestReader.h"
+#include "desktop/db_admin/OldDbTestReader.h"
 
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/admin/ConversionLog.h"
-#include "db/admin/DbAdminTexts.h"
-#include "db/admin/ImportDbDlgModel.h"
-#include "db/admin/OpenDbDlgModel.h"
+#include "db_admin/ConversionLog.h"
+#include "db_admin/DbAdminTexts.h"
+#include "db_admin/ImportDbDlgModel.h"
+#include "db_admin/OpenDbDlgModel.h"
 #include "model/dbinterface/I_Db.h"
 
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "support/AccountsTestSupport.h"
 #include "support/DbTestSupport.h"
 
-#include "db/admin/OldDbTestReader.h"
+#include "desktop/db_admin/OldDbTestReader.h"
 
 #include "app/controls/ProgressDlg.h"
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/admin/ConversionLog.h"
-#include "db/admin/ImportDbDlgModel.h"
-#include "db/admin/ImportDbDlgs.h"
-#include "db/admin/OpenDbDlg.h"
+#include "db_admin/ConversionLog.h"
+#include "db_admin/ImportDbDlgModel.h"
+#include "db_admin/ImportDbDlgs.h"
+#include "db_admin/OpenDbDlg.h"
 
 #include <QApplication>
 #include <QLabel>

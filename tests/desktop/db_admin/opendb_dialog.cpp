@@ -2,8 +2,8 @@
 
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/admin/OpenDbDlg.h"
-#include "db/admin/OpenDbDlgModel.h"
+#include "db_admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlgModel.h"
 #include "model/dbinterface/I_Db.h"
 #include "common/DataPaths.h"
 #include "platform/Profile.h"

@@ -1,8 +1,8 @@
-#include "db/server/ServerTestDb.h"
+#include "core/db_server/ServerTestDb.h"
 
 #include "db/DbRegistry.h"
-#include "db/admin/OpenDbDlg.h"
-#include "db/admin/OpenDbDlgModel.h"
+#include "db_admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlgModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
-#include "db/admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlg.h"
 
 #include <QFile>
 #include <QFileInfo>

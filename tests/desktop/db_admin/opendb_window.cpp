@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/OpenDbDlg.h"
+#include "db_admin/OpenDbDlg.h"
 #include "model/dbinterface/I_Db.h"
 
 #include <QStringList>

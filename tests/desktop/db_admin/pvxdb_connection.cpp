@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "db/admin/PvxDb.h"
+#include "db_admin/PvxDb.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "graph/windows/GraphWnd.h"
+#include "graph_windows/GraphWnd.h"
 #include "model/TreeItem.h"
 
 #include <QCoreApplication>

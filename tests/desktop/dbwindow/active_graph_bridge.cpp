@@ -1,4 +1,4 @@
-#include "app/dbwindow/ActiveGraphBridge.h"
+#include "dbwindow/ActiveGraphBridge.h"
 
 #include "common/Units.h"
 #include "graph/IGraphWnd.h"

@@ -4,8 +4,8 @@
 #include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
-#include "app/dbwindow/DBChild.h"
-#include "app/dbwindow/DbCommands.h"
+#include "dbwindow/DBChild.h"
+#include "dbwindow/DbCommands.h"
 #include "app/controls/MyTabCtrl.h"
 #include "celldlg/DataCellDlg.h"
 #include "model/DataCell.h"

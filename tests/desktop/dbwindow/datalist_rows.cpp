@@ -1,6 +1,6 @@
 #include "support/DbTestSupport.h"
 
-#include "app/dbwindow/LBDataList.h"
+#include "dbwindow/LBDataList.h"
 #include "common/NumberText.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellStatic.h"

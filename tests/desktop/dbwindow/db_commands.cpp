@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbCommands.h"
+#include "dbwindow/DbCommands.h"
 
 #include "support/AccountsTestSupport.h"
 #include "support/FakeDb.h"

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbGraphCommands.h"
+#include "dbwindow/DbGraphCommands.h"
 
 #include "settings/UserGlobalSettings.h"
 

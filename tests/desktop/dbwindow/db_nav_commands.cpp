@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbNavCommands.h"
+#include "dbwindow/DbNavCommands.h"
 
 #include "support/AccountsTestSupport.h"
 #include "support/FakeDb.h"

@@ -1,4 +1,4 @@
-#include "app/dbwindow/DbPageCommands.h"
+#include "dbwindow/DbPageCommands.h"
 
 #include "support/AccountsTestSupport.h"
 #include "support/FakeDb.h"

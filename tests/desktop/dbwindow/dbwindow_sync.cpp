@@ -1,5 +1,5 @@
-#include "app/dbwindow/DbWindowSync.h"
-#include "app/dbwindow/SplitMath.h"
+#include "dbwindow/DbWindowSync.h"
+#include "dbwindow/SplitMath.h"
 #include "graph/IGraphWnd.h"
 #include "model/Branch.h"
 #include "model/DataCellStatic.h"

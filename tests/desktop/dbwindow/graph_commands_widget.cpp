@@ -4,8 +4,8 @@
 #include "support/DbTestSupport.h"
 
 #include "app/controls/OneValueDialogs.h"
-#include "app/dbwindow/DBChild.h"
-#include "graph/windows/GraphWnd.h"
+#include "dbwindow/DBChild.h"
+#include "graph_windows/GraphWnd.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/GraphParams.h"
 #include "pages/GraphPane.h"

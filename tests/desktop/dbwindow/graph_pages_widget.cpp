@@ -1,7 +1,7 @@
 #include "SampleDbKit.h"
 #include "support/DbTestSupport.h"
 
-#include "app/dbwindow/DBChild.h"
+#include "dbwindow/DBChild.h"
 #include "celldlg/CellOnline.h"
 #include "celldlg/DataCellDlg.h"
 #include "celldlg/DataCellRoute.h"

@@ -3,7 +3,7 @@
 
 #include "app/controls/DragFormats.h"
 #include "app/controls/OneValueDialogs.h"
-#include "app/dbwindow/DBChild.h"
+#include "dbwindow/DBChild.h"
 #include "model/DataCell.h"
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"

@@ -2,11 +2,11 @@
 #include "support/DbTestSupport.h"
 
 #include "app/IconTheme.h"
-#include "app/dbwindow/DBChild.h"
-#include "app/dbwindow/DbNavCommands.h"
-#include "instruments/collector/widgets/RouteItem.h"
-#include "instruments/collector/widgets/RouteList.h"
-#include "instruments/collector/widgets/RouteWnd.h"
+#include "dbwindow/DBChild.h"
+#include "dbwindow/DbNavCommands.h"
+#include "route_collector_widgets/RouteItem.h"
+#include "route_collector_widgets/RouteList.h"
+#include "route_collector_widgets/RouteWnd.h"
 #include "model/dbinterface/Route.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -1,7 +1,7 @@
-#include "../CanvasTestKit.h"
+#include "core/graph/CanvasTestKit.h"
 
-#include "graph/widgets/CanvasCursors.h"
-#include "graph/widgets/CanvasWidget.h"
+#include "graph_widgets/CanvasCursors.h"
+#include "graph_widgets/CanvasWidget.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "graph/widgets/CursorBarWidget.h"
+#include "graph_widgets/CursorBarWidget.h"
 
-#include "../CanvasTestKit.h"
+#include "core/graph/CanvasTestKit.h"
 
 #include "calc/ProviderLine.h"
 #include "calc/Scale.h"

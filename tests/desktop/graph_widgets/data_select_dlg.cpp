@@ -1,4 +1,4 @@
-#include "graph/widgets/DataSelectDlg.h"
+#include "graph_widgets/DataSelectDlg.h"
 
 #include "common/TimeValue.h"
 #include "settings/UserGlobalSettings.h"

@@ -1,4 +1,4 @@
-#include "graph/widgets/GraphDialogs.h"
+#include "graph_widgets/GraphDialogs.h"
 
 #include "settings/StrCellDlg.h"
 #include "settings/StrDataType.h"

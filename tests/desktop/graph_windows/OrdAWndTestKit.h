@@ -4,8 +4,8 @@
 // order-window tests.
 #include "GraphWndTestKit.h"
 
-#include "calc/lines/OrdARec.h"
-#include "graph/windows/GraphWndOrdA.h"
+#include "lines/OrdARec.h"
+#include "graph_windows/GraphWndOrdA.h"
 #include "model/dbinterface/DynRecordHeader.h"
 
 #include <memory>

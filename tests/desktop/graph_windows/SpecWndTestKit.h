@@ -5,9 +5,9 @@
 // spectrum-window tests.
 #include "GraphWndTestKit.h"
 
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "common/DataPaths.h"
-#include "graph/windows/GraphWndSpec.h"
+#include "graph_windows/GraphWndSpec.h"
 #include "model/BandXml.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/DynRecordHeader.h"

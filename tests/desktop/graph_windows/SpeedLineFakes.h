@@ -2,7 +2,7 @@
 
 // Speed-domain lines with values a test sets, for the rules of the centre-line
 // and phase-shift windows.
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendProvider.h"
 #include "common/Units.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "SpeedPlantKit.h"
 
 #include "graph/Canvas.h"
-#include "graph/windows/GraphWndAPS.h"
+#include "graph_windows/GraphWndAPS.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 // time and zoom.
 #include "SpeedPlantKit.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "graph/ColorScheme.h"
 #include "graph/CurveColors.h"
 #include "graph/DrawPrimitives.h"
@@ -13,8 +13,8 @@
 #include "graph/MovableOverlays.h"
 #include "graph/PolarCanvas.h"
 #include "graph/SpeedCanvas.h"
-#include "graph/windows/APSWndRules.h"
-#include "graph/windows/GraphWndAPS.h"
+#include "graph_windows/APSWndRules.h"
+#include "graph_windows/GraphWndAPS.h"
 #include "common/NumberText.h"
 #include "model/DataCell.h"
 #include "model/GraphView.h"

@@ -5,8 +5,8 @@
 #include "common/TimeValue.h"
 #include "graph/IGraphWnd.h"
 #include "graph/Scale.h"
-#include "graph/windows/CentLineRules.h"
-#include "graph/windows/PShiftRules.h"
+#include "graph_windows/CentLineRules.h"
+#include "graph_windows/PShiftRules.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -2,8 +2,8 @@
 // platform): the plain copy has the client size, the titled copy adds its band.
 #include "GraphWndTestKit.h"
 
-#include "graph/windows/GraphWndOrbit.h"
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndOrbit.h"
+#include "graph_windows/GraphWndTime.h"
 #include "RecordWndTestKit.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -2,12 +2,12 @@
 // steps, inert mouse and absence from page pictures.
 #include "SpeedPlantKit.h"
 
-#include "calc/lines/ImageBuffer.h"
+#include "lines/ImageBuffer.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/ImageCanvas.h"
-#include "graph/windows/GraphWndEmpty.h"
-#include "graph/windows/GraphWndImg.h"
+#include "graph_windows/GraphWndEmpty.h"
+#include "graph_windows/GraphWndImg.h"
 #include "model/DataCellRecord.h"
 #include "model/dbinterface/BinRecord.h"
 

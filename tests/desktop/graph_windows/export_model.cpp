@@ -1,10 +1,10 @@
 // The export's rows, columns, titles, unit changes and selection.
 #include "support/FakeDb.h"
 
-#include "calc/lines/TrendProvider.h"
+#include "lines/TrendProvider.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
-#include "graph/windows/ExportModel.h"
+#include "graph_windows/ExportModel.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/StatValue.h"

@@ -4,8 +4,8 @@
 #include "support/PinnedLocale.h"
 
 #include "common/NumberText.h"
-#include "graph/windows/ExportModel.h"
-#include "graph/windows/ExportWriters.h"
+#include "graph_windows/ExportModel.h"
+#include "graph_windows/ExportWriters.h"
 #include "model/dbinterface/StatValue.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"

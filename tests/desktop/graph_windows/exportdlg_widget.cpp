@@ -1,7 +1,7 @@
 // The export dialog: its virtual list asks only for visible rows, Ctrl+A
 // selects all, the selection goes to the file, and a picture for a look.
-#include "graph/windows/ExportDataDlg.h"
-#include "graph/windows/ExportWriters.h"
+#include "graph_windows/ExportDataDlg.h"
+#include "graph_windows/ExportWriters.h"
 
 #include "GraphWndTestKit.h"
 #include "StaticPlant.h"

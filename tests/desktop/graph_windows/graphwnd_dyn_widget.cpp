@@ -6,7 +6,7 @@
 #include "calc/DynBuffer.h"
 #include "calc/ProviderLine.h"
 #include "graph/Canvas.h"
-#include "graph/windows/GraphWndDyn.h"
+#include "graph_windows/GraphWndDyn.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/GraphParams.h"
 #include "settings/UserGlobalSettings.h"

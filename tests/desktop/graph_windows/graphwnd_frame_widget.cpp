@@ -6,11 +6,11 @@
 #include "graph/Canvas.h"
 #include "graph/Cursors.h"
 
-#include "graph/windows/GraphWndRules.h"
+#include "graph_windows/GraphWndRules.h"
 #include "model/DataCell.h"
 #include "settings/UserGlobalSettings.h"
 
-#include "graph/windows/GraphMenu.h"
+#include "graph_windows/GraphMenu.h"
 
 #include <QAction>
 #include <QApplication>

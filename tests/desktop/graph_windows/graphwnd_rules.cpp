@@ -4,9 +4,9 @@
 #include "calc/Scale.h"
 #include "common/Units.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/GraphWndRules.h"
-#include "graph/windows/TimeWndRules.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/GraphWndRules.h"
+#include "graph_windows/TimeWndRules.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <gtest/gtest.h>

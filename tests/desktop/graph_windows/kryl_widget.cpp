@@ -3,12 +3,12 @@
 // the cursor and by double-click, and its pictures in the three views.
 #include "RecordWndTestKit.h"
 
-#include "calc/lines/KRYLRec.h"
+#include "lines/KRYLRec.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
 #include "graph/KRYLCanvas.h"
 #include "graph/MovableLabel.h"
-#include "graph/windows/GraphWndKRYL.h"
+#include "graph_windows/GraphWndKRYL.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

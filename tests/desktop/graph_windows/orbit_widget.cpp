@@ -3,14 +3,14 @@
 // the menu and label commands, zoom, print and its pictures.
 #include "RecordWndTestKit.h"
 
-#include "calc/lines/OrbitRec.h"
+#include "lines/OrbitRec.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
 #include "graph/MovableLabel.h"
 #include "graph/PolarCanvas.h"
 #include "graph/TimeCanvas.h"
-#include "graph/windows/GraphWndOrbit.h"
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndOrbit.h"
+#include "graph_windows/GraphWndTime.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
 #include "settings/UserGlobalSettings.h"

@@ -1,6 +1,6 @@
 // The order-analysis window's menu as data and what its record keys make
 // automatic and request.
-#include "graph/windows/OrdAWndRules.h"
+#include "graph_windows/OrdAWndRules.h"
 
 #include <gtest/gtest.h>
 

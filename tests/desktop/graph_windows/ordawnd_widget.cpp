@@ -3,9 +3,9 @@
 // picture in each mode with the cursor on.
 #include "OrdAWndTestKit.h"
 
-#include "calc/lines/OrdARec.h"
+#include "lines/OrdARec.h"
 #include "graph/Canvas.h"
-#include "graph/windows/GraphWndOrdA.h"
+#include "graph_windows/GraphWndOrdA.h"
 #include "model/GraphView.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "settings/UserGlobalSettings.h"

@@ -4,7 +4,7 @@
 
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndTime.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>

@@ -3,15 +3,15 @@
 // keys along the active line and its pictures.
 #include "CentLineTestKit.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
 #include "graph/MovableOverlays.h"
 #include "graph/SpeedCanvas.h"
-#include "graph/windows/GraphWndPShift.h"
-#include "graph/windows/PShiftRules.h"
+#include "graph_windows/GraphWndPShift.h"
+#include "graph_windows/PShiftRules.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -3,10 +3,10 @@
 // equal axes.
 #include "calc/Scale.h"
 #include "common/Units.h"
-#include "graph/windows/GraphWndRules.h"
-#include "graph/windows/OrbitWndRules.h"
-#include "graph/windows/RecordWndMenu.h"
-#include "graph/windows/TimeWndRules.h"
+#include "graph_windows/GraphWndRules.h"
+#include "graph_windows/OrbitWndRules.h"
+#include "graph_windows/RecordWndMenu.h"
+#include "graph_windows/TimeWndRules.h"
 
 #include <gtest/gtest.h>
 

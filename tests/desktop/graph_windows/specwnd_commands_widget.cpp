@@ -4,8 +4,8 @@
 // only, a stale context and a printed page.
 #include "GraphWndTestKit.h"
 
-#include "calc/lines/BufferSpec.h"
-#include "calc/lines/RecSpec.h"
+#include "lines/BufferSpec.h"
+#include "lines/RecSpec.h"
 #include "graph/Canvas.h"
 #include "graph/GraphDialogModels.h"
 #include "graph/LimitPackDialogHook.h"
@@ -13,8 +13,8 @@
 #include "graph/MovableBand.h"
 #include "graph/MovableLabel.h"
 #include "graph/ZoomModel.h"
-#include "graph/windows/GraphWndSpec.h"
-#include "graph/windows/SpecMenuRules.h"
+#include "graph_windows/GraphWndSpec.h"
+#include "graph_windows/SpecMenuRules.h"
 #include "common/DataPaths.h"
 #include "model/BandXml.h"
 #include "model/GraphView.h"

@@ -1,6 +1,6 @@
 // The spectrum window's cursor rules: types, placement, keys and bar items.
 #include "graph/IGraphWnd.h"
-#include "graph/windows/SpecCursorRules.h"
+#include "graph_windows/SpecCursorRules.h"
 
 #include <gtest/gtest.h>
 

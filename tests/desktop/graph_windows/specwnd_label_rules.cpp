@@ -1,5 +1,5 @@
 // The spectrum window's label, band and speed command rules.
-#include "graph/windows/SpecLabelRules.h"
+#include "graph_windows/SpecLabelRules.h"
 #include "platform/Locale.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The spectrum window's context menu as data: which menu a right click gets,
 // the order of the full menu and the items whose presence, id, enable or tick
 // follow the window's state.
-#include "graph/windows/SpecCursorRules.h"
-#include "graph/windows/SpecMenuRules.h"
-#include "graph/windows/SpecWndRules.h"
+#include "graph_windows/SpecCursorRules.h"
+#include "graph_windows/SpecMenuRules.h"
+#include "graph_windows/SpecWndRules.h"
 
 #include <gtest/gtest.h>
 

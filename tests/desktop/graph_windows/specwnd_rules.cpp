@@ -1,8 +1,8 @@
 // The widget-free rules of the spectrum window: mode fallback, the offered
 // modes, the scales each command makes automatic and the clipboard form.
-#include "calc/lines/BufferSpec.h"
+#include "lines/BufferSpec.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/SpecWndRules.h"
+#include "graph_windows/SpecWndRules.h"
 
 #include <gtest/gtest.h>
 

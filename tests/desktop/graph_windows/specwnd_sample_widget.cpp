@@ -4,7 +4,7 @@
 // PVX_RENDER_DIR set, the window is also pictured there.
 #include "SpecWndTestKit.h"
 
-#include "calc/lines/RecSpec.h"
+#include "lines/RecSpec.h"
 #include "graph/MovableLabel.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The spectrum window's trend pane scales, band legend, x units and quantity.
 #include "calc/Scale.h"
 #include "common/Units.h"
-#include "graph/windows/SpecTrendRules.h"
+#include "graph_windows/SpecTrendRules.h"
 
 #include <gtest/gtest.h>
 

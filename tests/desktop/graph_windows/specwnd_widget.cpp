@@ -3,12 +3,12 @@
 // keys and the stages they restart, the cursor hand-over and its pictures.
 #include "SpecWndTestKit.h"
 
-#include "calc/lines/RecSpec.h"
-#include "calc/lines/TrendProvider.h"
+#include "lines/RecSpec.h"
+#include "lines/TrendProvider.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
 #include "graph/MovableOverlays.h"
-#include "graph/windows/GraphWndOrdA.h"
+#include "graph_windows/GraphWndOrdA.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -4,8 +4,8 @@
 // always plain while its Ctrl+C titles a one-cell graph.
 #include "CentLineTestKit.h"
 
-#include "graph/windows/GraphWndCentLine.h"
-#include "graph/windows/GraphWndPShift.h"
+#include "graph_windows/GraphWndCentLine.h"
+#include "graph_windows/GraphWndPShift.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>

@@ -4,12 +4,12 @@
 // write check before a label or view change.
 #include "SpeedPlantKit.h"
 
-#include "calc/lines/NTrendBuffer.h"
-#include "calc/lines/NTrendGen.h"
-#include "calc/lines/NTrendProvider.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/SpeedDomainRules.h"
-#include "graph/windows/SpeedDomainWnd.h"
+#include "lines/NTrendBuffer.h"
+#include "lines/NTrendGen.h"
+#include "lines/NTrendProvider.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/SpeedDomainRules.h"
+#include "graph_windows/SpeedDomainWnd.h"
 #include "model/GraphView.h"
 #include "settings/StrCommon.h"
 

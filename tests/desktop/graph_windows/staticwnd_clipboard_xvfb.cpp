@@ -3,7 +3,7 @@
 #include "GraphWndTestKit.h"
 #include "StaticPlant.h"
 
-#include "graph/windows/GraphWndStatic.h"
+#include "graph_windows/GraphWndStatic.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QApplication>

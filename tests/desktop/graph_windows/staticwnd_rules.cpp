@@ -3,8 +3,8 @@
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
 #include "graph/IGraphWnd.h"
-#include "graph/windows/GraphMenu.h"
-#include "graph/windows/StaticWndRules.h"
+#include "graph_windows/GraphMenu.h"
+#include "graph_windows/StaticWndRules.h"
 
 #include <gtest/gtest.h>
 

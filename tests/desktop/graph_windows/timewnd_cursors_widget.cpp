@@ -3,12 +3,12 @@
 // label, scale and save-as-user commands.
 #include "RecordWndTestKit.h"
 
-#include "calc/lines/TimeRec.h"
+#include "lines/TimeRec.h"
 #include "graph/Canvas.h"
 #include "graph/CursorBar.h"
 #include "graph/MovableLabel.h"
-#include "graph/windows/GraphWndTime.h"
-#include "graph/windows/RecordWndMenu.h"
+#include "graph_windows/GraphWndTime.h"
+#include "graph_windows/RecordWndMenu.h"
 #include "model/GraphView.h"
 #include "model/Labels.h"
 #include "settings/StrCommon.h"

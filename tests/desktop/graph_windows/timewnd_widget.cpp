@@ -3,12 +3,12 @@
 // its picture of itself.
 #include "GraphWndTestKit.h"
 
-#include "calc/lines/TimeRec.h"
+#include "lines/TimeRec.h"
 #include "graph/Canvas.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
 #include "graph/TimeCanvas.h"
-#include "graph/windows/GraphWndTime.h"
+#include "graph_windows/GraphWndTime.h"
 #include "model/GraphView.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -1,6 +1,6 @@
 // The collection log, the online units dialog and the unit edit dialog as
 // widgets. With PVX_RENDER_DIR set they are also written there as PNG files.
-#include "UnitSim.h"
+#include "core/online/UnitSim.h"
 #include "support/DbTestSupport.h"
 
 #include "app/controls/OneValueDialogs.h"
@@ -12,9 +12,9 @@
 #include "online/CollectionSequence.h"
 #include "online/CollectorService.h"
 #include "online/K2316Unit.h"
-#include "online/widgets/JXLogDlg.h"
-#include "online/widgets/OnlineInstrEditDlg.h"
-#include "online/widgets/OnlineInstrumentsDlg.h"
+#include "online_widgets/JXLogDlg.h"
+#include "online_widgets/OnlineInstrEditDlg.h"
+#include "online_widgets/OnlineInstrumentsDlg.h"
 #include "platform/ServiceManager.h"
 #include "settings/UserGlobalSettings.h"
 

@@ -1,7 +1,7 @@
 // Entry of the report view's tests: the engine's scheme and shared contexts
 // before the application object, then the view registered with the report page.
 // PVX_RENDER_DIR, when set, names a folder for pictures of the views.
-#include "pages/reports/view/HTMLEditor.h"
+#include "report_view/HTMLEditor.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

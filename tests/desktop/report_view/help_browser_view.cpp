@@ -1,6 +1,6 @@
 #include "ViewTestWait.h"
-#include "pages/reports/view/SimpleBrowser.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "report_view/SimpleBrowser.h"
+#include "report_view/WebBrowserDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>

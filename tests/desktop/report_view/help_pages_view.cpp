@@ -3,8 +3,8 @@
 // every link and picture of every page names a file inside the help folder.
 // With PVX_RENDER_DIR set, the index is also pictured there.
 #include "ViewTestWait.h"
-#include "pages/reports/view/SimpleBrowser.h"
-#include "pages/reports/view/WebBrowserDlg.h"
+#include "report_view/SimpleBrowser.h"
+#include "report_view/WebBrowserDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "pages/reports/BasicReport.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/StructureReport.h"
-#include "pages/reports/view/HTMLEditor.h"
+#include "report_view/HTMLEditor.h"
 #include "platform/Locale.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "ViewTestWait.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/ReportView.h"
-#include "pages/reports/view/HTMLEditor.h"
+#include "report_view/HTMLEditor.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,9 +2,9 @@
 // instrument with fake projects, a recording view and scripted prompts.
 #include "instruments/Instrument.h"
 #include "instruments/StrInstr.h"
-#include "instruments/collector/widgets/InstrumentWnd.h"
-#include "instruments/collector/widgets/InstrumentWndRules.h"
-#include "instruments/collector/widgets/ProjectListRules.h"
+#include "route_collector_widgets/InstrumentWnd.h"
+#include "route_collector_widgets/InstrumentWndRules.h"
+#include "route_collector_widgets/ProjectListRules.h"
 #include "model/TreeItem.h"
 #include "model/dbinterface/Route.h"
 #include "platform/InfoWnd.h"

@@ -1,7 +1,7 @@
 // The collector's instrument window against the collector stand-in: a route
 // made by a drop of plant-tree items, sent, received back with values, stored
 // into the plant database (checked with SQL), deleted; toolbars and plugging.
-#include "../K8100SimSupport.h"
+#include "core/route_collector/K8100SimSupport.h"
 #include "support/DbTestSupport.h"
 
 #include "app/IconTheme.h"
@@ -11,12 +11,12 @@
 #include "db/DbRegistry.h"
 #include "db/DbSqlite.h"
 #include "instruments/StrInstr.h"
-#include "instruments/collector/K8100DeviceEvents.h"
-#include "instruments/collector/K8100Instrument.h"
-#include "instruments/collector/widgets/InstrumentWndRules.h"
-#include "instruments/collector/widgets/K8100InstrumentWnd.h"
-#include "instruments/collector/widgets/ProjectList.h"
-#include "instruments/collector/widgets/ProjectsWnd.h"
+#include "route_collector/K8100DeviceEvents.h"
+#include "route_collector/K8100Instrument.h"
+#include "route_collector_widgets/InstrumentWndRules.h"
+#include "route_collector_widgets/K8100InstrumentWnd.h"
+#include "route_collector_widgets/ProjectList.h"
+#include "route_collector_widgets/ProjectsWnd.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

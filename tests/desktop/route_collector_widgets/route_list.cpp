@@ -1,9 +1,9 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
-#include "instruments/collector/widgets/RouteItem.h"
-#include "instruments/collector/widgets/RouteListRules.h"
-#include "instruments/collector/widgets/StrRoute.h"
+#include "route_collector_widgets/RouteItem.h"
+#include "route_collector_widgets/RouteListRules.h"
+#include "route_collector_widgets/StrRoute.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellFactory.h"

@@ -1,4 +1,4 @@
-#include "instruments/collector/widgets/InstrumentRefValuesDlg.h"
+#include "route_collector_widgets/InstrumentRefValuesDlg.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <gtest/gtest.h>

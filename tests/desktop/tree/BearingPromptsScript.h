@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/server/PvxMdbSrv.h"
+#include "db_server/PvxMdbSrv.h"
 #include "tree/BearingLibraryRules.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "tree/BearingDialogs.h"
-#include "tree/BearingPromptsScript.h"
+#include "desktop/tree/BearingPromptsScript.h"
 
 #include "model/BearingLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "tree/BearingPromptsScript.h"
+#include "desktop/tree/BearingPromptsScript.h"
 
 #include "common/NumberText.h"
 #include "model/BearingLibrary.h"

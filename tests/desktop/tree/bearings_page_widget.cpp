@@ -1,6 +1,6 @@
 #include "PlantFixture.h"
 #include "support/AccountsTestSupport.h"
-#include "tree/BearingPromptsScript.h"
+#include "desktop/tree/BearingPromptsScript.h"
 
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/OneValueDialogs.h"

@@ -1,4 +1,4 @@
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "model/dbinterface/Image.h"
 #include "tree/ImageLibraryRules.h"

@@ -1,4 +1,4 @@
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "model/BearingLibrary.h"
 #include "tree/itemdlg/TreeBearingsModel.h"

@@ -8,8 +8,8 @@
 #include "app/controls/DragFormats.h"
 #include "app/controls/OneValueDialogs.h"
 #include "instruments/Instrument.h"
-#include "instruments/analyser/ZR8RouteDropSource.h"
-#include "instruments/collector/K8100ContentDropSource.h"
+#include "analyser/ZR8RouteDropSource.h"
+#include "route_collector/K8100ContentDropSource.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "instruments/analyser/k6200/DataBuffer.h"
+#include "analyser/k6200/DataBuffer.h"
 
-#include "instruments/analyser/k6200/DataBufferKinds.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/DataBufferKinds.h"
+#include "analyser/k6200/MeasItem.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instruments/analyser/k6200/ProjectFiles.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/Stream.h"
 #include "common/TimeValue.h"
 #include "common/Units.h"
 

@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/DataBufferKinds.h"
+#include "analyser/k6200/DataBufferKinds.h"
 
 #include <algorithm>
 #include <cmath>

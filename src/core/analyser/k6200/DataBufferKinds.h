@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instruments/analyser/k6200/DataBuffer.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/DataBuffer.h"
+#include "analyser/k6200/MeasItem.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "instruments/analyser/k6200/K23CellConfig.h"
+#include "analyser/k6200/K23CellConfig.h"
 
-#include "instruments/analyser/k6200/Record.h"
+#include "analyser/k6200/Record.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasItem.h"
 
 #include "platform/CodePage.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/MeasParams.h"
-#include "instruments/analyser/k6200/Record.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/MeasParams.h"
+#include "analyser/k6200/Record.h"
 
 #include <QByteArray>
 #include <QString>

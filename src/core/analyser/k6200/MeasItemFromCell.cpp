@@ -1,6 +1,6 @@
-#include "instruments/analyser/k6200/MeasItemFromCell.h"
+#include "analyser/k6200/MeasItemFromCell.h"
 
-#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/ProjectFiles.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/DataCellRecord.h"

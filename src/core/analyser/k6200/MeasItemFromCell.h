@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instruments/analyser/k6200/MeasItem.h"
-#include "instruments/analyser/k6200/MeasParams.h"
+#include "analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasParams.h"
 
 #include <QString>
 

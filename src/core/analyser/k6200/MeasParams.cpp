@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/MeasParams.h"
+#include "analyser/k6200/MeasParams.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/Record.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/Record.h"
 #include "common/Units.h"
 
 #include <cstdint>

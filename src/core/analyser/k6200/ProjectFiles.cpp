@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/ProjectFiles.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/Stream.h"
 #include "common/Units.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/StrZR8Instr.h"
+#include "analyser/k6200/StrZR8Instr.h"
 
 namespace {
 

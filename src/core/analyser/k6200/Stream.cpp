@@ -1,4 +1,4 @@
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/Stream.h"
 
 #include <QFile>
 

@@ -529,7 +529,7 @@ public:
     // come from stored text are joined through here.
     static bool JoinPlainFileName(const QString& folder, const QString& name, QString& path);
 
-    // Creating, opening, checking and upgrading databases (src/db/DbOpen.cpp, in the
+    // Creating, opening, checking and upgrading databases (db/DbOpen.cpp, in the
     // library db: these bodies use the tree loader and the model, so nothing in
     // the database interface or the model may call them). Questions and messages reach the
     // user through IDbOpenPrompts (db/DbOpen.h).

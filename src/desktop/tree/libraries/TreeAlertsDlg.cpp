@@ -6,7 +6,7 @@
 #include "app/controls/InfoWindow.h"
 #include "app/controls/OneValueDialogs.h"
 #include "graph/DrawPrimitives.h"
-#include "graph/widgets/ColorButtonPicker.h"
+#include "graph_widgets/ColorButtonPicker.h"
 #include "model/Branch.h"
 #include "model/dbinterface/I_Db.h"
 #include "settings/StrCommon.h"

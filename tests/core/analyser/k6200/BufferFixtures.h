@@ -3,8 +3,8 @@
 // The measured-data files of the fixtures script, made once per test program,
 // and definitions whose item number is their measurement type.
 
-#include "instruments/analyser/k6200/DataBufferKinds.h"
-#include "instruments/analyser/k6200/MeasItem.h"
+#include "analyser/k6200/DataBufferKinds.h"
+#include "analyser/k6200/MeasItem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "PythonReader.h"
 
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/K23CellConfig.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/K23CellConfig.h"
 
 #include <QFile>
 #include <QJsonArray>

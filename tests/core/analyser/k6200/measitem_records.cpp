@@ -1,7 +1,7 @@
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/MeasItem.h"
-#include "instruments/analyser/k6200/MeasParams.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/MeasItem.h"
+#include "analyser/k6200/MeasParams.h"
+#include "analyser/k6200/Stream.h"
 #include "platform/CodePage.h"
 
 #include <QByteArray>

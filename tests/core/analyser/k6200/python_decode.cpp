@@ -1,7 +1,7 @@
 #include "PythonReader.h"
 
-#include "instruments/analyser/k6200/MeasItem.h"
-#include "instruments/analyser/k6200/ProjectFiles.h"
+#include "analyser/k6200/MeasItem.h"
+#include "analyser/k6200/ProjectFiles.h"
 
 #include <QFile>
 #include <QJsonArray>

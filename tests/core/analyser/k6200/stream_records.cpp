@@ -1,6 +1,6 @@
-#include "instruments/analyser/k6200/ByteOrder.h"
-#include "instruments/analyser/k6200/Record.h"
-#include "instruments/analyser/k6200/Stream.h"
+#include "analyser/k6200/ByteOrder.h"
+#include "analyser/k6200/Record.h"
+#include "analyser/k6200/Stream.h"
 
 #include <QByteArray>
 #include <QDir>

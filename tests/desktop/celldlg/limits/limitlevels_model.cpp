@@ -3,7 +3,7 @@
 
 #include "celldlg/limits/LimitLevelsModel.h"
 
-#include "celldlg/limits/LimitsTestKit.h"
+#include "desktop/celldlg/limits/LimitsTestKit.h"
 
 #include <gtest/gtest.h>
 

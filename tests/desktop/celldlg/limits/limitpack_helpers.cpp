@@ -2,7 +2,7 @@
 
 #include "celldlg/limits/LimitPackHelpers.h"
 
-#include "celldlg/limits/LimitsTestKit.h"
+#include "desktop/celldlg/limits/LimitsTestKit.h"
 #include "settings/StrCommon.h"
 
 #include <gtest/gtest.h>

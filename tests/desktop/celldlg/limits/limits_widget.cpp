@@ -7,12 +7,12 @@
 #include "celldlg/limits/LimitPackHelpers.h"
 #include "celldlg/limits/LimitsTool2.h"
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 #include "celldlg/CellDlgPrompts.h"
 #include "celldlg/CellParamRows.h"
 #include "celldlg/DataCellDlg.h"
 #include "celldlg/DataCellParams.h"
-#include "celldlg/limits/LimitsTestKit.h"
+#include "desktop/celldlg/limits/LimitsTestKit.h"
 
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/OneValueDialogs.h"

@@ -2,9 +2,9 @@
 
 #include "celldlg/limits/SpecPackList.h"
 
-#include "celldlg/CellDlgFixture.h"
+#include "desktop/celldlg/CellDlgFixture.h"
 #include "celldlg/limits/LimitPackHelpers.h"
-#include "celldlg/limits/LimitsTestKit.h"
+#include "desktop/celldlg/limits/LimitsTestKit.h"
 
 #include "model/CellAlarms.h"
 #include "model/LimitsPack.h"

@@ -6,7 +6,7 @@
 #include "pages/reports/AlarmReport.h"
 #include "pages/reports/BasicReport.h"
 #include "platform/Locale.h"
-#include "pages/reports/HtmlParse.h"
+#include "desktop/pages/reports/HtmlParse.h"
 
 #include <gtest/gtest.h>
 

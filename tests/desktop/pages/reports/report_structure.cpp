@@ -1,7 +1,7 @@
 #include "support/FakeDb.h"
 #include "model/DataCellStatic.h"
 #include "pages/reports/StructureReport.h"
-#include "pages/reports/HtmlParse.h"
+#include "desktop/pages/reports/HtmlParse.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "tree/libraries/AlarmLevelUsers.h"
 
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "model/LimitsPack.h"
 #include "model/dbinterface/SeverityRec.h"

@@ -1,4 +1,4 @@
-#include "../PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "tree/itemdlg/TreeDlgPages.h"
 #include "tree/libraries/SensorDlg.h"

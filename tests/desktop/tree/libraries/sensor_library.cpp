@@ -1,4 +1,4 @@
-#include "../PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "tree/libraries/SensorLibrary.h"
 

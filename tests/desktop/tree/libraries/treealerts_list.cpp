@@ -5,7 +5,7 @@
 
 #include "tree/libraries/StrAlertsDlg.h"
 
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "model/LimitsPack.h"
 #include "settings/StrManager.h"

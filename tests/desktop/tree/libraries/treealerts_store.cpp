@@ -6,7 +6,7 @@
 #include "tree/libraries/StrAlertsDlg.h"
 #include "tree/libraries/TreeAlertsList.h"
 
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "calc/CellAlarmEvaluation.h"
 #include "model/LimitsPack.h"

@@ -5,11 +5,11 @@
 
 #include "tree/libraries/StrAlertsDlg.h"
 
-#include "tree/PlantFixture.h"
+#include "desktop/tree/PlantFixture.h"
 
 #include "app/controls/OneValueDialogs.h"
 #include "graph/DrawPrimitives.h"
-#include "graph/widgets/ColorButtonPicker.h"
+#include "graph_widgets/ColorButtonPicker.h"
 #include "model/LimitsPack.h"
 #include "settings/StrCommon.h"
 #include "support/AccountsTestSupport.h"
