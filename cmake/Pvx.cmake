@@ -16,16 +16,22 @@ target_compile_options(pvx_options INTERFACE -gz=zlib)
 target_link_options(pvx_options INTERFACE -Wl,--compress-debug-sections=zlib)
 
 set_property(GLOBAL PROPERTY PVX_LIBRARIES "")
+set_property(GLOBAL PROPERTY PVX_CORE_LIBRARIES "")
+set_property(GLOBAL PROPERTY PVX_PROGRAMS "")
 
-# pvx_library(<name> <folder below src> [SUBFOLDERS <folders below it...>] LINKS <targets...>)
-# One static library per folder: every .cpp/.h directly in the folder (and in the
-# subfolders named, which belong to the same library) is part of it, so a new file
-# needs no edit here. tools/check_layers.py reads these calls to check the layering.
+# pvx_library(<name> <half>/<name> [SUBFOLDERS <folders below it...>] LINKS <targets...>)
+# One library per folder: every .cpp/.h directly in the folder (and in the subfolders
+# named, which belong to the same library) is part of it, so a new file needs no edit
+# here. <half> is core or desktop; files include headers relative to the halves they
+# see: a core library src/core, a desktop library src/desktop and, through what it
+# links, src/core. tools/check_layers.py reads these calls to check the layering.
 #
 # With PROGRAM the folder's sources make an executable of that name instead (a
-# program is no library: nothing links it, and it has no tests of its own).
+# program is no library: nothing links it; tests/<half>/<name>/CMakeLists.txt, when
+# present, runs the built program as a whole).
 function(pvx_library name folder)
   cmake_parse_arguments(ARG "PROGRAM" "" "SUBFOLDERS;LINKS" ${ARGN})
+  string(REGEX MATCH "^[^/]+" half "${folder}")
   set(globs "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
   set(folders ${folder})
   foreach(sub IN LISTS ARG_SUBFOLDERS)
@@ -37,30 +43,34 @@ function(pvx_library name folder)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(ARG_PROGRAM)
     add_executable(${name} ${all})
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src/${half}")
     target_link_libraries(${name} PRIVATE pvx_options ${ARG_LINKS})
+    set_property(GLOBAL APPEND PROPERTY PVX_PROGRAMS ${name})
     set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folders})
     return()
   endif()
   if(sources)
     add_library(${name} ${PVX_LIBRARY_TYPE} ${all})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src/${half}")
     target_link_libraries(${name} PUBLIC pvx_options ${ARG_LINKS})
   else()
     # A folder without code yet: still linkable, so later folders can name it.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src/${half}")
     target_link_libraries(${name} INTERFACE pvx_options ${ARG_LINKS})
   endif()
   set_property(GLOBAL APPEND PROPERTY PVX_LIBRARIES ${name})
+  if(half STREQUAL "core")
+    set_property(GLOBAL APPEND PROPERTY PVX_CORE_LIBRARIES ${name})
+  endif()
   set_property(GLOBAL PROPERTY PVX_FOLDER_${name} ${folders})
 endfunction()
 
 # pvx_tests(<library>): each tests/<folder of the library>/*.cpp becomes one GoogleTest
 # program linked with the library (one program a file keeps builds and failures apart). A CMakeLists.txt in that folder, when present,
 # is used instead (for helper programs or extra links).
-# The library's subfolders are mirrored the same way (tests/model/dbinterface for
-# src/model/dbinterface).
+# The library's subfolders are mirrored the same way (tests/core/model/dbinterface for
+# src/core/model/dbinterface).
 function(pvx_tests lib)
   get_property(folders GLOBAL PROPERTY PVX_FOLDER_${lib})
   foreach(folder IN LISTS folders)

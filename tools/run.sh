@@ -10,7 +10,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPVX_BUI
 # under pipefail, fail the test although the target is there.
 if cmake --build "$build" --target help | grep '^PVX2014:' > /dev/null; then
   cmake --build "$build" --target PVX2014
-  exec "$build/src/app/PVX2014" "$@"
+  exec "$build/program/PVX2014" "$@"
 fi
 cmake --build "$build"
 echo "PVX2014 is not built yet; the libraries that exist were built:"
