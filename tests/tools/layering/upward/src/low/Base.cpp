@@ -1,1 +1,0 @@
-#include "low/Base.h"
