@@ -52,7 +52,7 @@ k6200::MeasItem SpectrumDefinition()
     item.InitLevel(3);
     item.SetItemNumber(4);
     k6200::MeasParams params;
-    params.SetType(k6200::Spec);
+    params.SetType(k6200::Spectrum);
     params.SetP32(params.LinesOffset(), kLines);
     params.SetUnit(UnitDesc(UR_G, UP_None));
     item.SetParams(params);

@@ -238,7 +238,7 @@ bool CZR8InstrumentRoute::StoreToDatabase(I_InfoWnd* progress, double startPerce
                 instrument->StoreKryl(item, cell, &messages, progress, a, a + step);
             else if (type == k6200::Time || type == k6200::ETime)
                 instrument->StoreTime(item, cell, &messages, progress, a, a + step);
-            else if (type == k6200::Spec || type == k6200::ESpec)
+            else if (type == k6200::Spectrum || type == k6200::ESpec)
                 instrument->StoreSpectrum(item, cell, &messages, progress, a, a + step);
             else if (type == k6200::Orbit)
                 instrument->StoreOrbit(item, cell, &messages, progress, a, endPercent);

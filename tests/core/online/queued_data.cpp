@@ -544,7 +544,7 @@ TEST_F(QueuedData, SpectrumLimitsSetTheRecordSeverityAndTheWindowFollowsTheDefin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         k6200::MeasParams p;
-        p.SetType(k6200::Spec);
+        p.SetType(k6200::Spectrum);
         p.SetP32(p.AnalysisOffset() + 4, c.windowOption);
         params[DCK_Spec] = p;
         UnitSim* sim = nullptr;

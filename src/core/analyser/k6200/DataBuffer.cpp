@@ -205,7 +205,7 @@ std::unique_ptr<DataBuffer> DataBuffer::CreateDataBuffer(MeasItem* definition)
     case Orbit:
         buffer.reset(new DataBufferOrbit(definition));
         break;
-    case Spec: case ESpec:
+    case Spectrum: case ESpec:
         buffer.reset(new DataBufferSpec(definition));
         break;
     case Kryl:

@@ -365,7 +365,7 @@ DataBufferTharn::DataBufferTharn(MeasItem* definition) : DataBuffer(definition)
     // Velocity 10..1000 Hz, acceleration 500..25600 Hz, a 6400-line spectrum, amplitude and phase.
     SubDefinitions[0] = MakeSubDefinition(Stat);
     SubDefinitions[1] = MakeSubDefinition(Stat);
-    SubDefinitions[2] = MakeSubDefinition(Spec);
+    SubDefinitions[2] = MakeSubDefinition(Spectrum);
     SubDefinitions[3] = MakeSubDefinition(Aps);
     struct StatSetting
     {

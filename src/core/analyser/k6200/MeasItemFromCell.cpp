@@ -202,7 +202,7 @@ bool Builder::Build(int kind)
         p.SetPUnit(6, DisplayUnit());
         return true;
     case 7:
-        Type(Spec);
+        Type(Spectrum);
         p.SetP8(17, Averages(c));
         if (!One(12))
             return false;
@@ -448,7 +448,7 @@ bool FillCellFromMeasItem(CDataCell* cell, MeasParams p)
         cell->SetSpeedChannel(p.P8(4));
         return true;
     case 7:
-        if (type != Spec)
+        if (type != Spectrum)
             return false;
         cell->SetAverages(p.P8(17));
         cell->SetChannel(Position(cell, p.P8(12)), 0);

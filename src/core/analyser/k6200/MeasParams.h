@@ -17,7 +17,7 @@ enum MeasType : uint32_t {
     Stat = 1,
     Time = 2,
     Orbit = 3,
-    Spec = 4,
+    Spectrum = 4,
     Spec2 = 5,
     Speed = 6,
     Kryl = 7,

@@ -24,7 +24,7 @@ TEST_F(BufferFixtures, FactoryPicksTheClassOfTheType)
         std::function<bool(DataBuffer*)> is; // null: no buffer
     } rows[] = {
         {Stat, Is<DataBufferStatic>},      {Time, Is<DataBufferTime>},          {Orbit, Is<DataBufferOrbit>},
-        {Spec, Is<DataBufferSpec>},        {Spec2, nullptr},                    {Speed, Is<DataBufferStatic>},
+        {Spectrum, Is<DataBufferSpec>},        {Spec2, nullptr},                    {Speed, Is<DataBufferStatic>},
         {Kryl, Is<DataBufferKryl>},        {Kryl2, nullptr},                    {Orda, Is<DataBufferOrda>},
         {Aps, Is<DataBufferAps>},          {Fresp, Is<DataBufferFresp>},        {EStat, Is<DataBufferStatic>},
         {ESpec, Is<DataBufferSpec>},       {ETime, Is<DataBufferTime>},         {Dc, Is<DataBufferStatic>},
@@ -145,8 +145,8 @@ TEST_F(BufferFixtures, TableHeaderFollowsTheSelection)
     ASSERT_TRUE(buffer->SelectRecord(0));
     EXPECT_EQ(buffer->GetTableHeader(), QByteArray("time[seconds];Y[m/s^2];trigs"));
 
-    auto spec = Definition(Spec, [](MeasParams& p) { p.SetUnit(UnitDesc(UR_MeterPerSec, 5)); });
-    auto specBuffer = Opened(*spec);
+    auto spectrumItem = Definition(Spectrum, [](MeasParams& p) { p.SetUnit(UnitDesc(UR_MeterPerSec, 5)); });
+    auto specBuffer = Opened(*spectrumItem);
     ASSERT_TRUE(specBuffer->SelectRecord(0));
     EXPECT_EQ(specBuffer->GetTableHeader(), QByteArray("frequency[Hz];amplitude[mm/s RMS];phase[\xB0]"));
     EXPECT_EQ(specBuffer->TitleWithUnit("A", nullptr, true), QByteArray("A[ RMS]"));
@@ -180,7 +180,7 @@ TEST(DataBufferFlags, InvalidBits)
 TEST_F(BufferFixtures, Durations)
 {
     // 400 lines to 1000 Hz: 0.4 s per block; 4 averages with 50 % overlap.
-    auto item = Definition(Spec, [](MeasParams& p) {
+    auto item = Definition(Spectrum, [](MeasParams& p) {
         p.SetP32(p.LinesOffset(), 400);
         p.SetPF32(p.FMaxOffset(), 1000.0f);
         *p.GetAveragesPtr() = 4;
@@ -194,7 +194,7 @@ TEST_F(BufferFixtures, Durations)
     EXPECT_DOUBLE_EQ(buffer->GetBlockAdvance(25), d * 0.75);
 
     // A stored average count of 0 counts as one block.
-    auto none = Definition(Spec, [](MeasParams& p) { *p.GetAveragesPtr() = 0; });
+    auto none = Definition(Spectrum, [](MeasParams& p) { *p.GetAveragesPtr() = 0; });
     auto single = DataBuffer::CreateDataBuffer(none.get());
     EXPECT_DOUBLE_EQ(single->GetMeasurementDuration(true), single->GetBlockDuration());
 

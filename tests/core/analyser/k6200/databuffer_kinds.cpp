@@ -38,8 +38,8 @@ TEST_F(BufferFixtures, LevelsInDbBecomeLinear)
 
 TEST_F(BufferFixtures, SpectrumPhasesAndWorkSize)
 {
-    const QJsonObject e = Expect("spec");
-    auto item = Definition(Spec, [](MeasParams& p) { p.SetP32(p.LinesOffset(), 400); });
+    const QJsonObject e = Expect("spectrum");
+    auto item = Definition(Spectrum, [](MeasParams& p) { p.SetP32(p.LinesOffset(), 400); });
     auto buffer = Opened(*item);
     auto* spec = dynamic_cast<DataBufferSpec*>(buffer.get());
     ASSERT_TRUE(buffer->SelectRecord(0)); // 8n: no phases
@@ -56,7 +56,7 @@ TEST_F(BufferFixtures, SpectrumPhasesAndWorkSize)
         int work;
     } rows[] = {{400, 1024}, {401, 2048}, {25, 64}, {3276800, 8388608}, {4000000, 8388608}};
     for (const auto& row : rows) {
-        auto def = Definition(Spec, [&](MeasParams& p) { p.SetP32(p.LinesOffset(), row.lines); });
+        auto def = Definition(Spectrum, [&](MeasParams& p) { p.SetP32(p.LinesOffset(), row.lines); });
         auto b = DataBuffer::CreateDataBuffer(def.get());
         auto* s = dynamic_cast<DataBufferSpec*>(b.get());
         b->Reserve(8);
@@ -171,7 +171,7 @@ TEST_F(BufferFixtures, ValuesTravelThroughRecordsAndStreams)
         {CenterLine, 0, 16, 1, nullptr, 0, 16},  {PhaseShift, 0, 24, 1, nullptr, 0, 24},
         {Binary, 0, 1, 1, nullptr, 0, 1},        {Tharn, 0, 21, 1, nullptr, 0, 21},
         {Time, 0, 9, 4, "time", 4, 36},          {Ceps, 0, 8, 3, "ceps", 3, 24},
-        {Orbit, 0, 9, 6, "orbit", 3, 51},        {Spec, 1, 8, 3, "spec", 3, 48},
+        {Orbit, 0, 9, 6, "orbit", 3, 51},        {Spectrum, 1, 8, 3, "spectrum", 3, 48},
         {Kryl, 0, 17, 2, "kryl", 2, 34},         {Fresp, 0, 24, 3, "fresp", 3, 72},
         {Orda, 0, 16, 11, "orda", 11, 176},      {Octave, 1, 8, 5, "octave", 2, 40},
     };
@@ -235,7 +235,7 @@ TEST_F(BufferFixtures, ColumnsAndMainValues)
         unsigned rows;
         bool dynamic;
     } rows[] = {
-        {Time, 0b10001, 4, true}, {Ceps, 0b00001, 3, true},  {Orbit, 0b11111, 3, true}, {Spec, 0b00011, 3, true},
+        {Time, 0b10001, 4, true}, {Ceps, 0b00001, 3, true},  {Orbit, 0b11111, 3, true}, {Spectrum, 0b00011, 3, true},
         {Kryl, 0b10011, 2, true}, {Fresp, 0b00111, 3, true}, {Octave, 0b00001, 0, true}, {Orda, 0b00011, 0, true},
         {Stat, 0, 0, false},      {Aps, 0, 0, false},       {Binary, 0, 0, false},
     };
@@ -334,7 +334,7 @@ TEST_F(BufferFixtures, TitlesOfEveryKind)
         {Time, "time[seconds];Y[mm/s];trigs", "date/time"},
         {Ceps, "quefrency[seconds];A[dB]", "date/time"},
         {Orbit, "time[seconds];A[mm/s];B[mm/s];X[mm/s];Y[mm/s];trigs", "date/time"},
-        {Spec, "frequency[Hz];amplitude[mm/s RMS];phase[\xB0]", "date/time"},
+        {Spectrum, "frequency[Hz];amplitude[mm/s RMS];phase[\xB0]", "date/time"},
         {Kryl, "time[seconds];min[mm/s];max[mm/s];trigs", "date/time"},
         {Fresp, "frequency[Hz];amplitude[g/g];phase[\xB0];coherence[-]", "date/time"},
         {Orda, ";amplitude[mm/s];phase[\xB0]", "date/time;;;;;;"},
@@ -402,7 +402,7 @@ TEST_F(BufferFixtures, WriteValuesFailsWhenTheStreamIsFull)
         int written;
     } rows[] = {
         {Stat, 0, 8},   {Aps, 1, 16},   {CenterLine, 0, 16}, {PhaseShift, 0, 24}, {Binary, 0, 1},
-        {Tharn, 0, 21}, {Time, 0, 36},  {Ceps, 0, 24},       {Orbit, 0, 51},      {Spec, 1, 48},
+        {Tharn, 0, 21}, {Time, 0, 36},  {Ceps, 0, 24},       {Orbit, 0, 51},      {Spectrum, 1, 48},
         {Kryl, 0, 34},  {Fresp, 0, 72}, {Orda, 0, 176},      {Octave, 1, 40},
     };
     for (const auto& row : rows) {

@@ -34,13 +34,13 @@ Written WriteConfig(K23CellConfig& config, uint32_t capacity = 1 << 20)
     return w;
 }
 
-MeasItem Spectrum(uint32_t number)
+MeasItem SpectrumItem(uint32_t number)
 {
     MeasItem item;
     item.SetItemNumber(number);
     item.InitLevel(3);
     MeasParams p;
-    p.SetType(Spec);
+    p.SetType(Spectrum);
     item.SetParams(p);
     return item;
 }
@@ -99,7 +99,7 @@ TEST(AnalyserK23Config, TablesAndExtendedDefinitions)
     config.Relays[3].Text = QStringLiteral("relay 3");
     config.Loops[5].Text = QStringLiteral("4-20");
     K23DefEntry def;
-    def.Item = Spectrum(1);
+    def.Item = SpectrumItem(1);
     def.Tail.Text = QStringLiteral("tail");
     config.Definitions.push_back(def);
     config.Text = QStringLiteral("unit");
@@ -109,7 +109,7 @@ TEST(AnalyserK23Config, TablesAndExtendedDefinitions)
     config.Definitions[0].Item.SetExtensionFlag(1);
     config.Definitions[0].Item.Entries.resize(2);
     ASSERT_TRUE(config.AllocateArrays(2));
-    config.Entries[1].Item = Spectrum(9);
+    config.Entries[1].Item = SpectrumItem(9);
     const Written extended = WriteConfig(config);
     ASSERT_EQ(extended.code, 0);
     EXPECT_EQ(GetU32(extended.bytes.data() + 4), GetU32(plain.bytes.data() + 4) + 44 + 26);

@@ -479,11 +479,11 @@ TEST(AnalyserFromCell, HelperRules)
     MeasParams speed;
     speed.SetType(Speed);
     EXPECT_EQ(GetMeasWindowType(speed), 0);
-    MeasParams spec;
-    spec.SetType(Spec);
-    EXPECT_EQ(GetMeasWindowType(spec), 2);
-    spec.SetP32(19 + 4, 3);
-    EXPECT_EQ(GetMeasWindowType(spec), 4);
+    MeasParams params;
+    params.SetType(Spectrum);
+    EXPECT_EQ(GetMeasWindowType(params), 2);
+    params.SetP32(19 + 4, 3);
+    EXPECT_EQ(GetMeasWindowType(params), 4);
 
     RecordIndexEntry entry;
     entry.Params.SetType(Time);

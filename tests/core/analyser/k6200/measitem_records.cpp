@@ -397,7 +397,7 @@ TEST(AnalyserMeasItem, NamesWithMicroAndDegreeSigns)
 
 TEST(AnalyserMeasItem, ImageKeepsItsOffsets)
 {
-    MeasItem item = Measurement(Spec, 0x01020304);
+    MeasItem item = Measurement(Spectrum, 0x01020304);
     item.SetName(QStringLiteral("spec"));
     item.SetParentNumber(9);
     item.SetExtensionFlag(1);
@@ -466,11 +466,11 @@ TEST(AnalyserMeasParams, RateSizeAndDurationRules)
         bool extended;
     };
     const Row rows[] = {
-        {"spectrum", with(Spec, [](MeasParams&) {}), 4096, 4096, 1601, 1.0, 1.0, false},
-        {"spectrum zoomed", with(Spec, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 25500); }), 65536, 2048,
+        {"spectrum", with(Spectrum, [](MeasParams&) {}), 4096, 4096, 1601, 1.0, 1.0, false},
+        {"spectrum zoomed", with(Spectrum, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 25500); }), 65536, 2048,
          1601, 1.0, 1.0, false},
         {"spectrum of 51,200 Hz",
-         with(Spec, [](MeasParams& p) { p.SetPF32(8, 51200), p.SetP32(13, 12800); }), 196608, 196608, 8534, 6.0,
+         with(Spectrum, [](MeasParams& p) { p.SetPF32(8, 51200), p.SetP32(13, 12800); }), 196608, 196608, 8534, 6.0,
          32768.0 / 196608, true},
         {"time in R mode", with(Time, [](MeasParams& p) { p.SetP8(54, 1), p.SetP32(13, 3); }), 4096, 4096,
          3 * 8192, 1.0 / 4096, 0.0, false},
@@ -503,10 +503,10 @@ TEST(AnalyserMeasParams, RateSizeAndDurationRules)
     }
 
     // The zoom window.
-    const MeasParams high = with(Spec, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 25500); });
+    const MeasParams high = with(Spectrum, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 25500); });
     EXPECT_EQ(high.GetZoomStart(), 24000.0);
     EXPECT_EQ(high.GetZoomEnd(), 25600.0);
-    const MeasParams low = with(Spec, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 300); });
+    const MeasParams low = with(Spectrum, [](MeasParams& p) { p.SetP8(79, 1), p.SetPF32(80, 300); });
     EXPECT_EQ(low.GetZoomStart(), 0.0);
     EXPECT_EQ(low.GetZoomEnd(), 1600.0);
 

@@ -99,7 +99,7 @@ TEST_F(Fixtures, RecordIndexSortsByTime)
     ASSERT_TRUE(spectra.OpenRead(DataFilePath(4, s_dir->path())));
     std::array<uint8_t, RecordIndexEntry::kChannelBlockSize> channels{};
     channels.fill(0x5A);
-    EXPECT_FALSE(LoadRecordIndex(spectra, TypeParams(Spec), channels, 4, index));
+    EXPECT_FALSE(LoadRecordIndex(spectra, TypeParams(Spectrum), channels, 4, index));
     ASSERT_EQ(index.Entries.size(), 2u);
     const RecordIndexEntry& first = index.Entries[0];
     EXPECT_EQ(first.Params.P32(13), 400u); // from the record
@@ -121,17 +121,17 @@ TEST_F(Fixtures, RecordIndexSortsByTime)
 
 TEST_F(Fixtures, RefusedReferences)
 {
-    const MeasParams spec = TypeParams(Spec);
+    const MeasParams spectrumParams = TypeParams(Spectrum);
     StreamFile speed;
     ASSERT_TRUE(speed.OpenRead(s_dir->filePath(QStringLiteral("Ref_speed.bin"))));
     ReferenceValue value;
-    EXPECT_FALSE(value.Read(speed, &spec));
+    EXPECT_FALSE(value.Read(speed, &spectrumParams));
 
     // 2^31 values claimed in 200 bytes: refused before anything is allocated.
     StreamFile huge;
     ASSERT_TRUE(huge.OpenRead(s_dir->filePath(QStringLiteral("Ref_huge.bin"))));
     ReferenceSpectrum spectrum;
-    EXPECT_FALSE(spectrum.Read(huge, &spec));
+    EXPECT_FALSE(spectrum.Read(huge, &spectrumParams));
     EXPECT_TRUE(spectrum.Values.empty());
     EXPECT_EQ(spectrum.Values.capacity(), 0u);
 }
@@ -139,16 +139,16 @@ TEST_F(Fixtures, RefusedReferences)
 TEST(AnalyserReferences, WrittenAndReadBack)
 {
     QTemporaryDir dir;
-    MeasParams spec;
-    spec.SetType(Spec);
-    spec.SetP32(13, 3); // 4 values
+    MeasParams spectrumParams;
+    spectrumParams.SetType(Spectrum);
+    spectrumParams.SetP32(13, 3); // 4 values
     const FILETIME time = TicksToFileTime(133594596000000000ULL);
     const std::vector<double> values{2.0, -1.0, 7.5, 0.25};
     {
         StreamFile f;
         ASSERT_TRUE(f.OpenWrite(RefFilePath(7, dir.path())));
-        ASSERT_TRUE(WriteReferenceSpectrum(f, values, time, 24.5, &spec));
-        EXPECT_FALSE(WriteReferenceSpectrum(f, {1.0}, time, 24.5, &spec)); // too few values
+        ASSERT_TRUE(WriteReferenceSpectrum(f, values, time, 24.5, &spectrumParams));
+        EXPECT_FALSE(WriteReferenceSpectrum(f, {1.0}, time, 24.5, &spectrumParams)); // too few values
         EXPECT_FALSE(WriteReferenceValue(f, time, 1, 1, nullptr));
     }
     StreamFile f;

@@ -102,7 +102,7 @@ TEST(AnalyserIndependentReader, DecodesOurScriptImageInfoAndReferences)
     // The image of the spectrum definition.
     QFile image(dir.filePath(QStringLiteral("image")));
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-    MeasItem spectrum = items[Spec - 1];
+    MeasItem spectrum = items[Spectrum - 1];
     spectrum.SetExtensionFlag(1);
     spectrum.Entries.resize(2);
     image.write(spectrum.ToImage());
@@ -126,9 +126,9 @@ TEST(AnalyserIndependentReader, DecodesOurScriptImageInfoAndReferences)
         ASSERT_TRUE(WriteProjectInfo(info, record));
         StreamFile ref;
         ASSERT_TRUE(ref.OpenWrite(dir.filePath(QStringLiteral("Ref_00002.bin"))));
-        MeasParams spec = items[Spec - 1].GetParams();
-        spec.SetP32(13, 3);
-        ASSERT_TRUE(WriteReferenceSpectrum(ref, {1, 2, 3, 4}, TicksToFileTime(55), 12.0, &spec));
+        MeasParams spectrumParams = items[Spectrum - 1].GetParams();
+        spectrumParams.SetP32(13, 3);
+        ASSERT_TRUE(WriteReferenceSpectrum(ref, {1, 2, 3, 4}, TicksToFileTime(55), 12.0, &spectrumParams));
         StreamFile value;
         ASSERT_TRUE(value.OpenWrite(dir.filePath(QStringLiteral("Ref_00001.bin"))));
         MeasParams stat = items[Stat - 1].GetParams();
