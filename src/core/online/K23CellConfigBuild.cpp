@@ -18,8 +18,10 @@
 #include <QSaveFile>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -58,7 +60,11 @@ bool CellTakesPart(CDataCell* cell)
     return kind >= 1 && kind <= 20;
 }
 
-void PutSensors(CDataCell* cell, k6200::MeasPlace& place)
+// A point's placements, read once per build: a point's cells share them, and
+// every read of the same point in one build returns the same rows.
+using PointSensors = std::map<const CBranch*, std::optional<TreeSensorSet>>;
+
+void PutSensors(CDataCell* cell, k6200::MeasPlace& place, PointSensors& read)
 {
     CBranch* point = GetMeasuringPoint(cell);
     if (!point)
@@ -71,11 +77,16 @@ void PutSensors(CDataCell* cell, k6200::MeasPlace& place)
     case 5: first = 4; last = 6; break;
     default: return;
     }
-    TreeSensorSet sensors;
-    if (!point->GetSensors(sensors, false))
+    auto [at, added] = read.try_emplace(point);
+    if (added) {
+        TreeSensorSet sensors;
+        if (point->GetSensors(sensors, false))
+            at->second = sensors;
+    }
+    if (!at->second)
         return;
     for (int n = first; n <= last; ++n)
-        if (const TreeSensorRec* placement = sensors.GetPos(n))
+        if (const TreeSensorRec* placement = at->second->GetPos(n))
             SetMeasItemChannelSensor(place, kModules, *placement);
 }
 
@@ -145,6 +156,7 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image)
     std::array<bool, kOutputs> loopFilled{};
 
     uint32_t number = 0;
+    PointSensors pointSensors;
     for (CDataCell* cell : cells) {
         if (!CellTakesPart(cell))
             continue;
@@ -194,7 +206,7 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image)
         item.Cell = cell;
         m_items.push_back(std::move(item));
         if (kind != DCK_Speed)
-            PutSensors(cell, block.Place);
+            PutSensors(cell, block.Place, pointSensors);
     }
 
     if (I_Db* db = GetDb())
