@@ -128,6 +128,12 @@ int TcpLink::ReceiveAll(void* buffer, size_t n)
         return kError;
     auto* p = static_cast<char*>(buffer);
     while (n > 0) {
+        // A peer that writes an answer's header and body apart (with Nagle on)
+        // holds the body until our ACK of the header: acknowledge at once rather
+        // than after the delayed-ACK wait (about 40 ms per exchange). Linux resets
+        // the mode on its own, so it is set before every receive.
+        const int one = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         const ssize_t got = ::recv(m_fd, p, n, 0);
         if (got < 0) {
             if (errno == EINTR)
