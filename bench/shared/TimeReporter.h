@@ -15,8 +15,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            std::string name = run.benchmark_name();
+            // With repetitions the median stands for the run (it comes after the
+            // repetitions); the other aggregates are no times to compare.
+            if (run.run_type == Run::RT_Aggregate) {
+                const std::string suffix = "_" + run.aggregate_name;
+                if (run.aggregate_name != "median" || name.size() < suffix.size() ||
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                    continue;
+                name.erase(name.size() - suffix.size());
+            }
+            times[name] = run.GetAdjustedRealTime();
+        }
     }
 
     // The time of the run named name, or of name's first run whose name goes on
