@@ -273,7 +273,12 @@ void BareApply(benchmark::State& state)
                 Encode(v[first + i], block.data() + i * kValueBytes);
             const uLong bytes = uLong(n * kValueBytes);
             const std::int64_t crc = std::int32_t(crc32(0, block.data(), uInt(bytes)));
-            if (b < blocks.size() && crc == blocks[b].crc)
+            // The merge only shrinks the values: every block has a row to update.
+            if (b >= blocks.size()) {
+                ok = false;
+                break;
+            }
+            if (crc == blocks[b].crc)
                 continue;
             std::memset(packed.data(), 0, kBlobHeader);
             const std::uint32_t length = std::uint32_t(bytes);
