@@ -1,6 +1,9 @@
-// The collection-state poll of the database window on a plant file of 10 000
-// data cells: the online-lock read and the service query, forced on every
-// iteration. Prints the time of one poll (goal: under 5 ms).
+// The collection-state poll of the database window on plant files of 1 000 and
+// 10 000 data cells: the online-lock read and the service query, forced on
+// every iteration. Baseline: bare SQLite on the same file asking what the poll
+// needs (whether the info table has the lock column, and the lock of its last
+// row) with statements prepared once. Prints ours, the baseline, the ratio at
+// both sizes and the growth (goal: under 5 ms a poll, flat in the plant's size).
 
 #include "shared/PlantFile.h"
 #include "shared/TimeReporter.h"
@@ -21,14 +24,15 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 
 namespace {
 
 constexpr int kMachines = 10;
 constexpr int kPointsPerMachine = 50;
-constexpr int kCells = 10000;
+constexpr int kCells = 1000;
 
-QString g_path;
+std::map<int, QString> g_paths; // by cells
 
 // Only what the poll asks: the database, the service state and the clock.
 class PollHost : public IDbNavHost
@@ -78,7 +82,7 @@ private:
 void BM_CollectionPoll(benchmark::State& state)
 {
     DB_SQLite db(QStringLiteral("bench"), nullptr);
-    db.SetDbFilePath(g_path);
+    db.SetDbFilePath(g_paths[int(state.range(0))]);
     int code = 0;
     if (!db.Open(code, false, nullptr)) {
         state.SkipWithError("cannot open the plant file");
@@ -96,7 +100,45 @@ void BM_CollectionPoll(benchmark::State& state)
     db.FreeTree();
     db.Close();
 }
-BENCHMARK(BM_CollectionPoll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionPoll)->Arg(kCells)->Arg(10 * kCells)->Unit(benchmark::kMillisecond);
+
+void BM_BarePoll(benchmark::State& state)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open16(g_paths[int(state.range(0))].utf16(), &raw) != SQLITE_OK) {
+        state.SkipWithError("cannot open the plant file");
+        sqlite3_close(raw);
+        return;
+    }
+    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL;PRAGMA journal_mode=WAL;PRAGMA temp_store=MEMORY;", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* columns = nullptr;
+    sqlite3_stmt* lock = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA table_info(Tbl_Info);", -1, &columns, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT OnlineLock FROM Tbl_Info WHERE ID=(SELECT max(ID) FROM Tbl_Info);", -1, &lock,
+                       nullptr);
+    if (!columns || !lock)
+        state.SkipWithError("cannot prepare");
+    for (auto _ : state) {
+        bool hasLock = false;
+        while (sqlite3_step(columns) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+            hasLock = hasLock || (name && sqlite3_stricmp(name, "OnlineLock") == 0);
+        }
+        sqlite3_reset(columns);
+        QString text;
+        if (hasLock && sqlite3_step(lock) == SQLITE_ROW) {
+            const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(lock, 0));
+            text = QString::fromUtf16(chars, sqlite3_column_bytes16(lock, 0) / 2);
+        }
+        sqlite3_reset(lock);
+        benchmark::DoNotOptimize(text);
+    }
+    sqlite3_finalize(columns);
+    sqlite3_finalize(lock);
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_BarePoll)->Arg(kCells)->Arg(10 * kCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -104,17 +146,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    g_path = dir.filePath(QStringLiteral("plant.wqd"));
-    if (!dir.isValid() || !MakeBenchPlantFile(g_path, kMachines, kPointsPerMachine, kCells)) {
-        std::fprintf(stderr, "cannot write the plant file\n");
-        return 1;
+    for (int cells : {kCells, 10 * kCells}) {
+        g_paths[cells] = dir.filePath(QStringLiteral("plant%1.wqd").arg(cells));
+        if (!dir.isValid() || !MakeBenchPlantFile(g_paths[cells], kMachines, kPointsPerMachine, cells)) {
+            std::fprintf(stderr, "cannot write the plant file\n");
+            return 1;
+        }
     }
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto poll = reporter.times.find("BM_CollectionPoll");
-    if (poll != reporter.times.end())
-        std::printf("collection-state poll on %d cells: %.3f ms (goal: under 5 ms)\n", kCells, poll->second);
+    PrintComparison(reporter, "collection-state poll on 1 000 cells vs bare SQLite lock read", "BM_CollectionPoll",
+                    "BM_BarePoll", kCells, "under 5 ms, flat");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,10 @@
-// A drop of 100 plant-tree cells on a graph page (payload decoding, cell
-// collection, the two-column grid and one graph window per cell) against
-// creating the same 100 placeholder graph windows at rectangles worked out
-// beforehand: the drop's own work should stay within 1.2 times the windows'.
+// A drop of 10 and of 100 plant-tree cells on a graph page (payload decoding,
+// cell collection, the two-column grid and one graph window per cell), and the
+// same placeholder graph windows created at rectangles worked out beforehand,
+// each against a bare QWidget page of the same size given one bare child
+// QWidget per cell at the same rectangles. Prints ours, the baseline, the
+// ratio at both sizes and the growth; the drop's own work should stay within
+// 1.2 times the placed windows'.
 #include "shared/TimeReporter.h"
 
 #include "app/controls/DragFormats.h"
@@ -14,6 +17,7 @@
 #include "pages/Tab.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +26,19 @@
 
 namespace {
 
-constexpr int kCells = 100;
+constexpr int kCells = 10;
 const QSize kPageSize(1200, 900);
 
-// A point with 100 wideband cells; no database, so every graph is a placeholder.
+// A point with count wideband cells; no database, so every graph is a placeholder.
 struct Plant
 {
     std::unique_ptr<CBranch> point{new CBranch(nullptr, nullptr, kBranchMeasPoint1D)};
     std::vector<I_DB_TreeItem*> items;
     std::vector<CDataCell*> cells;
 
-    Plant()
+    explicit Plant(int count)
     {
-        for (int i = 0; i < kCells; ++i) {
+        for (int i = 0; i < count; ++i) {
             CDataCell* cell = CreateDataCell(DCK_Wideband, nullptr, point.get());
             cell->ID = 100 + i;
             point->AddChild(cell);
@@ -46,10 +50,11 @@ struct Plant
 
 void BM_DropOfCells(benchmark::State& state)
 {
-    Plant plant;
+    const int count = int(state.range(0));
+    Plant plant(count);
     const std::uint16_t format = DragFormatRegistry::GetClipboardFormatId(kDragFormatTreeLB);
     const std::uint32_t handle = DragHandles::Add(&plant.items);
-    const QByteArray bytes = EncodePayload(TreeLBPayload{0, handle, kCells});
+    const QByteArray bytes = EncodePayload(TreeLBPayload{0, handle, count});
     for (auto _ : state) {
         CTab page(QStringLiteral("Drop"), nullptr, 1);
         page.resize(kPageSize);
@@ -57,23 +62,42 @@ void BM_DropOfCells(benchmark::State& state)
     }
     DragHandles::Remove(handle);
 }
-BENCHMARK(BM_DropOfCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropOfCells)->Arg(kCells)->Arg(10 * kCells)->Unit(benchmark::kMillisecond);
 
 void BM_PlacedWindows(benchmark::State& state)
 {
-    Plant plant;
-    const std::vector<PxRect> rects = TwoColumnGrid(kCells, PxRect{0, 0, kPageSize.width(), kPageSize.height()});
+    const int count = int(state.range(0));
+    Plant plant(count);
+    const std::vector<PxRect> rects = TwoColumnGrid(count, PxRect{0, 0, kPageSize.width(), kPageSize.height()});
     for (auto _ : state) {
         CTab page(QStringLiteral("Placed"), nullptr, 1);
         page.resize(kPageSize);
-        for (int i = 0; i < kCells; ++i) {
+        for (int i = 0; i < count; ++i) {
             CPageGraphWnd* window = nullptr;
             page.AddGraphForCell(plant.cells[size_t(i)], &window, rects[size_t(i)].ToQRect());
         }
         benchmark::DoNotOptimize(page.GetWindows().size());
     }
 }
-BENCHMARK(BM_PlacedWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedWindows)->Arg(kCells)->Arg(10 * kCells)->Unit(benchmark::kMillisecond);
+
+void BM_BareWidgets(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<QRect> rects;
+    for (const PxRect& r : TwoColumnGrid(count, PxRect{0, 0, kPageSize.width(), kPageSize.height()}))
+        rects.push_back(r.ToQRect());
+    for (auto _ : state) {
+        QWidget page;
+        page.resize(kPageSize);
+        for (const QRect& r : rects) {
+            auto* child = new QWidget(&page);
+            child->setGeometry(r);
+        }
+        benchmark::DoNotOptimize(page.children().size());
+    }
+}
+BENCHMARK(BM_BareWidgets)->Arg(kCells)->Arg(10 * kCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -85,11 +109,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto drop = reporter.times.find("BM_DropOfCells");
-    const auto placed = reporter.times.find("BM_PlacedWindows");
-    if (drop != reporter.times.end() && placed != reporter.times.end() && placed->second > 0) {
-        std::printf("drop of %d cells: %.3f ms, the same windows placed: %.3f ms, drop / placed: %.2f (goal 1.2)\n",
-                    kCells, drop->second, placed->second, drop->second / placed->second);
-    }
+    PrintComparison(reporter, "drop of 10 cells vs bare QWidget children", "BM_DropOfCells", "BM_BareWidgets",
+                    kCells);
+    PrintComparison(reporter, "10 graph windows placed vs bare QWidget children", "BM_PlacedWindows",
+                    "BM_BareWidgets", kCells);
+    // The drop's own work beside the windows it makes, at 100 cells.
+    const double drop = reporter.Time("BM_DropOfCells", 10 * kCells);
+    const double placed = reporter.Time("BM_PlacedWindows", 10 * kCells);
+    if (drop > 0.0 && placed > 0.0)
+        std::printf("drop of 100 cells / the same windows placed: %.2f (goal 1.2)\n", drop / placed);
     return 0;
 }
