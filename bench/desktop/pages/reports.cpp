@@ -1,14 +1,15 @@
-// The reports against what they cannot do without:
-// - appending the k-th alarm report to the page's document against
+// The reports against what they cannot do without, each at 1x and 10x the work:
+// - appending the k-th alarm report (k = 5, 50) to the page's document against
 //   concatenating the same strings (linear in the document's size);
-// - the structure report of 50,000 items against one depth-first walk of the
-//   tree (goal: within 3x);
-// - the alarm and the basic report over 500 cells of 200 readings (100,000
-//   readings) against reading the same cells' values (goal: within 1.5x; the
-//   basic report in its default span, and once with every reading a row), and
-//   the alarm report against bare SQL reading and inflating the same value
-//   blobs on a connection of its own (goal: within 2x);
-// - sorting 10,000 notes (a stable sort where the old page swapped
+// - the structure report of 5,000 and 50,000 items against one depth-first
+//   walk of the tree (goal: within 3x);
+// - the alarm report over 500 and 5,000 cells of 200 readings against bare
+//   SQL reading and inflating the same value blobs on a connection of its own
+//   (goal: within 2x at 500 cells), and against the project's own value read;
+// - the basic report in its default span (the newest reading of each cell)
+//   over the same cells, and with every reading a row over 50 and 500 cells,
+//   against the project's value read (goal: within 1.5x);
+// - sorting 10,000 and 100,000 notes (a stable sort where the old page swapped
 //   neighbours) against std::stable_sort of the bare rows (goal: within 2x).
 #include "shared/TimeReporter.h"
 
@@ -37,7 +38,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -71,7 +74,7 @@ void BM_AppendReport(benchmark::State& state)
         benchmark::DoNotOptimize(doc.Text().size());
     }
 }
-BENCHMARK(BM_AppendReport)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendReport)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 void BM_ConcatReport(benchmark::State& state)
 {
@@ -91,13 +94,13 @@ void BM_ConcatReport(benchmark::State& state)
         benchmark::DoNotOptimize(text.size());
     }
 }
-BENCHMARK(BM_ConcatReport)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConcatReport)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// 50,000 items: 10 folders of 10 machines of 10 points of 49 cells, with the
-// branches in between.
+// items in all: folders of 10 machines of 10 points of 49 cells, with the
+// branches in between (50,000 items: 10 folders).
 struct BigTree
 {
-    BigTree()
+    explicit BigTree(int wanted)
     {
         root = std::make_unique<CBranch>(nullptr, nullptr, kBranchPlain);
         root->Name = QStringLiteral("Plant");
@@ -108,16 +111,16 @@ struct BigTree
             parent->AddChild(child);
             ++count;
         };
-        for (int f = 0; f < 10; ++f) {
+        for (int f = 0; count < wanted; ++f) {
             auto* folder = new CBranch(nullptr, root.get(), kBranchPlain);
             add(root.get(), folder, QStringLiteral("Folder %1").arg(f));
-            for (int m = 0; m < 10; ++m) {
+            for (int m = 0; m < 10 && count < wanted; ++m) {
                 auto* machine = new CBranch(nullptr, folder, kBranchMachine);
                 add(folder, machine, QStringLiteral("Machine %1").arg(m));
-                for (int p = 0; p < 10 && count < 50000; ++p) {
+                for (int p = 0; p < 10 && count < wanted; ++p) {
                     auto* point = new CBranch(nullptr, machine, kBranchPlain);
                     add(machine, point, QStringLiteral("Point %1").arg(p));
-                    for (int c = 0; c < 49 && count < 50000; ++c)
+                    for (int c = 0; c < 49 && count < wanted; ++c)
                         add(point, new CDataCellManual(nullptr, point), QStringLiteral("Cell %1").arg(c));
                 }
             }
@@ -128,10 +131,22 @@ struct BigTree
     int items = 0;
 };
 
-BigTree& Tree()
+// Made on first use and kept, one per size; the runs do not pay for them.
+template <class T>
+T& Fixture(long long size)
 {
-    static BigTree tree;
-    return tree;
+    static std::mutex lock;
+    static std::map<long long, std::unique_ptr<T>> made;
+    std::lock_guard guard(lock);
+    auto& fixture = made[size];
+    if (!fixture)
+        fixture = std::make_unique<T>(int(size));
+    return *fixture;
+}
+
+BigTree& Tree(long long items)
+{
+    return Fixture<BigTree>(items);
 }
 
 void Walk(I_DB_TreeItem* item, std::vector<QString>& lines)
@@ -143,31 +158,34 @@ void Walk(I_DB_TreeItem* item, std::vector<QString>& lines)
 
 void BM_TreeWalk(benchmark::State& state)
 {
+    BigTree& tree = Tree(state.range(0));
     for (auto _ : state) {
         std::vector<QString> lines;
-        Walk(Tree().root.get(), lines);
+        Walk(tree.root.get(), lines);
         benchmark::DoNotOptimize(lines.size());
     }
-    state.counters["items"] = Tree().items;
+    state.counters["items"] = tree.items;
 }
-BENCHMARK(BM_TreeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeWalk)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_StructureReport(benchmark::State& state)
 {
+    BigTree& tree = Tree(state.range(0));
     for (auto _ : state) {
         CStructureReport report;
-        report.SetItems({Tree().root.get()});
+        report.SetItems({tree.root.get()});
         QString html;
         report.BuildHtml(html);
         benchmark::DoNotOptimize(html.size());
     }
 }
-BENCHMARK(BM_StructureReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructureReport)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// 500 cells of 200 readings under 10 machines of 5 points each.
+// cells of 200 readings, 10 to a point, 5 points to a machine (500 cells: 10
+// machines).
 struct ReadingsDb
 {
-    ReadingsDb()
+    explicit ReadingsDb(int cellCount)
     {
         // The program and data folders of the run, not the user's.
         QDir().mkpath(dir.path() + QStringLiteral("/prog"));
@@ -199,7 +217,7 @@ struct ReadingsDb
         root->Name = QStringLiteral("Plant");
         db->SaveTreeItem(root);
         std::vector<StatValue> values(200);
-        for (int m = 0; m < 10; ++m) {
+        for (int m = 0; m < cellCount / 50; ++m) {
             auto* machine = new CBranch(db.get(), root, kBranchMachine);
             machine->Name = QStringLiteral("Machine %1").arg(m);
             machine->SeverityId = alert;
@@ -234,33 +252,33 @@ struct ReadingsDb
     std::vector<CDataCell*> cells;
 };
 
-ReadingsDb& Readings()
+ReadingsDb& Readings(long long cells)
 {
-    static ReadingsDb readings;
-    return readings;
+    return Fixture<ReadingsDb>(cells);
 }
 
 void BM_ReadAllValues(benchmark::State& state)
 {
+    ReadingsDb& r = Readings(state.range(0));
     for (auto _ : state) {
         size_t total = 0;
-        for (CDataCell* cell : Readings().cells) {
+        for (CDataCell* cell : r.cells) {
             StatValue* values = nullptr;
             int count = 0;
-            Readings().db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
+            r.db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
             total += size_t(count);
             delete[] values;
         }
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_ReadAllValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllValues)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same blobs through plain SQLite: selected per cell in id order and
 // inflated into one buffer, the least any report of the values must do.
 void BM_BareValueBlobs(benchmark::State& state)
 {
-    ReadingsDb& r = Readings();
+    ReadingsDb& r = Readings(state.range(0));
     sqlite3* raw = nullptr;
     if (sqlite3_open16(r.db->GetDbFilePath().utf16(), &raw) != SQLITE_OK) {
         state.SkipWithError("no raw connection");
@@ -302,18 +320,19 @@ void BM_BareValueBlobs(benchmark::State& state)
     sqlite3_finalize(sharedSelect);
     sqlite3_close(raw);
 }
-BENCHMARK(BM_BareValueBlobs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareValueBlobs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_AlarmReport(benchmark::State& state)
 {
+    ReadingsDb& r = Readings(state.range(0));
     for (auto _ : state) {
         CAlarmReport report;
-        report.SetItems({Readings().root});
+        report.SetItems({r.root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
 }
-BENCHMARK(BM_AlarmReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlarmReport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_BasicReportAllReadings(benchmark::State& state)
 {
@@ -321,35 +340,37 @@ void BM_BasicReportAllReadings(benchmark::State& state)
     span.mode = FromTo;
     span.from = TimeValueToSystemTime(0.0);
     span.to = TimeValueToSystemTime(20000.0 * 86400000.0);
+    ReadingsDb& r = Readings(state.range(0));
     for (auto _ : state) {
         CBasicReport report(span);
-        report.SetItems({Readings().root});
+        report.SetItems({r.root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
 }
-BENCHMARK(BM_BasicReportAllReadings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BasicReportAllReadings)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The dialog's default span: the newest reading of each cell.
 void BM_BasicReportLastRecord(benchmark::State& state)
 {
+    ReadingsDb& r = Readings(state.range(0));
     for (auto _ : state) {
         CBasicReport report(ReportTimeSpan{});
-        report.SetItems({Readings().root});
+        report.SetItems({r.root});
         QString html;
         benchmark::DoNotOptimize(report.BuildHtml(html));
     }
 }
-BENCHMARK(BM_BasicReportLastRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BasicReportLastRecord)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-std::vector<NoteRec> ManyNotes(const CBranch* owner)
+std::vector<NoteRec> ManyNotes(const CBranch* owner, long long count)
 {
-    std::vector<NoteRec> notes(10000);
+    std::vector<NoteRec> notes(static_cast<size_t>(count));
     for (size_t i = 0; i < notes.size(); ++i) {
         notes[i].ID = int(i);
         // Repeating times: equal rows must keep their order.
         notes[i].Time = TicksToFileTime(126000000000000000ull + ((i * 7919u) % 3000u) * 10000000ull);
-        notes[i].Text = QStringLiteral("note %1").arg((i * 104729u) % 10000u);
+        notes[i].Text = QStringLiteral("note %1").arg((i * 104729u) % notes.size());
         notes[i].Owner = const_cast<CBranch*>(owner);
     }
     return notes;
@@ -358,23 +379,23 @@ std::vector<NoteRec> ManyNotes(const CBranch* owner)
 void BM_SortNotes(benchmark::State& state)
 {
     CBranch owner(nullptr, nullptr, kBranchPlain);
-    const std::vector<NoteRec> notes = ManyNotes(&owner);
+    const std::vector<NoteRec> notes = ManyNotes(&owner, state.range(0));
     NotesModel model;
     for (auto _ : state) {
         state.PauseTiming();
         model.SetRows(notes);
         state.ResumeTiming();
-        model.Sort(int(state.range(0)));
+        model.Sort(int(state.range(1)));
         benchmark::DoNotOptimize(model.Rows().front().ID);
     }
 }
-BENCHMARK(BM_SortNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNotes)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_StableSortBareRows(benchmark::State& state)
 {
     CBranch owner(nullptr, nullptr, kBranchPlain);
-    const std::vector<NoteRec> notes = ManyNotes(&owner);
-    const bool byText = state.range(0) == 1;
+    const std::vector<NoteRec> notes = ManyNotes(&owner, state.range(0));
+    const bool byText = state.range(1) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<NoteRec> rows = notes;
@@ -390,17 +411,7 @@ void BM_StableSortBareRows(benchmark::State& state)
         benchmark::DoNotOptimize(rows.front().ID);
     }
 }
-BENCHMARK(BM_StableSortBareRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void Ratio(const TimeReporter& reporter, const char* ours, const char* base, const char* what)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(base);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-        return;
-    std::printf("%s: %.3f against %.3f, ratio %.2f\n", what, a->second, b->second, a->second / b->second);
-    std::fflush(stdout);
-}
+BENCHMARK(BM_StableSortBareRows)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -409,24 +420,38 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // Built before the runs, so no run pays for them.
-    std::printf("tree of %d items, %zu cells with readings\n", Tree().items, Readings().cells.size());
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* k : {"1", "10", "50"}) {
-        const std::string ours = std::string("BM_AppendReport/") + k;
-        const std::string base = std::string("BM_ConcatReport/") + k;
-        const std::string what = std::string("append of report ") + k + " (us)";
-        Ratio(reporter, ours.c_str(), base.c_str(), what.c_str());
+    BenchComparison append{"append of report k = 5 to the document against concatenation"};
+    append.ours = reporter.Time("BM_AppendReport", 5);
+    append.baseline = reporter.Time("BM_ConcatReport", 5);
+    append.ours10 = reporter.Time("BM_AppendReport", 50);
+    append.baseline10 = reporter.Time("BM_ConcatReport", 50);
+    append.unit = "us";
+    PrintComparison(append);
+    PrintComparison(reporter, "structure report of 5 000 items against one walk", "BM_StructureReport",
+                    "BM_TreeWalk", 5000, "within 3");
+    PrintComparison(reporter, "alarm report of 500 cells x 200 readings against bare SQL reads of the value blobs",
+                    "BM_AlarmReport", "BM_BareValueBlobs", 500, "1x within 2");
+    PrintComparison(reporter, "alarm report of 500 cells x 200 readings against the value read", "BM_AlarmReport",
+                    "BM_ReadAllValues", 500);
+    PrintComparison(reporter, "value read of 500 cells x 200 readings against bare SQL reads", "BM_ReadAllValues",
+                    "BM_BareValueBlobs", 500);
+    PrintComparison(reporter, "basic report, last records, of 500 cells against the value read",
+                    "BM_BasicReportLastRecord", "BM_ReadAllValues", 500, "within 1.5");
+    PrintComparison(reporter,
+                    "basic report, every reading a row, of 50 cells x 200 readings against the value read",
+                    "BM_BasicReportAllReadings", "BM_ReadAllValues", 50);
+    for (const char* key : {"0", "1"}) {
+        const std::string what = std::string("sorting 10 000 notes by ") + (key[0] == '0' ? "date" : "text") +
+                                 " against stable_sort";
+        BenchComparison c{what.c_str()};
+        c.ours = reporter.Time(std::string("BM_SortNotes/10000/") + key);
+        c.baseline = reporter.Time(std::string("BM_StableSortBareRows/10000/") + key);
+        c.ours10 = reporter.Time(std::string("BM_SortNotes/100000/") + key);
+        c.baseline10 = reporter.Time(std::string("BM_StableSortBareRows/100000/") + key);
+        c.goal = "within 2";
+        PrintComparison(c);
     }
-    Ratio(reporter, "BM_StructureReport", "BM_TreeWalk", "structure report of 50,000 items vs one walk (ms, goal 3)");
-    Ratio(reporter, "BM_AlarmReport", "BM_ReadAllValues", "alarm report vs reading the values (ms, goal 1.5)");
-    Ratio(reporter, "BM_AlarmReport", "BM_BareValueBlobs", "alarm report vs bare SQL reads of the value blobs (ms, goal 2)");
-    Ratio(reporter, "BM_ReadAllValues", "BM_BareValueBlobs", "value read vs bare SQL reads of the value blobs (ms)");
-    Ratio(reporter, "BM_BasicReportLastRecord", "BM_ReadAllValues", "basic report, last records, vs reading the values (ms, goal 1.5)");
-    Ratio(reporter, "BM_BasicReportAllReadings", "BM_ReadAllValues",
-          "basic report, every reading a row, vs reading the values (ms; bound by formatting 100,000 rows)");
-    Ratio(reporter, "BM_SortNotes/0", "BM_StableSortBareRows/0", "notes by date vs stable_sort (ms, goal 2)");
-    Ratio(reporter, "BM_SortNotes/1", "BM_StableSortBareRows/1", "notes by text vs stable_sort (ms, goal 2)");
     return 0;
 }

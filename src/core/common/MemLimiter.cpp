@@ -12,7 +12,15 @@
 namespace {
 
 std::atomic<std::uint64_t> g_useCounter{0};
+// Changed only under LimiterMutex() (every store and free takes it, with or
+// without a limiter), so a change is a plain load and store; atomic for the
+// readers that do not hold the lock.
 std::atomic<std::int64_t> g_heldTotal{0};
+
+void AddHeldLocked(std::int64_t bytes)
+{
+    g_heldTotal.store(g_heldTotal.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
 std::atomic<bool> g_releasePause{false};
 
 // The limiter's lock lives outside the limiter object so that deleting the limiter
@@ -127,13 +135,13 @@ private:
 
 void Thread_MemoryLimiter::Trim()
 {
-    if (g_heldTotal.load() <= kMemTrimThreshold)
+    if (g_heldTotal.load(std::memory_order_relaxed) <= kMemTrimThreshold)
         return;
     const bool pause = DelayedMemoryReleaseExists();
     if (pause)
         SetReleasePause(true);
     // Freeing a provider takes it out of the list; the next older one is read first.
-    for (IFreeAbleMemory* provider = m_oldest; provider && g_heldTotal.load() > kMemTrimTarget;) {
+    for (IFreeAbleMemory* provider = m_oldest; provider && g_heldTotal.load(std::memory_order_relaxed) > kMemTrimTarget;) {
         IFreeAbleMemory* newer = provider->m_newer;
         provider->FreeMemory();
         provider = newer;
@@ -275,7 +283,7 @@ void IFreeAbleMemory::SetMemory(void* block, int size)
         return;
     m_block = block;
     m_size = size;
-    g_heldTotal.fetch_add(size);
+    AddHeldLocked(size);
     if (Thread_MemoryLimiter* l = limiter.Limiter()) {
         l->Register(this);
         l->Trim();
@@ -358,7 +366,7 @@ bool IFreeAbleMemory::FreeMemoryLocked(Thread_MemoryLimiter* limiter)
     if (limiter)
         limiter->Unregister(this);
     QueueBlockRelease(m_block);
-    g_heldTotal.fetch_sub(m_size);
+    AddHeldLocked(-m_size);
     m_block = nullptr;
     m_size = 0;
     return true;

@@ -96,38 +96,51 @@ QString CAlarmReport::HeaderRow() const
     return HtmlRow(cells);
 }
 
-QString CAlarmReport::BuildCellRow(CDataCell* cell, const QString& prefix)
+void CAlarmReport::AppendCellRow(QString& html, RowContext& context, CDataCell* cell, const QString& prefix)
 {
-    const ShownUnit unit = GetShownUnit(cell);
-    QString row = HtmlCell(prefix + HtmlEscape(cell->GetName())) + HtmlCell(HtmlEscape(cell->GetParamText())) +
-                  HtmlCell(HtmlEscape(unit.text));
+    const ShownUnit& unit = context.units.Get(cell);
+    html += QLatin1String("\n<tr>");
+    AppendHtmlCell(html, prefix + HtmlEscape(cell->GetName()));
+    AppendHtmlCell(html, HtmlEscape(cell->GetParamText()));
+    AppendHtmlCell(html, HtmlEscape(unit.text));
     I_Db* db = cell->GetDb();
     StatValue* values = nullptr;
     int count = 0;
     const bool read = cell->ID > 0 && db && db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
-    const QString blank = HtmlCell(QStringLiteral("&nbsp"));
+    const QString blank = QStringLiteral("&nbsp");
     if (!read || count <= 0 || !values) {
         for (int i = 0; i < 5; ++i)
-            row += blank;
+            AppendHtmlCell(html, blank);
     } else {
+        SeverityCellCache& colours = context.SeverityCells(db);
         const StatValue& last = values[count - 1];
-        row += HtmlColorCell(GetReportSeverityColor(db, last.AlarmId), FormatShownValue(unit, last));
+        AppendHtmlColorCell(html, colours.Get(last.AlarmId), FormatShownValue(unit, last));
         if (count >= 2) {
             const StatValue& previous = values[count - 2];
-            row += HtmlColorCell(GetReportSeverityColor(db, previous.AlarmId), FormatShownValue(unit, previous));
+            AppendHtmlColorCell(html, colours.Get(previous.AlarmId), FormatShownValue(unit, previous));
             const double previousMagnitude = GetReadingMagnitude(previous);
-            row += previousMagnitude != 0.0
-                       ? HtmlCell(FormatPercentChange(GetReadingMagnitude(last), previousMagnitude))
-                       : blank;
+            AppendHtmlCell(html, previousMagnitude != 0.0
+                                     ? FormatPercentChange(GetReadingMagnitude(last), previousMagnitude)
+                                     : blank);
         } else {
-            row += blank + blank;
+            AppendHtmlCell(html, blank);
+            AppendHtmlCell(html, blank);
         }
-        row += HtmlCell(FormatFileTime(last.GetFileTime()));
-        row += HtmlColorCell(GetReportSeverityColor(db, cell->GetSeverityId()),
-                             HtmlEscape(GetSeverityAbbrev(m_abbrevs, cell->GetSeverityId())));
+        AppendHtmlCell(html, FormatFileTime(last.GetFileTime()));
+        AppendHtmlColorCell(html, colours.Get(cell->GetSeverityId()),
+                            HtmlEscape(GetSeverityAbbrev(m_abbrevs, cell->GetSeverityId())));
     }
     delete[] values;
-    return row;
+    html += QLatin1String("</tr>");
+}
+
+SeverityCellCache& CAlarmReport::RowContext::SeverityCells(I_Db* db)
+{
+    for (SeverityCellCache& cache : colours) {
+        if (cache.Db() == db)
+            return cache;
+    }
+    return colours.emplace_back(db);
 }
 
 int CAlarmReport::BuildHtml(QString& out)
@@ -137,6 +150,8 @@ int CAlarmReport::BuildHtml(QString& out)
     QString legend;
     if (BuildSeverityLegend(m_abbrevs, legend))
         html += QLatin1Char('\n') + legend;
+    const QString header = HeaderRow();
+    RowContext context;
     int count = 0;
     std::vector<PointCellGroup> groups;
     for (CBranch* machine : m_machines) {
@@ -146,9 +161,10 @@ int CAlarmReport::BuildHtml(QString& out)
         for (const PointCellGroup& group : groups) {
             ++count;
             html += HtmlHeading(3, group.point ? HtmlEscape(group.point->GetName()) : QStringLiteral("---"));
-            html += QLatin1String("\n<table width = \"99%\">") + HeaderRow();
+            html += QLatin1String("\n<table width = \"99%\">");
+            html += header;
             for (CDataCell* cell : group.cells)
-                html += QLatin1String("\n<tr>") + BuildCellRow(cell, QString()) + QLatin1String("</tr>");
+                AppendCellRow(html, context, cell, QString());
             html += QLatin1String("\n</table>");
         }
     }
@@ -164,6 +180,7 @@ int CAlarmReport::BuildHtmlGrouped(QString& out)
     if (BuildSeverityLegend(m_abbrevs, legend))
         html += QLatin1Char('\n') + legend + HtmlLineBreak();
     html += QLatin1String("\n<table width = \"99%\">") + HeaderRow();
+    RowContext context;
     int count = 0;
     std::vector<PointCellGroup> groups;
     for (CBranch* machine : m_machines) {
@@ -176,7 +193,7 @@ int CAlarmReport::BuildHtmlGrouped(QString& out)
             ++count;
             const QString prefix = group.point ? HtmlEscape(group.point->GetName()) + QLatin1String(" -> ") : QString();
             for (CDataCell* cell : group.cells)
-                html += QLatin1String("\n<tr>") + BuildCellRow(cell, prefix) + QLatin1String("</tr>");
+                AppendCellRow(html, context, cell, prefix);
         }
     }
     html += QLatin1String("\n</table>");

@@ -5,6 +5,7 @@
 
 class CBranch;
 class CDataCell;
+class I_Db;
 
 // A measuring point (null: cells without one) and the cells filed under it.
 struct PointCellGroup
@@ -32,8 +33,16 @@ public:
     const std::vector<CBranch*>& GetMachines() const { return m_machines; }
 
 private:
-    // The eight cells of a listed cell's row; prefix goes before the name.
-    QString BuildCellRow(CDataCell* cell, const QString& prefix);
+    // What one build looks up once: shown units and severity cells by database.
+    struct RowContext
+    {
+        ShownUnitCache units;
+        std::deque<SeverityCellCache> colours;
+        SeverityCellCache& SeverityCells(I_Db* db);
+    };
+    // The row of a listed cell, its eight cells, at the end of html; prefix goes
+    // before the name.
+    void AppendCellRow(QString& html, RowContext& context, CDataCell* cell, const QString& prefix);
     QString HeaderRow() const;
     void PrepareAbbrevs();
 

@@ -120,13 +120,15 @@ QString CBasicReport::BuildCellTable(CDataCell* cell, const StatValue* values, i
         header += HtmlHeaderCell(t.Basic_Value + QLatin1Char(' ') + suffix, QStringLiteral("width =\"50%\""));
     }
     QString rows = HtmlRow(header);
-    I_Db* db = cell->GetDb();
+    SeverityCellCache colours(cell->GetDb());
     for (int i = 0; i < count; ++i) {
-        QString row = HtmlCell(FormatFileTimeMs(values[i].GetFileTime())) + HtmlCell(FormatShownValue(unit, values[i]));
+        rows += QLatin1String("<tr>");
+        AppendHtmlCell(rows, FormatFileTimeMs(values[i].GetFileTime()));
+        AppendHtmlCell(rows, FormatShownValue(unit, values[i]));
         if (alarmColumn)
-            row += HtmlColorCell(GetReportSeverityColor(db, values[i].AlarmId),
-                                 HtmlEscape(GetSeverityAbbrev(m_abbrevs, values[i].AlarmId)));
-        rows += HtmlRow(row);
+            AppendHtmlColorCell(rows, colours.Get(values[i].AlarmId),
+                                HtmlEscape(GetSeverityAbbrev(m_abbrevs, values[i].AlarmId)));
+        rows += QLatin1String("</tr>");
     }
     return QStringLiteral("<table width='99%'>") + rows + QLatin1String("</table>");
 }
@@ -140,15 +142,21 @@ QString CBasicReport::BuildCellRows(CDataCell* cell, const StatValue* values, in
     CBranch* point = cell->GetMeasPointAbove();
     const QString name = point ? HtmlEscape(point->GetName()) + QLatin1String(" -> ") + HtmlEscape(cell->GetName())
                                : HtmlEscape(cell->GetName());
-    I_Db* db = cell->GetDb();
+    SeverityCellCache colours(cell->GetDb());
+    const QString unitText = HtmlEscape(unit.text);
     QString rows;
     for (int i = 0; i < count; ++i) {
-        QString row = HtmlCell(name) + HtmlCell(FormatFileTimeMs(values[i].GetFileTime())) +
-                      HtmlCell(FormatShownValue(unit, values[i])) + HtmlCell(HtmlEscape(unit.text));
-        row += alarmColumn ? HtmlColorCell(GetReportSeverityColor(db, values[i].AlarmId),
-                                           HtmlEscape(GetSeverityAbbrev(m_abbrevs, values[i].AlarmId)))
-                           : HtmlCell(QString());
-        rows += HtmlRow(row);
+        rows += QLatin1String("<tr>");
+        AppendHtmlCell(rows, name);
+        AppendHtmlCell(rows, FormatFileTimeMs(values[i].GetFileTime()));
+        AppendHtmlCell(rows, FormatShownValue(unit, values[i]));
+        AppendHtmlCell(rows, unitText);
+        if (alarmColumn)
+            AppendHtmlColorCell(rows, colours.Get(values[i].AlarmId),
+                                HtmlEscape(GetSeverityAbbrev(m_abbrevs, values[i].AlarmId)));
+        else
+            AppendHtmlCell(rows, QString());
+        rows += QLatin1String("</tr>");
     }
     return rows;
 }

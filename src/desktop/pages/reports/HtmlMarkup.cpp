@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -23,7 +24,12 @@ QString HtmlTag(const QString& tag, const QString& content)
     return QLatin1Char('<') + tag + QLatin1Char('>') + content + QLatin1String("</") + tag + QLatin1Char('>');
 }
 
-QString HtmlCell(const QString& content) { return HtmlTag(QStringLiteral("td"), content); }
+QString HtmlCell(const QString& content)
+{
+    QString cell;
+    AppendHtmlCell(cell, content);
+    return cell;
+}
 
 QString HtmlCellWithAttrs(const QString& attrs, const QString& content)
 {
@@ -51,15 +57,36 @@ bool WhiteTextReadsBetterOn(int colour)
 
 } // namespace
 
-QString HtmlColorCell(int colour, const QString& content)
+QString HtmlColorCellStart(int colour)
 {
     const auto hex = [](int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); };
-    QString attrs = QStringLiteral("bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
+    QString start = QStringLiteral("<td bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
                     QLatin1Char('"');
     // The page writes black; a dark severity colour (users choose their own) gets white.
     if (WhiteTextReadsBetterOn(colour))
-        attrs += QLatin1String(" style=\"color:#FFFFFF\"");
-    return HtmlTagWithAttrs(QStringLiteral("td"), attrs, content);
+        start += QLatin1String(" style=\"color:#FFFFFF\"");
+    return start + QLatin1Char('>');
+}
+
+QString HtmlColorCell(int colour, const QString& content)
+{
+    QString cell;
+    AppendHtmlColorCell(cell, HtmlColorCellStart(colour), content);
+    return cell;
+}
+
+void AppendHtmlCell(QString& out, const QString& content)
+{
+    out += QLatin1String("<td>");
+    out += content;
+    out += QLatin1String("</td>");
+}
+
+void AppendHtmlColorCell(QString& out, const QString& start, const QString& content)
+{
+    out += start;
+    out += content;
+    out += QLatin1String("</td>");
 }
 
 QString HtmlHeaderCell(const QString& content, const QString& attrs)
@@ -196,6 +223,30 @@ double GetReadingMagnitude(const StatValue& value)
 QString FormatShownValue(const ShownUnit& unit, const StatValue& value)
 {
     return FormatNumber(GetReadingMagnitude(value) * unit.factor + unit.offset, 3);
+}
+
+const ShownUnit& ShownUnitCache::Get(const CDataCell* cell)
+{
+    UnitDesc own;
+    if (cell)
+        cell->GetUnit(own);
+    const bool speed = cell && cell->GetKind() == DCK_Speed;
+    for (const Entry& entry : m_entries) {
+        if (entry.speed == speed && std::memcmp(&entry.unit, &own, sizeof own) == 0)
+            return entry.shown;
+    }
+    m_entries.push_back({own, speed, GetShownUnit(cell)});
+    return m_entries.back().shown;
+}
+
+const QString& SeverityCellCache::Get(int severityId)
+{
+    for (const auto& [id, start] : m_starts) {
+        if (id == severityId)
+            return start;
+    }
+    m_starts.emplace_back(severityId, HtmlColorCellStart(GetReportSeverityColor(m_db, severityId)));
+    return m_starts.back().second;
 }
 
 int GetReportSeverityColor(I_Db* db, int severityId)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "common/Units.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 class CDataCell;
@@ -17,6 +21,12 @@ QString HtmlCell(const QString& content);
 QString HtmlCellWithAttrs(const QString& attrs, const QString& content);
 // colour: COLORREF (red in the lowest byte). On a dark colour the text is white.
 QString HtmlColorCell(int colour, const QString& content);
+// The opening tag of HtmlColorCell: the cell is this, the content and "</td>".
+QString HtmlColorCellStart(int colour);
+// HtmlCell and HtmlColorCell written at the end of out, for rows that grow one
+// text; start comes from HtmlColorCellStart.
+void AppendHtmlCell(QString& out, const QString& content);
+void AppendHtmlColorCell(QString& out, const QString& start, const QString& content);
 QString HtmlHeaderCell(const QString& content, const QString& attrs);
 QString HtmlRow(const QString& cells);
 // level 1 to 3.
@@ -58,6 +68,22 @@ struct ShownUnit
     double offset = 0.0;
 };
 ShownUnit GetShownUnit(const CDataCell* cell);
+// GetShownUnit made once per cell unit (and speed kind) of one build: the
+// user's display units do not change while a report is built.
+class ShownUnitCache
+{
+public:
+    const ShownUnit& Get(const CDataCell* cell);
+
+private:
+    struct Entry
+    {
+        UnitDesc unit;
+        bool speed = false;
+        ShownUnit shown;
+    };
+    std::deque<Entry> m_entries; // references handed out stay valid
+};
 // The first component, or the length of both when the second is not 0.0
 // (-0.0 counts as 0.0).
 double GetReadingMagnitude(const StatValue& value);
@@ -65,6 +91,18 @@ double GetReadingMagnitude(const StatValue& value);
 QString FormatShownValue(const ShownUnit& unit, const StatValue& value);
 // White, or the level's colour for an id above 0 that the database knows.
 int GetReportSeverityColor(I_Db* db, int severityId);
+// HtmlColorCellStart of GetReportSeverityColor, made once per id of one build.
+class SeverityCellCache
+{
+public:
+    explicit SeverityCellCache(I_Db* db) : m_db(db) {}
+    const QString& Get(int severityId);
+    I_Db* Db() const { return m_db; }
+
+private:
+    I_Db* m_db;
+    std::deque<std::pair<int32_t, QString>> m_starts; // references handed out stay valid
+};
 // Change from previous to last in percent as the alarm report shows it:
 // "-25%", "0%", "+12%" (locale grouping); beyond the 32-bit range clamped.
 QString FormatPercentChange(double last, double previous);

@@ -357,3 +357,62 @@ TEST_F(ReportDb, SpanModesKeepTheirReadings)
 }
 
 } // namespace
+
+namespace {
+
+// The whole fragments of the small plant, byte for byte: the layouts' blanks,
+// quotes and line feeds are part of what the page shows and prints. The
+// second level is made dark so its cells carry the white text.
+class PinnedReports : public ReportDb
+{
+protected:
+    void SetUp() override
+    {
+        ReportDb::SetUp();
+        std::vector<SeverityRec> levels = db->Severities;
+        levels[1].Color = 0x800000;
+        ASSERT_TRUE(db->SaveSeverities(levels));
+        ASSERT_TRUE(db->ReadSeverities());
+    }
+};
+
+TEST_F(PinnedReports, FragmentsStayAsTheyAre)
+{
+    // Velocity: two readings (Warning, then Alert); Acc: one reading of 3 and 4
+    // (shown as 5); Envelope (Ok) and the spectrum are not listed.
+    const char* const alarmPlain = R"HTML(<div class="myH1">Alarm Report</div>
+<p>( Ok - O, Warning - W, Alert - A, Danger - D )</p><div class="myH2">Pump &lt;b&gt;&amp;&quot;x&#39;</div><div class="myH3">Bearing A</div>
+<table width = "99%"><tr><th width = "23%">Name</th><th width = "24%">Type</th><th width = "5%">Unit</th><th width = "6%">Last</th><th width = "6%">Prev</th><th width = "12%">% Last/Prev</th><th width = "19%">Date</th><th width = "5%">Alarm</th></tr>
+<tr><td>Velocity</td><td>Vel RMS (10 - 1,000 [Hz])</td><td>mm/s</td><td bgcolor="#FF9900">11.3</td><td bgcolor="#000080" style="color:#FFFFFF">10</td><td>+13%</td><td>23.08.2024 00:00:00</td><td bgcolor="#FF9900">A</td></tr>
+</table><div class="myH3">---</div>
+<table width = "99%"><tr><th width = "23%">Name</th><th width = "24%">Type</th><th width = "5%">Unit</th><th width = "6%">Last</th><th width = "6%">Prev</th><th width = "12%">% Last/Prev</th><th width = "19%">Date</th><th width = "5%">Alarm</th></tr>
+<tr><td>Acc</td><td>Vel RMS (10 - 1,000 [Hz])</td><td>mm/s</td><td bgcolor="#000080" style="color:#FFFFFF">5</td><td>&nbsp</td><td>&nbsp</td><td>24.08.2024 00:00:00</td><td bgcolor="#000080" style="color:#FFFFFF">W</td></tr>
+</table>)HTML";
+    const char* const alarmCompact = R"HTML(<div class="myH1">Alarm Report</div>
+<p>( Ok - O, Warning - W, Alert - A, Danger - D )</p><br />
+<table width = "99%"><tr><th width = "23%">Name</th><th width = "24%">Type</th><th width = "5%">Unit</th><th width = "6%">Last</th><th width = "6%">Prev</th><th width = "12%">% Last/Prev</th><th width = "19%">Date</th><th width = "5%">Alarm</th></tr><tr><td colspan="8"></td></tr><tr><td colspan="8" class="hRow"><b>Pump &lt;b&gt;&amp;&quot;x&#39;</b></td></tr>
+<tr><td>Bearing A -> Velocity</td><td>Vel RMS (10 - 1,000 [Hz])</td><td>mm/s</td><td bgcolor="#FF9900">11.3</td><td bgcolor="#000080" style="color:#FFFFFF">10</td><td>+13%</td><td>23.08.2024 00:00:00</td><td bgcolor="#FF9900">A</td></tr>
+<tr><td>Acc</td><td>Vel RMS (10 - 1,000 [Hz])</td><td>mm/s</td><td bgcolor="#000080" style="color:#FFFFFF">5</td><td>&nbsp</td><td>&nbsp</td><td>24.08.2024 00:00:00</td><td bgcolor="#000080" style="color:#FFFFFF">W</td></tr>
+</table>)HTML";
+    const char* const basicPlain = R"HTML(<div class="myH1">Basic Report</div></br><div class="myH2">Tree: &nbsp Plant</div></br>
+<p>( Ok - O, Warning - W, Alert - A, Danger - D )</p><div class="myH2">Site\Pump &lt;b&gt;&amp;&quot;x&#39;</div><div class="myH3">Bearing A</div>Velocity&nbsp&nbsp&nbsp<i>Vel RMS (10 - 1,000 [Hz])</i><table width='99%'><tr><th width ="49%">Date</th><th width ="40%">Value [mm/s]</th><th width ="10%">Alarm</th></tr><tr><td>23.08.2024 00:00:00.0</td><td>11.3</td><td bgcolor="#FF9900">A</td></tr></table>Envelope&nbsp&nbsp&nbsp<i>Dmd-Wb RMS</i><table width='99%'><tr><th width ="49%">Date</th><th width ="40%">Value [g]</th><th width ="10%">Alarm</th></tr><tr><td>22.08.2024 00:00:00.0</td><td>1</td><td bgcolor="#009900">O</td></tr></table>Acc&nbsp&nbsp&nbsp<i>Vel RMS (10 - 1,000 [Hz])</i><table width='99%'><tr><th width ="49%">Date</th><th width ="40%">Value [mm/s]</th><th width ="10%">Alarm</th></tr><tr><td>24.08.2024 00:00:00.0</td><td>5</td><td bgcolor="#000080" style="color:#FFFFFF">W</td></tr></table><div class="myH2">Site\Fan</div>Fan cell&nbsp&nbsp&nbsp<i>Vel RMS (10 - 1,000 [Hz])</i><table width='99%'><tr><th width ="49%">Date</th><th width ="50%">Value [mm/s]</th></tr><tr><td>22.08.2024 00:00:00.0</td><td>2</td></tr></table>---Site\Loose&nbsp&nbsp&nbsp<i>Vel RMS (10 - 1,000 [Hz])</i><table width='99%'><tr><th width ="49%">Date</th><th width ="40%">Value [mm/s]</th><th width ="10%">Alarm</th></tr><tr><td>22.08.2024 00:00:00.0</td><td>5</td><td bgcolor="#FF0000">D</td></tr></table>)HTML";
+    const char* const basicCompact = R"HTML(<div class="myH1">Basic Report</div></br><div class="myH2">Tree: &nbsp Plant</div></br>
+<p>( Ok - O, Warning - W, Alert - A, Danger - D )</p><br />
+<table width = "99%"><th >Name</th><th >Date</th><th >Value</th><th >Unit</th><th >Alarm</th><tr><td colspan="5"></td></tr><tr><td colspan="5" class="hRow"><b>Pump &lt;b&gt;&amp;&quot;x&#39;</b></td></tr><tr><td>Bearing A -> Velocity</td><td>23.08.2024 00:00:00.0</td><td>11.3</td><td>mm/s</td><td bgcolor="#FF9900">A</td></tr><tr><td>Bearing A -> Envelope</td><td>22.08.2024 00:00:00.0</td><td>1</td><td>g</td><td bgcolor="#009900">O</td></tr><tr><td>Acc</td><td>24.08.2024 00:00:00.0</td><td>5</td><td>mm/s</td><td bgcolor="#000080" style="color:#FFFFFF">W</td></tr><tr><td colspan="5"></td></tr><tr><td colspan="5" class="hRow"><b>Fan</b></td></tr><tr><td>Fan cell</td><td>22.08.2024 00:00:00.0</td><td>2</td><td>mm/s</td><td></td></tr><tr><td colspan="5"></td></tr><tr><td colspan="5" class="hRow"><b>---</b></td></tr><tr><td>Loose</td><td>22.08.2024 00:00:00.0</td><td>5</td><td>mm/s</td><td bgcolor="#FF0000">D</td></tr>
+</table>)HTML";
+    QString html;
+    CAlarmReport alarm;
+    alarm.SetItems({site});
+    ASSERT_EQ(alarm.BuildHtml(html), 1);
+    EXPECT_EQ(html, QString::fromUtf8(alarmPlain));
+    ASSERT_EQ(alarm.BuildHtmlGrouped(html), 1);
+    EXPECT_EQ(html, QString::fromUtf8(alarmCompact));
+    CBasicReport basic(ReportTimeSpan{});
+    basic.SetItems({site});
+    ASSERT_EQ(basic.BuildHtml(html), 1);
+    EXPECT_EQ(html, QString::fromUtf8(basicPlain));
+    ASSERT_EQ(basic.BuildHtmlGrouped(html), 1);
+    EXPECT_EQ(html, QString::fromUtf8(basicCompact));
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "support/FakeDb.h"
+#include "model/DataCellStatic.h"
 #include "model/dbinterface/StatValue.h"
 #include "pages/reports/HtmlMarkup.h"
 #include "platform/Locale.h"
@@ -228,6 +229,39 @@ TEST(ReportMarkup, SeverityColourIsWhiteUnlessTheDatabaseKnowsTheLevel)
     EXPECT_EQ(GetReportSeverityColor(&db, 4), 0xFFFFFF);
     EXPECT_EQ(GetReportSeverityColor(&db, 0), 0xFFFFFF);
     EXPECT_EQ(GetReportSeverityColor(nullptr, 3), 0xFFFFFF);
+}
+
+// The caches of one build answer what the plain lookups answer, kept apart by
+// unit and by speed kind (a speed shows in its own unit), and by severity id.
+TEST(ReportMarkup, BuildCachesKeepUnitsAndSeveritiesApart)
+{
+    FakeDb db;
+    db.Severities = {{3, QStringLiteral("Alert"), 0x0099FF, 3}, {5, QStringLiteral("Night"), 0x800000, 5}};
+    CDataCellWideband velocity(&db, nullptr);
+    CDataCellEnvWideband envelope(&db, nullptr);
+    CDataCellSpeed speed(&db, nullptr);
+    ShownUnitCache units;
+    const CDataCell* order[] = {&velocity, &envelope, &velocity, &speed, &envelope};
+    QStringList texts;
+    for (const CDataCell* cell : order)
+        texts << units.Get(cell).text;
+    EXPECT_EQ(texts, QStringList({"mm/s", "g", "mm/s", "RPM", "g"}));
+
+    SeverityCellCache cells(&db);
+    struct Case
+    {
+        int id;
+        const char* start;
+    };
+    const Case cases[] = {
+        {3, "<td bgcolor=\"#FF9900\">"},
+        {5, "<td bgcolor=\"#000080\" style=\"color:#FFFFFF\">"},
+        {4, "<td bgcolor=\"#FFFFFF\">"},
+        {3, "<td bgcolor=\"#FF9900\">"},
+        {0, "<td bgcolor=\"#FFFFFF\">"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cells.Get(c.id), QString::fromUtf8(c.start)) << c.id;
 }
 
 } // namespace
