@@ -25,7 +25,7 @@ public:
         bool cached = false;
     };
 
-    explicit CSqlStmtCache(std::size_t capacity = 64);
+    explicit CSqlStmtCache(std::size_t capacity = 1024);
     ~CSqlStmtCache();
     CSqlStmtCache(const CSqlStmtCache&) = delete;
     CSqlStmtCache& operator=(const CSqlStmtCache&) = delete;
