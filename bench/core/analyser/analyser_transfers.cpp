@@ -289,9 +289,11 @@ void BM_BareStaticValues(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_finalize(last);
         sqlite3_close(db);
-        if (!ok)
-            state.SkipWithError("bare store failed");
         state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("bare store failed");
+            return;
+        }
     }
 }
 

@@ -163,9 +163,16 @@ void BM_StoreToDatabase(benchmark::State& state)
         Keep("StoreToDatabase", state.range(0), SecondsSince(start));
         state.PauseTiming();
         UnregisterDb(setup.plant.db.get());
-        if (!stored || !setup.route->GetStoreMessages().isEmpty())
-            state.SkipWithError("store failed");
         state.ResumeTiming();
+        // The root, machine and point items name branches, never cells: each of
+        // them gets the store's warning, and no other item may.
+        const int machines = int(state.range(0));
+        if (!stored || setup.route->GetStoreMessages().size() != 1 + machines + machines * kPoints) {
+            for (const QString& message : setup.route->GetStoreMessages())
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+            state.SkipWithError("store failed");
+            return;
+        }
     }
 }
 
@@ -255,11 +262,15 @@ void BM_BareStore(benchmark::State& state)
         }
         ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
         Keep("BareStore", state.range(0), SecondsSince(start));
+        if (!ok)
+            std::fprintf(stderr, "bare store: %s\n", sqlite3_errmsg(db));
         state.PauseTiming();
         sqlite3_close(db);
-        if (!ok)
-            state.SkipWithError("bare store failed");
         state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("bare store failed");
+            return;
+        }
     }
 }
 
