@@ -1,8 +1,8 @@
-// The spectrum waterfall at 1920 x 1080 with 512 and 5 120 spectra of 3 200
-// lines (DrawFrame with hidden lines) against a baseline of a bare QPainter fill
-// of the same polygons into a QImage of the same size; prints both medians, the
-// ratio at both sizes and the growth, and the latency of a cancel in
-// mid-waterfall (512 spectra) until the worker is idle.
+// The spectrum waterfall at 1920 x 1080 with 51 and 512 spectra of 3 200 lines
+// (DrawFrame with hidden lines) against a baseline of a bare QPainter fill of the
+// same polygons into a QImage of the same size; prints both medians, the ratio
+// at both sizes and the growth (512 is the goal's size and 10x the smaller one,
+// rounded), and the latency of a cancel in mid-waterfall until the worker is idle.
 #include "shared/TimeReporter.h"
 
 #include "calc/ProviderLine.h"
@@ -32,7 +32,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kSpectra = 512; // and 10x
+constexpr int kSpectra = 512;
+constexpr int kSpectra1x = 51; // a tenth, rounded
 constexpr int kLines = 3200;
 constexpr double kStep = 0.5;
 
@@ -128,7 +129,7 @@ void BM_WaterfallFrame(benchmark::State& state)
     }
     g_frame[int(state.range(0))] = Median(times);
 }
-BENCHMARK(BM_WaterfallFrame)->Arg(kSpectra)->Arg(kSpectra * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WaterfallFrame)->Arg(kSpectra1x)->Arg(kSpectra)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same polygons, one point per pixel column, filled and outlined.
 void BM_BarePolygons(benchmark::State& state)
@@ -163,7 +164,7 @@ void BM_BarePolygons(benchmark::State& state)
     }
     g_bare[int(state.range(0))] = Median(times);
 }
-BENCHMARK(BM_BarePolygons)->Arg(kSpectra)->Arg(kSpectra * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BarePolygons)->Arg(kSpectra1x)->Arg(kSpectra)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -173,8 +174,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    PrintComparison({"waterfall frame against bare polygon fills, medians, 512 spectra", g_frame[kSpectra],
-                     g_bare[kSpectra], g_frame[kSpectra * 10], g_bare[kSpectra * 10], "ms",
+    PrintComparison({"waterfall frame against bare polygon fills, medians, 51 spectra (10x: 512)",
+                     g_frame[kSpectra1x], g_bare[kSpectra1x], g_frame[kSpectra], g_bare[kSpectra], "ms",
                      "frame < 1000 ms at 512, ratio < 5"});
     // Cancel in mid-waterfall: the flag is raised while the worker draws, and
     // the time until the frame call returns is the latency.
