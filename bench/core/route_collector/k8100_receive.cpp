@@ -1,7 +1,8 @@
-// Receiving a 4 MiB and a 40 MiB data image from the collector stand-in over a
-// pseudo-terminal (no line speed limits it), against a bare read loop of the
-// same bytes over a pseudo-terminal pair, opened and read with plain POSIX calls
-// (goal: within 1.5x). The protocol's fixed pauses before each command are
+// Receiving a data image of a tenth of 4 MiB and of 4 MiB (the collector's whole
+// memory, the largest image) from the collector stand-in over a pseudo-terminal
+// (no line speed limits it), against a bare read loop of the
+// same bytes over a pseudo-terminal pair, opened once and read with plain POSIX
+// calls (goal: within 1.5x). The protocol's fixed pauses before each command are
 // counted apart and printed, not waited for. Prints both, the ratio at both
 // sizes and the growth.
 #include "shared/TimeReporter.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int kImage = 4 * 1024 * 1024; // and 10x
+constexpr int kImage = 4 * 1024 * 1024; // the collector's memory
+constexpr int kImage1x = kImage / 10;
 
 // Pauses are counted, not slept; the clock still runs on by them.
 class CountingHost : public IK8100Host
@@ -111,19 +113,22 @@ void ThroughProtocol(benchmark::State& state)
     }
 }
 
+// The pair is opened once, as the collector's link is connected once; each run
+// writes the image from a thread and reads it back in a plain read loop.
 void BareReadLoop(benchmark::State& state)
 {
     const int size = int(state.range(0));
     const QByteArray image = Image(size);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    std::vector<char> got(static_cast<size_t>(size));
     for (auto _ : state) {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        termios raw{};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
         std::thread writer([&] {
             int done = 0;
             while (done < size) {
@@ -132,25 +137,24 @@ void BareReadLoop(benchmark::State& state)
                     done += int(n);
             }
         });
-        std::vector<char> got(static_cast<size_t>(size));
         int have = 0;
         while (have < size) {
-            const ssize_t n = ::read(slave, got.data() + have, size_t(std::min(1024, size - have)));
+            const ssize_t n = ::read(slave, got.data() + have, size_t(std::min(4096, size - have)));
             if (n <= 0)
                 break;
             have += int(n);
         }
         writer.join();
-        ::close(slave);
-        ::close(master);
         if (have != size)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(got.data());
     }
+    ::close(slave);
+    ::close(master);
 }
 
-BENCHMARK(ThroughProtocol)->Arg(kImage)->Arg(kImage * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BareReadLoop)->Arg(kImage)->Arg(kImage * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ThroughProtocol)->Arg(kImage1x)->Arg(kImage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareReadLoop)->Arg(kImage1x)->Arg(kImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -159,8 +163,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintComparison(reporter, "data image through the protocol against a bare read loop, 4 MiB", "ThroughProtocol",
-                    "BareReadLoop", kImage, "ratio within 1.5");
+    BenchComparison c{"data image through the protocol against a bare read loop, 419 430 bytes (10x: 4 MiB)"};
+    c.ours = reporter.Time("ThroughProtocol", kImage1x);
+    c.baseline = reporter.Time("BareReadLoop", kImage1x);
+    c.ours10 = reporter.Time("ThroughProtocol", kImage);
+    c.baseline10 = reporter.Time("BareReadLoop", kImage);
+    c.goal = "ratio within 1.5";
+    PrintComparison(c);
     std::printf("fixed pauses of the protocol, not included: %lld ms per receive\n",
                 static_cast<long long>(g_pausesPerReceive));
     benchmark::Shutdown();
