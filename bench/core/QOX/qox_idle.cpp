@@ -120,8 +120,10 @@ std::map<int, double> g_bare;
 
 void BM_QoxIdle(benchmark::State& state)
 {
-    QProcessEnvironment env;
-    if (!PrepareData(env)) {
+    // The data folder is made once for both lengths.
+    static QProcessEnvironment env;
+    static const bool prepared = PrepareData(env);
+    if (!prepared) {
         state.SkipWithError("no data folder");
         return;
     }

@@ -306,9 +306,9 @@ void BM_StoreMergedStaticValues(benchmark::State& state)
         BenchPlant plant;
         CDataCell* cell = FilledStaticCell(plant);
         StatValue* stored = nullptr;
-        int count = 0;
-        plant.db->ReadAllStatValues(cell, stored, count, nullptr, 0, 100);
-        std::vector<StatValue> merged(stored, stored + count);
+        int storedCount = 0;
+        plant.db->ReadAllStatValues(cell, stored, storedCount, nullptr, 0, 100);
+        std::vector<StatValue> merged(stored, stored + storedCount);
         delete[] stored;
         const FILETIME base = TimeValueToFileTime(0.0);
         for (int i = 0; i < count; ++i) {

@@ -351,15 +351,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto time = [&reporter](const char* name, int processes, int values) {
+        QString run = QStringLiteral("%1/%2/%3").arg(QLatin1String(name)).arg(processes).arg(values);
+        return reporter.Time(run.toStdString());
+    };
     for (int processes : {1, 2}) {
-        const std::string p = "/" + std::to_string(processes) + "/";
         BenchComparison c{processes == 1 ? "appending values one at a time, ours against bare, one process, 200 values"
                                          : "appending values one at a time, ours against bare, two processes, 200 "
                                            "values each"};
-        c.ours = reporter.Time("OursAppend" + p + std::to_string(kValues));
-        c.baseline = reporter.Time("BareAppend" + p + std::to_string(kValues));
-        c.ours10 = reporter.Time("OursAppend" + p + std::to_string(kValues * 10));
-        c.baseline10 = reporter.Time("BareAppend" + p + std::to_string(kValues * 10));
+        c.ours = time("OursAppend", processes, kValues);
+        c.baseline = time("BareAppend", processes, kValues);
+        c.ours10 = time("OursAppend", processes, kValues * 10);
+        c.baseline10 = time("BareAppend", processes, kValues * 10);
         PrintComparison(c);
     }
     const auto one = g_rates.find(1);
