@@ -126,7 +126,8 @@ void BM_InsertSpectrumBlobs(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
+                     "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY; "
+                     "CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
                      "Data BLOB, Size INTEGER, DataLength INTEGER, DataStep REAL, Speed_Hz REAL, Type INTEGER, "
                      "Instrument INTEGER);",
                      nullptr, nullptr, nullptr);

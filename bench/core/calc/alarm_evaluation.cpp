@@ -218,7 +218,7 @@ void Bare(benchmark::State& state, bool evaluate, const char* name)
     Plant* plant = g_plants[int(state.range(0))].get();
     sqlite3* raw = nullptr;
     sqlite3_open16(plant->path.utf16(), &raw);
-    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL;", nullptr,
+    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
                  nullptr, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;

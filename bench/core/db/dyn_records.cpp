@@ -134,10 +134,10 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
     state.counters["read_s"] = g_records[records].read;
 }
 
-// The same work done bare: the lines turned into their 5-byte stored form,
-// compressed at level 1 behind a 68-byte header, and inserted with the same
-// header columns; read back by id with those columns, inflated and decoded
-// into a new array of items.
+// The same work done bare, on a connection with the settings of ours: the lines
+// turned into their 5-byte stored form, compressed at level 1 behind a 68-byte
+// header, and inserted with the same header columns; read back by id with those
+// columns, inflated and decoded into a new array of items.
 void BM_RawSqliteBlobs(benchmark::State& state)
 {
     const int records = int(state.range(0));
@@ -149,7 +149,8 @@ void BM_RawSqliteBlobs(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
+                     "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY; "
+                     "CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
                      "Data BLOB, Size INTEGER, DataLength INTEGER, DataStep REAL, Min1 REAL, Min2 REAL, Max1 REAL, "
                      "Max2 REAL, DC_A REAL, DC_B REAL, Avg INTEGER, FFTWindow INTEGER, Speed_Hz REAL, Flags INTEGER, "
                      "MaxSeverityId INTEGER, Type INTEGER, Instrument INTEGER);",
