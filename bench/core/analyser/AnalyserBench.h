@@ -196,8 +196,10 @@ inline sqlite3* BareOpen(const QString& path)
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; "
+                 "PRAGMA temp_store=MEMORY;",
+                 nullptr, nullptr, nullptr);
     return db;
 }
 

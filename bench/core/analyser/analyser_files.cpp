@@ -75,7 +75,10 @@ QString ScriptFolder()
     return Folder().path();
 }
 
-QString ScriptPath(int count) { return ScriptFolder() + QLatin1Char('/') + ProjectName(count) + QStringLiteral("/script"); }
+QString ScriptPath(int count)
+{
+    return ScriptFolder() + QLatin1Char('/') + ProjectName(count) + QStringLiteral("/script");
+}
 
 uint64_t g_scriptCalls = 0;
 

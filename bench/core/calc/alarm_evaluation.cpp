@@ -218,8 +218,10 @@ void Bare(benchmark::State& state, bool evaluate, const char* name)
     Plant* plant = g_plants[int(state.range(0))].get();
     sqlite3* raw = nullptr;
     sqlite3_open16(plant->path.utf16(), &raw);
-    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(raw,
+                 "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; "
+                 "PRAGMA temp_store=MEMORY;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(raw, "SELECT ID, Data, DataStep FROM Tbl_Cell_Dyns WHERE CellId = ? ORDER BY ID", -1, &select,
@@ -300,7 +302,11 @@ void BM_BareEvaluate(benchmark::State& state) { Bare(state, true, "BareEvaluate"
 
 BENCHMARK(BM_ReadSpectrumRecordAlone)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareReadAndDecode)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EvaluateDynamicCellAlarms)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateDynamicCellAlarms)
+    ->Arg(kRecords)
+    ->Arg(kRecords * 10)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEvaluate)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

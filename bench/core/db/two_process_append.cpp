@@ -72,10 +72,13 @@ public:
     {
         if (sqlite3_open(path, &m_db) != SQLITE_OK)
             return false;
-        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=30000; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(m_db,
+                     "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=30000; PRAGMA journal_mode=WAL; "
+                     "PRAGMA temp_store=MEMORY;",
+                     nullptr, nullptr, nullptr);
         const QString where = shared ? QStringLiteral(" WHERE CellId = %1").arg(cellId) : QString();
-        const QString last = QStringLiteral("SELECT ID, Data, Count FROM %1%2 ORDER BY ID DESC LIMIT 1").arg(table, where);
+        const QString last =
+            QStringLiteral("SELECT ID, Data, Count FROM %1%2 ORDER BY ID DESC LIMIT 1").arg(table, where);
         const QString update =
             QStringLiteral("UPDATE %1 SET TimeTo = ?, Data = ?, Size = ?, Count = ?, CRC = ? WHERE ID = ?").arg(table);
         const QString insert =

@@ -365,7 +365,8 @@ void BM_BareListRecords(benchmark::State& state)
         ToSqlText(QStringLiteral("SELECT COUNT(*) FROM Tbl_Cell_Dyns WHERE CellId = %1;").arg(plant.cell->ID));
     const std::u16string select = ToSqlText(
         QStringLiteral("SELECT Id, Time, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, FFTWindow, "
-                       "Speed_Hz, Type, Instrument, MaxSeverityId FROM Tbl_Cell_Dyns WHERE CellId = %1 ORDER BY Id ASC;")
+                       "Speed_Hz, Type, Instrument, MaxSeverityId FROM Tbl_Cell_Dyns WHERE CellId = %1 "
+                       "ORDER BY Id ASC;")
             .arg(plant.cell->ID));
     for (auto _ : state) {
         SQLINTEGER rows = 0;

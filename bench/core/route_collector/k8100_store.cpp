@@ -172,8 +172,10 @@ void BareStore(benchmark::State& state)
     Store& s = TheStore();
     sqlite3* raw = nullptr;
     sqlite3_open16(s.path.utf16(), &raw);
-    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(raw,
+                 "PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=3000; PRAGMA journal_mode=WAL; "
+                 "PRAGMA temp_store=MEMORY;",
+                 nullptr, nullptr, nullptr);
     std::vector<unsigned char> bytes(size_t(kValuesPerMeas) * StatValue::kStoredSize);
     std::vector<unsigned char> blob;
     for (auto _ : state) {
