@@ -1,9 +1,13 @@
-// CPU time of an idle QOX between passes over 30 s (a registered database without
-// units, the default transfer interval), against a bare process that waits on a
-// condition variable for the same time (this program, started with --idle), both
-// counted after their start has settled.
+// CPU time of an idle QOX between passes over 3 s and 30 s (a registered database
+// without units, the default transfer interval), against a bare process that
+// waits on a condition variable for the same time (this program, started with
+// --idle), both counted after their start has settled.
 // Goal: within 2x (no polling). Both are whole processes; their CPU time is read
-// from /proc before they are stopped. Prints both and the ratio.
+// from /proc before they are stopped. Prints both, the ratio at both lengths and
+// the growth; CPU time comes in clock ticks, so a side under one tick counts as
+// one tick.
+#include "shared/TimeReporter.h"
+
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "platform/Paths.h"
@@ -17,11 +21,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -29,7 +35,7 @@
 
 namespace {
 
-constexpr int kIdleSeconds = 30;
+constexpr int kIdleSeconds = 3; // and 10x
 constexpr int kSettleSeconds = 6;
 
 class QuietSink : public IDbError
@@ -88,8 +94,8 @@ bool PrepareData(QProcessEnvironment& env)
     return true;
 }
 
-// Runs the program for kIdleSeconds and gives its CPU time; -1 on failure.
-double IdleCpu(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+// Runs the program for seconds and gives its CPU time; -1 on failure.
+double IdleCpu(const QString& program, const QStringList& args, const QProcessEnvironment& env, int seconds)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -100,7 +106,7 @@ double IdleCpu(const QString& program, const QStringList& args, const QProcessEn
     // desktop) is over after a few seconds; the window that counts comes after it.
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     const double before = CpuMs(process.processId());
-    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double after = process.state() == QProcess::Running ? CpuMs(process.processId()) : -1;
     const double ms = before >= 0 && after >= 0 ? after - before : -1;
     ::kill(pid_t(process.processId()), SIGTERM);
@@ -109,34 +115,41 @@ double IdleCpu(const QString& program, const QStringList& args, const QProcessEn
     return ms;
 }
 
-double g_qox = -1;
-double g_bare = -1;
+std::map<int, double> g_qox;  // CPU ms by idle seconds
+std::map<int, double> g_bare;
 
 void BM_QoxIdle(benchmark::State& state)
 {
-    QProcessEnvironment env;
-    if (!PrepareData(env)) {
+    // The data folder is made once for both lengths.
+    static QProcessEnvironment env;
+    static const bool prepared = PrepareData(env);
+    if (!prepared) {
         state.SkipWithError("no data folder");
         return;
     }
+    const int seconds = int(state.range(0));
+    double& ms = g_qox[seconds];
     for (auto _ : state)
-        g_qox = IdleCpu(QStringLiteral(PVX_QOX), {"-DB:Idle"}, env);
-    if (g_qox < 0)
+        ms = IdleCpu(QStringLiteral(PVX_QOX), {"-DB:Idle"}, env, seconds);
+    if (ms < 0)
         state.SkipWithError("QOX did not stay up");
-    state.counters["cpu_ms"] = g_qox;
+    state.counters["cpu_ms"] = ms;
 }
 
 void BM_BareWait(benchmark::State& state)
 {
+    const int seconds = int(state.range(0));
+    double& ms = g_bare[seconds];
     for (auto _ : state)
-        g_bare = IdleCpu(QCoreApplication::applicationFilePath(), {"--idle"}, QProcessEnvironment::systemEnvironment());
-    if (g_bare < 0)
+        ms = IdleCpu(QCoreApplication::applicationFilePath(), {"--idle"}, QProcessEnvironment::systemEnvironment(),
+                     seconds);
+    if (ms < 0)
         state.SkipWithError("bare process failed");
-    state.counters["cpu_ms"] = g_bare;
+    state.counters["cpu_ms"] = ms;
 }
 
-BENCHMARK(BM_QoxIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWait)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QoxIdle)->Arg(kIdleSeconds)->Arg(kIdleSeconds * 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWait)->Arg(kIdleSeconds)->Arg(kIdleSeconds * 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -155,7 +168,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // CPU time comes in clock ticks; a floor of one tick keeps the ratio finite.
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
-    std::printf("idle CPU over %d s: QOX %.1f ms, bare wait %.1f ms, ratio %.2f (goal <= 2, tick %.0f ms)\n",
-                kIdleSeconds, g_qox, g_bare, g_qox / std::max(g_bare, tick), tick);
+    auto cpu = [tick](std::map<int, double>& ms, int seconds) {
+        const auto it = ms.find(seconds);
+        return it == ms.end() || it->second < 0 ? 0.0 : std::max(it->second, tick);
+    };
+    PrintComparison({"idle CPU time, QOX against a bare wait, 3 s", cpu(g_qox, kIdleSeconds), cpu(g_bare, kIdleSeconds),
+                     cpu(g_qox, kIdleSeconds * 10), cpu(g_bare, kIdleSeconds * 10), "ms", "ratio within 2"});
     return 0;
 }

@@ -1,12 +1,13 @@
 // The analyser formats against plain byte copies of the same data:
-// - a script of 10,000 measurement definitions written through the record writer
-//   and loaded by the script loader, against one QFile write and one QFile read of
-//   the same bytes (goal: within 3x); prints the system calls the file stream made;
-// - the record index of a data file of 100,000 static records, against one
-//   sequential read of the file (goal: within 3x);
-// - an online-unit configuration of 10,000 entries written into the 20 MiB memory
-//   block, against a memcpy of as many bytes (goal: within 20x).
-// Prints each pair and the ratio of the times.
+// - a script of 1,000 and 10,000 measurement definitions written through the
+//   record writer and loaded by the script loader, against one QFile write and one
+//   QFile read of the same bytes (goal: within 3x); prints the system calls the
+//   file stream made;
+// - the record index of a data file of 10,000 and 100,000 static records, against
+//   one sequential read of the file (goal: within 3x);
+// - an online-unit configuration of 1,000 and 10,000 entries written into the
+//   20 MiB memory block, against a memcpy of as many bytes (goal: within 20x).
+// Prints ours, the baseline, the ratio at both sizes and the growth.
 #include "shared/TimeReporter.h"
 
 #include "analyser/k6200/ByteOrder.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,8 @@ using namespace k6200;
 
 namespace {
 
-constexpr int kDefinitions = 10000;
-constexpr int kRecords = 100000;
+constexpr int kDefinitions = 1000; // and 10x
+constexpr int kRecords = 10000;    // and 10x
 constexpr uint32_t kBlock = 20 * 1024 * 1024;
 
 QTemporaryDir& Folder()
@@ -40,44 +43,55 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-std::vector<MeasItem>& Items()
+std::vector<MeasItem> MakeItems(int count)
 {
-    static std::vector<MeasItem> items = [] {
-        std::vector<MeasItem> v(kDefinitions);
-        for (int i = 0; i < kDefinitions; ++i) {
+    std::vector<MeasItem> v(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
             v[size_t(i)].SetItemNumber(uint32_t(i + 1));
             v[size_t(i)].InitLevel(i % 50 == 0 ? 2 : 3);
             if (i % 50 != 0) {
                 MeasParams p;
                 p.SetType(uint32_t(1 + i % 25));
                 v[size_t(i)].SetParams(p);
-            }
         }
-        return v;
-    }();
-    return items;
+    }
+    return v;
 }
+
+std::vector<MeasItem>& Items(int count)
+{
+    static std::map<int, std::vector<MeasItem>> items;
+    auto& v = items[count];
+    if (v.empty())
+        v = MakeItems(count);
+    return v;
+}
+
+// The project of count definitions: "p<count>" in the folder.
+QString ProjectName(int count) { return QStringLiteral("p%1").arg(count); }
 
 QString ScriptFolder()
 {
-    static const QString folder = [] {
-        QDir(Folder().path()).mkpath(QStringLiteral("p"));
-        return Folder().path();
-    }();
-    return folder;
+    return Folder().path();
+}
+
+QString ScriptPath(int count)
+{
+    return ScriptFolder() + QLatin1Char('/') + ProjectName(count) + QStringLiteral("/script");
 }
 
 uint64_t g_scriptCalls = 0;
 
-bool WriteScriptFile(const QString& path)
+bool WriteScriptFile(const QString& path, int count)
 {
+    QDir().mkpath(QFileInfo(path).path());
     StreamFile f;
     if (!f.OpenWrite(path))
         return false;
     const uint8_t head[8] = {5, 0, 0, 0, 0, 0, 0, 0};
     if (!f.Write(head, 8))
         return false;
-    for (MeasItem& item : Items())
+    for (MeasItem& item : Items(count))
         if (!item.Write(f))
             return false;
     const bool ok = f.Close();
@@ -87,12 +101,13 @@ bool WriteScriptFile(const QString& path)
 
 void ScriptRecords(benchmark::State& state)
 {
-    const QString path = ScriptFolder() + QStringLiteral("/p/script");
+    const int count = int(state.range(0));
+    const QString path = ScriptPath(count);
     for (auto _ : state) {
-        if (!WriteScriptFile(path))
+        if (!WriteScriptFile(path, count))
             state.SkipWithError("write failed");
         ProjectAnalyser project;
-        if (project.Load(ScriptFolder(), QStringLiteral("p")) != 0 || project.Items.size() != size_t(kDefinitions))
+        if (project.Load(ScriptFolder(), ProjectName(count)) != 0 || project.Items.size() != size_t(count))
             state.SkipWithError("load failed");
     }
     state.counters["write_calls"] = double(g_scriptCalls);
@@ -100,12 +115,17 @@ void ScriptRecords(benchmark::State& state)
 
 void ScriptBytes(benchmark::State& state)
 {
-    const QString path = ScriptFolder() + QStringLiteral("/p/script");
+    const int count = int(state.range(0));
+    const QString path = ScriptPath(count);
+    if (!QFile::exists(path) && !WriteScriptFile(path, count)) {
+        state.SkipWithError("write failed");
+        return;
+    }
     QFile in(path);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
     in.close();
-    const QString copy = ScriptFolder() + QStringLiteral("/copy");
+    const QString copy = ScriptFolder() + QStringLiteral("/copy%1").arg(count);
     for (auto _ : state) {
         QFile out(copy);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -119,12 +139,17 @@ void ScriptBytes(benchmark::State& state)
     }
 }
 
-QString DataFile()
+// A data file of records static records, in a folder of its own.
+QString DataFile(int records)
 {
-    static const QString path = [] {
-        const QString p = DataFilePath(3, Folder().path());
-        QByteArray bytes(kRecords * (131 + 8), '\0');
-        for (int i = 0; i < kRecords; ++i) {
+    static std::map<int, QString> paths;
+    QString& path = paths[records];
+    if (path.isEmpty()) {
+        const QString folder = Folder().path() + QStringLiteral("/data%1").arg(records);
+        QDir().mkpath(folder);
+        const QString p = DataFilePath(3, folder);
+        QByteArray bytes(records * (131 + 8), '\0');
+        for (int i = 0; i < records; ++i) {
             uint8_t* r = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 139;
             PutU32(r, 3);
             PutU64(r + 4, 133594596000000000ULL + uint64_t(i) * 600000000ULL);
@@ -133,8 +158,8 @@ QString DataFile()
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
-        return p;
-    }();
+        path = p;
+    }
     return path;
 }
 
@@ -143,12 +168,14 @@ void IndexRecords(benchmark::State& state)
     MeasParams stat;
     const std::array<uint8_t, RecordIndexEntry::kChannelBlockSize> channels{};
     uint64_t calls = 0;
+    const int records = int(state.range(0));
+    const QString file = DataFile(records);
     // One index reopened, as a data buffer keeps it: the entries keep their storage.
     RecordIndex index;
     for (auto _ : state) {
         StreamFile f;
-        f.OpenRead(DataFile());
-        if (!LoadRecordIndex(f, stat, channels, 3, index) || index.Entries.size() != size_t(kRecords))
+        f.OpenRead(file);
+        if (!LoadRecordIndex(f, stat, channels, 3, index) || index.Entries.size() != size_t(records))
             state.SkipWithError("index failed");
         calls = f.SystemCalls();
     }
@@ -157,11 +184,13 @@ void IndexRecords(benchmark::State& state)
 
 void IndexBytes(benchmark::State& state)
 {
+    const int records = int(state.range(0));
+    const QString file = DataFile(records);
     for (auto _ : state) {
-        QFile f(DataFile());
+        QFile f(file);
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
-        if (bytes.size() != kRecords * 139)
+        if (bytes.size() != records * 139)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -173,51 +202,53 @@ std::vector<uint8_t>& Block()
     return block;
 }
 
-K23CellConfig& Config()
+K23CellConfig& Config(int entries)
 {
-    static K23CellConfig config;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        config.AllocateArrays(kDefinitions);
-        for (int i = 0; i < kDefinitions; ++i)
-            config.Entries[i].Item = Items()[size_t(i)];
+    static std::map<int, std::unique_ptr<K23CellConfig>> configs;
+    auto& config = configs[entries];
+    if (!config) {
+        config = std::make_unique<K23CellConfig>();
+        config->AllocateArrays(entries);
+        for (int i = 0; i < entries; ++i)
+            config->Entries[i].Item = Items(entries)[size_t(i)];
     }
-    return config;
+    return *config;
 }
 
-int64_t g_configBytes = 0;
+// The bytes a configuration of the given entries takes in the block.
+int64_t ConfigBytesOf(int entries)
+{
+    StreamMem mem(Block().data(), kBlock);
+    Config(entries).Write(mem);
+    return mem.Tell();
+}
 
 void ConfigRecords(benchmark::State& state)
 {
+    K23CellConfig& config = Config(int(state.range(0)));
     for (auto _ : state) {
         StreamMem mem(Block().data(), kBlock);
-        if (Config().Write(mem) != 0)
+        if (config.Write(mem) != 0)
             state.SkipWithError("write failed");
-        g_configBytes = mem.Tell();
     }
 }
 
 void ConfigBytes(benchmark::State& state)
 {
-    if (g_configBytes == 0) {
-        StreamMem mem(Block().data(), kBlock);
-        Config().Write(mem);
-        g_configBytes = mem.Tell();
-    }
-    std::vector<uint8_t> source(Block().begin(), Block().begin() + g_configBytes);
+    const int64_t bytes = ConfigBytesOf(int(state.range(0)));
+    std::vector<uint8_t> source(Block().begin(), Block().begin() + bytes);
     for (auto _ : state) {
         std::memcpy(Block().data(), source.data(), source.size());
         benchmark::DoNotOptimize(Block().data());
     }
 }
 
-BENCHMARK(ScriptRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ScriptBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(IndexRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(IndexBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ConfigRecords)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ConfigBytes)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ScriptRecords)->Arg(kDefinitions)->Arg(kDefinitions * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScriptBytes)->Arg(kDefinitions)->Arg(kDefinitions * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IndexRecords)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IndexBytes)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ConfigRecords)->Arg(kDefinitions)->Arg(kDefinitions * 10)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ConfigBytes)->Arg(kDefinitions)->Arg(kDefinitions * 10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -226,27 +257,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct {
-        const char* name;
-        const char* ours;
-        const char* base;
-        double goal;
-    } pairs[] = {
-        {"script", "ScriptRecords/iterations:5", "ScriptBytes/iterations:5", 3},
-        {"index", "IndexRecords/iterations:5", "IndexBytes/iterations:5", 3},
-        {"config", "ConfigRecords/iterations:10", "ConfigBytes/iterations:10", 20},
-    };
-    for (const auto& p : pairs) {
-        const auto ours = reporter.times.find(p.ours);
-        const auto base = reporter.times.find(p.base);
-        if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0)
-            std::printf("%-7s records %8.3f ms, bytes %8.3f ms, records/bytes %.2f (goal %.0f)\n", p.name,
-                        ours->second, base->second, ours->second / base->second, p.goal);
-    }
-    // The loader reads the same way: one pass over the script counts its calls.
+    PrintComparison(reporter, "script of definitions, records against bytes, definitions", "ScriptRecords",
+                    "ScriptBytes", kDefinitions, "ratio within 3");
+    PrintComparison(reporter, "record index against one read, static records", "IndexRecords", "IndexBytes",
+                    kRecords, "ratio within 3");
+    PrintComparison(reporter, "unit configuration against memcpy, entries", "ConfigRecords", "ConfigBytes",
+                    kDefinitions, "ratio within 20");
+    // The loader reads the same way: one pass over the larger script counts its calls.
     StreamFile script;
     uint64_t readCalls = 0;
-    if (script.OpenRead(ScriptFolder() + QStringLiteral("/p/script"))) {
+    if (script.OpenRead(ScriptPath(kDefinitions * 10))) {
         uint8_t head[8];
         script.Read(head, 8);
         MeasItem item;

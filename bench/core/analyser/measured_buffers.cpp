@@ -1,23 +1,29 @@
 // Selecting measured records of an analyser item against reading their bytes
 // plainly, and naming route items against joining their names unshortened.
-//   Time: SelectRecord + Derive of one waveform of 2,097,152 samples (18.9 MB)
-//         against reading the same bytes into memory and one memcpy (goal 2x).
-//   Static: SelectRecord of each of 100,000 static records in index order against
-//         one pass over the index entries (goal 3x).
-//   Names: MakeRouteItemName of 10,000 items six levels deep, at most 15
-//         characters, against joining the same names (printed).
+//   Time: SelectRecord + Derive of one waveform of 209,715 and 2,097,152 samples
+//         (18.9 MB) against reading the same bytes into memory and one memcpy
+//         (goal 2x).
+//   Static: SelectRecord of each of 10,000 and 100,000 static records in index
+//         order against one pass over the same records in the file's bytes,
+//         read into memory beforehand (goal 3x).
+//   Names: MakeRouteItemName of 1,000 and 10,000 items six levels deep, at most
+//         15 characters, against walking up the parents and joining the same
+//         names (printed).
+// Each prints ours, the baseline, the ratio at both sizes and the growth.
 #include "shared/TimeReporter.h"
 
 #include "analyser/RouteItemName.h"
 #include "analyser/k6200/DataBufferKinds.h"
 #include "model/TreeItem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,11 +31,20 @@ using namespace k6200;
 
 namespace {
 
-constexpr uint32_t kSamples = 2097152;
-constexpr int kStaticRecords = 100000;
-constexpr int kItems = 10000;
+constexpr uint32_t kSamples = 2097152;   // the 10x side; 1x is a tenth
+constexpr uint32_t kSamples1x = kSamples / 10;
+constexpr int kStaticRecords = 10000;    // and 10x
+constexpr int kMachines = 1;             // and 10x: 1,000 and 10,000 names
 
 QTemporaryDir* g_dir = nullptr;
+
+// Each size's files in a folder of its own.
+QString SizeFolder(long long size)
+{
+    const QString folder = g_dir->filePath(QStringLiteral("s%1").arg(size));
+    QDir().mkpath(folder);
+    return folder;
+}
 
 QByteArray Header(uint32_t item, uint64_t ticks, uint32_t count, uint32_t length)
 {
@@ -42,23 +57,26 @@ QByteArray Header(uint32_t item, uint64_t ticks, uint32_t count, uint32_t length
     return QByteArray(reinterpret_cast<const char*>(h.data()), RecordHeader::kSize);
 }
 
-bool MakeFiles()
+bool MakeTimeFile(uint32_t samples)
 {
-    QFile time(g_dir->filePath(QStringLiteral("Data_00002.bin")));
+    QFile time(SizeFolder(samples) + QStringLiteral("/Data_00002.bin"));
     if (!time.open(QIODevice::WriteOnly))
         return false;
-    QByteArray block(int(9 * kSamples), 0);
-    for (uint32_t i = 0; i < kSamples; ++i)
+    QByteArray block(int(9 * samples), 0);
+    for (uint32_t i = 0; i < samples; ++i)
         PutF64(reinterpret_cast<uint8_t*>(block.data()) + 8 * i, double(i % 1000) * 0.001);
-    time.write(Header(2, 130000000000000000ull, kSamples, 9 * kSamples));
+    time.write(Header(2, 130000000000000000ull, samples, 9 * samples));
     time.write(block);
-    time.close();
+    return true;
+}
 
-    QFile stat(g_dir->filePath(QStringLiteral("Data_00001.bin")));
+bool MakeStaticFile(int records)
+{
+    QFile stat(SizeFolder(records) + QStringLiteral("/Data_00001.bin"));
     if (!stat.open(QIODevice::WriteOnly))
         return false;
     QByteArray all;
-    for (int i = 0; i < kStaticRecords; ++i) {
+    for (int i = 0; i < records; ++i) {
         all += Header(1, 130000000000000000ull + uint64_t(i) * 10000000ull, 1, 0);
         uint8_t v[8];
         PutF64(v, double(i));
@@ -66,6 +84,12 @@ bool MakeFiles()
     }
     stat.write(all);
     return true;
+}
+
+bool MakeFiles()
+{
+    return MakeTimeFile(kSamples1x) && MakeTimeFile(kSamples) && MakeStaticFile(kStaticRecords) &&
+           MakeStaticFile(kStaticRecords * 10);
 }
 
 std::unique_ptr<MeasItem> Definition(uint32_t type)
@@ -83,7 +107,7 @@ void TimeSelect(benchmark::State& state)
 {
     auto item = Definition(Time);
     auto buffer = DataBuffer::CreateDataBuffer(item.get());
-    if (!buffer->Open(g_dir->path()) || buffer->GetRecordCount() != 1) {
+    if (!buffer->Open(SizeFolder(state.range(0))) || buffer->GetRecordCount() != 1) {
         state.SkipWithError("no time record");
         return;
     }
@@ -96,9 +120,10 @@ void TimeSelect(benchmark::State& state)
 
 void TimeBytes(benchmark::State& state)
 {
-    const QString path = g_dir->filePath(QStringLiteral("Data_00002.bin"));
-    std::vector<char> bytes(9 * size_t(kSamples));
-    std::vector<double> samples(kSamples);
+    const uint32_t n = uint32_t(state.range(0));
+    const QString path = SizeFolder(n) + QStringLiteral("/Data_00002.bin");
+    std::vector<char> bytes(9 * size_t(n));
+    std::vector<double> samples(n);
     for (auto _ : state) {
         std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
         if (!f || std::fseek(f, RecordHeader::kSize, SEEK_SET) != 0 ||
@@ -106,7 +131,7 @@ void TimeBytes(benchmark::State& state)
             state.SkipWithError("read failed");
         if (f)
             std::fclose(f);
-        std::memcpy(samples.data(), bytes.data(), 8 * size_t(kSamples));
+        std::memcpy(samples.data(), bytes.data(), 8 * size_t(n));
         benchmark::DoNotOptimize(samples.data());
     }
 }
@@ -115,7 +140,7 @@ void StaticSelect(benchmark::State& state)
 {
     auto item = Definition(Stat);
     auto buffer = DataBuffer::CreateDataBuffer(item.get());
-    if (!buffer->Open(g_dir->path()) || buffer->GetRecordCount() != unsigned(kStaticRecords)) {
+    if (!buffer->Open(SizeFolder(state.range(0))) || buffer->GetRecordCount() != unsigned(state.range(0))) {
         state.SkipWithError("no static records");
         return;
     }
@@ -130,15 +155,26 @@ void StaticSelect(benchmark::State& state)
     }
 }
 
+// The records as the file holds them (header, then the value), read into memory
+// once: the pass takes each record's value in place, as the buffer's index does.
 void StaticPass(benchmark::State& state)
 {
-    auto item = Definition(Stat);
-    auto buffer = DataBuffer::CreateDataBuffer(item.get());
-    buffer->Open(g_dir->path());
+    const int records = int(state.range(0));
+    QFile file(SizeFolder(records) + QStringLiteral("/Data_00001.bin"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const qsizetype stride = RecordHeader::kSize + 8;
+    if (bytes.size() != stride * records) {
+        state.SkipWithError("no static records");
+        return;
+    }
     for (auto _ : state) {
         double sum = 0;
-        for (const RecordIndexEntry& e : buffer->Index().Entries)
-            sum += e.InlineValue(0);
+        for (qsizetype at = 0; at + stride <= bytes.size(); at += stride) {
+            double value = 0;
+            std::memcpy(&value, bytes.constData() + at + RecordHeader::kSize, 8);
+            sum += value;
+        }
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -155,20 +191,21 @@ private:
     Node* m_parent;
 };
 
-// Six levels: a plant, 10 machines, 10 points each, 10 measurements each... down to 10,000 leaves.
+// Six levels: a plant, its machines, 10 points each, 10 measurements each... down
+// to 1,000 leaves a machine.
 struct Tree
 {
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<Node*> leaves;
     Node* top = nullptr;
 
-    Tree()
+    explicit Tree(int machines)
     {
         nodes.push_back(std::make_unique<Node>(QStringLiteral("Site"), nullptr));
         top = nodes.back().get();
         nodes.push_back(std::make_unique<Node>(QStringLiteral("Power plant north"), top));
         Node* plant = nodes.back().get();
-        for (int a = 0; a < 10; ++a) {
+        for (int a = 0; a < machines; ++a) {
             nodes.push_back(std::make_unique<Node>(QStringLiteral("Cooling pump %1").arg(a), plant));
             Node* machine = nodes.back().get();
             for (int b = 0; b < 10; ++b) {
@@ -187,25 +224,35 @@ struct Tree
     }
 };
 
-Tree* g_tree = nullptr;
+Tree& TheTree(int machines)
+{
+    static std::map<int, std::unique_ptr<Tree>> trees;
+    auto& tree = trees[machines];
+    if (!tree)
+        tree = std::make_unique<Tree>(machines);
+    return *tree;
+}
 
 void NamesShortened(benchmark::State& state)
 {
+    const Tree& tree = TheTree(int(state.range(0)));
     for (auto _ : state) {
         qsizetype total = 0;
-        for (Node* leaf : g_tree->leaves)
-            total += MakeRouteItemName(leaf, g_tree->top, 15).size();
+        for (Node* leaf : tree.leaves)
+            total += MakeRouteItemName(leaf, tree.top, 15).size();
         benchmark::DoNotOptimize(total);
     }
 }
 
 void NamesJoined(benchmark::State& state)
 {
+    const Tree& tree = TheTree(int(state.range(0)));
     for (auto _ : state) {
         qsizetype total = 0;
-        for (Node* leaf : g_tree->leaves) {
+        for (Node* leaf : tree.leaves) {
             QStringList names;
-            CollectPathNames(leaf, names, g_tree->top);
+            for (const I_TreeItem* at = leaf; at && at != tree.top; at = at->GetParent())
+                names.append(at->GetName());
             QString joined;
             for (qsizetype i = names.size() - 1; i >= 0; --i)
                 joined += names[i] + (i ? QStringLiteral("/") : QString());
@@ -217,12 +264,12 @@ void NamesJoined(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(TimeSelect)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(TimeBytes)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(StaticSelect)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(StaticPass)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(NamesShortened)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(NamesJoined)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TimeSelect)->Arg(kSamples1x)->Arg(kSamples)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TimeBytes)->Arg(kSamples1x)->Arg(kSamples)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StaticSelect)->Arg(kStaticRecords)->Arg(kStaticRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StaticPass)->Arg(kStaticRecords)->Arg(kStaticRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(NamesShortened)->Arg(kMachines)->Arg(kMachines * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(NamesJoined)->Arg(kMachines)->Arg(kMachines * 10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -233,31 +280,20 @@ int main(int argc, char** argv)
         std::printf("cannot write the data files\n");
         return 1;
     }
-    Tree tree;
-    g_tree = &tree;
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct {
-        const char* name;
-        const char* ours;
-        const char* base;
-        double goal; // 0: printed only
-    } pairs[] = {
-        {"time", "TimeSelect/iterations:10", "TimeBytes/iterations:10", 2},
-        {"static", "StaticSelect/iterations:10", "StaticPass/iterations:10", 3},
-        {"names", "NamesShortened/iterations:5", "NamesJoined/iterations:5", 0},
-    };
-    for (const auto& p : pairs) {
-        const auto ours = reporter.times.find(p.ours);
-        const auto base = reporter.times.find(p.base);
-        if (ours == reporter.times.end() || base == reporter.times.end() || base->second <= 0)
-            continue;
-        std::printf("%-7s ours %9.3f ms, baseline %9.3f ms, ratio %.2f", p.name, ours->second, base->second,
-                    ours->second / base->second);
-        if (p.goal > 0)
-            std::printf(" (goal %.0f)", p.goal);
-        std::printf("\n");
-    }
+    // The waveform's 10x side is the 2,097,152 samples of the goal; its 1x a tenth.
+    BenchComparison time{"time waveform selected against read and memcpy, 209 715 samples"};
+    time.ours = reporter.Time("TimeSelect", kSamples1x);
+    time.baseline = reporter.Time("TimeBytes", kSamples1x);
+    time.ours10 = reporter.Time("TimeSelect", kSamples);
+    time.baseline10 = reporter.Time("TimeBytes", kSamples);
+    time.goal = "ratio within 2";
+    PrintComparison(time);
+    PrintComparison(reporter, "static records selected against a plain pass, records", "StaticSelect", "StaticPass",
+                    kStaticRecords, "ratio within 3");
+    PrintComparison(reporter, "route names shortened against joined, 1 000 items a machine, machines",
+                    "NamesShortened", "NamesJoined", kMachines);
     benchmark::Shutdown();
     return 0;
 }

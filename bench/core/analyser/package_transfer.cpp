@@ -1,10 +1,12 @@
 // Packing a folder into a route-transfer package and unpacking it again, for
-// folders of 1, 100 and 500 MB, against python3's zlib (level 1, window 15,
-// memory level 8) doing the same work on the same bytes: read each file,
+// folders of 1, 10, 50, 100 and 500 MB, against python3's zlib (level 1, window
+// 15, memory level 8) doing the same work on the same bytes: read each file,
 // compress it behind a 68-byte header into one output file, and back.
 // Goal: within 1.5x of python's time; peak RSS at most 2.2x the largest file.
-// Prints MB/s of both, the ratio and our peak RSS after each step.
+// Prints MB/s of both, the ratio and our peak RSS after each step, and ours
+// against python at 1 and 10, 10 and 100, 50 and 500 MB with the growth.
 #include "analyser/package/Package.h"
+#include "shared/TimeReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -186,7 +188,7 @@ void Transfer(benchmark::State& state)
     state.counters["grown_RSS_MB"] = std::max(r.grownPack, r.grownUnpack);
 }
 
-BENCHMARK(Transfer)->Arg(1)->Arg(100)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Transfer)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -204,6 +206,25 @@ int main(int argc, char** argv)
         };
         line("pack", r.packOurs, r.packPython, r.peakPack, r.grownPack);
         line("unpack", r.unpackOurs, r.unpackPython, r.peakUnpack, r.grownUnpack);
+    }
+    auto seconds = [](int mb, double Result::*field) {
+        const auto it = g_results.find(mb);
+        return it == g_results.end() ? 0.0 : it->second.*field;
+    };
+    const struct {
+        int mb;
+        const char* pack;
+        const char* unpack;
+    } pairs[] = {{1, "packing against python's zlib, 1 MB", "unpacking against python's zlib, 1 MB"},
+                 {10, "packing against python's zlib, 10 MB", "unpacking against python's zlib, 10 MB"},
+                 {50, "packing against python's zlib, 50 MB", "unpacking against python's zlib, 50 MB"}};
+    for (const auto& p : pairs) {
+        PrintComparison({p.pack, seconds(p.mb, &Result::packOurs), seconds(p.mb, &Result::packPython),
+                         seconds(p.mb * 10, &Result::packOurs), seconds(p.mb * 10, &Result::packPython), "s",
+                         "ratio within 1.5"});
+        PrintComparison({p.unpack, seconds(p.mb, &Result::unpackOurs), seconds(p.mb, &Result::unpackPython),
+                         seconds(p.mb * 10, &Result::unpackOurs), seconds(p.mb * 10, &Result::unpackPython), "s",
+                         "ratio within 1.5"});
     }
     return 0;
 }

@@ -1,6 +1,9 @@
 // Amplitude spectra of real float samples: ours against FFTW's single-precision real
-// transform followed by the same magnitudes, single-threaded and on 4 threads at once.
+// transform followed by the same magnitudes, single-threaded and on 4 threads at once,
+// at 1 024, 8 192 and 65 536 samples. Transforms are of powers of two, so the larger
+// side of each printed pair is 8x the samples (65 536 is the largest size).
 #include "calc/Fft.h"
+#include "shared/TimeReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -9,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,4 +98,27 @@ BENCHMARK(BM_FftwAmplitude)->Apply(Sizes);
 BENCHMARK(BM_AmplitudeSpectrum)->Apply(Sizes)->Threads(4)->UseRealTime();
 BENCHMARK(BM_FftwAmplitude)->Apply(Sizes)->Threads(4)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* threads : {"", "/real_time/threads:4"}) {
+        for (int n : {1024, 8192}) {
+            const std::string what = std::string("amplitude spectrum against FFTW, ") + std::to_string(n) +
+                                     " samples, larger side 8x" + (*threads ? ", 4 threads" : "");
+            auto time = [&](const char* name, int size) {
+                return reporter.Time(std::string(name) + "/" + std::to_string(size) + threads);
+            };
+            BenchComparison c{what.c_str()};
+            c.ours = time("BM_AmplitudeSpectrum", n);
+            c.baseline = time("BM_FftwAmplitude", n);
+            c.ours10 = time("BM_AmplitudeSpectrum", n * 8);
+            c.baseline10 = time("BM_FftwAmplitude", n * 8);
+            c.unit = "ns";
+            PrintComparison(c);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,10 @@
-// Loading the record index of a cell with 10 000 stored records on an SQLite
-// file (the cell's header list read from the database, then the interval rule
-// and the sort), against a raw SQLite SELECT of the same header columns; and a
-// second load that the cell's header cache serves.
+// Loading the record index of a cell with 1 000 and 10 000 stored records on an
+// SQLite file (the cell's header list read from the database, then the interval
+// rule and the sort), against a raw SQLite SELECT of the same header columns;
+// and a second load that the cell's header cache serves. Prints each against
+// the raw SELECT at both sizes and the growth.
+#include "shared/TimeReporter.h"
+
 #include "calc/DynBuffer.h"
 #include "calc/RecVector.h"
 #include "db/DbSqlite.h"
@@ -20,12 +23,13 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRecords = 10000;
+constexpr int kRecords = 1000; // and 10x
 
 class BenchBuffer;
 class BenchVector;
@@ -54,14 +58,15 @@ BenchRec::BenchRec(const RecIndexItem& item, BenchBuffer* buffer, BenchVector* v
 {
 }
 
-// One file with one spectrum cell and its records, made once for all runs.
+// One file with a spectrum cell of kRecords records and one of 10x, made once
+// for all runs.
 struct Plant
 {
     QTemporaryDir tmp;
     QString path;
     std::unique_ptr<DB_SQLite> db;
-    CDataCellSpec* cell = nullptr;
-    GraphParams params;
+    std::map<int, CDataCellSpec*> cells;
+    std::map<int, GraphParams> params;
 
     bool Make()
     {
@@ -84,14 +89,24 @@ struct Plant
         root->Name = QStringLiteral("Plant");
         if (!db->SaveTreeItem(root))
             return false;
-        cell = new CDataCellSpec(db.get(), root);
-        cell->Name = QStringLiteral("Spectrum");
+        for (int records : {kRecords, kRecords * 10})
+            if (!MakeCell(root, records))
+                return false;
+        GetUserSettings().DispTimeIntSize = -1;
+        GetUserSettings().OrderType = 2;
+        return true;
+    }
+
+    bool MakeCell(CBranch* root, int records)
+    {
+        auto* cell = new CDataCellSpec(db.get(), root);
+        cell->Name = QStringLiteral("Spectrum %1").arg(records);
         root->AddChild(cell);
         if (!cell->SaveToDb())
             return false;
         std::vector<ValueItem> lines(16, ValueItem{0.5f, 0});
         CDbTransaction scope(db.get());
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < records; ++i) {
             DynRecordHeader header;
             header.DataLength = 16;
             header.DataStep = 1.0;
@@ -100,29 +115,26 @@ struct Plant
             if (!db->SaveSpectrumRecord(cell, id, TimeValueToFileTime(1000.0 * i), header, lines.data()))
                 return false;
         }
-        params.Cells.AddNew()->DataCellId = cell->ID;
-        params.ActiveCell = cell->ID;
-        GetUserSettings().DispTimeIntSize = -1;
-        GetUserSettings().OrderType = 2;
-        return true;
+        cells[records] = cell;
+        params[records].Cells.AddNew()->DataCellId = cell->ID;
+        params[records].ActiveCell = cell->ID;
+        return scope.Commit();
     }
 };
 
 Plant* g_plant = nullptr;
-double g_loadMs = 0.0;
-double g_cachedMs = 0.0;
-double g_rawMs = 0.0;
 
 
 void BM_LoadIndexFromDatabase(benchmark::State& state)
 {
-    BenchBuffer buffer(g_plant->db.get(), &g_plant->params, nullptr);
+    const int records = int(state.range(0));
+    BenchBuffer buffer(g_plant->db.get(), &g_plant->params[records], nullptr);
     CRecVectorBase* vector = buffer.GetRecVectorBase(0);
     for (auto _ : state) {
         state.PauseTiming();
-        g_plant->cell->DropDataCache();
+        g_plant->cells[records]->DropDataCache();
         state.ResumeTiming();
-        if (!vector->LoadIndex() || vector->GetCount() != kRecords) {
+        if (!vector->LoadIndex() || vector->GetCount() != records) {
             state.SkipWithError("index not loaded");
             return;
         }
@@ -131,11 +143,12 @@ void BM_LoadIndexFromDatabase(benchmark::State& state)
 
 void BM_LoadIndexFromCache(benchmark::State& state)
 {
-    BenchBuffer buffer(g_plant->db.get(), &g_plant->params, nullptr);
+    const int records = int(state.range(0));
+    BenchBuffer buffer(g_plant->db.get(), &g_plant->params[records], nullptr);
     CRecVectorBase* vector = buffer.GetRecVectorBase(0);
     vector->LoadIndex();
     for (auto _ : state) {
-        if (!vector->LoadIndex() || vector->GetCount() != kRecords) {
+        if (!vector->LoadIndex() || vector->GetCount() != records) {
             state.SkipWithError("index not loaded");
             return;
         }
@@ -155,6 +168,7 @@ struct RawRow
 
 void BM_RawSelectOfTheHeaderColumns(benchmark::State& state)
 {
+    const int records = int(state.range(0));
     sqlite3* raw = nullptr;
     sqlite3_open16(g_plant->path.utf16(), &raw);
     const char* sql = "SELECT Id, Time, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, FFTWindow, "
@@ -163,7 +177,7 @@ void BM_RawSelectOfTheHeaderColumns(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, g_plant->cell->ID);
+        sqlite3_bind_int(stmt, 1, g_plant->cells[records]->ID);
         rows.clear();
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             RawRow r;
@@ -186,7 +200,7 @@ void BM_RawSelectOfTheHeaderColumns(benchmark::State& state)
             rows.push_back(r);
         }
         sqlite3_finalize(stmt);
-        if (rows.size() != size_t(kRecords)) {
+        if (rows.size() != size_t(records)) {
             state.SkipWithError("rows missing");
             break;
         }
@@ -195,29 +209,9 @@ void BM_RawSelectOfTheHeaderColumns(benchmark::State& state)
     sqlite3_close(raw);
 }
 
-// Mean wall time per iteration in ms, kept for the summary.
-class Summary : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.benchmark_name();
-            if (name.rfind("BM_LoadIndexFromDatabase", 0) == 0)
-                g_loadMs = ms;
-            else if (name.rfind("BM_LoadIndexFromCache", 0) == 0)
-                g_cachedMs = ms;
-            else if (name.rfind("BM_RawSelect", 0) == 0)
-                g_rawMs = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-BENCHMARK(BM_RawSelectOfTheHeaderColumns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadIndexFromDatabase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadIndexFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSelectOfTheHeaderColumns)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIndexFromDatabase)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIndexFromCache)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -230,16 +224,13 @@ int main(int argc, char** argv)
         return 1;
     }
     g_plant = &plant;
-    Summary reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintComparison(reporter, "record index loaded from the database against the raw SELECT, 1 000 records",
+                    "BM_LoadIndexFromDatabase", "BM_RawSelectOfTheHeaderColumns", kRecords, "ratio within 3");
+    PrintComparison(reporter, "record index from the header cache against the raw SELECT, 1 000 records",
+                    "BM_LoadIndexFromCache", "BM_RawSelectOfTheHeaderColumns", kRecords);
     benchmark::Shutdown();
-    if (g_rawMs > 0.0) {
-        std::printf("\nRecord index of %d stored records:\n", kRecords);
-        std::printf("  raw SELECT of the header columns: %.3f ms\n", g_rawMs);
-        std::printf("  LoadIndex from the database:      %.3f ms (%.2fx the raw SELECT; goal within 3x)\n", g_loadMs,
-                    g_loadMs / g_rawMs);
-        std::printf("  LoadIndex from the header cache:  %.3f ms (%.2fx)\n", g_cachedMs, g_cachedMs / g_rawMs);
-    }
     plant.db.reset();
     g_plant = nullptr;
     return 0;

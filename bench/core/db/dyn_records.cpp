@@ -1,7 +1,10 @@
-// Storing and reading 10 000 spectra of 1 600 lines in one transaction through
-// the record writers and readers, against the same work done bare: the same
-// stored form compressed, the same header columns stored and read, the items
-// decoded into an array (goal: within 1.5x).
+// Storing and reading 1 000 and 10 000 spectra of 1 600 lines in one transaction
+// through the record writers and readers, against the same work done bare: the
+// same stored form compressed, the same header columns stored and read, the
+// items decoded into an array (goal: within 1.5x). Prints store and read at
+// both sizes and the growth.
+#include "shared/TimeReporter.h"
+
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/MeasBlob.h"
@@ -23,12 +26,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRecords = 10000;
+constexpr int kRecords = 1000; // and 10x
 constexpr int kLines = 1600;
 
 std::vector<ValueItem> MakeLines()
@@ -49,12 +53,13 @@ struct Totals
     double store = 0.0;
     double read = 0.0;
 };
-Totals g_records;
-Totals g_raw;
+std::map<int, Totals> g_records;
+std::map<int, Totals> g_raw;
 std::size_t g_blobBytes = 0;
 
 void BM_RecordWritersAndReaders(benchmark::State& state)
 {
+    const int records = int(state.range(0));
     const std::vector<ValueItem> lines = MakeLines();
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,13 +88,13 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
         cell->Name = QStringLiteral("Spectrum");
         root->AddChild(cell);
         cell->SaveToDb();
-        std::vector<int> ids(kRecords, 0);
+        std::vector<int> ids(records, 0);
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();
         {
             CDbTransaction tr(db.get());
-            for (int i = 0; i < kRecords; ++i) {
+            for (int i = 0; i < records; ++i) {
                 DynRecordHeader h;
                 h.DataLength = kLines;
                 h.DataStep = 0.625;
@@ -99,12 +104,12 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
                 }
             }
         }
-        g_records.store = Seconds(start);
+        g_records[records].store = Seconds(start);
 
         start = std::chrono::steady_clock::now();
         {
             CDbTransaction tr(db.get());
-            for (int i = 0; i < kRecords; ++i) {
+            for (int i = 0; i < records; ++i) {
                 FILETIME ft;
                 DynRecordHeader h;
                 ValueItem* back = nullptr;
@@ -116,7 +121,7 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
                 delete[] back;
             }
         }
-        g_records.read = Seconds(start);
+        g_records[records].read = Seconds(start);
 
         state.PauseTiming();
         db.reset();
@@ -125,16 +130,17 @@ void BM_RecordWritersAndReaders(benchmark::State& state)
         ResetDataFolderForTests();
         state.ResumeTiming();
     }
-    state.counters["store_s"] = g_records.store;
-    state.counters["read_s"] = g_records.read;
+    state.counters["store_s"] = g_records[records].store;
+    state.counters["read_s"] = g_records[records].read;
 }
 
-// The same work done bare: the lines turned into their 5-byte stored form,
-// compressed at level 1 behind a 68-byte header, and inserted with the same
-// header columns; read back by id with those columns, inflated and decoded
-// into a new array of items.
+// The same work done bare, on a connection with the settings of ours: the lines
+// turned into their 5-byte stored form, compressed at level 1 behind a 68-byte
+// header, and inserted with the same header columns; read back by id with those
+// columns, inflated and decoded into a new array of items.
 void BM_RawSqliteBlobs(benchmark::State& state)
 {
+    const int records = int(state.range(0));
     const std::vector<ValueItem> lines = MakeLines();
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,7 +149,8 @@ void BM_RawSqliteBlobs(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
+                     "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY; "
+                     "CREATE TABLE t(ID INTEGER PRIMARY KEY, CellId INTEGER, Time REAL, "
                      "Data BLOB, Size INTEGER, DataLength INTEGER, DataStep REAL, Min1 REAL, Min2 REAL, Max1 REAL, "
                      "Max2 REAL, DC_A REAL, DC_B REAL, Avg INTEGER, FFTWindow INTEGER, Speed_Hz REAL, Flags INTEGER, "
                      "MaxSeverityId INTEGER, Type INTEGER, Instrument INTEGER);",
@@ -160,7 +167,7 @@ void BM_RawSqliteBlobs(benchmark::State& state)
                            -1, &insert, nullptr);
         std::vector<std::uint8_t> raw(std::size_t(kLines) * kValueItemSize);
         std::vector<std::uint8_t> blob;
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < records; ++i) {
             float largest = 0.0f;
             for (int k = 0; k < kLines; ++k) {
                 std::uint32_t bits = 0;
@@ -195,7 +202,7 @@ void BM_RawSqliteBlobs(benchmark::State& state)
         }
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        g_raw.store = Seconds(start);
+        g_raw[records].store = Seconds(start);
         g_blobBytes = blob.size();
 
         start = std::chrono::steady_clock::now();
@@ -205,7 +212,7 @@ void BM_RawSqliteBlobs(benchmark::State& state)
                            "SELECT Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, "
                            "FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument FROM t WHERE ID = ?",
                            -1, &select, nullptr);
-        for (int i = 1; i <= kRecords; ++i) {
+        for (int i = 1; i <= records; ++i) {
             sqlite3_bind_int(select, 1, i);
             if (sqlite3_step(select) == SQLITE_ROW) {
                 double header = 0.0;
@@ -236,18 +243,18 @@ void BM_RawSqliteBlobs(benchmark::State& state)
         }
         sqlite3_finalize(select);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        g_raw.read = Seconds(start);
+        g_raw[records].read = Seconds(start);
 
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.counters["store_s"] = g_raw.store;
-    state.counters["read_s"] = g_raw.read;
+    state.counters["store_s"] = g_raw[records].store;
+    state.counters["read_s"] = g_raw[records].read;
 }
 
-BENCHMARK(BM_RecordWritersAndReaders)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSqliteBlobs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordWritersAndReaders)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteBlobs)->Arg(kRecords)->Arg(kRecords * 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -256,13 +263,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_raw.store > 0.0 && g_raw.read > 0.0 && g_records.store > 0.0) {
-        std::printf("\n%d spectra of %d lines (blob %zu bytes), one transaction each way:\n", kRecords, kLines,
-                    g_blobBytes);
-        std::printf("  record writers/readers: store %.3f s, read %.3f s\n", g_records.store, g_records.read);
-        std::printf("  bare zlib and SQLite:   store %.3f s, read %.3f s\n", g_raw.store, g_raw.read);
-        std::printf("  ratio:                  store %.2fx, read %.2fx (goal: read within 1.5x)\n",
-                    g_records.store / g_raw.store, g_records.read / g_raw.read);
-    }
+    const Totals& ours = g_records[kRecords];
+    const Totals& bare = g_raw[kRecords];
+    const Totals& ours10 = g_records[kRecords * 10];
+    const Totals& bare10 = g_raw[kRecords * 10];
+    std::printf("blob of %zu bytes\n", g_blobBytes);
+    PrintComparison({"storing spectra of 1 600 lines, writers against bare zlib and SQLite, 1 000 spectra", ours.store,
+                     bare.store, ours10.store, bare10.store, "s"});
+    PrintComparison({"reading spectra of 1 600 lines, readers against bare zlib and SQLite, 1 000 spectra", ours.read,
+                     bare.read, ours10.read, bare10.read, "s", "ratio within 1.5"});
     return 0;
 }

@@ -1,6 +1,9 @@
-// Inserting and reading 100 000 rows through CSqliteDb against the same work done
-// with raw SQLite calls on one reused prepared statement, each inside one
-// transaction. Prints both rates and their ratio.
+// Inserting and reading 10 000 and 100 000 rows through CSqliteDb against the
+// same work done with raw SQLite calls on one reused prepared statement, each
+// inside one transaction. Prints ours, the raw calls, the ratio at both sizes
+// and the growth.
+#include "shared/TimeReporter.h"
+
 #include "db/SqliteDb.h"
 #include "model/dbinterface/DbError.h"
 
@@ -10,13 +13,12 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 10000; // and 10x
 
 class SilentSink : public IDbError
 {
@@ -36,8 +38,8 @@ const std::vector<QString>& Texts()
 {
     static const std::vector<QString> texts = [] {
         std::vector<QString> t;
-        t.reserve(kRows);
-        for (int k = 0; k < kRows; ++k)
+        t.reserve(kRows * 10);
+        for (int k = 0; k < kRows * 10; ++k)
             t.push_back(QStringLiteral("measuring point %1").arg(k));
         return t;
     }();
@@ -50,9 +52,14 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-const QString kCreate = QStringLiteral("CREATE TABLE IF NOT EXISTS r (ID INTEGER PRIMARY KEY ASC, v REAL, t TEXT);");
-const QString kInsert = QStringLiteral("INSERT INTO r (ID, v, t) VALUES (?, ?, ?);");
-const QString kSelect = QStringLiteral("SELECT ID, v, t FROM r ORDER BY ID;");
+// A table of each size, so a select reads the rows of its own size's insert.
+QString Create(int rows)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS r%1 (ID INTEGER PRIMARY KEY ASC, v REAL, t TEXT);").arg(rows);
+}
+QString Insert(int rows) { return QStringLiteral("INSERT INTO r%1 (ID, v, t) VALUES (?, ?, ?);").arg(rows); }
+QString Select(int rows) { return QStringLiteral("SELECT ID, v, t FROM r%1 ORDER BY ID;").arg(rows); }
+QString Delete(int rows) { return QStringLiteral("DELETE FROM r%1;").arg(rows); }
 
 // The wrapper's connection on its own file.
 CSqliteDb& Wrapper()
@@ -61,7 +68,8 @@ CSqliteDb& Wrapper()
     static CSqliteDb db(&sink);
     if (!db.IsOpen()) {
         db.CreateDbFile(Folder().filePath(QStringLiteral("wrapper.wqd")));
-        db.Execute(kCreate);
+        db.Execute(Create(kRows));
+        db.Execute(Create(kRows * 10));
     }
     return db;
 }
@@ -75,7 +83,8 @@ sqlite3* Raw()
         sqlite3_open16(path.utf16(), &h);
         sqlite3_exec(h, "PRAGMA synchronous=NORMAL;PRAGMA busy_timeout=3000;PRAGMA journal_mode=WAL;"
                         "PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
-        sqlite3_exec(h, kCreate.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(h, Create(kRows).toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(h, Create(kRows * 10).toUtf8().constData(), nullptr, nullptr, nullptr);
         return h;
     }();
     return db;
@@ -83,31 +92,36 @@ sqlite3* Raw()
 
 void WrapperInsert(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     CSqliteDb& db = Wrapper();
     const auto& texts = Texts();
+    const QString insert = Insert(rows);
     for (auto _ : state) {
-        db.Execute(QStringLiteral("DELETE FROM r;"));
+        db.Execute(Delete(rows));
         db.Execute(QStringLiteral("BEGIN TRANSACTION;"));
-        for (std::int32_t k = 0; k < kRows; ++k) {
+        for (std::int32_t k = 0; k < rows; ++k) {
             const double v = k * 0.25;
-            if (!db.ExecuteBound(kInsert, {k, v, texts[k]}))
+            if (!db.ExecuteBound(insert, {k, v, texts[k]}))
                 state.SkipWithError("insert failed");
         }
         db.Execute(QStringLiteral("COMMIT;"));
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void RawInsert(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     sqlite3* db = Raw();
     const auto& texts = Texts();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare16_v2(db, kInsert.utf16(), -1, &stmt, nullptr);
+    const QString insert = Insert(rows);
+    sqlite3_prepare16_v2(db, insert.utf16(), -1, &stmt, nullptr);
+    const QByteArray clear = Delete(rows).toUtf8();
     for (auto _ : state) {
-        sqlite3_exec(db, "DELETE FROM r;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, clear.constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
-        for (int k = 0; k < kRows; ++k) {
+        for (int k = 0; k < rows; ++k) {
             sqlite3_bind_int(stmt, 1, k);
             sqlite3_bind_double(stmt, 2, k * 0.25);
             sqlite3_bind_text16(stmt, 3, texts[k].constData(), static_cast<int>(texts[k].size() * 2), SQLITE_STATIC);
@@ -118,35 +132,39 @@ void RawInsert(benchmark::State& state)
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(stmt);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void WrapperSelect(benchmark::State& state)
 {
+    const int n = int(state.range(0));
     CSqliteDb& db = Wrapper();
-    std::vector<Row> rows(kRows);
+    std::vector<Row> rows(n);
+    const QString select = Select(n);
     for (auto _ : state) {
         db.Execute(QStringLiteral("BEGIN TRANSACTION;"));
-        int count = kRows;
-        if (!db.SelectRows(kSelect, count, sizeof(Row), nullptr, QString(), {rows[0].id, rows[0].value, rows[0].text}) ||
-            count != kRows)
+        int count = n;
+        if (!db.SelectRows(select, count, sizeof(Row), nullptr, QString(), {rows[0].id, rows[0].value, rows[0].text}) ||
+            count != n)
             state.SkipWithError("select failed");
         db.Execute(QStringLiteral("COMMIT;"));
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void RawSelect(benchmark::State& state)
 {
+    const int n = int(state.range(0));
     sqlite3* db = Raw();
-    std::vector<Row> rows(kRows);
+    std::vector<Row> rows(n);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare16_v2(db, kSelect.utf16(), -1, &stmt, nullptr);
+    const QString select = Select(n);
+    sqlite3_prepare16_v2(db, select.utf16(), -1, &stmt, nullptr);
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
         int count = 0;
-        while (count < kRows && sqlite3_step(stmt) == SQLITE_ROW) {
+        while (count < n && sqlite3_step(stmt) == SQLITE_ROW) {
             Row& row = rows[count++];
             row.id = sqlite3_column_int(stmt, 0);
             row.value = sqlite3_column_double(stmt, 1);
@@ -155,49 +173,30 @@ void RawSelect(benchmark::State& state)
         }
         sqlite3_reset(stmt);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        if (count != kRows)
+        if (count != n)
             state.SkipWithError("select failed");
         benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_finalize(stmt);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(WrapperInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(WrapperSelect)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond);
-
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates[run.benchmark_name()] = it->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
+BENCHMARK(WrapperInsert)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawInsert)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WrapperSelect)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSelect)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* kinds[] = {"Insert", "Select"};
-    for (const char* kind : kinds) {
-        const double wrapper = reporter.rates[std::string("Wrapper") + kind];
-        const double raw = reporter.rates[std::string("Raw") + kind];
-        if (wrapper > 0 && raw > 0)
-            std::printf("%s: wrapper %.0f rows/s, raw %.0f rows/s, raw/wrapper time ratio %.2f\n", kind, wrapper, raw,
-                        raw / wrapper);
-    }
+    PrintComparison(reporter, "inserting rows, wrapper against raw SQLite, 10 000 rows", "WrapperInsert", "RawInsert",
+                    kRows);
+    PrintComparison(reporter, "selecting rows, wrapper against raw SQLite, 10 000 rows", "WrapperSelect", "RawSelect",
+                    kRows);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,11 @@
-// 100 000 rows inserted and selected through the ODBC wrapper on a private MariaDB
-// server, against the same work with raw ODBC calls on one prepared statement; and
-// the table check of a server database against that of an SQLite file.
+// 10 000 and 100 000 rows inserted and selected through the ODBC wrapper on a
+// private MariaDB server, against the same work with raw ODBC calls on one
+// prepared statement; and one and ten table checks of a server database against
+// as many bare reads of its catalogue (every table's columns) over raw ODBC, and
+// beside them the table check of an SQLite file. Prints each pair at both sizes
+// and the growth; without a MariaDB server it says so and measures nothing.
+#include "shared/TimeReporter.h"
+
 #include "core/db_server/MariaDbServer.h"
 
 #include "db/DbSchema.h"
@@ -18,9 +23,12 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdio>
+
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 10000; // and 10x
+constexpr int kChecks = 1;    // and 10x
 
 bool Prepare(ODBC_Server& server, const QString& db)
 {
@@ -43,6 +51,7 @@ void BM_WrapperInsertSelect(benchmark::State& state)
             state.SkipWithError("prepare failed");
             return;
         }
+        const int kRows = int(state.range(0));
         server.SetAutoCommit(false);
         for (int i = 0; i < kRows; ++i) {
             qint32 n = i;
@@ -74,6 +83,7 @@ void BM_RawOdbcInsertSelect(benchmark::State& state)
             state.SkipWithError("prepare failed");
             return;
         }
+        const int kRows = int(state.range(0));
         // The same connection, then plain ODBC on one prepared statement.
         SQLHENV env = static_cast<SQLHENV>(GetOdbcEnv()->GetHandle());
         SQLHDBC dbc = SQL_NULL_HDBC;
@@ -130,7 +140,60 @@ void BM_ServerTableCheck(benchmark::State& state)
     db.Execute(QStringLiteral("USE bench_schema;"));
     db.CreateTables();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.CreateTables());
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(db.CreateTables());
+}
+
+// The catalogue read bare: every table's columns of the schema selected and
+// fetched, on a connection of its own.
+void BM_BareCatalogueRead(benchmark::State& state)
+{
+    if (!dbtest::SharedMariaDb().Ok()) {
+        state.SkipWithError("no MariaDB server");
+        return;
+    }
+    {
+        DB_MySql db(QStringLiteral("bench_schema"), nullptr);
+        db.Server = dbtest::TestServerName();
+        db.User = QString::fromLatin1(dbtest::kTestUser);
+        db.Password = QString::fromLatin1(dbtest::kTestPassword);
+        db.ConnectToServer(nullptr);
+        db.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS bench_schema;"));
+        db.Execute(QStringLiteral("USE bench_schema;"));
+        db.CreateTables();
+    }
+    SQLHENV env = static_cast<SQLHENV>(GetOdbcEnv()->GetHandle());
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    std::u16string connection = ToSqlText(dbtest::TestConnectionString());
+    SQLDriverConnectW(dbc, nullptr, SqlChars(connection), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    std::u16string select = ToSqlText(QStringLiteral(
+        "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+        "'bench_schema' ORDER BY TABLE_NAME, ORDINAL_POSITION;"));
+    SQLWCHAR table[130], column[130], type[130];
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            SQLExecDirectW(stmt, SqlChars(select), SQL_NTS);
+            int rows = 0;
+            while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+                SQLGetData(stmt, 1, SQL_C_WCHAR, table, sizeof table, nullptr);
+                SQLGetData(stmt, 2, SQL_C_WCHAR, column, sizeof column, nullptr);
+                SQLGetData(stmt, 3, SQL_C_WCHAR, type, sizeof type, nullptr);
+                ++rows;
+            }
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            if (rows == 0) {
+                state.SkipWithError("empty catalogue");
+                break;
+            }
+            benchmark::DoNotOptimize(rows);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
 
 void BM_SqliteTableCheck(benchmark::State& state)
@@ -141,21 +204,34 @@ void BM_SqliteTableCheck(benchmark::State& state)
     db.CreateDbFile(dir.filePath(QStringLiteral("b.wqd")));
     db.CreateTables();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.CreateTables());
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(db.CreateTables());
 }
 
 } // namespace
 
-BENCHMARK(BM_WrapperInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RawOdbcInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ServerTableCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteTableCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapperInsertSelect)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawOdbcInsertSelect)->Arg(kRows)->Arg(kRows * 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerTableCheck)->Arg(kChecks)->Arg(kChecks * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCatalogueRead)->Arg(kChecks)->Arg(kChecks * 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTableCheck)->Arg(kChecks)->Arg(kChecks * 10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!dbtest::SharedMariaDb().Ok()) {
+        std::printf("no MariaDB server, nothing measured: %s\n", qPrintable(dbtest::SharedMariaDb().Error()));
+        return 0;
+    }
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintComparison(reporter, "inserting and selecting rows, ODBC wrapper against raw ODBC, 10 000 rows",
+                    "BM_WrapperInsertSelect", "BM_RawOdbcInsertSelect", kRows);
+    PrintComparison(reporter, "server table check against the bare catalogue read, checks", "BM_ServerTableCheck",
+                    "BM_BareCatalogueRead", kChecks);
+    PrintComparison(reporter, "server table check against the SQLite file's, checks", "BM_ServerTableCheck",
+                    "BM_SqliteTableCheck", kChecks);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
-// The spectrum waterfall at 1920 x 1080 with 512 spectra of 3 200 lines
-// (DrawFrame with hidden lines) against a baseline of a bare QPainter fill of
-// the same 512 polygons into a QImage of the same size; prints both medians and
-// the ratio, and the latency of a cancel in mid-waterfall until the worker is
-// idle.
+// The spectrum waterfall at 1920 x 1080 with 51 and 512 spectra of 3 200 lines
+// (DrawFrame with hidden lines) against a baseline of a bare QPainter fill of the
+// same polygons into a QImage of the same size; prints both medians, the ratio
+// at both sizes and the growth (512 is the goal's size and 10x the smaller one,
+// rounded), and the latency of a cancel in mid-waterfall until the worker is idle.
+#include "shared/TimeReporter.h"
+
 #include "calc/ProviderLine.h"
 #include "graph/ColorScheme.h"
 #include "graph/IGraphWnd.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,6 +33,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kSpectra = 512;
+constexpr int kSpectra1x = 51; // a tenth, rounded
 constexpr int kLines = 3200;
 constexpr double kStep = 0.5;
 
@@ -75,14 +79,14 @@ public:
 
 struct Rig
 {
-    Rig()
+    explicit Rig(int spectra) : depth(0.0, double(spectra - 1))
     {
         view.Grid = 4;
         view.SpecAxeTypeX = 1;
         view.SpecAxeTypeY = 1;
         view.WaterfallAngle = 35.0;
         view.WaterfallOverlap = 80.0;
-        for (int i = 0; i < kSpectra; ++i)
+        for (int i = 0; i < spectra; ++i)
             lines.push_back(std::make_unique<Line>(i));
         canvas = std::make_unique<CGraphSpecWaterfall>(&wnd);
         canvas->m_xScale = &x;
@@ -99,14 +103,14 @@ struct Rig
     GraphView view;
     CScale x{0.0, (kLines - 1) * kStep};
     CScale y{0.0, 6.0};
-    CScale depth{0.0, double(kSpectra - 1)};
+    CScale depth;
     std::vector<std::unique_ptr<Line>> lines;
     std::atomic<int32_t> cancel{0};
     std::unique_ptr<CGraphSpecWaterfall> canvas;
 };
 
-double g_frame = 0.0;
-double g_bare = 0.0;
+std::map<int, double> g_frame; // medians by spectra
+std::map<int, double> g_bare;
 
 double Median(std::vector<double> v)
 {
@@ -116,21 +120,21 @@ double Median(std::vector<double> v)
 
 void BM_WaterfallFrame(benchmark::State& state)
 {
-    Rig rig;
+    Rig rig(int(state.range(0)));
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rig.canvas->RenderFrame());
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    g_frame = Median(times);
+    g_frame[int(state.range(0))] = Median(times);
 }
-BENCHMARK(BM_WaterfallFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WaterfallFrame)->Arg(kSpectra1x)->Arg(kSpectra)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same 512 polygons, one point per pixel column, filled and outlined.
+// The same polygons, one point per pixel column, filled and outlined.
 void BM_BarePolygons(benchmark::State& state)
 {
-    Rig rig;
+    Rig rig(int(state.range(0)));
     rig.canvas->RenderFrame();
     const auto& panels = rig.canvas->GetPanels();
     std::vector<QPolygonF> polygons;
@@ -158,9 +162,9 @@ void BM_BarePolygons(benchmark::State& state)
         dc.end();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    g_bare = Median(times);
+    g_bare[int(state.range(0))] = Median(times);
 }
-BENCHMARK(BM_BarePolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BarePolygons)->Arg(kSpectra1x)->Arg(kSpectra)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -170,13 +174,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_bare > 0)
-        std::printf("waterfall frame median %.1f ms (goal < 1000), bare polygons median %.1f ms, "
-                    "frame / bare = %.2f (goal < 5)\n",
-                    g_frame, g_bare, g_frame / g_bare);
+    PrintComparison({"waterfall frame against bare polygon fills, medians, 51 spectra (10x: 512)",
+                     g_frame[kSpectra1x], g_bare[kSpectra1x], g_frame[kSpectra], g_bare[kSpectra], "ms",
+                     "frame < 1000 ms at 512, ratio < 5"});
     // Cancel in mid-waterfall: the flag is raised while the worker draws, and
     // the time until the frame call returns is the latency.
-    Rig rig;
+    Rig rig(kSpectra);
     std::atomic<bool> started{false};
     std::thread worker([&] {
         started = true;

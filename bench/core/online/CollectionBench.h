@@ -1,8 +1,9 @@
 #pragma once
 
-// The setting both collection benchmarks share: a registered SQLite database
-// whose three units run on stand-ins, data and pipe folders of this process
-// alone (the collection service inherits them), and the service's program.
+// The setting both collection benchmarks share: registered SQLite databases
+// whose units run on stand-ins (one of 3 units, one of 30), data and pipe
+// folders of this process alone (the collection service inherits them), and the
+// service's program.
 
 #include "core/online/UnitSim.h"
 
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,35 +37,38 @@ struct CollectionBench
     QTemporaryDir home;
     QuietBenchSink sink;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    std::unique_ptr<DB_SQLite> db;
+    std::map<QString, std::unique_ptr<DB_SQLite>> dbs;
 
-    // False when anything of the setting could not be made.
-    bool Prepare(int units)
+    // Makes and registers the database name with units on stand-ins; false when
+    // anything of the setting could not be made.
+    bool Prepare(const QString& name, int units)
     {
         if (!home.isValid())
             return false;
-        platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
-        ResetDataFolderForTests();
-        const QString runtime = home.path() + "/run";
-        if (!QDir().mkpath(GetDbFolder()) || !QDir().mkpath(runtime))
-            return false;
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-        qunsetenv("NOTIFY_SOCKET");
-        RegisterOnlineUnits();
-        const QString file = GetDbFolder() + "/Plant.wqd";
+        if (dbs.empty()) {
+            platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
+            ResetDataFolderForTests();
+            const QString runtime = home.path() + "/run";
+            if (!QDir().mkpath(GetDbFolder()) || !QDir().mkpath(runtime))
+                return false;
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+            qunsetenv("NOTIFY_SOCKET");
+            RegisterOnlineUnits();
+        }
+        const QString file = GetDbFolder() + "/" + name + ".wqd";
         {
-            DB_SQLite maker(QStringLiteral("Plant"), &sink);
+            DB_SQLite maker(name, &sink);
             if (!maker.CreateDbFile(file))
                 return false;
             maker.CSqliteDb::Close();
         }
-        DB_SQLite entry(QStringLiteral("Plant"), &sink);
+        DB_SQLite entry(name, &sink);
         entry.SetDbFilePath(file);
         if (!entry.SaveSettings())
             return false;
-        db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+        auto db = std::make_unique<DB_SQLite>(name, &sink);
         db->SetDbFilePath(file);
         int code = 0;
         if (!db->Open(code, false, nullptr) || !db->SetOnlineDb(1))
@@ -81,9 +86,16 @@ struct CollectionBench
                                             QString(), QString()))
                 return false;
         }
-        return list->Save();
+        if (!list->Save())
+            return false;
+        dbs[name] = std::move(db);
+        return true;
     }
 };
+
+// The database of the given units, as Prepare names it.
+inline QString BenchDbName(int units) { return QStringLiteral("Plant%1").arg(units); }
+inline QString BenchPipeName(int units) { return QStringLiteral("\\\\.\\pipe\\") + BenchDbName(units); }
 
 // Reads the pipe of the database until the end marker; false when it never came.
 inline bool ReadUntilEndMarker(const QString& pipeName)

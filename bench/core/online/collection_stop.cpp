@@ -1,7 +1,8 @@
 // Stop of data collection: the stop sequence (stop by SIGTERM and the wait for
 // the stopped state, deleting the service record, clearing the database lock,
-// unlocking three units on stand-ins) against sending SIGTERM to the collection
-// service and waiting for its exit. Goal: within 2x. Prints both and the ratio.
+// unlocking three or thirty units on stand-ins) against sending SIGTERM to the
+// collection service and waiting for its exit. Goal: within 2x. Prints both, the
+// ratio at both unit counts and the growth.
 #include "CollectionBench.h"
 #include "shared/TimeReporter.h"
 
@@ -25,7 +26,8 @@ CollectionBench& Bench()
 void BM_StopSequence(benchmark::State& state)
 {
     platform::ServiceSupervisor services(Bench().home.path() + "/services");
-    CollectionSequence sequence(Bench().db.get(), services, {});
+    const int units = int(state.range(0));
+    CollectionSequence sequence(Bench().dbs[BenchDbName(units)].get(), services, {});
     sequence.SetRightCheck([] { return true; });
     sequence.SetProgramPath(PVX_QOX);
     sequence.SetStartWait(30000);
@@ -42,11 +44,12 @@ void BM_StopSequence(benchmark::State& state)
 
 void BM_Sigterm(benchmark::State& state)
 {
+    const int units = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         QProcess process;
-        process.start(QStringLiteral(PVX_QOX), {QStringLiteral("-DB:Plant")});
-        const bool up = process.waitForStarted(10000) && ReadUntilEndMarker(QStringLiteral("\\\\.\\pipe\\Plant"));
+        process.start(QStringLiteral(PVX_QOX), {QStringLiteral("-DB:") + BenchDbName(units)});
+        const bool up = process.waitForStarted(10000) && ReadUntilEndMarker(BenchPipeName(units));
         state.ResumeTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         const bool ended = process.waitForFinished(15000);
@@ -59,15 +62,15 @@ void BM_Sigterm(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_StopSequence)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sigterm)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopSequence)->Arg(3)->Arg(30)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sigterm)->Arg(3)->Arg(30)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!Bench().Prepare(3)) {
+    if (!Bench().Prepare(BenchDbName(3), 3) || !Bench().Prepare(BenchDbName(30), 30)) {
         std::printf("setting could not be made\n");
         return 1;
     }
@@ -75,9 +78,7 @@ int main(int argc, char** argv)
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double sequence = reporter.times["BM_StopSequence/iterations:5"];
-    const double direct = reporter.times["BM_Sigterm/iterations:5"];
-    std::printf("stop: sequence %.1f ms, SIGTERM and exit %.1f ms, ratio %.2f (goal <= 2)\n", sequence, direct,
-                direct > 0 ? sequence / direct : 0.0);
+    PrintComparison(reporter, "stop, sequence against SIGTERM and exit, 3 units", "BM_StopSequence", "BM_Sigterm", 3,
+                    "ratio within 2");
     return 0;
 }
