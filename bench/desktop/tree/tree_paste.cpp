@@ -54,6 +54,10 @@ bool MakePlant(const QString& path)
     int code = 0;
     if (!db.Open(code, false, nullptr))
         return false;
+    // A database the program makes has its alarm levels: without them every
+    // level look-up of the copy reads the empty table again.
+    if (!db.CreateDefaultSeverities())
+        return false;
     auto* root = new CBranch(&db, nullptr, kBranchPlain);
     root->Name = QStringLiteral("Plant");
     if (!root->SaveToDb())

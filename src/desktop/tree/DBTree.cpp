@@ -288,7 +288,7 @@ bool CDBTree::MeasureRowsForLayout()
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->IcoId);
         }
-        const int height = GetItemHeight(AsDbItem(rows.GetItemAt(row)));
+        const int height = GetRowHeight(rows.GetItemAt(row));
         m_layoutHeights[static_cast<size_t>(row)] = height;
         uniform = uniform && height == m_layoutHeights.front();
     }
