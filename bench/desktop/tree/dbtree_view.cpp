@@ -3,9 +3,9 @@
 // root, each against a bare walk of the same tree (the least any of them must
 // do: visit every item once). Prints both sizes: the growth must be linear, so
 // the ratio to the walk stays the same while the walk itself meets the slower
-// memory of the larger tree. The expansion is also held against a plain list
-// view of the same rows' names laid out by the view itself, each row asked for
-// its size (goal: within 2x).
+// memory of the larger tree. The expansion, with and without the filling, is
+// also held against a plain list view of as many rows laid out by the view
+// itself, each row asked for its size (goal: within 2x).
 
 #include "shared/TimeReporter.h"
 
@@ -75,6 +75,26 @@ void BM_FillAndExpandAll(benchmark::State& state)
         benchmark::DoNotOptimize(tree.Rows().RowCount());
     }
     state.counters["items"] = double(state.range(0));
+}
+
+// The command alone: the tree is filled and shown (its rows laid out) before
+// the clock runs, as it is when the user asks to expand everything.
+void BM_ExpandAllShown(benchmark::State& state)
+{
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<MeasuredTree>(root.get(), nullptr);
+        tree->resize(300, 600);
+        tree->Layout();
+        state.ResumeTiming();
+        tree->ExpandAll(root.get());
+        tree->Layout();
+        benchmark::DoNotOptimize(tree->Rows().RowCount());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
 }
 
 // The list view baselines: as many rows in a plain list view, every row asked
@@ -163,6 +183,7 @@ void BM_BareWalk(benchmark::State& state)
 
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandAllShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListViewLayout)
     ->ArgNames({"items", "fixed"})
     ->Args({10000, 1})
@@ -187,14 +208,26 @@ int main(int argc, char** argv)
     for (const char* name : {"BM_FillAndExpandAll", "BM_CollectCellsOfRoot"})
         PrintComparison(reporter, name + 3, name, "BM_BareWalk", 10000, "linear, the same ratio at both");
     // The list view runs with two arguments, so its names are spelled out.
-    for (const char* rows : {"fixed:1", "fixed:0"}) {
-        BenchComparison c{std::string(rows) == "fixed:1" ? "expand all and layout against a list view of fixed rows"
-                                                         : "expand all and layout against a list view of the names"};
-        c.ours = reporter.Time("BM_FillAndExpandAll", 10000);
-        c.baseline = reporter.Time(std::string("BM_ListViewLayout/items:10000/") + rows);
-        c.ours10 = reporter.Time("BM_FillAndExpandAll", 100000);
-        c.baseline10 = reporter.Time(std::string("BM_ListViewLayout/items:100000/") + rows);
-        c.goal = std::string(rows) == "fixed:1" ? "ratio <= 2" : nullptr;
+    struct Against
+    {
+        const char* what;
+        const char* ours;
+        const char* rows;
+        const char* goal;
+    };
+    const Against against[] = {
+        {"fill, expand all and layout against a list view of fixed rows", "BM_FillAndExpandAll", "fixed:1", "ratio <= 2"},
+        {"expand all and layout of a shown tree against a list view of fixed rows", "BM_ExpandAllShown", "fixed:1",
+         "ratio <= 2"},
+        {"fill, expand all and layout against a list view of the names", "BM_FillAndExpandAll", "fixed:0", nullptr},
+    };
+    for (const Against& a : against) {
+        BenchComparison c{a.what};
+        c.ours = reporter.Time(a.ours, 10000);
+        c.baseline = reporter.Time(std::string("BM_ListViewLayout/items:10000/") + a.rows);
+        c.ours10 = reporter.Time(a.ours, 100000);
+        c.baseline10 = reporter.Time(std::string("BM_ListViewLayout/items:100000/") + a.rows);
+        c.goal = a.goal;
         PrintComparison(c);
     }
     benchmark::Shutdown();

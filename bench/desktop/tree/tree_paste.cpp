@@ -1,8 +1,8 @@
-// Pasting a copy of one machine with 50 measuring points of 10 cells with
-// 10 000 stored values each (the copy worker's steps: the subtree with its
+// Pasting a copy of one machine with 5 and with 50 measuring points of 10 cells
+// with 10 000 stored values each (the copy worker's steps: the subtree with its
 // readings, then the reference repair, in one transaction) against bare
 // INSERT ... SELECT statements that copy the same rows of the tree, the cells
-// and the value blocks. Prints items/s and the ratio (goal: within 3x).
+// and the value blocks. Prints items/s and both sizes (goal: within 3x).
 
 #include "shared/RawSqlite.h"
 #include "shared/TimeReporter.h"
@@ -24,18 +24,25 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kPoints = 50;
 constexpr int kCellsPerPoint = 10;
 constexpr int kValues = 10000;
-constexpr int kItems = 1 + kPoints + kPoints * kCellsPerPoint;
+// The two machines: points at 1x and at 10x.
+constexpr int kPoints[] = {5, 50};
 
 QString g_path;
-int g_machineId = 0;
+// Machine id by its number of points.
+std::map<int, int> g_machineId;
+
+int Items(int points)
+{
+    return 1 + points + points * kCellsPerPoint;
+}
 
 bool MakePlant(const QString& path)
 {
@@ -47,6 +54,10 @@ bool MakePlant(const QString& path)
     int code = 0;
     if (!db.Open(code, false, nullptr))
         return false;
+    // A database the program makes has its alarm levels: without them every
+    // level look-up of the copy reads the empty table again.
+    if (!db.CreateDefaultSeverities())
+        return false;
     auto* root = new CBranch(&db, nullptr, kBranchPlain);
     root->Name = QStringLiteral("Plant");
     if (!root->SaveToDb())
@@ -55,27 +66,29 @@ bool MakePlant(const QString& path)
     bool ok = true;
     {
         CDbTransaction tr(&db);
-        auto* machine = new CBranch(&db, root, kBranchMachine);
-        machine->Name = QStringLiteral("Machine");
-        root->AddChild(machine);
-        ok = machine->SaveToDb();
-        g_machineId = machine->ID;
-        for (int p = 0; p < kPoints && ok; ++p) {
-            auto* point = new CBranch(&db, machine, kBranchMeasPoint1D);
-            point->Name = QStringLiteral("Point %1").arg(p);
-            machine->AddChild(point);
-            ok = point->SaveToDb();
-            for (int c = 0; c < kCellsPerPoint && ok; ++c) {
-                CDataCell* cell = CreateDataCell(DCK_Wideband, &db, point);
-                cell->Name = QStringLiteral("Cell %1").arg(c);
-                point->AddChild(cell);
-                ok = cell->SaveToDb();
-                for (int i = 0; i < kValues; ++i) {
-                    values[size_t(i)].SetTimeValue(4.0e11 + i * 60000.0);
-                    values[size_t(i)].Value = (i % 97) * 0.01 + c;
+        for (int points : kPoints) {
+            auto* machine = new CBranch(&db, root, kBranchMachine);
+            machine->Name = QStringLiteral("Machine %1").arg(points);
+            root->AddChild(machine);
+            ok = machine->SaveToDb() && ok;
+            g_machineId[points] = machine->ID;
+            for (int p = 0; p < points && ok; ++p) {
+                auto* point = new CBranch(&db, machine, kBranchMeasPoint1D);
+                point->Name = QStringLiteral("Point %1").arg(p);
+                machine->AddChild(point);
+                ok = point->SaveToDb();
+                for (int c = 0; c < kCellsPerPoint && ok; ++c) {
+                    CDataCell* cell = CreateDataCell(DCK_Wideband, &db, point);
+                    cell->Name = QStringLiteral("Cell %1").arg(c);
+                    point->AddChild(cell);
+                    ok = cell->SaveToDb();
+                    for (int i = 0; i < kValues; ++i) {
+                        values[size_t(i)].SetTimeValue(4.0e11 + i * 60000.0);
+                        values[size_t(i)].Value = (i % 97) * 0.01 + c;
+                    }
+                    int count = kValues;
+                    ok = ok && db.SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0);
                 }
-                int count = kValues;
-                ok = ok && db.SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0);
             }
         }
         ok = tr.Commit() && ok;
@@ -101,17 +114,19 @@ QString Columns(sqlite3* raw, const char* table)
 
 void BM_InsertSelect(benchmark::State& state)
 {
+    const int points = int(state.range(0));
+    const int machineId = g_machineId[points];
     sqlite3* raw = nullptr;
     sqlite3_open16(g_path.utf16(), &raw);
     sqlite3_exec(raw, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     const QString tree = Columns(raw, "Tbl_Tree");
     const QString cell = Columns(raw, "Tbl_Cell");
     const QString stats = Columns(raw, "Tbl_Cell_Stats");
-    const QString points = QStringLiteral("SELECT ID FROM Tbl_Tree WHERE Parent = %1").arg(g_machineId);
-    const QString cells = QStringLiteral("SELECT ID FROM Tbl_Cell WHERE Parent IN (%1)").arg(points);
+    const QString pointIds = QStringLiteral("SELECT ID FROM Tbl_Tree WHERE Parent = %1").arg(machineId);
+    const QString cells = QStringLiteral("SELECT ID FROM Tbl_Cell WHERE Parent IN (%1)").arg(pointIds);
     const QStringList script{
         QStringLiteral("INSERT INTO Tbl_Tree(%1) SELECT %1 FROM Tbl_Tree WHERE ID = %2 OR ID IN (%3);")
-            .arg(tree).arg(g_machineId).arg(points),
+            .arg(tree).arg(machineId).arg(pointIds),
         QStringLiteral("INSERT INTO Tbl_Cell(%1) SELECT %1 FROM Tbl_Cell WHERE ID IN (%2);").arg(cell, cells),
         QStringLiteral("INSERT INTO Tbl_Cell_Stats(%1) SELECT %1 FROM Tbl_Cell_Stats WHERE CellId IN (%2);")
             .arg(stats, cells),
@@ -122,13 +137,15 @@ void BM_InsertSelect(benchmark::State& state)
             sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     }
-    state.counters["items/s"] = benchmark::Counter(double(kItems), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["items/s"] = benchmark::Counter(double(Items(points)), benchmark::Counter::kIsIterationInvariantRate);
     sqlite3_close(raw);
 }
-BENCHMARK(BM_InsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSelect)->Arg(kPoints[0])->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertSelect)->Arg(kPoints[1])->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PasteCopy(benchmark::State& state)
 {
+    const int points = int(state.range(0));
     DB_SQLite db(QStringLiteral("bench"), nullptr);
     db.SetDbFilePath(g_path);
     int code = 0;
@@ -139,7 +156,7 @@ void BM_PasteCopy(benchmark::State& state)
     CBranch* root = db.TreeRoot.Get();
     I_DB_TreeItem* machine = nullptr;
     for (I_DB_TreeItem* child : root->GetChildren()) {
-        if (child->ID == g_machineId)
+        if (child->ID == g_machineId[points])
             machine = child;
     }
     bool ok = machine != nullptr;
@@ -153,12 +170,13 @@ void BM_PasteCopy(benchmark::State& state)
     }
     if (!ok)
         state.SkipWithError("the copy failed");
-    state.counters["items/s"] = benchmark::Counter(double(kItems), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["items/s"] = benchmark::Counter(double(Items(points)), benchmark::Counter::kIsIterationInvariantRate);
     db.FreeTree();
     db.Close();
 }
-// One pass copies five million values: a single iteration is measure enough.
-BENCHMARK(BM_PasteCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PasteCopy)->Arg(kPoints[0])->Unit(benchmark::kMillisecond)->Iterations(5);
+// One pass at 10x copies five million values: a single iteration is measure enough.
+BENCHMARK(BM_PasteCopy)->Arg(kPoints[1])->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -174,14 +192,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto raw = reporter.times.find("BM_InsertSelect/iterations:3");
-    const auto ours = reporter.times.find("BM_PasteCopy/iterations:1");
-    if (raw != reporter.times.end() && ours != reporter.times.end() && raw->second > 0.0) {
-        std::printf("paste of %d items with %d values per cell: %.0f items/s, INSERT ... SELECT %.0f items/s: "
-                    "%.2fx (goal: within 3x)\n",
-                    kItems, kValues, kItems / (ours->second / 1000.0), kItems / (raw->second / 1000.0),
-                    ours->second / raw->second);
-    }
+    PrintComparison(reporter, "paste copy of a machine of 5 points", "BM_PasteCopy", "BM_InsertSelect", kPoints[0],
+                    "ratio <= 3");
     benchmark::Shutdown();
     return 0;
 }

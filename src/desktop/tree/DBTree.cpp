@@ -20,6 +20,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <limits>
 
@@ -67,11 +68,38 @@ const cUserGlobalSettings& Settings()
     return GetUserSettings();
 }
 
+// Rows as the base paints them; their heights from the running layout's
+// measurement, so the view does not reach into every item a second time.
+class DbTreeRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit DbTreeRowDelegate(CDBTree* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_tree->PaintRow(*painter, option.rect, index.row());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(option.rect.width(), m_tree->LayoutRowHeight(index.row()));
+    }
+
+private:
+    CDBTree* m_tree;
+};
+
+// How many rows ahead the layout's measurement asks for an item's memory.
+constexpr int kRowsAhead = 48;
+
 } // namespace
 
 CDBTree::CDBTree(I_DB_TreeItem* root, IDbTreeHost* host, QWidget* parent)
     : CMyTree(parent), m_root(root), m_host(host), m_filter(std::make_unique<TreeFilter>(this, 0))
 {
+    QAbstractItemDelegate* baseDelegate = itemDelegate();
+    setItemDelegate(new DbTreeRowDelegate(this));
+    delete baseDelegate;
     RegisterDropFormats();
     Reload();
 }
@@ -137,8 +165,12 @@ void CDBTree::ShowSubtreeCollapsed(I_DB_TreeItem* item)
                 AddItem(current, false);
         }
         const auto& children = current->GetChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            // Asked for together, the children's scattered memory arrives in one wait.
+            __builtin_prefetch(*it);
+            __builtin_prefetch(&(*it)->Expanded);
             stack.push_back(*it);
+        }
     }
 }
 
@@ -236,8 +268,38 @@ void CDBTree::doItemsLayout()
 {
     CheckKeptHeights();
     m_heightsChecked = true;
+    setUniformItemSizes(MeasureRowsForLayout());
     CMyTree::doItemsLayout();
+    m_layoutHeights.clear();
     m_heightsChecked = false;
+}
+
+bool CDBTree::MeasureRowsForLayout()
+{
+    const TreeRowModel& rows = Rows();
+    const int count = rows.RowCount();
+    m_layoutHeights.resize(static_cast<size_t>(count));
+    bool uniform = count > 0;
+    for (int row = 0; row < count; ++row) {
+        // The items lie scattered in memory: ask for the fields the height reads
+        // some rows before they are read, so the waits overlap.
+        if (row + kRowsAhead < count) {
+            const I_DB_TreeItem* ahead = AsDbItem(rows.GetItemAt(row + kRowsAhead));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->IcoId);
+        }
+        const int height = GetRowHeight(rows.GetItemAt(row));
+        m_layoutHeights[static_cast<size_t>(row)] = height;
+        uniform = uniform && height == m_layoutHeights.front();
+    }
+    return uniform;
+}
+
+int CDBTree::LayoutRowHeight(int row) const
+{
+    if (row >= 0 && static_cast<size_t>(row) < m_layoutHeights.size())
+        return m_layoutHeights[static_cast<size_t>(row)];
+    return GetRowHeight(GetItemAt(row));
 }
 
 int CDBTree::GetItemHeight(I_DB_TreeItem* item) const

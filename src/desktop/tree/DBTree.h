@@ -212,8 +212,11 @@ public:
     void BeginDrag() override;
 
     // The fonts and icon settings are checked once for the whole layout, not
-    // for every row it asks.
+    // for every row it asks; the rows' heights are read ahead for it, and when
+    // every row has the same height the view is told so and asks only one.
     void doItemsLayout() override;
+    // The row's height as the running layout measured it, else GetItemHeight.
+    int LayoutRowHeight(int row) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -234,6 +237,8 @@ private:
     void MeasureFonts() const;
     // Empties the kept row heights when the fonts or icon settings changed.
     void CheckKeptHeights() const;
+    // Fills m_layoutHeights; true when all rows have one height.
+    bool MeasureRowsForLayout();
     bool MoveSelectionTo(I_DB_TreeItem* item);
     // Whether a cell holds stored data. A cell without the stored flag counts its
     // data in the database; that answer is kept until the cell is re-read or the
@@ -256,6 +261,8 @@ private:
     mutable int m_heightsIconSize = -1;
     // Set while a layout runs whose heights were checked at its start.
     bool m_heightsChecked = false;
+    // Every shown row's height, in row order, while a layout runs.
+    std::vector<int> m_layoutHeights;
     mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
     TreeDragHover m_hover;
     std::function<std::int64_t()> m_dragClock;

@@ -364,6 +364,82 @@ TEST_F(DbTreeView, FillingShowsTheRootAndItsChildrenCollapsed)
     EXPECT_EQ(host.TakeCalls(), QStringList{"selection"});
 }
 
+// The view lays its rows out with the heights the rows have now: equal rows
+// and mixed ones, after an icon, picture or font change, with every row of the
+// expanded tree placed right below the one before.
+TEST_F(DbTreeView, LaidOutRowsTakeTheirHeightsAfterEachChange)
+{
+    const auto scheme = GetGraphColorScheme();
+    const int branchRow =
+        std::max(GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeBranch)), 10) + 4;
+    const int cellRow = std::max(GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeDtCell)), 10) + 4;
+    tree->IconCache().SetKindPictureLoader(
+        [](int) { return std::make_unique<QImage>(26, 30, QImage::Format_ARGB32_Premultiplied); });
+    Settings().MaxTreeIcoSize = 128;
+    tImage tall;
+    tall.Name = QStringLiteral("tall");
+    tall.Type = 1;
+    tall.Picture = std::make_unique<QImage>(20, 60, QImage::Format_ARGB32);
+    tall.Picture->fill(Qt::red);
+    ASSERT_TRUE(db->SaveImage(tall));
+    const LOGFONT normalCellFont = GetGraphColorScheme()->LogFont(SchemeEntry::treeDtCell);
+    LOGFONT bigCellFont = normalCellFont;
+    bigCellFont.lfHeight = -50;
+
+    tree->ExpandAll(Root());
+    std::vector<I_DB_TreeItem*> preOrder;
+    std::function<void(I_DB_TreeItem*)> walk = [&](I_DB_TreeItem* item) {
+        preOrder.push_back(item);
+        for (I_DB_TreeItem* child : item->GetChildren())
+            walk(child);
+    };
+    walk(Root());
+    ASSERT_EQ(tree->Rows().RowCount(), int(preOrder.size()));
+    for (size_t row = 0; row < preOrder.size(); ++row) {
+        EXPECT_EQ(tree->GetItemAt(int(row)), preOrder[row]) << row;
+        if (preOrder[row]->HasChildren()) {
+            EXPECT_TRUE(preOrder[row]->IsExpanded()) << row;
+        }
+    }
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int branch; // every branch but Fan
+        int fan;
+        int cell;   // 0: the big cell font's row
+    };
+    const Case cases[] = {
+        {"icons off: fonts only", [] { Settings().DisplayTreeIcons = 0; }, branchRow, branchRow, cellRow},
+        {"kind icons on", [] { Settings().DisplayTreeIcons = 1; }, branchRow, branchRow, std::max(cellRow, 32)},
+        {"a tall picture for Fan", [&] { fan->IcoId = tall.ID; }, branchRow, 62, std::max(cellRow, 32)},
+        {"a bigger cell font", [&] { SetGraphFont(SchemeEntry::treeDtCell, bigCellFont); }, branchRow, 62, 0},
+        {"the picture and icons gone", [&] {
+             SetGraphFont(SchemeEntry::treeDtCell, normalCellFont);
+             fan->IcoId = 0;
+             Settings().DisplayTreeIcons = 0;
+         }, branchRow, branchRow, cellRow},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        tree->UpdateItemHeights();
+        tree->doItemsLayout();
+        const int bigCell =
+            std::max(GetFontTextHeight(nullptr, &GetGraphColorScheme()->Font(SchemeEntry::treeDtCell)) + 4, 32);
+        int top = tree->visualRect(tree->model()->index(0, 0)).top();
+        for (int row = 0; row < tree->Rows().RowCount(); ++row) {
+            const auto* item = static_cast<I_DB_TreeItem*>(tree->GetItemAt(row));
+            const bool cell = item->GetItemClass() == kItemClassCell;
+            const int expected = cell ? (c.cell ? c.cell : bigCell) : item == fan ? c.fan : c.branch;
+            const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+            EXPECT_EQ(rect.height(), expected) << c.what << ", " << item->GetName().toStdString();
+            EXPECT_EQ(rect.top(), top) << c.what << ", row " << row;
+            top = rect.top() + rect.height();
+        }
+    }
+}
+
 class DbTreeKeys : public DbTreeView
 {
 protected:
