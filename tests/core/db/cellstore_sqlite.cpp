@@ -198,8 +198,9 @@ TEST_F(CellStore, DefaultRecordsSurviveSavesAndReadsUnchanged)
         const char* name;
         QString defaults;
     };
-    const std::vector<Column> columns = {{"GraphView", GraphView().ToText()},
-                                         {"Labels", Labels().ToText()},
+    // The view has its own save (SaveGraphView); a new cell's row has none.
+    EXPECT_EQ(column("GraphView"), QString());
+    const std::vector<Column> columns = {{"Labels", Labels().ToText()},
                                          {"Bands", BandsXml().ToText()},
                                          {"Limits", LimPackVect().ToText()},
                                          {"XmlParams", XmlCellParams().ToText()}};
@@ -216,6 +217,7 @@ TEST_F(CellStore, DefaultRecordsSurviveSavesAndReadsUnchanged)
     ASSERT_TRUE(cell->SetConfirmDtTm(5000.0));
     cell->GetGraphView()->Grid = 3;
     ASSERT_TRUE(cell->SaveToDb());
+    ASSERT_TRUE(cell->SaveGraphView());
     XmlCellParams params;
     params.ConfirmDtTm = 5000.0;
     GraphView view;
@@ -223,14 +225,15 @@ TEST_F(CellStore, DefaultRecordsSurviveSavesAndReadsUnchanged)
     EXPECT_EQ(column("XmlParams"), params.ToText());
     EXPECT_EQ(column("GraphView"), view.ToText());
     // Labels, bands and limits were never used.
-    for (size_t i = 1; i <= 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(column(columns[i].name), columns[i].defaults) << columns[i].name;
 
     // The whole tree read again, as on opening the file.
-    db->Close();
+    DB_SQLite reader(QStringLiteral("Plant"), &sink);
+    reader.SetDbFilePath(path);
     int code = 0;
-    ASSERT_TRUE(db->Open(code, false, nullptr));
-    CDataCell* loaded = FindDataCellById(db->TreeRoot.Get(), id);
+    ASSERT_TRUE(reader.Open(code, false, nullptr));
+    CDataCell* loaded = FindDataCellById(reader.TreeRoot.Get(), id);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetConfirmDtTm(), 5000.0);
     EXPECT_EQ(loaded->GetConfirmDtTmBckp(), 0.0);
