@@ -1,5 +1,6 @@
 #include "support/DbTestSupport.h"
 
+#include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/PackedFloat.h"
@@ -228,7 +229,11 @@ TEST_F(CellStore, DefaultRecordsSurviveSavesAndReadsUnchanged)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(column(columns[i].name), columns[i].defaults) << columns[i].name;
 
-    // The whole tree read again, as on opening the file.
+    // The whole tree read again, as on opening a current file (no upgrade
+    // stage to change the cells).
+    ASSERT_TRUE(raw->Exec(QStringLiteral("DELETE FROM Tbl_Info; INSERT INTO Tbl_Info(Version, PVX_Version, "
+                                         "Route_Format) VALUES(%1, 20601, 1);")
+                              .arg(kCurrentDbVersion)));
     DB_SQLite reader(QStringLiteral("Plant"), &sink);
     reader.SetDbFilePath(path);
     int code = 0;
