@@ -1,11 +1,11 @@
-// Storing 1 000 000 static values (100 blocks) through the static-value store
-// of DB_SQLite against the bare work underneath: zlib level-1 compression of
-// the same value bytes and raw SQLite blob inserts on one prepared statement.
-// Save, unchanged re-save (the bare side, too, makes each block's bytes,
-// compares their checksum with the stored one and skips the unchanged block),
-// append of one value and read of all (decoded into values on both sides);
-// prints each pair and the ratio of the times (store / raw; goals: re-save,
-// read and append within 1.5x).
+// Storing static values through the static-value store of DB_SQLite against
+// the bare work underneath: zlib level-1 compression of the same value bytes
+// and raw SQLite blob inserts on one prepared statement, at 100 000 values
+// (10 blocks) and 1 000 000 values (100 blocks). Save, unchanged re-save (the
+// bare side, too, makes each block's bytes, compares their checksum with the
+// stored one and skips the unchanged block), append of one value and read of
+// all (decoded into values on both sides); prints each pair at both sizes
+// (goals: re-save, read and append within 1.5x).
 #include "shared/TimeReporter.h"
 
 #include "db/DbSqlite.h"
@@ -33,9 +33,8 @@
 
 namespace {
 
-constexpr int kValues = 1000000;
+constexpr int kValues = 1000000; // the larger size; the smaller is a tenth
 constexpr int kBlock = 10000;
-constexpr int kBlocks = kValues / kBlock;
 constexpr int kBlockBytes = kBlock * StatValue::kStoredSize;
 constexpr std::int64_t kHourTicks = 3600LL * 10000000LL;
 
@@ -131,43 +130,52 @@ bool SaveAll(Store& s, int count)
     return s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0);
 }
 
+// The first count values.
+std::vector<StatValue> FirstValues(int count)
+{
+    return std::vector<StatValue>(Values().begin(), Values().begin() + count);
+}
+
 void StoreSave(benchmark::State& state)
 {
     Store& s = TheStore();
+    const int count = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         SaveAll(s, 0);
-        std::vector<StatValue> values = Values();
-        int n = kValues;
+        std::vector<StatValue> values = FirstValues(count);
+        int n = count;
         state.ResumeTiming();
         if (!s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0))
             state.SkipWithError("save failed");
     }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void StoreResave(benchmark::State& state)
 {
     Store& s = TheStore();
-    SaveAll(s, kValues);
+    const int count = int(state.range(0));
+    SaveAll(s, count);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<StatValue> values = Values();
-        int n = kValues;
+        std::vector<StatValue> values = FirstValues(count);
+        int n = count;
         state.ResumeTiming();
         if (!s.db->SaveStatValues(s.cell, values.data(), n, nullptr, 0.0, 100.0))
             state.SkipWithError("save failed");
     }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void StoreAppend(benchmark::State& state)
 {
     Store& s = TheStore();
+    const int count = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        SaveAll(s, kValues);
-        StatValue next = Values().back();
+        SaveAll(s, count);
+        StatValue next = Values()[std::size_t(count) - 1];
         next.Time += kHourTicks;
         int n = 1;
         state.ResumeTiming();
@@ -179,16 +187,17 @@ void StoreAppend(benchmark::State& state)
 void StoreRead(benchmark::State& state)
 {
     Store& s = TheStore();
-    SaveAll(s, kValues);
+    const int count = int(state.range(0));
+    SaveAll(s, count);
     for (auto _ : state) {
         StatValue* values = nullptr;
         int n = 0;
-        if (!s.db->ReadAllStatValues(s.cell, values, n, nullptr, 0.0, 100.0) || n != kValues)
+        if (!s.db->ReadAllStatValues(s.cell, values, n, nullptr, 0.0, 100.0) || n != count)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(values);
         delete[] values;
     }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The baseline: one table of blobs on a raw connection with the same settings.
@@ -218,16 +227,16 @@ struct Compressor
     }
 };
 
-// Compresses blocks and writes them with sql (one blob parameter, the block's
-// checksum, then the id for an update).
-void RawWriteBlocks(benchmark::State& state, const char* sql, bool withId)
+// Compresses the first blocks and writes them with sql (one blob parameter,
+// the block's checksum, then the id for an update).
+void RawWriteBlocks(benchmark::State& state, int blocks, const char* sql, bool withId)
 {
     sqlite3* db = Raw();
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     Compressor z;
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-    for (int b = 0; b < kBlocks; ++b) {
+    for (int b = 0; b < blocks; ++b) {
         const unsigned char* block = ValueBytes().data() + std::size_t(b) * kBlockBytes;
         const uLongf size = z.Pack(block, kBlockBytes);
         sqlite3_bind_blob(stmt, 1, z.out.data(), int(size), SQLITE_STATIC);
@@ -244,19 +253,21 @@ void RawWriteBlocks(benchmark::State& state, const char* sql, bool withId)
 
 void RawSave(benchmark::State& state)
 {
+    const int blocks = int(state.range(0)) / kBlock;
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
         state.ResumeTiming();
-        RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
+        RawWriteBlocks(state, blocks, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
     }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void RawResave(benchmark::State& state)
 {
+    const int blocks = int(state.range(0)) / kBlock;
     sqlite3_exec(Raw(), "DELETE FROM b;", nullptr, nullptr, nullptr);
-    RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
+    RawWriteBlocks(state, blocks, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
     // As the store does: each block's bytes made from the values, their
     // checksum compared with the stored one, and only changed blocks written
     // (none here).
@@ -269,7 +280,7 @@ void RawResave(benchmark::State& state)
             stored.push_back(sqlite3_column_int64(list, 1));
         sqlite3_reset(list);
         int changed = 0;
-        for (int b = 0; b < kBlocks; ++b) {
+        for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < kBlock; ++i)
                 Values()[std::size_t(b) * kBlock + i].WriteTo(block.data() + std::size_t(i) * StatValue::kStoredSize);
             if (std::size_t(b) >= stored.size() || std::int64_t(crc32(0, block.data(), kBlockBytes)) != stored[b])
@@ -280,11 +291,12 @@ void RawResave(benchmark::State& state)
         benchmark::DoNotOptimize(changed);
     }
     sqlite3_finalize(list);
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void RawAppend(benchmark::State& state)
 {
+    const int blocks = int(state.range(0)) / kBlock;
     sqlite3* db = Raw();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* update = nullptr;
@@ -294,16 +306,16 @@ void RawAppend(benchmark::State& state)
     sqlite3_prepare_v2(db, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", -1, &insert, nullptr);
     Compressor z;
     std::vector<unsigned char> merged(kBlockBytes + StatValue::kStoredSize);
-    StatValue next = Values().back();
+    StatValue next = Values()[std::size_t(state.range(0)) - 1];
     next.Time += kHourTicks;
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
-        RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
+        RawWriteBlocks(state, blocks, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
         state.ResumeTiming();
         // Read and unpack the newest block, add the value, write it back and
         // the new one-value block after it.
-        sqlite3_bind_int(read, 1, kBlocks);
+        sqlite3_bind_int(read, 1, blocks);
         uLongf length = kBlockBytes;
         if (sqlite3_step(read) != SQLITE_ROW ||
             uncompress(merged.data(), &length, static_cast<const Bytef*>(sqlite3_column_blob(read, 0)),
@@ -314,7 +326,7 @@ void RawAppend(benchmark::State& state)
         uLongf size = z.Pack(merged.data(), kBlockBytes);
         sqlite3_bind_blob(update, 1, z.out.data(), int(size), SQLITE_STATIC);
         sqlite3_bind_int64(update, 2, std::int64_t(crc32(0, merged.data(), kBlockBytes)));
-        sqlite3_bind_int(update, 3, kBlocks);
+        sqlite3_bind_int(update, 3, blocks);
         sqlite3_step(update);
         sqlite3_reset(update);
         size = z.Pack(merged.data() + kBlockBytes, StatValue::kStoredSize);
@@ -331,12 +343,14 @@ void RawAppend(benchmark::State& state)
 
 void RawRead(benchmark::State& state)
 {
+    const int count = int(state.range(0));
+    const int blocks = count / kBlock;
     sqlite3* db = Raw();
     sqlite3_exec(db, "DELETE FROM b;", nullptr, nullptr, nullptr);
-    RawWriteBlocks(state, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
+    RawWriteBlocks(state, blocks, "INSERT INTO b(ID, Data, CRC) VALUES(NULL, ?, ?);", false);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT Data FROM b ORDER BY ID;", -1, &stmt, nullptr);
-    std::vector<unsigned char> all(ValueBytes().size());
+    std::vector<unsigned char> all(std::size_t(count) * StatValue::kStoredSize);
     for (auto _ : state) {
         std::size_t offset = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -350,24 +364,35 @@ void RawRead(benchmark::State& state)
         if (offset != all.size())
             state.SkipWithError("read failed");
         // Decoded into values, as the store hands them over.
-        auto* values = new StatValue[kValues];
-        for (int i = 0; i < kValues; ++i)
+        auto* values = new StatValue[std::size_t(count)];
+        for (int i = 0; i < count; ++i)
             values[i] = StatValue::ReadFrom(all.data() + std::size_t(i) * StatValue::kStoredSize);
-        benchmark::DoNotOptimize(values[kValues - 1].Value);
+        benchmark::DoNotOptimize(values[count - 1].Value);
         delete[] values;
     }
     sqlite3_finalize(stmt);
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(StoreSave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawSave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(StoreResave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawResave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(StoreAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(StoreRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreSave)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawSave)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreResave)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawResave)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreAppend)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawAppend)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreRead)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawRead)->Arg(kValues / 10)->Arg(kValues)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The median of the repetitions when there were several, else the one run.
+double MedianTime(const TimeReporter& reporter, const std::string& name, long long size)
+{
+    const std::string run = name + "/" + std::to_string(size) + "/iterations:5";
+    const auto median = reporter.times.find(run + "_median");
+    if (median != reporter.times.end())
+        return median->second;
+    const auto once = reporter.times.find(run);
+    return once != reporter.times.end() ? once->second : 0.0;
+}
 
 } // namespace
 
@@ -376,13 +401,26 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* kinds[] = {"Save", "Resave", "Append", "Read"};
-    for (const char* kind : kinds) {
-        const auto store = reporter.times.find(std::string("Store") + kind + "/iterations:5");
-        const auto raw = reporter.times.find(std::string("Raw") + kind + "/iterations:5");
-        if (store != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
-            std::printf("%-6s store %8.2f ms, raw %8.2f ms, store/raw %.2f\n", kind, store->second, raw->second,
-                        store->second / raw->second);
+    struct Pair
+    {
+        const char* kind;
+        const char* what;
+        const char* goal;
+    };
+    const Pair pairs[] = {
+        {"Save", "save, 100 000 values", nullptr},
+        {"Resave", "unchanged re-save, 100 000 values", "ratio within 1.5"},
+        {"Append", "append of one value to 100 000 values", "ratio within 1.5"},
+        {"Read", "read of 100 000 values", "ratio within 1.5"},
+    };
+    for (const Pair& pair : pairs) {
+        BenchComparison c{pair.what};
+        c.ours = MedianTime(reporter, std::string("Store") + pair.kind, kValues / 10);
+        c.baseline = MedianTime(reporter, std::string("Raw") + pair.kind, kValues / 10);
+        c.ours10 = MedianTime(reporter, std::string("Store") + pair.kind, kValues);
+        c.baseline10 = MedianTime(reporter, std::string("Raw") + pair.kind, kValues);
+        c.goal = pair.goal;
+        PrintComparison(c);
     }
     TheStore().db.reset();
     benchmark::Shutdown();

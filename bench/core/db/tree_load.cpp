@@ -1,7 +1,8 @@
-// Loading a plant tree of 10 000 branches and 100 000 data cells from an SQLite
-// file (rows read, branches built and linked, cells built and attached) against
-// a bare SELECT of the same rows through the SQLite C API, and the memory the
-// loaded tree holds.
+// Loading a plant tree from an SQLite file (rows read, branches built and
+// linked, cells built and attached) against a bare SELECT of the same rows
+// through the SQLite C API on a connection with the same settings, at 1 011
+// branches with 10 000 cells and at 10 000 branches with 100 000 cells; and the
+// memory the loaded tree holds at both sizes (goal: at most 2 KB per cell).
 
 #include "shared/TimeReporter.h"
 #include "shared/PlantFile.h"
@@ -34,12 +35,26 @@
 
 namespace {
 
-constexpr int kMachines = 99;
 constexpr int kPointsPerMachine = 100;
-constexpr int kBranches = 1 + kMachines + kMachines * kPointsPerMachine; // 10 000
-constexpr int kCells = 100000;
 
-QString g_path;
+// One plant per size, by cell count.
+struct Plant
+{
+    int machines;
+    int cells;
+    QString path;
+};
+Plant g_plants[] = {{10, 10000, {}}, {99, 100000, {}}}; // 1 011 and 10 000 branches
+
+const QString& PathOf(std::int64_t cells)
+{
+    for (const Plant& plant : g_plants) {
+        if (plant.cells == cells)
+            return plant.path;
+    }
+    static const QString none;
+    return none;
+}
 
 // kB values of /proc/self/status.
 long StatusKb(const char* key)
@@ -155,7 +170,7 @@ std::int64_t RawSelect(sqlite3* raw)
 void BM_RawSelect(benchmark::State& state)
 {
     sqlite3* raw = nullptr;
-    sqlite3_open16(g_path.utf16(), &raw);
+    sqlite3_open16(PathOf(state.range(0)).utf16(), &raw);
     // The back end's connection settings, so that both sort their rows alike.
     sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; PRAGMA temp_store=MEMORY;", nullptr,
                  nullptr, nullptr);
@@ -163,12 +178,12 @@ void BM_RawSelect(benchmark::State& state)
         benchmark::DoNotOptimize(RawSelect(raw));
     sqlite3_close(raw);
 }
-BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_TreeLoad(benchmark::State& state)
 {
     DB_SQLite db(QStringLiteral("bench"), nullptr);
-    db.SetDbFilePath(g_path);
+    db.SetDbFilePath(PathOf(state.range(0)));
     int code = 0;
     if (!db.Open(code, false, nullptr)) {
         state.SkipWithError("cannot open the plant file");
@@ -188,7 +203,50 @@ void BM_TreeLoad(benchmark::State& state)
     state.counters["cells"] = double(result.cellsInTree);
     db.Close();
 }
-BENCHMARK(BM_TreeLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Opening loads the tree once; that tree is freed and its pages given back,
+// so that the second load's growth is what one tree keeps.
+bool PrintTreeMemory(const QString& path)
+{
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr))
+        return false;
+    db.FreeTree();
+    malloc_trim(0);
+    const long rssBefore = StatusKb("VmRSS");
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    LoadResult result;
+    if (!LoadTree(db, result))
+        return false;
+    // The row arrays are freed by now; give their pages back to see what the tree itself keeps.
+    malloc_trim(0);
+    const long rssTree = StatusKb("VmRSS");
+    const std::size_t heapTree = mallinfo2().uordblks;
+    const double cells = result.cellsInTree ? double(result.cellsInTree) : 1.0;
+    std::printf("rows read: %d branches, %d cells; in the tree: %zu branches, %zu cells\n", result.branchRows,
+                result.cellRows, result.branchesInTree, result.cellsInTree);
+    std::printf("steps: read branches %.0f ms, build %.0f ms, read cells %.0f ms, attach cells %.0f ms\n",
+                result.stepMs[0], result.stepMs[1], result.stepMs[2], result.stepMs[3]);
+    std::printf("VmRSS without a tree %ld kB, with the tree %ld kB: +%ld kB, %.0f bytes per cell with its share "
+                "of the branches (goal: at most 2048)\n",
+                rssBefore, rssTree, rssTree - rssBefore, double(rssTree - rssBefore) * 1024.0 / cells);
+    // The heap bytes in use, without what freed rows leave in partly used pages.
+    std::printf("heap in use: +%zu kB, %.0f bytes per cell with its share of the branches\n",
+                (heapTree - heapBefore) / 1024, double(heapTree - heapBefore) / cells);
+    db.FreeTree();
+    db.Close();
+    return true;
+}
+
+// The median of the repetitions when there were several, else the one run.
+double MedianTime(const TimeReporter& reporter, const std::string& name, long long size)
+{
+    const auto median = reporter.times.find(name + "/" + std::to_string(size) + "_median");
+    return median != reporter.times.end() ? median->second : reporter.Time(name, size);
+}
 
 
 } // namespace
@@ -197,56 +255,31 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    g_path = dir.filePath(QStringLiteral("plant.wqd"));
-    if (!dir.isValid() || !MakeBenchPlantFile(g_path, kMachines, kPointsPerMachine, kCells, BandsText())) {
-        std::fprintf(stderr, "cannot write the plant file\n");
-        return 1;
+    for (Plant& plant : g_plants) {
+        plant.path = dir.filePath(QStringLiteral("plant%1.wqd").arg(plant.cells));
+        if (!dir.isValid() ||
+            !MakeBenchPlantFile(plant.path, plant.machines, kPointsPerMachine, plant.cells, BandsText())) {
+            std::fprintf(stderr, "cannot write the plant file\n");
+            return 1;
+        }
     }
 
     // Memory first, so that the peak reflects this load and not the benchmark runs.
-    // Opening loads the tree once; that tree is freed and its pages given back,
-    // so that the second load's growth is what one tree keeps.
-    {
-        DB_SQLite db(QStringLiteral("bench"), nullptr);
-        db.SetDbFilePath(g_path);
-        int code = 0;
-        if (!db.Open(code, false, nullptr))
+    for (const Plant& plant : g_plants) {
+        if (!PrintTreeMemory(plant.path))
             return 1;
-        db.FreeTree();
-        malloc_trim(0);
-        const long rssBefore = StatusKb("VmRSS");
-        const std::size_t heapBefore = mallinfo2().uordblks;
-        LoadResult result;
-        if (!LoadTree(db, result))
-            return 1;
-        // The row arrays are freed by now; give their pages back to see what the tree itself keeps.
-        malloc_trim(0);
-        const long rssTree = StatusKb("VmRSS");
-        const std::size_t heapTree = mallinfo2().uordblks;
-        std::printf("rows read: %d branches, %d cells; in the tree: %zu branches, %zu cells\n", result.branchRows,
-                    result.cellRows, result.branchesInTree, result.cellsInTree);
-        std::printf("steps: read branches %.0f ms, build %.0f ms, read cells %.0f ms, attach cells %.0f ms\n",
-                    result.stepMs[0], result.stepMs[1], result.stepMs[2], result.stepMs[3]);
-        std::printf("VmRSS without a tree %ld kB, with the tree %ld kB: +%ld kB, %.0f bytes per cell with its share "
-                    "of the branches (goal: at most 2048)\n",
-                    rssBefore, rssTree, rssTree - rssBefore,
-                    result.cellsInTree ? double(rssTree - rssBefore) * 1024.0 / double(result.cellsInTree) : 0.0);
-        // The heap bytes in use, without what freed rows leave in partly used pages.
-        std::printf("heap in use: +%zu kB, %.0f bytes per cell with its share of the branches\n",
-                    (heapTree - heapBefore) / 1024,
-                    result.cellsInTree ? double(heapTree - heapBefore) / double(result.cellsInTree) : 0.0);
-        db.FreeTree();
-        db.Close();
     }
 
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto raw = reporter.times.find("BM_RawSelect");
-    const auto load = reporter.times.find("BM_TreeLoad");
-    if (raw != reporter.times.end() && load != reporter.times.end() && raw->second > 0.0)
-        std::printf("tree load %.1f ms, bare SELECT %.1f ms, ratio %.2f (goal: within 3)\n", load->second,
-                    raw->second, load->second / raw->second);
+    BenchComparison c{"tree load against a bare SELECT of its rows, 10 000 cells"};
+    c.ours = MedianTime(reporter, "BM_TreeLoad", 10000);
+    c.baseline = MedianTime(reporter, "BM_RawSelect", 10000);
+    c.ours10 = MedianTime(reporter, "BM_TreeLoad", 100000);
+    c.baseline10 = MedianTime(reporter, "BM_RawSelect", 100000);
+    c.goal = "ratio within 3";
+    PrintComparison(c);
     return 0;
 }

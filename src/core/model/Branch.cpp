@@ -172,7 +172,8 @@ bool CBranch::SetEnableInOnline(int enable)
 void CBranch::LoadFromRow(const TreeItemRec& row)
 {
     ID = row.ID;
-    Name = row.Name;
+    // Own copies: the texts of a whole-table read must not keep its row buffers.
+    Name = OwnCopy(row.Name);
     SortId = row.SortId;
     Type = row.Type;
     Speed_Hz = row.Speed_Hz;
@@ -183,7 +184,7 @@ void CBranch::LoadFromRow(const TreeItemRec& row)
     Running = row.Stopped ? 0 : 1;
     BearingsLoaded = 0;
     SensorsLoaded = 0;
-    IgnrInhBands = row.IgnrInhBands;
+    IgnrInhBands = OwnCopy(row.IgnrInhBands);
 
     auto bands = std::make_unique<BandsXml>();
     bands->FromText(row.Bands);
@@ -786,7 +787,8 @@ void CBranch::CollectOutputAssignments(std::vector<OutputAssignment>& assignment
     CollectCells(cells);
     for (CDataCell* cell : cells) {
         CBranch* point = cell->GetMeasPointAbove();
-        const XmlCellParams* params = cell->GetCellParams();
+        // Default parameters (not made yet) assign no output.
+        const XmlCellParams* params = cell->Params.IfMade();
         if (!point || !params)
             continue;
         const int loop = params->Loop.LoopNumber;

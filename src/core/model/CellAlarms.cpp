@@ -268,9 +268,11 @@ ICellAlarmEvaluator* GetCellAlarmEvaluator() { return g_evaluator.load(); }
 
 void GetLimitPacks(const CDataCell* cell, std::vector<LimitsPack*>& out, bool includeIgnored)
 {
-    if (!cell || !cell->GetLimits())
+    // A default list not made yet has no packs.
+    const LimPackVect* packs = cell ? cell->Limits.IfMade() : nullptr;
+    if (!packs)
         return;
-    for (LimitsPack* pack : cell->GetLimits()->limVect) {
+    for (LimitsPack* pack : packs->limVect) {
         if (pack && (includeIgnored || pack->ignore == 0))
             out.push_back(pack);
     }
@@ -301,16 +303,17 @@ std::unique_ptr<LimPackVect> CloneLimPackVect(const CDataCell* cell)
     if (!cell)
         return nullptr;
     auto copy = std::make_unique<LimPackVect>();
-    if (cell->GetLimits())
-        cell->GetLimits()->CopyTo(copy.get());
+    if (const LimPackVect* packs = cell->Limits.IfMade())
+        packs->CopyTo(copy.get());
     return copy;
 }
 
 std::unique_ptr<BandXml> FindBandByGuid(const CDataCell* cell, const QString& guid)
 {
-    if (!cell || !cell->GetBandsXml())
+    const BandsXml* bands = cell ? cell->Bands.IfMade() : nullptr;
+    if (!bands)
         return nullptr;
-    for (BandXml* band : cell->GetBandsXml()->BandVect) {
+    for (BandXml* band : bands->BandVect) {
         if (band && band->guid == guid) {
             auto copy = std::make_unique<BandXml>();
             band->CopyTo(copy.get());

@@ -116,7 +116,8 @@ DbTimestamp NowTimestamp()
 
 // The text a record of this type writes with its defaults. Most stored cells
 // keep the default view and parameters; reading that text gives exactly a
-// default record (every member travels losslessly), so it is not parsed.
+// default record (every member travels losslessly), so it is not parsed, and
+// the record is made only when first asked for.
 template <class Record>
 const QString& DefaultText()
 {
@@ -125,12 +126,22 @@ const QString& DefaultText()
 }
 
 template <class Record>
-std::unique_ptr<Record> ParseRecord(const QString& text)
+LazyRecordPtr<Record> ParseRecord(const QString& text)
 {
+    if (text.isEmpty() || text == DefaultText<Record>())
+        return LazyRecordPtr<Record>::Default();
     auto record = std::make_unique<Record>();
-    if (!text.isEmpty() && text != DefaultText<Record>())
-        record->FromText(text);
-    return record;
+    record->FromText(text);
+    return LazyRecordPtr<Record>(std::move(record));
+}
+
+// The record to read fields from; a pending default reads as the defaults
+// without being made. Null for null.
+template <class Record>
+const Record* RecordToRead(const LazyRecordPtr<Record>& record)
+{
+    static const Record defaults;
+    return record.IsPending() ? &defaults : record.get();
 }
 
 // What I_Db::GetRecordCount counts for the cell's kind: static values,
@@ -161,11 +172,11 @@ bool CountStoredData(I_Db& db, CDataCell& cell, int& count)
 CDataCell::CDataCell(I_Db* db, I_DB_TreeItem* parent)
     : I_DB_TreeItem(db),
       LastMeasured(TimeValueToSystemTime(0.0)),
-      View(std::make_unique<GraphView>()),
-      UserLabels(std::make_unique<Labels>()),
-      Bands(std::make_unique<BandsXml>()),
-      Limits(std::make_unique<LimPackVect>()),
-      Params(std::make_unique<XmlCellParams>()),
+      View(LazyRecordPtr<GraphView>::Default()),
+      UserLabels(LazyRecordPtr<Labels>::Default()),
+      Bands(LazyRecordPtr<BandsXml>::Default()),
+      Limits(LazyRecordPtr<LimPackVect>::Default()),
+      Params(LazyRecordPtr<XmlCellParams>::Default()),
       RefreshTick(TickCount()),
       Modified(GetLocalTime())
 {
@@ -218,12 +229,12 @@ bool CDataCell::QueryConfirmTime(TimeValue& time) const
 
 void CDataCell::GetBands(BandList& bands, bool includeIgnored) const
 {
-    CopyBandsOut(Bands.get(), includeIgnored, std::nullopt, bands);
+    CopyBandsOut(Bands.IfMade(), includeIgnored, std::nullopt, bands);
 }
 
 std::unique_ptr<BandsXml> CDataCell::CloneBands() const
 {
-    return CopyBands(Bands.get());
+    return CopyBands(Bands.IfMade());
 }
 
 void CDataCell::SetBands(const BandList& bands)
@@ -302,12 +313,18 @@ void CDataCell::CopyViewFrom(const CDataCell* other)
 {
     if (!other)
         return;
-    std::unique_ptr<Labels> labels = other->CloneLabels();
-    for (Label* label : labels->vLabels)
-        label->guid = CreateGuidString();
-    UserLabels = std::move(labels);
-    if (other->View) {
-        if (!View)
+    if (other->UserLabels.IsPending()) {
+        UserLabels.SetDefault();
+    } else {
+        std::unique_ptr<Labels> labels = other->CloneLabels();
+        for (Label* label : labels->vLabels)
+            label->guid = CreateGuidString();
+        UserLabels = std::move(labels);
+    }
+    if (other->View.IsPending()) {
+        View.SetDefault();
+    } else if (other->View) {
+        if (!View || View.IsPending())
             View = std::make_unique<GraphView>();
         other->View->CopyTo(View.get());
     }
@@ -327,8 +344,9 @@ bool CDataCell::HasRouteEntry() const { return KindHas(GetKind(), KT_RouteEntry)
 
 int CDataCell::GetViewDetectType(bool useSetting) const
 {
-    if (View && View->ViewDetectTp != 0)
-        return View->ViewDetectTp;
+    const GraphView* view = RecordToRead(View);
+    if (view && view->ViewDetectTp != 0)
+        return view->ViewDetectTp;
     return useSetting ? GetUserSettings().DetectType : 0;
 }
 
@@ -436,8 +454,17 @@ bool CDataCell::IsSameKindAndUnit(const CDataCell* other) const
 
 bool CDataCell::ConvertGraphMarks() { return false; }
 
-double CDataCell::GetConfirmDtTm() const { return Params ? Params->ConfirmDtTm : 0.0; }
-double CDataCell::GetConfirmDtTmBckp() const { return Params ? Params->ConfirmDtTm_Bckp : 0.0; }
+double CDataCell::GetConfirmDtTm() const
+{
+    const XmlCellParams* params = RecordToRead(Params);
+    return params ? params->ConfirmDtTm : 0.0;
+}
+
+double CDataCell::GetConfirmDtTmBckp() const
+{
+    const XmlCellParams* params = RecordToRead(Params);
+    return params ? params->ConfirmDtTm_Bckp : 0.0;
+}
 
 bool CDataCell::SetConfirmDtTm(double time)
 {
@@ -462,7 +489,11 @@ bool CDataCell::AddConfirmationNote(double time)
     return Db->SaveTreeNote(Parent, -1, now, now, text, 2, true);
 }
 
-int CDataCell::GetEnableInOnline() const { return Params ? Params->EnableInOnline : 0; }
+int CDataCell::GetEnableInOnline() const
+{
+    const XmlCellParams* params = RecordToRead(Params);
+    return params ? params->EnableInOnline : 0;
+}
 
 bool CDataCell::SetEnableInOnline(int enable)
 {
@@ -478,7 +509,8 @@ bool CDataCell::HasRecordAtTime(const FILETIME&) { return false; }
 void CDataCell::LoadFromRow(const CellItemRec& row)
 {
     ID = row.ID;
-    Name = row.Name;
+    // Own copies: the texts of a whole-table read must not keep its row buffers.
+    Name = OwnCopy(row.Name);
     SortId = row.SortId;
     SubType = row.SubType;
     DbFlags = row.DbFlags;
@@ -489,13 +521,19 @@ void CDataCell::LoadFromRow(const CellItemRec& row)
     SetSeverityId(row.MaxSeverityId);
     Modified = TimestampToSystemTime(row.Modified);
     LastMeasured = TimestampToSystemTime(row.LastMeasured);
-    IgnrInhBands = row.IgnrInhBands;
+    IgnrInhBands = OwnCopy(row.IgnrInhBands);
     View = ParseRecord<GraphView>(row.GraphView);
     UserLabels = ParseRecord<Labels>(row.Labels);
     Bands = ParseRecord<BandsXml>(row.Bands);
     Limits = ParseRecord<LimPackVect>(row.Limits);
     Params = ParseRecord<XmlCellParams>(row.XmlParams);
 }
+
+GraphView* CDataCell::GetGraphView() const { return View.get(); }
+Labels* CDataCell::GetLabels() const { return UserLabels.get(); }
+BandsXml* CDataCell::GetBandsXml() const { return Bands.get(); }
+LimPackVect* CDataCell::GetLimits() const { return Limits.get(); }
+XmlCellParams* CDataCell::GetCellParams() const { return Params.get(); }
 
 bool CDataCell::SaveGraphView()
 {
@@ -505,8 +543,8 @@ bool CDataCell::SaveGraphView()
 std::unique_ptr<Labels> CDataCell::CloneLabels() const
 {
     auto copy = std::make_unique<Labels>();
-    if (UserLabels)
-        UserLabels->CopyTo(copy.get());
+    if (const Labels* labels = UserLabels.IfMade())
+        labels->CopyTo(copy.get());
     return copy;
 }
 

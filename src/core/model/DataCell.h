@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CellMeasDef.h"
+#include "model/LazyRecord.h"
 #include "model/TreeItem.h"
 #include "common/TimeValue.h"
 #include "common/Units.h"
@@ -228,11 +229,12 @@ public:
     // Old Tbl_LimitGroups rows of the cell into limit packs.
     bool ImportOldLimitPacks(OldBandIdMap* map);
 
-    GraphView* GetGraphView() const { return View.get(); }
-    Labels* GetLabels() const { return UserLabels.get(); }
-    BandsXml* GetBandsXml() const { return Bands.get(); }
-    LimPackVect* GetLimits() const { return Limits.get(); }
-    XmlCellParams* GetCellParams() const { return Params.get(); }
+    // A default record not made yet is made here.
+    GraphView* GetGraphView() const;
+    Labels* GetLabels() const;
+    BandsXml* GetBandsXml() const;
+    LimPackVect* GetLimits() const;
+    XmlCellParams* GetCellParams() const;
 
     int32_t SubType = 0;      // Tbl_SubTypes id; 0 none
     SYSTEMTIME LastMeasured;  // newest stored measurement
@@ -240,12 +242,13 @@ public:
     int32_t Interval = 0;     // route interval units; 0: no interval
     int32_t ToRoute = 0;      // 1: taken into routes
     int32_t RouteEntry = 2;   // 3: a static value entered by hand
-    std::unique_ptr<GraphView> View;
-    std::unique_ptr<Labels> UserLabels;
-    std::unique_ptr<BandsXml> Bands;
+    // A default record is made only when first asked for (LazyRecord.h).
+    LazyRecordPtr<GraphView> View;
+    LazyRecordPtr<Labels> UserLabels;
+    LazyRecordPtr<BandsXml> Bands;
     QString IgnrInhBands;
-    std::unique_ptr<LimPackVect> Limits;
-    std::unique_ptr<XmlCellParams> Params;
+    LazyRecordPtr<LimPackVect> Limits;
+    LazyRecordPtr<XmlCellParams> Params;
     int32_t DbFlags = 0;
     uint32_t RefreshTick = 0; // ms tick of the last ReloadIfChanged
     SYSTEMTIME Modified;      // last change of the row

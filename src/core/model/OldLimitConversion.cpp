@@ -179,8 +179,8 @@ bool ImportOldLimitPacks(CDataCell* cell, const OldBandIdMap* map)
     PruneByKind(*cell, newPacks);
 
     auto combined = std::make_unique<LimPackVect>();
-    if (cell->Limits)
-        combined->FromText(cell->Limits->ToText());
+    if (const LimPackVect* packs = cell->Limits.IfMade())
+        combined->FromText(packs->ToText());
     for (auto& pack : newPacks)
         combined->limVect.Add(pack.release());
     for (int i = combined->limVect.GetCount() - 1; i >= 0; --i) {
@@ -191,7 +191,7 @@ bool ImportOldLimitPacks(CDataCell* cell, const OldBandIdMap* map)
         }
     }
 
-    std::unique_ptr<LimPackVect> previous = std::move(cell->Limits);
+    LazyRecordPtr<LimPackVect> previous = std::move(cell->Limits);
     cell->Limits = std::move(combined);
     if (!cell->SaveToDb()) {
         cell->Limits = std::move(previous);

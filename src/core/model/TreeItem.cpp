@@ -765,3 +765,8 @@ int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int neste
     }
     return result;
 }
+
+QString OwnCopy(const QString& text)
+{
+    return text.isNull() ? QString() : QString(text.constData(), text.size());
+}

@@ -191,8 +191,8 @@ public:
 
     I_Db* Db = nullptr; // not owned
     QString Name;
-    int32_t ID = -1;    // -1 while never saved
     I_DB_TreeItem* Parent = nullptr; // not owned; null for the root
+    int32_t ID = -1;    // -1 while never saved
     int32_t SortId = 0;
     int32_t SeverityId = -1; // Tbl_Severity id; -1 none
     int32_t IcoId = -1;
@@ -223,3 +223,8 @@ int CollectEffectiveBands(I_DB_TreeItem* item, BandList& out, int own, int neste
 // Depth-first in child order among item's descendants: the data cell with that
 // database id, or null.
 CDataCell* FindDataCellById(I_DB_TreeItem* item, int id);
+
+// A copy of text with a buffer of its own (a null text stays null). A tree
+// item keeps its texts for as long as the tree lives; sharing the buffer of a
+// read row would keep that row's memory, and the rows around it, in use.
+QString OwnCopy(const QString& text);

@@ -1,11 +1,17 @@
 #include "support/DbTestSupport.h"
 
+#include "db/DbSchema.h"
 #include "db/DbSqlite.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
 #include "model/DataCellStatic.h"
+#include "model/GraphView.h"
+#include "model/Labels.h"
+#include "model/LimitsPack.h"
+#include "model/TreeParams.h"
+#include "model/BandXml.h"
 #include "common/DataPaths.h"
 #include "platform/Paths.h"
 
@@ -25,6 +31,7 @@
 namespace {
 
 using dbtest::RawFile;
+using dbtest::RawTextFile;
 using dbtest::RecordingSink;
 
 StatValue ValueAt(TimeValue time, double value)
@@ -174,6 +181,70 @@ TEST_F(CellStore, DynamicCellStoresCopiesAndDeletesItsRecords)
     ASSERT_TRUE(cell->GetDataCount(count));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(raw->Count(QStringLiteral("Tbl_Cell_Dyns"), QStringLiteral("CellId = %1").arg(target->ID)), 2);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A cell keeps its default records unmade until they are used; what it saves
+// and reads back must be the same as if they had been made at once.
+TEST_F(CellStore, DefaultRecordsSurviveSavesAndReadsUnchanged)
+{
+    auto* cell = AddCell<CDataCellWideband>(QStringLiteral("W"));
+    const int id = cell->ID;
+    RawTextFile text(path);
+    auto column = [&](const char* name) {
+        return text.Text(QStringLiteral("SELECT %1 FROM Tbl_Cell WHERE ID = %2").arg(QLatin1String(name)).arg(id));
+    };
+    struct Column
+    {
+        const char* name;
+        QString defaults;
+    };
+    // The view has its own save (SaveGraphView); a new cell's row has none.
+    EXPECT_EQ(column("GraphView"), QString());
+    const std::vector<Column> columns = {{"Labels", Labels().ToText()},
+                                         {"Bands", BandsXml().ToText()},
+                                         {"Limits", LimPackVect().ToText()},
+                                         {"XmlParams", XmlCellParams().ToText()}};
+    for (const Column& c : columns)
+        EXPECT_EQ(column(c.name), c.defaults) << c.name;
+
+    // Read back with nothing used: nothing is made, the defaults are read.
+    ASSERT_TRUE(db->ReadCell(cell));
+    EXPECT_TRUE(cell->View.IsPending() && cell->Params.IsPending() && cell->Limits.IsPending());
+    EXPECT_EQ(cell->GetConfirmDtTm(), 0.0);
+    EXPECT_EQ(cell->GetEnableInOnline(), 1);
+
+    // First use through an operation and through the record, saved.
+    ASSERT_TRUE(cell->SetConfirmDtTm(5000.0));
+    cell->GetGraphView()->Grid = 3;
+    ASSERT_TRUE(cell->SaveToDb());
+    ASSERT_TRUE(cell->SaveGraphView());
+    XmlCellParams params;
+    params.ConfirmDtTm = 5000.0;
+    GraphView view;
+    view.Grid = 3;
+    EXPECT_EQ(column("XmlParams"), params.ToText());
+    EXPECT_EQ(column("GraphView"), view.ToText());
+    // Labels, bands and limits were never used.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(column(columns[i].name), columns[i].defaults) << columns[i].name;
+
+    // The whole tree read again, as on opening a current file (no upgrade
+    // stage to change the cells).
+    ASSERT_TRUE(raw->Exec(QStringLiteral("DELETE FROM Tbl_Info; INSERT INTO Tbl_Info(Version, PVX_Version, "
+                                         "Route_Format) VALUES(%1, 20601, 1);")
+                              .arg(kCurrentDbVersion)));
+    DB_SQLite reader(QStringLiteral("Plant"), &sink);
+    reader.SetDbFilePath(path);
+    int code = 0;
+    ASSERT_TRUE(reader.Open(code, false, nullptr));
+    CDataCell* loaded = FindDataCellById(reader.TreeRoot.Get(), id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetConfirmDtTm(), 5000.0);
+    EXPECT_EQ(loaded->GetConfirmDtTmBckp(), 0.0);
+    EXPECT_EQ(loaded->GetGraphView()->Grid, 3);
+    EXPECT_TRUE(loaded->UserLabels.IsPending());
+    EXPECT_EQ(loaded->GetLabels()->ToText(), Labels().ToText());
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
 }
 
