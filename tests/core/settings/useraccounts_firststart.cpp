@@ -5,7 +5,6 @@
 #include "support/AccountsTestSupport.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,8 +23,9 @@ namespace {
 const QString kInitial = QStringLiteral("5907");
 
 // The account file as it is on the disc now, read by a store of its own: the
-// four default accounts, accounts off, each password the initial one's hash.
-void ExpectCompleteDefaultFile(const QString& folder, int iterations)
+// four default accounts, accounts on or off as given, each password the
+// initial one's hash.
+void ExpectCompleteDefaultFile(const QString& folder, int iterations, int enabled = 0)
 {
     const QString path = folder + u'/' + CUserAccounts::kFileName;
     QFile file(path);
@@ -34,13 +34,14 @@ void ExpectCompleteDefaultFile(const QString& folder, int iterations)
     QString text;
     ASSERT_TRUE(accountfile::Decode(file.readAll(), version, text));
     EXPECT_EQ(version, accountfile::kVersion);
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     CUserAccounts reader;
     reader.SetInstallSettings({iterations, kInitial});
     ASSERT_EQ(reader.Load(folder), 1);
-    EXPECT_EQ(reader.GetAccountsEnabled(), 0);
+    EXPECT_EQ(reader.GetAccountsEnabled(), enabled);
     ASSERT_EQ(reader.GetAccounts().size(), 4u);
     const char* names[] = {"admin", "poweruser", "route", "view"};
     for (size_t i = 0; i < 4; ++i) {
@@ -104,18 +105,17 @@ TEST(FirstStartAccounts, FirstUseWaitsForThePasswordsAndWritesTheFile)
     {
         const char* name;
         std::function<void(CUserAccounts&)> use;
+        int enabled; // as the file holds it afterwards
     };
     const std::vector<Use> uses = {
         {"log-in", [](CUserAccounts& s) {
              s.SetAccountsEnabled(1);
              EXPECT_TRUE(s.LogIn(QStringLiteral("poweruser"), kInitial));
-             s.SetAccountsEnabled(0);
-             s.LogOut();
-         }},
-        {"find", [](CUserAccounts& s) { EXPECT_TRUE(IsPasswordHash(s.Find(QStringLiteral("admin"))->Password)); }},
-        {"account list", [](CUserAccounts& s) { EXPECT_TRUE(IsPasswordHash(s.GetAccounts()[2]->Password)); }},
-        {"save", [](CUserAccounts& s) { EXPECT_TRUE(s.Save()); }},
-        {"end of the store", [](CUserAccounts& s) { s.Reset(); }},
+         }, 1},
+        {"find", [](CUserAccounts& s) { EXPECT_TRUE(IsPasswordHash(s.Find(QStringLiteral("admin"))->Password)); }, 0},
+        {"account list", [](CUserAccounts& s) { EXPECT_TRUE(IsPasswordHash(s.GetAccounts()[2]->Password)); }, 0},
+        {"save", [](CUserAccounts& s) { EXPECT_TRUE(s.Save()); }, 0},
+        {"end of the store", [](CUserAccounts& s) { s.Reset(); }, 0},
     };
     for (const Use& u : uses) {
         SCOPED_TRACE(u.name);
@@ -126,7 +126,7 @@ TEST(FirstStartAccounts, FirstUseWaitsForThePasswordsAndWritesTheFile)
         ASSERT_EQ(store.Load(dir.path()), 1);
         u.use(store);
         EXPECT_FALSE(store.HasPendingPasswords());
-        ExpectCompleteDefaultFile(dir.path(), iterations);
+        ExpectCompleteDefaultFile(dir.path(), iterations, u.enabled);
     }
 }
 
