@@ -237,6 +237,7 @@ void CUserAccounts::LoadInstallSettings(const QString& folder)
 
 void CUserAccounts::Reset()
 {
+    DropPendingPasswords();
     DeleteAllAccounts();
     m_enabled = 0;
     m_loaded = false;
@@ -299,10 +300,14 @@ int CUserAccounts::Load(const QString& folder, QString* error)
         // A folder made here follows the one rule (the owner's alone); an
         // existing one keeps its mode.
         platform::CreateFolderPath(folder);
-        if (begunHere)
-            m_pending->saveWhenDone = true;
-        else
+        if (!begunHere) {
             Save();
+            return 1;
+        }
+        m_pending->saveWhenDone = true;
+        // Hashed already (while the language was chosen): nothing to wait for.
+        if (m_pending->left.load() == 0)
+            FinishPendingPasswords();
         return 1;
     }
     // Somebody may log in next: the accounts are complete first.
@@ -440,13 +445,11 @@ void CUserAccounts::BeginLoad(const QString& folder, std::function<void()> whenR
 
 bool CUserAccounts::FinishPendingPasswords()
 {
-    if (!m_pending)
+    if (!m_pending || !m_pending->taken)
         return true;
     // Let go of it first: the save below must not come back here.
     const std::unique_ptr<PendingPasswords> pending = std::move(m_pending);
     pending->Join();
-    if (!pending->taken)
-        return true;
     bool all = true;
     for (size_t i = 0; i < pending->accounts.size(); ++i) {
         pending->accounts[i]->Password = pending->stored[i];
@@ -459,6 +462,7 @@ bool CUserAccounts::FinishPendingPasswords()
 
 void CUserAccounts::DropPendingPasswords()
 {
+    FinishPendingPasswords();
     m_pending.reset();
 }
 

@@ -101,12 +101,16 @@ public:
     // post to the user-interface thread, which then calls FinishPendingPasswords).
     // Nothing happens when the file exists or hashing is already under way.
     void BeginLoad(const QString& folder, std::function<void()> whenReady = {});
-    // Waits for the passwords BeginLoad started, gives them to the default
-    // accounts and writes the file Load put off; true when nothing was pending or
-    // it was written. Every operation that reads or changes accounts or passwords
-    // (Find, GetAccounts, AddAccount, LogIn, CheckPassword, SetPassword, Save,
-    // DeleteAllAccounts, Reset, a new Load) does this first.
+    // Waits for the passwords Load took over from BeginLoad, gives them to the
+    // default accounts and writes the file Load put off; true when nothing was
+    // pending or it was written. Hashing no Load took yet goes on for it. Every
+    // operation that reads or changes accounts or passwords (Find, GetAccounts,
+    // AddAccount, LogIn, CheckPassword, SetPassword, Save, DeleteAllAccounts, a
+    // new Load) does this first.
     bool FinishPendingPasswords();
+    // Finishes as above, then waits for and discards hashing no Load took (the
+    // program ends without loading, or Reset).
+    void DropPendingPasswords();
     bool HasPendingPasswords() const { return m_pending != nullptr; }
 
     // Loads the store from the folder's account file; always 1. A missing file gives
@@ -166,7 +170,6 @@ private:
     // The default accounts; their passwords are hashed at once unless pending ones
     // of the same settings are there, which then wait for FinishPendingPasswords.
     bool MakeDefaultAccounts(bool wait);
-    void DropPendingPasswords();
 
     std::vector<std::unique_ptr<UserAccount>> m_accounts;
     int m_enabled = 0;

@@ -196,8 +196,11 @@ int CWQTApp::Run()
 
 int CWQTApp::ExitInstance()
 {
-    // A first start that ends early still leaves its accounts file.
+    // A first start that ends early still leaves its accounts file; hashing
+    // begun for a load that never came (a hand-off) ends here, while the
+    // application object its notice posts to is still there.
     FinishAccounts();
+    GetUserAccounts().DropPendingPasswords();
     m_dbDialogs.reset();
     if (m_frame) {
         QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014"))

@@ -79,10 +79,12 @@ bool WaitFor(const std::atomic<int>& flag)
 // file is written when the program finishes on its notice.
 TEST(FirstStartAccounts, FileIsCompleteOnceThePasswordsAreReady)
 {
+    // Enough rounds that the hashing is still under way at the Load.
+    const int iterations = 200000;
     QTemporaryDir dir;
     std::atomic<int> ready{0};
     CUserAccounts store;
-    store.SetInstallSettings({kTestIterations, kInitial});
+    store.SetInstallSettings({iterations, kInitial});
     store.BeginLoad(dir.path(), [&ready] { ready.fetch_add(1); });
     ASSERT_TRUE(store.HasPendingPasswords());
     ASSERT_EQ(store.Load(dir.path()), 1);
@@ -91,6 +93,24 @@ TEST(FirstStartAccounts, FileIsCompleteOnceThePasswordsAreReady)
     ASSERT_TRUE(WaitFor(ready));
     EXPECT_EQ(ready.load(), 1); // one notice for all three
     EXPECT_TRUE(store.FinishPendingPasswords());
+    EXPECT_FALSE(store.HasPendingPasswords());
+    ExpectCompleteDefaultFile(dir.path(), iterations);
+}
+
+// The notice may be handled before the Load (the language is still being
+// chosen): the hashes stay for the Load, which then writes the file at once.
+TEST(FirstStartAccounts, NoticeBeforeTheLoadKeepsTheHashesForIt)
+{
+    QTemporaryDir dir;
+    std::atomic<int> ready{0};
+    CUserAccounts store;
+    store.SetInstallSettings({kTestIterations, kInitial});
+    store.BeginLoad(dir.path(), [&ready] { ready.fetch_add(1); });
+    ASSERT_TRUE(WaitFor(ready));
+    EXPECT_TRUE(store.FinishPendingPasswords());
+    EXPECT_TRUE(store.HasPendingPasswords());
+    EXPECT_FALSE(QFile::exists(dir.path() + u'/' + CUserAccounts::kFileName));
+    ASSERT_EQ(store.Load(dir.path()), 1);
     EXPECT_FALSE(store.HasPendingPasswords());
     ExpectCompleteDefaultFile(dir.path(), kTestIterations);
 }
@@ -149,6 +169,9 @@ TEST(FirstStartAccounts, NothingIsBegunOrWrittenOutsideAFirstStart)
         store.BeginLoad(dir.path());
         EXPECT_TRUE(store.HasPendingPasswords());
         EXPECT_TRUE(store.FinishPendingPasswords());
+        EXPECT_TRUE(store.HasPendingPasswords()); // kept for a Load
+        store.DropPendingPasswords();
+        EXPECT_FALSE(store.HasPendingPasswords());
     }
     EXPECT_FALSE(QFile::exists(dir.path() + u'/' + CUserAccounts::kFileName));
 
