@@ -1,15 +1,17 @@
 // Start-up of PVX2014 to its shown main frame with the sample database opened,
 // offscreen, as a whole process (--exit-after-start), against a bare Qt Widgets
 // program that shows an empty QMainWindow (this program itself, started with
-// --bare-main-window), also a whole process. Goal: within 3x. The phases the
-// program reports (settings, language, accounts, frame and ribbon, database
-// open) are shown as counters in ms, averaged over the runs. Both measure a
-// later start: the program's first start (sample copy, new accounts) runs once
-// before the timed runs.
+// --bare-main-window), also a whole process. Each side runs 1 and 10 starts in
+// sequence. A later start reuses one home that a first start made beforehand
+// (goal: within 3x the bare window); a first start gets a fresh home each time
+// (sample copy, new accounts with their passwords hashed; goal: within 2x a
+// later start). The phases a later start reports (settings, language,
+// accounts, frame and ribbon, database open, exit) are counters in ms per start.
+
+#include "shared/TimeReporter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -23,17 +25,8 @@
 
 namespace {
 
-// One home for every run: the first run restores the sample, later runs open it
-// as a user's later starts do.
-QTemporaryDir& Home()
+QProcessEnvironment Environment(const QString& root)
 {
-    static QTemporaryDir home;
-    return home;
-}
-
-QProcessEnvironment Environment()
-{
-    const QString root = Home().path();
     QDir().mkpath(root + "/run");
     QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,11 +38,11 @@ QProcessEnvironment Environment()
     return env;
 }
 
-// Runs the program; false when it fails. stdout is kept for the phases.
-bool RunProcess(const QString& program, const QStringList& args, QByteArray& out)
+// Runs the program in the home; false when it fails. stdout is kept for the phases.
+bool RunProcess(const QString& home, const QString& program, const QStringList& args, QByteArray& out)
 {
     QProcess process;
-    process.setProcessEnvironment(Environment());
+    process.setProcessEnvironment(Environment(home));
     process.start(program, args);
     if (!process.waitForFinished(120000))
         return false;
@@ -57,56 +50,89 @@ bool RunProcess(const QString& program, const QStringList& args, QByteArray& out
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Adds the lines "phase <name> <ms> ms" of one start (names may hold blanks).
+void AddPhases(const QByteArray& out, std::map<std::string, double>& phases)
+{
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.startsWith("phase "))
+            continue;
+        const QList<QByteArray> words = line.mid(6).simplified().split(' ');
+        if (words.size() < 3)
+            continue;
+        QByteArray name;
+        for (int i = 0; i + 2 < words.size(); ++i)
+            name += (i ? "_" : "") + words[i];
+        phases[name.toStdString()] += words[words.size() - 2].toDouble();
+    }
+}
+
+const QString kProgram = QStringLiteral(PVX_PROGRAM_FILE);
+const QStringList kStart = {QStringLiteral("--exit-after-start")};
+
 void BM_BareMainWindow(benchmark::State& state)
 {
     const QString self = QCoreApplication::applicationFilePath();
+    QTemporaryDir home;
     QByteArray out;
     for (auto _ : state) {
-        if (!RunProcess(self, {"--bare-main-window"}, out)) {
-            state.SkipWithError("bare program failed");
-            return;
+        for (int i = 0; i < state.range(0); ++i) {
+            if (!RunProcess(home.path(), self, {"--bare-main-window"}, out)) {
+                state.SkipWithError("bare program failed");
+                return;
+            }
         }
     }
 }
 
-void BM_ProgramStartup(benchmark::State& state)
+void BM_LaterStart(benchmark::State& state)
 {
+    QTemporaryDir home;
     QByteArray out;
-    std::map<std::string, double> phases;
-    int runs = 0;
-    // The first start restores the sample and creates the accounts (hashing
-    // their passwords); it is not timed: the runs measure a user's later starts.
-    if (!RunProcess(QStringLiteral(PVX_PROGRAM_FILE), {"--exit-after-start"}, out)) {
+    // The first start restores the sample and makes the accounts; not timed.
+    if (!RunProcess(home.path(), kProgram, kStart, out)) {
         state.SkipWithError("PVX2014 did not start and open its database");
         return;
     }
+    std::map<std::string, double> phases;
+    int starts = 0;
     for (auto _ : state) {
-        if (!RunProcess(QStringLiteral(PVX_PROGRAM_FILE), {"--exit-after-start"}, out)) {
-            state.SkipWithError("PVX2014 did not start and open its database");
-            return;
-        }
-        ++runs;
-        // Lines "phase <name> <ms> ms"; names may hold blanks.
-        for (const QByteArray& line : out.split('\n')) {
-            if (!line.startsWith("phase "))
-                continue;
-            const QList<QByteArray> words = line.mid(6).simplified().split(' ');
-            if (words.size() < 3)
-                continue;
-            QByteArray name;
-            for (int i = 0; i + 2 < words.size(); ++i)
-                name += (i ? "_" : "") + words[i];
-            phases[name.toStdString()] += words[words.size() - 2].toDouble();
+        for (int i = 0; i < state.range(0); ++i) {
+            if (!RunProcess(home.path(), kProgram, kStart, out)) {
+                state.SkipWithError("PVX2014 did not start and open its database");
+                return;
+            }
+            ++starts;
+            AddPhases(out, phases);
         }
     }
     for (const auto& [name, ms] : phases)
-        state.counters[name + "_ms"] = ms / std::max(1, runs);
+        state.counters[name + "_ms"] = ms / std::max(1, starts);
+}
+
+void BM_FirstStart(benchmark::State& state)
+{
+    QByteArray out;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            state.PauseTiming();
+            auto home = std::make_unique<QTemporaryDir>();
+            state.ResumeTiming();
+            if (!RunProcess(home->path(), kProgram, kStart, out)) {
+                state.SkipWithError("PVX2014 did not make its first start");
+                return;
+            }
+            state.PauseTiming();
+            home.reset();
+            state.ResumeTiming();
+        }
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(10)->Iterations(3);
+BENCHMARK(BM_LaterStart)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(10)->Iterations(3);
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(10)->Iterations(3);
 
 int main(int argc, char** argv)
 {
@@ -120,7 +146,14 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintComparison(reporter, "later start vs empty QMainWindow process, starts", "BM_LaterStart",
+                    "BM_BareMainWindow", 1, "later start <= 3x");
+    PrintComparison(reporter, "first start vs empty QMainWindow process, starts", "BM_FirstStart",
+                    "BM_BareMainWindow", 1);
+    PrintComparison(reporter, "first start vs later start, starts", "BM_FirstStart", "BM_LaterStart", 1,
+                    "first start <= 2x");
     benchmark::Shutdown();
     return 0;
 }

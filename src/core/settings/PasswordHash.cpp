@@ -2,9 +2,14 @@
 
 #include <QByteArray>
 
+// The hash rounds below use the SHA-256 state functions, which OpenSSL 3 keeps
+// but marks deprecated in favour of the EVP interface (twice as slow here).
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
 
 namespace {
 
@@ -29,21 +34,70 @@ void WipeBytes(QByteArray& bytes)
     bytes.clear();
 }
 
+// PBKDF2-HMAC-SHA-256 giving one 32-byte block, the same bytes as OpenSSL's
+// PKCS5_PBKDF2_HMAC. The hash states of the two padded keys are made once and
+// copied for every round, so a round is two compressions; the library's PBKDF2
+// sets its HMAC up anew each round and takes about four times as long, which a
+// first start (three accounts at 600 000 rounds) waits for.
+bool Pbkdf2Sha256(const unsigned char* key, size_t keyLength, const unsigned char* salt, size_t saltLength,
+                  int iterations, unsigned char* out)
+{
+    unsigned char block[SHA256_CBLOCK] = {};
+    bool ok = true;
+    if (keyLength > sizeof block)
+        ok = SHA256(key, keyLength, block) != nullptr;
+    else if (keyLength > 0)
+        std::memcpy(block, key, keyLength);
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner;
+    SHA256_CTX outer;
+    SHA256_CTX work;
+    for (size_t i = 0; i < sizeof pad; ++i)
+        pad[i] = static_cast<unsigned char>(block[i] ^ 0x36);
+    ok = ok && SHA256_Init(&inner) == 1 && SHA256_Update(&inner, pad, sizeof pad) == 1;
+    for (size_t i = 0; i < sizeof pad; ++i)
+        pad[i] = static_cast<unsigned char>(block[i] ^ 0x5c);
+    ok = ok && SHA256_Init(&outer) == 1 && SHA256_Update(&outer, pad, sizeof pad) == 1;
+
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    static const unsigned char kFirstBlock[4] = {0, 0, 0, 1};
+    work = inner;
+    ok = ok && SHA256_Update(&work, salt, saltLength) == 1 && SHA256_Update(&work, kFirstBlock, 4) == 1
+        && SHA256_Final(u, &work) == 1;
+    work = outer;
+    ok = ok && SHA256_Update(&work, u, sizeof u) == 1 && SHA256_Final(u, &work) == 1;
+    std::memcpy(out, u, sizeof u);
+    for (int round = 1; ok && round < iterations; ++round) {
+        work = inner;
+        SHA256_Update(&work, u, sizeof u);
+        SHA256_Final(u, &work);
+        work = outer;
+        SHA256_Update(&work, u, sizeof u);
+        SHA256_Final(u, &work);
+        for (size_t j = 0; j < sizeof u; ++j)
+            out[j] ^= u[j];
+    }
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&work, sizeof work);
+    return ok;
+}
+
 bool Derive(const QString& password, const QByteArray& salt, int iterations, QByteArray& out)
 {
     if (iterations < 1)
         return false;
+    static_assert(kHashBytes == SHA256_DIGEST_LENGTH, "one PBKDF2 block");
     QByteArray bytes = Utf16LeBytes(password);
     out.resize(kHashBytes);
-    // An empty password still needs a valid pointer.
-    static const char kEmpty = 0;
-    const char* data = bytes.isEmpty() ? &kEmpty : bytes.constData();
-    const int ok = PKCS5_PBKDF2_HMAC(data, static_cast<int>(bytes.size()),
-                                     reinterpret_cast<const unsigned char*>(salt.constData()),
-                                     static_cast<int>(salt.size()), iterations, EVP_sha256(), kHashBytes,
-                                     reinterpret_cast<unsigned char*>(out.data()));
+    const bool ok = Pbkdf2Sha256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                                 reinterpret_cast<const unsigned char*>(salt.constData()), size_t(salt.size()),
+                                 iterations, reinterpret_cast<unsigned char*>(out.data()));
     WipeBytes(bytes);
-    return ok == 1;
+    return ok;
 }
 
 bool IsLowerHex(QStringView text)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -99,6 +100,29 @@ QString BadFileName(const QString& path)
     return name;
 }
 
+struct DefaultAccount
+{
+    const char16_t* name;
+    QString strCommon::*fullName;
+    bool password;
+    int admin;
+    int levels[6];
+};
+const DefaultAccount kDefaults[] = {
+    {u"admin", &strCommon::UsrGrpAdmin, true, 1, {4, 4, 4, 4, 4, 4}},
+    {u"poweruser", &strCommon::UsrGrpPwrUsr, true, 0, {2, 2, 4, 4, 4, 4}},
+    {u"route", &strCommon::UsrGrpRoute, true, 0, {2, 2, 4, 2, 4, 2}},
+    {u"view", &strCommon::UsrGrpView, false, 0, {2, 2, 2, 2, 2, 2}},
+};
+
+int DefaultPasswordCount()
+{
+    int n = 0;
+    for (const DefaultAccount& d : kDefaults)
+        n += d.password ? 1 : 0;
+    return n;
+}
+
 void SetLevels(UserRights& rights, const int (&levels)[6])
 {
     int i = 0;
@@ -107,6 +131,58 @@ void SetLevels(UserRights& rights, const int (&levels)[6])
 }
 
 } // namespace
+
+// The default passwords hashed side by side, one thread each (each hash takes long
+// by design); each thread has a copy of the password of its own to wipe.
+struct CUserAccounts::PendingPasswords
+{
+    QString path; // the account file they are for
+    int iterations = 0;
+    QString initial;
+    std::function<void()> whenReady;
+    std::vector<QString> stored;
+    std::vector<std::thread> workers;
+    std::atomic<int> left{0};
+    // Set once Load took them over: the accounts that get them, in order, and
+    // whether the file is to be written then.
+    std::vector<UserAccount*> accounts;
+    bool taken = false;
+    bool saveWhenDone = false;
+
+    PendingPasswords(int count, int rounds, const QString& password, std::function<void()> ready)
+        : iterations(rounds), initial(password), whenReady(std::move(ready)), stored(size_t(count)), left(count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QString plain(initial.constData(), initial.size());
+            try {
+                workers.emplace_back([this, i, plain = std::move(plain)]() mutable { Hash(i, std::move(plain)); });
+            } catch (const std::system_error&) {
+                // No thread to be had: this one is hashed here.
+                Hash(i, std::move(plain));
+            }
+        }
+    }
+    ~PendingPasswords()
+    {
+        Join();
+        for (QString& text : stored)
+            WipeText(text);
+        WipeText(initial);
+    }
+    void Hash(int i, QString plain)
+    {
+        stored[size_t(i)] = HashPassword(std::move(plain), iterations);
+        if (left.fetch_sub(1) == 1 && whenReady)
+            whenReady();
+    }
+    void Join()
+    {
+        for (std::thread& worker : workers) {
+            if (worker.joinable())
+                worker.join();
+        }
+    }
+};
 
 std::vector<RightRequest*> UserRights::GetList()
 {
@@ -161,6 +237,7 @@ void CUserAccounts::LoadInstallSettings(const QString& folder)
 
 void CUserAccounts::Reset()
 {
+    DropPendingPasswords();
     DeleteAllAccounts();
     m_enabled = 0;
     m_loaded = false;
@@ -173,9 +250,15 @@ int CUserAccounts::Load(const QString& folder, QString* error)
 {
     if (error)
         *error = QString();
+    // Defaults an earlier Load took over are finished (their file written) first;
+    // hashing begun for this folder is kept for the defaults below.
+    if (m_pending && m_pending->taken)
+        FinishPendingPasswords();
+    std::unique_ptr<PendingPasswords> begun = std::move(m_pending);
     DeleteAllAccounts();
     m_loaded = true;
     m_path = folder + u'/' + kFileName;
+    m_pending = std::move(begun);
 
     const bool exists = QFileInfo(folder).isDir() && QFileInfo::exists(m_path);
     QByteArray bytes;
@@ -197,23 +280,38 @@ int CUserAccounts::Load(const QString& folder, QString* error)
             }
         }
         m_version = accountfile::kVersion;
+        DropPendingPasswords();
         if (RefreshBuiltInAccountNames() || hashed)
             Save();
         WipeText(text);
         return 1;
     }
     WipeText(text);
+    begun = std::move(m_pending);
     DeleteAllAccounts();
+    m_pending = std::move(begun);
     m_version = accountfile::kVersion;
-    CreateDefaultAccounts();
     if (!exists) {
+        // After BeginLoad the start-up goes on while the passwords are hashed; the
+        // file follows once they are ready.
+        const bool begunHere = m_pending && m_pending->path == m_path;
+        MakeDefaultAccounts(!begunHere);
         m_enabled = 0;
         // A folder made here follows the one rule (the owner's alone); an
         // existing one keeps its mode.
         platform::CreateFolderPath(folder);
-        Save();
+        if (!begunHere) {
+            Save();
+            return 1;
+        }
+        m_pending->saveWhenDone = true;
+        // Hashed already (while the language was chosen): nothing to wait for.
+        if (m_pending->left.load() == 0)
+            FinishPendingPasswords();
         return 1;
     }
+    // Somebody may log in next: the accounts are complete first.
+    MakeDefaultAccounts(true);
     // The file is there but cannot be read: it may hold the only copy of the
     // accounts, and turning accounts off would open every right. Keep it, and stay
     // closed with the default accounts.
@@ -234,6 +332,7 @@ int CUserAccounts::Load(const QString& folder, QString* error)
 
 bool CUserAccounts::Save()
 {
+    FinishPendingPasswords();
     if (!m_loaded || m_accounts.empty())
         return false;
     QString text = accountfile::BuildText(m_enabled, m_accounts);
@@ -242,8 +341,16 @@ bool CUserAccounts::Save()
     return SaveAtomically(m_path, bytes);
 }
 
+const std::vector<std::unique_ptr<UserAccount>>& CUserAccounts::GetAccounts() const
+{
+    // Readers see whole accounts; the store is never const itself.
+    const_cast<CUserAccounts*>(this)->FinishPendingPasswords();
+    return m_accounts;
+}
+
 UserAccount* CUserAccounts::Find(const QString& loginName) const
 {
+    const_cast<CUserAccounts*>(this)->FinishPendingPasswords();
     for (const auto& account : m_accounts) {
         if (account->Name == loginName)
             return account.get();
@@ -253,12 +360,14 @@ UserAccount* CUserAccounts::Find(const QString& loginName) const
 
 UserAccount* CUserAccounts::AddAccount()
 {
+    FinishPendingPasswords();
     m_accounts.push_back(std::make_unique<UserAccount>());
     return m_accounts.back().get();
 }
 
 bool CUserAccounts::CheckPassword(const UserAccount& account, QString password) const
 {
+    const_cast<CUserAccounts*>(this)->FinishPendingPasswords();
     if (account.Password.isEmpty()) {
         const bool empty = password.isEmpty();
         WipeText(password);
@@ -269,6 +378,7 @@ bool CUserAccounts::CheckPassword(const UserAccount& account, QString password) 
 
 bool CUserAccounts::LogIn(const QString& loginName, QString password)
 {
+    FinishPendingPasswords();
     UserAccount* account = m_enabled ? Find(loginName) : nullptr;
     const bool ok = account && LogInChecked(account, password);
     WipeText(password);
@@ -299,6 +409,7 @@ void CUserAccounts::SetCurrentUser(UserAccount* user)
 
 bool CUserAccounts::SetPassword(UserAccount& account, QString password, QString* error)
 {
+    FinishPendingPasswords();
     QString reason;
     if (password.size() < kMinPasswordLength)
         reason = QStringLiteral("The password must have at least %1 characters.").arg(kMinPasswordLength);
@@ -322,25 +433,51 @@ bool CUserAccounts::SetPassword(UserAccount& account, QString password, QString*
     return true;
 }
 
+void CUserAccounts::BeginLoad(const QString& folder, std::function<void()> whenReady)
+{
+    const QString path = folder + u'/' + kFileName;
+    if (m_pending || QFileInfo::exists(path))
+        return;
+    m_pending = std::make_unique<PendingPasswords>(DefaultPasswordCount(), m_install.iterations,
+                                                   m_install.initialPassword, std::move(whenReady));
+    m_pending->path = path;
+}
+
+bool CUserAccounts::FinishPendingPasswords()
+{
+    if (!m_pending || !m_pending->taken)
+        return true;
+    // Let go of it first: the save below must not come back here.
+    const std::unique_ptr<PendingPasswords> pending = std::move(m_pending);
+    pending->Join();
+    bool all = true;
+    for (size_t i = 0; i < pending->accounts.size(); ++i) {
+        pending->accounts[i]->Password = pending->stored[i];
+        all = all && !pending->stored[i].isEmpty();
+    }
+    if (pending->saveWhenDone)
+        all = Save() && all;
+    return all;
+}
+
+void CUserAccounts::DropPendingPasswords()
+{
+    FinishPendingPasswords();
+    m_pending.reset();
+}
+
 bool CUserAccounts::CreateDefaultAccounts()
 {
-    struct Default
-    {
-        const char16_t* name;
-        QString strCommon::*fullName;
-        bool password;
-        int admin;
-        int levels[6];
-    };
-    static const Default kDefaults[] = {
-        {u"admin", &strCommon::UsrGrpAdmin, true, 1, {4, 4, 4, 4, 4, 4}},
-        {u"poweruser", &strCommon::UsrGrpPwrUsr, true, 0, {2, 2, 4, 4, 4, 4}},
-        {u"route", &strCommon::UsrGrpRoute, true, 0, {2, 2, 4, 2, 4, 2}},
-        {u"view", &strCommon::UsrGrpView, false, 0, {2, 2, 2, 2, 2, 2}},
-    };
+    FinishPendingPasswords();
+    return MakeDefaultAccounts(true);
+}
+
+bool CUserAccounts::MakeDefaultAccounts(bool wait)
+{
     std::vector<UserAccount*> withPassword;
-    for (const Default& d : kDefaults) {
-        UserAccount* account = AddAccount();
+    for (const DefaultAccount& d : kDefaults) {
+        m_accounts.push_back(std::make_unique<UserAccount>());
+        UserAccount* account = m_accounts.back().get();
         account->Name = QString::fromUtf16(d.name);
         account->FullName = g_strCommon.*d.fullName;
         account->IsAdmin = d.admin;
@@ -348,31 +485,17 @@ bool CUserAccounts::CreateDefaultAccounts()
         if (d.password)
             withPassword.push_back(account);
     }
-    // Each hash takes long by design, so they run side by side (the first
-    // start waits for them); each gets a copy of its own to wipe.
-    std::vector<QString> stored(withPassword.size());
-    std::vector<std::thread> workers;
-    const int iterations = m_install.iterations;
-    for (size_t i = 0; i < withPassword.size(); ++i) {
-        QString plain(m_install.initialPassword.constData(), m_install.initialPassword.size());
-        try {
-            workers.emplace_back([&stored, i, iterations, plain = std::move(plain)]() mutable {
-                stored[i] = HashPassword(std::move(plain), iterations);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one is hashed here.
-            stored[i] = HashPassword(
-                QString(m_install.initialPassword.constData(), m_install.initialPassword.size()), iterations);
-        }
+    const bool usable = m_pending && !m_pending->taken && m_pending->path == m_path
+        && m_pending->iterations == m_install.iterations && m_pending->initial == m_install.initialPassword;
+    if (!usable) {
+        DropPendingPasswords();
+        m_pending = std::make_unique<PendingPasswords>(int(withPassword.size()), m_install.iterations,
+                                                       m_install.initialPassword, std::function<void()>{});
+        m_pending->path = m_path;
     }
-    for (std::thread& worker : workers)
-        worker.join();
-    bool all = true;
-    for (size_t i = 0; i < withPassword.size(); ++i) {
-        withPassword[i]->Password = stored[i];
-        all = all && !stored[i].isEmpty();
-    }
-    return all;
+    m_pending->accounts = std::move(withPassword);
+    m_pending->taken = true;
+    return wait ? FinishPendingPasswords() : true;
 }
 
 bool CUserAccounts::RefreshBuiltInAccountNames()
@@ -393,7 +516,7 @@ bool CUserAccounts::RefreshBuiltInAccountNames()
     bool any = false;
     for (const auto& account : m_accounts) {
         for (const BuiltIn& b : kBuiltIn) {
-            if (account->Name == QStringView(b.name)) {
+            if (account->Name == QStringView(b.name) && account->FullName != g_strCommon.*b.fullName) {
                 account->FullName = g_strCommon.*b.fullName;
                 any = true;
             }
@@ -404,6 +527,7 @@ bool CUserAccounts::RefreshBuiltInAccountNames()
 
 void CUserAccounts::DeleteAllAccounts()
 {
+    FinishPendingPasswords();
     m_current = nullptr;
     m_mustChangePassword = false;
     for (const auto& account : m_accounts)
@@ -453,6 +577,12 @@ bool HasReadRight(RightRequest request)
 bool HasWriteRight(RightRequest request)
 {
     return GetUserAccounts().HasWriteRight(request);
+}
+
+void BeginLoadUserAccounts(const QString& folder, std::function<void()> whenReady)
+{
+    GetUserAccounts().LoadInstallSettings(GetExeDataFolder());
+    GetUserAccounts().BeginLoad(folder, std::move(whenReady));
 }
 
 int LoadUserAccounts(const QString& folder, QString* error)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,8 @@ struct AccountInstallSettings
 
 // The account store: the accounts in file order, the accounts-enabled flag and the
 // logged-in user, kept in "uaccap.rem" of the data folder. One object for the
-// program (GetUserAccounts); user-interface thread only.
+// program (GetUserAccounts); user-interface thread only (the passwords of a first
+// start are hashed on threads of the store's own, see BeginLoad).
 class CUserAccounts
 {
 public:
@@ -92,8 +94,28 @@ public:
     void SetInstallSettings(const AccountInstallSettings& settings) { m_install = settings; }
     const AccountInstallSettings& GetInstallSettings() const { return m_install; }
 
+    // A first start need not wait for the default passwords: when the folder has no
+    // account file, their hashing starts now on threads of their own, and the Load
+    // of the same folder that follows takes them over without waiting. Whenever
+    // they are ready, whenReady is called on one of those threads (it may only
+    // post to the user-interface thread, which then calls FinishPendingPasswords).
+    // Nothing happens when the file exists or hashing is already under way.
+    void BeginLoad(const QString& folder, std::function<void()> whenReady = {});
+    // Waits for the passwords Load took over from BeginLoad, gives them to the
+    // default accounts and writes the file Load put off; true when nothing was
+    // pending or it was written. Hashing no Load took yet goes on for it. Every
+    // operation that reads or changes accounts or passwords (Find, GetAccounts,
+    // AddAccount, LogIn, CheckPassword, SetPassword, Save, DeleteAllAccounts, a
+    // new Load) does this first.
+    bool FinishPendingPasswords();
+    // Finishes as above, then waits for and discards hashing no Load took (the
+    // program ends without loading, or Reset).
+    void DropPendingPasswords();
+    bool HasPendingPasswords() const { return m_pending != nullptr; }
+
     // Loads the store from the folder's account file; always 1. A missing file gives
-    // the default accounts with accounts off, saved at once. A file that exists but
+    // the default accounts with accounts off, saved at once (after BeginLoad: once
+    // their passwords are ready, see FinishPendingPasswords). A file that exists but
     // cannot be read is kept aside with a ".bad" suffix and the store holds the
     // default accounts with accounts ON; the error text (null otherwise) says so and
     // is meant to be shown to the user once.
@@ -119,6 +141,8 @@ public:
     bool CheckPassword(const UserAccount& account, QString password) const;
 
     bool CreateDefaultAccounts();
+    // The built-in accounts get their full names in the current language; true
+    // when one of them changed (the file then needs writing).
     bool RefreshBuiltInAccountNames();
     void DeleteAllAccounts();
 
@@ -133,14 +157,19 @@ public:
     bool IsLoaded() const { return m_loaded; }
     int GetVersion() const { return m_version; }
     QString GetFilePath() const { return m_path; }
-    const std::vector<std::unique_ptr<UserAccount>>& GetAccounts() const { return m_accounts; }
+    const std::vector<std::unique_ptr<UserAccount>>& GetAccounts() const;
     UserAccount* AddAccount(); // appended, empty, no rights
 
     // Back to the state before any load: no accounts, not loaded, every check no.
     void Reset();
 
 private:
+    struct PendingPasswords;
+
     bool LogInChecked(UserAccount* account, QString& password);
+    // The default accounts; their passwords are hashed at once unless pending ones
+    // of the same settings are there, which then wait for FinishPendingPasswords.
+    bool MakeDefaultAccounts(bool wait);
 
     std::vector<std::unique_ptr<UserAccount>> m_accounts;
     int m_enabled = 0;
@@ -150,13 +179,16 @@ private:
     QString m_path;
     int m_version = 0;
     AccountInstallSettings m_install;
+    std::unique_ptr<PendingPasswords> m_pending; // hashing under way for a first start
 };
 
 // The program's one account store.
 CUserAccounts& GetUserAccounts();
 
-// The store's operations for the program's store. LoadUserAccounts first reads the
-// installation settings from the program's data folder.
+// The store's operations for the program's store. LoadUserAccounts and
+// BeginLoadUserAccounts first read the installation settings from the program's
+// data folder.
+void BeginLoadUserAccounts(const QString& folder, std::function<void()> whenReady = {});
 int LoadUserAccounts(const QString& folder, QString* error = nullptr);
 bool SaveUserAccounts();
 UserAccount* FindUserAccount(const QString& loginName);

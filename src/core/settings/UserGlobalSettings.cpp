@@ -277,8 +277,12 @@ void cUserGlobalSettings::Exchange(Io& io, bool saving)
 
 bool cUserGlobalSettings::Load()
 {
+    // Some hundred keys: the file is read once, not once a key.
+    platform::ProfileDocument document(IniFilePath());
+    SetDocument(&document);
     Loader loader(*this);
     Exchange(loader, false);
+    SetDocument(nullptr);
     PublishToLowerStores();
     return true;
 }

@@ -441,6 +441,9 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
         scroll->setWidgetResizable(true);
         auto* page = new QWidget(scroll);
         page->setObjectName(QStringLiteral("ribbonPage"));
+        // In its place before the panels are made: moving a filled page into the
+        // viewport would polish every button of it once more.
+        scroll->setWidget(page);
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(0);
@@ -459,7 +462,6 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
             row->addWidget(panel);
         }
         row->addStretch(1);
-        scroll->setWidget(page);
         // The panels fit the width by their sizes; the scroll bar is left for
         // windows too narrow for every panel collapsed, and needs its room then.
         const QMargins margins = row->contentsMargins();

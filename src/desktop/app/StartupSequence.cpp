@@ -38,6 +38,7 @@ void CStartupSequence::LoadLanguageFile()
 StartupOutcome CStartupSequence::Run()
 {
     m_platform.EnsureDataFolders();
+    m_platform.BeginAccountsLoad();
     m_platform.RestoreSampleDatabase();
     m_platform.LoadGraphColors();
     const QString english = EnglishLanguageFile();

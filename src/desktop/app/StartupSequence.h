@@ -21,6 +21,10 @@ public:
 
     // The data folder and the database folder, created (owner-only) when missing.
     virtual void EnsureDataFolders() = 0;
+    // Starts the work of the accounts load that may run beside the rest of the
+    // start-up (on a first start, hashing the default passwords); LoadUserAccounts
+    // takes it over later.
+    virtual void BeginAccountsLoad() = 0;
     // The sample database and the database list restored from the program's
     // data folder when the database folder lacks them.
     virtual void RestoreSampleDatabase() = 0;

@@ -108,6 +108,14 @@ protected:
     }
 };
 
+// The default accounts of a first start, once their passwords are ready.
+void FinishAccounts()
+{
+    if (!GetUserAccounts().FinishPendingPasswords())
+        std::fprintf(stderr, "user accounts: the default accounts could not be written to %s\n",
+                     qPrintable(GetUserAccounts().GetFilePath()));
+}
+
 } // namespace
 
 const QString CWQTApp::kInstanceName = QStringLiteral("PVX_2014_749154F3-E30A-46DE-B2A7-544EC88DEFD1");
@@ -188,6 +196,11 @@ int CWQTApp::Run()
 
 int CWQTApp::ExitInstance()
 {
+    // A first start that ends early still leaves its accounts file; hashing
+    // begun for a load that never came (a hand-off) ends here, while the
+    // application object its notice posts to is still there.
+    FinishAccounts();
+    GetUserAccounts().DropPendingPasswords();
     m_dbDialogs.reset();
     if (m_frame) {
         QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014"))
@@ -217,6 +230,15 @@ void CWQTApp::EnsureDataFolders()
 {
     EnsureOwnerFolder(GetDataFolder());
     EnsureOwnerFolder(GetDbFolder());
+}
+
+void CWQTApp::BeginAccountsLoad()
+{
+    // A first start hashes the default passwords while it goes on; the file is
+    // written once they are ready, on this thread.
+    ::BeginLoadUserAccounts(GetDataFolder(), [] {
+        QMetaObject::invokeMethod(qApp, [] { FinishAccounts(); }, Qt::QueuedConnection);
+    });
 }
 
 void CWQTApp::RestoreSampleDatabase()

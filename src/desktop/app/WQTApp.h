@@ -44,6 +44,7 @@ public:
 
     // IStartupPlatform
     void EnsureDataFolders() override;
+    void BeginAccountsLoad() override;
     void RestoreSampleDatabase() override;
     void LoadGraphColors() override;
     void RegisterStringSections() override;

@@ -29,6 +29,7 @@ public:
     QStringList calls;
 
     void EnsureDataFolders() override { calls << "folders"; }
+    void BeginAccountsLoad() override { calls << "begin accounts"; }
     void RestoreSampleDatabase() override { calls << "sample"; }
     void LoadGraphColors() override { calls << "colours"; }
     void RegisterStringSections() override { calls << "sections"; }
@@ -97,7 +98,7 @@ public:
 const QString kEnglish = QStringLiteral("/prog/lng/eng.lng");
 const QString kGerman = QStringLiteral("/prog/lng/deu.lng");
 
-const QStringList kHead = {"folders", "sample", "colours", "sections", "create settings"};
+const QStringList kHead = {"folders", "begin accounts", "sample", "colours", "sections", "create settings"};
 
 struct StartupCase
 {
