@@ -146,7 +146,14 @@ bool IGraph::ValuesThroughTransforms(QPoint point, double* x, double* y)
 bool IGraph::RenderFrame()
 {
     const PixelRect rect = ClientLessOne(m_client);
-    QImage fresh = NewLayer(m_client);
+    // The frame before the last one is drawn over again when it has the size: a
+    // new image of a layer's size costs more in page faults than its drawing.
+    QImage fresh;
+    fresh.swap(m_spare);
+    if (fresh.size() == m_client && fresh.format() == kLayerFormat)
+        fresh.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
+    else
+        fresh = NewLayer(m_client);
     if (fresh.isNull())
         return false;
     bool ok = true;
@@ -158,11 +165,13 @@ bool IGraph::RenderFrame()
             ok = DrawFrame(&dc, rect);
     }
     // A failed or cancelled frame keeps the last picture.
-    if (!ok)
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    m_frame.swap(fresh);
-    return true;
+    if (ok)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_frame.swap(fresh);
+    }
+    m_spare.swap(fresh);
+    return ok;
 }
 
 bool IGraph::RenderTo(QPainter* target, const PixelRect& rect)
@@ -277,6 +286,47 @@ void IGraph::DrawFrameLayer(QPainter* dc) const
     dc->setCompositionMode(QPainter::CompositionMode_Source);
     dc->drawImage(QPoint(area.left, area.top), m_frame, QRect(0, 0, area.Width() + 1, area.Height() + 1));
     dc->setCompositionMode(mode);
+}
+
+FrameAxesKey IGraph::MakeFrameAxesKey(QPainter* dc, const PixelRect& rect) const
+{
+    FrameAxesKey key;
+    key.scheme = GetGraphColorScheme();
+    if (dc && dc->device())
+        key.layer = QSize(dc->device()->width(), dc->device()->height());
+    key.rect = rect;
+    key.area = m_layout.area;
+    key.xStrip = m_layout.xStrip;
+    key.yStrip = m_layout.yStrip;
+    key.yAxisStrips = m_layout.yAxisStrips;
+    key.plot = m_layout.plot;
+    return key;
+}
+
+void IGraph::DrawFrameAxes(QPainter* dc, FrameAxesKey key, const std::function<void()>& draw)
+{
+    QImage* layer = dc && dc->device() && dc->device()->devType() == QInternal::Image
+                        ? static_cast<QImage*>(dc->device())
+                        : nullptr;
+    if (layer && !m_axes.isNull() && m_axes.size() == layer->size() && m_axes.format() == layer->format() &&
+        key == m_axesKey)
+    {
+        const QPainter::CompositionMode mode = dc->compositionMode();
+        dc->setCompositionMode(QPainter::CompositionMode_Source);
+        dc->drawImage(QPoint(0, 0), m_axes);
+        dc->setCompositionMode(mode);
+        return;
+    }
+    draw();
+    ++m_axesDrawn;
+    if (!layer)
+    {
+        m_axes = QImage();
+        return;
+    }
+    // A deep copy: the painter goes on drawing the curves into the layer.
+    m_axes = layer->copy();
+    m_axesKey = std::move(key);
 }
 
 void IGraph::ShowBusy(bool invalidate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/GraphLayout.h"
+#include "graph/Ticks.h"
 #include "graph/ZoomPan.h"
 
 #include <QImage>
@@ -9,9 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+class CGraphColorScheme;
 class ICCursor;
 class IGraphWnd;
 class IMovable;
@@ -44,14 +47,34 @@ enum CanvasCursorKind : int
     kCursorCross = 6,
 };
 
+// Everything the axes part of a frame (background, grid, axes and their labels)
+// is drawn from: two frames with equal keys get the same axes pixels. The kinds
+// add their scales and settings as values and every axis's labels as ticks.
+struct FrameAxesKey
+{
+    std::shared_ptr<const CGraphColorScheme> scheme; // colours, pens and fonts
+    QSize layer;
+    PixelRect rect;
+    PixelRect area;
+    PixelRect xStrip;
+    PixelRect yStrip;
+    std::vector<PixelRect> yAxisStrips;
+    PixelRect plot;
+    std::vector<double> values;
+    std::vector<TickLabel> ticks;
+
+    bool operator==(const FrameAxesKey&) const = default;
+};
+
 // The widget-free part of a canvas: its layers, layout, zoom rectangle, pan state
 // and the rules of its input. A thin widget (graph_widgets) hosts it, forwards its
 // events in client pixels and paints the data layer.
 //
 // Threads: the worker calls RenderFrame (stage 4) and RedrawData (stage 5); the
 // user-interface thread calls the input handlers, Paint, ShowBusy and RenderTo.
-// The lock guards the three layers. The worker paints a frame into a fresh image
-// and swaps it in under the lock, so nobody ever reads a half-drawn frame.
+// The lock guards the three layers. The worker paints a frame into an image of
+// its own (the frame before last, or a new one) and swaps it in under the lock,
+// so nobody ever reads a half-drawn frame.
 class IGraph
 {
 public:
@@ -181,6 +204,8 @@ public:
     // Copies of the layers (tests, pictures); under the lock.
     QImage GetDataLayer();
     QImage GetFrameLayer();
+    // How often a frame drew its axes part rather than reusing the kept one.
+    int GetFrameAxesDrawCount() const { return m_axesDrawn; }
 
     CAreaGraph m_layout;
     ZoomRect m_zoomRect;
@@ -198,6 +223,15 @@ protected:
     // Copies the frame layer over the canvas area of dc, replacing what is there
     // (the first step of every data layer).
     void DrawFrameLayer(QPainter* dc) const;
+    // The key of the axes part of a frame over rect with the current layout and
+    // scheme; the kind adds its values and ticks.
+    FrameAxesKey MakeFrameAxesKey(QPainter* dc, const PixelRect& rect) const;
+    // The axes part of a frame into dc (a painter on a whole layer image, nothing
+    // drawn on it yet but the background): drawn by draw, or, when key equals
+    // the key of the last one drawn, copied from the pixels kept of it. A change
+    // of data alone then redraws only the curves over the kept axes. Called by
+    // the worker's frames and by RenderTo, never at the same time.
+    void DrawFrameAxes(QPainter* dc, FrameAxesKey key, const std::function<void()>& draw);
     // Ends a press on the overlays under the mouse: a click deselects them, a drag
     // commits their new place (to commitCanvas, cancelling the worker first when
     // asked). True when any overlay was hot.
@@ -234,6 +268,8 @@ protected:
     QImage m_frame;
     QImage m_data;
     QImage m_extra;
+    // The worker's alone: the frame before the current one, drawn over next.
+    QImage m_spare;
     const std::atomic<int32_t>* m_cancel = nullptr;
     std::atomic<int> m_timerId{0};
     std::function<void(int, int)> m_startTimer;
@@ -244,6 +280,9 @@ protected:
     int m_cursorKind = kCursorArrow;
     int m_wheelSum = 0;
     QSize m_client;
+    FrameAxesKey m_axesKey;
+    QImage m_axes;
+    int m_axesDrawn = 0;
     std::function<void()> m_invalidate;
     std::function<double()> m_clock;
 };

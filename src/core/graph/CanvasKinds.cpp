@@ -253,7 +253,6 @@ bool IGraphDynamic::LayoutLinearPlot(QPainter* dc, const PixelRect& rect)
 void IGraphDynamic::DrawPlotAxes(QPainter* dc, const PixelRect& rect, int grid, bool logX, bool logY)
 {
     const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
     const QFont* font = &scheme->Font(SchemeEntry::axe);
     QSize m;
     MeasureTextSize(QStringLiteral("M"), dc, font, m);
@@ -269,14 +268,25 @@ void IGraphDynamic::DrawPlotAxes(QPainter* dc, const PixelRect& rect, int grid, 
         yt.MakeLogYTicks();
     else
         yt.MakeYTicks();
-    const PixelRect& plot = m_layout.plot;
-    if (grid == 3 || grid == 4)
-        DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
-    if (grid == 2 || grid == 4)
-        DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+    FrameAxesKey key = MakeFrameAxesKey(dc, rect);
+    key.scheme = scheme; // the one these axes are drawn with, should it change meanwhile
+    key.values = {m_xScale->min, m_xScale->max, m_yScale->min, m_yScale->max, double(grid), double(logX),
+                  double(logY)};
+    key.ticks = xt.labels;
+    key.ticks.insert(key.ticks.end(), yt.labels.begin(), yt.labels.end());
+    DrawFrameAxes(dc, std::move(key), [&] {
+        FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
+        const PixelRect& plot = m_layout.plot;
+        if (grid == 3 || grid == 4)
+            DrawGridX(dc, plot, xt.labels, &scheme->Pen(SchemeEntry::grid));
+        if (grid == 2 || grid == 4)
+            DrawGridY(dc, plot, yt.labels, &scheme->Pen(SchemeEntry::grid));
+        const QPen& pen = scheme->Pen(SchemeEntry::axe);
+        DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right,
+                  m_layout.xStrip.Height() > 0);
+        DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom,
+                  m_layout.yStrip.Width() > 0);
+    });
 }
 
 bool IGraphDynamic::DrawLinearFrame(QPainter* dc, const PixelRect& rect, bool withAxes, int grid,

@@ -8,12 +8,14 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -231,6 +233,13 @@ void PixelLineWriter::EndRun()
 
 void PixelLineWriter::Add(const QRect& rect, bool on)
 {
+    if (!m_directChecked)
+        CheckDirect();
+    if (m_direct)
+    {
+        FillDirect(rect, on ? m_colour.rgba() : m_gapColour.rgba());
+        return;
+    }
     constexpr size_t kBatchLimit = 4096;
     if (!m_batch.empty() && (on != m_batchOn || m_batch.size() >= kBatchLimit))
         Flush();
@@ -238,9 +247,61 @@ void PixelLineWriter::Add(const QRect& rect, bool on)
     m_batch.push_back(rect);
 }
 
+void PixelLineWriter::CheckDirect()
+{
+    // Straight into the layer's memory when that gives the painter's pixels
+    // exactly: opaque colours over a 32-bit image without transform, opacity or
+    // blending, clipped by hand to the painter's clip as it stands now (users
+    // flush before they change it). Anything else is left to the painter.
+    m_directChecked = true;
+    m_direct = false;
+    if (!m_dc || !m_dc->isActive() || !m_dc->device() || m_dc->device()->devType() != QInternal::Image ||
+        (m_paintGaps && m_gapColour.alpha() != 255))
+        return;
+    auto* image = static_cast<QImage*>(m_dc->device());
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_RGB32) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return;
+    const QPainter::CompositionMode mode = m_dc->compositionMode();
+    if ((mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) ||
+        m_dc->opacity() != 1.0 || !m_dc->deviceTransform().isIdentity())
+        return;
+    const QRect bounds = image->rect();
+    m_clip = m_dc->hasClipping() ? m_dc->clipRegion() & bounds : QRegion(bounds);
+    m_clipRect = m_clip.rectCount() == 1 ? m_clip.boundingRect() : QRect();
+    // The painter holds the image unshared, so bits() does not copy it.
+    m_bits = image->bits();
+    m_stride = image->bytesPerLine();
+    m_direct = true;
+}
+
+void PixelLineWriter::FillDirect(const QRect& rect, uint32_t pixel)
+{
+    auto fill = [&](const QRect& clip) {
+        const int left = std::max(rect.left(), clip.left());
+        const int right = std::min(rect.right(), clip.right());
+        const int top = std::max(rect.top(), clip.top());
+        const int bottom = std::min(rect.bottom(), clip.bottom());
+        for (int y = top; y <= bottom && left <= right; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
+            std::fill(row + left, row + right + 1, pixel);
+        }
+    };
+    if (m_clip.rectCount() == 1)
+        fill(m_clipRect);
+    else
+        for (const QRect& part : m_clip)
+            fill(part);
+}
+
 void PixelLineWriter::Flush()
 {
     EndRun();
+    // The painter's state may change once the pixels so far are out.
+    m_directChecked = false;
     if (m_batch.empty())
         return;
     m_dc->save();

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class QBrush;
@@ -178,10 +179,12 @@ void ClipRayToScaleRect(const CScale& xScale, const CScale& yScale, std::vector<
 // Rasterises 1-pixel lines with a pen's pattern. MoveTo/LineTo as on a device
 // context: LineTo leaves out its end pixel; the pattern runs on across LineTo calls.
 // Wider pens are handed to Qt (aliased, round caps). Pixels of one row or column are
-// merged into one run, and runs are handed to the painter in batches (one call for
-// a whole curve), so the painter sees a few rectangles per pixel column. Pixels
-// reach the layer at Flush, at the latest when the writer ends: a primitive flushes
-// before it draws anything else over the same pixels or changes the clip.
+// merged into one run. On a layer image the painter would fill exactly (opaque
+// colours, no transform, opacity or blending) runs are written into the image at
+// once, inside the painter's clip; elsewhere they are handed to the painter in
+// batches (one call for a whole curve). Pixels reach the layer at Flush at the
+// latest, when the writer ends: a primitive flushes before it draws anything else
+// over the same pixels or changes the clip.
 class PixelLineWriter
 {
 public:
@@ -204,6 +207,9 @@ private:
     void Rasterise(QPoint from, QPoint to, bool includeEnd);
     void EndRun();
     void Add(const QRect& rect, bool on);
+    // Whether runs can be written into the layer's memory (m_direct).
+    void CheckDirect();
+    void FillDirect(const QRect& rect, uint32_t pixel);
 
     QPainter* m_dc;
     QColor m_colour;
@@ -227,4 +233,11 @@ private:
     // Finished runs of one colour, not yet painted.
     std::vector<QRect> m_batch;
     bool m_batchOn = true;
+    // Runs go straight into the layer image: its pixels, the clip in force.
+    bool m_directChecked = false;
+    bool m_direct = false;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QRegion m_clip;
+    QRect m_clipRect;
 };

@@ -159,7 +159,6 @@ bool CGraphPolar::DrawFrame(QPainter* dc, const PixelRect& rect)
 bool CGraphPolar::DrawAxes(QPainter* dc, const PixelRect& rect)
 {
     const auto scheme = GetGraphColorScheme();
-    FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
     const QFont* font = &scheme->Font(SchemeEntry::axe);
     QSize m;
     MeasureTextSize(QStringLiteral("M"), dc, font, m);
@@ -169,20 +168,31 @@ bool CGraphPolar::DrawAxes(QPainter* dc, const PixelRect& rect)
     AxisTicks yt;
     yt.Setup(m_yScale->min, m_yScale->max, 0.0, m.width(), m.height(), m_yTransform.get());
     yt.MakeYTicks();
-    const PixelRect& plot = m_layout.plot;
-    if (GetViewGrid(m_view) == 4)
-    {
-        // The tick step is that of the shown numbers; rings are in values.
-        const double step = xt.step * (xt.exponent == 0 || xt.exponent == -1 ? 1.0 : std::pow(10.0, xt.exponent));
-        int first = 0;
-        int end = 0;
+    const bool grid = GetViewGrid(m_view) == 4;
+    // The tick step is that of the shown numbers; rings are in values.
+    const double step = xt.step * (xt.exponent == 0 || xt.exponent == -1 ? 1.0 : std::pow(10.0, xt.exponent));
+    int first = 0;
+    int end = 0;
+    if (grid)
         RingRange(*m_xScale, *m_yScale, step, first, end);
-        DrawPolarGrid(dc, plot, m_xTransform.get(), m_yTransform.get(), &scheme->Pen(SchemeEntry::grid), font, first,
-                      end, scheme->Color(SchemeEntry::grid), QPointF(0.0, 0.0), step);
-    }
-    const QPen& pen = scheme->Pen(SchemeEntry::axe);
-    DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right, m_layout.xStrip.Height() > 0);
-    DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom, m_layout.yStrip.Width() > 0);
+    FrameAxesKey key = MakeFrameAxesKey(dc, rect);
+    key.scheme = scheme; // the one these axes are drawn with, should it change meanwhile
+    key.values = {m_xScale->min, m_xScale->max, m_yScale->min, m_yScale->max, double(grid), step, double(first),
+                  double(end)};
+    key.ticks = xt.labels;
+    key.ticks.insert(key.ticks.end(), yt.labels.begin(), yt.labels.end());
+    DrawFrameAxes(dc, std::move(key), [&] {
+        FillRectColor(dc, rect, scheme->Color(SchemeEntry::grph_bg));
+        const PixelRect& plot = m_layout.plot;
+        if (grid)
+            DrawPolarGrid(dc, plot, m_xTransform.get(), m_yTransform.get(), &scheme->Pen(SchemeEntry::grid), font,
+                          first, end, scheme->Color(SchemeEntry::grid), QPointF(0.0, 0.0), step);
+        const QPen& pen = scheme->Pen(SchemeEntry::axe);
+        DrawAxisX(dc, plot, xt.labels, font, &pen, m_layout.area.left, m_layout.area.right,
+                  m_layout.xStrip.Height() > 0);
+        DrawAxisY(dc, plot, yt.labels, font, &pen, m_layout.area.top, m_layout.area.bottom,
+                  m_layout.yStrip.Width() > 0);
+    });
     return true;
 }
 

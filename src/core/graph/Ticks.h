@@ -17,6 +17,8 @@ struct TickLabel
     int32_t pixel = 0;
     // Numeric axes: the label of the tick at the origin; time axes: the first label.
     uint8_t flag = 0;
+
+    bool operator==(const TickLabel&) const = default;
 };
 
 // One row of the time-step table. Only month and year rows step by their count;

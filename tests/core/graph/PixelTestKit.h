@@ -7,15 +7,21 @@
 #include "graph/Cursors.h"
 #include "graph/DrawPrimitives.h"
 #include "model/GraphView.h"
+#include "settings/IniRW.h"
 
 #include <QDir>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace pixelkit {
 
@@ -50,6 +56,8 @@ struct RecordCanvasRig
         : wnd(std::forward<WndArgs>(wndArgs)...), x(xRange), y(yRange)
     {
     }
+    // A new canvas over the same inputs at the size of the one before.
+    void Rebind() { Bind(canvas->GetClientSize().width(), canvas->GetClientSize().height()); }
     void Bind(int width, int height)
     {
         canvas = std::make_unique<Canvas>(&wnd, 1);
@@ -81,5 +89,64 @@ struct RecordCanvasRig
     CCursorDynamic cursor;
     std::unique_ptr<Canvas> canvas;
 };
+
+// Makes the scheme with change applied the process's scheme, through a settings
+// file as the program loads it.
+inline void LoadChangedScheme(const std::function<void(CGraphColorScheme&)>& change)
+{
+    class FileIni : public cIniRW
+    {
+    public:
+        explicit FileIni(QString path) : m_path(std::move(path)) {}
+
+    protected:
+        QString IniFilePath() const override { return m_path; }
+
+    private:
+        QString m_path;
+    };
+    CGraphColorScheme next = *GetGraphColorScheme();
+    change(next);
+    QTemporaryDir dir;
+    const FileIni ini(dir.filePath(QStringLiteral("cfg.ini")));
+    ASSERT_TRUE(next.Save(ini));
+    LoadGraphColors(ini);
+}
+
+// One change of what a frame is drawn from, and whether the frame's axes part
+// (background, grid, axes) depends on it.
+template <class Rig>
+struct FrameChange
+{
+    const char* name;
+    std::function<void(Rig&)> change;
+    bool redrawsAxes;
+};
+
+// Each change on a new rig, after a first frame: the next frame draws its axes
+// again exactly when they depend on the change, the picture changes, and it is
+// the picture a new canvas draws from the same inputs. The rig has Render(),
+// Rebind() and canvas.
+template <class Rig>
+void ExpectAxesRedrawnOnlyForTheirInputs(const std::vector<FrameChange<Rig>>& changes)
+{
+    const CGraphColorScheme saved = *GetGraphColorScheme();
+    for (const FrameChange<Rig>& c : changes)
+    {
+        Rig rig;
+        rig.Render();
+        const QImage first = rig.canvas->GetFrameLayer();
+        const int drawn = rig.canvas->GetFrameAxesDrawCount();
+        c.change(rig);
+        rig.Render();
+        EXPECT_EQ(rig.canvas->GetFrameAxesDrawCount() - drawn, c.redrawsAxes ? 1 : 0) << c.name;
+        const QImage next = rig.canvas->GetFrameLayer();
+        EXPECT_NE(next, first) << c.name;
+        rig.Rebind();
+        rig.Render();
+        EXPECT_EQ(rig.canvas->GetFrameLayer(), next) << c.name;
+        LoadChangedScheme([&](CGraphColorScheme& s) { s = saved; });
+    }
+}
 
 } // namespace pixelkit

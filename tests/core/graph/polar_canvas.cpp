@@ -126,6 +126,10 @@ struct PolarRig
     {
         view.Grid = 4;
         GetUserSettings().AntiAliasing = 0;
+        Bind(420, 420);
+    }
+    void Bind(int width, int height)
+    {
         canvas = std::make_unique<CGraphPolar>(&wnd, 1);
         canvas->m_xScale = &x;
         canvas->m_yScale = &y;
@@ -133,8 +137,10 @@ struct PolarRig
         canvas->m_line = &line;
         canvas->m_view = &view;
         canvas->m_cursor = &cursor;
-        canvas->Resize(420, 420);
+        canvas->Resize(width, height);
     }
+    // A new canvas over the same inputs at the size of the one before.
+    void Rebind() { Bind(canvas->GetClientSize().width(), canvas->GetClientSize().height()); }
     QImage Render(bool* frameOk = nullptr)
     {
         const bool ok = canvas->RenderFrame();
@@ -267,6 +273,36 @@ TEST(PolarCanvas, GridModeFourAloneDrawsRings)
         else
             EXPECT_EQ(grid, 0) << mode;
     }
+}
+
+TEST(PolarCanvas, FrameKeepsItsAxesUntilOneOfTheirInputsChanges)
+{
+    using Change = pixelkit::FrameChange<PolarRig>;
+    pixelkit::ExpectAxesRedrawnOnlyForTheirInputs<PolarRig>({
+        Change{"orbit points", [](PolarRig& r) { for (QPointF& p : r.line.points) p *= 0.5; }, false},
+        Change{"sensor angles", [](PolarRig& r) { r.line.angleA = 90.0; }, false},
+        Change{"parameter range", [](PolarRig& r) { r.range = CScale(10.0, 60.0); }, false},
+        Change{"X scale", [](PolarRig& r) { r.x = CScale(-50.0, 150.0); }, true},
+        // The plot is higher than wide, so Y takes its span from X: moved, not widened.
+        Change{"Y scale", [](PolarRig& r) { r.y = CScale(-50.0, 250.0); }, true},
+        Change{"grid", [](PolarRig& r) { r.view.Grid = 3; }, true},
+        Change{"size", [](PolarRig& r) { r.canvas->Resize(380, 420); }, true},
+        Change{"grid colour",
+               [](PolarRig&) { pixelkit::LoadChangedScheme([](CGraphColorScheme& s) { s.SetColor(SchemeEntry::grid, 0x00FF00); }); },
+               true},
+        Change{"background",
+               [](PolarRig&) { pixelkit::LoadChangedScheme([](CGraphColorScheme& s) { s.SetColor(SchemeEntry::grph_bg, 0xE0E0E0); }); },
+               true},
+        Change{"axis font",
+               [](PolarRig&) {
+                   pixelkit::LoadChangedScheme([](CGraphColorScheme& s) {
+                       LOGFONT font = s.LogFont(SchemeEntry::axe);
+                       font.lfHeight = -17;
+                       s.SetFont(SchemeEntry::axe, font);
+                   });
+               },
+               true},
+    });
 }
 
 TEST(PolarCanvas, StartMarkOnlyWhenTheRangeHoldsZero)

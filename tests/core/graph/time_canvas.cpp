@@ -153,6 +153,40 @@ TEST(TimeCanvas, DrawsTheWaveformAtItsSamplesWithAxesAndTitles)
     EXPECT_GT(InkIn(image, QRect(plot.left, 0, 100, plot.top)), 0);
 }
 
+// Both grids on, so that grid settings and colours show.
+struct GridTimeRig : TimeRig<CGraphOrbitTime>
+{
+    GridTimeRig() : TimeRig<CGraphOrbitTime>(kGraphWndOrbit) { view.Grid = 4; }
+};
+
+TEST(TimeCanvas, FrameKeepsItsAxesUntilOneOfTheirInputsChanges)
+{
+    using Change = pixelkit::FrameChange<GridTimeRig>;
+    pixelkit::ExpectAxesRedrawnOnlyForTheirInputs<GridTimeRig>({
+        Change{"samples", [](GridTimeRig& r) { for (float& v : r.line.samples) v = -v; }, false},
+        Change{"sample step", [](GridTimeRig& r) { r.line.step *= 0.5; }, false},
+        Change{"X scale", [](GridTimeRig& r) { r.x = CScale(0.0, 0.25); }, true},
+        Change{"Y scale", [](GridTimeRig& r) { r.y = CScale(-8.0, 8.0); }, true},
+        Change{"grid", [](GridTimeRig& r) { r.view.Grid = 2; }, true},
+        Change{"size", [](GridTimeRig& r) { r.canvas->Resize(400, 260); }, true},
+        Change{"grid colour",
+               [](GridTimeRig&) { pixelkit::LoadChangedScheme([](CGraphColorScheme& s) { s.SetColor(SchemeEntry::grid, 0x00FF00); }); },
+               true},
+        Change{"axis colour",
+               [](GridTimeRig&) { pixelkit::LoadChangedScheme([](CGraphColorScheme& s) { s.SetColor(SchemeEntry::axe, 0x0000C0); }); },
+               true},
+        Change{"axis font",
+               [](GridTimeRig&) {
+                   pixelkit::LoadChangedScheme([](CGraphColorScheme& s) {
+                       LOGFONT font = s.LogFont(SchemeEntry::axe);
+                       font.lfHeight = -17;
+                       s.SetFont(SchemeEntry::axe, font);
+                   });
+               },
+               true},
+    });
+}
+
 TEST(TimeCanvas, ZoomedRangeDrawsOnlyTheVisiblePartAndPastTheEndStops)
 {
     TimeRig<CGraphTime> r;
