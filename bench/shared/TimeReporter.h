@@ -85,7 +85,8 @@ inline void PrintComparison(const BenchComparison& c)
 // The common case: ours and the baseline are benchmarks whose first argument
 // is the size, run at size and at 10 * size.
 inline void PrintComparison(const TimeReporter& reporter, const char* what, const std::string& ours,
-                            const std::string& baseline, long long size, const char* goal = nullptr)
+                            const std::string& baseline, long long size, const char* goal = nullptr,
+                            const char* unit = "ms")
 {
     BenchComparison c{what};
     c.ours = reporter.Time(ours, size);
@@ -93,5 +94,6 @@ inline void PrintComparison(const TimeReporter& reporter, const char* what, cons
     c.ours10 = reporter.Time(ours, size * 10);
     c.baseline10 = reporter.Time(baseline, size * 10);
     c.goal = goal;
+    c.unit = unit;
     PrintComparison(c);
 }

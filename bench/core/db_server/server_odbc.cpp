@@ -125,13 +125,9 @@ void BM_RawOdbcInsertSelect(benchmark::State& state)
     }
 }
 
-void BM_ServerTableCheck(benchmark::State& state)
+// The test server's bench schema with the program's tables, on db's connection.
+void OpenBenchSchema(DB_MySql& db)
 {
-    if (!dbtest::SharedMariaDb().Ok()) {
-        state.SkipWithError("no MariaDB server");
-        return;
-    }
-    DB_MySql db(QStringLiteral("bench_schema"), nullptr);
     db.Server = dbtest::TestServerName();
     db.User = QString::fromLatin1(dbtest::kTestUser);
     db.Password = QString::fromLatin1(dbtest::kTestPassword);
@@ -139,6 +135,16 @@ void BM_ServerTableCheck(benchmark::State& state)
     db.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS bench_schema;"));
     db.Execute(QStringLiteral("USE bench_schema;"));
     db.CreateTables();
+}
+
+void BM_ServerTableCheck(benchmark::State& state)
+{
+    if (!dbtest::SharedMariaDb().Ok()) {
+        state.SkipWithError("no MariaDB server");
+        return;
+    }
+    DB_MySql db(QStringLiteral("bench_schema"), nullptr);
+    OpenBenchSchema(db);
     for (auto _ : state)
         for (int i = 0; i < state.range(0); ++i)
             benchmark::DoNotOptimize(db.CreateTables());
@@ -154,13 +160,7 @@ void BM_BareCatalogueRead(benchmark::State& state)
     }
     {
         DB_MySql db(QStringLiteral("bench_schema"), nullptr);
-        db.Server = dbtest::TestServerName();
-        db.User = QString::fromLatin1(dbtest::kTestUser);
-        db.Password = QString::fromLatin1(dbtest::kTestPassword);
-        db.ConnectToServer(nullptr);
-        db.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS bench_schema;"));
-        db.Execute(QStringLiteral("USE bench_schema;"));
-        db.CreateTables();
+        OpenBenchSchema(db);
     }
     SQLHENV env = static_cast<SQLHENV>(GetOdbcEnv()->GetHandle());
     SQLHDBC dbc = SQL_NULL_HDBC;

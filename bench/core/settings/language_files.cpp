@@ -178,23 +178,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto print = [&](const char* what, const char* ours, const char* base, long long size, const char* unit,
-                     const char* goal) {
-        BenchComparison c{what};
-        c.ours = reporter.Time(ours, size);
-        c.baseline = reporter.Time(base, size);
-        c.ours10 = reporter.Time(ours, size * 10);
-        c.baseline10 = reporter.Time(base, size * 10);
-        c.unit = unit;
-        c.goal = goal;
-        PrintComparison(c);
-    };
-    print("loading the language file against read and decode, the registered keys", "BM_LoadLanguageFile",
-          "BM_ReadAndDecodeSameFile", 1, "us", "ratio within 5");
-    print("writing the language file against one write, the registered keys", "BM_WriteEnglishFile",
-          "BM_WriteSameBytesInOneCall", 1, "us", "ratio within 5");
-    print("password check against bare PBKDF2, 60 000 rounds", "BM_VerifyPasswordAtDefaultCount", "BM_BarePbkdf2",
-          kDefaultPasswordIterations / 10, "ms", "under 1 s at 600 000");
+    PrintComparison(reporter, "loading the language file against read and decode, the registered keys",
+                    "BM_LoadLanguageFile", "BM_ReadAndDecodeSameFile", 1, "ratio within 5", "us");
+    PrintComparison(reporter, "writing the language file against one write, the registered keys",
+                    "BM_WriteEnglishFile", "BM_WriteSameBytesInOneCall", 1, "ratio within 5", "us");
+    PrintComparison(reporter, "password check against bare PBKDF2, 60 000 rounds", "BM_VerifyPasswordAtDefaultCount",
+                    "BM_BarePbkdf2", kDefaultPasswordIterations / 10, "under 1 s at 600 000");
     benchmark::Shutdown();
     return 0;
 }

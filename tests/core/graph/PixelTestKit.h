@@ -8,6 +8,7 @@
 #include "graph/DrawPrimitives.h"
 #include "model/GraphView.h"
 #include "settings/IniRW.h"
+#include "support/IniAtPath.h"
 
 #include <QDir>
 #include <QImage>
@@ -94,21 +95,10 @@ struct RecordCanvasRig
 // file as the program loads it.
 inline void LoadChangedScheme(const std::function<void(CGraphColorScheme&)>& change)
 {
-    class FileIni : public cIniRW
-    {
-    public:
-        explicit FileIni(QString path) : m_path(std::move(path)) {}
-
-    protected:
-        QString IniFilePath() const override { return m_path; }
-
-    private:
-        QString m_path;
-    };
     CGraphColorScheme next = *GetGraphColorScheme();
     change(next);
     QTemporaryDir dir;
-    const FileIni ini(dir.filePath(QStringLiteral("cfg.ini")));
+    const IniAtPath ini(dir.filePath(QStringLiteral("cfg.ini")));
     ASSERT_TRUE(next.Save(ini));
     LoadGraphColors(ini);
 }

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "settings/UserGlobalSettings.h"
+#include "support/IniAtPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@
 
 namespace {
 
-class FileIni : public cIniRW
-{
-public:
-    explicit FileIni(QString path) : m_path(std::move(path)) {}
-
-protected:
-    QString IniFilePath() const override { return m_path; }
-
-private:
-    QString m_path;
-};
+using FileIni = IniAtPath;
 
 QString Face(const LOGFONT& f)
 {

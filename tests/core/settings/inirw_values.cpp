@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 #include "common/NumberText.h"
+#include "support/IniAtPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@
 
 namespace {
 
-class TestIni : public cIniRW
-{
-public:
-    explicit TestIni(QString path) : path_(std::move(path)) {}
-
-protected:
-    QString IniFilePath() const override { return path_; }
-
-private:
-    QString path_;
-};
+using TestIni = IniAtPath;
 
 const QString kSec = QStringLiteral("Other_v2");
 
