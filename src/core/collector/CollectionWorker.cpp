@@ -3,6 +3,7 @@
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/PackedFloat.h"
@@ -15,7 +16,9 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -127,11 +130,6 @@ int CollectionWorker::Run()
 
     Pipe(kPipeEndMarker);
     m_pipe.reset();
-    // The units outlive this worker: they must not ask it any more.
-    for (IOnlineUnit* unit : m_units) {
-        if (auto* k23 = dynamic_cast<CK2316_Unit*>(unit))
-            k23->SetStopCheck(nullptr);
-    }
     if (opened) {
         Log(QStringLiteral("Database unlocked.."));
         if (m_db.Close())
@@ -174,12 +172,6 @@ void CollectionWorker::Prepare()
 {
     Log(QStringLiteral("Connected..."));
     m_db.CopyOnlineUnits(m_units);
-    for (IOnlineUnit* unit : m_units) {
-        if (auto* k23 = dynamic_cast<CK2316_Unit*>(unit)) {
-            k23->SetStopCheck([this] { return m_control.StopRequested(); });
-            k23->SetBlockLimit(kBlocksPerTurn);
-        }
-    }
     const cUserGlobalSettings& settings = GetUserSettings();
     m_transfer = uint32_t(settings.UsableTransferSeconds());
     m_setTime = uint32_t(settings.UsableSetTimeSeconds());
@@ -194,28 +186,70 @@ void CollectionWorker::Prepare()
     Log(QStringLiteral("Database locked"));
 }
 
+// One unit's turn in a pass: what its preparation logged and piped (replayed
+// in unit order, since units are prepared at once), and its block's progress.
+struct CollectionWorker::Turn
+{
+    struct Line
+    {
+        enum Kind { LogLine, PipeLine, Both, MeasList } kind;
+        QString text;
+        QList<PrintfArg> values;
+    };
+    IOnlineUnit* unit = nullptr;
+    CK2316_Unit* k23 = nullptr;
+    bool prepare = false; // not connected: connect, locks, clock and setup first
+    platform::LocalDateTime time;
+    QByteArray image;
+    bool imageOk = false;
+    bool ready = false; // connected and its block fetched (or tried)
+    CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
+    std::vector<Line> lines;
+
+    void Log(const QString& format, const QList<PrintfArg>& values = {}) { lines.push_back({Line::LogLine, format, values}); }
+    void Pipe(const QString& text) { lines.push_back({Line::PipeLine, text, {}}); }
+    void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text, {}}); }
+};
+
+namespace {
+
+// Runs work(i) for every i at once, each on a thread of its own, and returns
+// when all are done: the units' exchanges wait on the network, not the CPU.
+template <class Work>
+void AllAtOnce(size_t count, Work work)
+{
+    if (count == 1) {
+        work(size_t(0));
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        threads.emplace_back([&work, i] { work(i); });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+} // namespace
+
 void CollectionWorker::SavePass()
 {
     m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
     std::vector<IOnlineUnit*> backlog;
-    for (IOnlineUnit* unit : m_units) {
-        if (m_control.StopRequested())
-            break;
-        UnitSteps(unit);
-        if (HasMoreQueued(unit))
-            backlog.push_back(unit);
+    // Units in groups: their exchanges run at once, their blocks are stored in
+    // one transaction and each is cleared only after its commit.
+    for (size_t first = 0; first < m_units.size() && !m_control.StopRequested(); first += kBlocksPerTurn) {
+        const size_t last = std::min(m_units.size(), first + size_t(kBlocksPerTurn));
+        StoreTurns({m_units.begin() + std::ptrdiff_t(first), m_units.begin() + std::ptrdiff_t(last)}, true, backlog);
     }
-    // Units with a backlog take turns of a bounded number of blocks, so that
-    // one unit's backlog does not hold the newest data of the others back.
+    // Units with a backlog take turns of one block each, so that one unit's
+    // backlog does not hold the newest data of the others back.
     while (!backlog.empty() && !m_control.StopRequested()) {
         std::vector<IOnlineUnit*> left;
-        for (IOnlineUnit* unit : backlog) {
-            if (m_control.StopRequested())
-                break;
-            SaveUnitData(unit);
-            if (HasMoreQueued(unit))
-                left.push_back(unit);
+        for (size_t first = 0; first < backlog.size() && !m_control.StopRequested(); first += kBlocksPerTurn) {
+            const size_t last = std::min(backlog.size(), first + size_t(kBlocksPerTurn));
+            StoreTurns({backlog.begin() + std::ptrdiff_t(first), backlog.begin() + std::ptrdiff_t(last)}, false, left);
         }
         backlog.swap(left);
     }
@@ -224,91 +258,197 @@ void CollectionWorker::SavePass()
     Log(QStringLiteral("Save loop end"));
 }
 
+void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)
+{
+    std::vector<Turn> turns(units.size());
+    const QString computer = GetLocalComputerName();
+    const QString database = m_db.GetName();
+    // What reads the database or the clock, here on the worker thread.
+    for (size_t i = 0; i < units.size(); ++i) {
+        Turn& turn = turns[i];
+        turn.unit = units[i];
+        if (!turn.unit)
+            continue;
+        if (!turn.unit->IsEnabled()) {
+            turn.LogAndPipe(QStringLiteral("Skip unit %1, is disabled in online project").arg(turn.unit->GetName()));
+            continue;
+        }
+        turn.k23 = dynamic_cast<CK2316_Unit*>(turn.unit);
+        if (!turn.k23)
+            continue;
+        turn.prepare = prepare && !turn.unit->IsConnected();
+        if (turn.prepare) {
+            turn.time = m_clock.Now();
+            turn.imageOk = turn.k23->BuildCellConfig(turn.image);
+        }
+    }
+    // The database stays free for others while the units are asked.
+    if (m_db.IsInTransaction())
+        m_db.CommitTransaction();
+    AllAtOnce(turns.size(), [&](size_t i) {
+        Turn& turn = turns[i];
+        if (!turn.k23 || m_control.StopRequested())
+            return;
+        if (turn.prepare && !PrepareUnit(turn, computer, database))
+            return;
+        turn.k23->FetchQueued();
+        turn.ready = true;
+    });
+    m_db.BeginTransaction();
+    bool failed = false;
+    for (Turn& turn : turns) {
+        Replay(turn);
+        if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
+            UnitSteps(turn.unit); // a kind of unit without the phases
+            continue;
+        }
+        if (!turn.ready)
+            continue;
+        Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
+        turn.stored = turn.k23->StoreFetched();
+        failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
+    }
+    // Data leave the units only once they are stored.
+    if (failed || !m_db.CommitTransaction()) {
+        if (auto* control = dynamic_cast<IDbTransactionControl*>(&m_db); control && m_db.IsInTransaction())
+            control->RollbackTransaction();
+        for (Turn& turn : turns)
+            turn.stored = turn.ready ? CK2316_Unit::BlockStore::DbFailed : turn.stored;
+    }
+    AllAtOnce(turns.size(), [&](size_t i) {
+        if (turns[i].stored == CK2316_Unit::BlockStore::Stored)
+            turns[i].k23->ClearStored();
+    });
+    // The pass's own transaction goes on; its end commits it.
+    m_db.BeginTransaction();
+    for (Turn& turn : turns) {
+        if (!turn.ready)
+            continue;
+        bool saved = false;
+        if (turn.stored == CK2316_Unit::BlockStore::Stored) {
+            turn.k23->ReportCleared();
+            saved = turn.k23->ClearedLast();
+        }
+        if (saved)
+            Log(QStringLiteral("Unit '%s' data saved"), {turn.unit->GetName()});
+        else
+            Log(QStringLiteral("Unit '%s' data !! not saved !!"), {turn.unit->GetName()});
+        if (saved && HasMoreQueued(turn.unit))
+            more.push_back(turn.unit);
+    }
+}
+
+void CollectionWorker::Replay(Turn& turn)
+{
+    // The pipe's texts in one write: one wake-up of the desktop per unit.
+    QStringList piped;
+    for (const Turn::Line& line : turn.lines) {
+        switch (line.kind) {
+        case Turn::Line::LogLine: Log(line.text, line.values); break;
+        case Turn::Line::PipeLine: piped << line.text; break;
+        case Turn::Line::Both:
+            Log(QStringLiteral("%s"), {line.text});
+            piped << line.text;
+            break;
+        case Turn::Line::MeasList: Log(QStringLiteral("Meas. List :  %s "), {turn.unit->GetMeasListText()}); break;
+        }
+    }
+    turn.lines.clear();
+    if (m_pipe && !piped.isEmpty())
+        m_pipe->Send(piped);
+}
+
 void CollectionWorker::Drop(IOnlineUnit* unit)
 {
     if (auto* k23 = dynamic_cast<CK2316_Unit*>(unit))
         k23->Disconnect();
 }
 
-bool CollectionWorker::TakeLocks(IOnlineUnit* unit)
+bool CollectionWorker::TakeLocks(Turn& turn, const QString& computer, const QString& database)
 {
-    auto* k23 = dynamic_cast<CK2316_Unit*>(unit);
+    CK2316_Unit* k23 = turn.k23;
     if (!k23)
         return true;
-    const QString name = unit->GetName();
+    const QString name = k23->GetName();
     // Unknown locks are not "unlocked": such a unit is left alone.
     if (!k23->ReadLocks()) {
-        Log(QStringLiteral("Locks of unit '%s' could not be read, unit not locked"), {name});
+        turn.Log(QStringLiteral("Locks of unit '%s' could not be read, unit not locked"), {name});
         return false;
     }
-    const QString computer = GetLocalComputerName();
-    const QString database = m_db.GetName();
     const QString c = k23->GetComputerLock();
     const QString d = k23->GetDbLock();
     if (!c.isEmpty() && c != computer) {
-        LogAndPipe(QStringLiteral("Can't send configuration to unit %1, is lock by computer %2.").arg(name, c));
+        turn.LogAndPipe(QStringLiteral("Can't send configuration to unit %1, is lock by computer %2.").arg(name, c));
         return false;
     }
     if (!d.isEmpty() && d != database) {
-        LogAndPipe(QStringLiteral("Can't send configuration to unit %1, is lock by DB %2.").arg(name, d));
+        turn.LogAndPipe(QStringLiteral("Can't send configuration to unit %1, is lock by DB %2.").arg(name, d));
         return false;
     }
     if (!c.isEmpty())
         return true; // ours already, whatever the database lock holds
     if (!k23->LockByComputer(computer)) {
-        LogAndPipe(QStringLiteral("Can't lock unit %1 by comp.").arg(name));
+        turn.LogAndPipe(QStringLiteral("Can't lock unit %1 by comp.").arg(name));
         return false;
     }
-    LogAndPipe(QStringLiteral("Lock unit %1 by comp %2.").arg(name, computer));
+    turn.LogAndPipe(QStringLiteral("Lock unit %1 by comp %2.").arg(name, computer));
     if (!k23->LockByDb(database)) {
-        LogAndPipe(QStringLiteral("Can't lock unit %1 by DB.").arg(name));
+        turn.LogAndPipe(QStringLiteral("Can't lock unit %1 by DB.").arg(name));
         return false;
     }
-    LogAndPipe(QStringLiteral("Lock unit %1 by DB %2.").arg(name, database));
+    turn.LogAndPipe(QStringLiteral("Lock unit %1 by DB %2.").arg(name, database));
+    return true;
+}
+
+bool CollectionWorker::PrepareUnit(Turn& turn, const QString& computer, const QString& database)
+{
+    IOnlineUnit* unit = turn.unit;
+    const QString name = unit->GetName();
+    turn.Pipe(QStringLiteral("Connecting to unit %1").arg(name));
+    turn.Log(QStringLiteral("Connecting unit '%s'"), {name});
+    if (!unit->Connect()) {
+        turn.Pipe(QStringLiteral("Connecting to unit failed"));
+        turn.Log(QStringLiteral("Reconnecting unit '%s' failed"), {name});
+        return false;
+    }
+    // A unit that is not fully prepared is dropped, so that the next pass
+    // prepares it again instead of taking data it cannot map to cells.
+    if (!TakeLocks(turn, computer, database)) {
+        Drop(unit);
+        return false;
+    }
+    const platform::LocalDateTime& t = turn.time;
+    if (!unit->SetClock(SystemTime(t))) {
+        turn.Log(QStringLiteral("Setting time - failed"));
+        Drop(unit);
+        return false;
+    }
+    turn.Log(QStringLiteral("Unit '%s' - time set to %04d/%02d/%02d - %02d:%02d:%02d"),
+             {name, t.year, t.month, t.day, t.hour, t.minute, t.second});
+    turn.Pipe(QStringLiteral("Sending configuration.."));
+    const bool sent = turn.k23 ? turn.imageOk && turn.k23->SendSetupImage(turn.image) : unit->SendSetup();
+    if (!sent) {
+        turn.Log(QStringLiteral("Send setup '%s' - failed"), {name});
+        turn.Pipe(QStringLiteral("Sending configuration failed.."));
+        Drop(unit);
+        return false;
+    }
+    turn.Pipe(QStringLiteral("Sending configuration OK.."));
+    turn.Log(QStringLiteral("Send setup '%s' - OK"), {name});
+    turn.lines.push_back({Turn::Line::MeasList, QString(), {}});
     return true;
 }
 
 void CollectionWorker::UnitSteps(IOnlineUnit* unit)
 {
-    if (!unit)
-        return;
-    const QString name = unit->GetName();
-    if (!unit->IsEnabled()) {
-        LogAndPipe(QStringLiteral("Skip unit %1, is disabled in online project").arg(name));
-        return;
-    }
+    Turn turn;
+    turn.unit = unit;
     if (!unit->IsConnected()) {
-        Pipe(QStringLiteral("Connecting to unit %1").arg(name));
-        Log(QStringLiteral("Connecting unit '%s'"), {name});
-        if (!unit->Connect()) {
-            Pipe(QStringLiteral("Connecting to unit failed"));
-            Log(QStringLiteral("Reconnecting unit '%s' failed"), {name});
+        turn.time = m_clock.Now();
+        const bool prepared = PrepareUnit(turn, GetLocalComputerName(), m_db.GetName());
+        Replay(turn);
+        if (!prepared)
             return;
-        }
-        // A unit that is not fully prepared is dropped, so that the next pass
-        // prepares it again instead of taking data it cannot map to cells.
-        if (!TakeLocks(unit)) {
-            Drop(unit);
-            return;
-        }
-        const platform::LocalDateTime t = m_clock.Now();
-        if (!unit->SetClock(SystemTime(t))) {
-            Log(QStringLiteral("Setting time - failed"));
-            Drop(unit);
-            return;
-        }
-        Log(QStringLiteral("Unit '%s' - time set to %04d/%02d/%02d - %02d:%02d:%02d"),
-            {name, t.year, t.month, t.day, t.hour, t.minute, t.second});
-        Pipe(QStringLiteral("Sending configuration.."));
-        if (!unit->SendSetup()) {
-            Log(QStringLiteral("Send setup '%s' - failed"), {name});
-            Pipe(QStringLiteral("Sending configuration failed.."));
-            Drop(unit);
-            return;
-        }
-        Pipe(QStringLiteral("Sending configuration OK.."));
-        Log(QStringLiteral("Send setup '%s' - OK"), {name});
-        Log(QStringLiteral("Meas. List :  %s "), {unit->GetMeasListText()});
     }
     SaveUnitData(unit);
 }

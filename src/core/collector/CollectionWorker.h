@@ -25,7 +25,8 @@ public:
     // Results of Run.
     static constexpr int kEnded = 0;
     static constexpr int kVersionRefused = 9;
-    // Queue blocks a unit stores in one turn before the next unit's turn.
+    // Units whose exchanges run at once and whose queue blocks (one each) are
+    // stored in one transaction; a unit with a backlog stores one block a turn.
     static constexpr int kBlocksPerTurn = 16;
 
     CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
@@ -50,15 +51,25 @@ private:
     void LogAndPipe(const QString& text);
     // False when a stop came, or the database refused (result set).
     bool OpenDatabase(bool& opened, int& result);
+    struct Turn;
     void Prepare();
     void SavePass();
+    // One turn of the units: the not connected ones prepared (when prepare), a
+    // block of each fetched, stored, committed and cleared; those with more
+    // queued are added to more.
+    void StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more);
+    // Connect, locks, clock and setup; logs into the turn (no database use).
+    bool PrepareUnit(Turn& turn, const QString& computer, const QString& database);
+    // The locks of a newly connected unit; false when it is not to be served.
+    bool TakeLocks(Turn& turn, const QString& computer, const QString& database);
+    // What a turn logged and piped, in its order.
+    void Replay(Turn& turn);
+    // A unit kind without the phased drain, one step after the other.
     void UnitSteps(IOnlineUnit* unit);
     // The last unit step: storing the unit's queued data.
     void SaveUnitData(IOnlineUnit* unit);
-    // A connected unit that left blocks in its queue at its block limit.
+    // A connected unit that left blocks in its queue.
     static bool HasMoreQueued(IOnlineUnit* unit);
-    // The locks of a newly connected unit; false when it is not to be served.
-    bool TakeLocks(IOnlineUnit* unit);
     void SetUnitClocks();
     static void Drop(IOnlineUnit* unit);
 

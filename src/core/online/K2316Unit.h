@@ -44,6 +44,21 @@ public:
     bool SendSetup() override;
     // Stores the queued measurements of the unit; see K23QueuedData.cpp.
     bool SaveQueuedData() override;
+    // The same drain in phases, for a worker that fetches the blocks of several
+    // units at once, stores them in one transaction and clears each only after
+    // that commit. FetchQueued and ClearStored use only the unit's own channels
+    // (no database, no log), so units may run them on threads of their own;
+    // StoreFetched stores the fetched block into the open transaction and logs,
+    // and ReportCleared logs the clear.
+    enum class BlockStore { Stored, NotStored, DbFailed };
+    bool FetchQueued();
+    BlockStore StoreFetched(); // DbFailed: the transaction must be rolled back
+    bool ClearStored();        // sets HasMoreQueued
+    bool ClearedLast() const { return m_clearOk; }
+    void ReportCleared();
+    // Builds the configuration image apart (it reads the database) so that the
+    // send may run on another thread.
+    bool SendSetupImage(const QByteArray& image);
     // Asked between two blocks of a drain: true ends it after the current
     // block's commit and clear (the worker's stop flag).
     void SetStopCheck(std::function<bool()> stop) { m_stopCheck = std::move(stop); }
@@ -111,6 +126,11 @@ protected:
     uint32_t m_badBlockCrc = 0; // the block that last failed to parse
     int m_badBlockAttempts = 0;
     uint32_t m_blocksFetched = 0; // in this run; numbers a kept block
+    QByteArray m_fetched;            // the block fetched last, until stored
+    bool m_fetchOk = false;
+    bool m_pendingClear = false;     // a stored block waits for its clear
+    uint32_t m_pendingTaken = 0;     // records it takes from the queue
+    bool m_clearOk = false;
     int m_connectTimeoutMs = 5000;
     int m_ioTimeoutMs = 30000;
 };

@@ -236,6 +236,8 @@ bool CK2316_Unit::SendSetup()
     return m_client->SendCellConfig(image);
 }
 
+bool CK2316_Unit::SendSetupImage(const QByteArray& image) { return EnsureClient() && m_client->SendCellConfig(image); }
+
 bool CK2316_Unit::SaveCellConfigFile(const QString& path)
 {
     QByteArray image;

@@ -1,5 +1,5 @@
-// Storing the queued measurements of a unit: one queue block at a time, each in a
-// transaction of its own, cleared on the unit only after it is committed.
+// Storing the queued measurements of a unit: a queue block is fetched, stored in
+// a transaction and cleared on the unit only after that transaction's commit.
 #include "online/K2316Unit.h"
 
 #include "common/DataPaths.h"
@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -303,20 +304,77 @@ bool KeepBadBlock(const QByteArray& block, const QString& unit, uint32_t number,
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(block) == block.size() && file.flush();
 }
 
+// The records of a block as framed: the offset behind the last whole record,
+// how many there are, and whether a framing fault follows them (logged here).
+struct BlockFrame
+{
+    size_t end = 0;
+    uint32_t records = 0;
+    bool fault = false;
+    bool faultIsRecord = true; // whether the fault counts as one record to clear
+};
+
+BlockFrame ScanBlock(I_Db& db, const uint8_t* p, size_t length)
+{
+    BlockFrame frame;
+    for (size_t offset = 0; offset < length;) {
+        frame.end = offset;
+        if (length - offset < 4) {
+            Report(db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
+            // Bytes behind the last record are none; a block of them alone
+            // still has to go.
+            frame.fault = true;
+            frame.faultIsRecord = frame.records == 0;
+            return frame;
+        }
+        const uint32_t size = ReadU32(p + offset);
+        if (size > length - offset - 4) {
+            Report(db, QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
+                   {int(offset), int(int64_t(size) + 4), int(length)});
+            frame.fault = true;
+            return frame;
+        }
+        const size_t next = offset + 4 + size;
+        if (size < 128) {
+            Report(db, QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
+                   {int(next), int(size + 4), int(offset + 4), int(length)});
+            frame.fault = true;
+            return frame;
+        }
+        ++frame.records;
+        offset = next;
+    }
+    frame.end = length;
+    return frame;
+}
+
 } // namespace
 
-bool CK2316_Unit::SaveQueuedData()
+bool CK2316_Unit::FetchQueued()
 {
+    m_fetched.clear();
+    m_fetchOk = m_client && m_client->FetchQueueBlock(m_fetched);
+    if (m_fetchOk && !m_fetched.isEmpty())
+        ++m_blocksFetched;
+    m_pendingClear = false;
+    return m_fetchOk;
+}
+
+CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
+{
+    m_pendingClear = false;
     I_Db* db = GetDb();
-    m_queueMore = false;
     if (!m_client || !db)
-        return false;
+        return BlockStore::NotStored;
+    const QByteArray block = std::exchange(m_fetched, QByteArray());
+    Report(*db, QStringLiteral("GetQueueData - %d sz : %d"), {m_fetchOk ? 1 : 0, int(block.size())});
+    if (!m_fetchOk)
+        return BlockStore::NotStored;
     std::map<QString, K23Item*> names;
     for (K23Item& item : m_items) {
         if (item.Meas)
             names[item.Meas->GetName()] = &item;
     }
-    const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
     // A block stored but not cleared (the program ended between the two) comes
     // again: what the cell holds at that time already is not stored twice.
     struct SkipEqualTimes
@@ -326,6 +384,104 @@ bool CK2316_Unit::SaveQueuedData()
         explicit SkipEqualTimes(I_Db& d) : db(d), before(d.StoreFlag) { db.StoreFlag = true; }
         ~SkipEqualTimes() { db.StoreFlag = before; }
     } skipEqualTimes(*db);
+
+    const auto* p = reinterpret_cast<const uint8_t*>(block.constData());
+    const size_t length = size_t(block.size());
+    // A block that does not parse is stored in no part and retried in later
+    // passes; the same one failing kBadBlockAttempts times is kept in a file and
+    // cleared with the records before the fault, so the unit's later
+    // measurements are not held back for good.
+    const BlockFrame frame = ScanBlock(*db, p, length);
+    if (frame.fault) {
+        const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
+        m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
+        m_badBlockCrc = crc;
+        if (m_badBlockAttempts < kBadBlockAttempts)
+            return BlockStore::NotStored;
+        QString kept;
+        if (!KeepBadBlock(block, GetName(), m_blocksFetched, kept)) {
+            Report(*db, QStringLiteral("Malformed queue block %d of unit %s could not be kept in %s"),
+                   {int(m_blocksFetched), GetName(), kept});
+            return BlockStore::NotStored;
+        }
+        Report(*db, QStringLiteral("Malformed queue block %d of unit %s kept in %s and cleared"),
+               {int(m_blocksFetched), GetName(), kept});
+        m_badBlockAttempts = 0;
+    } else if (!block.isEmpty()) {
+        m_badBlockAttempts = 0;
+    }
+
+    const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
+    StaticValueMap statics;
+    int dynamic = 0;
+    bool writeOk = true;
+    for (size_t offset = 0; offset < frame.end;) {
+        const uint32_t size = ReadU32(p + offset);
+        const size_t next = offset + 4 + size;
+        const uint8_t* record = p + offset + 4;
+        QString name;
+        for (int i = 0; i < 128 && record[i]; ++i)
+            name.append(QChar(record[i]));
+        const auto found = names.find(name);
+        if (found == names.end()) {
+            Report(*db, QStringLiteral("QueueDataErr4 - unknown measurement %s "), {name});
+            offset = next;
+            continue;
+        }
+        K23Item& item = *found->second;
+        const auto at = cells.find(item.CellId);
+        CDataCell* cell = at != cells.end() ? at->second : nullptr;
+        if (!item.Meas->LoadDataBlock(record + 128, size - 128)) {
+            Report(*db, QStringLiteral("QueueDataErr5 -  %s BSt:%d, BSz:%d, BP:%d, DS:%d "),
+                   {name, int(next), int(size + 4), int(offset + 4 + 128), int(length)});
+            offset = next;
+            continue;
+        }
+        if (cell && !item.Meas->IsMarkedInvalid() && item.Meas->IsValid() &&
+            Decode(*db, cell, *item.Meas, statics, writeOk))
+            ++dynamic;
+        offset = next;
+    }
+    Report(*db, QStringLiteral("Saved %d dyn values"), {dynamic});
+    int staticCount = 0;
+    const bool hadStatics = !statics.IsEmpty();
+    const bool staticsOk = statics.Save(*db, staticCount) || !hadStatics;
+    Report(*db, QStringLiteral("Saved %d static values"), {staticCount});
+    auto* control = dynamic_cast<IDbTransactionControl*>(db);
+    if (!writeOk || !staticsOk || (control && control->IsTransactionFailed()))
+        return BlockStore::DbFailed;
+    // The record that did not parse goes with the ones before it.
+    m_pendingTaken = frame.records + (frame.fault && frame.faultIsRecord ? 1 : 0);
+    m_pendingClear = true;
+    return BlockStore::Stored;
+}
+
+bool CK2316_Unit::ClearStored()
+{
+    m_clearOk = false;
+    if (!m_pendingClear || !m_client)
+        return false;
+    m_pendingClear = false;
+    m_queueMore = false;
+    m_clearOk = m_client->ClearQueue(m_pendingTaken, m_queueMore);
+    if (!m_clearOk)
+        m_queueMore = false;
+    return m_clearOk;
+}
+
+void CK2316_Unit::ReportCleared()
+{
+    if (I_Db* db = GetDb())
+        Report(*db, QStringLiteral("ClearQueueData - %d %d %d"),
+               {m_clearOk ? 1 : 0, int(m_pendingTaken), m_queueMore ? 1 : 0});
+}
+
+bool CK2316_Unit::SaveQueuedData()
+{
+    I_Db* db = GetDb();
+    m_queueMore = false;
+    if (!m_client || !db)
+        return false;
     auto* control = dynamic_cast<IDbTransactionControl*>(db);
     // The caller's transaction ends here: each block is stored in one of its own.
     const bool callerTransaction = db->IsInTransaction();
@@ -349,119 +505,24 @@ bool CK2316_Unit::SaveQueuedData()
             break;
         }
         ++blocks;
-        QByteArray block;
-        const bool fetched = m_client->FetchQueueBlock(block);
-        Report(*db, QStringLiteral("GetQueueData - %d sz : %d"), {fetched ? 1 : 0, int(block.size())});
-        if (!fetched) {
+        FetchQueued();
+        if (!m_fetchOk) {
+            StoreFetched(); // logs the failed fetch
             restoreCaller();
             return false;
         }
-        if (!block.isEmpty())
-            ++m_blocksFetched;
         if (!db->BeginTransaction()) {
             restoreCaller();
             return false;
         }
-        const auto* p = reinterpret_cast<const uint8_t*>(block.constData());
-        const size_t length = size_t(block.size());
-        StaticValueMap statics;
-        uint32_t taken = 0;
-        int dynamic = 0;
-        bool writeOk = true;
-        // A block that does not parse is retried in later passes; the same one
-        // failing kBadBlockAttempts times is kept in a file and cleared, so the
-        // unit's later measurements are not held back for good.
-        bool malformed = false;
-        bool faultIsRecord = true; // whether the fault counts as one record to clear
-        auto parseFailed = [&] {
-            const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
-            m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
-            m_badBlockCrc = crc;
-            if (m_badBlockAttempts < kBadBlockAttempts)
-                return false;
-            QString kept;
-            if (!KeepBadBlock(block, GetName(), m_blocksFetched, kept)) {
-                Report(*db, QStringLiteral("Malformed queue block %d of unit %s could not be kept in %s"),
-                       {int(m_blocksFetched), GetName(), kept});
-                return false;
-            }
-            Report(*db, QStringLiteral("Malformed queue block %d of unit %s kept in %s and cleared"),
-                   {int(m_blocksFetched), GetName(), kept});
-            m_badBlockAttempts = 0;
-            malformed = true;
-            return true;
-        };
-        for (size_t offset = 0; offset < length;) {
-            if (length - offset < 4) {
-                Report(*db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
-                // Bytes behind the last record are none; a block of them alone
-                // still has to go.
-                faultIsRecord = taken == 0;
-                if (parseFailed())
-                    break;
-                rollBack();
-                return false;
-            }
-            const uint32_t size = ReadU32(p + offset);
-            if (size > length - offset - 4) {
-                Report(*db, QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
-                       {int(offset), int(int64_t(size) + 4), int(length)});
-                if (parseFailed())
-                    break;
-                rollBack();
-                return false;
-            }
-            const size_t next = offset + 4 + size;
-            if (size < 128) {
-                Report(*db, QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
-                       {int(next), int(size + 4), int(offset + 4), int(length)});
-                if (parseFailed())
-                    break;
-                rollBack();
-                return false;
-            }
-            ++taken;
-            const uint8_t* record = p + offset + 4;
-            QString name;
-            for (int i = 0; i < 128 && record[i]; ++i)
-                name.append(QChar(record[i]));
-            const auto found = names.find(name);
-            if (found == names.end()) {
-                Report(*db, QStringLiteral("QueueDataErr4 - unknown measurement %s "), {name});
-                offset = next;
-                continue;
-            }
-            K23Item& item = *found->second;
-            const auto at = cells.find(item.CellId);
-            CDataCell* cell = at != cells.end() ? at->second : nullptr;
-            if (!item.Meas->LoadDataBlock(record + 128, size - 128)) {
-                Report(*db, QStringLiteral("QueueDataErr5 -  %s BSt:%d, BSz:%d, BP:%d, DS:%d "),
-                       {name, int(next), int(size + 4), int(offset + 4 + 128), int(length)});
-                offset = next;
-                continue;
-            }
-            if (cell && !item.Meas->IsMarkedInvalid() && item.Meas->IsValid() &&
-                Decode(*db, cell, *item.Meas, statics, writeOk))
-                ++dynamic;
-            offset = next;
-        }
-        // The record that did not parse goes with the ones before it.
-        if (malformed && faultIsRecord)
-            ++taken;
-        else if (!block.isEmpty())
-            m_badBlockAttempts = 0;
-        Report(*db, QStringLiteral("Saved %d dyn values"), {dynamic});
-        int staticCount = 0;
-        const bool hadStatics = !statics.IsEmpty();
-        const bool staticsOk = statics.Save(*db, staticCount) || !hadStatics;
-        Report(*db, QStringLiteral("Saved %d static values"), {staticCount});
         // Data leave the unit only once they are stored.
-        if (!writeOk || !staticsOk || (control && control->IsTransactionFailed()) || !db->CommitTransaction()) {
+        if (StoreFetched() != BlockStore::Stored || !db->CommitTransaction()) {
             rollBack();
             return false;
         }
-        const bool cleared = m_client->ClearQueue(taken, more);
-        Report(*db, QStringLiteral("ClearQueueData - %d %d %d"), {cleared ? 1 : 0, int(taken), more ? 1 : 0});
+        const bool cleared = ClearStored();
+        more = m_queueMore;
+        ReportCleared();
         if (!cleared) {
             restoreCaller();
             return false;

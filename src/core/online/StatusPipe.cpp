@@ -2,6 +2,7 @@
 
 #include "online/UnitClock.h"
 
+#include <algorithm>
 #include <thread>
 
 IPipe::IPipe(const QString& name) : m_name(name), m_buffer(kBufferSize, '\0') {}
@@ -133,24 +134,44 @@ CPipeServer::CPipeServer(const QString& name, int waitMs, platform::PipePeerChec
 
 CPipeServer::~CPipeServer() = default;
 
-bool CPipeServer::Send(const QString& text)
+namespace {
+
+// A text as one message: UTF-16LE ended by a zero unit, at most kBufferSize
+// bytes; a zero inside the text would end it there, so the text is cut at one.
+// Nothing to say is no message: nothing is added.
+void AppendMessage(QByteArray& out, const QString& text)
+{
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    const int units = int(std::min<qsizetype>(end >= 0 ? end : text.size(), IPipe::kBufferSize / 2 - 1));
+    if (units == 0)
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + 2 * units + 2);
+    for (int i = 0; i < units; ++i) {
+        const char16_t u = text.at(i).unicode();
+        out[at + 2 * i] = char(u & 0xFF);
+        out[at + 2 * i + 1] = char(u >> 8);
+    }
+    out[at + 2 * units] = 0;
+    out[at + 2 * units + 1] = 0;
+}
+
+} // namespace
+
+bool CPipeServer::Send(const QString& text) { return Send(QStringList{text}); }
+
+bool CPipeServer::Send(const QStringList& texts)
 {
     if (m_state == PipeError)
         return false;
     m_state = PipeBusy;
+    QByteArray bytes;
+    for (const QString& text : texts)
+        AppendMessage(bytes, text);
     m_buffer.fill('\0');
-    // The terminating zero unit is part of the one write (see ReadMessage);
-    // a zero inside the text would end it there, so the text is cut at one.
-    const qsizetype end = text.indexOf(QChar(u'\0'));
-    const int units = int(std::min<qsizetype>(end >= 0 ? end : text.size(), kBufferSize / 2 - 1));
-    for (int i = 0; i < units; ++i) {
-        const char16_t u = text.at(i).unicode();
-        m_buffer[2 * i] = char(u & 0xFF);
-        m_buffer[2 * i + 1] = char(u >> 8);
-    }
-    // Nothing to say is no message: nothing is written.
-    m_byteCount = units > 0 ? 2 * units + 2 : 0;
-    if (!m_pipe.Write(m_buffer.left(m_byteCount))) {
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), kBufferSize), m_buffer.begin());
+    m_byteCount = int32_t(bytes.size());
+    if (!m_pipe.Write(bytes)) {
         m_error = QStringLiteral("Error: WriteFile failed");
         m_state = PipeError;
         return false;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,9 @@ public:
 
     // Writes the first 1024 bytes of the text in one write; false in state Error.
     bool Send(const QString& text);
+    // Several texts, each framed as Send frames it, in one write: a reader
+    // splits them again.
+    bool Send(const QStringList& texts);
     bool SendText(const char16_t* text);
 
 private:
