@@ -417,9 +417,23 @@ bool DB_SQLite::CheckTables(int& resultCode, I_InfoWnd* progress)
 
 bool DB_SQLite::IsOpen() { return CSqliteDb::IsOpen(); }
 
-bool DB_SQLite::BeginTransaction() { return CSqliteDb::BeginWrite(); }
+// A failure marked inside one transaction belongs to it alone: the next one
+// starts clean (else one refused write made every later store report failure).
+bool DB_SQLite::BeginTransaction()
+{
+    const bool began = CSqliteDb::BeginWrite();
+    if (began)
+        m_transactionFailed = false;
+    return began;
+}
 
-bool DB_SQLite::CommitTransaction() { return CSqliteDb::Commit(); }
+bool DB_SQLite::CommitTransaction()
+{
+    const bool committed = CSqliteDb::Commit();
+    if (!CSqliteDb::IsInTransaction())
+        m_transactionFailed = false;
+    return committed;
+}
 
 bool DB_SQLite::IsInTransaction() { return CSqliteDb::IsInTransaction(); }
 
@@ -427,7 +441,10 @@ bool DB_SQLite::RollbackTransaction()
 {
     std::lock_guard lock(ConnectionLock());
     m_pendingCellTables.clear();
-    return CSqliteDb::Rollback();
+    const bool rolledBack = CSqliteDb::Rollback();
+    if (!CSqliteDb::IsInTransaction())
+        m_transactionFailed = false;
+    return rolledBack;
 }
 
 void DB_SQLite::SetTransactionFailed(bool failed) { m_transactionFailed = failed; }

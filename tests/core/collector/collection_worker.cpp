@@ -427,6 +427,57 @@ TEST_F(Worker, TenUnitsOfWhichThreeMisbehave)
     }
 }
 
+// Units asked together share one commit: when one block cannot be stored the
+// group is rolled back and no unit clears its queue, so nothing is lost; once
+// the store works again the next pass stores every block once.
+TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
+{
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    QList<QByteArray> addresses;
+    for (int i = 0; i < 3; ++i) {
+        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
+        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}));
+        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
+        ASSERT_TRUE(sims.back()->Ready());
+        addresses << sims.back()->Address();
+    }
+    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
+    QString table;
+    {
+        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+        ASSERT_TRUE(opened);
+        CDataCell* cell = FindDataCellById(opened->TreeRoot.Get(), plant.cellIds[1]);
+        ASSERT_TRUE(cell);
+        table = opened->GetStatTableName(cell);
+    }
+    // The middle unit's values cannot be written.
+    for (const char* event : {"INSERT", "UPDATE"})
+        ASSERT_EQ(dbtest::Exec(path, QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                             "'refused'); END;")
+                                         .arg(QLatin1String(event), table)),
+                  QString());
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Stored(plant.cellIds[size_t(i)]).empty());
+        EXPECT_TRUE(sims[size_t(i)]->LogOf("queue 2").isEmpty());
+    }
+    ASSERT_EQ(dbtest::Exec(path, "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE;"), QString());
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].Value, double(i + 1));
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2").size(), 1);
+    }
+}
+
 // One unit holds a backlog: the other's block comes within the first turn, not
 // after the whole backlog; every block of both is stored once in the pass.
 TEST_F(Worker, BacklogOfOneUnitDoesNotHoldUpTheOther)
