@@ -10,9 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <latch>
 
 #include <sys/stat.h>
 
@@ -66,12 +65,21 @@ void ExpectCompleteDefaultFile(const QString& folder, int iterations, int enable
     EXPECT_TRUE(reader.LogIn(QStringLiteral("view"), QString()));
 }
 
-bool WaitFor(const std::atomic<int>& flag)
+// Counts the store's "passwords ready" notices; Wait returns after the first.
+struct ReadyNotices
 {
-    for (int i = 0; i < 2000 && flag.load() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return flag.load() != 0;
-}
+    std::atomic<int> count{0};
+    std::latch first{1};
+
+    std::function<void()> Callback()
+    {
+        return [this] {
+            if (count.fetch_add(1) == 0)
+                first.count_down();
+        };
+    }
+    void Wait() { first.wait(); }
+};
 
 } // namespace
 
@@ -82,17 +90,17 @@ TEST(FirstStartAccounts, FileIsCompleteOnceThePasswordsAreReady)
     // Enough rounds that the hashing is still under way at the Load.
     const int iterations = 200000;
     QTemporaryDir dir;
-    std::atomic<int> ready{0};
+    ReadyNotices ready;
     CUserAccounts store;
     store.SetInstallSettings({iterations, kInitial});
-    store.BeginLoad(dir.path(), [&ready] { ready.fetch_add(1); });
+    store.BeginLoad(dir.path(), ready.Callback());
     ASSERT_TRUE(store.HasPendingPasswords());
     ASSERT_EQ(store.Load(dir.path()), 1);
     EXPECT_EQ(store.GetAccountsEnabled(), 0);
     EXPECT_TRUE(store.IsLoaded());
-    ASSERT_TRUE(WaitFor(ready));
-    EXPECT_EQ(ready.load(), 1); // one notice for all three
+    ready.Wait();
     EXPECT_TRUE(store.FinishPendingPasswords());
+    EXPECT_EQ(ready.count.load(), 1); // one notice for all three
     EXPECT_FALSE(store.HasPendingPasswords());
     ExpectCompleteDefaultFile(dir.path(), iterations);
 }
@@ -102,11 +110,11 @@ TEST(FirstStartAccounts, FileIsCompleteOnceThePasswordsAreReady)
 TEST(FirstStartAccounts, NoticeBeforeTheLoadKeepsTheHashesForIt)
 {
     QTemporaryDir dir;
-    std::atomic<int> ready{0};
+    ReadyNotices ready;
     CUserAccounts store;
     store.SetInstallSettings({kTestIterations, kInitial});
-    store.BeginLoad(dir.path(), [&ready] { ready.fetch_add(1); });
-    ASSERT_TRUE(WaitFor(ready));
+    store.BeginLoad(dir.path(), ready.Callback());
+    ready.Wait();
     EXPECT_TRUE(store.FinishPendingPasswords());
     EXPECT_TRUE(store.HasPendingPasswords());
     EXPECT_FALSE(QFile::exists(dir.path() + u'/' + CUserAccounts::kFileName));
