@@ -186,6 +186,13 @@ public:
         return m_height;
     }
     void ForgetWidths() { m_measured = false; }
+    // Shown, the elements may have another style, font or screen than when
+    // measured; only then are the widths taken again.
+    void ForgetWidthsIfRestyled()
+    {
+        if (m_measured && LookKey() != m_measuredLook)
+            m_measured = false;
+    }
 
 private:
     struct Element
@@ -195,6 +202,16 @@ private:
         bool large = false;
         QString largeText;
     };
+
+    // What the widths depend on besides the texts, icons and sizes set here.
+    QString LookKey() const
+    {
+        QString key = QString::number(logicalDpiX()) + QLatin1Char('/') + QString::number(quintptr(style()), 16);
+        for (const Element& e : m_elements)
+            key += QLatin1Char('|') + e.widget->font().key() + QLatin1Char('/') +
+                   QString::number(quintptr(e.widget->style()), 16);
+        return key;
+    }
 
     void Measure()
     {
@@ -220,6 +237,7 @@ private:
         }
         SetSize(kept);
         m_measured = true;
+        m_measuredLook = LookKey();
     }
 
     // Every command of the panel: plain ones as they are, drop-downs as sub-menus
@@ -253,6 +271,7 @@ private:
     QMenu* m_collapsedMenu = nullptr;
     RibbonPanelSize m_size = RibbonPanelSize::Large;
     RibbonPanelWidths m_widths;
+    QString m_measuredLook;
     int m_height = 0;
     bool m_measured = false;
 };
@@ -318,9 +337,16 @@ QAction* CMyMFCRibbonBar::MakeAction(int id, const QString& text, int tab, int s
     auto* action = new QAction(text, this);
     action->setData(id);
     action->setCheckable(checkable);
-    QIcon icon = RibbonIcon(tab, largeImage >= 0 ? largeImage : smallImage);
-    if (!icon.isNull())
-        action->setIcon(icon);
+    const int image = largeImage >= 0 ? largeImage : smallImage;
+    if (image >= 0) {
+        if (IsTabBuilt(tab)) {
+            QIcon icon = RibbonIcon(tab, image);
+            if (!icon.isNull())
+                action->setIcon(icon);
+        } else if (tab >= 0 && tab < int(m_pendingIcons.size())) {
+            m_pendingIcons[size_t(tab)].emplace_back(action, image);
+        }
+    }
     action->setProperty(kIdProperty, id);
     if (id != 0)
         connect(action, &QAction::triggered, this, [this, id]() { Q_EMIT CommandTriggered(id); });
@@ -328,9 +354,10 @@ QAction* CMyMFCRibbonBar::MakeAction(int id, const QString& text, int tab, int s
     return action;
 }
 
-QMenu* CMyMFCRibbonBar::MakeMenu(int tab, const RibbonElement& element, QToolButton* button)
+QMenu* CMyMFCRibbonBar::MakeMenu(int tab, const RibbonElement& element)
 {
-    auto* menu = new QMenu(button);
+    // The ribbon owns the menu: its button comes only with the tab's first show.
+    auto* menu = new QMenu(this);
     for (const RibbonSubItem& sub : element.subItems) {
         if (sub.role == RibbonRole::Templates) {
             QMenu* templates = menu->addMenu(AppText(sub.text));
@@ -347,25 +374,47 @@ QMenu* CMyMFCRibbonBar::MakeMenu(int tab, const RibbonElement& element, QToolBut
     return menu;
 }
 
-QWidget* CMyMFCRibbonBar::MakeLargeButton(int tab, const RibbonElement& element, QWidget* parent)
+CMyMFCRibbonBar::ElementSlot CMyMFCRibbonBar::MakeSlot(int tab, const RibbonElement& element)
+{
+    ElementSlot slot;
+    if (element.kind == RibbonElementKind::CheckBox) {
+        slot.action = MakeAction(element.id, AppText(element.text), tab, -1, -1, true);
+    } else {
+        const bool large = element.largeImage >= 0;
+        slot.action = MakeAction(element.id, AppText(element.text), tab, element.smallImage,
+                                 large ? element.largeImage : -1, false);
+        // The tool button cuts a text on two lines beside a drop-down arrow.
+        if (large && element.subItems.empty() && element.role == RibbonRole::None)
+            slot.action->setIconText(TwoLineText(slot.action->text()));
+        if (!element.subItems.empty())
+            slot.menu = MakeMenu(tab, element);
+    }
+    if (element.role != RibbonRole::None) {
+        m_roleActions[element.role] = slot.action;
+        m_roleTabs[element.role] = tab;
+        m_roleSlots[element.role] = {tab, m_slots[size_t(tab)].size()};
+    }
+    return slot;
+}
+
+QWidget* CMyMFCRibbonBar::MakeLargeButton(const RibbonElement& element, ElementSlot& slot, QWidget* parent)
 {
     auto* button = new CRibbonButton(parent);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kLargeIcon, kLargeIcon));
     button->setAutoRaise(true);
-    QAction* action = MakeAction(element.id, AppText(element.text), tab, element.smallImage, element.largeImage, false);
-    // The tool button cuts a text on two lines beside a drop-down arrow.
-    if (element.subItems.empty() && element.role == RibbonRole::None)
-        action->setIconText(TwoLineText(action->text()));
-    return FinishButton(tab, element, button, action);
+    return FinishButton(element, slot, button);
 }
 
-QWidget* CMyMFCRibbonBar::MakeSmallElement(int tab, const RibbonElement& element, QWidget* parent)
+QWidget* CMyMFCRibbonBar::MakeSmallElement(const RibbonElement& element, ElementSlot& slot, QWidget* parent)
 {
     if (element.kind == RibbonElementKind::CheckBox) {
         auto* box = new QCheckBox(AppText(element.text), parent);
         box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        QAction* action = MakeAction(element.id, AppText(element.text), tab, -1, -1, true);
+        QAction* action = slot.action;
+        // The state the command had before its tab first showed.
+        box->setChecked(action->isChecked());
+        box->setEnabled(action->isEnabled());
         // The box shows the action's state; a click runs the command, whose
         // handler decides the new state at the next refresh.
         connect(box, &QCheckBox::clicked, action, [action, box]() {
@@ -376,57 +425,57 @@ QWidget* CMyMFCRibbonBar::MakeSmallElement(int tab, const RibbonElement& element
             box->setChecked(action->isChecked());
             box->setEnabled(action->isEnabled());
         });
-        if (element.role != RibbonRole::None) {
-            m_roleActions[element.role] = action;
-            m_roleTabs[element.role] = tab;
-        }
         return box;
     }
     auto* button = new QToolButton(parent);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(kSmallIcon, kSmallIcon));
     button->setAutoRaise(true);
-    QAction* action = MakeAction(element.id, AppText(element.text), tab, element.smallImage, -1, false);
-    return FinishButton(tab, element, button, action);
+    return FinishButton(element, slot, button);
 }
 
-QToolButton* CMyMFCRibbonBar::FinishButton(int tab, const RibbonElement& element, QToolButton* button,
-                                           QAction* action)
+QToolButton* CMyMFCRibbonBar::FinishButton(const RibbonElement& element, ElementSlot& slot, QToolButton* button)
 {
-    button->setDefaultAction(action);
-    if (action->icon().isNull())
+    button->setDefaultAction(slot.action);
+    if (slot.action->icon().isNull())
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (!element.subItems.empty()) {
-        button->setMenu(MakeMenu(tab, element, button));
+    if (slot.menu) {
+        button->setMenu(slot.menu);
         button->setPopupMode(element.id == 0 ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
     }
-    if (element.role != RibbonRole::None) {
-        m_roleActions[element.role] = action;
-        m_roleButtons[element.role] = button;
-        m_roleTabs[element.role] = tab;
-    }
+    slot.button = button;
     // Never narrower than its text: a narrow window turns the panels small (FitTab).
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return button;
 }
 
-QWidget* CMyMFCRibbonBar::BuildPanel(int tab, const RibbonPanel& panel, QWidget* parent)
+QWidget* CMyMFCRibbonBar::BuildPanel(const RibbonPanel& panel, ElementSlot* slots, QWidget* parent)
 {
     auto* frame = new RibbonPanelWidget(AppText(panel.text), parent);
-    for (const RibbonElement& element : panel.elements) {
+    for (size_t e = 0; e < panel.elements.size(); ++e) {
+        const RibbonElement& element = panel.elements[e];
         const bool large = element.kind == RibbonElementKind::Button && element.largeImage >= 0;
-        const size_t before = m_actions.size();
-        QWidget* widget = large ? MakeLargeButton(tab, element, frame->Body()) : MakeSmallElement(tab, element, frame->Body());
-        auto* button = qobject_cast<QToolButton*>(widget);
-        QAction* action = button ? button->defaultAction() : (before < m_actions.size() ? m_actions.back() : nullptr);
-        frame->AddElement(widget, action, large);
+        QWidget* widget = large ? MakeLargeButton(element, slots[e], frame->Body())
+                                : MakeSmallElement(element, slots[e], frame->Body());
+        frame->AddElement(widget, slots[e].action, large);
+        slots[e].panel = frame;
     }
     frame->SetSize(RibbonPanelSize::Large);
     return frame;
 }
 
+bool CMyMFCRibbonBar::IsTabBuilt(int tab) const
+{
+    return tab >= 0 && tab < int(m_built.size()) && m_built[size_t(tab)];
+}
+
 void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
 {
+    m_layout = layout;
+    m_built.assign(layout.size(), false);
+    m_pendingIcons.resize(layout.size());
+    m_slots.resize(layout.size());
+    m_panels.resize(layout.size());
     for (size_t t = 0; t < layout.size(); ++t) {
         const RibbonTab& tab = layout[t];
         const QString text = AppText(tab.text);
@@ -447,28 +496,11 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
         auto* row = new QHBoxLayout(page);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(0);
-        std::vector<QWidget*> panels;
-        int tallest = 0;
-        for (size_t p = 0; p < tab.panels.size(); ++p) {
-            if (p > 0) {
-                auto* line = new QFrame(page);
-                line->setFrameShape(QFrame::VLine);
-                line->setFrameShadow(QFrame::Sunken);
-                row->addWidget(line);
-            }
-            auto* panel = static_cast<RibbonPanelWidget*>(BuildPanel(int(t), tab.panels[p], page));
-            tallest = std::max(tallest, panel->TallestHeight());
-            panels.push_back(panel);
-            row->addWidget(panel);
+        for (const RibbonPanel& panel : tab.panels) {
+            for (const RibbonElement& element : panel.elements)
+                m_slots[t].push_back(MakeSlot(int(t), element));
         }
-        row->addStretch(1);
-        // The panels fit the width by their sizes; the scroll bar is left for
-        // windows too narrow for every panel collapsed, and needs its room then.
-        const QMargins margins = row->contentsMargins();
-        scroll->setFixedHeight(std::max(page->sizeHint().height(), tallest + margins.top() + margins.bottom()) +
-                               scroll->horizontalScrollBar()->sizeHint().height());
         scroll->installEventFilter(this);
-        m_panels.push_back(std::move(panels));
         m_scrolls.push_back(scroll);
         m_pages->addWidget(scroll);
         // Key tip: Alt and the tab's digit selects it.
@@ -476,13 +508,59 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, t]() { SetActiveCategory(int(t)); });
     }
+    if (layout.empty())
+        return;
+    EnsureTabBuilt(0);
+    // The tabs not yet shown take the first one's height, so that the ribbon
+    // keeps its height as they come (their panels have the same rows).
+    for (size_t t = 1; t < m_scrolls.size(); ++t)
+        m_scrolls[t]->setFixedHeight(m_scrolls[0]->minimumHeight());
     m_tabBar->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
 }
 
+void CMyMFCRibbonBar::EnsureTabBuilt(int tab)
+{
+    if (tab < 0 || tab >= int(m_layout.size()) || m_built[size_t(tab)])
+        return;
+    m_built[size_t(tab)] = true;
+    for (const auto& [action, image] : m_pendingIcons[size_t(tab)]) {
+        QIcon icon = RibbonIcon(tab, image);
+        if (!icon.isNull())
+            action->setIcon(icon);
+    }
+    m_pendingIcons[size_t(tab)].clear();
+    QScrollArea* scroll = m_scrolls[size_t(tab)];
+    QWidget* page = scroll->widget();
+    auto* row = static_cast<QHBoxLayout*>(page->layout());
+    const RibbonTab& layout = m_layout[size_t(tab)];
+    std::vector<QWidget*>& panels = m_panels[size_t(tab)];
+    ElementSlot* slots = m_slots[size_t(tab)].data();
+    int tallest = 0;
+    for (size_t p = 0; p < layout.panels.size(); ++p) {
+        if (p > 0) {
+            auto* line = new QFrame(page);
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            row->addWidget(line);
+        }
+        auto* panel = static_cast<RibbonPanelWidget*>(BuildPanel(layout.panels[p], slots, page));
+        slots += layout.panels[p].elements.size();
+        tallest = std::max(tallest, panel->TallestHeight());
+        panels.push_back(panel);
+        row->addWidget(panel);
+    }
+    row->addStretch(1);
+    // The panels fit the width by their sizes; the scroll bar is left for
+    // windows too narrow for every panel collapsed, and needs its room then.
+    const QMargins margins = row->contentsMargins();
+    scroll->setFixedHeight(std::max(page->sizeHint().height(), tallest + margins.top() + margins.bottom()) +
+                           scroll->horizontalScrollBar()->sizeHint().height());
+}
+
 void CMyMFCRibbonBar::FitTab(int tab)
 {
-    if (tab < 0 || tab >= int(m_scrolls.size()))
+    if (!IsTabBuilt(tab))
         return;
     QScrollArea* scroll = m_scrolls[size_t(tab)];
     QWidget* page = scroll->widget();
@@ -531,6 +609,7 @@ bool CMyMFCRibbonBar::SetActiveCategory(int tab)
     }
     if (m_tabChanging && !m_tabChanging(tab))
         return false;
+    EnsureTabBuilt(tab);
     m_tabBar->setCurrentIndex(tab);
     m_pages->setCurrentIndex(tab);
     return true;
@@ -551,6 +630,7 @@ void CMyMFCRibbonBar::ShowCategory(int tab, bool show)
         return;
     m_visible[size_t(tab)] = show;
     if (!show && GetActiveTab() == tab) {
+        EnsureTabBuilt(0);
         m_tabBar->setCurrentIndex(0);
         m_pages->setCurrentIndex(0);
     }
@@ -611,48 +691,63 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<std::tuple<
 void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubItem>& items)
 {
     QMenu* menu = nullptr;
-    QToolButton* button = nullptr;
+    ElementSlot* slot = nullptr;
     if (role == RibbonRole::Templates) {
         QAction* templates = FindRoleAction(role);
         menu = templates ? templates->menu() : nullptr;
     } else {
-        const auto it = m_roleButtons.find(role);
-        if (it == m_roleButtons.end())
+        slot = RoleSlot(role);
+        if (!slot || slot->action->isCheckable())
             return;
-        button = it->second;
-        menu = button->menu();
+        menu = slot->menu;
     }
-    // A drop-down arrow more or less changes the panels' widths.
+    QToolButton* button = slot ? slot->button : nullptr;
     const int roleTab = m_roleTabs.count(role) ? m_roleTabs[role] : -1;
-    if (roleTab >= 0 && roleTab < int(m_panels.size())) {
-        for (QWidget* panel : m_panels[size_t(roleTab)])
-            static_cast<RibbonPanelWidget*>(panel)->ForgetWidths();
+    // A drop-down arrow more or less changes the panels' widths; other
+    // entries in the same drop-down leave them.
+    const bool hadMenu = menu != nullptr;
+    const auto refit = [this, slot, roleTab, hadMenu]() {
+        if (!slot || !slot->panel || (slot->menu != nullptr) == hadMenu)
+            return;
+        static_cast<RibbonPanelWidget*>(slot->panel)->ForgetWidths();
         QMetaObject::invokeMethod(this, [this, roleTab]() { FitTab(roleTab); }, Qt::QueuedConnection);
-    }
+    };
     // The chosen sub-item's own command may refill its drop-down (a view
     // change refills the graph menus): the old items and menu go once the
     // event loop is back, not under their triggered signal.
     std::vector<QAction*>& made = m_dynamic[role];
     for (QAction* a : made) {
         m_actions.erase(std::remove(m_actions.begin(), m_actions.end(), a), m_actions.end());
+        if (roleTab >= 0 && roleTab < int(m_pendingIcons.size())) {
+            auto& pending = m_pendingIcons[size_t(roleTab)];
+            pending.erase(std::remove_if(pending.begin(), pending.end(), [a](const auto& p) { return p.first == a; }),
+                          pending.end());
+        }
         if (menu)
             menu->removeAction(a);
         a->deleteLater();
     }
     made.clear();
     if (items.empty()) {
-        if (button) {
-            button->setMenu(nullptr);
-            button->setPopupMode(QToolButton::DelayedPopup);
+        if (slot) {
+            if (button) {
+                button->setMenu(nullptr);
+                button->setPopupMode(QToolButton::DelayedPopup);
+            }
             if (menu)
                 menu->deleteLater();
+            slot->menu = nullptr;
         }
+        refit();
         return;
     }
-    if (!menu && button) {
-        menu = new QMenu(button);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+    if (!menu && slot) {
+        menu = new QMenu(this);
+        slot->menu = menu;
+        if (button) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
     if (!menu)
         return;
@@ -662,6 +757,7 @@ void CMyMFCRibbonBar::SetSubItems(RibbonRole role, const std::vector<RibbonSubIt
         menu->addAction(a);
         made.push_back(a);
     }
+    refit();
 }
 
 bool CMyMFCRibbonBar::SetRoleImage(RibbonRole role, int image)
@@ -671,8 +767,23 @@ bool CMyMFCRibbonBar::SetRoleImage(RibbonRole role, int image)
         return false;
     m_roleImages[role] = image;
     const auto tab = m_roleTabs.find(role);
-    action->setIcon(RibbonIcon(tab == m_roleTabs.end() ? 0 : tab->second, image));
+    const int roleTab = tab == m_roleTabs.end() ? 0 : tab->second;
+    // The layout's image no longer comes when the tab first shows.
+    if (roleTab >= 0 && roleTab < int(m_pendingIcons.size())) {
+        auto& pending = m_pendingIcons[size_t(roleTab)];
+        pending.erase(std::remove_if(pending.begin(), pending.end(), [action](const auto& p) { return p.first == action; }),
+                      pending.end());
+    }
+    action->setIcon(RibbonIcon(roleTab, image));
     return true;
+}
+
+CMyMFCRibbonBar::ElementSlot* CMyMFCRibbonBar::RoleSlot(RibbonRole role)
+{
+    const auto it = m_roleSlots.find(role);
+    if (it == m_roleSlots.end())
+        return nullptr;
+    return &m_slots[size_t(it->second.first)][it->second.second];
 }
 
 int CMyMFCRibbonBar::GetRoleImage(RibbonRole role) const
@@ -721,7 +832,7 @@ bool CMyMFCRibbonBar::eventFilter(QObject* watched, QEvent* event)
             // Shown, the buttons have their style's sizes.
             if (event->type() == QEvent::Show) {
                 for (QWidget* panel : m_panels[size_t(tab)])
-                    static_cast<RibbonPanelWidget*>(panel)->ForgetWidths();
+                    static_cast<RibbonPanelWidget*>(panel)->ForgetWidthsIfRestyled();
             }
             FitTab(tab);
         }

@@ -20,7 +20,9 @@ class QToolButton;
 // with the Style button and a minimise toggle, and below it the panels of the
 // active tab with their large and small buttons, check boxes and drop-downs.
 // Every element is a QAction whose data is its command id; a trigger reaches
-// the frame as CommandTriggered. User-interface thread only.
+// the frame as CommandTriggered. The actions and drop-down menus of every tab
+// exist from Build on; a tab's panels and buttons are made when the tab is
+// first shown. User-interface thread only.
 class CMyMFCRibbonBar : public QWidget
 {
     Q_OBJECT
@@ -73,13 +75,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One element of the layout: its command, its drop-down (or null) and,
+    // once its tab was shown, its button and panel.
+    struct ElementSlot
+    {
+        QAction* action = nullptr;
+        QMenu* menu = nullptr;
+        QToolButton* button = nullptr;
+        QWidget* panel = nullptr;
+    };
+
     QAction* MakeAction(int id, const QString& text, int tab, int smallImage, int largeImage, bool checkable);
-    QWidget* BuildPanel(int tab, const RibbonPanel& panel, QWidget* parent);
-    QWidget* MakeLargeButton(int tab, const RibbonElement& element, QWidget* parent);
-    QWidget* MakeSmallElement(int tab, const RibbonElement& element, QWidget* parent);
-    // Default action, menu, role maps and size policy shared by large and small buttons.
-    QToolButton* FinishButton(int tab, const RibbonElement& element, QToolButton* button, QAction* action);
-    QMenu* MakeMenu(int tab, const RibbonElement& element, QToolButton* button);
+    // The actions and menu of an element, made for every tab at Build.
+    ElementSlot MakeSlot(int tab, const RibbonElement& element);
+    // The panels and buttons of a tab, once, before it first shows.
+    void EnsureTabBuilt(int tab);
+    QWidget* BuildPanel(const RibbonPanel& panel, ElementSlot* slots, QWidget* parent);
+    QWidget* MakeLargeButton(const RibbonElement& element, ElementSlot& slot, QWidget* parent);
+    QWidget* MakeSmallElement(const RibbonElement& element, ElementSlot& slot, QWidget* parent);
+    // Default action, menu and size policy shared by large and small buttons.
+    QToolButton* FinishButton(const RibbonElement& element, ElementSlot& slot, QToolButton* button);
+    QMenu* MakeMenu(int tab, const RibbonElement& element);
+    ElementSlot* RoleSlot(RibbonRole role);
+    bool IsTabBuilt(int tab) const;
     void OnTabBarClicked(int tab);
     // Sizes the tab's panels to its width.
     void FitTab(int tab);
@@ -87,14 +105,19 @@ private:
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages = nullptr;
     QToolButton* m_minimizeButton = nullptr;
+    std::vector<RibbonTab> m_layout;
     std::vector<QScrollArea*> m_scrolls;         // per tab
-    std::vector<std::vector<QWidget*>> m_panels; // per tab, left to right
+    std::vector<std::vector<QWidget*>> m_panels; // per tab, left to right; empty until built
+    std::vector<bool> m_built;                   // per tab
+    std::vector<std::vector<ElementSlot>> m_slots; // per tab, elements in layout order
+    // Icons wait for their tab's first show: loading them is most of an action's cost.
+    std::vector<std::vector<std::pair<QAction*, int>>> m_pendingIcons; // per tab: action, image
     std::vector<int> m_tabOfBarIndex; // layout tab of each visible tab-bar entry
     std::vector<bool> m_visible;
     std::vector<QString> m_tabTexts;
     std::vector<QAction*> m_actions;
     std::map<RibbonRole, QAction*> m_roleActions;
-    std::map<RibbonRole, QToolButton*> m_roleButtons;
+    std::map<RibbonRole, std::pair<int, size_t>> m_roleSlots; // tab, index in m_slots
     std::map<RibbonRole, int> m_roleTabs;
     std::map<RibbonRole, int> m_roleImages; // set at run time
     // Sub-items put in at run time, per role (the menu owns the actions).

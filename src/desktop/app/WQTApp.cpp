@@ -203,8 +203,13 @@ int CWQTApp::ExitInstance()
     GetUserAccounts().DropPendingPasswords();
     m_dbDialogs.reset();
     if (m_frame) {
-        QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014"))
-            .setValue(QStringLiteral("MainFrame/Placement"), m_frame->saveGeometry());
+        {
+            // An unchanged placement leaves the file alone: each write syncs it to disk twice.
+            QSettings settings(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
+            const QByteArray placement = m_frame->saveGeometry();
+            if (settings.value(QStringLiteral("MainFrame/Placement")).toByteArray() != placement)
+                settings.setValue(QStringLiteral("MainFrame/Placement"), placement);
+        }
         delete m_frame;
         m_frame = nullptr;
     }

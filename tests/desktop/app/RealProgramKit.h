@@ -432,24 +432,25 @@ private:
         QAction* action = ribbon ? ribbon->FindRoleAction(role) : nullptr;
         return action ? ButtonOf(action) : nullptr;
     }
-    // The button of an action, its ribbon tab clicked open first.
+    // The button of an action, its ribbon tab clicked open first (a tab makes
+    // its buttons when it first shows).
     QToolButton* ButtonOf(QAction* action)
     {
         CMyMFCRibbonBar* ribbon = Ribbon();
-        QToolButton* found = nullptr;
-        for (QToolButton* button : ribbon->findChildren<QToolButton*>())
-            if (button->defaultAction() == action)
-                found = button;
-        if (!found)
+        const auto shown = [ribbon, action]() -> QToolButton* {
+            for (QToolButton* button : ribbon->findChildren<QToolButton*>())
+                if (button->defaultAction() == action && button->isVisible())
+                    return button;
             return nullptr;
-        if (!found->isVisible()) {
-            QTabBar* bar = ribbon->findChild<QTabBar*>();
-            for (int i = 0; bar && i < bar->count() && !found->isVisible(); ++i) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                QApplication::processEvents();
-            }
+        };
+        QToolButton* found = shown();
+        QTabBar* bar = ribbon->findChild<QTabBar*>();
+        for (int i = 0; !found && bar && i < bar->count(); ++i) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QApplication::processEvents();
+            found = shown();
         }
-        return found->isVisible() ? found : nullptr;
+        return found;
     }
     static QPoint MenuArrowPoint(QToolButton* button)
     {
