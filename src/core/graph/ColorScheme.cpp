@@ -353,7 +353,7 @@ void LoadGraphColors(const cIniRW& ini)
 void LoadGraphColors()
 {
     cUserGlobalSettings& settings = GetUserSettings();
-    LoadGraphColors(settings);
+    settings.ReadFromOneParse([](const cIniRW& ini) { LoadGraphColors(ini); });
     settings.SetGraphColorsWriter([](const cIniRW& ini) { return SaveGraphColors(ini); });
 }
 

@@ -96,6 +96,18 @@ QString cIniRW::IniFilePath() const
     return GetCfgIniPath();
 }
 
+void cIniRW::ReadFromOneParse(const std::function<void(const cIniRW&)>& reader)
+{
+    if (m_document) {
+        reader(*this);
+        return;
+    }
+    platform::ProfileDocument document(IniFilePath());
+    SetDocument(&document);
+    reader(*this);
+    SetDocument(nullptr);
+}
+
 bool cIniRW::ReadString(const QString& section, const QString& key, QString& field, const QString& def) const
 {
     const QString text = m_document ? m_document->ReadString(section, key, QString(), kWholeValueChars)

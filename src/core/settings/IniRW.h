@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct UnitDesc;
 
@@ -117,6 +118,11 @@ public:
     bool WriteDateRange(const QString& section, const QString& key, TimeValue from, TimeValue to) const;
     static bool ParseDate(const QString& text, SYSTEMTIME& date);
     static QString FormatDate(const SYSTEMTIME& date);
+
+    // Runs reader with every read of this object served from one parse of its
+    // file (a reader of many keys would parse the file once a key). Reads only:
+    // a write inside goes nowhere.
+    void ReadFromOneParse(const std::function<void(const cIniRW&)>& reader);
 
 protected:
     // The file every call goes to: cfg.ini of the data folder. Tests and

@@ -1,15 +1,20 @@
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <memory>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +25,41 @@ constexpr qint64 kMaxMessageBytes = 64 * 1024;
 // Every message starts so; a connection without it (the probe of a starting
 // instance, a stranger) is no hand-off.
 const QByteArray kMessageHead = QByteArrayLiteral("PVX2014-OPEN\n");
+
+// Held while one start looks for a running instance. An flock() is dropped by
+// the kernel when its holder ends, so no stale lock is left behind, and taking
+// it writes nothing (a lock file with contents is synced to disk on every start).
+class StartLock
+{
+public:
+    explicit StartLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+    }
+    ~StartLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+    bool Take(int timeoutMs)
+    {
+        if (m_fd < 0)
+            return false;
+        const QDeadlineTimer deadline(timeoutMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -85,9 +125,8 @@ CSingleInstance::Result CSingleInstance::Acquire()
         return Result::First;
     if (!PrepareFolder())
         return Result::Failed;
-    QLockFile lock(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000)) {
+    StartLock lock(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
+    if (!lock.Take(10000)) {
         m_error = QStringLiteral("the start-up lock is held");
         return Result::Failed;
     }
