@@ -256,6 +256,7 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image)
         item.Definition = def;
         item.Meas = std::make_shared<CK23ClientMeas>(def);
         item.Cell = cell;
+        item.Kind = kind;
         m_items.push_back(std::move(item));
         if (kind != DCK_Speed)
             PutSensors(cell, block.Place, sensors);
