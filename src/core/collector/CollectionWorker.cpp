@@ -3,6 +3,7 @@
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
+#include "model/Branch.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <thread>
 
@@ -296,6 +298,10 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
 void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare)
 {
     group.turns.resize(units.size());
+    // The cells of the group's units to prepare, found in one walk of the tree.
+    std::map<QString, std::vector<CDataCell*>> assigned;
+    bool walked = false;
+    const std::vector<CDataCell*> none;
     // What reads the database, here on the worker thread.
     for (size_t i = 0; i < units.size(); ++i) {
         Turn& turn = group.turns[i];
@@ -310,8 +316,19 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
         if (!turn.k23)
             continue;
         turn.prepare = prepare && !turn.unit->IsConnected();
-        if (turn.prepare)
+        if (!turn.prepare)
+            continue;
+        const QString guid = turn.unit->GetGuid();
+        if (!walked && m_db.TreeRoot) {
+            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned);
+            walked = true;
+        }
+        if (walked && !guid.isEmpty()) {
+            const auto at = assigned.find(guid);
+            turn.imageOk = turn.k23->BuildCellConfig(turn.image, at != assigned.end() ? at->second : none);
+        } else {
             turn.imageOk = turn.k23->BuildCellConfig(turn.image);
+        }
     }
 }
 

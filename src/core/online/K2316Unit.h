@@ -25,16 +25,16 @@ struct K23Item
     int Kind = 0;                         // the cell's kind when built; 0 unknown
 };
 
-// A spectrum or time record of a fetched block, decoded and packed where the
-// block was fetched (the packing is the larger part of a record's store, and
-// needs no database); the store takes it when the record's cell still has the
-// kind.
+// A spectrum or time record of a fetched block, decoded, packed and made into
+// its stored blob where the block was fetched (the larger part of a record's
+// store, and no database needed); the store takes it when the record's cell
+// still has the kind.
 struct K23PackedRecord
 {
     size_t Offset = 0; // of the record in its block
     int Kind = 0;
     std::vector<ValueItem> Items;
-    std::vector<uint8_t> Block;
+    std::vector<uint8_t> Blob; // PackBlob of the packed items
     int Form = 0;
 };
 
@@ -94,6 +94,9 @@ public:
     // The configuration image of the assigned cells; rebuilds the item list. A
     // disabled unit gives an empty image (and keeps its items).
     bool BuildCellConfig(QByteArray& image);
+    // The same from the unit's assigned cells found already, as
+    // CollectAssignedCellsOfUnits gives them.
+    bool BuildCellConfig(QByteArray& image, const std::vector<CDataCell*>& assigned);
     // The image into a local file (replaced whole or not at all).
     bool SaveCellConfigFile(const QString& path);
 

@@ -181,13 +181,21 @@ void ApplyRelay(const XmlRelay& relay, k6200::MeasItem& def, std::vector<K23Rela
 
 bool CK2316_Unit::BuildCellConfig(QByteArray& image)
 {
+    std::vector<CDataCell*> cells;
+    if (IsEnabled() && !GetAssignedCells(cells)) {
+        image.clear();
+        m_items.clear();
+        return false;
+    }
+    return BuildCellConfig(image, cells);
+}
+
+bool CK2316_Unit::BuildCellConfig(QByteArray& image, const std::vector<CDataCell*>& cells)
+{
     image.clear();
     if (!IsEnabled())
         return true;
     m_items.clear();
-    std::vector<CDataCell*> cells;
-    if (!GetAssignedCells(cells))
-        return false;
 
     std::array<K23PointBlock, kModules> blocks;
     for (K23PointBlock& block : blocks) {

@@ -17,6 +17,7 @@
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/MeasBlob.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "online/K2300Client.h"
 #include "online/CellSeverity.h"
@@ -114,7 +115,7 @@ bool IsSpectrumKind(int kind) { return kind == DCK_Spec || kind == DCK_EnvSpec; 
 
 // A record packed with its block, stored as the database's writers store the
 // same items (I_Db::SaveTimeRecord and SaveSpectrumRecord: the same header
-// bounds, then the packed block).
+// bounds, then the blob of the packed items).
 bool StorePackedTime(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
                      const K23PackedRecord& packed)
 {
@@ -128,7 +129,7 @@ bool StorePackedTime(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& f
     header.Min1 = lowest;
     header.Max1 = highest;
     header.Min2 = header.Max2 = 0.0f;
-    return db.StoreDynRecord(cell, recordId, header, packed.Block.data(), int(packed.Block.size()), packed.Form, ft);
+    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
 }
 
 bool StorePackedSpectrum(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
@@ -141,7 +142,7 @@ bool StorePackedSpectrum(I_Db& db, CDataCell* cell, int& recordId, const FILETIM
     header.Max1 = largest;
     header.Min1 = header.Min2 = header.Max2 = 0.0f;
     header.DC_A = header.DC_B = 0.0f;
-    return db.StoreDynRecord(cell, recordId, header, packed.Block.data(), int(packed.Block.size()), packed.Form, ft);
+    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
 }
 
 // Decodes one record into a static value (added to statics) or a stored
@@ -454,10 +455,10 @@ void CK2316_Unit::PackFetched()
                 packed.Items.resize(size_t(count));
                 for (int32_t i = 0; i < count; ++i)
                     packed.Items[size_t(i)].Value = FloatAt(data, i);
-                const bool ok = IsTimeKind(kind)
-                                    ? PackTimeItems(packed.Items.data(), count, packed.Block, packed.Form)
-                                    : PackSpectrumItems(packed.Items.data(), count, packed.Block, packed.Form);
-                if (ok)
+                std::vector<uint8_t> items;
+                const bool ok = IsTimeKind(kind) ? PackTimeItems(packed.Items.data(), count, items, packed.Form)
+                                                 : PackSpectrumItems(packed.Items.data(), count, items, packed.Form);
+                if (ok && PackBlob(items.data(), uint32_t(items.size()), packed.Blob))
                     m_packed.push_back(std::move(packed));
             }
         }
