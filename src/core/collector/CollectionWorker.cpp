@@ -3,6 +3,7 @@
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
+#include "model/Branch.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <thread>
 
@@ -211,46 +213,34 @@ struct CollectionWorker::Turn
     void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text, {}}); }
 };
 
-namespace {
-
-// Runs work(i) for every i at once, each on a thread of its own, and returns
-// when all are done: the units' exchanges wait on the network, not the CPU.
-template <class Work>
-void AllAtOnce(size_t count, Work work)
+// A group of units on its way through a pass: set up on the worker thread,
+// asked on threads of its own (one per unit, since the exchanges wait on the
+// network, not the CPU), stored in one transaction, cleared on threads again.
+struct CollectionWorker::Group
 {
-    if (count == 1) {
-        work(size_t(0));
-        return;
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        threads.emplace_back([&work, i] { work(i); });
-    for (std::thread& t : threads)
-        t.join();
-}
+    std::vector<Turn> turns;
+    std::vector<std::thread> threads; // the exchanges or the clears under way
 
-} // namespace
+    ~Group() { Join(); }
+    void Join()
+    {
+        for (std::thread& t : threads)
+            t.join();
+        threads.clear();
+    }
+};
 
 void CollectionWorker::SavePass()
 {
     m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
     std::vector<IOnlineUnit*> backlog;
-    // Units in groups: their exchanges run at once, their blocks are stored in
-    // one transaction and each is cleared only after its commit.
-    for (size_t first = 0; first < m_units.size() && !m_control.StopRequested(); first += kBlocksPerTurn) {
-        const size_t last = std::min(m_units.size(), first + size_t(kBlocksPerTurn));
-        StoreTurns({m_units.begin() + std::ptrdiff_t(first), m_units.begin() + std::ptrdiff_t(last)}, true, backlog);
-    }
+    StoreTurns(m_units, true, backlog);
     // Units with a backlog take turns of one block each, so that one unit's
     // backlog does not hold the newest data of the others back.
     while (!backlog.empty() && !m_control.StopRequested()) {
         std::vector<IOnlineUnit*> left;
-        for (size_t first = 0; first < backlog.size() && !m_control.StopRequested(); first += kBlocksPerTurn) {
-            const size_t last = std::min(backlog.size(), first + size_t(kBlocksPerTurn));
-            StoreTurns({backlog.begin() + std::ptrdiff_t(first), backlog.begin() + std::ptrdiff_t(last)}, false, left);
-        }
+        StoreTurns(backlog, false, left);
         backlog.swap(left);
     }
     Pipe(kPipeEndMarker);
@@ -260,12 +250,61 @@ void CollectionWorker::SavePass()
 
 void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)
 {
-    std::vector<Turn> turns(units.size());
     const QString computer = GetLocalComputerName();
     const QString database = m_db.GetName();
-    // What reads the database or the clock, here on the worker thread.
+    size_t first = 0;
+    // The next group of kBlocksPerTurn units, set up; none once all are taken
+    // or a stop came (a group under way still ends in order).
+    auto take = [&]() -> std::unique_ptr<Group> {
+        if (first >= units.size() || m_control.StopRequested())
+            return nullptr;
+        const size_t last = std::min(units.size(), first + size_t(kBlocksPerTurn));
+        auto group = std::make_unique<Group>();
+        SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare);
+        first = last;
+        return group;
+    };
+    // The database stays free for others while the units are asked: each group
+    // stores in a transaction of its own, and none is open while the worker
+    // waits for units.
+    if (m_db.IsInTransaction())
+        m_db.CommitTransaction();
+    // A pipeline: the next group's units are asked while the current group's
+    // blocks are stored and cleared, and the next group is set up while the
+    // current one's units are asked.
+    std::unique_ptr<Group> current = take();
+    std::unique_ptr<Group> clearing;
+    if (current)
+        StartExchanges(*current, computer, database);
+    while (current) {
+        std::unique_ptr<Group> next = take();
+        if (clearing) {
+            FinishGroup(*clearing, more);
+            clearing.reset();
+        }
+        current->Join();
+        if (next)
+            StartExchanges(*next, computer, database);
+        StoreGroup(*current);
+        clearing = std::move(current);
+        current = std::move(next);
+    }
+    if (clearing)
+        FinishGroup(*clearing, more);
+    // The pass's own transaction goes on; its end commits it.
+    m_db.BeginTransaction();
+}
+
+void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare)
+{
+    group.turns.resize(units.size());
+    // The cells of the group's units to prepare, found in one walk of the tree.
+    std::map<QString, std::vector<CDataCell*>> assigned;
+    bool walked = false;
+    const std::vector<CDataCell*> none;
+    // What reads the database, here on the worker thread.
     for (size_t i = 0; i < units.size(); ++i) {
-        Turn& turn = turns[i];
+        Turn& turn = group.turns[i];
         turn.unit = units[i];
         if (!turn.unit)
             continue;
@@ -277,26 +316,47 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
         if (!turn.k23)
             continue;
         turn.prepare = prepare && !turn.unit->IsConnected();
-        if (turn.prepare) {
-            turn.time = m_clock.Now();
+        if (!turn.prepare)
+            continue;
+        const QString guid = turn.unit->GetGuid();
+        if (!walked && m_db.TreeRoot) {
+            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned);
+            walked = true;
+        }
+        if (walked && !guid.isEmpty()) {
+            const auto at = assigned.find(guid);
+            turn.imageOk = turn.k23->BuildCellConfig(turn.image, at != assigned.end() ? at->second : none);
+        } else {
             turn.imageOk = turn.k23->BuildCellConfig(turn.image);
         }
     }
-    // The database stays free for others while the units are asked.
-    if (m_db.IsInTransaction())
-        m_db.CommitTransaction();
-    AllAtOnce(turns.size(), [&](size_t i) {
-        Turn& turn = turns[i];
-        if (!turn.k23 || m_control.StopRequested())
-            return;
-        if (turn.prepare && !PrepareUnit(turn, computer, database))
-            return;
-        turn.k23->FetchQueued();
-        turn.ready = true;
-    });
+}
+
+void CollectionWorker::StartExchanges(Group& group, const QString& computer, const QString& database)
+{
+    group.threads.reserve(group.turns.size());
+    for (Turn& turn : group.turns) {
+        if (!turn.k23)
+            continue;
+        // The clock the unit is set to, read as its exchanges begin.
+        if (turn.prepare)
+            turn.time = m_clock.Now();
+        group.threads.emplace_back([this, &turn, computer, database] {
+            if (m_control.StopRequested())
+                return;
+            if (turn.prepare && !PrepareUnit(turn, computer, database))
+                return;
+            turn.k23->FetchQueued();
+            turn.ready = true;
+        });
+    }
+}
+
+void CollectionWorker::StoreGroup(Group& group)
+{
     m_db.BeginTransaction();
     bool failed = false;
-    for (Turn& turn : turns) {
+    for (Turn& turn : group.turns) {
         Replay(turn);
         if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
             UnitSteps(turn.unit); // a kind of unit without the phases
@@ -312,16 +372,18 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     if (failed || !m_db.CommitTransaction()) {
         if (auto* control = dynamic_cast<IDbTransactionControl*>(&m_db); control && m_db.IsInTransaction())
             control->RollbackTransaction();
-        for (Turn& turn : turns)
+        for (Turn& turn : group.turns)
             turn.stored = turn.ready ? CK2316_Unit::BlockStore::DbFailed : turn.stored;
     }
-    AllAtOnce(turns.size(), [&](size_t i) {
-        if (turns[i].stored == CK2316_Unit::BlockStore::Stored)
-            turns[i].k23->ClearStored();
-    });
-    // The pass's own transaction goes on; its end commits it.
-    m_db.BeginTransaction();
-    for (Turn& turn : turns) {
+    for (Turn& turn : group.turns)
+        if (turn.stored == CK2316_Unit::BlockStore::Stored)
+            group.threads.emplace_back([&turn] { turn.k23->ClearStored(); });
+}
+
+void CollectionWorker::FinishGroup(Group& group, std::vector<IOnlineUnit*>& more)
+{
+    group.Join();
+    for (Turn& turn : group.turns) {
         if (!turn.ready)
             continue;
         bool saved = false;

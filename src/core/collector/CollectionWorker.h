@@ -52,12 +52,22 @@ private:
     // False when a stop came, or the database refused (result set).
     bool OpenDatabase(bool& opened, int& result);
     struct Turn;
+    struct Group;
     void Prepare();
     void SavePass();
-    // One turn of the units: the not connected ones prepared (when prepare), a
-    // block of each fetched, stored, committed and cleared; those with more
-    // queued are added to more.
+    // The units in groups of kBlocksPerTurn: the not connected ones prepared
+    // (when prepare), a block of each fetched, stored, committed and cleared;
+    // those with more queued are added to more.
     void StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more);
+    // What a group needs of the database before its units are asked.
+    void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare);
+    // The units' preparation and fetch, on threads; Group::Join waits for them.
+    void StartExchanges(Group& group, const QString& computer, const QString& database);
+    // Replays, stores and commits the fetched blocks, then starts the clears of
+    // the stored ones on threads.
+    void StoreGroup(Group& group);
+    // Waits for the clears and logs each unit's outcome.
+    void FinishGroup(Group& group, std::vector<IOnlineUnit*>& more);
     // Connect, locks, clock and setup; logs into the turn (no database use).
     bool PrepareUnit(Turn& turn, const QString& computer, const QString& database);
     // The locks of a newly connected unit; false when it is not to be served.

@@ -2,6 +2,7 @@
 
 #include "analyser/k6200/MeasItem.h"
 #include "model/dbinterface/OnlineUnitList.h"
+#include "model/dbinterface/PackedFloat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,20 @@ struct K23Item
     k6200::MeasItem Definition;
     std::shared_ptr<CK23ClientMeas> Meas; // holds the last data block loaded
     CDataCell* Cell = nullptr;            // not owned
+    int Kind = 0;                         // the cell's kind when built; 0 unknown
+};
+
+// A spectrum or time record of a fetched block, decoded, packed and made into
+// its stored blob where the block was fetched (the larger part of a record's
+// store, and no database needed); the store takes it when the record's cell
+// still has the kind.
+struct K23PackedRecord
+{
+    size_t Offset = 0; // of the record in its block
+    int Kind = 0;
+    std::vector<ValueItem> Items;
+    std::vector<uint8_t> Blob; // PackBlob of the packed items
+    int Form = 0;
 };
 
 // An online unit reached over the command and data-queue channels.
@@ -47,7 +62,9 @@ public:
     // The same drain in phases, for a worker that fetches the blocks of several
     // units at once, stores them in one transaction and clears each only after
     // that commit. FetchQueued and ClearStored use only the unit's own channels
-    // (no database, no log), so units may run them on threads of their own;
+    // (no database, no log), so units may run them on threads of their own
+    // (FetchQueued also packs the block's spectra and waveforms while DynCompress
+    // is on, for an item list that BuildCellConfig made);
     // StoreFetched stores the fetched block into the open transaction and logs,
     // and ReportCleared logs the clear.
     enum class BlockStore { Stored, NotStored, DbFailed };
@@ -77,6 +94,9 @@ public:
     // The configuration image of the assigned cells; rebuilds the item list. A
     // disabled unit gives an empty image (and keeps its items).
     bool BuildCellConfig(QByteArray& image);
+    // The same from the unit's assigned cells found already, as
+    // CollectAssignedCellsOfUnits gives them.
+    bool BuildCellConfig(QByteArray& image, const std::vector<CDataCell*>& assigned);
     // The image into a local file (replaced whole or not at all).
     bool SaveCellConfigFile(const QString& path);
 
@@ -110,6 +130,8 @@ public:
     std::vector<K23Item>& Items() { return m_items; }
 
 protected:
+    // The records of the fetched block that can be packed before the store.
+    void PackFetched();
     // Creates the client when missing (without greeting).
     CK2300_Client& MakeClient();
     // Reads one lock file: 1 read (text set), 0 missing, -1 unknown.
@@ -127,6 +149,7 @@ protected:
     int m_badBlockAttempts = 0;
     uint32_t m_blocksFetched = 0; // in this run; numbers a kept block
     QByteArray m_fetched;            // the block fetched last, until stored
+    std::vector<K23PackedRecord> m_packed; // its records packed with it
     bool m_fetchOk = false;
     bool m_pendingClear = false;     // a stored block waits for its clear
     uint32_t m_pendingTaken = 0;     // records it takes from the queue

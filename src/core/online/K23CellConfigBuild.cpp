@@ -22,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -60,11 +61,64 @@ bool CellTakesPart(CDataCell* cell)
     return kind >= 1 && kind <= 20;
 }
 
-// A point's placements, read once per build: a point's cells share them, and
-// every read of the same point in one build returns the same rows.
-using PointSensors = std::map<const CBranch*, std::optional<TreeSensorSet>>;
+// The placements of the branches of one build, each read once: a point's cells
+// share them, and every read of the same branch in one build returns the same
+// rows. While the build runs, a branch not loaded holds its placements as if
+// loaded, so that the channel look-ups of the cells' definitions read them from
+// there rather than from the database once per cell; it is left as it was after
+// the build. A branch whose read fails holds what those look-ups take then (the
+// placements reset, every channel 0), and a read result of none.
+class BuildSensors
+{
+public:
+    BuildSensors() = default;
+    BuildSensors(const BuildSensors&) = delete;
+    BuildSensors& operator=(const BuildSensors&) = delete;
+    ~BuildSensors()
+    {
+        for (Held& held : m_held) {
+            if (!m_read[held.branch])
+                held.branch->Sensors.Assign(held.before);
+            held.branch->SensorsLoaded = held.loaded;
+        }
+    }
 
-void PutSensors(CDataCell* cell, k6200::MeasPlace& place, PointSensors& read)
+    const std::optional<TreeSensorSet>& Of(CBranch* branch)
+    {
+        auto [at, added] = m_read.try_emplace(branch);
+        if (!added)
+            return at->second;
+        const int32_t loaded = branch->SensorsLoaded;
+        Held held{branch, loaded, {}};
+        if (!loaded)
+            held.before.Assign(branch->Sensors);
+        TreeSensorSet sensors;
+        if (branch->GetSensors(sensors, false))
+            at->second = sensors;
+        if (!loaded) {
+            if (!at->second) {
+                branch->Sensors.Reset();
+                for (int n = 1; n <= TreeSensorSet::kCount; ++n)
+                    branch->Sensors.GetPos(n)->Channel = 0;
+            }
+            branch->SensorsLoaded = 1;
+            m_held.push_back(std::move(held));
+        }
+        return at->second;
+    }
+
+private:
+    struct Held
+    {
+        CBranch* branch;
+        int32_t loaded;
+        TreeSensorSet before;
+    };
+    std::map<const CBranch*, std::optional<TreeSensorSet>> m_read;
+    std::vector<Held> m_held;
+};
+
+void PutSensors(CDataCell* cell, k6200::MeasPlace& place, BuildSensors& read)
 {
     CBranch* point = GetMeasuringPoint(cell);
     if (!point)
@@ -77,16 +131,11 @@ void PutSensors(CDataCell* cell, k6200::MeasPlace& place, PointSensors& read)
     case 5: first = 4; last = 6; break;
     default: return;
     }
-    auto [at, added] = read.try_emplace(point);
-    if (added) {
-        TreeSensorSet sensors;
-        if (point->GetSensors(sensors, false))
-            at->second = sensors;
-    }
-    if (!at->second)
+    const std::optional<TreeSensorSet>& sensors = read.Of(point);
+    if (!sensors)
         return;
     for (int n = first; n <= last; ++n)
-        if (const TreeSensorRec* placement = at->second->GetPos(n))
+        if (const TreeSensorRec* placement = sensors->GetPos(n))
             SetMeasItemChannelSensor(place, kModules, *placement);
 }
 
@@ -132,13 +181,21 @@ void ApplyRelay(const XmlRelay& relay, k6200::MeasItem& def, std::vector<K23Rela
 
 bool CK2316_Unit::BuildCellConfig(QByteArray& image)
 {
+    std::vector<CDataCell*> cells;
+    if (IsEnabled() && !GetAssignedCells(cells)) {
+        image.clear();
+        m_items.clear();
+        return false;
+    }
+    return BuildCellConfig(image, cells);
+}
+
+bool CK2316_Unit::BuildCellConfig(QByteArray& image, const std::vector<CDataCell*>& cells)
+{
     image.clear();
     if (!IsEnabled())
         return true;
     m_items.clear();
-    std::vector<CDataCell*> cells;
-    if (!GetAssignedCells(cells))
-        return false;
 
     std::array<K23PointBlock, kModules> blocks;
     for (K23PointBlock& block : blocks) {
@@ -156,10 +213,13 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image)
     std::array<bool, kOutputs> loopFilled{};
 
     uint32_t number = 0;
-    PointSensors pointSensors;
+    BuildSensors sensors;
     for (CDataCell* cell : cells) {
         if (!CellTakesPart(cell))
             continue;
+        // The branch whose placements the definition's channels come from.
+        if (auto* parent = dynamic_cast<CBranch*>(cell->GetParent()))
+            sensors.Of(parent);
         k6200::MeasItem def;
         def.InitLevel(kMeasLevel);
         k6200::MeasSetup setup = def.GetSetup();
@@ -204,9 +264,10 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image)
         item.Definition = def;
         item.Meas = std::make_shared<CK23ClientMeas>(def);
         item.Cell = cell;
+        item.Kind = kind;
         m_items.push_back(std::move(item));
         if (kind != DCK_Speed)
-            PutSensors(cell, block.Place, pointSensors);
+            PutSensors(cell, block.Place, sensors);
     }
 
     if (I_Db* db = GetDb())

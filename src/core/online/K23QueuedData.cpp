@@ -17,6 +17,7 @@
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/I_Db.h"
+#include "model/dbinterface/MeasBlob.h"
 #include "model/dbinterface/PackedFloat.h"
 #include "online/K2300Client.h"
 #include "online/CellSeverity.h"
@@ -28,6 +29,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -108,10 +110,47 @@ int32_t SpectrumWindow(const k6200::MeasParams& params)
 // would leave it to be evaluated once more.
 int32_t MaxSeverityOf(const SeverityRec& worst) { return worst.ID != 0 ? worst.ID : -1; }
 
+bool IsTimeKind(int kind) { return kind == DCK_Time || kind == DCK_EnvTime; }
+bool IsSpectrumKind(int kind) { return kind == DCK_Spec || kind == DCK_EnvSpec; }
+
+// A record packed with its block, stored as the database's writers store the
+// same items (I_Db::SaveTimeRecord and SaveSpectrumRecord: the same header
+// bounds, then the blob of the packed items).
+bool StorePackedTime(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
+                     const K23PackedRecord& packed)
+{
+    float lowest = FLT_MAX;
+    float highest = -FLT_MAX;
+    for (const ValueItem& item : packed.Items) {
+        lowest = std::min(lowest, item.Value);
+        highest = std::max(highest, item.Value);
+    }
+    header.Type = 0;
+    header.Min1 = lowest;
+    header.Max1 = highest;
+    header.Min2 = header.Max2 = 0.0f;
+    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
+}
+
+bool StorePackedSpectrum(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
+                         const K23PackedRecord& packed)
+{
+    float largest = 0.0f;
+    for (const ValueItem& item : packed.Items)
+        largest = std::max(largest, item.Value);
+    header.Type &= ~DynRecordHeader::kTypePhase;
+    header.Max1 = largest;
+    header.Min1 = header.Min2 = header.Max2 = 0.0f;
+    header.DC_A = header.DC_B = 0.0f;
+    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
+}
+
 // Decodes one record into a static value (added to statics) or a stored
 // dynamic record. Returns whether a dynamic value counts; writeOk turns false
-// when a store of the database failed.
-bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMap& statics, bool& writeOk)
+// when a store of the database failed. packed: the record as packed with its
+// block, or null.
+bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23PackedRecord* packed,
+            StaticValueMap& statics, bool& writeOk)
 {
     StatValue v;
     const uint64_t time = meas.InfoTime();
@@ -161,15 +200,22 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMa
     int32_t count = 0;
     int recordId = 0;
     bool stored = true;
+    // Packed with its block for the kind the cell has, from the same items.
+    if (packed && (packed->Kind != kind || !DynCompress.load()))
+        packed = nullptr;
     if (kind == DCK_Time || kind == DCK_EnvTime) {
         if (!meas.GetTimeSamples(data, count))
             return false;
-        std::vector<ValueItem> items(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            items[size_t(i)].Value = FloatAt(data, i);
         header.DataLength = count;
         header.DataStep = step * 1000.0;
-        stored = db.SaveTimeRecord(cell, recordId, ft, header, items.data());
+        if (packed && packed->Items.size() == size_t(count)) {
+            stored = StorePackedTime(db, cell, recordId, ft, header, *packed);
+        } else {
+            std::vector<ValueItem> items(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+                items[size_t(i)].Value = FloatAt(data, i);
+            stored = db.SaveTimeRecord(cell, recordId, ft, header, items.data());
+        }
     } else if (kind == DCK_Orbit || kind == DCK_KRYL) {
         const bool ok = kind == DCK_Orbit ? meas.GetOrbitData(data, count) : meas.GetKRYLData(data, count);
         if (!ok)
@@ -207,6 +253,11 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, StaticValueMa
             if (evaluated)
                 header.MaxSeverityId = MaxSeverityOf(worst);
             stored = db.SaveSpectrumRecordEx(cell, recordId, ft, header, lines.data());
+        } else if (packed && packed->Items.size() == size_t(count)) {
+            evaluated = limited && EvaluateBandsAmplitude(specCell, bands, packs, header, packed->Items.data(), worst);
+            if (evaluated)
+                header.MaxSeverityId = MaxSeverityOf(worst);
+            stored = StorePackedSpectrum(db, cell, recordId, ft, header, *packed);
         } else {
             std::vector<ValueItem> lines(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i)
@@ -353,11 +404,66 @@ BlockFrame ScanBlock(I_Db& db, const uint8_t* p, size_t length)
 bool CK2316_Unit::FetchQueued()
 {
     m_fetched.clear();
+    m_packed.clear();
     m_fetchOk = m_client && m_client->FetchQueueBlock(m_fetched);
     if (m_fetchOk && !m_fetched.isEmpty())
         ++m_blocksFetched;
     m_pendingClear = false;
+    PackFetched();
     return m_fetchOk;
+}
+
+void CK2316_Unit::PackFetched()
+{
+    if (!m_fetchOk || m_fetched.isEmpty() || !DynCompress.load())
+        return;
+    std::map<QString, const K23Item*> names;
+    for (const K23Item& item : m_items)
+        if (item.Meas && (IsTimeKind(item.Kind) || IsSpectrumKind(item.Kind)))
+            names[item.Meas->GetName()] = &item;
+    if (names.empty())
+        return;
+    const bool specPhase = GetUserSettings().SaveSpecPhase != 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(m_fetched.constData());
+    const size_t length = size_t(m_fetched.size());
+    // The whole records before a framing fault, as the store takes them.
+    for (size_t offset = 0; length - offset >= 4;) {
+        const uint32_t size = ReadU32(p + offset);
+        if (size > length - offset - 4 || size < 128)
+            break;
+        const uint8_t* record = p + offset + 4;
+        QString name;
+        for (int i = 0; i < 128 && record[i]; ++i)
+            name.append(QChar(record[i]));
+        const auto found = names.find(name);
+        if (found != names.end()) {
+            // A meas object of its own: the item's one is the store's.
+            CK23ClientMeas meas(found->second->Definition);
+            const uint8_t* data = nullptr;
+            int32_t count = 0;
+            int phase = 0;
+            const int kind = found->second->Kind;
+            const bool valid = meas.LoadDataBlock(record + 128, size - 128) && !meas.IsMarkedInvalid() &&
+                               meas.IsValid();
+            const bool shaped = valid && (IsTimeKind(kind) ? meas.GetTimeSamples(data, count)
+                                                           : meas.GetSpectrum(data, count, phase) &&
+                                                                 !(phase && specPhase));
+            if (shaped) {
+                K23PackedRecord packed;
+                packed.Offset = offset;
+                packed.Kind = kind;
+                packed.Items.resize(size_t(count));
+                for (int32_t i = 0; i < count; ++i)
+                    packed.Items[size_t(i)].Value = FloatAt(data, i);
+                std::vector<uint8_t> items;
+                const bool ok = IsTimeKind(kind) ? PackTimeItems(packed.Items.data(), count, items, packed.Form)
+                                                 : PackSpectrumItems(packed.Items.data(), count, items, packed.Form);
+                if (ok && PackBlob(items.data(), uint32_t(items.size()), packed.Blob))
+                    m_packed.push_back(std::move(packed));
+            }
+        }
+        offset += 4 + size;
+    }
 }
 
 CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
@@ -367,6 +473,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
     if (!m_client || !db)
         return BlockStore::NotStored;
     const QByteArray block = std::exchange(m_fetched, QByteArray());
+    const std::vector<K23PackedRecord> packed = std::exchange(m_packed, {});
     Report(*db, QStringLiteral("GetQueueData - %d sz : %d"), {m_fetchOk ? 1 : 0, int(block.size())});
     if (!m_fetchOk)
         return BlockStore::NotStored;
@@ -415,6 +522,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
     StaticValueMap statics;
     int dynamic = 0;
     bool writeOk = true;
+    auto nextPacked = packed.begin();
     for (size_t offset = 0; offset < frame.end;) {
         const uint32_t size = ReadU32(p + offset);
         const size_t next = offset + 4 + size;
@@ -437,8 +545,12 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
             offset = next;
             continue;
         }
+        // The packed records are in block order.
+        while (nextPacked != packed.end() && nextPacked->Offset < offset)
+            ++nextPacked;
+        const K23PackedRecord* own = nextPacked != packed.end() && nextPacked->Offset == offset ? &*nextPacked : nullptr;
         if (cell && !item.Meas->IsMarkedInvalid() && item.Meas->IsValid() &&
-            Decode(*db, cell, *item.Meas, statics, writeOk))
+            Decode(*db, cell, *item.Meas, own, statics, writeOk))
             ++dynamic;
         offset = next;
     }

@@ -478,6 +478,61 @@ TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
     }
 }
 
+// More units than one group: the second group's units are asked while the
+// first group's blocks are stored. A refused write in the first group rolls
+// back that group alone and clears none of its units; the second group's blocks
+// are stored and cleared in the same pass, and the next pass stores the rest,
+// every block once.
+TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
+{
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 2;
+    constexpr int kRefused = 1;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    QList<QByteArray> addresses;
+    for (int i = 0; i < kUnits; ++i) {
+        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
+        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}));
+        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
+        ASSERT_TRUE(sims.back()->Ready());
+        addresses << sims.back()->Address();
+    }
+    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
+    QString table;
+    {
+        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+        ASSERT_TRUE(opened);
+        CDataCell* cell = FindDataCellById(opened->TreeRoot.Get(), plant.cellIds[kRefused]);
+        ASSERT_TRUE(cell);
+        table = opened->GetStatTableName(cell);
+    }
+    ASSERT_EQ(dbtest::Exec(path, QString("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                         "'refused'); END;")
+                                     .arg(table)),
+              QString());
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const bool firstGroup = i < CollectionWorker::kBlocksPerTurn;
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), firstGroup ? 0u : 1u);
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), firstGroup ? 0 : 1);
+    }
+    ASSERT_EQ(dbtest::Exec(path, "DROP TRIGGER refuse;"), QString());
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    // A clear of one record each: the block that was stored.
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].Value, double(i + 1));
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), 1);
+    }
+}
+
 // One unit holds a backlog: the other's block comes within the first turn, not
 // after the whole backlog; every block of both is stored once in the pass.
 TEST_F(Worker, BacklogOfOneUnitDoesNotHoldUpTheOther)

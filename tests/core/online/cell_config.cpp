@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 // The configuration image of a small plant. The golden file is remade by
 // fixtures/make_cell_config_golden.sh after a deliberate format change; the
@@ -331,6 +333,63 @@ TEST_F(CellConfig, PlantGivesTheExpectedImage)
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "run fixtures/make_cell_config_golden.sh";
     EXPECT_TRUE(golden.readAll() == image) << "the image differs from " << golden.fileName().toStdString();
+}
+
+// The plant as read from its file, the placements from the database: the image
+// is the golden one, and the branches are left unloaded after the build. Rows
+// removed for the main point: its cells fall back to channel 0.
+TEST_F(CellConfig, PlantReadFromItsFileGivesTheExpectedImageAndLeavesItsBranchesUnloaded)
+{
+    const QString path = db->GetFilePath();
+    const int point = machine->GetChildren().front()->ID;
+    unit.reset();
+    db.reset();
+
+    for (const char* name : {"cell_config_read.bin", "cell_config_read_norows.bin"}) {
+        const bool withRows = name == std::string_view("cell_config_read.bin");
+        SCOPED_TRACE(name);
+        if (!withRows) {
+            ASSERT_EQ(dbtest::Exec(path, QString("DELETE FROM Tbl_Tree_Sensors WHERE TreeId = %1;").arg(point)),
+                      QString());
+        }
+        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+        ASSERT_TRUE(opened);
+        std::vector<CBranch*> branches;
+        std::function<void(I_DB_TreeItem*)> collect = [&](I_DB_TreeItem* item) {
+            if (auto* branch = dynamic_cast<CBranch*>(item))
+                branches.push_back(branch);
+            for (I_DB_TreeItem* child : item->GetChildren())
+                collect(child);
+        };
+        collect(opened->TreeRoot.Get());
+        for (CBranch* branch : branches)
+            ASSERT_EQ(branch->SensorsLoaded, 0) << branch->Name.toStdString();
+        OnlineStruct p;
+        p.GUID = kUnit;
+        p.Name = "127.0.0.1";
+        p.Type = 1;
+        p.Enable = 1;
+        CK2316_Unit read(opened.get(), p.ToText());
+        QByteArray image;
+        ASSERT_TRUE(read.BuildCellConfig(image));
+        for (CBranch* branch : branches)
+            EXPECT_EQ(branch->SensorsLoaded, 0) << branch->Name.toStdString();
+        const Parsed got = Parse(image);
+        ASSERT_TRUE(got.ok);
+        ASSERT_EQ(got.entries, 7u);
+        ASSERT_EQ(got.blockTails.size(), 4u);
+        EXPECT_EQ(got.blockTails[0].left(4), QByteArray::fromHex(withRows ? "01010000" : "01000000"));
+
+        const QString file = QStringLiteral(PVX_ONLINE_FIXTURES "/") + QLatin1String(name);
+        if (const QByteArray out = qgetenv("PVX_WRITE_CELL_CONFIG_READ"); !out.isEmpty()) {
+            QFile written(QString::fromLocal8Bit(out) + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+            written.write(image);
+        }
+        QFile golden(file);
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "run fixtures/make_cell_config_golden.sh";
+        EXPECT_TRUE(golden.readAll() == image) << "the image differs from " << file.toStdString();
+    }
 }
 
 TEST_F(CellConfig, DisabledUnitGivesAnEmptyImageAndKeepsItsItems)

@@ -25,10 +25,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <limits>
 #include <cstring>
 #include <memory>
+#include <cmath>
+#include <thread>
+#include <sqlite3.h>
 
 namespace {
 
@@ -113,6 +117,7 @@ protected:
             if (auto found = params.find(kind); found != params.end())
                 item.Definition.SetParams(found->second);
             item.Meas = std::make_shared<CK23ClientMeas>(item.Definition);
+            item.Kind = kind;
             names[kind] = item.Meas->GetName();
             unit->Items().push_back(item);
         }
@@ -504,6 +509,96 @@ TEST_F(QueuedData, UnmeasuredPhasorRaisesNothing)
 
 // Spectra: the window comes from the definition, limits give the record's
 // severity and raise the cell.
+// Every column of every row of a table, blobs as hex.
+QStringList Rows(const QString& path, const QString& table)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open16(path.utf16(), &db) == SQLITE_OK &&
+        sqlite3_prepare16_v2(db, QString("SELECT * FROM %1 ORDER BY 1;").arg(table).utf16(), -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                row << QString::fromLatin1(QByteArray(bytes, sqlite3_column_bytes(stmt, i)).toHex());
+            }
+            rows << row.join('|');
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// With packing on, a block's spectra and waveforms are packed as they are
+// fetched (on the fetch's thread); the rows stored are those of the database's
+// own writers for the same block, which pack as they store (items of a unit
+// whose list names no kinds).
+TEST_F(QueuedData, RecordsPackedWhenFetchedAreStoredAsTheWritersStoreThem)
+{
+    struct Compress
+    {
+        const bool before = DynCompress.exchange(true);
+        ~Compress() { DynCompress = before; }
+    } compress;
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    QByteArray lines, samples;
+    for (int i = 0; i < 800; ++i) {
+        const float v = i == 40 ? 7.5f : 0.002f * float((i * 37) % 101);
+        lines.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    float highest = -FLT_MAX;
+    for (int i = 0; i < 1024; ++i) {
+        const float v = 2.0f * std::sin(0.05f * float(i)) + (i % 97 == 0 ? 9.0f : 0.0f);
+        highest = std::max(highest, v);
+        samples.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    samples += QByteArray(1024, '\0');
+    const QByteArray block = Record(names[DCK_Time], 1024, samples, 0, 1) + Record(names[DCK_Spec], 800, lines, 0, 2) +
+                             Record(names[DCK_Spec], 800, lines, 0, 3);
+    const std::map<int, CDataCell*> writers{{DCK_Spec, dbtest::NewTreeRootCell(*db, DCK_Spec)},
+                                            {DCK_Time, dbtest::NewTreeRootCell(*db, DCK_Time)}};
+    for (const bool packedWhenFetched : {true, false}) {
+        SCOPED_TRACE(packedWhenFetched ? "packed when fetched" : "packed by the writers");
+        unit = Unit(sim, {block});
+        ASSERT_TRUE(sim->Ready());
+        if (!packedWhenFetched) {
+            for (K23Item& item : unit->Items()) {
+                for (const auto& [kind, cell] : writers) {
+                    if (item.CellId == cells[kind]->ID) {
+                        item.CellId = cell->ID;
+                        item.Cell = cell;
+                    }
+                }
+                item.Kind = 0;
+            }
+        }
+        std::thread fetch([&] { unit->FetchQueued(); });
+        fetch.join();
+        ASSERT_TRUE(db->BeginTransaction());
+        ASSERT_EQ(unit->StoreFetched(), CK2316_Unit::BlockStore::Stored);
+        ASSERT_TRUE(db->CommitTransaction());
+    }
+    for (const int kind : {DCK_Spec, DCK_Time}) {
+        SCOPED_TRACE(kind);
+        const QStringList fetched = Rows(path, db->GetDynTableName(cells[kind]));
+        EXPECT_EQ(fetched.size(), kind == DCK_Spec ? 2 : 1);
+        EXPECT_EQ(fetched, Rows(path, db->GetDynTableName(writers.at(kind))));
+        FILETIME time;
+        DynRecordHeader header;
+        ValueItem* items = nullptr;
+        const QStringList ids = dbtest::Query(path, QString("SELECT Id FROM %1;").arg(db->GetDynTableName(cells[kind])));
+        ASSERT_FALSE(ids.isEmpty());
+        ASSERT_TRUE(kind == DCK_Spec ? db->ReadSpectrumRecord(cells[kind], ids[0].toInt(), time, header, items)
+                                     : db->ReadTimeRecord(cells[kind], ids[0].toInt(), time, header, items));
+        delete[] items;
+        EXPECT_EQ(header.Max1, kind == DCK_Spec ? 7.5f : highest);
+    }
+}
+
 TEST_F(QueuedData, SpectrumLimitsSetTheRecordSeverityAndTheWindowFollowsTheDefinition)
 {
     RegisterCellAlarmEvaluator();

@@ -2,6 +2,10 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
 #include "model/dbinterface/OnlineStruct.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "online/K2300Client.h"
@@ -11,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +109,54 @@ TEST_F(UnitListDb, SavedUnitsLoadBackAsUnitsThatTalk)
     ASSERT_TRUE(loaded.Save());
     EXPECT_EQ(RowCount(), 1);
     EXPECT_FALSE(loaded.FindByGuid(pump));
+}
+
+// One walk for all units finds for each what its own walk finds: the cells of
+// its points, a point inside a point of the same unit counted once with the
+// outer one, a point of another unit inside a point found all the same.
+TEST_F(UnitListDb, OneWalkGivesEachUnitItsAssignedCells)
+{
+    ASSERT_TRUE(db->SaveTreeItem(new CBranch(db.get(), nullptr, 0)));
+    CBranch* root = db->TreeRoot.Get();
+    auto branch = [&](I_DB_TreeItem* parent, int type, const QString& guid) {
+        auto* made = new CBranch(db.get(), parent, type);
+        made->SetOnlineInstrumentGuid(guid);
+        parent->AddChild(made);
+        return made;
+    };
+    auto cell = [&](CBranch* parent) {
+        CDataCell* made = CreateDataCell(DCK_Wideband, db.get(), parent);
+        parent->AddChild(made);
+        return made;
+    };
+    CBranch* machine = branch(root, 1, QString());
+    CBranch* a = branch(machine, 3, "{U1}");
+    cell(a);
+    CBranch* inner = branch(a, 3, "{U1}");
+    cell(inner);
+    CBranch* other = branch(a, 4, "{U2}");
+    cell(other);
+    cell(branch(other, 3, "{U1}"));
+    cell(branch(machine, 5, "{U2}"));
+    cell(branch(machine, 3, QString()));
+    cell(branch(branch(machine, 1, "{U3}"), 3, QString())); // a plain branch with a unit is no point
+
+    std::map<QString, std::vector<CDataCell*>> all;
+    CollectAssignedCellsOfUnits(root, all);
+    for (const QString guid : {"{U1}", "{U2}", "{U3}", "{U4}"}) {
+        SCOPED_TRACE(guid.toStdString());
+        OnlineStruct p;
+        p.GUID = guid;
+        p.Name = "127.0.0.1";
+        p.Type = 1;
+        IOnlineUnit unit(db.get(), p.ToText());
+        std::vector<CDataCell*> own;
+        ASSERT_TRUE(unit.GetAssignedCells(own));
+        const auto at = all.find(guid);
+        EXPECT_EQ(at != all.end() ? at->second : std::vector<CDataCell*>{}, own);
+        EXPECT_EQ(own.empty(), guid == "{U3}" || guid == "{U4}");
+    }
+    EXPECT_EQ(all.count(QString()), 0u);
 }
 
 TEST_F(UnitListDb, RowOfAnotherTypeFailsTheLoadButKeepsTheOthers)

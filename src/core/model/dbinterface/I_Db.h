@@ -391,6 +391,10 @@ public:
     // more items than its data holds is refused with an error text.
     bool StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader& header,
                         const unsigned char* payload, int payloadLength, int form, const FILETIME& time);
+    // The same with the payload's blob made already (PackBlob of it), so that a
+    // caller may make it on another thread.
+    bool StoreDynRecordBlob(CDataCell* cell, int& recordId, const DynRecordHeader& header,
+                            const std::vector<std::uint8_t>& blob, int form, const FILETIME& time);
     bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
                             const ValueItem* lines);
     // Lines with phase (amplitude, degrees).

@@ -133,6 +133,50 @@ void ConvertItems(std::unique_ptr<From[]>& from, int count, std::unique_ptr<To[]
 
 } // namespace
 
+namespace {
+
+// A packed blob into the change tr holds: the row, the cell's cached header,
+// its last measurement, data flag and modification time.
+bool StoreBlob(I_Db& db, CDbTransaction& tr, CDataCell* cell, int& recordId, const DynRecordHeader& header,
+               const std::vector<std::uint8_t>& blob, int form, const FILETIME& time)
+{
+    // Reading receives the data in the shared buffer; a larger one could never be read back.
+    if (blob.size() > CSharedBuffer::kSharedBufferLimit) {
+        ReportDynError(db.ErrorSink, RecordText(cell, recordId) +
+                                         QStringLiteral(": its packed data of %1 bytes exceed %2 bytes.")
+                                             .arg(blob.size())
+                                             .arg(CSharedBuffer::kSharedBufferLimit));
+        return false;
+    }
+    if (!tr.Check(db.SaveDynRecord(cell, recordId, time, header, blob.data(), static_cast<int>(blob.size()), form)))
+        return false;
+
+    if (cell->IsDynamic()) {
+        DynRecordEntry entry;
+        entry.Id = recordId;
+        entry.Time = FileTimeToTimestamp(time);
+        entry.Header = header;
+        static_cast<CDataCellDynamic*>(cell)->UpsertCachedHeader(entry);
+    }
+
+    if (cell->LastMeasured.wYear == 0)
+        cell->LastMeasured = TimeValueToSystemTime(0.0);
+    SYSTEMTIME measured;
+    if (FileTimeToSystemTime(time, measured) && CompareSystemTimes(cell->LastMeasured, measured) < 0)
+        cell->LastMeasured = measured;
+
+    if (!(cell->DbFlags & kCellFlagHasData)) {
+        cell->DbFlags |= kCellFlagHasData;
+        cell->SaveToDb();
+    }
+    const SYSTEMTIME now = GetLocalTime();
+    db.SetCellModified(cell, now);
+    cell->SetModified(now);
+    return tr.Commit();
+}
+
+} // namespace
+
 bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader& header,
                           const unsigned char* payload, int payloadLength, int form, const FILETIME& time)
 {
@@ -155,39 +199,18 @@ bool I_Db::StoreDynRecord(CDataCell* cell, int& recordId, const DynRecordHeader&
         ReportDynError(ErrorSink, RecordText(cell, recordId) + QStringLiteral(": ") + error);
         return false;
     }
-    // Reading receives the data in the shared buffer; a larger one could never be read back.
-    if (blob.size() > CSharedBuffer::kSharedBufferLimit) {
-        ReportDynError(ErrorSink, RecordText(cell, recordId) +
-                                      QStringLiteral(": its packed data of %1 bytes exceed %2 bytes.")
-                                          .arg(blob.size())
-                                          .arg(CSharedBuffer::kSharedBufferLimit));
+    return StoreBlob(*this, tr, cell, recordId, header, blob, form, time);
+}
+
+bool I_Db::StoreDynRecordBlob(CDataCell* cell, int& recordId, const DynRecordHeader& header,
+                              const std::vector<std::uint8_t>& blob, int form, const FILETIME& time)
+{
+    if (!cell)
         return false;
-    }
-    if (!tr.Check(SaveDynRecord(cell, recordId, time, header, blob.data(), static_cast<int>(blob.size()), form)))
-        return false;
-
-    if (cell->IsDynamic()) {
-        DynRecordEntry entry;
-        entry.Id = recordId;
-        entry.Time = FileTimeToTimestamp(time);
-        entry.Header = header;
-        static_cast<CDataCellDynamic*>(cell)->UpsertCachedHeader(entry);
-    }
-
-    if (cell->LastMeasured.wYear == 0)
-        cell->LastMeasured = TimeValueToSystemTime(0.0);
-    SYSTEMTIME measured;
-    if (FileTimeToSystemTime(time, measured) && CompareSystemTimes(cell->LastMeasured, measured) < 0)
-        cell->LastMeasured = measured;
-
-    if (!(cell->DbFlags & kCellFlagHasData)) {
-        cell->DbFlags |= kCellFlagHasData;
-        cell->SaveToDb();
-    }
-    const SYSTEMTIME now = GetLocalTime();
-    SetCellModified(cell, now);
-    cell->SetModified(now);
-    return tr.Commit();
+    CDbTransaction tr(this);
+    if (StoreFlag && recordId < 1 && HasDynRecordAtTime(cell, time))
+        return true;
+    return StoreBlob(*this, tr, cell, recordId, header, blob, form, time);
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineStruct.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <utility>
 
 namespace {
@@ -26,7 +28,38 @@ void CollectAssigned(I_DB_TreeItem* item, const QString& guid, std::vector<CData
         CollectAssigned(branch->GetChild(i), guid, cells);
 }
 
+// One walk for every unit: a point's cells go to its unit unless a point above
+// it has the same unit (that unit's walk stops at the upper point). above: the
+// units of the points on the path down to item.
+void CollectAssignedAll(I_DB_TreeItem* item, std::vector<QString>& above,
+                        std::map<QString, std::vector<CDataCell*>>& cells)
+{
+    auto* branch = dynamic_cast<CBranch*>(item);
+    if (!branch)
+        return;
+    bool pushed = false;
+    if (branch->IsMeasPoint()) {
+        QString guid = branch->GetOnlineInstrumentGuid();
+        if (!guid.isEmpty() && std::find(above.begin(), above.end(), guid) == above.end()) {
+            branch->CollectCells(cells[guid]);
+            above.push_back(std::move(guid));
+            pushed = true;
+        }
+    }
+    for (unsigned i = 0; i < branch->GetChildCount(); ++i)
+        CollectAssignedAll(branch->GetChild(i), above, cells);
+    if (pushed)
+        above.pop_back();
+}
+
 } // namespace
+
+void CollectAssignedCellsOfUnits(I_DB_TreeItem* root, std::map<QString, std::vector<CDataCell*>>& cells)
+{
+    cells.clear();
+    std::vector<QString> above;
+    CollectAssignedAll(root, above, cells);
+}
 
 IOnlineUnit::IOnlineUnit(I_Db* db, const QString& params)
     : m_params(std::make_unique<OnlineStruct>()), m_db(db)

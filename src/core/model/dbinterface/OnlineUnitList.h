@@ -4,12 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CDataCell;
 class I_Db;
+class I_DB_TreeItem;
 class OnlineStruct;
+
+// What IOnlineUnit::GetAssignedCells gives each unit, by the units' GUIDs, from
+// one walk of the tree (a unit with no points has no entry).
+void CollectAssignedCellsOfUnits(I_DB_TreeItem* root, std::map<QString, std::vector<CDataCell*>>& cells);
 
 // An online monitoring unit of a database: its parameters (the "OnlineStruct"
 // text of its Tbl_OnlineUnits row) and its connection state. The base class
