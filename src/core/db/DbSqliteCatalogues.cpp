@@ -228,27 +228,24 @@ bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
     sensors.Reset();
     if (!branch)
         return false;
-    std::int32_t count = 0;
-    if (!CountRows(*this,
-                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TreeId = %2;").arg(kTreeSensorTable).arg(branch->ID),
-                   count) ||
-        count <= 0)
-        return false;
-
-    std::vector<TreeSensorRow> rows(static_cast<std::size_t>(count));
-    TreeSensorRow& r = rows.front();
-    int read = count;
-    if (!SelectRows(QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
-                                   "FROM %1 WHERE TreeId = %2")
-                        .arg(kTreeSensorTable)
-                        .arg(branch->ID),
-                    read, sizeof(TreeSensorRow), nullptr, QString(),
-                    {r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
-                     SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle}))
-        return false;
-    for (int i = 0; i < read; ++i)
-        dbrows::PlaceTreeSensor(rows[static_cast<std::size_t>(i)], sensors);
-    return true;
+    // The id is bound, so one compiled statement serves every branch (a set-up
+    // build reads the placements of every point), and the rows are read in one pass.
+    TreeSensorRow r;
+    bool any = false;
+    const bool ok = SelectEach(
+        QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
+                       "FROM %1 WHERE TreeId = ?")
+            .arg(kTreeSensorTable),
+        {r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q, SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize),
+         r.Powering, r.Pos, r.Angle},
+        [&] {
+            dbrows::PlaceTreeSensor(r, sensors);
+            any = true;
+            // A shorter or empty column of the next row must not keep this row's bytes.
+            r = TreeSensorRow{};
+        },
+        {branch->ID});
+    return ok && any;
 }
 
 bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
