@@ -3,6 +3,8 @@
 #include "model/TreeItem.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 // Item -> row. An open-addressing table with linear probing: lookups happen for
 // every painted row and every placement, and a whole-tree expansion refills it for
@@ -24,7 +26,7 @@ public:
 
     void Set(const I_TreeItem* item, int row)
     {
-        if ((m_count + 1) * 2 > m_keys.size())
+        if (!m_keys || (m_count + 1) * 2 > m_mask + 1)
             Grow((m_count + 1) * 2);
         for (size_t i = Slot(item);; i = (i + 1) & m_mask) {
             if (!m_keys[i]) {
@@ -65,15 +67,26 @@ public:
         --m_count;
     }
 
+    // The slot an item's search starts at is asked for ahead of a run of Sets.
+    void Prefetch(const I_TreeItem* item) const
+    {
+        if (m_mask == 0)
+            return;
+        const size_t i = Slot(item);
+        __builtin_prefetch(&m_keys[i], 1);
+        __builtin_prefetch(&m_values[i], 1);
+    }
+
     void Clear()
     {
-        std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        if (m_keys)
+            std::fill(m_keys.get(), m_keys.get() + m_mask + 1, nullptr);
         m_count = 0;
     }
 
     void Reserve(size_t count)
     {
-        if (count * 2 > m_keys.size())
+        if (!m_keys || count * 2 > m_mask + 1)
             Grow(count * 2);
     }
 
@@ -91,19 +104,30 @@ private:
         size_t capacity = 64;
         while (capacity < minimum)
             capacity *= 2;
-        std::vector<const I_TreeItem*> keys(std::move(m_keys));
-        std::vector<int> values(std::move(m_values));
-        m_keys.assign(capacity, nullptr);
-        m_values.assign(capacity, -1);
+        // A large zeroed block comes from the system already zero, so the keys
+        // are not written twice; a value is read only where its key is set.
+        Keys keys(static_cast<const I_TreeItem**>(std::calloc(capacity, sizeof(const I_TreeItem*))));
+        if (!keys)
+            throw std::bad_alloc();
+        std::unique_ptr<int[]> values(new int[capacity]);
+        const size_t oldCapacity = m_keys ? m_mask + 1 : 0;
+        std::swap(m_keys, keys);
+        std::swap(m_values, values);
         m_mask = capacity - 1;
         m_count = 0;
-        for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t i = 0; i < oldCapacity; ++i)
             if (keys[i])
                 Set(keys[i], values[i]);
     }
 
-    std::vector<const I_TreeItem*> m_keys;
-    std::vector<int> m_values;
+    struct FreeKeys
+    {
+        void operator()(const I_TreeItem** keys) const { std::free(keys); }
+    };
+    using Keys = std::unique_ptr<const I_TreeItem*[], FreeKeys>;
+
+    Keys m_keys;
+    std::unique_ptr<int[]> m_values;
     size_t m_mask = 0;
     size_t m_count = 0;
 };
@@ -132,8 +156,27 @@ std::vector<I_TreeItem*> ChildrenInRowOrder(const I_TreeItem* item)
     return children;
 }
 
+// Asks for the lines of an item's children that hold their tree state (the
+// first 128 bytes, which may span three lines): the items of a large tree lie
+// scattered in memory, and asked for together their waits overlap instead of
+// queueing one by one.
+void PrefetchChildren(const I_TreeItem* item)
+{
+    const unsigned count = item->GetChildCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (const I_TreeItem* child = item->GetChild(i)) {
+            const char* bytes = reinterpret_cast<const char*>(child);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + 64);
+            __builtin_prefetch(bytes + 127);
+        }
+    }
+}
+
 // Calls f for each child in row order: by sort id, equal ids in child order.
 // Children are kept sorted as a rule, so the copy is made only when they are not.
+// Before a child's subtree is walked, the children of the next one are asked
+// for, so they have arrived by the time the walk gets there.
 template <class F>
 void ForEachChildInRowOrder(const I_TreeItem* item, F&& f)
 {
@@ -148,38 +191,83 @@ void ForEachChildInRowOrder(const I_TreeItem* item, F&& f)
             sorted = false;
         previous = child->GetSortId();
     }
+    auto walk = [&f](unsigned n, auto&& at) {
+        if (n > 0) {
+            if (const I_TreeItem* first = at(0))
+                PrefetchChildren(first);
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            I_TreeItem* child = at(i);
+            if (!child)
+                continue;
+            if (i + 1 < n) {
+                if (const I_TreeItem* next = at(i + 1))
+                    PrefetchChildren(next);
+            }
+            f(child);
+        }
+    };
     if (sorted) {
-        for (unsigned i = 0; i < count; ++i)
-            if (I_TreeItem* child = item->GetChild(i))
-                f(child);
+        walk(count, [item](unsigned i) { return item->GetChild(i); });
         return;
     }
-    for (I_TreeItem* child : ChildrenInRowOrder(item))
-        f(child);
+    const std::vector<I_TreeItem*> children = ChildrenInRowOrder(item);
+    walk(static_cast<unsigned>(children.size()), [&children](unsigned i) { return children[i]; });
 }
+
+// How many rows are measured together: few enough that their items are still
+// in the cache from placing them, enough to spread the owner's per-run checks.
+constexpr size_t kMeasureRun = 32;
+
+// The rows a whole-subtree expansion places, in row order, and their kept heights
+// when the owner keeps them, measured in runs soon after the items were visited.
+struct PlacedRows
+{
+    std::vector<I_TreeItem*> rows;
+    std::vector<int> heights;
+    const TreeRowModel::RowHeightsFunction* measure = nullptr;
+    size_t measured = 0;
+
+    void Add(I_TreeItem* item)
+    {
+        rows.push_back(item);
+        if (measure && rows.size() - measured >= kMeasureRun)
+            MeasureRest();
+    }
+    void MeasureRest()
+    {
+        if (!measure || measured == rows.size())
+            return;
+        heights.resize(rows.size());
+        (*measure)(rows.data() + measured, heights.data() + measured, rows.size() - measured);
+        measured = rows.size();
+    }
+};
 
 // Expanding every item of a subtree one by one, in one walk: an item with children
 // that is collapsed opens, and its visible children are first closed as their rows
 // are placed; then the same for every descendant, hidden ones included. The rows of
-// the shown items (below a shown item) are appended in row order.
-void ExpandAllWalk(I_TreeItem* item, bool shown, int level, std::vector<I_TreeItem*>& rows)
+// the shown items (below a shown item) are appended in row order. A state that is
+// already right is not written again, so the items' memory stays clean.
+void ExpandAllWalk(I_TreeItem* item, bool shown, int level, PlacedRows& placed)
 {
+    const unsigned count = item->GetChildCount();
     if (item->HasChildren() && !item->IsExpanded()) {
         item->SetExpanded(true);
-        const unsigned count = item->GetChildCount();
         for (unsigned i = 0; i < count; ++i) {
             I_TreeItem* child = item->GetChild(i);
-            if (child && child->IsVisible())
+            if (child && child->IsVisible() && child->IsExpanded())
                 child->SetExpanded(false);
         }
     }
     ForEachChildInRowOrder(item, [&](I_TreeItem* child) {
         const bool childShown = shown && child->IsVisible();
         if (childShown) {
-            child->SetLevel(level);
-            rows.push_back(child);
+            if (child->GetLevel() != level)
+                child->SetLevel(level);
+            placed.Add(child);
         }
-        ExpandAllWalk(child, childShown, level + 1, rows);
+        ExpandAllWalk(child, childShown, level + 1, placed);
     });
 }
 
@@ -220,15 +308,31 @@ void TreeRowModel::StateChanged()
 
 void TreeRowModel::MapFrom(int first)
 {
-    for (int i = std::max(first, 0); i < RowCount(); ++i)
+    // The slots of the items lie anywhere in the table; asking for them some rows
+    // ahead lets the misses of a long run overlap.
+    constexpr int kAhead = 16;
+    const int count = RowCount();
+    for (int i = std::max(first, 0); i < count; ++i) {
+        if (i + kAhead < count)
+            m_map->Prefetch(m_rows[static_cast<size_t>(i + kAhead)]);
         m_map->Set(m_rows[static_cast<size_t>(i)], i);
+    }
 }
 
-void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection)
+void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection,
+                               std::vector<int>* heights)
 {
     if (items.empty())
         return;
     const int count = static_cast<int>(items.size());
+    // Stale heights are all measured again when next asked for.
+    std::vector<int> measured;
+    if (m_rowHeights && (!heights || heights->size() != items.size() || m_heightsStale)) {
+        measured.resize(items.size());
+        if (!m_heightsStale)
+            MeasureRows(items.data(), measured.data(), items.size());
+        heights = &measured;
+    }
     if (m_listener)
         m_listener->RowsAboutToBeInserted(first, count);
     m_rows.insert(m_rows.begin() + first, items.begin(), items.end());
@@ -236,6 +340,12 @@ void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items,
         m_selected.insert(m_selected.begin() + first, selection->begin(), selection->end());
     else
         m_selected.insert(m_selected.begin() + first, items.size(), 0);
+    if (m_rowHeights) {
+        if (m_heights.empty() && first == 0 && heights->size() == m_rows.size())
+            m_heights.swap(*heights);
+        else
+            m_heights.insert(m_heights.begin() + first, heights->begin(), heights->end());
+    }
     m_map->Reserve(m_rows.size());
     MapFrom(first);
     if (m_listener)
@@ -252,11 +362,56 @@ void TreeRowModel::RemoveBlock(int first, int count)
         m_map->Erase(m_rows[static_cast<size_t>(i)]);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     m_selected.erase(m_selected.begin() + first, m_selected.begin() + first + count);
+    if (m_rowHeights)
+        m_heights.erase(m_heights.begin() + first, m_heights.begin() + first + count);
     MapFrom(first);
     if (m_topRow > std::max(RowCount() - 1, 0))
         m_topRow = std::max(RowCount() - 1, 0);
     if (m_listener)
         m_listener->RowsRemoved();
+}
+
+void TreeRowModel::SetRowHeightsFunction(RowHeightsFunction heights)
+{
+    m_rowHeights = std::move(heights);
+    if (m_rowHeights) {
+        m_heights.assign(m_rows.size(), 0);
+        m_heightsStale = !m_rows.empty();
+    } else {
+        m_heights.clear();
+        m_heights.shrink_to_fit();
+        m_heightsStale = false;
+    }
+}
+
+void TreeRowModel::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const
+{
+    for (size_t done = 0; done < count; done += kMeasureRun)
+        m_rowHeights(items + done, heights + done, std::min(kMeasureRun, count - done));
+}
+
+void TreeRowModel::EnsureRowHeights() const
+{
+    if (!m_heightsStale)
+        return;
+    m_heightsStale = false;
+    m_heights.resize(m_rows.size());
+    MeasureRows(m_rows.data(), m_heights.data(), m_rows.size());
+}
+
+bool TreeRowModel::RowHeightsUniform() const
+{
+    if (m_rows.empty())
+        return false;
+    if (!m_rowHeights) {
+        const int height = RowHeight(0);
+        for (int r = 1; r < RowCount(); ++r)
+            if (RowHeight(r) != height)
+                return false;
+        return true;
+    }
+    EnsureRowHeights();
+    return std::all_of(m_heights.begin(), m_heights.end(), [&](int h) { return h == m_heights.front(); });
 }
 
 int TreeRowModel::EndOfSubtree(int row) const
@@ -397,9 +552,9 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     if (!item)
         return;
     const int row = FindItemIndex(item);
-    std::vector<I_TreeItem*> block;
+    PlacedRows placed;
     if (row < 0) {
-        ExpandAllWalk(item, false, 0, block);
+        ExpandAllWalk(item, false, 0, placed);
         return;
     }
     // Replace the rows below the item by its whole shown subtree in one step; rows
@@ -409,18 +564,23 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     for (int i = row + 1; i < end; ++i)
         if (m_selected[static_cast<size_t>(i)])
             selectedBefore.push_back(m_rows[static_cast<size_t>(i)]);
-    block.reserve(static_cast<size_t>(end - row));
-    ExpandAllWalk(item, true, item->GetLevel() + 1, block);
+    placed.rows.reserve(static_cast<size_t>(end - row));
+    PrefetchChildren(item);
+    if (m_rowHeights && !m_heightsStale)
+        placed.measure = &m_rowHeights;
+    ExpandAllWalk(item, true, item->GetLevel() + 1, placed);
+    placed.MeasureRest();
+    std::vector<int>* heights = m_rowHeights ? &placed.heights : nullptr;
     RemoveBlock(row + 1, end - row - 1);
     if (selectedBefore.empty()) {
-        InsertBlock(row + 1, block, nullptr);
+        InsertBlock(row + 1, placed.rows, nullptr, heights);
         return;
     }
     std::sort(selectedBefore.begin(), selectedBefore.end());
-    std::vector<char> selection(block.size(), 0);
-    for (size_t i = 0; i < block.size(); ++i)
-        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), block[i]) ? 1 : 0;
-    InsertBlock(row + 1, block, &selection);
+    std::vector<char> selection(placed.rows.size(), 0);
+    for (size_t i = 0; i < placed.rows.size(); ++i)
+        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), placed.rows[i]) ? 1 : 0;
+    InsertBlock(row + 1, placed.rows, &selection, heights);
 }
 
 int TreeRowModel::CollapseItem(I_TreeItem* item)
@@ -476,6 +636,16 @@ bool TreeRowModel::AreChildBranchesExpanded(const I_TreeItem* item)
 
 int TreeRowModel::RowHeight(int row) const
 {
+    if (m_rowHeights) {
+        if (row >= 0 && row < RowCount()) {
+            EnsureRowHeights();
+            return m_heights[static_cast<size_t>(row)];
+        }
+        I_TreeItem* none = nullptr;
+        int height = 0;
+        m_rowHeights(&none, &height, 1);
+        return height;
+    }
     I_TreeItem* item = GetItemAt(row);
     return m_rowHeight ? m_rowHeight(item) : 16;
 }
