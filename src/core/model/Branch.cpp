@@ -686,9 +686,12 @@ int CBranch::RecalcSeverity(const std::function<void(I_DB_TreeItem*)>& visit)
         I_DB_TreeItem* child = children[i];
         // The items of a large tree lie scattered in memory: the children of the
         // next child are asked for before this one's subtree is walked, so they
-        // have arrived when the walk gets there.
+        // have arrived when the walk gets there; the list of the child after
+        // that, so that asking for its children does not wait either.
         if (i + 1 < children.size())
             PrefetchChildren(children[i + 1]);
+        if (i + 2 < children.size())
+            __builtin_prefetch(children[i + 2]->GetChildren().data());
         if (CBranch* branch = AsBranch(child)) {
             worst.Offer(branch->RecalcSeverity(visit));
             continue;

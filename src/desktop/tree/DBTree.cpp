@@ -94,6 +94,7 @@ private:
 CDBTree::CDBTree(I_DB_TreeItem* root, IDbTreeHost* host, QWidget* parent)
     : CMyTree(parent), m_root(root), m_host(host), m_filter(std::make_unique<TreeFilter>(this, 0))
 {
+    m_smallHeights.fill(-1);
     QAbstractItemDelegate* baseDelegate = itemDelegate();
     setItemDelegate(new DbTreeRowDelegate(this));
     delete baseDelegate;
@@ -278,6 +279,7 @@ void CDBTree::CheckKeptHeights() const
 void CDBTree::ForgetHeights() const
 {
     m_rowHeights.clear();
+    m_smallHeights.fill(-1);
     Rows().ForgetRowHeights();
 }
 
@@ -306,13 +308,19 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
 {
     if (!m_heightsChecked)
         CheckKeptHeights();
-    const cUserGlobalSettings& settings = Settings();
-    const bool branch = !item || IsBranch(item);
-    const bool cell = item && IsCell(item);
+    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
+    const bool branch = itemClass == kItemClassBranch;
+    const bool cell = itemClass == kItemClassCell;
     const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
+    // Small ids, the usual case, are looked up without hashing.
+    const bool small = id >= 0 && id < kSmallHeightIds;
+    const size_t slot = (size_t(branch) * 2 + size_t(cell)) * kSmallHeightIds + size_t(small ? id : 0);
+    if (small && m_smallHeights[slot] >= 0)
+        return m_smallHeights[slot];
     const std::uint64_t key = (std::uint64_t(branch) << 33) | (std::uint64_t(cell) << 32) | std::uint32_t(id);
     if (const auto found = m_rowHeights.find(key); found != m_rowHeights.end())
         return found->second;
+    const cUserGlobalSettings& settings = Settings();
     const int textHeight = branch ? m_branchTextHeight : m_cellTextHeight;
     int height = std::max(textHeight, kMinTextHeight) + 4;
     if (settings.DisplayTreeIcons) {
@@ -320,6 +328,8 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
             height = icon->height() + 2;
     }
     m_rowHeights.emplace(key, height);
+    if (small)
+        m_smallHeights[slot] = height;
     return height;
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -261,6 +262,9 @@ private:
     // the icon settings the heights were made with. Emptied when those change,
     // when the icons are freed and when the heights are updated.
     mutable std::unordered_map<std::uint64_t, int> m_rowHeights;
+    // The same for ids below kSmallHeightIds, by (branch, cell, id); -1 unknown.
+    static constexpr int kSmallHeightIds = 64;
+    mutable std::array<int, 3 * kSmallHeightIds> m_smallHeights{};
     mutable int m_heightsIcons = -1;
     mutable int m_heightsIconSize = -1;
     // Set while a run of rows is measured whose heights were checked at its start.

@@ -166,7 +166,6 @@ private:
     void MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const;
     void EnsureRowHeights() const;
     void RemoveBlock(int first, int count);
-    void MapFrom(int first);
     int EndOfSubtree(int row) const;
     void StateChanged();
 
