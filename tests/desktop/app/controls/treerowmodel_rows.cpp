@@ -391,9 +391,10 @@ TEST(TreeRowModel, KeptHeightsAreMeasuredOncePerPlacementAndMoveWithTheirRows)
             heights[i] = heightOf(items[i]);
         }
     });
+    // Heights and the item-to-row map agree with the rows everywhere.
     auto heightsMatch = [&] {
         for (int r = 0; r < model.RowCount(); ++r)
-            if (model.RowHeight(r) != heightOf(model.GetItemAt(r)))
+            if (model.RowHeight(r) != heightOf(model.GetItemAt(r)) || model.FindItemIndex(model.GetItemAt(r)) != r)
                 return false;
         return true;
     };
@@ -416,6 +417,14 @@ TEST(TreeRowModel, KeptHeightsAreMeasuredOncePerPlacementAndMoveWithTheirRows)
     EXPECT_TRUE(heightsMatch());
     EXPECT_EQ(measured[plant->GetChild(4)->GetChild(0)], 2) << "placed again, measured again";
     EXPECT_EQ(measured[plant->GetChild(3)], 1) << "rows that stayed are not measured again";
+    // Near the end only a few rows move.
+    I_TreeItem* lastPlant = root->GetChild(root->GetChildCount() - 1);
+    I_TreeItem* lastMachine = lastPlant->GetChild(lastPlant->GetChildCount() - 1);
+    model.CollapseItem(lastMachine->GetChild(0));
+    EXPECT_TRUE(heightsMatch());
+    model.ExpandItem(lastMachine->GetChild(0), false);
+    EXPECT_TRUE(heightsMatch());
+    EXPECT_EQ(model.FindItemIndex(root->GetChild(0)->GetChild(0)), -1) << "collapsed rows leave the map";
 
     measured.clear();
     model.ForgetRowHeights();
