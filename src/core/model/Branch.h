@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -122,6 +123,10 @@ public:
     int UpdateSeverityUpwards();
     // Alarm state of the whole subtree, child branches first; no climbing.
     int RecalcSeverity();
+    // The same, calling visit once for every item of the subtree (this branch
+    // included, parents before their children), for callers with work of their
+    // own at every item: one walk of a large tree instead of two.
+    int RecalcSeverity(const std::function<void(I_DB_TreeItem*)>& visit);
     bool ReevaluateAlarms(double fromPercent, double toPercent, I_InfoWnd* progress);
     // time 0 removes the confirmation.
     bool ConfirmCells(TimeValue time);

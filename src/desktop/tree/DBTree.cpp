@@ -89,17 +89,20 @@ private:
     CDBTree* m_tree;
 };
 
-// How many rows ahead the layout's measurement asks for an item's memory.
-constexpr int kRowsAhead = 48;
-
 } // namespace
 
 CDBTree::CDBTree(I_DB_TreeItem* root, IDbTreeHost* host, QWidget* parent)
     : CMyTree(parent), m_root(root), m_host(host), m_filter(std::make_unique<TreeFilter>(this, 0))
 {
+    m_smallHeights.fill(-1);
     QAbstractItemDelegate* baseDelegate = itemDelegate();
     setItemDelegate(new DbTreeRowDelegate(this));
     delete baseDelegate;
+    // A row's height changes only with the fonts, the icons and their settings,
+    // which are checked before every layout: the row model keeps them.
+    CheckKeptHeights();
+    Rows().SetRowHeightsFunction(
+        [this](I_TreeItem* const* items, int* heights, size_t count) { MeasureRows(items, heights, count); });
     RegisterDropFormats();
     Reload();
 }
@@ -130,10 +133,20 @@ void CDBTree::Reload()
         RemoveItemRows(m_root, false);
     else
         Rows().RemoveAllRows();
-    ShowSubtreeCollapsed(m_root);
-    ExpandItem(m_root, true);
-    if (IsBranch(m_root))
-        static_cast<CBranch*>(m_root)->RecalcSeverity();
+    if (IsBranch(m_root)) {
+        // One walk closes every visible item and sums the alarm states up; with
+        // all of them closed, the root's is the only row to show.
+        static_cast<CBranch*>(m_root)->RecalcSeverity([](I_DB_TreeItem* item) {
+            if (item->IsVisible() && item->IsExpanded())
+                item->SetExpanded(false);
+        });
+        if (m_root->IsVisible())
+            AddItem(m_root, false);
+        ExpandItem(m_root, true);
+    } else {
+        ShowSubtreeCollapsed(m_root);
+        ExpandItem(m_root, true);
+    }
     viewport()->update();
 }
 
@@ -211,9 +224,8 @@ void CDBTree::UpdateItemHeights(I_DB_TreeItem* item)
         item = m_root;
     if (!item)
         return;
-    // The row model asks GetRowHeight for every row it lays out; the view
-    // needs to lay its rows out again to take the new heights.
-    m_rowHeights.clear();
+    // The view needs to lay its rows out again to take the new heights.
+    ForgetHeights();
     MeasureFonts();
     scheduleDelayedItemsLayout();
     viewport()->update();
@@ -248,7 +260,7 @@ void CDBTree::MeasureFonts() const
     if (scheme == m_measuredScheme && m_cellTextHeight >= 0 && m_branchTextHeight >= 0)
         return;
     m_measuredScheme = scheme;
-    m_rowHeights.clear();
+    ForgetHeights();
     m_cellTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeDtCell));
     m_branchTextHeight = GetFontTextHeight(nullptr, &scheme->Font(SchemeEntry::treeBranch));
 }
@@ -258,61 +270,57 @@ void CDBTree::CheckKeptHeights() const
     MeasureFonts();
     const cUserGlobalSettings& settings = Settings();
     if (settings.DisplayTreeIcons != m_heightsIcons || settings.MaxTreeIcoSize != m_heightsIconSize) {
-        m_rowHeights.clear();
+        ForgetHeights();
         m_heightsIcons = settings.DisplayTreeIcons;
         m_heightsIconSize = settings.MaxTreeIcoSize;
     }
 }
 
+void CDBTree::ForgetHeights() const
+{
+    m_rowHeights.clear();
+    m_smallHeights.fill(-1);
+    Rows().ForgetRowHeights();
+}
+
 void CDBTree::doItemsLayout()
 {
     CheckKeptHeights();
-    m_heightsChecked = true;
-    setUniformItemSizes(MeasureRowsForLayout());
+    setUniformItemSizes(Rows().RowHeightsUniform());
     CMyTree::doItemsLayout();
-    m_layoutHeights.clear();
-    m_heightsChecked = false;
 }
 
-bool CDBTree::MeasureRowsForLayout()
+void CDBTree::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const
 {
-    const TreeRowModel& rows = Rows();
-    const int count = rows.RowCount();
-    m_layoutHeights.resize(static_cast<size_t>(count));
-    bool uniform = count > 0;
-    for (int row = 0; row < count; ++row) {
-        // The items lie scattered in memory: ask for the fields the height reads
-        // some rows before they are read, so the waits overlap.
-        if (row + kRowsAhead < count) {
-            const I_DB_TreeItem* ahead = AsDbItem(rows.GetItemAt(row + kRowsAhead));
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(&ahead->IcoId);
-        }
-        const int height = GetRowHeight(rows.GetItemAt(row));
-        m_layoutHeights[static_cast<size_t>(row)] = height;
-        uniform = uniform && height == m_layoutHeights.front();
-    }
-    return uniform;
+    CheckKeptHeights();
+    m_heightsChecked = true;
+    for (size_t i = 0; i < count; ++i)
+        heights[i] = GetItemHeight(AsDbItem(items[i]));
+    m_heightsChecked = false;
 }
 
 int CDBTree::LayoutRowHeight(int row) const
 {
-    if (row >= 0 && static_cast<size_t>(row) < m_layoutHeights.size())
-        return m_layoutHeights[static_cast<size_t>(row)];
-    return GetRowHeight(GetItemAt(row));
+    return Rows().RowHeight(row);
 }
 
 int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
 {
     if (!m_heightsChecked)
         CheckKeptHeights();
-    const cUserGlobalSettings& settings = Settings();
-    const bool branch = !item || IsBranch(item);
-    const bool cell = item && IsCell(item);
+    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
+    const bool branch = itemClass == kItemClassBranch;
+    const bool cell = itemClass == kItemClassCell;
     const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
+    // Small ids, the usual case, are looked up without hashing.
+    const bool small = id >= 0 && id < kSmallHeightIds;
+    const size_t slot = (size_t(branch) * 2 + size_t(cell)) * kSmallHeightIds + size_t(small ? id : 0);
+    if (small && m_smallHeights[slot] >= 0)
+        return m_smallHeights[slot];
     const std::uint64_t key = (std::uint64_t(branch) << 33) | (std::uint64_t(cell) << 32) | std::uint32_t(id);
     if (const auto found = m_rowHeights.find(key); found != m_rowHeights.end())
         return found->second;
+    const cUserGlobalSettings& settings = Settings();
     const int textHeight = branch ? m_branchTextHeight : m_cellTextHeight;
     int height = std::max(textHeight, kMinTextHeight) + 4;
     if (settings.DisplayTreeIcons) {
@@ -320,6 +328,8 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
             height = icon->height() + 2;
     }
     m_rowHeights.emplace(key, height);
+    if (small)
+        m_smallHeights[slot] = height;
     return height;
 }
 
@@ -355,7 +365,7 @@ bool CDBTree::GetImageIcon(int imageId, const QImage*& picture) const
 void CDBTree::FreeIconCache()
 {
     m_icons.Free();
-    m_rowHeights.clear();
+    ForgetHeights();
 }
 
 bool CDBTree::GetBranchInfo(CBranch* branch, QString& suffix) const
@@ -656,6 +666,9 @@ bool CDBTree::RefreshChangedItems(I_DB_TreeItem* item)
         item = m_root;
     std::vector<CDataCell*> reread;
     const bool changed = TreeRefresh::RefreshChangedItems(item, &reread);
+    // A branch read again may show another picture.
+    if (changed)
+        Rows().ForgetRowHeights();
     for (CDataCell* cell : reread)
         m_cellsWithoutData.erase(cell);
     if (m_host) {

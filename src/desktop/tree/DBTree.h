@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -212,10 +213,11 @@ public:
     void BeginDrag() override;
 
     // The fonts and icon settings are checked once for the whole layout, not
-    // for every row it asks; the rows' heights are read ahead for it, and when
-    // every row has the same height the view is told so and asks only one.
+    // for every row it asks; when every row has the same height the view is
+    // told so and asks only one.
     void doItemsLayout() override;
-    // The row's height as the running layout measured it, else GetItemHeight.
+    // The row's kept height (the row model measures each row once, as it is
+    // placed, and again after the heights were forgotten).
     int LayoutRowHeight(int row) const;
 
 protected:
@@ -237,8 +239,11 @@ private:
     void MeasureFonts() const;
     // Empties the kept row heights when the fonts or icon settings changed.
     void CheckKeptHeights() const;
-    // Fills m_layoutHeights; true when all rows have one height.
-    bool MeasureRowsForLayout();
+    // The row model's measurement of a run of rows; the settings are checked
+    // once per run.
+    void MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const;
+    // The kept heights by kind and of every row go (fonts, icons or settings changed).
+    void ForgetHeights() const;
     bool MoveSelectionTo(I_DB_TreeItem* item);
     // Whether a cell holds stored data. A cell without the stored flag counts its
     // data in the database; that answer is kept until the cell is re-read or the
@@ -257,12 +262,13 @@ private:
     // the icon settings the heights were made with. Emptied when those change,
     // when the icons are freed and when the heights are updated.
     mutable std::unordered_map<std::uint64_t, int> m_rowHeights;
+    // The same for ids below kSmallHeightIds, by (branch, cell, id); -1 unknown.
+    static constexpr int kSmallHeightIds = 64;
+    mutable std::array<int, 3 * kSmallHeightIds> m_smallHeights{};
     mutable int m_heightsIcons = -1;
     mutable int m_heightsIconSize = -1;
-    // Set while a layout runs whose heights were checked at its start.
-    bool m_heightsChecked = false;
-    // Every shown row's height, in row order, while a layout runs.
-    std::vector<int> m_layoutHeights;
+    // Set while a run of rows is measured whose heights were checked at its start.
+    mutable bool m_heightsChecked = false;
     mutable std::unordered_set<const CDataCell*> m_cellsWithoutData;
     TreeDragHover m_hover;
     std::function<std::int64_t()> m_dragClock;

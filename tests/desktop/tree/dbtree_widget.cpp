@@ -544,6 +544,51 @@ TEST_F(DbTreeView, PageIconsShowTheWorstLevelOfEachPage)
         << "the new-page tab is skipped, a page without alarm loses its icon";
 }
 
+// The fill closes every visible item and sums the alarm states up from the cells
+// in the same walk; a hidden item keeps its state, its visible children do not.
+TEST_F(DbTreeView, FillingClosesEveryItemAndSumsTheAlarmStates)
+{
+    ASSERT_GE(severities.size(), 2u);
+    tree->ExpandAll(Root());
+    fan->SetVisible(false);
+    fan->SetExpanded(true);
+    CBranch* hiddenChild = AddBranch(fan, kBranchMeasPoint1D, "Under Fan");
+    AddCell(hiddenChild, DCK_Wideband, "Deep");
+    hiddenChild->SetExpanded(true);
+    velocity->SetSeverityId(severities.back().ID);
+    pump->SetSeverityId(-1);
+    p2->SetSeverityId(-1);
+    Root()->SetSeverityId(-1);
+    motor->SetSeverityId(severities.back().ID);
+
+    tree->Reload();
+    EXPECT_EQ(p2->GetSeverityId(), severities.back().ID);
+    EXPECT_EQ(pump->GetSeverityId(), severities.back().ID);
+    EXPECT_EQ(Root()->GetSeverityId(), severities.back().ID);
+    EXPECT_EQ(motor->GetSeverityId(), -1) << "a branch without alarmed cells has none";
+    for (CBranch* b : {pump, p2, p3, p4, motor, p5, hiddenChild})
+        EXPECT_FALSE(b->IsExpanded()) << b->Name.toStdString();
+    EXPECT_TRUE(fan->IsExpanded()) << "the hidden machine keeps its state";
+    EXPECT_TRUE(Root()->IsExpanded());
+    ASSERT_EQ(tree->Rows().RowCount(), 3);
+    EXPECT_EQ(tree->GetItemAt(0), Root());
+    EXPECT_EQ(tree->GetItemAt(1), pump);
+    EXPECT_EQ(tree->GetItemAt(2), motor);
+
+    // The walk visits each item of the subtree once, parents first.
+    std::vector<I_DB_TreeItem*> visited;
+    const int worst = Root()->RecalcSeverity([&](I_DB_TreeItem* item) { visited.push_back(item); });
+    std::vector<I_DB_TreeItem*> preOrder;
+    std::function<void(I_DB_TreeItem*)> walk = [&](I_DB_TreeItem* item) {
+        preOrder.push_back(item);
+        for (I_DB_TreeItem* child : item->GetChildren())
+            walk(child);
+    };
+    walk(Root());
+    EXPECT_EQ(visited, preOrder);
+    EXPECT_EQ(worst, severities.back().ID);
+}
+
 TEST_F(DbTreeView, RendersRowsWithDiscsAndMarkers)
 {
     ASSERT_FALSE(severities.empty());

@@ -43,6 +43,13 @@ int TreeListItemModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_rows.RowCount();
 }
 
+QModelIndex TreeListItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_rows.RowCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 QVariant TreeListItemModel::data(const QModelIndex& index, int role) const
 {
     I_TreeItem* item = m_rows.GetItemAt(index.row());

@@ -16,6 +16,8 @@ class TreeListItemModel : public QAbstractListModel, public ITreeRowListener
 public:
     TreeListItemModel(TreeRowModel& rows, CMyTree* view);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Without the base's virtual round trips: a layout asks for every row's index.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     void RowsAboutToBeInserted(int first, int count) override;

@@ -4,80 +4,104 @@
 
 #include <algorithm>
 
-// Item -> row. An open-addressing table with linear probing: lookups happen for
-// every painted row and every placement, and a whole-tree expansion refills it for
-// tens of thousands of rows, where a node-based map spends most time allocating.
+// Item -> row. An open-addressing table with linear probing whose slots hold only
+// row + 1 (0: empty); a slot's item is the row's item, so the table is a third of
+// a table of pointers and rows: lookups happen for every painted row and every
+// placement, and a whole-tree expansion fills it for a hundred thousand rows at
+// random places, where its size decides the cost. The rows change first and the
+// table follows through the calls below, each told how the rows moved.
 class TreeRowModel::RowMap
 {
 public:
+    explicit RowMap(const std::vector<I_TreeItem*>& rows) : m_rows(rows) {}
+
     int Find(const I_TreeItem* item) const
     {
         if (m_count == 0 || !item)
             return -1;
         for (size_t i = Slot(item);; i = (i + 1) & m_mask) {
-            if (!m_keys[i])
+            const std::uint32_t v = m_slots[i];
+            if (v == 0)
                 return -1;
-            if (m_keys[i] == item)
-                return m_values[i];
+            if (m_rows[v - 1] == item)
+                return static_cast<int>(v - 1);
         }
     }
 
-    void Set(const I_TreeItem* item, int row)
+    // Room for count entries; the rows must agree with the table.
+    void Reserve(size_t count)
     {
-        if ((m_count + 1) * 2 > m_keys.size())
-            Grow((m_count + 1) * 2);
-        for (size_t i = Slot(item);; i = (i + 1) & m_mask) {
-            if (!m_keys[i]) {
-                m_keys[i] = item;
-                m_values[i] = row;
-                ++m_count;
-                return;
-            }
-            if (m_keys[i] == item) {
-                m_values[i] = row;
-                return;
-            }
+        if (!m_slots || count * 2 > m_mask + 1)
+            Grow(count * 2);
+    }
+
+    // rows[first, first + count) were inserted: later entries move up by count and
+    // the new rows are entered.
+    // The table was reserved for them before the rows changed.
+    void Inserted(size_t first, size_t count)
+    {
+        const size_t rows = m_rows.size();
+        const size_t moved = rows - first - count;
+        if (moved * 8 > m_mask + 1) {
+            ShiftAll(first, static_cast<std::int64_t>(count));
+        } else {
+            // From the end: a row's old value is never one already rewritten.
+            for (size_t r = rows; r-- > first + count;)
+                Rewrite(m_rows[r], r - count, r);
+        }
+        for (size_t r = first; r < first + count; ++r) {
+            if (r + kAhead < first + count)
+                Prefetch(m_rows[r + kAhead]);
+            Add(m_rows[r], r);
         }
     }
 
-    void Erase(const I_TreeItem* item)
+    // Before rows[first, first + count) are removed; the rows still agree.
+    void Removing(size_t first, size_t count)
     {
-        if (m_count == 0)
+        if (count * 2 > m_count) {
+            m_removeLater = true;
             return;
-        size_t i = Slot(item);
-        while (m_keys[i] != item) {
-            if (!m_keys[i])
-                return;
-            i = (i + 1) & m_mask;
         }
-        // Backward-shift deletion keeps every probe chain unbroken.
-        size_t hole = i;
-        for (size_t j = (i + 1) & m_mask; m_keys[j]; j = (j + 1) & m_mask) {
-            const size_t home = Slot(m_keys[j]);
-            const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
-            if (movable) {
-                m_keys[hole] = m_keys[j];
-                m_values[hole] = m_values[j];
-                hole = j;
+        for (size_t r = first; r < first + count; ++r)
+            Erase(m_rows[r], r);
+    }
+
+    // After they were removed: later entries move down by count.
+    void Removed(size_t first, size_t count)
+    {
+        if (m_removeLater) {
+            // Most rows went: entering the rest again is cheaper than erasing.
+            m_removeLater = false;
+            Clear();
+            Reserve(m_rows.size());
+            for (size_t r = 0; r < m_rows.size(); ++r) {
+                if (r + kAhead < m_rows.size())
+                    Prefetch(m_rows[r + kAhead]);
+                Add(m_rows[r], r);
             }
+            return;
         }
-        m_keys[hole] = nullptr;
-        --m_count;
+        const size_t moved = m_rows.size() - first;
+        if (moved * 8 > m_mask + 1) {
+            ShiftAll(first + count, -static_cast<std::int64_t>(count));
+        } else {
+            // From the start: a row's old value is never one already rewritten.
+            for (size_t r = first; r < m_rows.size(); ++r)
+                Rewrite(m_rows[r], r + count, r);
+        }
     }
 
     void Clear()
     {
-        std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        if (m_slots && m_count > 0)
+            std::fill(m_slots.get(), m_slots.get() + m_mask + 1, 0u);
         m_count = 0;
     }
 
-    void Reserve(size_t count)
-    {
-        if (count * 2 > m_keys.size())
-            Grow(count * 2);
-    }
-
 private:
+    static constexpr size_t kAhead = 16;
+
     size_t Slot(const I_TreeItem* item) const
     {
         auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item));
@@ -86,26 +110,86 @@ private:
         return static_cast<size_t>(v >> 20) & m_mask;
     }
 
+    // The slot an item's search starts at, asked for some rows ahead of a run of
+    // Adds so the misses of a long run overlap.
+    void Prefetch(const I_TreeItem* item) const { __builtin_prefetch(&m_slots[Slot(item)], 1); }
+
+    // An item not in the table yet.
+    void Add(const I_TreeItem* item, size_t row)
+    {
+        size_t i = Slot(item);
+        while (m_slots[i] != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = static_cast<std::uint32_t>(row + 1);
+        ++m_count;
+    }
+
+    // The entry of item, found by its old row (values are unique), gets row.
+    void Rewrite(const I_TreeItem* item, size_t oldRow, size_t row)
+    {
+        for (size_t i = Slot(item); m_slots[i] != 0; i = (i + 1) & m_mask) {
+            if (m_slots[i] == oldRow + 1) {
+                m_slots[i] = static_cast<std::uint32_t>(row + 1);
+                return;
+            }
+        }
+    }
+
+    // Every entry of a row from first on moves by delta, in one pass over the table.
+    void ShiftAll(size_t first, std::int64_t delta)
+    {
+        for (size_t i = 0; i <= m_mask; ++i) {
+            const std::uint32_t v = m_slots[i];
+            if (v != 0 && v - 1 >= first)
+                m_slots[i] = static_cast<std::uint32_t>(static_cast<std::int64_t>(v) + delta);
+        }
+    }
+
+    // The rows must still agree: the entries after the hole are placed by their items.
+    void Erase(const I_TreeItem* item, size_t row)
+    {
+        if (m_count == 0)
+            return;
+        size_t i = Slot(item);
+        while (m_slots[i] != row + 1) {
+            if (m_slots[i] == 0)
+                return;
+            i = (i + 1) & m_mask;
+        }
+        // Backward-shift deletion keeps every probe chain unbroken.
+        size_t hole = i;
+        for (size_t j = (i + 1) & m_mask; m_slots[j] != 0; j = (j + 1) & m_mask) {
+            const size_t home = Slot(m_rows[m_slots[j] - 1]);
+            const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+            if (movable) {
+                m_slots[hole] = m_slots[j];
+                hole = j;
+            }
+        }
+        m_slots[hole] = 0;
+        --m_count;
+    }
+
     void Grow(size_t minimum)
     {
         size_t capacity = 64;
         while (capacity < minimum)
             capacity *= 2;
-        std::vector<const I_TreeItem*> keys(std::move(m_keys));
-        std::vector<int> values(std::move(m_values));
-        m_keys.assign(capacity, nullptr);
-        m_values.assign(capacity, -1);
+        std::unique_ptr<std::uint32_t[]> slots(new std::uint32_t[capacity]());
+        const size_t oldCapacity = m_slots ? m_mask + 1 : 0;
+        std::swap(m_slots, slots);
         m_mask = capacity - 1;
         m_count = 0;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i])
-                Set(keys[i], values[i]);
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (slots[i] != 0)
+                Add(m_rows[slots[i] - 1], slots[i] - 1);
     }
 
-    std::vector<const I_TreeItem*> m_keys;
-    std::vector<int> m_values;
+    const std::vector<I_TreeItem*>& m_rows;
+    std::unique_ptr<std::uint32_t[]> m_slots;
     size_t m_mask = 0;
     size_t m_count = 0;
+    bool m_removeLater = false;
 };
 
 namespace {
@@ -132,60 +216,107 @@ std::vector<I_TreeItem*> ChildrenInRowOrder(const I_TreeItem* item)
     return children;
 }
 
-// Calls f for each child in row order: by sort id, equal ids in child order.
-// Children are kept sorted as a rule, so the copy is made only when they are not.
-template <class F>
-void ForEachChildInRowOrder(const I_TreeItem* item, F&& f)
+// Asks for the lines of an item's children that hold their tree state (the
+// first 128 bytes, which may span three lines): the items of a large tree lie
+// scattered in memory, and asked for together their waits overlap instead of
+// queueing one by one.
+void PrefetchChildren(const I_TreeItem* item)
 {
+    const unsigned count = item->GetChildCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (const I_TreeItem* child = item->GetChild(i)) {
+            const char* bytes = reinterpret_cast<const char*>(child);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + 64);
+            __builtin_prefetch(bytes + 127);
+        }
+    }
+}
+
+// How many rows are measured together: few enough that their items are still
+// in the cache from placing them, enough to spread the owner's per-run checks.
+constexpr size_t kMeasureRun = 32;
+
+// The rows a whole-subtree expansion places, in row order, and their kept heights
+// when the owner keeps them, measured in runs soon after the items were visited.
+struct PlacedRows
+{
+    std::vector<I_TreeItem*> rows;
+    std::vector<int> heights;
+    const TreeRowModel::RowHeightsFunction* measure = nullptr;
+    size_t measured = 0;
+
+    void Add(I_TreeItem* item)
+    {
+        rows.push_back(item);
+        if (measure && rows.size() - measured >= kMeasureRun)
+            MeasureRest();
+    }
+    void MeasureRest()
+    {
+        if (!measure || measured == rows.size())
+            return;
+        heights.resize(rows.size());
+        (*measure)(rows.data() + measured, heights.data() + measured, rows.size() - measured);
+        measured = rows.size();
+    }
+};
+
+// Expanding every item of a subtree one by one, in one walk: an item with children
+// that is collapsed opens, and its visible children are closed as their rows are
+// placed; then the same for every descendant, hidden ones included. The rows of
+// the shown items (below a shown item) are appended in row order: by sort id,
+// equal ids in child order. A state that is already right is not written again,
+// so the items' memory stays clean. Each item's children are read once into
+// scratch (a stack shared by the levels of the walk), and before a child's
+// subtree is walked the children of the next one are asked for, so they have
+// arrived by the time the walk gets there.
+void ExpandAllWalk(I_TreeItem* item, bool shown, int level, PlacedRows& placed, std::vector<I_TreeItem*>& scratch)
+{
+    const size_t base = scratch.size();
     const unsigned count = item->GetChildCount();
     int previous = 0;
     bool sorted = true;
-    for (unsigned i = 0; i < count && sorted; ++i) {
-        const I_TreeItem* child = item->GetChild(i);
+    for (unsigned i = 0; i < count; ++i) {
+        I_TreeItem* child = item->GetChild(i);
         if (!child)
             continue;
-        if (i > 0 && child->GetSortId() < previous)
+        const int sortId = child->GetSortId();
+        if (i > 0 && sortId < previous)
             sorted = false;
-        previous = child->GetSortId();
+        previous = sortId;
+        scratch.push_back(child);
     }
-    if (sorted) {
-        for (unsigned i = 0; i < count; ++i)
-            if (I_TreeItem* child = item->GetChild(i))
-                f(child);
-        return;
-    }
-    for (I_TreeItem* child : ChildrenInRowOrder(item))
-        f(child);
-}
-
-// Expanding every item of a subtree one by one, in one walk: an item with children
-// that is collapsed opens, and its visible children are first closed as their rows
-// are placed; then the same for every descendant, hidden ones included. The rows of
-// the shown items (below a shown item) are appended in row order.
-void ExpandAllWalk(I_TreeItem* item, bool shown, int level, std::vector<I_TreeItem*>& rows)
-{
-    if (item->HasChildren() && !item->IsExpanded()) {
+    const size_t end = scratch.size();
+    if (!sorted)
+        std::stable_sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
+                         [](I_TreeItem* a, I_TreeItem* b) { return a->GetSortId() < b->GetSortId(); });
+    const bool opens = item->HasChildren() && !item->IsExpanded();
+    if (opens)
         item->SetExpanded(true);
-        const unsigned count = item->GetChildCount();
-        for (unsigned i = 0; i < count; ++i) {
-            I_TreeItem* child = item->GetChild(i);
-            if (child && child->IsVisible())
-                child->SetExpanded(false);
-        }
-    }
-    ForEachChildInRowOrder(item, [&](I_TreeItem* child) {
-        const bool childShown = shown && child->IsVisible();
+    if (end > base)
+        PrefetchChildren(scratch[base]);
+    for (size_t k = base; k < end; ++k) {
+        I_TreeItem* child = scratch[k];
+        if (k + 1 < end)
+            PrefetchChildren(scratch[k + 1]);
+        const bool visible = child->IsVisible();
+        if (opens && visible && child->IsExpanded())
+            child->SetExpanded(false);
+        const bool childShown = shown && visible;
         if (childShown) {
-            child->SetLevel(level);
-            rows.push_back(child);
+            if (child->GetLevel() != level)
+                child->SetLevel(level);
+            placed.Add(child);
         }
-        ExpandAllWalk(child, childShown, level + 1, rows);
-    });
+        ExpandAllWalk(child, childShown, level + 1, placed, scratch);
+    }
+    scratch.resize(base);
 }
 
 } // namespace
 
-TreeRowModel::TreeRowModel() : m_map(std::make_unique<RowMap>()) {}
+TreeRowModel::TreeRowModel() : m_map(std::make_unique<RowMap>(m_rows)) {}
 
 TreeRowModel::~TreeRowModel() = default;
 
@@ -218,26 +349,35 @@ void TreeRowModel::StateChanged()
         m_listener->StateChanged();
 }
 
-void TreeRowModel::MapFrom(int first)
-{
-    for (int i = std::max(first, 0); i < RowCount(); ++i)
-        m_map->Set(m_rows[static_cast<size_t>(i)], i);
-}
-
-void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection)
+void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection,
+                               std::vector<int>* heights)
 {
     if (items.empty())
         return;
     const int count = static_cast<int>(items.size());
+    // Stale heights are all measured again when next asked for.
+    std::vector<int> measured;
+    if (m_rowHeights && (!heights || heights->size() != items.size() || m_heightsStale)) {
+        measured.resize(items.size());
+        if (!m_heightsStale)
+            MeasureRows(items.data(), measured.data(), items.size());
+        heights = &measured;
+    }
     if (m_listener)
         m_listener->RowsAboutToBeInserted(first, count);
+    m_map->Reserve(m_rows.size() + items.size());
     m_rows.insert(m_rows.begin() + first, items.begin(), items.end());
     if (selection)
         m_selected.insert(m_selected.begin() + first, selection->begin(), selection->end());
     else
         m_selected.insert(m_selected.begin() + first, items.size(), 0);
-    m_map->Reserve(m_rows.size());
-    MapFrom(first);
+    if (m_rowHeights) {
+        if (m_heights.empty() && first == 0 && heights->size() == m_rows.size())
+            m_heights.swap(*heights);
+        else
+            m_heights.insert(m_heights.begin() + first, heights->begin(), heights->end());
+    }
+    m_map->Inserted(static_cast<size_t>(first), items.size());
     if (m_listener)
         m_listener->RowsInserted();
 }
@@ -248,15 +388,59 @@ void TreeRowModel::RemoveBlock(int first, int count)
         return;
     if (m_listener)
         m_listener->RowsAboutToBeRemoved(first, count);
-    for (int i = first; i < first + count; ++i)
-        m_map->Erase(m_rows[static_cast<size_t>(i)]);
+    m_map->Removing(static_cast<size_t>(first), static_cast<size_t>(count));
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     m_selected.erase(m_selected.begin() + first, m_selected.begin() + first + count);
-    MapFrom(first);
+    if (m_rowHeights)
+        m_heights.erase(m_heights.begin() + first, m_heights.begin() + first + count);
+    m_map->Removed(static_cast<size_t>(first), static_cast<size_t>(count));
     if (m_topRow > std::max(RowCount() - 1, 0))
         m_topRow = std::max(RowCount() - 1, 0);
     if (m_listener)
         m_listener->RowsRemoved();
+}
+
+void TreeRowModel::SetRowHeightsFunction(RowHeightsFunction heights)
+{
+    m_rowHeights = std::move(heights);
+    if (m_rowHeights) {
+        m_heights.assign(m_rows.size(), 0);
+        m_heightsStale = !m_rows.empty();
+    } else {
+        m_heights.clear();
+        m_heights.shrink_to_fit();
+        m_heightsStale = false;
+    }
+}
+
+void TreeRowModel::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const
+{
+    for (size_t done = 0; done < count; done += kMeasureRun)
+        m_rowHeights(items + done, heights + done, std::min(kMeasureRun, count - done));
+}
+
+void TreeRowModel::EnsureRowHeights() const
+{
+    if (!m_heightsStale)
+        return;
+    m_heightsStale = false;
+    m_heights.resize(m_rows.size());
+    MeasureRows(m_rows.data(), m_heights.data(), m_rows.size());
+}
+
+bool TreeRowModel::RowHeightsUniform() const
+{
+    if (m_rows.empty())
+        return false;
+    if (!m_rowHeights) {
+        const int height = RowHeight(0);
+        for (int r = 1; r < RowCount(); ++r)
+            if (RowHeight(r) != height)
+                return false;
+        return true;
+    }
+    EnsureRowHeights();
+    return std::all_of(m_heights.begin(), m_heights.end(), [&](int h) { return h == m_heights.front(); });
 }
 
 int TreeRowModel::EndOfSubtree(int row) const
@@ -397,9 +581,10 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     if (!item)
         return;
     const int row = FindItemIndex(item);
-    std::vector<I_TreeItem*> block;
+    PlacedRows placed;
+    std::vector<I_TreeItem*> scratch;
     if (row < 0) {
-        ExpandAllWalk(item, false, 0, block);
+        ExpandAllWalk(item, false, 0, placed, scratch);
         return;
     }
     // Replace the rows below the item by its whole shown subtree in one step; rows
@@ -409,18 +594,23 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     for (int i = row + 1; i < end; ++i)
         if (m_selected[static_cast<size_t>(i)])
             selectedBefore.push_back(m_rows[static_cast<size_t>(i)]);
-    block.reserve(static_cast<size_t>(end - row));
-    ExpandAllWalk(item, true, item->GetLevel() + 1, block);
+    placed.rows.reserve(static_cast<size_t>(end - row));
+    PrefetchChildren(item);
+    if (m_rowHeights && !m_heightsStale)
+        placed.measure = &m_rowHeights;
+    ExpandAllWalk(item, true, item->GetLevel() + 1, placed, scratch);
+    placed.MeasureRest();
+    std::vector<int>* heights = m_rowHeights ? &placed.heights : nullptr;
     RemoveBlock(row + 1, end - row - 1);
     if (selectedBefore.empty()) {
-        InsertBlock(row + 1, block, nullptr);
+        InsertBlock(row + 1, placed.rows, nullptr, heights);
         return;
     }
     std::sort(selectedBefore.begin(), selectedBefore.end());
-    std::vector<char> selection(block.size(), 0);
-    for (size_t i = 0; i < block.size(); ++i)
-        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), block[i]) ? 1 : 0;
-    InsertBlock(row + 1, block, &selection);
+    std::vector<char> selection(placed.rows.size(), 0);
+    for (size_t i = 0; i < placed.rows.size(); ++i)
+        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), placed.rows[i]) ? 1 : 0;
+    InsertBlock(row + 1, placed.rows, &selection, heights);
 }
 
 int TreeRowModel::CollapseItem(I_TreeItem* item)
@@ -476,6 +666,16 @@ bool TreeRowModel::AreChildBranchesExpanded(const I_TreeItem* item)
 
 int TreeRowModel::RowHeight(int row) const
 {
+    if (m_rowHeights) {
+        if (row >= 0 && row < RowCount()) {
+            EnsureRowHeights();
+            return m_heights[static_cast<size_t>(row)];
+        }
+        I_TreeItem* none = nullptr;
+        int height = 0;
+        m_rowHeights(&none, &height, 1);
+        return height;
+    }
     I_TreeItem* item = GetItemAt(row);
     return m_rowHeight ? m_rowHeight(item) : 16;
 }

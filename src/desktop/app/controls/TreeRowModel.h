@@ -54,8 +54,21 @@ public:
     TreeRowModel& operator=(const TreeRowModel&) = delete;
 
     void SetListener(ITreeRowListener* listener) { m_listener = listener; }
-    // Row height in pixels of an item; 16 when none is set.
+    // Row height in pixels of an item, asked whenever a row's height is needed;
+    // 16 when none is set.
     void SetRowHeightFunction(std::function<int(I_TreeItem*)> height) { m_rowHeight = std::move(height); }
+    // Kept heights instead, for owners whose heights change only when they say
+    // so: heights[i] of items[i] for count items (an item may be null). Every
+    // row is measured once as it is placed, in runs of rows while their items
+    // are fresh in the cache (a whole-tree expansion does not visit its items a
+    // second time), and keeps its height until ForgetRowHeights.
+    using RowHeightsFunction = std::function<void(I_TreeItem* const* items, int* heights, size_t count)>;
+    void SetRowHeightsFunction(RowHeightsFunction heights);
+    // Every row is measured again when a height is next asked for. Const: the
+    // kept heights are a cache of what the owner answers.
+    void ForgetRowHeights() const { m_heightsStale = true; }
+    // Every row has the same height (false without rows).
+    bool RowHeightsUniform() const;
     // Height of the visible area in pixels.
     void SetClientHeight(int height) { m_clientHeight = height; }
     int ClientHeight() const { return m_clientHeight; }
@@ -147,9 +160,12 @@ private:
     bool HasLaterSibling(int row) const;
     bool InExpanderArea(int row, int x, int y) const;
     void MoveTo(int row, Qt::KeyboardModifiers modifiers);
-    void InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection);
+    // heights: the kept heights of items when the caller measured them.
+    void InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection,
+                     std::vector<int>* heights = nullptr);
+    void MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const;
+    void EnsureRowHeights() const;
     void RemoveBlock(int first, int count);
-    void MapFrom(int first);
     int EndOfSubtree(int row) const;
     void StateChanged();
 
@@ -163,5 +179,9 @@ private:
     int m_topRow = 0;
     int m_clientHeight = 0;
     std::function<int(I_TreeItem*)> m_rowHeight;
+    RowHeightsFunction m_rowHeights;
+    // Parallel to m_rows while m_rowHeights is set.
+    mutable std::vector<int> m_heights;
+    mutable bool m_heightsStale = false;
     ITreeRowListener* m_listener = nullptr;
 };

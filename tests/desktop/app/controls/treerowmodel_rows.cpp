@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -371,4 +373,67 @@ TEST(TreeRowModel, ExpandAllOfFiftyThousandItemsIsOneBlock)
     model.CollapseAll(root.get());
     EXPECT_EQ(model.RowCount(), 1);
     EXPECT_EQ(model.FindItemIndex(plant), -1);
+}
+
+// Kept heights: each row is measured once as it is placed, the kept heights move
+// with their rows, and forgetting them measures every row once more.
+TEST(TreeRowModel, KeptHeightsAreMeasuredOncePerPlacementAndMoveWithTheirRows)
+{
+    auto root = MakeBigTree(5000);
+    TreeRowModel model;
+    std::map<const I_TreeItem*, int> measured;
+    int runs = 0;
+    auto heightOf = [](const I_TreeItem* item) { return item ? 10 + int(item->GetName().size()) : 7; };
+    model.SetRowHeightsFunction([&](I_TreeItem* const* items, int* heights, size_t count) {
+        ++runs;
+        for (size_t i = 0; i < count; ++i) {
+            ++measured[items[i]];
+            heights[i] = heightOf(items[i]);
+        }
+    });
+    // Heights and the item-to-row map agree with the rows everywhere.
+    auto heightsMatch = [&] {
+        for (int r = 0; r < model.RowCount(); ++r)
+            if (model.RowHeight(r) != heightOf(model.GetItemAt(r)) || model.FindItemIndex(model.GetItemAt(r)) != r)
+                return false;
+        return true;
+    };
+    model.AddItemTree(root.get());
+    model.ExpandAll(root.get());
+    ASSERT_EQ(model.RowCount(), 5000);
+    EXPECT_EQ(measured.size(), 5000u);
+    EXPECT_TRUE(std::all_of(measured.begin(), measured.end(), [](const auto& m) { return m.second == 1; }));
+    EXPECT_LT(runs, 5000 / 16) << "measured in runs, not row by row";
+    EXPECT_TRUE(heightsMatch());
+    EXPECT_FALSE(model.RowHeightsUniform());
+    EXPECT_EQ(model.RowHeight(-1), 7) << "no row: the owner's answer for none";
+
+    // Rows leaving and coming back in the middle keep the others' heights in place.
+    I_TreeItem* plant = root->GetChild(1);
+    model.CollapseItem(plant->GetChild(4));
+    model.CollapseItem(root->GetChild(0));
+    EXPECT_TRUE(heightsMatch());
+    model.ExpandItem(plant->GetChild(4), false);
+    EXPECT_TRUE(heightsMatch());
+    EXPECT_EQ(measured[plant->GetChild(4)->GetChild(0)], 2) << "placed again, measured again";
+    EXPECT_EQ(measured[plant->GetChild(3)], 1) << "rows that stayed are not measured again";
+    // Near the end only a few rows move.
+    I_TreeItem* lastPlant = root->GetChild(root->GetChildCount() - 1);
+    I_TreeItem* lastMachine = lastPlant->GetChild(lastPlant->GetChildCount() - 1);
+    model.CollapseItem(lastMachine->GetChild(0));
+    EXPECT_TRUE(heightsMatch());
+    model.ExpandItem(lastMachine->GetChild(0), false);
+    EXPECT_TRUE(heightsMatch());
+    EXPECT_EQ(model.FindItemIndex(root->GetChild(0)->GetChild(0)), -1) << "collapsed rows leave the map";
+
+    measured.clear();
+    model.ForgetRowHeights();
+    EXPECT_TRUE(measured.empty()) << "measured when next asked, not at once";
+    EXPECT_TRUE(heightsMatch());
+    EXPECT_EQ(int(measured.size()), model.RowCount());
+    EXPECT_TRUE(std::all_of(measured.begin(), measured.end(), [](const auto& m) { return m.second == 1; }));
+
+    model.SetRowHeightsFunction([](I_TreeItem* const*, int* heights, size_t count) { std::fill(heights, heights + count, 18); });
+    EXPECT_TRUE(model.RowHeightsUniform());
+    EXPECT_EQ(model.RowRect(3, 100), QRect(0, 54, 100, 18));
 }
