@@ -130,6 +130,37 @@ protected:
         return sim->Ready();
     }
 
+    // count stand-ins, unit i queueing one block of value i + 1, and the plant on them.
+    bool MakeUnitsWithOneBlock(int count, std::vector<std::unique_ptr<UnitSim>>& sims)
+    {
+        // The record names come from a plant of the same shape.
+        ServicePlant scratch;
+        if (!scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink))
+            return false;
+        QList<QByteArray> addresses;
+        for (int i = 0; i < count; ++i) {
+            const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
+            if (!ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}))
+                return false;
+            sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
+            if (!sims.back()->Ready())
+                return false;
+            addresses << sims.back()->Address();
+        }
+        if (!plant.Make(path, "Plant", addresses, &sink)) {
+            ADD_FAILURE() << "plant: " << plant.error.toStdString();
+            return false;
+        }
+        return true;
+    }
+    // The value table of a cell of the plant; empty when it has none.
+    QString StatTableOf(int cellId)
+    {
+        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+        CDataCell* cell = opened ? FindDataCellById(opened->TreeRoot.Get(), cellId) : nullptr;
+        return cell ? opened->GetStatTableName(cell) : QString();
+    }
+
     void Start(std::unique_ptr<DB_SQLite> made = nullptr)
     {
         db = made ? std::move(made) : std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
@@ -432,26 +463,10 @@ TEST_F(Worker, TenUnitsOfWhichThreeMisbehave)
 // the store works again the next pass stores every block once.
 TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
 {
-    ServicePlant scratch;
-    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
     std::vector<std::unique_ptr<UnitSim>> sims;
-    QList<QByteArray> addresses;
-    for (int i = 0; i < 3; ++i) {
-        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
-        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}));
-        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
-        ASSERT_TRUE(sims.back()->Ready());
-        addresses << sims.back()->Address();
-    }
-    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
-    QString table;
-    {
-        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
-        ASSERT_TRUE(opened);
-        CDataCell* cell = FindDataCellById(opened->TreeRoot.Get(), plant.cellIds[1]);
-        ASSERT_TRUE(cell);
-        table = opened->GetStatTableName(cell);
-    }
+    ASSERT_TRUE(MakeUnitsWithOneBlock(3, sims));
+    const QString table = StatTableOf(plant.cellIds[1]);
+    ASSERT_FALSE(table.isEmpty());
     // The middle unit's values cannot be written.
     for (const char* event : {"INSERT", "UPDATE"})
         ASSERT_EQ(dbtest::Exec(path, QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
@@ -485,28 +500,12 @@ TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
 // every block once.
 TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
 {
-    ServicePlant scratch;
-    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
     constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 2;
     constexpr int kRefused = 1;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    QList<QByteArray> addresses;
-    for (int i = 0; i < kUnits; ++i) {
-        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
-        ASSERT_TRUE(ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}));
-        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
-        ASSERT_TRUE(sims.back()->Ready());
-        addresses << sims.back()->Address();
-    }
-    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
-    QString table;
-    {
-        auto opened = dbtest::OpenDbFile("Plant", path, &sink);
-        ASSERT_TRUE(opened);
-        CDataCell* cell = FindDataCellById(opened->TreeRoot.Get(), plant.cellIds[kRefused]);
-        ASSERT_TRUE(cell);
-        table = opened->GetStatTableName(cell);
-    }
+    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims));
+    const QString table = StatTableOf(plant.cellIds[kRefused]);
+    ASSERT_FALSE(table.isEmpty());
     ASSERT_EQ(dbtest::Exec(path, QString("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
                                          "'refused'); END;")
                                      .arg(table)),

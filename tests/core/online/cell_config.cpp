@@ -144,6 +144,17 @@ Parsed Parse(const QByteArray& bytes)
     return out;
 }
 
+// The unit's parameter text as the unit list stores it.
+QString UnitParams(const QString& address, int enable = 1)
+{
+    OnlineStruct p;
+    p.GUID = kUnit;
+    p.Name = address;
+    p.Type = 1;
+    p.Enable = enable;
+    return p.ToText();
+}
+
 class CellConfig : public ::testing::Test
 {
 protected:
@@ -193,12 +204,7 @@ protected:
         Cell(Branch(machine, 3, "Far", kUnit, {{1, 17}}), DCK_Wideband, "Far away");
         Cell(Branch(machine, 3, "Other", "{other}", {{1, 0}}), DCK_Wideband, "Other unit");
 
-        OnlineStruct p;
-        p.GUID = kUnit;
-        p.Name = "127.0.0.1";
-        p.Type = 1;
-        p.Enable = 1;
-        unit = std::make_unique<CK2316_Unit>(db.get(), p.ToText());
+        unit = std::make_unique<CK2316_Unit>(db.get(), UnitParams("127.0.0.1"));
     }
 
     CBranch* Branch(I_DB_TreeItem* parent, int type, const QString& name, const QString& guid,
@@ -364,12 +370,7 @@ TEST_F(CellConfig, PlantReadFromItsFileGivesTheExpectedImageAndLeavesItsBranches
         collect(opened->TreeRoot.Get());
         for (CBranch* branch : branches)
             ASSERT_EQ(branch->SensorsLoaded, 0) << branch->Name.toStdString();
-        OnlineStruct p;
-        p.GUID = kUnit;
-        p.Name = "127.0.0.1";
-        p.Type = 1;
-        p.Enable = 1;
-        CK2316_Unit read(opened.get(), p.ToText());
+        CK2316_Unit read(opened.get(), UnitParams("127.0.0.1"));
         QByteArray image;
         ASSERT_TRUE(read.BuildCellConfig(image));
         for (CBranch* branch : branches)
@@ -396,12 +397,7 @@ TEST_F(CellConfig, DisabledUnitGivesAnEmptyImageAndKeepsItsItems)
 {
     QByteArray image;
     ASSERT_TRUE(unit->BuildCellConfig(image));
-    OnlineStruct p;
-    p.GUID = kUnit;
-    p.Name = "127.0.0.1";
-    p.Type = 1;
-    p.Enable = 0;
-    CK2316_Unit disabled(db.get(), p.ToText());
+    CK2316_Unit disabled(db.get(), UnitParams("127.0.0.1", 0));
     disabled.Items() = unit->Items();
     ASSERT_TRUE(disabled.BuildCellConfig(image));
     EXPECT_TRUE(image.isEmpty());
@@ -412,12 +408,7 @@ TEST_F(CellConfig, SentSetupAndSavedFileHoldTheSameImage)
 {
     UnitSim sim({"--dump", dir.path()});
     ASSERT_TRUE(sim.Ready());
-    OnlineStruct p;
-    p.GUID = kUnit;
-    p.Name = QString::fromLatin1(sim.Address());
-    p.Type = 1;
-    p.Enable = 1;
-    CK2316_Unit live(db.get(), p.ToText());
+    CK2316_Unit live(db.get(), UnitParams(QString::fromLatin1(sim.Address())));
     live.SetTimeouts(2000, 2000);
     ASSERT_TRUE(live.SendSetup());
     const QString saved = dir.filePath("config.bin");
@@ -435,8 +426,7 @@ TEST_F(CellConfig, SentSetupAndSavedFileHoldTheSameImage)
     // A refused setup is a failure.
     UnitSim refusing({"--status", "6=1"});
     ASSERT_TRUE(refusing.Ready());
-    p.Name = QString::fromLatin1(refusing.Address());
-    CK2316_Unit refused(db.get(), p.ToText());
+    CK2316_Unit refused(db.get(), UnitParams(QString::fromLatin1(refusing.Address())));
     refused.SetTimeouts(2000, 2000);
     EXPECT_FALSE(refused.SendSetup());
     EXPECT_FALSE(live.SaveCellConfigFile(dir.filePath("no such folder/config.bin")));

@@ -26,6 +26,20 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::max();
 
+// Every item below and with root, parents first: the order of the rows of a
+// tree expanded all.
+std::vector<I_DB_TreeItem*> PreOrder(I_DB_TreeItem* root)
+{
+    std::vector<I_DB_TreeItem*> items;
+    std::function<void(I_DB_TreeItem*)> walk = [&](I_DB_TreeItem* item) {
+        items.push_back(item);
+        for (I_DB_TreeItem* child : item->GetChildren())
+            walk(child);
+    };
+    walk(root);
+    return items;
+}
+
 // Plant / Pump 1 (machine: bearings, speed; P2 2-D in group Bearings; P3 3-D in
 // group G1; P4 3-D in no group; Velocity, Accel, Confirmed cells under P2),
 // Fan (machine, no speed), Motor (machine, speed 0), P5 1-D assigned to a
@@ -387,13 +401,7 @@ TEST_F(DbTreeView, LaidOutRowsTakeTheirHeightsAfterEachChange)
     bigCellFont.lfHeight = -50;
 
     tree->ExpandAll(Root());
-    std::vector<I_DB_TreeItem*> preOrder;
-    std::function<void(I_DB_TreeItem*)> walk = [&](I_DB_TreeItem* item) {
-        preOrder.push_back(item);
-        for (I_DB_TreeItem* child : item->GetChildren())
-            walk(child);
-    };
-    walk(Root());
+    const std::vector<I_DB_TreeItem*> preOrder = PreOrder(Root());
     ASSERT_EQ(tree->Rows().RowCount(), int(preOrder.size()));
     for (size_t row = 0; row < preOrder.size(); ++row) {
         EXPECT_EQ(tree->GetItemAt(int(row)), preOrder[row]) << row;
@@ -578,13 +586,7 @@ TEST_F(DbTreeView, FillingClosesEveryItemAndSumsTheAlarmStates)
     // The walk visits each item of the subtree once, parents first.
     std::vector<I_DB_TreeItem*> visited;
     const int worst = Root()->RecalcSeverity([&](I_DB_TreeItem* item) { visited.push_back(item); });
-    std::vector<I_DB_TreeItem*> preOrder;
-    std::function<void(I_DB_TreeItem*)> walk = [&](I_DB_TreeItem* item) {
-        preOrder.push_back(item);
-        for (I_DB_TreeItem* child : item->GetChildren())
-            walk(child);
-    };
-    walk(Root());
+    const std::vector<I_DB_TreeItem*> preOrder = PreOrder(Root());
     EXPECT_EQ(visited, preOrder);
     EXPECT_EQ(worst, severities.back().ID);
 }
