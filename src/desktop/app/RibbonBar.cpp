@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -515,8 +516,10 @@ void CMyMFCRibbonBar::Build(const std::vector<RibbonTab>& layout)
     // keeps its height as they come (their panels have the same rows).
     for (size_t t = 1; t < m_scrolls.size(); ++t)
         m_scrolls[t]->setFixedHeight(m_scrolls[0]->minimumHeight());
-    m_tabBar->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
+    m_tabBar->setCurrentIndex(0);
+    // From here on the bar's own moves (wheel, arrow keys) go the way of a click.
+    connect(m_tabBar, &QTabBar::currentChanged, this, &CMyMFCRibbonBar::OnTabBarChanged, Qt::UniqueConnection);
 }
 
 void CMyMFCRibbonBar::EnsureTabBuilt(int tab)
@@ -595,7 +598,8 @@ QString CMyMFCRibbonBar::GetTabText(int tab) const
 
 int CMyMFCRibbonBar::GetActiveTab() const
 {
-    return m_tabBar->currentIndex();
+    // The tab whose panels show; the bar may be a step ahead while a change is asked.
+    return m_pages->currentIndex();
 }
 
 bool CMyMFCRibbonBar::SetActiveCategory(int tab)
@@ -610,8 +614,9 @@ bool CMyMFCRibbonBar::SetActiveCategory(int tab)
     if (m_tabChanging && !m_tabChanging(tab))
         return false;
     EnsureTabBuilt(tab);
-    m_tabBar->setCurrentIndex(tab);
+    // Panels first: the bar's change then finds the tab active already.
     m_pages->setCurrentIndex(tab);
+    m_tabBar->setCurrentIndex(tab);
     return true;
 }
 
@@ -624,6 +629,19 @@ void CMyMFCRibbonBar::OnTabBarClicked(int tab)
         m_tabBar->setCurrentIndex(before);
 }
 
+void CMyMFCRibbonBar::OnTabBarChanged(int tab)
+{
+    // The wheel or an arrow key moved the bar by itself: the panels follow (and
+    // the frame is asked) as for a click; a refused change moves the bar back.
+    const int shown = GetActiveTab();
+    if (tab < 0 || tab == shown)
+        return;
+    if (!SetActiveCategory(tab)) {
+        const QSignalBlocker quiet(m_tabBar);
+        m_tabBar->setCurrentIndex(shown);
+    }
+}
+
 void CMyMFCRibbonBar::ShowCategory(int tab, bool show)
 {
     if (tab < 0 || tab >= GetTabCount())
@@ -631,8 +649,8 @@ void CMyMFCRibbonBar::ShowCategory(int tab, bool show)
     m_visible[size_t(tab)] = show;
     if (!show && GetActiveTab() == tab) {
         EnsureTabBuilt(0);
-        m_tabBar->setCurrentIndex(0);
         m_pages->setCurrentIndex(0);
+        m_tabBar->setCurrentIndex(0);
     }
     m_tabBar->setTabVisible(tab, show);
 }

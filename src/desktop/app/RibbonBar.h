@@ -99,6 +99,7 @@ private:
     ElementSlot* RoleSlot(RibbonRole role);
     bool IsTabBuilt(int tab) const;
     void OnTabBarClicked(int tab);
+    void OnTabBarChanged(int tab);
     // Sizes the tab's panels to its width.
     void FitTab(int tab);
 

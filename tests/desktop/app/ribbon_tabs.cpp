@@ -17,6 +17,10 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,62 @@ TEST(RibbonTabs, EveryTabOpensByClickAndKeyAtTheHeightOfTheFirst)
                     EXPECT_NE(ButtonOf(page, ribbon->FindAction(element.id)), nullptr) << element.id;
             }
         }
+    }
+}
+
+// The tab bar moves by itself under the wheel and the arrow keys: the panels
+// follow it, and the frame is asked first as for a click (leaving or entering
+// the Route tab rearranges its windows); a refused change puts the bar back.
+TEST(RibbonTabs, WheelAndArrowKeysOnTheTabBarSwitchThePanelsAsAClickDoes)
+{
+    RibbonWindow w;
+    CMyMFCRibbonBar* ribbon = w.ribbon;
+    QTabBar* bar = ribbon->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> asked;
+    bool allow = true;
+    ribbon->SetTabChanging([&](int tab) {
+        asked.push_back(tab);
+        return allow;
+    });
+    const auto wheel = [bar] {
+        const QPointF at = bar->tabRect(0).center();
+        QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &event);
+    };
+    const auto right = [bar] { QTest::keyClick(bar, Qt::Key_Right); };
+    const struct
+    {
+        const char* how;
+        std::function<void()> move;
+    } moves[] = {{"wheel", wheel}, {"arrow key", right}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.how);
+        w.ClickTab(0);
+        ASSERT_EQ(ribbon->GetActiveTab(), 0);
+        asked.clear();
+        allow = true;
+        m.move();
+        QApplication::processEvents();
+        const int moved = bar->currentIndex();
+        ASSERT_NE(moved, 0) << "the bar did not move";
+        EXPECT_EQ(ribbon->GetActiveTab(), moved);
+        EXPECT_EQ(asked, std::vector<int>{moved});
+        QWidget* page = Page(ribbon, moved);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_FALSE(page->findChildren<QToolButton*>().isEmpty()) << "the tab's buttons were not made";
+
+        w.ClickTab(0);
+        asked.clear();
+        allow = false;
+        m.move();
+        QApplication::processEvents();
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(bar->currentIndex(), 0);
+        EXPECT_EQ(ribbon->GetActiveTab(), 0);
+        EXPECT_TRUE(Page(ribbon, 0)->isVisible());
     }
 }
 
