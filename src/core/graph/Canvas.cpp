@@ -52,6 +52,7 @@ bool IGraph::DrawData(QPainter*, const PixelRect&) { return false; }
 bool IGraph::DrawExtra(QPainter*, const PixelRect&) { return true; }
 bool IGraph::GetTransforms(const ITransform**, const ITransform**) { return false; }
 bool IGraph::RedrawData() { return false; }
+bool IGraph::FrameCoversLayer() const { return false; }
 void IGraph::OnWheelZoom(unsigned, int, int, int) {}
 bool IGraph::GetXRange(CScale*) { return false; }
 bool IGraph::GetYRange(CScale*) { return false; }
@@ -150,10 +151,13 @@ bool IGraph::RenderFrame()
     // new image of a layer's size costs more in page faults than its drawing.
     QImage fresh;
     fresh.swap(m_spare);
-    if (fresh.size() == m_client && fresh.format() == kLayerFormat)
-        fresh.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
-    else
+    // A kind that paints every pixel of its frame needs no background first:
+    // the kept axes replace the old picture, or its axes part fills the layer.
+    const bool covered = !m_empty && FrameCoversLayer();
+    if (fresh.size() != m_client || fresh.format() != kLayerFormat)
         fresh = NewLayer(m_client);
+    else if (!covered)
+        fresh.fill(ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg)));
     if (fresh.isNull())
         return false;
     bool ok = true;

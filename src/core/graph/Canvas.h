@@ -92,6 +92,10 @@ public:
     virtual bool GetTransforms(const ITransform** x, const ITransform** y);
     // Stage 5: redraws the data layer.
     virtual bool RedrawData();
+    // True when every frame DrawFrame returns true for paints each pixel of the
+    // worker's layer (the rectangle it gets is the whole layer): the layer is
+    // then handed over with the picture of the frame before last still on it.
+    virtual bool FrameCoversLayer() const;
     virtual void ShowContextMenu(unsigned flags, int x, int y);
     // delta: whole notches of 120 (see OnWheel); x, y client pixels.
     virtual void OnWheelZoom(unsigned flags, int delta, int x, int y);

@@ -237,7 +237,7 @@ void PixelLineWriter::Add(const QRect& rect, bool on)
         CheckDirect();
     if (m_direct)
     {
-        FillDirect(rect, on ? m_colour.rgba() : m_gapColour.rgba());
+        FillDirect(rect, on ? m_pixel : m_gapPixel);
         return;
     }
     constexpr size_t kBatchLimit = 4096;
@@ -270,7 +270,11 @@ void PixelLineWriter::CheckDirect()
         return;
     const QRect bounds = image->rect();
     m_clip = m_dc->hasClipping() ? m_dc->clipRegion() & bounds : QRegion(bounds);
-    m_clipRect = m_clip.rectCount() == 1 ? m_clip.boundingRect() : QRect();
+    m_singleClip = m_clip.rectCount() == 1;
+    m_clipRect = m_singleClip ? m_clip.boundingRect() : QRect();
+    // Both colours are opaque, so their premultiplied pixels are their ARGB values.
+    m_pixel = m_colour.rgba();
+    m_gapPixel = m_gapColour.rgba();
     // The painter holds the image unshared, so bits() does not copy it.
     m_bits = image->bits();
     m_stride = image->bytesPerLine();
@@ -290,7 +294,7 @@ void PixelLineWriter::FillDirect(const QRect& rect, uint32_t pixel)
             std::fill(row + left, row + right + 1, pixel);
         }
     };
-    if (m_clip.rectCount() == 1)
+    if (m_singleClip)
         fill(m_clipRect);
     else
         for (const QRect& part : m_clip)
@@ -337,7 +341,11 @@ void PixelLineWriter::LineTo(QPoint p)
     QPoint from = m_pos;
     QPoint to = p;
     m_pos = p;
-    if (m_bounds.contains(from) && m_bounds.contains(to))
+    const auto inBounds = [this](QPoint q) {
+        return q.x() >= m_bounds.left() && q.x() <= m_bounds.right() && q.y() >= m_bounds.top() &&
+               q.y() <= m_bounds.bottom();
+    };
+    if (inBounds(from) && inBounds(to))
     {
         Rasterise(from, to, false);
         return;

@@ -239,5 +239,8 @@ private:
     uchar* m_bits = nullptr;
     qsizetype m_stride = 0;
     QRegion m_clip;
+    bool m_singleClip = false;
     QRect m_clipRect;
+    uint32_t m_pixel = 0;
+    uint32_t m_gapPixel = 0;
 };

@@ -42,6 +42,8 @@ public:
     CGraphPolar(IGraphWnd* owner, int canvasId);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
+    // The kept axes or the axes part's background, else "No Data", fill it.
+    bool FrameCoversLayer() const override { return true; }
     bool DrawData(QPainter* dc, const PixelRect& rect) override;
     bool RedrawData() override;
     bool GetTransforms(const ITransform** x, const ITransform** y) override;

@@ -22,6 +22,8 @@ public:
     CGraphTimeBase(IGraphWnd* owner, int canvasId);
 
     bool DrawFrame(QPainter* dc, const PixelRect& rect) override;
+    // The kept axes or the axes part's background, else "No Data", fill it.
+    bool FrameCoversLayer() const override { return true; }
     void ShowContextMenu(unsigned flags, int x, int y) override;
     bool GetMovables(std::vector<IMovable*>* movables) override;
 

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -57,6 +56,14 @@ bool ReadLoadedRange(bool held, CRecOrbit* record, std::mutex& lock, const doubl
     scale.min = min;
     scale.max = max;
     return true;
+}
+
+// DoubleToFloat without its call for the values it only casts: magnitudes from
+// FLT_MIN up to below DBL_MAX (the limits and tiny values take its own rules).
+inline float ToStoredFloat(double v)
+{
+    const double m = std::fabs(v);
+    return m >= double(FLT_MIN) && m < DBL_MAX ? float(v) : DoubleToFloat(v);
 }
 
 } // namespace
@@ -210,9 +217,9 @@ bool CRecOrbit::LoadLines()
         double x = 0.0;
         double y = 0.0;
         frame.ProbeToOrbit(va, vb, x, y);
-        a[i] = DoubleToFloat(va);
-        b[i] = DoubleToFloat(vb);
-        new (&points[i]) QPointF(double(DoubleToFloat(x)), double(DoubleToFloat(y)));
+        a[i] = ToStoredFloat(va);
+        b[i] = ToStoredFloat(vb);
+        new (&points[i]) QPointF(double(ToStoredFloat(x)), double(ToStoredFloat(y)));
         minA = std::min(minA, double(a[i]));
         maxA = std::max(maxA, double(a[i]));
         minB = std::min(minB, double(b[i]));
@@ -258,23 +265,15 @@ void CProviderCellOrbit::SetRanges(double minX, double maxX, double minY, double
     m_maxT = maxTime;
 }
 
-bool CProviderCellOrbit::EnsurePoints(std::vector<QPointF>& points)
+bool CProviderCellOrbit::ReadPoints(const std::function<void(const QPointF* points, int count)>& read)
 {
-    points.clear();
     if (!m_record)
         return false;
     if (!m_record->IsLoadedInViewUnit() && !m_record->LoadLines())
         return false;
-    void* block = nullptr;
-    int size = 0;
-    if (!CopyMemory(block, size))
-        return false;
-    const size_t count = size_t(std::max(size, 0)) / sizeof(QPointF);
-    points.resize(count);
-    if (count)
-        std::memcpy(static_cast<void*>(points.data()), block, count * sizeof(QPointF));
-    std::free(block);
-    return !points.empty();
+    return ReadMemory([&](const void* block, int size) {
+        read(static_cast<const QPointF*>(block), int(size_t(std::max(size, 0)) / sizeof(QPointF)));
+    });
 }
 
 bool CProviderCellOrbit::GetKeyStep(double& step)
@@ -287,67 +286,75 @@ bool CProviderCellOrbit::GetKeyStep(double& step)
 
 bool CProviderCellOrbit::GetPolarPoints(std::vector<QPointF>& points, const CScale* window)
 {
-    if (!EnsurePoints(points))
-        return false;
-    if (!window)
-        return true;
+    points.clear();
     double step = 0.0;
     GetKeyStep(step);
-    const int n = int(points.size());
-    if (step == 0.0) {
-        points.clear();
-        return false;
-    }
-    const int first = ClampedIndex(window->min, step, n);
-    const int last = ClampedIndex(window->max, step, n);
-    if (last < first) {
-        points.clear();
-        return true;
-    }
-    points.erase(points.begin() + last + 1, points.end());
-    points.erase(points.begin(), points.begin() + first);
-    return true;
+    bool result = false;
+    // Only the window's part is copied out of the block.
+    const bool read = ReadPoints([&](const QPointF* all, int n) {
+        if (n == 0)
+            return;
+        result = true;
+        if (!window) {
+            points.assign(all, all + n);
+            return;
+        }
+        if (step == 0.0) {
+            result = false;
+            return;
+        }
+        const int first = ClampedIndex(window->min, step, n);
+        const int last = ClampedIndex(window->max, step, n);
+        if (last >= first)
+            points.assign(all + first, all + last + 1);
+    });
+    return read && result;
 }
 
 bool CProviderCellOrbit::GetPolarPointAt(double time, double& x, double& y)
 {
-    std::vector<QPointF> points;
     double step = 0.0;
-    if (!EnsurePoints(points) || !GetKeyStep(step) || step == 0.0)
+    if (!GetKeyStep(step) || step == 0.0)
         return false;
-    const QPointF& point = points[size_t(ClampedIndex(time, step, int(points.size())))];
-    x = point.x();
-    y = point.y();
-    return true;
+    bool found = false;
+    const bool read = ReadPoints([&](const QPointF* points, int n) {
+        if (n == 0)
+            return;
+        const QPointF& point = points[ClampedIndex(time, step, n)];
+        x = point.x();
+        y = point.y();
+        found = true;
+    });
+    return read && found;
 }
 
 bool CProviderCellOrbit::FindTimeAt(const CScale* window, double x, double y, double& time)
 {
-    std::vector<QPointF> points;
     double step = 0.0;
-    if (!EnsurePoints(points) || !GetKeyStep(step) || step == 0.0)
+    if (!GetKeyStep(step) || step == 0.0)
         return false;
-    const int n = int(points.size());
-    int first = 0;
-    int last = n - 1;
-    if (window) {
-        const double low = std::trunc(window->min / step - 1.0);
-        const double high = std::trunc(window->max / step + 1.0);
-        first = low > 0.0 ? int(std::min(low, double(n))) : 0;
-        last = high < double(n - 1) ? int(std::max(high, -1.0)) : n - 1;
-    }
     int best = -1;
-    double bestDistance = 0.0;
-    for (int i = first; i <= last; ++i) {
-        const double dx = points[size_t(i)].x() - x;
-        const double dy = points[size_t(i)].y() - y;
-        const double distance = dx * dx + dy * dy;
-        if (best < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
+    const bool read = ReadPoints([&](const QPointF* points, int n) {
+        int first = 0;
+        int last = n - 1;
+        if (window) {
+            const double low = std::trunc(window->min / step - 1.0);
+            const double high = std::trunc(window->max / step + 1.0);
+            first = low > 0.0 ? int(std::min(low, double(n))) : 0;
+            last = high < double(n - 1) ? int(std::max(high, -1.0)) : n - 1;
         }
-    }
-    if (best < 0)
+        double bestDistance = 0.0;
+        for (int i = first; i <= last; ++i) {
+            const double dx = points[i].x() - x;
+            const double dy = points[i].y() - y;
+            const double distance = dx * dx + dy * dy;
+            if (best < 0 || distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+    });
+    if (!read || best < 0)
         return false;
     time = best * step;
     return true;
@@ -455,23 +462,21 @@ void COrbitTimeLine::SetRangeY(double low, double high)
     m_maxY = high;
 }
 
-bool COrbitTimeLine::EnsureSamples(std::vector<float>& values)
+bool COrbitTimeLine::ReadSamples(const std::function<void(const float* samples, int count)>& read)
 {
-    values.clear();
     if (!m_record)
         return false;
     if (!m_record->IsLoadedInViewUnit() && !m_record->LoadLines())
         return false;
-    void* block = nullptr;
-    int size = 0;
-    if (!CopyMemory(block, size))
-        return false;
-    const size_t count = size_t(std::max(size, 0)) / sizeof(float);
-    values.resize(count);
-    if (count)
-        std::memcpy(values.data(), block, count * sizeof(float));
-    std::free(block);
-    return true;
+    return ReadMemory([&](const void* block, int size) {
+        read(static_cast<const float*>(block), int(size_t(std::max(size, 0)) / sizeof(float)));
+    });
+}
+
+bool COrbitTimeLine::EnsureSamples(std::vector<float>& values)
+{
+    values.clear();
+    return ReadSamples([&](const float* samples, int count) { values.assign(samples, samples + count); });
 }
 
 bool COrbitTimeLine::GetStepX(double& step)
@@ -484,13 +489,13 @@ bool COrbitTimeLine::GetRangeX(CScale& scale)
 {
     scale.min = -1.0;
     scale.max = 1.0;
-    std::vector<float> values;
-    if (!EnsureSamples(values))
+    int count = 0;
+    if (!ReadSamples([&](const float*, int n) { count = n; }))
         return false;
     double step = 0.0;
     GetStepX(step);
     scale.min = 0.0;
-    scale.max = values.empty() ? 0.0 : double(values.size() - 1) * step;
+    scale.max = count == 0 ? 0.0 : double(count - 1) * step;
     return true;
 }
 
@@ -514,16 +519,15 @@ void COrbitTimeLine::GetUnitTextY(QString& text)
 bool COrbitTimeLine::GetRmsInRange(double x1, double x2, float& rms)
 {
     rms = 0.0f;
-    std::vector<float> samples;
     double step = 0.0;
     GetStepX(step);
-    if (!EnsureSamples(samples))
-        return false;
-    int first = 0;
-    int last = 0;
-    if (!GetSampleSpan(x1, x2, step, int(samples.size()), first, last))
-        return false;
-    return GetRangeRms(samples.data(), int(samples.size()), first, last, rms);
+    bool result = false;
+    const bool read = ReadSamples([&](const float* samples, int count) {
+        int first = 0;
+        int last = 0;
+        result = GetSampleSpan(x1, x2, step, count, first, last) && GetRangeRms(samples, count, first, last, rms);
+    });
+    return read && result;
 }
 
 void COrbitTimeLine::GetLegendText(QString& text)
@@ -571,12 +575,12 @@ void COrbitTimeLine::GetStackText(QString& text)
 
 double COrbitTimeLine::GetValueAtX(double x)
 {
-    std::vector<float> samples;
     double step = 0.0;
     GetStepX(step);
-    if (!EnsureSamples(samples))
+    double value = 0.0;
+    if (!ReadSamples([&](const float* samples, int count) { value = GetSampleAtX(samples, count, step, x); }))
         return 0.0;
-    return GetSampleAtX(samples.data(), int(samples.size()), step, x);
+    return value;
 }
 
 double COrbitTimeLine::GetValueAtCursor(ICCursor* cursor)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -89,7 +90,9 @@ protected:
     bool LoadMemory() override;
 
 private:
-    bool EnsurePoints(std::vector<QPointF>& points);
+    // Hands the points to read under the block's lock, without a copy (loaded
+    // in the view unit first); read must not take other locks or keep them.
+    bool ReadPoints(const std::function<void(const QPointF* points, int count)>& read);
 
     CRecOrbit* m_record = nullptr;
     std::recursive_mutex m_labelLock;
@@ -141,6 +144,8 @@ protected:
 
 private:
     bool EnsureSamples(std::vector<float>& values);
+    // As ReadPoints of the orbit, for the samples.
+    bool ReadSamples(const std::function<void(const float* samples, int count)>& read);
 
     CRecOrbit* m_record = nullptr;
     int m_signal = kOrbitSignalA;

@@ -139,4 +139,48 @@ void ExpectAxesRedrawnOnlyForTheirInputs(const std::vector<FrameChange<Rig>>& ch
     }
 }
 
+// One step of a run of frames on one canvas: change alters the inputs once;
+// onCanvas (may be empty) sets the canvas itself, on the running canvas and on
+// each new one, so it must give the same result twice. Without data to show
+// the data layer is left as it was, so only the frames are compared then.
+template <class Rig>
+struct FrameStep
+{
+    const char* name;
+    std::function<void(Rig&)> change;
+    std::function<void(Rig&)> onCanvas;
+    bool showsData = true;
+};
+
+// The steps in turn on one canvas, so that from the third frame on each is
+// drawn over the picture of the frame before last: after each step the frame
+// and data layers are those a new canvas draws from the same inputs. The rig
+// has Bind(width, height), Render() and canvas.
+template <class Rig>
+void ExpectFramesOverOldPicturesMatchNewCanvases(const std::vector<FrameStep<Rig>>& steps)
+{
+    Rig rig;
+    rig.Render();
+    for (const FrameStep<Rig>& step : steps)
+    {
+        step.change(rig);
+        if (step.onCanvas)
+            step.onCanvas(rig);
+        const QImage data = rig.Render();
+        const QImage frame = rig.canvas->GetFrameLayer();
+        const QSize size = rig.canvas->GetClientSize();
+        auto running = std::move(rig.canvas);
+        rig.Bind(size.width(), size.height());
+        if (step.onCanvas)
+            step.onCanvas(rig);
+        const QImage newData = rig.Render();
+        EXPECT_EQ(rig.canvas->GetFrameLayer(), frame) << step.name;
+        if (step.showsData)
+        {
+            EXPECT_EQ(newData, data) << step.name;
+        }
+        rig.canvas = std::move(running);
+    }
+}
+
 } // namespace pixelkit

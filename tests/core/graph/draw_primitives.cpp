@@ -150,6 +150,11 @@ TEST(DrawLines, PixelsFollowTheEndPixelAndPatternRules)
          }()},
         {"dotted column of one pixel is its start",
          [&](QPainter* p) { DrawLineWithPen(p, {7, 7}, {7, 7}, &dotted); }, PixelSet{{7, 7}}},
+        {"line from outside the layer enters at its corner",
+         [&](QPainter* p) { DrawLineColor(p, {-5, -5}, {3, 3}, kRed); },
+         PixelSet{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"line wholly outside the layer draws nothing",
+         [&](QPainter* p) { DrawLineColor(p, {-9, 2}, {-2, 6}, kRed); }, {}},
     };
     for (const Case& c : cases)
     {

@@ -305,6 +305,23 @@ TEST(PolarCanvas, FrameKeepsItsAxesUntilOneOfTheirInputsChanges)
     });
 }
 
+TEST(PolarCanvas, FramesDrawnOverOldPicturesMatchNewCanvases)
+{
+    using Step = pixelkit::FrameStep<PolarRig>;
+    const auto none = [](PolarRig&) {};
+    pixelkit::ExpectFramesOverOldPicturesMatchNewCanvases<PolarRig>({
+        Step{"orbit points", [](PolarRig& r) { for (QPointF& p : r.line.points) p *= 0.5; }, nullptr},
+        Step{"sensor angles", [](PolarRig& r) { r.line.angleA = 90.0; }, nullptr},
+        Step{"X scale", [](PolarRig& r) { r.x = CScale(-50.0, 150.0); }, nullptr},
+        Step{"parameter range", [](PolarRig& r) { r.range = CScale(10.0, 60.0); }, nullptr},
+        Step{"no line", none, [](PolarRig& r) { r.canvas->m_line = nullptr; }, false},
+        Step{"line back", [](PolarRig& r) { r.canvas->m_line = &r.line; }, nullptr},
+        Step{"empty", none, [](PolarRig& r) { r.canvas->SetEmpty(true); }, false},
+        Step{"filled again", [](PolarRig& r) { r.canvas->SetEmpty(false); }, nullptr},
+        Step{"grid", [](PolarRig& r) { r.view.Grid = 3; }, nullptr},
+    });
+}
+
 TEST(PolarCanvas, StartMarkOnlyWhenTheRangeHoldsZero)
 {
     struct Case

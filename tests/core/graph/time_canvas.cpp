@@ -187,6 +187,25 @@ TEST(TimeCanvas, FrameKeepsItsAxesUntilOneOfTheirInputsChanges)
     });
 }
 
+TEST(TimeCanvas, FramesDrawnOverOldPicturesMatchNewCanvases)
+{
+    using Step = pixelkit::FrameStep<GridTimeRig>;
+    const auto none = [](GridTimeRig&) {};
+    const auto withoutLine = [](GridTimeRig& r) { r.canvas->m_line = nullptr; };
+    const auto emptied = [](GridTimeRig& r) { r.canvas->SetEmpty(true); };
+    pixelkit::ExpectFramesOverOldPicturesMatchNewCanvases<GridTimeRig>({
+        Step{"samples", [](GridTimeRig& r) { for (float& v : r.line.samples) v = -v; }, nullptr},
+        Step{"smaller samples", [](GridTimeRig& r) { for (float& v : r.line.samples) v *= 0.5f; }, nullptr},
+        Step{"Y scale", [](GridTimeRig& r) { r.y = CScale(-8.0, 8.0); }, nullptr},
+        Step{"samples again", [](GridTimeRig& r) { for (float& v : r.line.samples) v = -v; }, nullptr},
+        Step{"no line", none, withoutLine, false},
+        Step{"line back", [](GridTimeRig& r) { r.canvas->m_line = &r.line; }, nullptr},
+        Step{"empty", none, emptied, false},
+        Step{"filled again", [](GridTimeRig& r) { r.canvas->SetEmpty(false); }, nullptr},
+        Step{"grid", [](GridTimeRig& r) { r.view.Grid = 2; }, nullptr},
+    });
+}
+
 TEST(TimeCanvas, ZoomedRangeDrawsOnlyTheVisiblePartAndPastTheEndStops)
 {
     TimeRig<CGraphTime> r;

@@ -192,6 +192,44 @@ TEST_F(OrbitRecords, TimeWindowsAndLines)
     EXPECT_FLOAT_EQ(float(lines[0]->GetValueAtX(1.0)), 4.0f);
 }
 
+TEST_F(OrbitRecords, ProbeLinesGiveRangeRmsAndSamples)
+{
+    CBuffer_Orbit buffer(db.get(), &params, &cancel);
+    CRecOrbit* record = buffer.GetCurrentRecord();
+    ASSERT_NE(record, nullptr);
+    COrbitTimeLine* a = record->GetSignalA();
+    COrbitTimeLine* b = record->GetSignalB();
+    CScale range;
+    ASSERT_TRUE(a->GetRangeX(range));
+    EXPECT_DOUBLE_EQ(range.min, 0.0);
+    EXPECT_DOUBLE_EQ(range.max, 14.5);
+    struct Case
+    {
+        double x1;
+        double x2;
+        bool ok;
+        float rms; // of probe A = i over the samples of x1..x2
+    };
+    const Case cases[] = {
+        {0.0, 1.0, true, float(std::sqrt(5.0 / 3.0))},      // samples 0, 1, 2
+        {1.0, 0.0, true, float(std::sqrt(5.0 / 3.0))},      // reversed
+        {13.5, 99.0, true, float(std::sqrt(2354.0 / 3.0))}, // 27..29, cut at the end
+        {20.0, 30.0, false, 0.0f},                          // past the samples
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << ".." << c.x2);
+        float rms = -1.0f;
+        EXPECT_EQ(a->GetRmsInRange(c.x1, c.x2, rms), c.ok);
+        EXPECT_FLOAT_EQ(rms, c.rms);
+    }
+    std::vector<float> samples;
+    ASSERT_TRUE(b->GetSamples(samples));
+    ASSERT_EQ(samples.size(), 30u);
+    EXPECT_FLOAT_EQ(samples[29], 58.0f);
+    EXPECT_DOUBLE_EQ(a->GetValueAtX(2.5), 5.0);
+    EXPECT_DOUBLE_EQ(a->GetValueAtX(99.0), 0.0);
+}
+
 TEST_F(OrbitRecords, ZeroStepRefusesWindows)
 {
     CBuffer_Orbit buffer(db.get(), &params, &cancel);
