@@ -18,8 +18,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <map>
 #include <array>
+#include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -253,6 +254,8 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     const QString computer = GetLocalComputerName();
     const QString database = m_db.GetName();
     size_t first = 0;
+    // The cells of the units to prepare, from one walk of the tree a pass.
+    std::optional<AssignedCells> assigned;
     // The next group of kBlocksPerTurn units, set up; none once all are taken
     // or a stop came (a group under way still ends in order).
     auto take = [&]() -> std::unique_ptr<Group> {
@@ -260,7 +263,8 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
             return nullptr;
         const size_t last = std::min(units.size(), first + size_t(kBlocksPerTurn));
         auto group = std::make_unique<Group>();
-        SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare);
+        SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare,
+                   assigned);
         first = last;
         return group;
     };
@@ -295,12 +299,10 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     m_db.BeginTransaction();
 }
 
-void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare)
+void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
+                                  std::optional<AssignedCells>& assigned)
 {
     group.turns.resize(units.size());
-    // The cells of the group's units to prepare, found in one walk of the tree.
-    std::map<QString, std::vector<CDataCell*>> assigned;
-    bool walked = false;
     const std::vector<CDataCell*> none;
     // What reads the database, here on the worker thread.
     for (size_t i = 0; i < units.size(); ++i) {
@@ -319,13 +321,11 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
         if (!turn.prepare)
             continue;
         const QString guid = turn.unit->GetGuid();
-        if (!walked && m_db.TreeRoot) {
-            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned);
-            walked = true;
-        }
-        if (walked && !guid.isEmpty()) {
-            const auto at = assigned.find(guid);
-            turn.imageOk = turn.k23->BuildCellConfig(turn.image, at != assigned.end() ? at->second : none);
+        if (!assigned && m_db.TreeRoot)
+            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned.emplace());
+        if (assigned && !guid.isEmpty()) {
+            const auto at = assigned->find(guid);
+            turn.imageOk = turn.k23->BuildCellConfig(turn.image, at != assigned->end() ? at->second : none);
         } else {
             turn.imageOk = turn.k23->BuildCellConfig(turn.image);
         }

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class CDataCell;
 class CPipeServer;
 class I_Db;
 class IOnlineUnit;
@@ -59,8 +62,12 @@ private:
     // (when prepare), a block of each fetched, stored, committed and cleared;
     // those with more queued are added to more.
     void StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more);
-    // What a group needs of the database before its units are asked.
-    void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare);
+    // The assigned cells of every unit by GUID (CollectAssignedCellsOfUnits).
+    using AssignedCells = std::map<QString, std::vector<CDataCell*>>;
+    // What a group needs of the database before its units are asked; assigned
+    // is walked on the first unit to prepare and kept for the pass.
+    void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
+                    std::optional<AssignedCells>& assigned);
     // The units' preparation and fetch, on threads; Group::Join waits for them.
     void StartExchanges(Group& group, const QString& computer, const QString& database);
     // Replays, stores and commits the fetched blocks, then starts the clears of

@@ -169,7 +169,7 @@ double FloatToDouble(float x)
     return static_cast<double>(x);
 }
 
-float DoubleToFloat(double x)
+float DoubleToFloatMarked(double x)
 {
     for (const LimitPair& p : kLimitPairs) {
         if (x == p.d)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cfloat>
+#include <cmath>
 #include <complex>
 #include <functional>
 #include <vector>
@@ -34,7 +36,14 @@ int RoundToInt(double x);
 // Widening and narrowing that keep the missing-value and lower-edge markers.
 double FloatToDouble(float x);
 // Magnitudes below the smallest normal float (markers aside) give 0.
-float DoubleToFloat(double x);
+float DoubleToFloatMarked(double x);
+inline float DoubleToFloat(double x)
+{
+    // The usual value is a plain cast (callers narrow whole records); the
+    // markers and the tiny values take the rules.
+    const double m = std::fabs(x);
+    return m >= double(FLT_MIN) && m < DBL_MAX ? float(x) : DoubleToFloatMarked(x);
+}
 
 // re itself (sign kept) when im is 0, else the modulus.
 double GetComplexMagnitude(double re, double im);

@@ -58,14 +58,6 @@ bool ReadLoadedRange(bool held, CRecOrbit* record, std::mutex& lock, const doubl
     return true;
 }
 
-// DoubleToFloat without its call for the values it only casts: magnitudes from
-// FLT_MIN up to below DBL_MAX (the limits and tiny values take its own rules).
-inline float ToStoredFloat(double v)
-{
-    const double m = std::fabs(v);
-    return m >= double(FLT_MIN) && m < DBL_MAX ? float(v) : DoubleToFloat(v);
-}
-
 } // namespace
 
 OrbitFrame OrbitFrame::FromDegrees(double angleA, double angleB)
@@ -217,9 +209,9 @@ bool CRecOrbit::LoadLines()
         double x = 0.0;
         double y = 0.0;
         frame.ProbeToOrbit(va, vb, x, y);
-        a[i] = ToStoredFloat(va);
-        b[i] = ToStoredFloat(vb);
-        new (&points[i]) QPointF(double(ToStoredFloat(x)), double(ToStoredFloat(y)));
+        a[i] = DoubleToFloat(va);
+        b[i] = DoubleToFloat(vb);
+        new (&points[i]) QPointF(double(DoubleToFloat(x)), double(DoubleToFloat(y)));
         minA = std::min(minA, double(a[i]));
         maxA = std::max(maxA, double(a[i]));
         minB = std::min(minB, double(b[i]));

@@ -289,12 +289,8 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image, const std::vector<CDataCell
 
 bool CK2316_Unit::SendSetup()
 {
-    if (!EnsureClient())
-        return false;
     QByteArray image;
-    if (!BuildCellConfig(image))
-        return false;
-    return m_client->SendCellConfig(image);
+    return EnsureClient() && BuildCellConfig(image) && SendSetupImage(image);
 }
 
 bool CK2316_Unit::SendSetupImage(const QByteArray& image) { return EnsureClient() && m_client->SendCellConfig(image); }

@@ -29,7 +29,6 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -113,38 +112,6 @@ int32_t MaxSeverityOf(const SeverityRec& worst) { return worst.ID != 0 ? worst.I
 bool IsTimeKind(int kind) { return kind == DCK_Time || kind == DCK_EnvTime; }
 bool IsSpectrumKind(int kind) { return kind == DCK_Spec || kind == DCK_EnvSpec; }
 
-// A record packed with its block, stored as the database's writers store the
-// same items (I_Db::SaveTimeRecord and SaveSpectrumRecord: the same header
-// bounds, then the blob of the packed items).
-bool StorePackedTime(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
-                     const K23PackedRecord& packed)
-{
-    float lowest = FLT_MAX;
-    float highest = -FLT_MAX;
-    for (const ValueItem& item : packed.Items) {
-        lowest = std::min(lowest, item.Value);
-        highest = std::max(highest, item.Value);
-    }
-    header.Type = 0;
-    header.Min1 = lowest;
-    header.Max1 = highest;
-    header.Min2 = header.Max2 = 0.0f;
-    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
-}
-
-bool StorePackedSpectrum(I_Db& db, CDataCell* cell, int& recordId, const FILETIME& ft, DynRecordHeader& header,
-                         const K23PackedRecord& packed)
-{
-    float largest = 0.0f;
-    for (const ValueItem& item : packed.Items)
-        largest = std::max(largest, item.Value);
-    header.Type &= ~DynRecordHeader::kTypePhase;
-    header.Max1 = largest;
-    header.Min1 = header.Min2 = header.Max2 = 0.0f;
-    header.DC_A = header.DC_B = 0.0f;
-    return db.StoreDynRecordBlob(cell, recordId, header, packed.Blob, packed.Form, ft);
-}
-
 // Decodes one record into a static value (added to statics) or a stored
 // dynamic record. Returns whether a dynamic value counts; writeOk turns false
 // when a store of the database failed. packed: the record as packed with its
@@ -203,13 +170,14 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
     // Packed with its block for the kind the cell has, from the same items.
     if (packed && (packed->Kind != kind || !DynCompress.load()))
         packed = nullptr;
-    if (kind == DCK_Time || kind == DCK_EnvTime) {
+    if (IsTimeKind(kind)) {
         if (!meas.GetTimeSamples(data, count))
             return false;
         header.DataLength = count;
         header.DataStep = step * 1000.0;
         if (packed && packed->Items.size() == size_t(count)) {
-            stored = StorePackedTime(db, cell, recordId, ft, header, *packed);
+            I_Db::SetTimeRecordBounds(header, packed->Items.data(), count);
+            stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
             std::vector<ValueItem> items(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i)
@@ -257,7 +225,8 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
             evaluated = limited && EvaluateBandsAmplitude(specCell, bands, packs, header, packed->Items.data(), worst);
             if (evaluated)
                 header.MaxSeverityId = MaxSeverityOf(worst);
-            stored = StorePackedSpectrum(db, cell, recordId, ft, header, *packed);
+            I_Db::SetSpectrumRecordBounds(header, packed->Items.data(), count);
+            stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
             std::vector<ValueItem> lines(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i)
@@ -356,7 +325,8 @@ bool KeepBadBlock(const QByteArray& block, const QString& unit, uint32_t number,
 }
 
 // The records of a block as framed: the offset behind the last whole record,
-// how many there are, and whether a framing fault follows them (logged here).
+// how many there are, and whether a framing fault follows them (logged to db
+// when given).
 struct BlockFrame
 {
     size_t end = 0;
@@ -365,13 +335,17 @@ struct BlockFrame
     bool faultIsRecord = true; // whether the fault counts as one record to clear
 };
 
-BlockFrame ScanBlock(I_Db& db, const uint8_t* p, size_t length)
+BlockFrame ScanBlock(I_Db* db, const uint8_t* p, size_t length)
 {
+    const auto report = [db](const QString& format, const QList<PrintfArg>& args) {
+        if (db)
+            Report(*db, format, args);
+    };
     BlockFrame frame;
     for (size_t offset = 0; offset < length;) {
         frame.end = offset;
         if (length - offset < 4) {
-            Report(db, QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
+            report(QStringLiteral("QueueDataErr - BS:%d, DS:%d "), {int(offset), int(length)});
             // Bytes behind the last record are none; a block of them alone
             // still has to go.
             frame.fault = true;
@@ -380,14 +354,14 @@ BlockFrame ScanBlock(I_Db& db, const uint8_t* p, size_t length)
         }
         const uint32_t size = ReadU32(p + offset);
         if (size > length - offset - 4) {
-            Report(db, QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
+            report(QStringLiteral("QueueDataErr2 - BSt%d, BSz:%d, DS:%d "),
                    {int(offset), int(int64_t(size) + 4), int(length)});
             frame.fault = true;
             return frame;
         }
         const size_t next = offset + 4 + size;
         if (size < 128) {
-            Report(db, QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
+            report(QStringLiteral("QueueDataErr3 - BSt:%d, BSz:%d, BP:%d, DS:%d "),
                    {int(next), int(size + 4), int(offset + 4), int(length)});
             frame.fault = true;
             return frame;
@@ -397,6 +371,15 @@ BlockFrame ScanBlock(I_Db& db, const uint8_t* p, size_t length)
     }
     frame.end = length;
     return frame;
+}
+
+// The measurement name a record starts with (128 bytes, zero-ended).
+QString RecordName(const uint8_t* record)
+{
+    QString name;
+    for (int i = 0; i < 128 && record[i]; ++i)
+        name.append(QChar(record[i]));
+    return name;
 }
 
 } // namespace
@@ -427,15 +410,11 @@ void CK2316_Unit::PackFetched()
     const auto* p = reinterpret_cast<const uint8_t*>(m_fetched.constData());
     const size_t length = size_t(m_fetched.size());
     // The whole records before a framing fault, as the store takes them.
-    for (size_t offset = 0; length - offset >= 4;) {
+    const BlockFrame frame = ScanBlock(nullptr, p, length);
+    for (size_t offset = 0; offset < frame.end;) {
         const uint32_t size = ReadU32(p + offset);
-        if (size > length - offset - 4 || size < 128)
-            break;
         const uint8_t* record = p + offset + 4;
-        QString name;
-        for (int i = 0; i < 128 && record[i]; ++i)
-            name.append(QChar(record[i]));
-        const auto found = names.find(name);
+        const auto found = names.find(RecordName(record));
         if (found != names.end()) {
             // A meas object of its own: the item's one is the store's.
             CK23ClientMeas meas(found->second->Definition);
@@ -498,7 +477,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
     // passes; the same one failing kBadBlockAttempts times is kept in a file and
     // cleared with the records before the fault, so the unit's later
     // measurements are not held back for good.
-    const BlockFrame frame = ScanBlock(*db, p, length);
+    const BlockFrame frame = ScanBlock(db, p, length);
     if (frame.fault) {
         const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
         m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
@@ -527,9 +506,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
         const uint32_t size = ReadU32(p + offset);
         const size_t next = offset + 4 + size;
         const uint8_t* record = p + offset + 4;
-        QString name;
-        for (int i = 0; i < 128 && record[i]; ++i)
-            name.append(QChar(record[i]));
+        const QString name = RecordName(record);
         const auto found = names.find(name);
         if (found == names.end()) {
             Report(*db, QStringLiteral("QueueDataErr4 - unknown measurement %s "), {name});

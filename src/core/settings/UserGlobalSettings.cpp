@@ -278,11 +278,10 @@ void cUserGlobalSettings::Exchange(Io& io, bool saving)
 bool cUserGlobalSettings::Load()
 {
     // Some hundred keys: the file is read once, not once a key.
-    platform::ProfileDocument document(IniFilePath());
-    SetDocument(&document);
-    Loader loader(*this);
-    Exchange(loader, false);
-    SetDocument(nullptr);
+    ReadFromOneParse([this](const cIniRW&) {
+        Loader loader(*this);
+        Exchange(loader, false);
+    });
     PublishToLowerStores();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -131,15 +132,20 @@ TEST_F(UnitListDb, OneWalkGivesEachUnitItsAssignedCells)
     };
     CBranch* machine = branch(root, 1, QString());
     CBranch* a = branch(machine, 3, "{U1}");
-    cell(a);
+    CDataCell* aCell = cell(a);
     CBranch* inner = branch(a, 3, "{U1}");
-    cell(inner);
+    CDataCell* innerCell = cell(inner);
     CBranch* other = branch(a, 4, "{U2}");
-    cell(other);
-    cell(branch(other, 3, "{U1}"));
-    cell(branch(machine, 5, "{U2}"));
+    CDataCell* otherCell = cell(other);
+    CDataCell* nestedCell = cell(branch(other, 3, "{U1}"));
+    CDataCell* secondCell = cell(branch(machine, 5, "{U2}"));
     cell(branch(machine, 3, QString()));
     cell(branch(branch(machine, 1, "{U3}"), 3, QString())); // a plain branch with a unit is no point
+    // A point's cells are every cell below it, those of the points inside it included.
+    const std::map<QString, std::vector<CDataCell*>> expected = {
+        {"{U1}", {aCell, innerCell, otherCell, nestedCell}},
+        {"{U2}", {otherCell, nestedCell, secondCell}},
+    };
 
     std::map<QString, std::vector<CDataCell*>> all;
     CollectAssignedCellsOfUnits(root, all);
@@ -155,6 +161,12 @@ TEST_F(UnitListDb, OneWalkGivesEachUnitItsAssignedCells)
         const auto at = all.find(guid);
         EXPECT_EQ(at != all.end() ? at->second : std::vector<CDataCell*>{}, own);
         EXPECT_EQ(own.empty(), guid == "{U3}" || guid == "{U4}");
+        const auto want = expected.find(guid);
+        std::vector<CDataCell*> sorted = own;
+        std::vector<CDataCell*> wanted = want != expected.end() ? want->second : std::vector<CDataCell*>{};
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(sorted, wanted);
     }
     EXPECT_EQ(all.count(QString()), 0u);
 }

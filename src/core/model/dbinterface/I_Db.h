@@ -395,6 +395,10 @@ public:
     // caller may make it on another thread.
     bool StoreDynRecordBlob(CDataCell* cell, int& recordId, const DynRecordHeader& header,
                             const std::vector<std::uint8_t>& blob, int form, const FILETIME& time);
+    // The bounds SaveTimeRecord and SaveSpectrumRecord set in the header, for a
+    // caller that stores the packed items itself through StoreDynRecordBlob.
+    static void SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples, int count);
+    static void SetSpectrumRecordBounds(DynRecordHeader& header, const ValueItem* lines, int count);
     bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
                             const ValueItem* lines);
     // Lines with phase (amplitude, degrees).

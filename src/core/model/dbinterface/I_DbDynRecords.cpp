@@ -246,16 +246,35 @@ float LargestOfZeroAnd(const Item* items, int count, Value value)
 
 } // namespace
 
+void I_Db::SetSpectrumRecordBounds(DynRecordHeader& header, const ValueItem* lines, int count)
+{
+    header.Type &= ~DynRecordHeader::kTypePhase;
+    header.Max1 = LargestOfZeroAnd(lines, count, [](const ValueItem& item) { return item.Value; });
+    header.Min1 = header.Min2 = header.Max2 = 0.0f;
+    header.DC_A = header.DC_B = 0.0f;
+}
+
+void I_Db::SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples, int count)
+{
+    float lowest = kFloatMax;
+    float highest = -kFloatMax;
+    for (int i = 0; i < count; ++i) {
+        lowest = std::min(lowest, samples[i].Value);
+        highest = std::max(highest, samples[i].Value);
+    }
+    header.Type = 0;
+    header.Min1 = lowest;
+    header.Max1 = highest;
+    header.Min2 = header.Max2 = 0.0f;
+}
+
 bool I_Db::SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
                               const ValueItem* lines)
 {
     if (!CheckWriterItems(ErrorSink, header, lines, kValueItemSize))
         return false;
     const int n = header.DataLength;
-    header.Type &= ~DynRecordHeader::kTypePhase;
-    header.Max1 = LargestOfZeroAnd(lines, n, [](const ValueItem& item) { return item.Value; });
-    header.Min1 = header.Min2 = header.Max2 = 0.0f;
-    header.DC_A = header.DC_B = 0.0f;
+    SetSpectrumRecordBounds(header, lines, n);
     return StoreItems(
         *this, cell, recordId, time, header,
         [&](std::vector<std::uint8_t>& block, int& form) { return PackSpectrumItems(lines, n, block, form); },
@@ -284,16 +303,7 @@ bool I_Db::SaveTimeRecord(CDataCell* cell, int& recordId, const FILETIME& time, 
     if (!CheckWriterItems(ErrorSink, header, samples, kValueItemSize))
         return false;
     const int n = header.DataLength;
-    float lowest = kFloatMax;
-    float highest = -kFloatMax;
-    for (int i = 0; i < n; ++i) {
-        lowest = std::min(lowest, samples[i].Value);
-        highest = std::max(highest, samples[i].Value);
-    }
-    header.Type = 0;
-    header.Min1 = lowest;
-    header.Max1 = highest;
-    header.Min2 = header.Max2 = 0.0f;
+    SetTimeRecordBounds(header, samples, n);
     return StoreItems(
         *this, cell, recordId, time, header,
         [&](std::vector<std::uint8_t>& block, int& form) { return PackTimeItems(samples, n, block, form); },

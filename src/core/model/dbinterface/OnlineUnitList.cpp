@@ -15,22 +15,9 @@ namespace {
 
 std::atomic<OnlineUnitMaker> g_maker{nullptr};
 
-void CollectAssigned(I_DB_TreeItem* item, const QString& guid, std::vector<CDataCell*>& cells)
-{
-    auto* branch = dynamic_cast<CBranch*>(item);
-    if (!branch)
-        return;
-    if (branch->IsMeasPoint() && branch->GetOnlineInstrumentGuid() == guid) {
-        branch->CollectCells(cells);
-        return;
-    }
-    for (unsigned i = 0; i < branch->GetChildCount(); ++i)
-        CollectAssigned(branch->GetChild(i), guid, cells);
-}
-
-// One walk for every unit: a point's cells go to its unit unless a point above
-// it has the same unit (that unit's walk stops at the upper point). above: the
-// units of the points on the path down to item.
+// A point's cells go to its unit unless a point above it has the same unit
+// (whose cells hold them already). above: the units of the points on the path
+// down to item.
 void CollectAssignedAll(I_DB_TreeItem* item, std::vector<QString>& above,
                         std::map<QString, std::vector<CDataCell*>>& cells)
 {
@@ -127,7 +114,10 @@ bool IOnlineUnit::GetAssignedCells(std::vector<CDataCell*>& cells)
     // Points without a unit carry an empty GUID: a unit without one has no cells.
     if (GetGuid().isEmpty())
         return true;
-    CollectAssigned(m_db->TreeRoot.Get(), GetGuid(), cells);
+    std::map<QString, std::vector<CDataCell*>> all;
+    CollectAssignedCellsOfUnits(m_db->TreeRoot.Get(), all);
+    if (auto found = all.find(GetGuid()); found != all.end())
+        cells = std::move(found->second);
     return true;
 }
 

@@ -13,8 +13,9 @@ class I_Db;
 class I_DB_TreeItem;
 class OnlineStruct;
 
-// What IOnlineUnit::GetAssignedCells gives each unit, by the units' GUIDs, from
-// one walk of the tree (a unit with no points has no entry).
+// The assigned cells of every unit, by the units' GUIDs, from one walk of the
+// tree: each point's cells go to its unit, a point inside a point of the same
+// unit adds none (a unit with no points has no entry).
 void CollectAssignedCellsOfUnits(I_DB_TreeItem* root, std::map<QString, std::vector<CDataCell*>>& cells);
 
 // An online monitoring unit of a database: its parameters (the "OnlineStruct"
