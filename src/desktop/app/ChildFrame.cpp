@@ -9,8 +9,10 @@ CMyChildFrame::CMyChildFrame(QWidget* parent) : QMdiSubWindow(parent)
 
 void CMyChildFrame::StorePlacement()
 {
+    // A maximised child keeps its own size to go back to (a child widget has no
+    // normal geometry to read: it is empty).
     m_placementMaximized = isMaximized();
-    m_placement = m_placementMaximized ? normalGeometry() : geometry();
+    m_placement = m_placementMaximized ? QRect() : geometry();
     m_placementStored = true;
 }
 
@@ -18,9 +20,14 @@ bool CMyChildFrame::RestorePlacement()
 {
     if (!m_placementStored)
         return false;
+    if (m_placementMaximized) {
+        // Straight back: a detour through the normal size lays the panes out and
+        // draws the graphs at it.
+        if (!isMaximized())
+            showMaximized();
+        return true;
+    }
     showNormal();
     setGeometry(m_placement);
-    if (m_placementMaximized)
-        showMaximized();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "graph_widgets/CanvasWidget.h"
 
 #include "graph/Canvas.h"
+#include "graph/IGraphWnd.h"
 #include "graph_widgets/CanvasCursors.h"
 
 #include <QMouseEvent>
@@ -150,7 +151,17 @@ void CCanvasWidget::paintEvent(QPaintEvent*)
 
 void CCanvasWidget::resizeEvent(QResizeEvent*)
 {
+    const QSize before = m_canvas->GetClientSize();
+    if (before == size())
+        return; // the layers already fit: a new set would only say "Loading.."
+    // A widget moved while hidden hears of its new size only as it is shown, after its
+    // window asked for the redraw at the old size; nothing would draw the new layers.
+    IGraphWnd* owner = !isVisible() && !before.isEmpty() ? m_canvas->GetOwner() : nullptr;
+    if (owner)
+        owner->CancelWorker();
     m_canvas->Resize(width(), height());
+    if (owner)
+        owner->RequestStage(4);
 }
 
 void CCanvasWidget::mousePressEvent(QMouseEvent* event)

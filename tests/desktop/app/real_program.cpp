@@ -398,6 +398,74 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
     EXPECT_TRUE(program.Frame()->isVisible());
 }
 
+// Leaving for the Route tab lays the preview out while it is hidden; back on
+// the graphs every canvas must be drawn again at its new size, not left with
+// the "Loading.." of its new layers, and the orbit (whose scales follow the
+// shape of the pane it is drawn in) must not have been drawn at any passing size.
+TEST_F(RealProgramWalk, APreviewShownAgainAfterTheRouteTabIsDrawnAgain)
+{
+    realprogram::ModalAnswerer answer;
+    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    CDataCell* orbit = nullptr;
+    for (I_TreeItem* item : program.AllTreeItems()) {
+        auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
+        if (dbItem && dbItem->GetItemClass() == kItemClassCell && item->GetName() == QStringLiteral("Shaft orbit"))
+            orbit = static_cast<CDataCell*>(dbItem);
+    }
+    ASSERT_NE(orbit, nullptr) << "the sample's journal bearing has an orbit cell";
+    ASSERT_TRUE(program.ClickTreeItem(orbit));
+    QPointer<CGraphWnd> window = OpenedWindow();
+    ASSERT_TRUE(window);
+    PickFromMenu(window, {QStringLiteral("Graph Type"), QStringLiteral("Orbit A B")});
+    ExpectDrawn(window, QStringLiteral("orbit A B"));
+    CScale orbitX;
+    for (CCanvasWidget* view : RealProgram::ShownCanvases(window)) {
+        if (dynamic_cast<CGraphPolar*>(view->GetCanvas())) {
+            ASSERT_TRUE(view->GetCanvas()->GetXRange(&orbitX));
+        }
+    }
+
+    QTabBar* bar = program.Ribbon()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const int graphs = bar->currentIndex();
+    int route = -1;
+    for (int i = 0; i < bar->count(); ++i)
+        if (realprogram::PlainText(bar->tabText(i)) == QStringLiteral("Route"))
+            route = i;
+    ASSERT_GE(route, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(route).center());
+        QApplication::processEvents();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(graphs).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(RealProgram::WaitForIdle(window));
+        QApplication::processEvents();
+        const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        ASSERT_EQ(canvases.size(), 3u) << "two waveforms and the orbit";
+        for (CCanvasWidget* view : canvases) {
+            // A drawn graph has its grid, axes, labels and curves: thousands of
+            // pixels off the background, where the "Loading.." text has a few hundred.
+            const QImage layer = view->GetCanvas()->GetDataLayer();
+            ASSERT_FALSE(layer.isNull());
+            const QRgb background = layer.pixel(layer.width() - 2, layer.height() - 2);
+            int drawn = 0;
+            for (int y = 0; y < layer.height(); ++y)
+                for (int x = 0; x < layer.width(); ++x)
+                    drawn += layer.pixel(x, y) != background;
+            EXPECT_GT(drawn, 2000) << view->width() << "x" << view->height();
+            if (dynamic_cast<CGraphPolar*>(view->GetCanvas())) {
+                CScale x;
+                ASSERT_TRUE(view->GetCanvas()->GetXRange(&x));
+                EXPECT_TRUE(x.min == orbitX.min && x.max == orbitX.max)
+                    << "the orbit's scale was " << orbitX.min << ".." << orbitX.max << ", now " << x.min << ".."
+                    << x.max;
+            }
+        }
+    }
+}
+
 // Pictures for looking at, not part of the suite: run with
 // --gtest_also_run_disabled_tests and PVX_RENDER_DIR set. The spectrum, APS,
 // order and static windows after each view change from their menus, at both

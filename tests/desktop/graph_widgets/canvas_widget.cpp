@@ -151,6 +151,54 @@ TEST(CanvasWidget, EveryPaintCoversTheWholeWidget)
     }
 }
 
+// A canvas laid out while its page is hidden learns its size only when shown
+// again, after its window asked for the redraw at the old size: the widget
+// itself must then ask for one, or the new layers keep saying "Loading..".
+// Shown, the window's own size handling asks (the widget stays quiet), and a
+// page shown again at the same size keeps the picture it had.
+TEST(CanvasWidget, ASizeLearntOnlyWhenShownAsksTheWindowToRedraw)
+{
+    struct Case
+    {
+        const char* name;
+        bool hideFirst;
+        QSize newSize;
+        std::vector<int> stages;
+        bool pictureKept;
+    };
+    const Case cases[] = {
+        {"resized while hidden", true, QSize(240, 150), {4}, false},
+        {"resized while shown", false, QSize(240, 150), {}, false},
+        {"hidden and shown at the same size", true, QSize(301, 201), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWnd wnd;
+        CScale x(0, 100), y(0, 10);
+        TestCanvas canvas(&wnd, &x, &y);
+        QWidget page;
+        page.resize(400, 300);
+        auto* widget = new CCanvasWidget(&canvas, &page);
+        widget->setGeometry(0, 0, 301, 201);
+        page.show();
+        QApplication::processEvents();
+        ASSERT_EQ(canvas.GetClientSize(), QSize(301, 201));
+        ASSERT_TRUE(canvas.RenderFrame());
+        ASSERT_TRUE(canvas.RedrawData());
+        const QImage drawn = canvas.GetDataLayer();
+        if (c.hideFirst)
+            page.hide();
+        widget->setGeometry(QRect(QPoint(0, 0), c.newSize));
+        if (c.hideFirst)
+            page.show();
+        QApplication::processEvents();
+        EXPECT_EQ(canvas.GetClientSize(), c.newSize);
+        EXPECT_EQ(wnd.stages, c.stages);
+        EXPECT_EQ(wnd.cancels, static_cast<int>(c.stages.size())) << "the worker stops before the layers go";
+        EXPECT_EQ(canvas.GetDataLayer() == drawn, c.pictureKept);
+    }
+}
+
 TEST(CanvasWidget, BusyTimerStartedByTheWorkerTicksOnTheWindow)
 {
     RecordingWnd wnd;
