@@ -71,6 +71,22 @@ TEST(Clock, OverrideReplacesAndRestoresTheLiveClock)
     EXPECT_TRUE(QTime::isValid(now.hour, now.minute, now.second, now.millisecond));
 }
 
+// The live reading is the zone's wall clock: taken as local time it lies between
+// two readings of the UTC clock around it, also when many are taken at once.
+TEST(Clock, LiveReadingIsTheLocalTimeOfTheUtcClock)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const platform::LocalDateTime now = platform::CurrentLocalTime();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        const QDateTime local(QDate(now.year, now.month, now.day),
+                              QTime(now.hour, now.minute, now.second, now.millisecond), Qt::LocalTime);
+        ASSERT_TRUE(local.isValid());
+        ASSERT_GE(local.toMSecsSinceEpoch(), before) << i;
+        ASSERT_LE(local.toMSecsSinceEpoch(), after) << i;
+    }
+}
+
 // The steady clock in milliseconds: its reading lies between two readings of
 // the standard steady clock taken around it.
 TEST(Clock, SteadyMillisecondsIsTheSteadyClockInMilliseconds)
