@@ -1,8 +1,10 @@
 #include "platform/Clock.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 
@@ -35,20 +37,24 @@ LocalDateTime CurrentLocalTime()
         if (clock)
             return clock();
     }
-    // The zone's offset is found again once a second only: each full local
-    // reading checks the zone file, which a log of many lines a millisecond
-    // felt. An offset changes only on a whole second.
+    // The zone's offset is found again once a second (or when TZ names another
+    // zone) only: each full local reading checks the zone file, which a log of
+    // many lines a millisecond felt. An offset changes only on a whole second.
     const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
     static std::mutex offsetMutex;
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    static QByteArray offsetZone;
     static int offsetSeconds = 0;
     int offset = 0;
     {
         std::lock_guard lock(offsetMutex);
-        if (second != offsetSecond) {
+        const char* zone = std::getenv("TZ");
+        const QByteArray named = zone ? QByteArray(zone) : QByteArray();
+        if (second != offsetSecond || named != offsetZone) {
             offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc();
             offsetSecond = second;
+            offsetZone = named;
         }
         offset = offsetSeconds;
     }
