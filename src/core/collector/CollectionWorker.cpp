@@ -204,6 +204,9 @@ int CollectionWorker::Run()
             m_db.FreeTree();
         m_units.clear();
     }
+    // A database opened by the caller goes back to the library's own copying.
+    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
+        sqlite->SetBackgroundCheckpoints(false);
     m_control.ClearStop();
     if (opened)
         Log(QStringLiteral("Exit thread"));
