@@ -305,12 +305,11 @@ struct CollectionWorker::Group
         }
         pool.Post([this, turn, task = std::move(task)] {
             task();
-            {
-                std::lock_guard lock(mutex);
-                --pending;
-                if (turn)
-                    turn->asking = false;
-            }
+            // Told under the lock: once a waiter sees the end, the group may go.
+            std::lock_guard lock(mutex);
+            --pending;
+            if (turn)
+                turn->asking = false;
             changed.notify_all();
         });
     }
