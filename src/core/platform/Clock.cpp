@@ -45,16 +45,18 @@ LocalDateTime CurrentLocalTime()
     static std::mutex offsetMutex;
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
     static QByteArray offsetZone;
+    static bool offsetZoneSet = false;
     static int offsetSeconds = 0;
     int offset = 0;
     {
         std::lock_guard lock(offsetMutex);
         const char* zone = std::getenv("TZ");
-        const QByteArray named = zone ? QByteArray(zone) : QByteArray();
-        if (second != offsetSecond || named != offsetZone) {
+        const bool sameZone = zone ? offsetZoneSet && offsetZone == zone : !offsetZoneSet;
+        if (second != offsetSecond || !sameZone) {
             offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc();
             offsetSecond = second;
-            offsetZone = named;
+            offsetZoneSet = zone != nullptr;
+            offsetZone = zone ? QByteArray(zone) : QByteArray();
         }
         offset = offsetSeconds;
     }
