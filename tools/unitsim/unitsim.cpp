@@ -9,7 +9,8 @@
 // Command faults (each once, on the first request of that command): disconnect:N
 // (send N bytes of the reply, then close), magic, crc, short (payload under 4 bytes),
 // stall (never answer), huge (announce a payload above any cap).
-// Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge.
+// Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge,
+// late:N (the right reply, N ms late).
 // Queue scenario file: blocks back to back, each a uint32 length and its bytes.
 // Log: one line per request received: "cmd N LEN HEX" or "queue N PARAM".
 #include <arpa/inet.h>
@@ -257,7 +258,7 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
     reply[5] = uint8_t(command);
     const Bytes* data = nullptr; // the block sent behind the reply, not copied
     Fault fault;
-    const bool faulty = TakeFault(opt.qfaults, command, fault);
+    bool faulty = TakeFault(opt.qfaults, command, fault);
     auto put = [&](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             reply[at + i] = uint8_t(v >> (8 * i));
@@ -288,6 +289,10 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
     if (faulty && fault.kind == "stall") {
         c.stalled = true;
         return true;
+    }
+    if (faulty && fault.kind == "late") {
+        usleep(useconds_t(fault.arg) * 1000);
+        faulty = false;
     }
     // A refused or garbled reply carries no block behind it.
     if (faulty && fault.kind != "crc" && fault.kind != "disconnect")

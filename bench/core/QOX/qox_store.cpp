@@ -329,21 +329,34 @@ Run StoreWithQox(int units, int backlog = 0)
             const QByteArray bytes = log.readAll().mid(2);
             const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
             const auto stamp = Stamp;
-            double prepare = 0, save = 0, start = -1, passStart = -1;
+            double prepare = 0, save = 0, passStart = -1;
+            // Per unit: the lines of the units of one group and the next interleave.
+            std::map<QString, double> start;
+            const auto unitOf = [](const QString& line) {
+                const qsizetype from = line.indexOf(QLatin1Char('\'')) + 1;
+                return line.mid(from, line.indexOf(QLatin1Char('\''), from) - from);
+            };
             const QString secondSaved = QStringLiteral("Unit '%1' data saved").arg(QString::fromLatin1(Address(2)));
             for (const QString& line : text.split("\r\n")) {
                 if (line.contains(" - Save loop start") && passStart < 0)
                     passStart = stamp(line);
                 if (backlog > 0 && run.secondUnitMs < 0 && passStart >= 0 && line.contains(secondSaved))
                     run.secondUnitMs = stamp(line) - passStart;
-                if (line.contains(" - Connecting unit '"))
-                    start = stamp(line);
-                else if (line.contains("' rq save data") && start >= 0) {
-                    prepare += stamp(line) - start;
-                    start = stamp(line);
-                } else if (line.contains("' data saved") && start >= 0) {
-                    save += stamp(line) - start;
-                    start = -1;
+                const bool connecting = line.contains(" - Connecting unit '");
+                const bool asked = line.contains("' rq save data");
+                const bool saved = line.contains("' data saved");
+                if (!connecting && !asked && !saved)
+                    continue;
+                const QString unit = unitOf(line);
+                const auto at = start.find(unit);
+                if (connecting) {
+                    start[unit] = stamp(line);
+                } else if (at != start.end() && asked) {
+                    prepare += stamp(line) - at->second;
+                    at->second = stamp(line);
+                } else if (at != start.end() && saved) {
+                    save += stamp(line) - at->second;
+                    start.erase(at);
                 }
             }
             run.prepareMs = prepare;
@@ -475,7 +488,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [units, run] : g_qox)
-        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; preparing units %.0f ms, storing %.0f ms; "
+        std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; summed over units: preparing %.0f ms, storing %.0f ms; "
                     "bare inserts of its rows %.1f ms)\n",
                     units, run.passMs, run.passMs / units, run.prepareMs, run.saveMs, run.bareMs);
     if (g_qox.count(100) && g_direct.count(100) && g_direct[100] > 0) {

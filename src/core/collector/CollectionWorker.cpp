@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -48,6 +51,63 @@ std::array<uint16_t, 8> SystemTime(const platform::LocalDateTime& t)
 }
 
 } // namespace
+
+// Threads kept for the units' exchanges and clears. A pass asks every unit a
+// few times; a thread made for each exchange cost more than the exchange's own
+// work on the worker thread. A thread is added only when none is free, so the
+// pool grows to the exchanges that run at once (two groups' and one's clears).
+class CollectionWorker::ExchangePool
+{
+public:
+    ExchangePool() = default;
+    ExchangePool(const ExchangePool&) = delete;
+    ExchangePool& operator=(const ExchangePool&) = delete;
+    ~ExchangePool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    void Post(std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+            if (m_idle < m_tasks.size())
+                m_threads.emplace_back([this] { Serve(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
+            --m_idle;
+            if (m_tasks.empty())
+                return; // ending
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    size_t m_idle = 0;
+    bool m_ending = false;
+};
 
 CollectionWorker::CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock)
     : m_db(db), m_control(control), m_clock(clock)
@@ -104,6 +164,10 @@ int CollectionWorker::Run()
     if (m_pipe->GetState() == PipeError)
         Log(QStringLiteral("Can't connect to PVX by pipe. %s"), {m_pipe->GetErrorText()});
 
+    // A commit that fills the log does not hold the pass up with the copy back
+    // into the file and its sync; the copy runs beside the next groups.
+    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
+        sqlite->SetBackgroundCheckpoints(true);
     bool opened = false;
     int result = kEnded;
     if (OpenDatabase(opened, result)) {
@@ -133,12 +197,16 @@ int CollectionWorker::Run()
 
     Pipe(kPipeEndMarker);
     m_pipe.reset();
+    m_pool.reset();
     if (opened) {
         Log(QStringLiteral("Database unlocked.."));
         if (m_db.Close())
             m_db.FreeTree();
         m_units.clear();
     }
+    // A database opened by the caller goes back to the library's own copying.
+    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
+        sqlite->SetBackgroundCheckpoints(false);
     m_control.ClearStop();
     if (opened)
         Log(QStringLiteral("Exit thread"));
@@ -205,7 +273,8 @@ struct CollectionWorker::Turn
     platform::LocalDateTime time;
     QByteArray image;
     bool imageOk = false;
-    bool ready = false; // connected and its block fetched (or tried)
+    bool asking = false; // its exchanges are under way on the pool
+    bool ready = false;  // connected and its block fetched (or tried)
     CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
     std::vector<Line> lines;
 
@@ -215,19 +284,44 @@ struct CollectionWorker::Turn
 };
 
 // A group of units on its way through a pass: set up on the worker thread,
-// asked on threads of its own (one per unit, since the exchanges wait on the
-// network, not the CPU), stored in one transaction, cleared on threads again.
+// asked on the pool (a thread per unit, since the exchanges wait on the
+// network, not the CPU), stored in one transaction, cleared on the pool again.
 struct CollectionWorker::Group
 {
     std::vector<Turn> turns;
-    std::vector<std::thread> threads; // the exchanges or the clears under way
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pending = 0; // its tasks on the pool not ended yet
 
     ~Group() { Join(); }
+    // The task ends with turn.asking cleared (when given); Join waits for it.
+    void Run(ExchangePool& pool, Turn* turn, std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++pending;
+            if (turn)
+                turn->asking = true;
+        }
+        pool.Post([this, turn, task = std::move(task)] {
+            task();
+            // Told under the lock: once a waiter sees the end, the group may go.
+            std::lock_guard lock(mutex);
+            --pending;
+            if (turn)
+                turn->asking = false;
+            changed.notify_all();
+        });
+    }
+    void WaitFor(const Turn& turn)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !turn.asking; });
+    }
     void Join()
     {
-        for (std::thread& t : threads)
-            t.join();
-        threads.clear();
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return pending == 0; });
     }
 };
 
@@ -244,6 +338,9 @@ void CollectionWorker::SavePass()
         StoreTurns(backlog, false, left);
         backlog.swap(left);
     }
+    // The copy of the log that the pass's commits set off is part of the pass.
+    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
+        sqlite->WaitForCheckpoint();
     Pipe(kPipeEndMarker);
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
@@ -273,23 +370,22 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     // waits for units.
     if (m_db.IsInTransaction())
         m_db.CommitTransaction();
-    // A pipeline: the next group's units are asked while the current group's
-    // blocks are stored and cleared, and the next group is set up while the
-    // current one's units are asked.
+    if (!m_pool)
+        m_pool = std::make_unique<ExchangePool>();
+    // A pipeline: the next group is set up and its units asked while the
+    // current group's blocks are stored (each as soon as its unit answered),
+    // and the group before clears its units meanwhile.
     std::unique_ptr<Group> current = take();
     std::unique_ptr<Group> clearing;
     if (current)
         StartExchanges(*current, computer, database);
     while (current) {
         std::unique_ptr<Group> next = take();
-        if (clearing) {
-            FinishGroup(*clearing, more);
-            clearing.reset();
-        }
-        current->Join();
         if (next)
             StartExchanges(*next, computer, database);
         StoreGroup(*current);
+        if (clearing)
+            FinishGroup(*clearing, more);
         clearing = std::move(current);
         current = std::move(next);
     }
@@ -334,14 +430,13 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
 
 void CollectionWorker::StartExchanges(Group& group, const QString& computer, const QString& database)
 {
-    group.threads.reserve(group.turns.size());
     for (Turn& turn : group.turns) {
         if (!turn.k23)
             continue;
         // The clock the unit is set to, read as its exchanges begin.
         if (turn.prepare)
             turn.time = m_clock.Now();
-        group.threads.emplace_back([this, &turn, computer, database] {
+        group.Run(*m_pool, &turn, [this, &turn, computer, database] {
             if (m_control.StopRequested())
                 return;
             if (turn.prepare && !PrepareUnit(turn, computer, database))
@@ -357,6 +452,7 @@ void CollectionWorker::StoreGroup(Group& group)
     m_db.BeginTransaction();
     bool failed = false;
     for (Turn& turn : group.turns) {
+        group.WaitFor(turn);
         Replay(turn);
         if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
             UnitSteps(turn.unit); // a kind of unit without the phases
@@ -377,7 +473,7 @@ void CollectionWorker::StoreGroup(Group& group)
     }
     for (Turn& turn : group.turns)
         if (turn.stored == CK2316_Unit::BlockStore::Stored)
-            group.threads.emplace_back([&turn] { turn.k23->ClearStored(); });
+            group.Run(*m_pool, nullptr, [&turn] { turn.k23->ClearStored(); });
 }
 
 void CollectionWorker::FinishGroup(Group& group, std::vector<IOnlineUnit*>& more)

@@ -56,6 +56,7 @@ private:
     bool OpenDatabase(bool& opened, int& result);
     struct Turn;
     struct Group;
+    class ExchangePool;
     void Prepare();
     void SavePass();
     // The units in groups of kBlocksPerTurn: the not connected ones prepared
@@ -68,10 +69,11 @@ private:
     // is walked on the first unit to prepare and kept for the pass.
     void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
                     std::optional<AssignedCells>& assigned);
-    // The units' preparation and fetch, on threads; Group::Join waits for them.
+    // The units' preparation and fetch, on the pool's threads; Group::WaitFor
+    // waits for one of them, Group::Join for all.
     void StartExchanges(Group& group, const QString& computer, const QString& database);
-    // Replays, stores and commits the fetched blocks, then starts the clears of
-    // the stored ones on threads.
+    // Replays and stores each turn's block as soon as its unit has answered,
+    // commits them, then starts the clears of the stored ones on the pool.
     void StoreGroup(Group& group);
     // Waits for the clears and logs each unit's outcome.
     void FinishGroup(Group& group, std::vector<IOnlineUnit*>& more);
@@ -94,6 +96,7 @@ private:
     WorkerControl& m_control;
     WorkerClock& m_clock;
     std::unique_ptr<CPipeServer> m_pipe;
+    std::unique_ptr<ExchangePool> m_pool; // kept for the worker's passes
     std::vector<IOnlineUnit*> m_units;
     uint32_t m_lastPass = 0;
     uint32_t m_lastClock = 0;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,6 +250,85 @@ bool OpenBlobAndFile(sqlite3* db, const QString& table, const QString& column, s
 
 } // namespace
 
+// The thread that copies a connection's log back into its file, asked by the
+// log hook after a commit. Its own connection is opened at its first copy; a
+// passive copy neither waits for nor blocks the writer.
+class CSqliteDb::Checkpointer
+{
+public:
+    static constexpr int kLogPages = 1000; // the library's own automatic limit
+
+    explicit Checkpointer(const QString& path) : m_path(path), m_thread([this] { Serve(); }) {}
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+    ~Checkpointer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+    static int LogHook(void* self, sqlite3*, const char*, int pages)
+    {
+        if (pages >= kLogPages)
+            static_cast<Checkpointer*>(self)->Ask();
+        return SQLITE_OK;
+    }
+    void Ask()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked = true;
+        }
+        m_changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_asked && !m_running; });
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_ending || m_asked; });
+            if (m_ending)
+                return;
+            m_asked = false;
+            m_running = true;
+            lock.unlock();
+            // A read of the file's header first: only then does a new connection
+            // know the file keeps a log.
+            if (!m_db && (sqlite3_open16(m_path.utf16(), &m_db) != SQLITE_OK ||
+                          sqlite3_exec(m_db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+                sqlite3_close(m_db);
+                m_db = nullptr;
+            }
+            // A busy copy (another one under way) is left to the next commit.
+            if (m_db)
+                sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            m_running = false;
+            m_changed.notify_all();
+        }
+    }
+
+    const QString m_path;
+    sqlite3* m_db = nullptr; // used on the thread only
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_asked = false;
+    bool m_running = false;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
 CSqliteDb::CSqliteDb(IDbError* errorSink) : m_errorSink(errorSink), m_stmts(std::make_unique<CSqlStmtCache>()) {}
 
 CSqliteDb::~CSqliteDb()
@@ -281,7 +361,38 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
     // pragma) would replace it with a shorter wait, so none is set.
     sqlite3_busy_handler(m_db, &CSqliteDb::BusyHandler, this);
     ApplyConnectionSettings();
+    ApplyCheckpointMode();
     return true;
+}
+
+void CSqliteDb::SetBackgroundCheckpoints(bool on)
+{
+    std::lock_guard lock(m_lock);
+    m_backgroundCheckpoints = on;
+    ApplyCheckpointMode();
+}
+
+void CSqliteDb::ApplyCheckpointMode()
+{
+    const bool wanted = m_db && m_backgroundCheckpoints;
+    if (wanted == bool(m_checkpointer))
+        return;
+    if (wanted) {
+        m_checkpointer = std::make_unique<Checkpointer>(GetFilePath());
+        // Takes the place of the library's automatic checkpoint.
+        sqlite3_wal_hook(m_db, &Checkpointer::LogHook, m_checkpointer.get());
+    } else {
+        if (m_db)
+            sqlite3_wal_autocheckpoint(m_db, Checkpointer::kLogPages);
+        m_checkpointer.reset();
+    }
+}
+
+void CSqliteDb::WaitForCheckpoint()
+{
+    std::lock_guard lock(m_lock);
+    if (m_checkpointer)
+        m_checkpointer->Wait();
 }
 
 void CSqliteDb::ApplyConnectionSettings()
@@ -307,6 +418,10 @@ void CSqliteDb::CloseLocked()
 {
     if (!m_db)
         return;
+    // The copying connection ends first: the library's own copy at the close of
+    // the last one then takes the rest of the log.
+    sqlite3_wal_autocheckpoint(m_db, Checkpointer::kLogPages);
+    m_checkpointer.reset();
     m_stmts->Clear();
     m_transactionLost = false;
     // A statement still lent out further up the call ends the connection when it

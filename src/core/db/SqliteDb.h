@@ -128,6 +128,14 @@ public:
     // file's size, not with the square of its tables.
     bool CopyDatabaseTo(const QString& path);
 
+    // On: the log's pages are copied back into the file on a thread of this
+    // object's own, through a second connection, once a commit has left 1,000 or
+    // more of them (as the library would do inside that commit), so that a writer
+    // that commits often does not wait for the copy and its sync. Kept across
+    // reopening. WaitForCheckpoint returns once none is asked for or under way.
+    void SetBackgroundCheckpoints(bool on);
+    void WaitForCheckpoint();
+
     // code -1: the text alone; else "ErrCode : <code>", the text and the library's
     // message. The read-only message is reported once per object. Takes no lock.
     void ReportError(const QString& text, int code);
@@ -141,7 +149,10 @@ protected:
     std::recursive_mutex& ConnectionLock() const { return m_lock; }
 
 private:
+    class Checkpointer;
     void ApplyConnectionSettings();
+    // Starts or ends the checkpoint thread as m_backgroundCheckpoints asks.
+    void ApplyCheckpointMode();
     void CloseLocked();
     bool ExecuteLocked(const QString& sql, SqlBindList params, bool bound);
     // Refuses a write while the connection holds a transaction it took back.
@@ -175,4 +186,6 @@ private:
     bool m_inBeforeCall = false;
     std::function<void(int)> m_busyPauseHook;
     std::function<std::int64_t()> m_clock;
+    bool m_backgroundCheckpoints = false;
+    std::unique_ptr<Checkpointer> m_checkpointer; // while open with them on
 };

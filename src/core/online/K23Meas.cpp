@@ -25,7 +25,22 @@ float FloatAt(const QByteArray& data, int index)
 
 } // namespace
 
-IK23Meas::IK23Meas(const k6200::MeasItem& definition) : m_def(definition) {}
+namespace {
+
+QString MakeMeasName(const k6200::MeasItem& definition)
+{
+    char buffer[256] = {};
+    definition.MakeName(buffer);
+    buffer[255] = 0;
+    QString name;
+    for (const char* p = buffer; *p; ++p)
+        name.append(QChar(static_cast<unsigned char>(*p)));
+    return name;
+}
+
+} // namespace
+
+IK23Meas::IK23Meas(const k6200::MeasItem& definition) : m_def(definition), m_name(MakeMeasName(m_def)) {}
 
 IK23Meas::~IK23Meas() = default;
 
@@ -33,17 +48,6 @@ bool IK23Meas::CopyDefinition(QByteArray& bytes) const
 {
     bytes = m_def.ToImage();
     return true;
-}
-
-QString IK23Meas::GetName() const
-{
-    char buffer[256] = {};
-    m_def.MakeName(buffer);
-    buffer[255] = 0;
-    QString name;
-    for (const char* p = buffer; *p; ++p)
-        name.append(QChar(static_cast<unsigned char>(*p)));
-    return name;
 }
 
 bool IK23Meas::MakeDataBlock(QByteArray& bytes) const

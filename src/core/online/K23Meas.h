@@ -42,8 +42,9 @@ public:
     // the given bytes; a refused block leaves the object not valid.
     virtual bool LoadDataBlock(const uint8_t* bytes, size_t length);
 
-    // The generated measurement name, widened byte by byte.
-    QString GetName() const;
+    // The generated measurement name, widened byte by byte; made once with the
+    // object (the definition does not change), as every record's store asks it.
+    QString GetName() const { return m_name; }
 
     const k6200::MeasItem& Definition() const { return m_def; }
     const std::array<uint8_t, kInfoSize>& InfoHeader() const { return m_info; }
@@ -62,6 +63,7 @@ public:
 
 protected:
     k6200::MeasItem m_def;
+    QString m_name;
     std::array<uint8_t, kInfoSize> m_info{};
     QByteArray m_data;
     bool m_valid = false;

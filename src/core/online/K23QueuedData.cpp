@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -115,9 +116,11 @@ bool IsSpectrumKind(int kind) { return kind == DCK_Spec || kind == DCK_EnvSpec; 
 // Decodes one record into a static value (added to statics) or a stored
 // dynamic record. Returns whether a dynamic value counts; writeOk turns false
 // when a store of the database failed. packed: the record as packed with its
-// block, or null.
+// block, or null. current: the cells checked already in this block's store
+// against changes by others (none can come while its transaction holds the
+// write lock).
 bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23PackedRecord* packed,
-            StaticValueMap& statics, bool& writeOk)
+            StaticValueMap& statics, std::set<const CDataCell*>& current, bool& writeOk)
 {
     StatValue v;
     const uint64_t time = meas.InfoTime();
@@ -204,7 +207,8 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
         header.DataLength = count;
         header.DataStep = step;
         header.FFTWindow = SpectrumWindow(meas.Definition().GetParams());
-        ReloadCellIfChanged(db, *cell);
+        if (current.insert(cell).second)
+            ReloadCellIfChanged(db, *cell);
         auto* specCell = dynamic_cast<CDataCellSpecType*>(cell);
         BandList bands;
         std::vector<std::vector<LimitsPack*>> packs;
@@ -417,7 +421,7 @@ void CK2316_Unit::PackFetched()
         const auto found = names.find(RecordName(record));
         if (found != names.end()) {
             // A meas object of its own: the item's one is the store's.
-            CK23ClientMeas meas(found->second->Definition);
+            CK23ClientMeas meas(*found->second->Meas);
             const uint8_t* data = nullptr;
             int32_t count = 0;
             int phase = 0;
@@ -499,6 +503,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
 
     const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
     StaticValueMap statics;
+    std::set<const CDataCell*> current;
     int dynamic = 0;
     bool writeOk = true;
     auto nextPacked = packed.begin();
@@ -527,7 +532,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
             ++nextPacked;
         const K23PackedRecord* own = nextPacked != packed.end() && nextPacked->Offset == offset ? &*nextPacked : nullptr;
         if (cell && !item.Meas->IsMarkedInvalid() && item.Meas->IsValid() &&
-            Decode(*db, cell, *item.Meas, own, statics, writeOk))
+            Decode(*db, cell, *item.Meas, own, statics, current, writeOk))
             ++dynamic;
         offset = next;
     }

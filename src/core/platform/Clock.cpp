@@ -1,8 +1,11 @@
 #include "platform/Clock.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <chrono>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -34,7 +37,30 @@ LocalDateTime CurrentLocalTime()
         if (clock)
             return clock();
     }
-    return ToLocalDateTime(QDateTime::currentDateTime());
+    // The zone's offset is found again once a second (or when TZ names another
+    // zone) only: each full local reading checks the zone file, which a log of
+    // many lines a millisecond felt. An offset changes only on a whole second.
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
+    static std::mutex offsetMutex;
+    static qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    static QByteArray offsetZone;
+    static bool offsetZoneSet = false;
+    static int offsetSeconds = 0;
+    int offset = 0;
+    {
+        std::lock_guard lock(offsetMutex);
+        const char* zone = std::getenv("TZ");
+        const bool sameZone = zone ? offsetZoneSet && offsetZone == zone : !offsetZoneSet;
+        if (second != offsetSecond || !sameZone) {
+            offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc();
+            offsetSecond = second;
+            offsetZoneSet = zone != nullptr;
+            offsetZone = zone ? QByteArray(zone) : QByteArray();
+        }
+        offset = offsetSeconds;
+    }
+    return ToLocalDateTime(QDateTime::fromMSecsSinceEpoch(utcMs + qint64(offset) * 1000, Qt::UTC));
 }
 
 LocalDateTime ToLocalDateTime(const QDateTime& local)

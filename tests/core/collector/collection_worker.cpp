@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <latch>
 #include <thread>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -130,8 +131,10 @@ protected:
         return sim->Ready();
     }
 
-    // count stand-ins, unit i queueing one block of value i + 1, and the plant on them.
-    bool MakeUnitsWithOneBlock(int count, std::vector<std::unique_ptr<UnitSim>>& sims)
+    // count stand-ins, unit i queueing one block of value i + 1 (and started with
+    // the switches extra holds for it), and the plant on them.
+    bool MakeUnitsWithOneBlock(int count, std::vector<std::unique_ptr<UnitSim>>& sims,
+                               const std::map<int, QStringList>& extra = {})
     {
         // The record names come from a plant of the same shape.
         ServicePlant scratch;
@@ -142,7 +145,9 @@ protected:
             const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
             if (!ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}))
                 return false;
-            sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
+            const auto more = extra.find(i);
+            sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue} +
+                                                     (more != extra.end() ? more->second : QStringList())));
             if (!sims.back()->Ready())
                 return false;
             addresses << sims.back()->Address();
@@ -523,6 +528,31 @@ TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
     ASSERT_TRUE(WaitForPass(2));
     Stop();
     // A clear of one record each: the block that was stored.
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].Value, double(i + 1));
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), 1);
+    }
+}
+
+// Each block is stored once its own unit has answered, while the others of its
+// group may be stored already: a unit that hands its block over late, first in
+// the first group or in the second one, is stored in the same pass as the rest,
+// and every unit clears its block once, after the commit that holds it.
+TEST_F(Worker, UnitThatAnswersLateIsStoredInTheSamePass)
+{
+    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 2;
+    constexpr int kLate[] = {0, CollectionWorker::kBlocksPerTurn + 1};
+    std::map<int, QStringList> extra;
+    for (int late : kLate)
+        extra[late] = {"--qfault", "1=late:400"};
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims, extra));
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
     for (int i = 0; i < kUnits; ++i) {
         SCOPED_TRACE(i);
         const auto values = Stored(plant.cellIds[size_t(i)]);

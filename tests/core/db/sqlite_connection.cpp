@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -281,6 +282,48 @@ TEST_F(SqliteDbTest, TransactionsCommitAndRollBack)
         ASSERT_TRUE(db.SelectOne(QStringLiteral("SELECT COUNT(*) FROM t;"), {rows}));
         EXPECT_EQ(rows, c.rowsAfter) << c.end;
     }
+}
+
+// With background checkpoints the library's own copy inside the commit is off,
+// and the thread's copies keep the log as short as that one would: the log stops
+// growing once it is copied back, across a reopen too, and no row is lost. Off
+// again, the library's automatic copy is back.
+TEST_F(SqliteDbTest, BackgroundCheckpointsKeepTheLogShortAndLoseNothing)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY ASC, v BLOB);")));
+    constexpr int kCommits = 40;
+    constexpr int kRowsPerCommit = 100;
+    const QByteArray value(4000, '\x5A'); // one page or more a row
+    db.SetBackgroundCheckpoints(true);
+    int automatic = -1;
+    ASSERT_TRUE(db.SelectOne(QStringLiteral("PRAGMA wal_autocheckpoint;"), {automatic}));
+    EXPECT_EQ(automatic, 0);
+    for (int c = 0; c < kCommits; ++c) {
+        if (c == kCommits / 2) {
+            ASSERT_TRUE(db.Close());
+            ASSERT_TRUE(db.Open(Path(), -1));
+        }
+        ASSERT_TRUE(db.BeginWrite());
+        for (int r = 0; r < kRowsPerCommit; ++r)
+            ASSERT_TRUE(db.ExecuteBound(QStringLiteral("INSERT INTO t (v) VALUES (?);"),
+                                        {SqlBind::Blob(value.constData(), int(value.size()))}));
+        ASSERT_TRUE(db.Commit());
+        db.WaitForCheckpoint();
+    }
+    // Never copied, the log would hold every page written: some 4,000.
+    const qint64 frame = 24 + 4096;
+    EXPECT_LT(QFileInfo(Path() + QStringLiteral("-wal")).size(), (1000 + 4 * kRowsPerCommit) * frame);
+    db.SetBackgroundCheckpoints(false);
+    ASSERT_TRUE(db.SelectOne(QStringLiteral("PRAGMA wal_autocheckpoint;"), {automatic}));
+    EXPECT_EQ(automatic, 1000);
+    ASSERT_TRUE(db.Close());
+
+    CSqliteDb other(&sink);
+    ASSERT_TRUE(other.Open(Path(), -1));
+    std::int32_t rows = -1;
+    ASSERT_TRUE(other.SelectOne(QStringLiteral("SELECT COUNT(*) FROM t WHERE length(v) = 4000;"), {rows}));
+    EXPECT_EQ(rows, kCommits * kRowsPerCommit);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('\n').toStdString();
 }
 
 TEST_F(SqliteDbTest, SchemaHelpers)

@@ -71,6 +71,35 @@ TEST(Clock, OverrideReplacesAndRestoresTheLiveClock)
     EXPECT_TRUE(QTime::isValid(now.hour, now.minute, now.second, now.millisecond));
 }
 
+// The live reading is the zone's wall clock: taken as UTC fields it lies the
+// zone's offset after two readings of the UTC clock around it, many readings a
+// millisecond, and a zone named anew counts at once.
+TEST(Clock, LiveReadingIsTheWallClockOfTheZone)
+{
+    const QByteArray before = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    struct Case { const char* zone; qint64 offsetMs; };
+    const Case cases[] = {{"XST-5:30", 19800000}, {"YST+3", -10800000}, {"UTC0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        for (int i = 0; i < 500; ++i) {
+            const qint64 from = QDateTime::currentMSecsSinceEpoch();
+            const platform::LocalDateTime now = platform::CurrentLocalTime();
+            const qint64 to = QDateTime::currentMSecsSinceEpoch();
+            const QDateTime fields(QDate(now.year, now.month, now.day),
+                                   QTime(now.hour, now.minute, now.second, now.millisecond), Qt::UTC);
+            ASSERT_TRUE(fields.isValid());
+            ASSERT_GE(fields.toMSecsSinceEpoch() - c.offsetMs, from) << i;
+            ASSERT_LE(fields.toMSecsSinceEpoch() - c.offsetMs, to) << i;
+        }
+    }
+    if (had)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+}
+
 // The steady clock in milliseconds: its reading lies between two readings of
 // the standard steady clock taken around it.
 TEST(Clock, SteadyMillisecondsIsTheSteadyClockInMilliseconds)
