@@ -77,6 +77,17 @@ void BM_FillAndExpandAll(benchmark::State& state)
     state.counters["items"] = double(state.range(0));
 }
 
+// The filling alone (the alarm states summed and every item closed in one
+// walk): the part of the first benchmark that comes before the expansion.
+void BM_Fill(benchmark::State& state)
+{
+    auto root = MakePlant(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MeasuredTree tree(root.get(), nullptr);
+        benchmark::DoNotOptimize(tree.Rows().RowCount());
+    }
+}
+
 // The command alone: the tree is filled and shown (its rows laid out) before
 // the clock runs, as it is when the user asks to expand everything.
 void BM_ExpandAllShown(benchmark::State& state)
@@ -183,6 +194,7 @@ void BM_BareWalk(benchmark::State& state)
 
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillAndExpandAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandAllShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListViewLayout)
     ->ArgNames({"items", "fixed"})

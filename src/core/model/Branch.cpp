@@ -63,17 +63,6 @@ private:
     int m_level = 0;
 };
 
-void PrefetchChildren(const I_DB_TreeItem* item)
-{
-    // Its vtable pointer, alarm state and children list may lie in three lines.
-    for (const I_DB_TreeItem* child : item->GetChildren()) {
-        __builtin_prefetch(child);
-        __builtin_prefetch(&child->SeverityId);
-        __builtin_prefetch(reinterpret_cast<const char*>(&child->GetChildren()) +
-                           sizeof(std::vector<I_DB_TreeItem*>) - 1);
-    }
-}
-
 void VisitSubtree(I_DB_TreeItem* item, const std::function<void(I_DB_TreeItem*)>& visit)
 {
     visit(item);
@@ -679,26 +668,32 @@ int CBranch::RecalcSeverity(const std::function<void(I_DB_TreeItem*)>& visit)
     if (visit)
         visit(this);
     const std::vector<I_DB_TreeItem*>& children = GetChildren();
+    const size_t count = children.size();
     WorstSeverity worst(Db);
-    if (!children.empty())
-        PrefetchChildren(children.front());
-    for (size_t i = 0; i < children.size(); ++i) {
+    // The items of a large tree lie scattered in memory: the children of the
+    // child two ahead are asked for before this one's subtree is walked, so they
+    // have arrived when the walk gets there (a measuring point's cells are
+    // walked sooner than memory answers), and the list of the one after that,
+    // so that asking for its children does not wait either.
+    constexpr size_t kAhead = 2;
+    for (size_t i = 0; i <= kAhead && i < count; ++i)
+        children[i]->PrefetchChildList();
+    for (size_t i = 0; i < kAhead && i < count; ++i)
+        children[i]->PrefetchChildrenState();
+    for (size_t i = 0; i < count; ++i) {
         I_DB_TreeItem* child = children[i];
-        // The items of a large tree lie scattered in memory: the children of the
-        // next child are asked for before this one's subtree is walked, so they
-        // have arrived when the walk gets there; the list of the child after
-        // that, so that asking for its children does not wait either.
-        if (i + 1 < children.size())
-            PrefetchChildren(children[i + 1]);
-        if (i + 2 < children.size())
-            __builtin_prefetch(children[i + 2]->GetChildren().data());
-        if (CBranch* branch = AsBranch(child)) {
-            worst.Offer(branch->RecalcSeverity(visit));
+        if (i + kAhead + 1 < count)
+            children[i + kAhead + 1]->PrefetchChildList();
+        if (i + kAhead < count)
+            children[i + kAhead]->PrefetchChildrenState();
+        const int itemClass = child->GetItemClass();
+        if (itemClass == kItemClassBranch) {
+            worst.Offer(static_cast<CBranch*>(child)->RecalcSeverity(visit));
             continue;
         }
         if (visit)
             VisitSubtree(child, visit);
-        if (child->GetItemClass() == kItemClassCell)
+        if (itemClass == kItemClassCell)
             worst.Offer(child->GetSeverityId());
     }
     return SetSeverityId(worst.Id());

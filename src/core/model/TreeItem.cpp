@@ -218,16 +218,6 @@ I_DB_TreeItem::~I_DB_TreeItem()
 }
 
 QString I_DB_TreeItem::GetName() const { return Name; }
-int I_DB_TreeItem::GetLevel() const { return Level; }
-void I_DB_TreeItem::SetLevel(int level) { Level = level; }
-I_DB_TreeItem* I_DB_TreeItem::GetParent() const { return Parent; }
-unsigned I_DB_TreeItem::GetChildCount() const { return unsigned(m_children.size()); }
-
-I_DB_TreeItem* I_DB_TreeItem::GetChild(unsigned index) const
-{
-    return index < m_children.size() ? m_children[index] : nullptr;
-}
-
 void I_DB_TreeItem::SetChild(unsigned index, I_TreeItem* item)
 {
     auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
@@ -244,13 +234,6 @@ bool I_DB_TreeItem::RemoveChild(I_TreeItem* item)
     return true;
 }
 
-int I_DB_TreeItem::GetSortId() const { return SortId; }
-void I_DB_TreeItem::SetSortId(int sortId) { SortId = sortId; }
-bool I_DB_TreeItem::HasChildren() const { return !m_children.empty(); }
-bool I_DB_TreeItem::IsExpanded() const { return Expanded != 0; }
-void I_DB_TreeItem::SetExpanded(bool expanded) { Expanded = expanded ? 1 : 0; }
-bool I_DB_TreeItem::IsVisible() const { return Visible != 0; }
-void I_DB_TreeItem::SetVisible(bool visible) { Visible = visible ? 1 : 0; }
 int I_DB_TreeItem::GetNodeType() const { return 0; }
 
 int I_DB_TreeItem::GetItemClass() const { return kItemClassNone; }

@@ -87,23 +87,28 @@ public:
     ~I_DB_TreeItem() override;
 
     QString GetName() const override;
-    int GetLevel() const override;
-    void SetLevel(int level) override;
-    I_DB_TreeItem* GetParent() const override;
-    unsigned GetChildCount() const override;
-    I_DB_TreeItem* GetChild(unsigned index) const override;
+    // The tree structure is final and read in place: walks over a whole plant
+    // tree, typed as plant items, call no function per item for it.
+    int GetLevel() const final { return Level; }
+    void SetLevel(int level) final { Level = level; }
+    I_DB_TreeItem* GetParent() const final { return Parent; }
+    unsigned GetChildCount() const final { return unsigned(m_children.size()); }
+    I_DB_TreeItem* GetChild(unsigned index) const final
+    {
+        return index < m_children.size() ? m_children[index] : nullptr;
+    }
     // Only database items are taken; the replaced pointer is not deleted.
     void SetChild(unsigned index, I_TreeItem* item) override;
     // Unlinks only; the caller owns the item afterwards.
     bool RemoveChild(I_TreeItem* item) override;
-    int GetSortId() const override;
+    int GetSortId() const final { return SortId; }
     // Does not reorder the siblings.
-    void SetSortId(int sortId) override;
-    bool HasChildren() const override;
-    bool IsExpanded() const override;
-    void SetExpanded(bool expanded) override;
-    bool IsVisible() const override;
-    void SetVisible(bool visible) override;
+    void SetSortId(int sortId) final { SortId = sortId; }
+    bool HasChildren() const final { return !m_children.empty(); }
+    bool IsExpanded() const final { return Expanded != 0; }
+    void SetExpanded(bool expanded) final { Expanded = expanded ? 1 : 0; }
+    bool IsVisible() const final { return Visible != 0; }
+    void SetVisible(bool visible) final { Visible = visible ? 1 : 0; }
     int GetNodeType() const override;
 
     // kItemClassBranch, kItemClassCell; 0 here.
@@ -143,6 +148,24 @@ public:
     // item must not be in another children list; this item owns it from then on.
     void AddChild(I_DB_TreeItem* item);
     const std::vector<I_DB_TreeItem*>& GetChildren() const { return m_children; }
+    // Asks for the lines of each child's walked members (its first 64 bytes, up
+    // to the children list): the items of a large tree lie scattered, and asked
+    // for together their waits overlap instead of queueing one by one.
+    void PrefetchChildrenState() const
+    {
+        for (const I_DB_TreeItem* child : m_children) {
+            __builtin_prefetch(child);
+            __builtin_prefetch(reinterpret_cast<const char*>(&child->m_children + 1) - 1);
+        }
+    }
+    // Asks for the list of children itself, which lies apart from the item.
+    void PrefetchChildList() const
+    {
+        if (!m_children.empty()) {
+            __builtin_prefetch(m_children.data());
+            __builtin_prefetch(&m_children.back());
+        }
+    }
     bool IsSelfOrDescendantOf(const I_DB_TreeItem* other) const;
     I_DB_TreeItem* GetRoot();
     // 0 without children.
@@ -189,21 +212,26 @@ public:
     // ConvertOldBands over the subtree, then the old limit tables of its cells.
     bool ConvertOldBandsAndLimits();
 
-    I_Db* Db = nullptr; // not owned
-    QString Name;
-    I_DB_TreeItem* Parent = nullptr; // not owned; null for the root
-    int32_t ID = -1;    // -1 while never saved
+    // What the walks over a whole tree read (rows, heights, alarm states) lies
+    // together with the vtable pointer in the item's first 64 bytes: one or
+    // two cache lines per item.
     int32_t SortId = 0;
-    int32_t SeverityId = -1; // Tbl_Severity id; -1 none
-    int32_t IcoId = -1;
     int32_t Visible = 1;
     int32_t Expanded = 0;
     int32_t Level = 0;
-    // Written by the tree filter: 1 while the item matched its last search.
-    int32_t FilterMark = 0;
+    int32_t SeverityId = -1; // Tbl_Severity id; -1 none
+    int32_t IcoId = -1;
 
 private:
     std::vector<I_DB_TreeItem*> m_children; // owned
+
+public:
+    I_DB_TreeItem* Parent = nullptr; // not owned; null for the root
+    I_Db* Db = nullptr; // not owned
+    QString Name;
+    int32_t ID = -1;    // -1 while never saved
+    // Written by the tree filter: 1 while the item matched its last search.
+    int32_t FilterMark = 0;
 };
 
 // Appends the database items of nodes to out, in order; returns the number of

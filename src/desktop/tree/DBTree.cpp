@@ -181,7 +181,6 @@ void CDBTree::ShowSubtreeCollapsed(I_DB_TreeItem* item)
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             // Asked for together, the children's scattered memory arrives in one wait.
             __builtin_prefetch(*it);
-            __builtin_prefetch(&(*it)->Expanded);
             stack.push_back(*it);
         }
     }
@@ -312,9 +311,10 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
     const bool branch = itemClass == kItemClassBranch;
     const bool cell = itemClass == kItemClassCell;
     const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
-    // Small ids, the usual case, are looked up without hashing.
-    const bool small = id >= 0 && id < kSmallHeightIds;
-    const size_t slot = (size_t(branch) * 2 + size_t(cell)) * kSmallHeightIds + size_t(small ? id : 0);
+    // Small ids, the usual case (a branch without picture has -1), are looked
+    // up without hashing.
+    const bool small = id >= -1 && id < kSmallHeightIds - 1;
+    const size_t slot = (size_t(branch) * 2 + size_t(cell)) * kSmallHeightIds + size_t(small ? id + 1 : 0);
     if (small && m_smallHeights[slot] >= 0)
         return m_smallHeights[slot];
     const std::uint64_t key = (std::uint64_t(branch) << 33) | (std::uint64_t(cell) << 32) | std::uint32_t(id);

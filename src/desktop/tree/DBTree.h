@@ -262,7 +262,8 @@ private:
     // the icon settings the heights were made with. Emptied when those change,
     // when the icons are freed and when the heights are updated.
     mutable std::unordered_map<std::uint64_t, int> m_rowHeights;
-    // The same for ids below kSmallHeightIds, by (branch, cell, id); -1 unknown.
+    // The same for ids from -1 to kSmallHeightIds - 2, by (branch, cell, id + 1);
+    // -1 unknown.
     static constexpr int kSmallHeightIds = 64;
     mutable std::array<int, 3 * kSmallHeightIds> m_smallHeights{};
     mutable int m_heightsIcons = -1;

@@ -3,6 +3,8 @@
 #include "model/TreeItem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 // Item -> row. An open-addressing table with linear probing whose slots hold only
 // row + 1 (0: empty); a slot's item is the row's item, so the table is a third of
@@ -220,6 +222,24 @@ std::vector<I_TreeItem*> ChildrenInRowOrder(const I_TreeItem* item)
 // first 128 bytes, which may span three lines): the items of a large tree lie
 // scattered in memory, and asked for together their waits overlap instead of
 // queueing one by one.
+void PrefetchChildren(const I_DB_TreeItem* item)
+{
+    item->PrefetchChildrenState();
+}
+
+void PrefetchChildList(const I_DB_TreeItem* item)
+{
+    item->PrefetchChildList();
+}
+
+// Other items give their children by calls; their lists are not reached.
+void PrefetchChildList(const I_TreeItem*) {}
+
+// How many children ahead of the walk their children are asked for, and their
+// children lists one further: a child of a measuring point holds no subtree,
+// so one child ahead is walked before its memory arrives.
+constexpr size_t kPrefetchAhead = 2;
+
 void PrefetchChildren(const I_TreeItem* item)
 {
     const unsigned count = item->GetChildCount();
@@ -237,19 +257,28 @@ void PrefetchChildren(const I_TreeItem* item)
 // in the cache from placing them, enough to spread the owner's per-run checks.
 constexpr size_t kMeasureRun = 32;
 
-// The rows a whole-subtree expansion places, in row order, and their kept heights
-// when the owner keeps them, measured in runs soon after the items were visited.
+// The rows a whole-subtree expansion places, in row order, after the rows above
+// the subtree, and their kept heights when the owner keeps them, measured in
+// runs soon after the items were visited (measured: the rows that have theirs).
 struct PlacedRows
 {
     std::vector<I_TreeItem*> rows;
     std::vector<int> heights;
     const TreeRowModel::RowHeightsFunction* measure = nullptr;
     size_t measured = 0;
+    // The row count at which the next run is measured (never without measure).
+    size_t measureAt = SIZE_MAX;
 
+    void StartMeasuring(const TreeRowModel::RowHeightsFunction* function, size_t from)
+    {
+        measure = function;
+        measured = from;
+        measureAt = from + kMeasureRun;
+    }
     void Add(I_TreeItem* item)
     {
         rows.push_back(item);
-        if (measure && rows.size() - measured >= kMeasureRun)
+        if (rows.size() >= measureAt)
             MeasureRest();
     }
     void MeasureRest()
@@ -259,6 +288,7 @@ struct PlacedRows
         heights.resize(rows.size());
         (*measure)(rows.data() + measured, heights.data() + measured, rows.size() - measured);
         measured = rows.size();
+        measureAt = measured + kMeasureRun;
     }
 };
 
@@ -267,39 +297,76 @@ struct PlacedRows
 // placed; then the same for every descendant, hidden ones included. The rows of
 // the shown items (below a shown item) are appended in row order: by sort id,
 // equal ids in child order. A state that is already right is not written again,
-// so the items' memory stays clean. Each item's children are read once into
-// scratch (a stack shared by the levels of the walk), and before a child's
-// subtree is walked the children of the next one are asked for, so they have
-// arrived by the time the walk gets there.
-void ExpandAllWalk(I_TreeItem* item, bool shown, int level, PlacedRows& placed, std::vector<I_TreeItem*>& scratch)
+// so the items' memory stays clean. Before a child's subtree is walked the
+// children of the next one are asked for, so they have arrived by the time the
+// walk gets there.
+//
+// Plant items (Item = I_DB_TreeItem) are read in place: their members need no
+// call, their children list is walked as it stands when it is in order (it is
+// kept so; else a sorted copy is walked) and a child without children is not
+// entered. Other items have their children read once into scratch, a stack
+// shared by the levels of the walk.
+template <class Item>
+void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::vector<Item*>& scratch)
 {
+    constexpr bool kPlant = std::is_same_v<Item, I_DB_TreeItem>;
     const size_t base = scratch.size();
-    const unsigned count = item->GetChildCount();
-    int previous = 0;
-    bool sorted = true;
-    for (unsigned i = 0; i < count; ++i) {
-        I_TreeItem* child = item->GetChild(i);
-        if (!child)
-            continue;
-        const int sortId = child->GetSortId();
-        if (i > 0 && sortId < previous)
-            sorted = false;
-        previous = sortId;
-        scratch.push_back(child);
+    // Plant items: the children in row order, which stay where they are while
+    // the subtrees below are walked (scratch may move).
+    Item* const* children = nullptr;
+    std::vector<Item*> sortedCopy;
+    size_t count = 0;
+    if constexpr (kPlant) {
+        const std::vector<I_DB_TreeItem*>& list = item->GetChildren();
+        children = list.data();
+        count = list.size();
+        bool sorted = true;
+        for (size_t i = 1; i < count && sorted; ++i)
+            sorted = children[i]->SortId >= children[i - 1]->SortId;
+        if (!sorted) {
+            sortedCopy = list;
+            std::stable_sort(sortedCopy.begin(), sortedCopy.end(),
+                             [](Item* a, Item* b) { return a->SortId < b->SortId; });
+            children = sortedCopy.data();
+        }
+    } else {
+        const unsigned n = item->GetChildCount();
+        int previous = 0;
+        bool sorted = true;
+        for (unsigned i = 0; i < n; ++i) {
+            Item* child = item->GetChild(i);
+            if (!child)
+                continue;
+            const int sortId = child->GetSortId();
+            if (i > 0 && sortId < previous)
+                sorted = false;
+            previous = sortId;
+            scratch.push_back(child);
+        }
+        count = scratch.size() - base;
+        if (!sorted)
+            std::stable_sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
+                             [](Item* a, Item* b) { return a->GetSortId() < b->GetSortId(); });
     }
-    const size_t end = scratch.size();
-    if (!sorted)
-        std::stable_sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
-                         [](I_TreeItem* a, I_TreeItem* b) { return a->GetSortId() < b->GetSortId(); });
+    auto childAt = [&](size_t k) {
+        if constexpr (kPlant)
+            return children[k];
+        else
+            return scratch[base + k];
+    };
     const bool opens = item->HasChildren() && !item->IsExpanded();
     if (opens)
         item->SetExpanded(true);
-    if (end > base)
-        PrefetchChildren(scratch[base]);
-    for (size_t k = base; k < end; ++k) {
-        I_TreeItem* child = scratch[k];
-        if (k + 1 < end)
-            PrefetchChildren(scratch[k + 1]);
+    for (size_t k = 0; k <= kPrefetchAhead && k < count; ++k)
+        PrefetchChildList(childAt(k));
+    for (size_t k = 0; k < kPrefetchAhead && k < count; ++k)
+        PrefetchChildren(childAt(k));
+    for (size_t k = 0; k < count; ++k) {
+        Item* child = childAt(k);
+        if (k + kPrefetchAhead + 1 < count)
+            PrefetchChildList(childAt(k + kPrefetchAhead + 1));
+        if (k + kPrefetchAhead < count)
+            PrefetchChildren(childAt(k + kPrefetchAhead));
         const bool visible = child->IsVisible();
         if (opens && visible && child->IsExpanded())
             child->SetExpanded(false);
@@ -309,7 +376,8 @@ void ExpandAllWalk(I_TreeItem* item, bool shown, int level, PlacedRows& placed, 
                 child->SetLevel(level);
             placed.Add(child);
         }
-        ExpandAllWalk(child, childShown, level + 1, placed, scratch);
+        if (!kPlant || child->HasChildren())
+            ExpandAllWalk(child, childShown, level + 1, placed, scratch);
     }
     scratch.resize(base);
 }
@@ -354,7 +422,6 @@ void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items,
 {
     if (items.empty())
         return;
-    const int count = static_cast<int>(items.size());
     // Stale heights are all measured again when next asked for.
     std::vector<int> measured;
     if (m_rowHeights && (!heights || heights->size() != items.size() || m_heightsStale)) {
@@ -363,21 +430,46 @@ void TreeRowModel::InsertBlock(int first, const std::vector<I_TreeItem*>& items,
             MeasureRows(items.data(), measured.data(), items.size());
         heights = &measured;
     }
-    if (m_listener)
-        m_listener->RowsAboutToBeInserted(first, count);
-    m_map->Reserve(m_rows.size() + items.size());
+    BeginInsert(static_cast<size_t>(first), items.size());
     m_rows.insert(m_rows.begin() + first, items.begin(), items.end());
-    if (selection)
-        m_selected.insert(m_selected.begin() + first, selection->begin(), selection->end());
-    else
-        m_selected.insert(m_selected.begin() + first, items.size(), 0);
     if (m_rowHeights) {
         if (m_heights.empty() && first == 0 && heights->size() == m_rows.size())
             m_heights.swap(*heights);
         else
             m_heights.insert(m_heights.begin() + first, heights->begin(), heights->end());
     }
-    m_map->Inserted(static_cast<size_t>(first), items.size());
+    EndInsert(static_cast<size_t>(first), items.size(), selection);
+}
+
+void TreeRowModel::SwapInBlock(size_t first, size_t count, std::vector<I_TreeItem*>& rows, std::vector<int>* heights,
+                               const std::vector<char>* selection)
+{
+    BeginInsert(first, count);
+    m_rows.swap(rows);
+    if (m_rowHeights) {
+        if (heights)
+            m_heights.swap(*heights);
+        else
+            m_heights.insert(m_heights.begin() + static_cast<std::ptrdiff_t>(first), count, 0);
+    }
+    EndInsert(first, count, selection);
+}
+
+void TreeRowModel::BeginInsert(size_t first, size_t count)
+{
+    if (m_listener)
+        m_listener->RowsAboutToBeInserted(static_cast<int>(first), static_cast<int>(count));
+    m_map->Reserve(m_rows.size() + count);
+}
+
+void TreeRowModel::EndInsert(size_t first, size_t count, const std::vector<char>* selection)
+{
+    const auto at = m_selected.begin() + static_cast<std::ptrdiff_t>(first);
+    if (selection)
+        m_selected.insert(at, selection->begin(), selection->end());
+    else
+        m_selected.insert(at, count, 0);
+    m_map->Inserted(first, count);
     if (m_listener)
         m_listener->RowsInserted();
 }
@@ -582,35 +674,62 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
         return;
     const int row = FindItemIndex(item);
     PlacedRows placed;
+    // Every descendant of a plant item is one.
+    auto* plant = dynamic_cast<I_DB_TreeItem*>(item);
     std::vector<I_TreeItem*> scratch;
+    std::vector<I_DB_TreeItem*> plantScratch;
+    auto walk = [&](bool shown, int level) {
+        if (plant)
+            ExpandAllWalk(plant, shown, level, placed, plantScratch);
+        else
+            ExpandAllWalk(item, shown, level, placed, scratch);
+    };
     if (row < 0) {
-        ExpandAllWalk(item, false, 0, placed, scratch);
+        walk(false, 0);
         return;
     }
     // Replace the rows below the item by its whole shown subtree in one step; rows
-    // that were shown before keep their selection.
+    // that were shown before keep their selection. The new list is built whole
+    // (the rows above, the subtree's rows as the walk places them, the rows
+    // below) and takes the place of the old one, with its heights: a hundred
+    // thousand rows are written once, into memory that stays in use.
     const int end = EndOfSubtree(row);
+    const size_t first = static_cast<size_t>(row) + 1;
     std::vector<const I_TreeItem*> selectedBefore;
-    for (int i = row + 1; i < end; ++i)
-        if (m_selected[static_cast<size_t>(i)])
-            selectedBefore.push_back(m_rows[static_cast<size_t>(i)]);
-    placed.rows.reserve(static_cast<size_t>(end - row));
-    PrefetchChildren(item);
-    if (m_rowHeights && !m_heightsStale)
-        placed.measure = &m_rowHeights;
-    ExpandAllWalk(item, true, item->GetLevel() + 1, placed, scratch);
-    placed.MeasureRest();
-    std::vector<int>* heights = m_rowHeights ? &placed.heights : nullptr;
-    RemoveBlock(row + 1, end - row - 1);
-    if (selectedBefore.empty()) {
-        InsertBlock(row + 1, placed.rows, nullptr, heights);
-        return;
+    for (size_t i = first; i < static_cast<size_t>(end); ++i)
+        if (m_selected[i])
+            selectedBefore.push_back(m_rows[i]);
+    placed.rows.reserve(m_rows.size());
+    placed.rows.assign(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
+    if (plant)
+        PrefetchChildren(plant);
+    else
+        PrefetchChildren(item);
+    const bool measured = m_rowHeights && !m_heightsStale;
+    if (measured) {
+        placed.heights.reserve(m_heights.size());
+        placed.heights.assign(m_heights.begin(), m_heights.begin() + static_cast<std::ptrdiff_t>(first));
+        placed.StartMeasuring(&m_rowHeights, first);
     }
-    std::sort(selectedBefore.begin(), selectedBefore.end());
-    std::vector<char> selection(placed.rows.size(), 0);
-    for (size_t i = 0; i < placed.rows.size(); ++i)
-        selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), placed.rows[i]) ? 1 : 0;
-    InsertBlock(row + 1, placed.rows, &selection, heights);
+    walk(true, item->GetLevel() + 1);
+    placed.MeasureRest();
+    const size_t count = placed.rows.size() - first;
+    RemoveBlock(row + 1, end - row - 1);
+    if (count == 0)
+        return;
+    placed.rows.insert(placed.rows.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end());
+    if (measured)
+        placed.heights.insert(placed.heights.end(), m_heights.begin() + static_cast<std::ptrdiff_t>(first),
+                              m_heights.end());
+    std::vector<char> selection;
+    if (!selectedBefore.empty()) {
+        std::sort(selectedBefore.begin(), selectedBefore.end());
+        selection.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            selection[i] = std::binary_search(selectedBefore.begin(), selectedBefore.end(), placed.rows[first + i]);
+    }
+    SwapInBlock(first, count, placed.rows, measured ? &placed.heights : nullptr,
+                selectedBefore.empty() ? nullptr : &selection);
 }
 
 int TreeRowModel::CollapseItem(I_TreeItem* item)

@@ -163,6 +163,14 @@ private:
     // heights: the kept heights of items when the caller measured them.
     void InsertBlock(int first, const std::vector<I_TreeItem*>& items, const std::vector<char>* selection,
                      std::vector<int>* heights = nullptr);
+    // rows is the whole new row list, of which [first, first + count) are new
+    // and the rest the current rows in order; it takes the place of the rows
+    // (and heights, when given, of the kept heights), as one inserted block.
+    void SwapInBlock(size_t first, size_t count, std::vector<I_TreeItem*>& rows, std::vector<int>* heights,
+                     const std::vector<char>* selection);
+    // The two ends of a block insertion around the change of the rows (and heights).
+    void BeginInsert(size_t first, size_t count);
+    void EndInsert(size_t first, size_t count, const std::vector<char>* selection);
     void MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const;
     void EnsureRowHeights() const;
     void RemoveBlock(int first, int count);
