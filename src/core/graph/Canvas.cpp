@@ -367,8 +367,12 @@ void IGraph::Paint(QPainter* dc)
     QRegion uncovered(client);
     if (!m_data.isNull())
     {
+        // The layer is opaque: a plain copy gives the pixels blending would.
         const QRect shown = client.intersected(m_data.rect());
+        const QPainter::CompositionMode mode = dc->compositionMode();
+        dc->setCompositionMode(QPainter::CompositionMode_Source);
         dc->drawImage(shown.topLeft(), m_data, shown);
+        dc->setCompositionMode(mode);
         uncovered -= shown;
     }
     const QColor background = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::grph_bg));
