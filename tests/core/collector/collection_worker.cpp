@@ -200,6 +200,18 @@ protected:
         thread->wait();
         thread.reset();
     }
+    // Units made by MakeUnitsWithOneBlock: each one's block stored once, with its
+    // own value, and cleared once (a clear of one record: the block stored).
+    void ExpectEachBlockStoredAndClearedOnce(const std::vector<std::unique_ptr<UnitSim>>& sims)
+    {
+        for (size_t i = 0; i < sims.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto values = Stored(plant.cellIds[i]);
+            ASSERT_EQ(values.size(), 1u);
+            EXPECT_EQ(values[0].Value, double(i + 1));
+            EXPECT_EQ(sims[i]->LogOf("queue 2 1").size(), 1);
+        }
+    }
     std::vector<StatValue> Stored() { return Stored(plant.cellId); }
     std::vector<StatValue> Stored(int cellId)
     {
@@ -527,14 +539,7 @@ TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
     clock.Advance(180000);
     ASSERT_TRUE(WaitForPass(2));
     Stop();
-    // A clear of one record each: the block that was stored.
-    for (int i = 0; i < kUnits; ++i) {
-        SCOPED_TRACE(i);
-        const auto values = Stored(plant.cellIds[size_t(i)]);
-        ASSERT_EQ(values.size(), 1u);
-        EXPECT_EQ(values[0].Value, double(i + 1));
-        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), 1);
-    }
+    ExpectEachBlockStoredAndClearedOnce(sims);
 }
 
 // Each block is stored once its own unit has answered, while the others of its
@@ -553,13 +558,7 @@ TEST_F(Worker, UnitThatAnswersLateIsStoredInTheSamePass)
     Start();
     ASSERT_TRUE(WaitForPass(1));
     Stop();
-    for (int i = 0; i < kUnits; ++i) {
-        SCOPED_TRACE(i);
-        const auto values = Stored(plant.cellIds[size_t(i)]);
-        ASSERT_EQ(values.size(), 1u);
-        EXPECT_EQ(values[0].Value, double(i + 1));
-        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), 1);
-    }
+    ExpectEachBlockStoredAndClearedOnce(sims);
 }
 
 // One unit holds a backlog: the other's block comes within the first turn, not
