@@ -110,7 +110,7 @@ private:
 };
 
 CollectionWorker::CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock)
-    : m_db(db), m_control(control), m_clock(clock)
+    : m_db(db), m_sqlite(dynamic_cast<CSqliteDb*>(&db)), m_control(control), m_clock(clock)
 {
 }
 
@@ -166,8 +166,8 @@ int CollectionWorker::Run()
 
     // A commit that fills the log does not hold the pass up with the copy back
     // into the file and its sync; the copy runs beside the next groups.
-    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
-        sqlite->SetBackgroundCheckpoints(true);
+    if (m_sqlite)
+        m_sqlite->SetBackgroundCheckpoints(true);
     bool opened = false;
     int result = kEnded;
     if (OpenDatabase(opened, result)) {
@@ -205,8 +205,8 @@ int CollectionWorker::Run()
         m_units.clear();
     }
     // A database opened by the caller goes back to the library's own copying.
-    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
-        sqlite->SetBackgroundCheckpoints(false);
+    if (m_sqlite)
+        m_sqlite->SetBackgroundCheckpoints(false);
     m_control.ClearStop();
     if (opened)
         Log(QStringLiteral("Exit thread"));
@@ -339,8 +339,8 @@ void CollectionWorker::SavePass()
         backlog.swap(left);
     }
     // The copy of the log that the pass's commits set off is part of the pass.
-    if (auto* sqlite = dynamic_cast<CSqliteDb*>(&m_db))
-        sqlite->WaitForCheckpoint();
+    if (m_sqlite)
+        m_sqlite->WaitForCheckpoint();
     Pipe(kPipeEndMarker);
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));

@@ -13,6 +13,7 @@
 
 class CDataCell;
 class CPipeServer;
+class CSqliteDb;
 class I_Db;
 class IOnlineUnit;
 class WorkerClock;
@@ -93,6 +94,7 @@ private:
     static void Drop(IOnlineUnit* unit);
 
     I_Db& m_db;
+    CSqliteDb* m_sqlite; // m_db's SQLite connection; null on the server back ends
     WorkerControl& m_control;
     WorkerClock& m_clock;
     std::unique_ptr<CPipeServer> m_pipe;

@@ -60,6 +60,15 @@ float FloatAt(const uint8_t* p, int32_t index)
     return f;
 }
 
+// The block's first count floats, as the value items the stores take.
+std::vector<ValueItem> ValueItemsAt(const uint8_t* p, int32_t count)
+{
+    std::vector<ValueItem> items(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        items[size_t(i)].Value = FloatAt(p, i);
+    return items;
+}
+
 double MeasSpeedHz(const IK23Meas& meas)
 {
     double hz = kNoValue;
@@ -182,9 +191,7 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
             I_Db::SetTimeRecordBounds(header, packed->Items.data(), count);
             stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
-            std::vector<ValueItem> items(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-                items[size_t(i)].Value = FloatAt(data, i);
+            const std::vector<ValueItem> items = ValueItemsAt(data, count);
             stored = db.SaveTimeRecord(cell, recordId, ft, header, items.data());
         }
     } else if (kind == DCK_Orbit || kind == DCK_KRYL) {
@@ -232,9 +239,7 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
             I_Db::SetSpectrumRecordBounds(header, packed->Items.data(), count);
             stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
-            std::vector<ValueItem> lines(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-                lines[size_t(i)].Value = FloatAt(data, i);
+            const std::vector<ValueItem> lines = ValueItemsAt(data, count);
             evaluated = limited && EvaluateBandsAmplitude(specCell, bands, packs, header, lines.data(), worst);
             if (evaluated)
                 header.MaxSeverityId = MaxSeverityOf(worst);
@@ -435,9 +440,7 @@ void CK2316_Unit::PackFetched()
                 K23PackedRecord packed;
                 packed.Offset = offset;
                 packed.Kind = kind;
-                packed.Items.resize(size_t(count));
-                for (int32_t i = 0; i < count; ++i)
-                    packed.Items[size_t(i)].Value = FloatAt(data, i);
+                packed.Items = ValueItemsAt(data, count);
                 std::vector<uint8_t> items;
                 const bool ok = IsTimeKind(kind) ? PackTimeItems(packed.Items.data(), count, items, packed.Form)
                                                  : PackSpectrumItems(packed.Items.data(), count, items, packed.Form);
