@@ -34,7 +34,12 @@ class FakeClock : public WorkerClock
 {
 public:
     explicit FakeClock(WorkerControl& control) : m_control(control) {}
-    uint32_t Tick() override { return m_tick.load(); }
+    uint32_t Tick() override
+    {
+        const uint32_t tick = m_tick.load();
+        m_lastRead = tick;
+        return tick;
+    }
     platform::LocalDateTime Now() override
     {
         platform::LocalDateTime t;
@@ -48,7 +53,9 @@ public:
     }
     bool Wait(WorkerControl& control, uint32_t ms) override
     {
-        const uint32_t target = m_tick.load() + ms;
+        // Counted from the tick the worker last read, as the worker counts: a step
+        // of the test's between that reading and this wait must not push the end on.
+        const uint32_t target = m_lastRead.load() + ms;
         {
             std::lock_guard lock(m_waitMutex);
             ++m_waits;
@@ -74,6 +81,7 @@ private:
     int m_waits = 0;
     WorkerControl& m_control;
     std::atomic<uint32_t> m_tick{1000000};
+    std::atomic<uint32_t> m_lastRead{1000000};
 };
 
 // A database object whose opening is refused as a lower version locked for online.
