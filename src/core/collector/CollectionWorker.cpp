@@ -4,6 +4,7 @@
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "model/Branch.h"
+#include "model/dbinterface/DbError.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
@@ -453,6 +454,8 @@ void CollectionWorker::StoreGroup(Group& group)
     bool failed = false;
     for (Turn& turn : group.turns) {
         group.WaitFor(turn);
+        // The unit's lines of its store reach the log in one write.
+        const DbErrorLineBatch lines(m_db.ErrorSink);
         Replay(turn);
         if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
             UnitSteps(turn.unit); // a kind of unit without the phases
@@ -479,6 +482,7 @@ void CollectionWorker::StoreGroup(Group& group)
 void CollectionWorker::FinishGroup(Group& group, std::vector<IOnlineUnit*>& more)
 {
     group.Join();
+    const DbErrorLineBatch lines(m_db.ErrorSink);
     for (Turn& turn : group.turns) {
         if (!turn.ready)
             continue;

@@ -388,6 +388,7 @@ bool DB_SQLite::Close()
     std::lock_guard lock(ConnectionLock());
     // Closing ends an open transaction without its writes.
     m_pendingCellTables.clear();
+    m_pendingStamps.clear();
     if (CSqliteDb::IsOpen())
         CSqliteDb::Close();
     return true;
@@ -421,6 +422,10 @@ bool DB_SQLite::IsOpen() { return CSqliteDb::IsOpen(); }
 // starts clean (else one refused write made every later store report failure).
 bool DB_SQLite::BeginTransaction()
 {
+    std::lock_guard lock(ConnectionLock());
+    // Stamps kept by a transaction that was taken back went with it.
+    if (!CSqliteDb::IsInTransaction())
+        m_pendingStamps.clear();
     const bool began = CSqliteDb::BeginWrite();
     if (began)
         m_transactionFailed = false;
@@ -429,9 +434,13 @@ bool DB_SQLite::BeginTransaction()
 
 bool DB_SQLite::CommitTransaction()
 {
+    std::lock_guard lock(ConnectionLock());
+    // The commit writes the kept stamps first; a transaction taken back keeps none.
     const bool committed = CSqliteDb::Commit();
-    if (!CSqliteDb::IsInTransaction())
+    if (!CSqliteDb::IsInTransaction()) {
         m_transactionFailed = false;
+        m_pendingStamps.clear();
+    }
     return committed;
 }
 
@@ -441,6 +450,7 @@ bool DB_SQLite::RollbackTransaction()
 {
     std::lock_guard lock(ConnectionLock());
     m_pendingCellTables.clear();
+    m_pendingStamps.clear();
     const bool rolledBack = CSqliteDb::Rollback();
     if (!CSqliteDb::IsInTransaction())
         m_transactionFailed = false;

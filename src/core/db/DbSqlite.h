@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/TimeValue.h"
 #include "db/SqliteDb.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/DbTransaction.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 class IDbError;
@@ -306,8 +309,10 @@ public:
     QString GetDbFilePath() const;
 
 protected:
-    // Makes the tables of the cells inserted since the last statement.
-    void BeforeCall() override;
+    // Makes the tables of the cells inserted since the last statement, and
+    // writes the cells' kept modification stamps before a statement that names
+    // the cell table.
+    void BeforeCall(const QString& sql) override;
 
 private:
     // A new cell's value table; false when the table could not be made.
@@ -333,4 +338,13 @@ private:
     };
     std::vector<PendingCellTable> m_pendingCellTables;
     bool m_insertingCell = false;
+    // Inside a transaction a cell's modification stamp is kept here (cell id,
+    // stamp) and written once, before the commit or before the next statement
+    // that names the cell table: a store sets it after every record, and other
+    // connections see only the last one of the transaction. Reading it on this
+    // connection gets the kept one. Guarded by the connection's lock.
+    std::map<std::int32_t, DbTimestamp> m_pendingStamps;
+    // Writes the kept stamps (none kept afterwards); dropped when the
+    // transaction has ended without its commit.
+    void WritePendingStamps();
 };

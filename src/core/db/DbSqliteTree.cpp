@@ -26,6 +26,8 @@ namespace {
 
 const QString kTreeTable = QStringLiteral("Tbl_Tree");
 const QString kCellTable = QStringLiteral("Tbl_Cell");
+const QString kSelectCellStamp = QStringLiteral("SELECT Modified FROM  Tbl_Cell WHERE Id = ?;");
+const QString kUpdateCellStamp = QStringLiteral("UPDATE Tbl_Cell SET Modified = ? WHERE Id = ?;");
 
 // The column lists of the readers; the order is that of the row records' bindings.
 const QString kBranchColumns = QStringLiteral(
@@ -177,8 +179,12 @@ bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
     DbTimestamp stamp;
     // Ids are bound throughout: one prepared statement serves every cell.
     const std::int32_t id = cell->ID;
-    if (!SelectOne(QStringLiteral("SELECT Modified FROM  %1 WHERE Id = ?;").arg(kCellTable), {stamp}, {id}))
+    std::lock_guard lock(ConnectionLock());
+    if (const auto kept = m_pendingStamps.find(id); kept != m_pendingStamps.end()) {
+        stamp = kept->second;
+    } else if (!SelectOne(kSelectCellStamp, {stamp}, {id})) {
         return false;
+    }
     modified = TimestampToSystemTime(stamp);
     return true;
 }
@@ -189,8 +195,58 @@ bool DB_SQLite::SetCellModified(CDataCell* cell, const SYSTEMTIME& modified)
         return false;
     const DbTimestamp stamp = SystemTimeToTimestamp(modified);
     const std::int32_t id = cell->ID;
-    return ExecuteBound(QStringLiteral("UPDATE %1 SET Modified = ? WHERE Id = ?;").arg(kCellTable), {stamp, id});
+    std::lock_guard lock(ConnectionLock());
+    if (CSqliteDb::IsInTransaction() && !CSqliteDb::IsTransactionLost()) {
+        m_pendingStamps[id] = stamp;
+        return true;
+    }
+    return ExecuteBound(kUpdateCellStamp, {stamp, id});
 }
+
+void DB_SQLite::WritePendingStamps()
+{
+    if (m_pendingStamps.empty())
+        return;
+    std::map<std::int32_t, DbTimestamp> pending;
+    pending.swap(m_pendingStamps);
+    if (!CSqliteDb::IsInTransaction() || CSqliteDb::IsTransactionLost())
+        return;
+    // A failed write is not reported to the transaction, as the store that set
+    // the stamp did not report it either.
+    for (const auto& [id, stamp] : pending) {
+        const std::int32_t cellId = id;
+        ExecuteBound(kUpdateCellStamp, {stamp, cellId});
+    }
+}
+
+namespace {
+
+// Whether the statement names the cell table itself (not only a value table
+// "Tbl_Cell_..."); identifiers are compared without case, as the library does.
+// Runs before every statement while stamps are kept: a plain scan, no folding.
+bool NamesCellTable(const QString& sql)
+{
+    static constexpr char16_t kName[] = u"tbl_cell";
+    constexpr qsizetype kLength = 8;
+    const char16_t* text = reinterpret_cast<const char16_t*>(sql.utf16());
+    const qsizetype size = sql.size();
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype at = 0; at + kLength <= size; ++at) {
+        qsizetype i = 0;
+        while (i < kLength && lower(text[at + i]) == kName[i])
+            ++i;
+        if (i < kLength)
+            continue;
+        const char16_t after = at + kLength < size ? text[at + kLength] : u' ';
+        const bool partOfName = after == u'_' || (after >= u'0' && after <= u'9') ||
+                                (lower(after) >= u'a' && lower(after) <= u'z') || after >= 0x80;
+        if (!partOfName)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool DB_SQLite::SaveTreeItem(CBranch* branch)
 {
@@ -305,8 +361,14 @@ bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
     return CreateOrUpgradeTable(table, columns.data(), static_cast<int>(columns.size()), false);
 }
 
-void DB_SQLite::BeforeCall()
+void DB_SQLite::BeforeCall(const QString& sql)
 {
+    // The stamps' own statements are run by their keeper; the commit and every
+    // statement that may read or write the cell rows find them written.
+    if (!m_pendingStamps.empty() && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
+        (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+         sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
+        WritePendingStamps();
     if (m_pendingCellTables.empty() || m_insertingCell)
         return;
     std::vector<PendingCellTable> pending;

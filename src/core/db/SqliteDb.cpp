@@ -553,11 +553,11 @@ std::int64_t CSqliteDb::Now() const
     return m_clock ? m_clock() : platform::SteadyMilliseconds();
 }
 
-void CSqliteDb::StartCall()
+void CSqliteDb::StartCall(const QString& sql)
 {
     if (!m_inBeforeCall) {
         m_inBeforeCall = true;
-        BeforeCall();
+        BeforeCall(sql);
         m_inBeforeCall = false;
     }
     m_callStart = Now();
@@ -637,7 +637,7 @@ bool CSqliteDb::ExecuteLocked(const QString& sql, SqlBindList params, bool bound
 {
     if (!m_db)
         return false;
-    StartCall();
+    StartCall(sql);
     const std::int64_t start = m_callStart;
     for (;;) {
         StmtLease stmt(*m_stmts, m_db, sql);
@@ -680,7 +680,7 @@ bool CSqliteDb::SelectRows(const QString& sql, int& rowCount, int stride, I_Info
                            double progressTo, SqlBindList params)
 {
     std::lock_guard lock(m_lock);
-    StartCall();
+    StartCall(sql);
     StmtLease stmt(*m_stmts, m_db, sql);
     if (progress)
         progress->SetText(progressText);
@@ -734,7 +734,7 @@ bool CSqliteDb::SelectEach(const QString& sql, SqlBindList results, const std::f
                            SqlBindList params)
 {
     std::lock_guard lock(m_lock);
-    StartCall();
+    StartCall(sql);
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -765,7 +765,7 @@ bool CSqliteDb::SelectEach(const QString& sql, SqlBindList results, const std::f
 bool CSqliteDb::SelectOne(const QString& sql, SqlBindList results, SqlBindList params)
 {
     std::lock_guard lock(m_lock);
-    StartCall();
+    StartCall(sql);
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -804,7 +804,7 @@ bool CSqliteDb::ReadTableColumns(const QString& table, QStringList& columns)
 {
     std::lock_guard lock(m_lock);
     const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QStringLiteral(");");
-    StartCall();
+    StartCall(sql);
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();
@@ -853,7 +853,7 @@ bool CSqliteDb::ReadRowId(const QString& table, const SqlRowCondition& row, std:
     // The row id is read whole: it may exceed the range of the Int binding.
     const QString sql = QStringLiteral("SELECT rowid FROM ") + QuoteIdentifier(table) + QStringLiteral(" WHERE ") +
                         row.ToSql() + QLatin1Char(';');
-    StartCall();
+    StartCall(sql);
     StmtLease stmt(*m_stmts, m_db, sql);
     if (stmt.CompileResult() != SQLITE_OK) {
         stmt.Release();

@@ -144,8 +144,8 @@ public:
 protected:
     // Runs under the connection's lock at the start of every call that reaches
     // the library (the commit's included), before its busy limit starts; the
-    // calls it makes itself do not run it again.
-    virtual void BeforeCall() {}
+    // calls it makes itself do not run it again; sql is the text the call runs.
+    virtual void BeforeCall(const QString&) {}
     std::recursive_mutex& ConnectionLock() const { return m_lock; }
 
 private:
@@ -160,7 +160,7 @@ private:
     void RollbackLocked();
     std::int64_t Now() const;
     // The start of the call that the busy limit counts from.
-    void StartCall();
+    void StartCall(const QString& sql);
     static int BusyHandler(void* self, int count);
     int OnBusy(int count);
     bool ReadRowId(const QString& table, const SqlRowCondition& row, std::int64_t& rowId);

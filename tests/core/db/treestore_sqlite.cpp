@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -385,6 +386,128 @@ TEST_F(TreeStore, RereadAndModifiedStamps)
     ghost.ID = 4711;
     EXPECT_FALSE(db->ReadCell(&ghost));
     EXPECT_FALSE(db->GetCellModified(&ghost, got));
+}
+
+SYSTEMTIME StampAt(int year, int second)
+{
+    SYSTEMTIME t{};
+    t.wYear = static_cast<decltype(t.wYear)>(year);
+    t.wMonth = 3;
+    t.wDay = 7;
+    t.wHour = 14;
+    t.wMinute = 5;
+    t.wSecond = static_cast<decltype(t.wSecond)>(second);
+    return t;
+}
+
+// The year and second of the cell's stamp as this connection reads it.
+std::pair<int, int> StampOf(DB_SQLite& db, CDataCell* cell)
+{
+    SYSTEMTIME got{};
+    if (!db.GetCellModified(cell, got))
+        return {-1, -1};
+    return {got.wYear, got.wSecond};
+}
+
+// Inside a transaction a cell's stamp is written once, before the commit: other
+// connections see the last one with the commit, this one sees it at once.
+TEST_F(TreeStore, CellStampsOfATransactionReachOthersWithItsCommit)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* a = AddCell(root, DCK_Wideband, QStringLiteral("A"));
+    KindCell* b = AddCell(root, DCK_Spec, QStringLiteral("B"));
+    ASSERT_TRUE(a->SaveToDb());
+    ASSERT_TRUE(b->SaveToDb());
+    const auto othersSee = [&](CDataCell* cell) {
+        return raw->Real(QStringLiteral("SELECT Modified FROM Tbl_Cell WHERE ID = %1").arg(cell->ID));
+    };
+    const double aBefore = othersSee(a);
+    const double bBefore = othersSee(b);
+
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->SetCellModified(a, StampAt(2014, 1)));
+    ASSERT_TRUE(db->SetCellModified(b, StampAt(2015, 2)));
+    ASSERT_TRUE(db->SetCellModified(a, StampAt(2016, 3)));
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2016, 3));
+    EXPECT_EQ(StampOf(*db, b), std::make_pair(2015, 2));
+    EXPECT_EQ(othersSee(a), aBefore);
+    EXPECT_EQ(othersSee(b), bBefore);
+    ASSERT_TRUE(db->CommitTransaction());
+
+    EXPECT_NE(othersSee(a), aBefore);
+    EXPECT_NE(othersSee(b), bBefore);
+    // Read from the file again: a connection of its own.
+    DB_SQLite other(QStringLiteral("plant"), &sink);
+    ASSERT_TRUE(other.CSqliteDb::Open(path, -1));
+    EXPECT_EQ(StampOf(other, a), std::make_pair(2016, 3));
+    EXPECT_EQ(StampOf(other, b), std::make_pair(2015, 2));
+
+    // Outside a transaction the stamp is written at once.
+    ASSERT_TRUE(db->SetCellModified(b, StampAt(2017, 4)));
+    EXPECT_EQ(StampOf(other, b), std::make_pair(2017, 4));
+    other.Close();
+}
+
+TEST_F(TreeStore, CellStampsOfARolledBackTransactionAreNotWrittenLater)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* cell = AddCell(root, DCK_Wideband, QStringLiteral("Cell"));
+    ASSERT_TRUE(cell->SaveToDb());
+    ASSERT_TRUE(db->SetCellModified(cell, StampAt(2013, 5)));
+
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->SetCellModified(cell, StampAt(2014, 6)));
+    ASSERT_TRUE(db->RollbackTransaction());
+    EXPECT_EQ(StampOf(*db, cell), std::make_pair(2013, 5));
+    // A later transaction, with a statement that names the cell table, and its commit.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->Execute(QStringLiteral("UPDATE Tbl_Cell SET Interval = 3 WHERE ID = %1").arg(cell->ID)));
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_EQ(StampOf(*db, cell), std::make_pair(2013, 5));
+    EXPECT_EQ(raw->Int(QStringLiteral("SELECT Interval FROM Tbl_Cell WHERE ID = %1").arg(cell->ID)), 3);
+}
+
+// A statement that reads or writes the cell rows runs after the kept stamps are
+// written, whatever case it spells the table in; a whole row written after a
+// stamp keeps its own.
+TEST_F(TreeStore, StatementsOnTheCellTableFollowTheKeptStamps)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* cell = AddCell(root, DCK_Wideband, QStringLiteral("Cell"));
+    ASSERT_TRUE(cell->SaveToDb());
+    const std::int32_t id = cell->ID;
+    struct Case
+    {
+        const char* reader;
+    };
+    for (const Case& c : {Case{"SELECT Modified FROM tbl_cell WHERE ID = ?"},
+                          Case{"SELECT Modified FROM \"TBL_CELL\" WHERE ID = ?"},
+                          Case{"SELECT Modified FROM Tbl_Cell WHERE ID = ?"}}) {
+        SCOPED_TRACE(c.reader);
+        ASSERT_TRUE(db->BeginTransaction());
+        ASSERT_TRUE(db->SetCellModified(cell, StampAt(2014, 7)));
+        DbTimestamp stamp;
+        ASSERT_TRUE(db->SelectOne(QString::fromLatin1(c.reader), {stamp}, {id}));
+        EXPECT_EQ(stamp.year, 2014);
+        EXPECT_EQ(stamp.second, 7);
+        ASSERT_TRUE(db->RollbackTransaction());
+    }
+
+    // Stamp, then the whole row: the row's own stamp (now) stays.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->SetCellModified(cell, StampAt(2014, 8)));
+    ASSERT_TRUE(db->SaveCellRow(cell));
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_GE(StampOf(*db, cell).first, 2024);
+    // The whole row, then a stamp: the stamp stays.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(db->SaveCellRow(cell));
+    ASSERT_TRUE(db->SetCellModified(cell, StampAt(2014, 9)));
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_EQ(StampOf(*db, cell), std::make_pair(2014, 9));
 }
 
 // Older files keep one data table per cell.

@@ -8,10 +8,49 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// value in decimal, zero-padded to width digits (more when it needs more).
+void AppendPadded(QString& out, int value, int width)
+{
+    char16_t digits[12];
+    int n = 0;
+    for (unsigned v = unsigned(value); v != 0 || n == 0; v /= 10)
+        digits[n++] = char16_t(u'0' + v % 10);
+    for (int i = n; i < width; ++i)
+        out.append(QChar(u'0'));
+    while (n > 0)
+        out.append(QChar(digits[--n]));
+}
+
+} // namespace
+
 QString FormatLogStamp(const platform::LocalDateTime& time)
 {
-    return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
-                             time.hour, time.minute, time.second, time.millisecond);
+    const int fields[] = {time.year, time.month, time.day, time.hour, time.minute, time.second, time.millisecond};
+    for (int field : fields) {
+        if (field < 0)
+            return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
+                                     time.hour, time.minute, time.second, time.millisecond);
+    }
+    // Every log line starts with one: formatted by hand, a tenth of the printf's work.
+    QString out;
+    out.reserve(27);
+    AppendPadded(out, time.year, 4);
+    out.append(QChar(u'/'));
+    AppendPadded(out, time.month, 2);
+    out.append(QChar(u'/'));
+    AppendPadded(out, time.day, 2);
+    out.append(QChar(u'-'));
+    AppendPadded(out, time.hour, 2);
+    out.append(QChar(u'.'));
+    AppendPadded(out, time.minute, 2);
+    out.append(QChar(u'.'));
+    AppendPadded(out, time.second, 2);
+    out.append(QChar(u'('));
+    AppendPadded(out, time.millisecond, 3);
+    out.append(QLatin1String(") - "));
+    return out;
 }
 
 void IDbError::ReportError(const QString& format, const QList<PrintfArg>& values)
@@ -39,21 +78,64 @@ void CDbErrorMB::SetLogFile(const QString&) {}
 
 CDbErrorLogger::CDbErrorLogger() = default;
 
-CDbErrorLogger::~CDbErrorLogger() = default;
+CDbErrorLogger::~CDbErrorLogger()
+{
+    std::lock_guard lock(m_mutex);
+    WriteGatheredLocked();
+}
+
+namespace {
+
+constexpr qsizetype kGatherLimit = 65536;
+
+void AppendUtf16Le(QByteArray& bytes, const QString& text)
+{
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size() * 2);
+    char* out = bytes.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        out[2 * i] = static_cast<char>(unit & 0xFF);
+        out[2 * i + 1] = static_cast<char>(unit >> 8);
+    }
+}
+
+} // namespace
 
 void CDbErrorLogger::ShowError(const QString& text)
 {
     std::lock_guard lock(m_mutex);
     if (!m_file)
         return;
-    const QString line = text + QStringLiteral("\r\n");
-    QByteArray bytes(line.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char16_t unit = line[i].unicode();
-        bytes[2 * i] = static_cast<char>(unit & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(unit >> 8);
+    AppendUtf16Le(m_gathered, text);
+    AppendUtf16Le(m_gathered, QStringLiteral("\r\n"));
+    if (m_batches == 0 || m_gathered.size() >= kGatherLimit)
+        WriteGatheredLocked();
+}
+
+void CDbErrorLogger::BeginLineBatch()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_batches;
+}
+
+void CDbErrorLogger::EndLineBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_batches > 0 && --m_batches == 0)
+        WriteGatheredLocked();
+}
+
+void CDbErrorLogger::WriteGatheredLocked()
+{
+    if (m_gathered.isEmpty())
+        return;
+    if (m_file) {
+        const qint64 written = m_file->write(m_gathered);
+        if (written > 0)
+            m_size += written;
     }
-    m_file->write(bytes);
+    m_gathered.clear();
     CheckSizeLocked();
 }
 
@@ -78,12 +160,17 @@ void CDbErrorLogger::CheckSize()
 
 void CDbErrorLogger::ReopenLocked()
 {
+    // Lines gathered before belong to the file they were shown for.
+    if (m_file && !m_gathered.isEmpty())
+        m_file->write(m_gathered);
+    m_gathered.clear();
     m_file.reset();
+    m_size = m_sizeRead = 0;
     if (m_path.isEmpty())
         return;
     // The owner's file only (0600), never reached through a symbolic link; append
-    // mode and no buffering: each line is one write at the end of the file, also
-    // when another logger shares it.
+    // mode and no buffering: each line, or a batch of whole lines, is one write at
+    // the end of the file, also when another logger shares it.
     const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -94,10 +181,13 @@ void CDbErrorLogger::ReopenLocked()
         ::close(fd);
         return;
     }
-    if (file->size() == 0) {
+    m_size = file->size();
+    if (m_size == 0) {
         const char bom[2] = {'\xFF', '\xFE'};
-        file->write(bom, 2);
+        if (file->write(bom, 2) == 2)
+            m_size = 2;
     }
+    m_sizeRead = m_size;
     m_file = std::move(file);
 }
 
@@ -105,7 +195,11 @@ void CDbErrorLogger::CheckSizeLocked()
 {
     // A full log is moved aside (one old file kept) and a new one begun, so the
     // log of a service that runs for years stays bounded.
-    if (!m_file || m_file->size() < kReopenSize)
+    if (!m_file)
+        return;
+    if (m_size - m_sizeRead >= kSizeRereadBytes || m_size >= kReopenSize)
+        m_size = m_sizeRead = m_file->size();
+    if (m_size < kReopenSize)
         return;
     m_file.reset();
     const QString old = m_path + QStringLiteral(".1");

@@ -2,6 +2,7 @@
 
 #include "settings/StrManager.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -39,7 +40,34 @@ public:
     // The file a logging sink writes into; a sink that does not log ignores it.
     virtual void SetLogFile(const QString& path) = 0;
 
+    // Between the two a logging sink may gather the lines and write them together
+    // at the end (pairs nest; any thread). Others show each text at once.
+    virtual void BeginLineBatch() {}
+    virtual void EndLineBatch() {}
+
     virtual ~IDbError() = default;
+};
+
+// The lines a scope shows through the sink (null: none) are written together as
+// it ends: one write for a unit's dozen lines of a pass instead of a dozen.
+class DbErrorLineBatch
+{
+public:
+    explicit DbErrorLineBatch(IDbError* sink) : m_sink(sink)
+    {
+        if (m_sink)
+            m_sink->BeginLineBatch();
+    }
+    ~DbErrorLineBatch()
+    {
+        if (m_sink)
+            m_sink->EndLineBatch();
+    }
+    DbErrorLineBatch(const DbErrorLineBatch&) = delete;
+    DbErrorLineBatch& operator=(const DbErrorLineBatch&) = delete;
+
+private:
+    IDbError* m_sink;
 };
 
 // The desktop application's sink: each text goes to an owner-less, task-modal
@@ -68,7 +96,9 @@ private:
 // UTF-16LE log file that starts with the byte-order mark; nothing is read back.
 // Without a file (before SetLogFile, or when opening failed) lines are dropped.
 // Failures are silent. The worker, the service's main thread and the control
-// handler all write to it, so each line is written whole under a lock.
+// handler all write to it, so each line is written whole under a lock. A line is
+// written when shown, or inside a line batch when the outermost batch ends (or
+// once 64 KiB are gathered), whole lines in one write.
 class CDbErrorLogger : public IDbError
 {
 public:
@@ -83,6 +113,8 @@ public:
 
     // Writes the text and CR LF, without time stamp.
     void ShowError(const QString& text) override;
+    void BeginLineBatch() override;
+    void EndLineBatch() override;
     // Stores the path and opens it; the folder must exist, the file is created
     // with mode 0600; a symbolic link at the path is not followed (no file).
     void SetLogFile(const QString& path) override;
@@ -96,8 +128,18 @@ public:
 private:
     void ReopenLocked();
     void CheckSizeLocked();
+    // Writes the gathered lines, then moves a full file aside.
+    void WriteGatheredLocked();
 
     std::mutex m_mutex;
     std::unique_ptr<QFile> m_file;
     QString m_path;
+    // The file's size as this logger knows it: read at opening and again after
+    // every kSizeRereadBytes written (another logger may share the file), and
+    // counted in between, so that no line asks the system for it.
+    static constexpr qint64 kSizeRereadBytes = 1048576;
+    qint64 m_size = 0;
+    qint64 m_sizeRead = 0;
+    int m_batches = 0;
+    QByteArray m_gathered;
 };

@@ -77,6 +77,9 @@ TEST(DbErrorStamp, FormatsEveryFieldZeroPadded)
         {At(2000, 1, 1, 0, 0, 0, 0), "2000/01/01-00.00.00(000) - "},
         {At(2099, 12, 31, 23, 59, 59, 999), "2099/12/31-23.59.59(999) - "},
         {At(987, 10, 10, 10, 10, 10, 100), "0987/10/10-10.10.10(100) - "},
+        // Wider than the field: every digit stays; negative: as printf writes it.
+        {At(12345, 1, 2, 3, 4, 5, 1000), "12345/01/02-03.04.05(1000) - "},
+        {At(2015, -3, 7, 9, 5, 9, 42), "2015/-3/07-09.05.09(042) - "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatLogStamp(c.time), QString::fromLatin1(c.expected));
@@ -204,6 +207,99 @@ TEST_F(LoggerTest, FullLogIsMovedAsideAndANewOneBegun)
     ASSERT_TRUE(old.seek(CDbErrorLogger::kReopenSize - 2));
     EXPECT_EQ(old.readAll(), Utf16Le("a\r\n"));
     EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("b\r\n"));
+}
+
+TEST_F(LoggerTest, BatchWritesItsLinesWhenTheOutermostEnds)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    logger.ShowError("before");
+    {
+        const DbErrorLineBatch outer(&logger);
+        logger.ShowError("one");
+        {
+            const DbErrorLineBatch inner(&logger);
+            logger.ShowError("two");
+        }
+        // The inner end writes nothing yet: the outer batch is still open.
+        EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("before\r\n"));
+        logger.ShowError("three");
+    }
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("before\r\none\r\ntwo\r\nthree\r\n"));
+    logger.ShowError("after");
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("before\r\none\r\ntwo\r\nthree\r\nafter\r\n"));
+    // A sink without a file and a null sink take batches too.
+    CDbErrorLogger none;
+    { const DbErrorLineBatch batch(&none); none.ShowError("dropped"); }
+    { const DbErrorLineBatch batch(nullptr); }
+}
+
+TEST_F(LoggerTest, LongBatchIsWrittenInWholeLinesAsItGrows)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    const QString line = QString(999, QChar(u'x')); // 2,002 bytes with CR LF
+    constexpr int kLines = 100;
+    qint64 seenDuring = 0;
+    {
+        const DbErrorLineBatch batch(&logger);
+        for (int i = 0; i < kLines; ++i)
+            logger.ShowError(line);
+        seenDuring = ReadAll(path()).size() - 2;
+    }
+    // Some went out before the end (the gathered lines are bounded), only whole lines.
+    EXPECT_GT(seenDuring, 0);
+    EXPECT_LT(seenDuring, kLines * 2002);
+    EXPECT_EQ(seenDuring % 2002, 0);
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le(QString(line + "\r\n").repeated(kLines)));
+}
+
+TEST_F(LoggerTest, GatheredLinesGoToTheFileTheyWereShownFor)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    const QString second = dir.filePath("second.log");
+    {
+        const DbErrorLineBatch batch(&logger);
+        logger.ShowError("first file");
+        logger.SetLogFile(second);
+        logger.ShowError("second file");
+    }
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("first file\r\n"));
+    EXPECT_EQ(ReadAll(second), kBom + Utf16Le("second file\r\n"));
+}
+
+TEST_F(LoggerTest, LinesOfAnUnendedBatchAreWrittenWhenTheLoggerGoes)
+{
+    {
+        CDbErrorLogger logger;
+        logger.SetLogFile(path());
+        logger.BeginLineBatch();
+        logger.ShowError("kept");
+    }
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("kept\r\n"));
+}
+
+TEST_F(LoggerTest, FullLogIsMovedAsideAfterTheBatchThatFilledIt)
+{
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(CDbErrorLogger::kReopenSize - 2));
+    }
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    {
+        const DbErrorLineBatch batch(&logger);
+        logger.ShowError("a");
+        logger.ShowError("b");
+    }
+    logger.ShowError("c");
+    QFile old(path() + ".1");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(old.seek(CDbErrorLogger::kReopenSize - 2));
+    EXPECT_EQ(old.readAll(), Utf16Le("a\r\nb\r\n"));
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("c\r\n"));
 }
 
 TEST_F(LoggerTest, FileIsTheOwnersAndALinkIsNotFollowed)
