@@ -367,11 +367,16 @@ void IGraph::Paint(QPainter* dc)
     QRegion uncovered(client);
     if (!m_data.isNull())
     {
-        // The layer is opaque: a plain copy gives the pixels blending would.
+        // The layer is opaque: a plain copy gives the pixels blending would. Seen
+        // as RGB32 (the same memory, no copy) it matches the opaque format of a
+        // window's backing store, so the copy is a line-by-line blit on this thread
+        // rather than a conversion spread over the thread pool.
         const QRect shown = client.intersected(m_data.rect());
+        const QImage opaque(m_data.constBits(), m_data.width(), m_data.height(), m_data.bytesPerLine(),
+                            QImage::Format_RGB32);
         const QPainter::CompositionMode mode = dc->compositionMode();
         dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(shown.topLeft(), m_data, shown);
+        dc->drawImage(shown.topLeft(), opaque, shown);
         dc->setCompositionMode(mode);
         uncovered -= shown;
     }

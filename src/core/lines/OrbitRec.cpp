@@ -233,6 +233,13 @@ bool CRecOrbit::LoadLines()
     return true;
 }
 
+bool CRecOrbit::EnsureLinesLoaded()
+{
+    if (IsLoadedInViewUnit() && m_signalA->HoldsMemory() && m_signalB->HoldsMemory() && m_orbit->HoldsMemory())
+        return true;
+    return LoadLines();
+}
+
 // ---------------------------------------------------------------------------
 
 CProviderCellOrbit::CProviderCellOrbit(CRecOrbit* record) : m_record(record) {}
@@ -643,6 +650,12 @@ bool CBuffer_Orbit::GetOrbitProvider(std::vector<IProviderOrbit*>& providers)
         return false;
     providers.push_back(record->GetOrbit());
     return true;
+}
+
+bool CBuffer_Orbit::LoadCurrentLines()
+{
+    CRecOrbit* record = GetCurrentRecord();
+    return record && record->EnsureLinesLoaded();
 }
 
 bool CBuffer_Orbit::MakeRecordCurrent(CRecOrbit* record)

@@ -165,6 +165,8 @@ public:
     // Reads both probe signals and fills the two time lines and the orbit in
     // the buffer's view unit.
     bool LoadLines();
+    // LoadLines unless all three lines are held in the view unit.
+    bool EnsureLinesLoaded();
     // Mounting angles of probes A and B (0 and 90 unless the cell's two
     // placements give two different angles), computed once.
     bool GetProbeAngles(double& angleA, double& angleB);
@@ -208,6 +210,10 @@ public:
     bool GetSignalBLine(std::vector<IProviderLine*>& lines);
     bool GetOrbitProvider(std::vector<IProviderOrbit*>& providers);
     bool MakeRecordCurrent(CRecOrbit* record);
+    // The current record's lines read unless they are held (EnsureLinesLoaded):
+    // canvases that then draw them side by side find them there rather than
+    // each reading the record. False without a current record or a read.
+    bool LoadCurrentLines();
 };
 
 void ProbeToOrbit(CRecOrbit* record, double a, double& x, double& y, double b);

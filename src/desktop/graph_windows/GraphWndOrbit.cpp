@@ -17,6 +17,9 @@
 
 #include <QPainter>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -269,6 +272,9 @@ bool GraphWnd_Orbit::Compute()
     case kOrbitViewOrbitAB:
         if (!m_lineA || !m_lineB || !m_orbit)
             return true;
+        // Read here once: the canvases draw the lines side by side. A failed
+        // read is met again, as before, where a canvas asks for them.
+        m_buffer->LoadCurrentLines();
         return m_lineA->LoadLabels() && m_lineB->LoadLabels() && m_orbit->RebuildLabels();
     default:
         return true;
@@ -400,13 +406,16 @@ bool GraphWnd_Orbit::RenderFrames()
         return m_canvasB && m_canvasB->RenderFrame();
     case kOrbitViewOrbit:
         return m_polar && m_polar->RenderFrame();
-    case kOrbitViewOrbitAB:
-        for (IGraph* canvas : {static_cast<IGraph*>(m_canvasA), static_cast<IGraph*>(m_canvasB),
-                               static_cast<IGraph*>(m_polar)}) {
-            if (canvas && !canvas->RenderFrame())
-                return false;
+    case kOrbitViewOrbitAB: {
+        // The largest first: it is drawn on this thread.
+        std::vector<std::function<bool()>> frames;
+        for (IGraph* canvas : {static_cast<IGraph*>(m_polar), static_cast<IGraph*>(m_canvasA),
+                               static_cast<IGraph*>(m_canvasB)}) {
+            if (canvas)
+                frames.emplace_back([canvas] { return canvas->RenderFrame(); });
         }
-        return true;
+        return m_sideBySide.Run(frames);
+    }
     default:
         return false;
     }
@@ -414,14 +423,20 @@ bool GraphWnd_Orbit::RenderFrames()
 
 bool GraphWnd_Orbit::RenderData()
 {
+    if (IsCancelled())
+        return false;
+    std::vector<std::function<bool()>> layers;
     for (IGraph* canvas :
          {static_cast<IGraph*>(m_polar), static_cast<IGraph*>(m_canvasA), static_cast<IGraph*>(m_canvasB)}) {
-        if (IsCancelled())
-            return false;
         if (canvas)
-            canvas->RedrawData();
+            layers.emplace_back([this, canvas] {
+                if (!IsCancelled())
+                    canvas->RedrawData();
+                return true;
+            });
     }
-    return true;
+    m_sideBySide.Run(layers);
+    return !IsCancelled();
 }
 
 // Picture

@@ -2,6 +2,7 @@
 
 #include "calc/Scale.h"
 #include "graph/PolarCursors.h"
+#include "graph/SideBySide.h"
 #include "graph_windows/GraphMenu.h"
 #include "graph_windows/GraphWnd.h"
 
@@ -165,4 +166,7 @@ private:
     IProviderTimeLine* m_lineA = nullptr;
     IProviderTimeLine* m_lineB = nullptr;
     std::unique_ptr<COrbitCanvasFace> m_face;
+    // View 5's canvases are drawn at once: each has its own layers and only
+    // reads the lines, scales and cursor they share.
+    CSideBySide m_sideBySide;
 };

@@ -413,6 +413,48 @@ TEST(CanvasPicture, TitlesOfSeveralYAxesAndOfABox)
     Save(image, "titles_multi_box.png");
 }
 
+// A window's backing store is opaque or premultiplied; a painter on it is moved to
+// the widget's place. Either way the client shows the data layer's pixels
+// exactly, and nothing outside the client is touched.
+TEST(CanvasLayers, PaintShowsTheDataLayerExactlyOnOpaqueAndPremultipliedTargets)
+{
+    RecordingWnd wnd;
+    CScale x(0, 500), y(0, 10);
+    PictureCanvas canvas(&wnd, &x, &y, 320, 200);
+    CCursorDynamic cursor;
+    cursor.SetType(kCursorSingle);
+    cursor.SetX(100, 0);
+    canvas.cursor = &cursor;
+    ASSERT_TRUE(canvas.RenderFrame());
+    ASSERT_TRUE(canvas.RedrawData());
+    const QImage layer = canvas.GetDataLayer();
+    ASSERT_EQ(layer.size(), QSize(320, 200));
+    const QPoint at(13, 7);
+    const QRgb outside = qRgb(255, 0, 255);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    {
+        SCOPED_TRACE(int(format));
+        QImage target(360, 230, format);
+        target.fill(outside);
+        {
+            QPainter dc(&target);
+            dc.translate(at);
+            dc.setClipRect(QRect(QPoint(0, 0), layer.size()));
+            canvas.Paint(&dc);
+        }
+        int wrong = 0;
+        for (int py = 0; py < target.height(); ++py)
+            for (int px = 0; px < target.width(); ++px)
+            {
+                const QPoint p(px, py);
+                const QRect client(at, layer.size());
+                const QRgb want = client.contains(p) ? layer.pixel(p - at) : outside;
+                wrong += target.pixel(p) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(CanvasLayers, PaintingWhileTheWorkerRendersNeverSeesAHalfFrame)
 {
     RecordingWnd wnd;

@@ -230,6 +230,49 @@ TEST_F(OrbitRecords, ProbeLinesGiveRangeRmsAndSamples)
     EXPECT_DOUBLE_EQ(a->GetValueAtX(99.0), 0.0);
 }
 
+// Canvases that draw the lines side by side find them held: the record is read
+// again only when one of its three lines is no longer held.
+TEST_F(OrbitRecords, CurrentLinesAreReadAgainOnlyWhenOneIsMissing)
+{
+    struct Case
+    {
+        const char* dropped;
+        int line; // -1 none, else A, B, the orbit
+        bool readAgain;
+    };
+    const Case cases[] = {{"none", -1, false}, {"A", 0, true}, {"B", 1, true}, {"orbit", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        CBuffer_Orbit buffer(db.get(), &params, &cancel);
+        CRecOrbit* record = buffer.GetCurrentRecord();
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(buffer.LoadCurrentLines());
+        IFreeAbleMemory* lines[] = {record->GetSignalA(), record->GetSignalB(), record->GetOrbit()};
+        for (IFreeAbleMemory* line : lines)
+            EXPECT_TRUE(line->HoldsMemory());
+        if (c.line >= 0) {
+            ASSERT_TRUE(lines[c.line]->FreeMemory());
+        }
+        // Gone from the database: a read of it fails, lines held stay good.
+        const int everyRecord = -1;
+        ASSERT_TRUE(db->DeleteDynRecords(cell, &everyRecord, 1, nullptr, 0.0, 0.0));
+        EXPECT_EQ(buffer.LoadCurrentLines(), !c.readAgain);
+        std::vector<float> samples;
+        EXPECT_EQ(record->GetSignalB()->GetSamples(samples), c.line != 1);
+        std::vector<PairItem> items(30);
+        for (int i = 0; i < 30; ++i) {
+            items[size_t(i)].Value1 = float(i);
+            items[size_t(i)].Value2 = float(2 * i);
+        }
+        DynRecordHeader header;
+        header.DataLength = 30;
+        header.DataStep = 0.5;
+        header.Speed_Hz = 25.0;
+        int id = 0;
+        ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(1000.0), header, items.data()));
+    }
+}
+
 TEST_F(OrbitRecords, ZeroStepRefusesWindows)
 {
     CBuffer_Orbit buffer(db.get(), &params, &cancel);

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -96,6 +97,40 @@ TEST_F(OrbitWindow, ViewFivePanesOnEvenAndOddWidths)
         EXPECT_EQ(orbit.left(), a.right() + 1);
         EXPECT_EQ(orbit.width(), width - width / 2) << "the half is one pixel wider on an odd width";
         EXPECT_EQ(orbit.height(), area.height());
+    }
+}
+
+// View 5 draws its three canvases at once; each layer holds exactly the picture
+// the canvas draws alone on this thread. Again after a pass that only moves the
+// cursor, which redraws the data layers over the kept frames.
+TEST_F(OrbitWindow, ViewFiveCanvasesDrawnAtOnceGiveThePicturesEachDrawsAlone)
+{
+    Wnd* w = Make(5);
+    ASSERT_TRUE(Pass(w, [&] { w->ApplyCursorType(1); }));
+    for (double time : {40.0, 95.0}) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(Pass(w, [&] {
+            w->GetCursor().SetX(time, 0);
+            w->Request(5);
+        }));
+        IGraph* canvases[] = {w->GetCanvasA(), w->GetCanvasB(), w->GetPolarCanvas()};
+        std::vector<QImage> layers;
+        for (IGraph* canvas : canvases)
+            layers.push_back(canvas->GetDataLayer());
+        for (size_t i = 0; i < layers.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QImage& layer = layers[i];
+            ASSERT_FALSE(layer.isNull());
+            QImage alone(layer.size(), layer.format());
+            alone.fill(Qt::magenta);
+            {
+                QPainter dc(&alone);
+                ASSERT_TRUE(canvases[i]->RenderTo(&dc, PixelRect{0, 0, layer.width() - 1, layer.height() - 1}));
+            }
+            EXPECT_TRUE(alone == layer);
+        }
+        // The pictures took the layers: the next pass draws them again.
+        ASSERT_TRUE(Pass(w, [w] { w->Request(4); }));
     }
 }
 
