@@ -66,22 +66,22 @@ std::vector<T> TakeSpare(std::vector<T> SpareLists::*kind)
     return list;
 }
 
-// Inserts [from, to) at position at of list; when the list has no room, the
-// whole is written into the spare list (if that has the room) and the old one
-// is kept in its place.
-template <class T, class It>
-void InsertWithSpare(std::vector<T>& list, size_t at, It from, It to, std::vector<T> SpareLists::*kind)
+// Inserts count entries at position at of list, insert(target, position)
+// writing them; when the list has no room, the whole is written into the spare
+// list (if that has the room) and the old one is kept in its place.
+template <class T, class Insert>
+void InsertWithSpare(std::vector<T>& list, size_t at, size_t count, Insert insert, std::vector<T> SpareLists::*kind)
 {
-    const size_t count = static_cast<size_t>(std::distance(from, to));
     const size_t size = list.size() + count;
+    const auto split = static_cast<std::ptrdiff_t>(at);
     if (size <= list.capacity() || !Spares() || (Spares()->*kind).capacity() < size) {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), from, to);
+        insert(list, list.begin() + split);
         return;
     }
     std::vector<T> whole = TakeSpare(kind);
-    whole.insert(whole.end(), list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at));
-    whole.insert(whole.end(), from, to);
-    whole.insert(whole.end(), list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
+    whole.insert(whole.end(), list.begin(), list.begin() + split);
+    insert(whole, whole.end());
+    whole.insert(whole.end(), list.begin() + split, list.end());
     list.swap(whole);
     KeepSpare(whole, kind);
 }
@@ -582,12 +582,15 @@ void TreeRowModel::BeginInsert(size_t first, size_t count)
 
 void TreeRowModel::EndInsert(size_t first, size_t count, const std::vector<char>* selection)
 {
-    if (selection) {
-        InsertWithSpare(m_selected, first, selection->begin(), selection->end(), &SpareLists::selection);
-    } else {
-        const std::vector<char> none(count, 0);
-        InsertWithSpare(m_selected, first, none.begin(), none.end(), &SpareLists::selection);
-    }
+    InsertWithSpare(
+        m_selected, first, count,
+        [&](std::vector<char>& list, std::vector<char>::iterator at) {
+            if (selection)
+                list.insert(at, selection->begin(), selection->end());
+            else
+                list.insert(at, count, 0);
+        },
+        &SpareLists::selection);
     m_map->Inserted(first, count);
     if (m_listener)
         m_listener->RowsInserted();
