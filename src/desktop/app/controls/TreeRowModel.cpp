@@ -1,6 +1,7 @@
 #include "app/controls/TreeRowModel.h"
 
 #include "model/TreeItem.h"
+#include "model/TreeWalk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -337,17 +338,8 @@ void PrefetchChildren(const I_DB_TreeItem* item)
     item->PrefetchChildrenState();
 }
 
-void PrefetchChildList(const I_DB_TreeItem* item)
-{
-    item->PrefetchChildList();
-}
-
-// Other items give their children by calls; their lists are not reached.
-void PrefetchChildList(const I_TreeItem*) {}
-
-// How many children ahead of the walk their children are asked for, and their
-// children lists one further: a child of a measuring point holds no subtree,
-// so one child ahead is walked before its memory arrives.
+// How many children ahead of the walk their children are asked for (items
+// other than plant items, which VisitChildrenAhead walks).
 constexpr size_t kPrefetchAhead = 2;
 
 void PrefetchChildren(const I_TreeItem* item)
@@ -407,8 +399,8 @@ struct PlacedRows
 // placed; then the same for every descendant, hidden ones included. The rows of
 // the shown items (below a shown item) are appended in row order: by sort id,
 // equal ids in child order. A state that is already right is not written again,
-// so the items' memory stays clean. Before a child's subtree is walked the
-// children of the next one are asked for, so they have arrived by the time the
+// so the items' memory stays clean. The memory of the children ahead is asked
+// for before a child's subtree is walked, so it has arrived by the time the
 // walk gets there.
 //
 // Plant items (Item = I_DB_TreeItem) are read in place: their members need no
@@ -467,16 +459,7 @@ void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::v
     const bool opens = item->HasChildren() && !item->IsExpanded();
     if (opens)
         item->SetExpanded(true);
-    for (size_t k = 0; k <= kPrefetchAhead && k < count; ++k)
-        PrefetchChildList(childAt(k));
-    for (size_t k = 0; k < kPrefetchAhead && k < count; ++k)
-        PrefetchChildren(childAt(k));
-    for (size_t k = 0; k < count; ++k) {
-        Item* child = childAt(k);
-        if (k + kPrefetchAhead + 1 < count)
-            PrefetchChildList(childAt(k + kPrefetchAhead + 1));
-        if (k + kPrefetchAhead < count)
-            PrefetchChildren(childAt(k + kPrefetchAhead));
+    auto place = [&](Item* child) {
         const bool visible = child->IsVisible();
         if (opens && visible && child->IsExpanded())
             child->SetExpanded(false);
@@ -488,6 +471,17 @@ void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::v
         }
         if (!kPlant || child->HasChildren())
             ExpandAllWalk(child, childShown, level + 1, placed, scratch);
+    };
+    if constexpr (kPlant) {
+        VisitChildrenAhead(children, count, place);
+    } else {
+        for (size_t k = 0; k < kPrefetchAhead && k < count; ++k)
+            PrefetchChildren(childAt(k));
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kPrefetchAhead < count)
+                PrefetchChildren(childAt(k + kPrefetchAhead));
+            place(childAt(k));
+        }
     }
     scratch.resize(base);
 }
