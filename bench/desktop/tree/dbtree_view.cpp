@@ -5,7 +5,8 @@
 // the ratio to the walk stays the same while the walk itself meets the slower
 // memory of the larger tree. The expansion, with and without the filling, is
 // also held against a plain list view of as many rows laid out by the view
-// itself, each row asked for its size (goal: within 2x).
+// itself, each row asked for its size (goal: within 2x); both count the page
+// faults of a pass (memory the process writes for the first time).
 
 #include "shared/TimeReporter.h"
 
@@ -24,6 +25,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,6 +59,15 @@ std::unique_ptr<CBranch> MakePlant(int total)
     return root;
 }
 
+// Page faults of the process so far: memory written for the first time costs
+// one per page, which the system clears before handing it over.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Reaches the view's own layout, which a shown window runs before it paints.
 class MeasuredTree : public CDBTree
 {
@@ -67,6 +79,7 @@ public:
 void BM_FillAndExpandAll(benchmark::State& state)
 {
     auto root = MakePlant(static_cast<int>(state.range(0)));
+    const long faults = PageFaults();
     for (auto _ : state) {
         MeasuredTree tree(root.get(), nullptr);
         tree.resize(300, 600);
@@ -75,6 +88,7 @@ void BM_FillAndExpandAll(benchmark::State& state)
         benchmark::DoNotOptimize(tree.Rows().RowCount());
     }
     state.counters["items"] = double(state.range(0));
+    state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 // The filling alone (the alarm states summed and every item closed in one
@@ -148,6 +162,7 @@ void BM_ListViewLayout(benchmark::State& state)
         list.Layout();
         list.setModel(nullptr);
     }
+    const long faults = PageFaults();
     for (auto _ : state) {
         QStringListModel rows(names);
         FixedRowHeight delegate;
@@ -160,6 +175,7 @@ void BM_ListViewLayout(benchmark::State& state)
         benchmark::DoNotOptimize(list.model()->rowCount());
         list.setModel(nullptr);
     }
+    state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_CollectCellsOfRoot(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "model/BandXml.h"
 #include "model/DataCell.h"
 #include "model/TreeParams.h"
+#include "model/TreeWalk.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrCellDlg.h"
 #include "settings/StrCommon.h"
@@ -668,34 +669,18 @@ int CBranch::RecalcSeverity(const std::function<void(I_DB_TreeItem*)>& visit)
     if (visit)
         visit(this);
     const std::vector<I_DB_TreeItem*>& children = GetChildren();
-    const size_t count = children.size();
     WorstSeverity worst(Db);
-    // The items of a large tree lie scattered in memory: the children of the
-    // child two ahead are asked for before this one's subtree is walked, so they
-    // have arrived when the walk gets there (a measuring point's cells are
-    // walked sooner than memory answers), and the list of the one after that,
-    // so that asking for its children does not wait either.
-    constexpr size_t kAhead = 2;
-    for (size_t i = 0; i <= kAhead && i < count; ++i)
-        children[i]->PrefetchChildList();
-    for (size_t i = 0; i < kAhead && i < count; ++i)
-        children[i]->PrefetchChildrenState();
-    for (size_t i = 0; i < count; ++i) {
-        I_DB_TreeItem* child = children[i];
-        if (i + kAhead + 1 < count)
-            children[i + kAhead + 1]->PrefetchChildList();
-        if (i + kAhead < count)
-            children[i + kAhead]->PrefetchChildrenState();
+    VisitChildrenAhead(children.data(), children.size(), [&](I_DB_TreeItem* child) {
         const int itemClass = child->GetItemClass();
         if (itemClass == kItemClassBranch) {
             worst.Offer(static_cast<CBranch*>(child)->RecalcSeverity(visit));
-            continue;
+            return;
         }
         if (visit)
             VisitSubtree(child, visit);
         if (itemClass == kItemClassCell)
             worst.Offer(child->GetSeverityId());
-    }
+    });
     return SetSeverityId(worst.Id());
 }
 

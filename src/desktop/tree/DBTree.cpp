@@ -293,8 +293,23 @@ void CDBTree::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) 
 {
     CheckKeptHeights();
     m_heightsChecked = true;
-    for (size_t i = 0; i < count; ++i)
-        heights[i] = GetItemHeight(AsDbItem(items[i]));
+    // The usual row, a cell or branch of a small id whose height is known, is
+    // answered here; the others as one row.
+    for (size_t i = 0; i < count; ++i) {
+        I_DB_TreeItem* item = AsDbItem(items[i]);
+        int known = -1;
+        if (item) {
+            const int itemClass = item->GetItemClass();
+            unsigned slot = kSmallHeightIds;
+            if (itemClass == kItemClassCell)
+                slot = unsigned(static_cast<const CDataCell*>(item)->GetKind() + 1);
+            else if (itemClass == kItemClassBranch)
+                slot = unsigned(item->IcoId + 1);
+            if (slot < unsigned(kSmallHeightIds))
+                known = m_smallHeights[(itemClass == kItemClassBranch ? 2 : 1) * kSmallHeightIds + slot];
+        }
+        heights[i] = known >= 0 ? known : GetItemHeight(item);
+    }
     m_heightsChecked = false;
 }
 

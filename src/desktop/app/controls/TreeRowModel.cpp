@@ -1,10 +1,93 @@
 #include "app/controls/TreeRowModel.h"
 
 #include "model/TreeItem.h"
+#include "model/TreeWalk.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+
+namespace {
+
+// The large lists of row models gone or replaced, kept for the next model of
+// this thread: a tree of a hundred thousand rows built again (a reload, another
+// tree window, a second expansion) writes into memory the process holds, where
+// fresh memory costs a fault per page that the system first clears. One list of
+// each kind, the largest seen, is kept.
+struct SpareLists
+{
+    std::vector<I_TreeItem*> rows;
+    std::vector<int> heights;
+    std::vector<char> selection;
+    std::unique_ptr<std::uint32_t[]> slots;
+    size_t slotCount = 0;
+
+    ~SpareLists();
+};
+
+// Set once the thread's lists were destroyed: a model destroyed later keeps nothing.
+thread_local bool t_spareListsGone = false;
+
+SpareLists::~SpareLists()
+{
+    t_spareListsGone = true;
+}
+
+SpareLists* Spares()
+{
+    thread_local SpareLists spares;
+    return t_spareListsGone ? nullptr : &spares;
+}
+
+// Lists beyond this many entries are given back instead of kept.
+constexpr size_t kKeepAtMost = size_t(1) << 22;
+
+// list's memory, emptied, becomes the spare one when it is the larger.
+template <class T>
+void KeepSpare(std::vector<T>& list, std::vector<T> SpareLists::*kind)
+{
+    SpareLists* spares = Spares();
+    if (!spares)
+        return;
+    std::vector<T>& spare = spares->*kind;
+    if (list.capacity() > spare.capacity() && list.capacity() <= kKeepAtMost) {
+        list.clear();
+        spare.swap(list);
+    }
+}
+
+// The spare list of a kind, empty, with whatever room it has.
+template <class T>
+std::vector<T> TakeSpare(std::vector<T> SpareLists::*kind)
+{
+    std::vector<T> list;
+    if (SpareLists* spares = Spares())
+        list.swap(spares->*kind);
+    list.clear();
+    return list;
+}
+
+// Inserts count entries at position at of list, insert(target, position)
+// writing them; when the list has no room, the whole is written into the spare
+// list (if that has the room) and the old one is kept in its place.
+template <class T, class Insert>
+void InsertWithSpare(std::vector<T>& list, size_t at, size_t count, Insert insert, std::vector<T> SpareLists::*kind)
+{
+    const size_t size = list.size() + count;
+    const auto split = static_cast<std::ptrdiff_t>(at);
+    if (size <= list.capacity() || !Spares() || (Spares()->*kind).capacity() < size) {
+        insert(list, list.begin() + split);
+        return;
+    }
+    std::vector<T> whole = TakeSpare(kind);
+    whole.insert(whole.end(), list.begin(), list.begin() + split);
+    insert(whole, whole.end());
+    whole.insert(whole.end(), list.begin() + split, list.end());
+    list.swap(whole);
+    KeepSpare(whole, kind);
+}
+
+} // namespace
 
 // Item -> row. An open-addressing table with linear probing whose slots hold only
 // row + 1 (0: empty); a slot's item is the row's item, so the table is a third of
@@ -16,6 +99,7 @@ class TreeRowModel::RowMap
 {
 public:
     explicit RowMap(const std::vector<I_TreeItem*>& rows) : m_rows(rows) {}
+    ~RowMap() { KeepSlots(); }
 
     int Find(const I_TreeItem* item) const
     {
@@ -177,7 +261,15 @@ private:
         size_t capacity = 64;
         while (capacity < minimum)
             capacity *= 2;
-        std::unique_ptr<std::uint32_t[]> slots(new std::uint32_t[capacity]());
+        std::unique_ptr<std::uint32_t[]> slots;
+        SpareLists* spares = Spares();
+        if (spares && spares->slotCount == capacity) {
+            slots = std::move(spares->slots);
+            spares->slotCount = 0;
+            std::fill(slots.get(), slots.get() + capacity, 0u);
+        } else {
+            slots.reset(new std::uint32_t[capacity]());
+        }
         const size_t oldCapacity = m_slots ? m_mask + 1 : 0;
         std::swap(m_slots, slots);
         m_mask = capacity - 1;
@@ -185,6 +277,25 @@ private:
         for (size_t i = 0; i < oldCapacity; ++i)
             if (slots[i] != 0)
                 Add(m_rows[slots[i] - 1], slots[i] - 1);
+        KeepSlots(std::move(slots), oldCapacity);
+    }
+
+    void KeepSlots()
+    {
+        const size_t capacity = m_slots ? m_mask + 1 : 0;
+        KeepSlots(std::move(m_slots), capacity);
+        m_mask = 0;
+        m_count = 0;
+    }
+
+    // A table of the size a large tree needs is kept for the next one.
+    static void KeepSlots(std::unique_ptr<std::uint32_t[]> slots, size_t capacity)
+    {
+        SpareLists* spares = Spares();
+        if (spares && slots && capacity > spares->slotCount && capacity <= kKeepAtMost) {
+            spares->slots = std::move(slots);
+            spares->slotCount = capacity;
+        }
     }
 
     const std::vector<I_TreeItem*>& m_rows;
@@ -227,17 +338,8 @@ void PrefetchChildren(const I_DB_TreeItem* item)
     item->PrefetchChildrenState();
 }
 
-void PrefetchChildList(const I_DB_TreeItem* item)
-{
-    item->PrefetchChildList();
-}
-
-// Other items give their children by calls; their lists are not reached.
-void PrefetchChildList(const I_TreeItem*) {}
-
-// How many children ahead of the walk their children are asked for, and their
-// children lists one further: a child of a measuring point holds no subtree,
-// so one child ahead is walked before its memory arrives.
+// How many children ahead of the walk their children are asked for (items
+// other than plant items, which VisitChildrenAhead walks).
 constexpr size_t kPrefetchAhead = 2;
 
 void PrefetchChildren(const I_TreeItem* item)
@@ -297,8 +399,8 @@ struct PlacedRows
 // placed; then the same for every descendant, hidden ones included. The rows of
 // the shown items (below a shown item) are appended in row order: by sort id,
 // equal ids in child order. A state that is already right is not written again,
-// so the items' memory stays clean. Before a child's subtree is walked the
-// children of the next one are asked for, so they have arrived by the time the
+// so the items' memory stays clean. The memory of the children ahead is asked
+// for before a child's subtree is walked, so it has arrived by the time the
 // walk gets there.
 //
 // Plant items (Item = I_DB_TreeItem) are read in place: their members need no
@@ -357,16 +459,7 @@ void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::v
     const bool opens = item->HasChildren() && !item->IsExpanded();
     if (opens)
         item->SetExpanded(true);
-    for (size_t k = 0; k <= kPrefetchAhead && k < count; ++k)
-        PrefetchChildList(childAt(k));
-    for (size_t k = 0; k < kPrefetchAhead && k < count; ++k)
-        PrefetchChildren(childAt(k));
-    for (size_t k = 0; k < count; ++k) {
-        Item* child = childAt(k);
-        if (k + kPrefetchAhead + 1 < count)
-            PrefetchChildList(childAt(k + kPrefetchAhead + 1));
-        if (k + kPrefetchAhead < count)
-            PrefetchChildren(childAt(k + kPrefetchAhead));
+    auto place = [&](Item* child) {
         const bool visible = child->IsVisible();
         if (opens && visible && child->IsExpanded())
             child->SetExpanded(false);
@@ -378,6 +471,17 @@ void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::v
         }
         if (!kPlant || child->HasChildren())
             ExpandAllWalk(child, childShown, level + 1, placed, scratch);
+    };
+    if constexpr (kPlant) {
+        VisitChildrenAhead(children, count, place);
+    } else {
+        for (size_t k = 0; k < kPrefetchAhead && k < count; ++k)
+            PrefetchChildren(childAt(k));
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kPrefetchAhead < count)
+                PrefetchChildren(childAt(k + kPrefetchAhead));
+            place(childAt(k));
+        }
     }
     scratch.resize(base);
 }
@@ -386,7 +490,12 @@ void ExpandAllWalk(Item* item, bool shown, int level, PlacedRows& placed, std::v
 
 TreeRowModel::TreeRowModel() : m_map(std::make_unique<RowMap>(m_rows)) {}
 
-TreeRowModel::~TreeRowModel() = default;
+TreeRowModel::~TreeRowModel()
+{
+    KeepSpare(m_rows, &SpareLists::rows);
+    KeepSpare(m_heights, &SpareLists::heights);
+    KeepSpare(m_selected, &SpareLists::selection);
+}
 
 I_TreeItem* TreeRowModel::GetItemAt(int row) const
 {
@@ -446,11 +555,14 @@ void TreeRowModel::SwapInBlock(size_t first, size_t count, std::vector<I_TreeIte
 {
     BeginInsert(first, count);
     m_rows.swap(rows);
+    KeepSpare(rows, &SpareLists::rows);
     if (m_rowHeights) {
-        if (heights)
+        if (heights) {
             m_heights.swap(*heights);
-        else
+            KeepSpare(*heights, &SpareLists::heights);
+        } else {
             m_heights.insert(m_heights.begin() + static_cast<std::ptrdiff_t>(first), count, 0);
+        }
     }
     EndInsert(first, count, selection);
 }
@@ -464,11 +576,15 @@ void TreeRowModel::BeginInsert(size_t first, size_t count)
 
 void TreeRowModel::EndInsert(size_t first, size_t count, const std::vector<char>* selection)
 {
-    const auto at = m_selected.begin() + static_cast<std::ptrdiff_t>(first);
-    if (selection)
-        m_selected.insert(at, selection->begin(), selection->end());
-    else
-        m_selected.insert(at, count, 0);
+    InsertWithSpare(
+        m_selected, first, count,
+        [&](std::vector<char>& list, std::vector<char>::iterator at) {
+            if (selection)
+                list.insert(at, selection->begin(), selection->end());
+            else
+                list.insert(at, count, 0);
+        },
+        &SpareLists::selection);
     m_map->Inserted(first, count);
     if (m_listener)
         m_listener->RowsInserted();
@@ -699,6 +815,7 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     for (size_t i = first; i < static_cast<size_t>(end); ++i)
         if (m_selected[i])
             selectedBefore.push_back(m_rows[i]);
+    placed.rows = TakeSpare(&SpareLists::rows);
     placed.rows.reserve(m_rows.size());
     placed.rows.assign(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(first));
     if (plant)
@@ -707,6 +824,7 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
         PrefetchChildren(item);
     const bool measured = m_rowHeights && !m_heightsStale;
     if (measured) {
+        placed.heights = TakeSpare(&SpareLists::heights);
         placed.heights.reserve(m_heights.size());
         placed.heights.assign(m_heights.begin(), m_heights.begin() + static_cast<std::ptrdiff_t>(first));
         placed.StartMeasuring(&m_rowHeights, first);
@@ -715,8 +833,11 @@ void TreeRowModel::ExpandAll(I_TreeItem* item)
     placed.MeasureRest();
     const size_t count = placed.rows.size() - first;
     RemoveBlock(row + 1, end - row - 1);
-    if (count == 0)
+    if (count == 0) {
+        KeepSpare(placed.rows, &SpareLists::rows);
+        KeepSpare(placed.heights, &SpareLists::heights);
         return;
+    }
     placed.rows.insert(placed.rows.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end());
     if (measured)
         placed.heights.insert(placed.heights.end(), m_heights.begin() + static_cast<std::ptrdiff_t>(first),

@@ -45,6 +45,8 @@ struct TreeRowDecoration
 //
 // Bulk operations (expanding a whole subtree, collapsing) change the rows as one
 // block and rebuild the map once per operation, so expanding 50 000 items is linear.
+// The memory of the large lists a model replaces or leaves behind is kept for the
+// next model of the same thread (one list of each kind, the largest).
 class TreeRowModel
 {
 public:

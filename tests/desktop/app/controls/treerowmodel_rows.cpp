@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -436,4 +437,67 @@ TEST(TreeRowModel, KeptHeightsAreMeasuredOncePerPlacementAndMoveWithTheirRows)
     model.SetRowHeightsFunction([](I_TreeItem* const*, int* heights, size_t count) { std::fill(heights, heights + count, 18); });
     EXPECT_TRUE(model.RowHeightsUniform());
     EXPECT_EQ(model.RowRect(3, 100), QRect(0, 54, 100, 18));
+}
+
+// A model takes over the memory of one destroyed before it (and of the lists
+// it replaces itself): nothing of the old rows, selection, heights or
+// item-to-row entries may show through, whether the new tree is as large,
+// larger or smaller.
+TEST(TreeRowModel, ABuiltModelShowsNothingOfAnEarlierOne)
+{
+    const struct Case
+    {
+        int before;
+        int after;
+    } cases[] = {{50000, 40000}, {3000, 40000}, {40000, 300}};
+    auto heightOf = [](const I_TreeItem* item) { return item ? 10 + int(item->GetName().size()) : 7; };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.before) + " then " + std::to_string(c.after);
+        auto oldRoot = MakeBigTree(c.before);
+        {
+            TreeRowModel old;
+            old.SetRowHeightsFunction([](I_TreeItem* const*, int* heights, size_t count) {
+                std::fill(heights, heights + count, 99);
+            });
+            old.AddItemTree(oldRoot.get());
+            old.ExpandAll(oldRoot.get());
+            old.SelectAll();
+            old.CollapseAll(oldRoot.get());
+            old.ExpandAll(oldRoot.get());
+            ASSERT_EQ(old.RowCount(), c.before) << name;
+            old.SelectAll();
+        }
+        auto root = MakeBigTree(c.after);
+        TreeRowModel model;
+        model.SetRowHeightsFunction([&](I_TreeItem* const* items, int* heights, size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                heights[i] = heightOf(items[i]);
+        });
+        model.AddItemTree(root.get());
+        model.ExpandAll(root.get());
+        ASSERT_EQ(model.RowCount(), c.after) << name;
+        EXPECT_EQ(model.GetSelectedCount(), 0) << name;
+        // Rows leave near the start and come back: the entries move.
+        model.CollapseItem(root->GetChild(0));
+        model.ExpandAll(root->GetChild(0));
+        // Row 2 is the first machine, whose ten points of eight cells go.
+        model.SetRowSelected(2, true);
+        model.CollapseItem(root->GetChild(0)->GetChild(0));
+        ASSERT_EQ(model.RowCount(), c.after - 90) << name;
+        std::vector<I_TreeItem*> selected;
+        model.GetSelectedItems(selected);
+        EXPECT_EQ(selected, std::vector<I_TreeItem*>{root->GetChild(0)->GetChild(0)}) << name;
+        bool agree = true;
+        for (int r = 0; r < model.RowCount() && agree; ++r)
+            agree = model.FindItemIndex(model.GetItemAt(r)) == r && model.RowHeight(r) == heightOf(model.GetItemAt(r));
+        EXPECT_TRUE(agree) << name;
+        std::function<int(I_TreeItem*)> foundOld = [&](I_TreeItem* item) {
+            int found = model.FindItemIndex(item) >= 0 ? 1 : 0;
+            for (unsigned i = 0; i < item->GetChildCount(); ++i)
+                found += foundOld(item->GetChild(i));
+            return found;
+        };
+        EXPECT_EQ(foundOld(oldRoot.get()), 0) << name;
+        EXPECT_EQ(model.FindItemIndex(root->GetChild(0)->GetChild(0)->GetChild(0)), -1) << name;
+    }
 }
