@@ -190,9 +190,12 @@ QString CK2316_Unit::GetMeasListText()
 {
     QString text;
     I_Db* db = GetDb();
+    const std::map<int32_t, CDataCell*> cells =
+        db && db->TreeRoot ? CellsOfItems(db->TreeRoot.Get(), m_items) : std::map<int32_t, CDataCell*>();
     for (const K23Item& item : m_items) {
         const QString name = item.Meas ? item.Meas->GetName() : QString();
-        CDataCell* cell = db && db->TreeRoot ? FindDataCellById(db->TreeRoot.Get(), item.CellId) : nullptr;
+        const auto found = cells.find(item.CellId);
+        CDataCell* cell = found != cells.end() ? found->second : nullptr;
         if (!cell) {
             text += QStringLiteral("%1 -  Not found !! Id:%2\r\n").arg(name).arg(item.CellId);
             continue;

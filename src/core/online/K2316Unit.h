@@ -7,11 +7,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CDataCell;
+class I_DB_TreeItem;
 class CK2300_Client;
 class CK23ClientMeas;
 
@@ -24,6 +27,10 @@ struct K23Item
     CDataCell* Cell = nullptr;            // not owned
     int Kind = 0;                         // the cell's kind when built; 0 unknown
 };
+
+// The cells of the items by id (null: not in the tree), found in one walk of
+// the tree rather than one walk per item.
+std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items);
 
 // A spectrum or time record of a fetched block, decoded, packed and made into
 // its stored blob where the block was fetched (the larger part of a record's

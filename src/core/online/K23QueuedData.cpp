@@ -297,16 +297,6 @@ void CollectCells(I_DB_TreeItem* item, std::map<int32_t, CDataCell*>& wanted, si
     }
 }
 
-std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items)
-{
-    std::map<int32_t, CDataCell*> cells;
-    for (const K23Item& item : items)
-        cells.emplace(item.CellId, nullptr);
-    size_t missing = cells.size();
-    CollectCells(root, cells, missing);
-    return cells;
-}
-
 // One plain file-name component of a unit name (an address or a free text).
 QString PlainName(const QString& name)
 {
@@ -392,6 +382,16 @@ QString RecordName(const uint8_t* record)
 }
 
 } // namespace
+
+std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items)
+{
+    std::map<int32_t, CDataCell*> cells;
+    for (const K23Item& item : items)
+        cells.emplace(item.CellId, nullptr);
+    size_t missing = cells.size();
+    CollectCells(root, cells, missing);
+    return cells;
+}
 
 bool CK2316_Unit::FetchQueued()
 {

@@ -33,11 +33,16 @@ constexpr double kHourMs = 3600000.0;
 // 2020-01-01 00:00 as a time value.
 constexpr double kStart = 7305.0 * 86400000.0;
 
-// Counts block writes; a write or delete can be made to fail.
+// Counts block listings and writes; a write or delete can be made to fail.
 class CountingDb : public DB_SQLite
 {
 public:
     using DB_SQLite::DB_SQLite;
+    bool ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count) override
+    {
+        ++lists;
+        return DB_SQLite::ListStatBlocks(cell, blocks, count);
+    }
     bool StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, const unsigned char* data) override
     {
         if (stores++ == failStoreAt)
@@ -51,9 +56,11 @@ public:
     }
     void ResetCounts()
     {
+        lists = 0;
         stores = 0;
         deletes = 0;
     }
+    int lists = 0;
     int stores = 0;
     int deletes = 0;
     int failStoreAt = -1;
@@ -360,6 +367,7 @@ TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
         int n = c.appended;
         db->ResetCounts();
         ASSERT_TRUE(db->AppendStatValues(target, added.data(), n));
+        EXPECT_EQ(db->lists, 1) << "the cell's blocks are listed once";
         EXPECT_EQ(db->stores, c.stores);
         EXPECT_EQ(db->deletes, 0);
         EXPECT_EQ(Counts(target), c.counts);

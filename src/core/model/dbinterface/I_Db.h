@@ -19,6 +19,7 @@
 #include <vector>
 
 class IDbError;
+class CDbTransaction;
 class I_InfoWnd;
 class QImage;
 class QWidget;
@@ -594,6 +595,10 @@ public:
     COwnedPtr<OnlineUnitList> OnlineUnits; // null until first asked for
 
 private:
+    // The rest of SaveStatValues once the cell's blocks are listed (sorted values).
+    bool WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, const StatBlockInfo* oldBlocks,
+                         int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr);
+
     // {cell id, block id} of static blocks whose checksum mismatch was reported;
     // graph workers read blocks too, hence the lock.
     std::mutex m_crcReportLock;

@@ -338,7 +338,12 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
     if (!ListStatBlocks(cell, listed, oldCount))
         return false;
     const std::unique_ptr<StatBlockInfo[]> oldBlocks(listed);
+    return WriteStatBlocks(cell, values, count, oldBlocks.get(), oldCount, progress, from, to, tr);
+}
 
+bool I_Db::WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, const StatBlockInfo* oldBlocks,
+                           int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr)
+{
     double position = from;
     const double step = (to - from) / (count / kStatBlockValues + 1);
     if (progress)
@@ -418,8 +423,14 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         for (int i = 0; i < count; ++i)
             values[i].Flags |= StatValue::kFlagPhasor;
     }
-    if (blockCount == 0)
-        return SaveStatValues(cell, values, count, nullptr, 0.0, 100.0) && tr.Commit();
+    if (blockCount == 0) {
+        // As a save of the values, without listing the cell's blocks again.
+        if (!cell->IsStatic())
+            return false;
+        if (count > 1)
+            SortAndThinStatValues(values, count);
+        return WriteStatBlocks(cell, values, count, nullptr, 0, nullptr, 0.0, 100.0, tr);
+    }
 
     StatBlockInfo newest = blocks[blockCount - 1];
     unsigned char* bytes = nullptr;
