@@ -413,18 +413,29 @@ TEST(CanvasPicture, TitlesOfSeveralYAxesAndOfABox)
     Save(image, "titles_multi_box.png");
 }
 
+// A 320 x 200 picture canvas with a single cursor at x = 100.
+struct CursorPicture
+{
+    CursorPicture()
+    {
+        cursor.SetType(kCursorSingle);
+        cursor.SetX(100, 0);
+        canvas.cursor = &cursor;
+    }
+    RecordingWnd wnd;
+    CScale x{0, 500};
+    CScale y{0, 10};
+    PictureCanvas canvas{&wnd, &x, &y, 320, 200};
+    CCursorDynamic cursor;
+};
+
 // A window's backing store is opaque or premultiplied; a painter on it is moved to
 // the widget's place. Either way the client shows the data layer's pixels
 // exactly, and nothing outside the client is touched.
 TEST(CanvasLayers, PaintShowsTheDataLayerExactlyOnOpaqueAndPremultipliedTargets)
 {
-    RecordingWnd wnd;
-    CScale x(0, 500), y(0, 10);
-    PictureCanvas canvas(&wnd, &x, &y, 320, 200);
-    CCursorDynamic cursor;
-    cursor.SetType(kCursorSingle);
-    cursor.SetX(100, 0);
-    canvas.cursor = &cursor;
+    CursorPicture picture;
+    PictureCanvas& canvas = picture.canvas;
     ASSERT_TRUE(canvas.RenderFrame());
     ASSERT_TRUE(canvas.RedrawData());
     const QImage layer = canvas.GetDataLayer();
@@ -457,13 +468,8 @@ TEST(CanvasLayers, PaintShowsTheDataLayerExactlyOnOpaqueAndPremultipliedTargets)
 
 TEST(CanvasLayers, PaintingWhileTheWorkerRendersNeverSeesAHalfFrame)
 {
-    RecordingWnd wnd;
-    CScale x(0, 500), y(0, 10);
-    PictureCanvas canvas(&wnd, &x, &y, 320, 200);
-    CCursorDynamic cursor;
-    cursor.SetType(kCursorSingle);
-    cursor.SetX(100, 0);
-    canvas.cursor = &cursor;
+    CursorPicture picture;
+    PictureCanvas& canvas = picture.canvas;
     std::atomic<bool> stop{false};
     std::atomic<int> frames{0};
     std::thread worker([&] {

@@ -36,6 +36,22 @@ const double kCos45 = std::sqrt(0.5);
 class OrbitRecords : public testing::Test
 {
 protected:
+    // The cell's record (stored again after a test deleted it).
+    void SaveRecord()
+    {
+        std::vector<PairItem> items(30);
+        for (int i = 0; i < 30; ++i) {
+            items[size_t(i)].Value1 = float(i);
+            items[size_t(i)].Value2 = float(2 * i);
+        }
+        DynRecordHeader header;
+        header.DataLength = 30;
+        header.DataStep = 0.5;
+        header.Speed_Hz = 25.0;
+        int id = 0;
+        ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(1000.0), header, items.data()));
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
@@ -50,17 +66,7 @@ protected:
         cell->SetChannel(3, 1);
         point->AddChild(cell);
         ASSERT_TRUE(cell->SaveToDb());
-        std::vector<PairItem> items(30);
-        for (int i = 0; i < 30; ++i) {
-            items[size_t(i)].Value1 = float(i);
-            items[size_t(i)].Value2 = float(2 * i);
-        }
-        DynRecordHeader header;
-        header.DataLength = 30;
-        header.DataStep = 0.5;
-        header.Speed_Hz = 25.0;
-        int id = 0;
-        ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(1000.0), header, items.data()));
+        ASSERT_NO_FATAL_FAILURE(SaveRecord());
         params.Cells.AddNew()->DataCellId = cell->ID;
         cUserGlobalSettings& settings = GetUserSettings();
         settings.OrbitViewType = 4;
@@ -259,17 +265,7 @@ TEST_F(OrbitRecords, CurrentLinesAreReadAgainOnlyWhenOneIsMissing)
         EXPECT_EQ(buffer.LoadCurrentLines(), !c.readAgain);
         std::vector<float> samples;
         EXPECT_EQ(record->GetSignalB()->GetSamples(samples), c.line != 1);
-        std::vector<PairItem> items(30);
-        for (int i = 0; i < 30; ++i) {
-            items[size_t(i)].Value1 = float(i);
-            items[size_t(i)].Value2 = float(2 * i);
-        }
-        DynRecordHeader header;
-        header.DataLength = 30;
-        header.DataStep = 0.5;
-        header.Speed_Hz = 25.0;
-        int id = 0;
-        ASSERT_TRUE(db->SaveOrbitRecord(cell, id, TimeValueToFileTime(1000.0), header, items.data()));
+        ASSERT_NO_FATAL_FAILURE(SaveRecord());
     }
 }
 
