@@ -1,6 +1,7 @@
 #include "collector/CollectionWorker.h"
 
 #include "common/DataPaths.h"
+#include "common/TaskPool.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "model/Branch.h"
@@ -21,11 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -52,63 +51,6 @@ std::array<uint16_t, 8> SystemTime(const platform::LocalDateTime& t)
 }
 
 } // namespace
-
-// Threads kept for the units' exchanges and clears. A pass asks every unit a
-// few times; a thread made for each exchange cost more than the exchange's own
-// work on the worker thread. A thread is added only when none is free, so the
-// pool grows to the exchanges that run at once (two groups' and one's clears).
-class CollectionWorker::ExchangePool
-{
-public:
-    ExchangePool() = default;
-    ExchangePool(const ExchangePool&) = delete;
-    ExchangePool& operator=(const ExchangePool&) = delete;
-    ~ExchangePool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_ending = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-    }
-    void Post(std::function<void()> task)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-            if (m_idle < m_tasks.size())
-                m_threads.emplace_back([this] { Serve(); });
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    void Serve()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            ++m_idle;
-            m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
-            --m_idle;
-            if (m_tasks.empty())
-                return; // ending
-            std::function<void()> task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    std::vector<std::thread> m_threads;
-    size_t m_idle = 0;
-    bool m_ending = false;
-};
 
 CollectionWorker::CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock)
     : m_db(db), m_sqlite(dynamic_cast<CSqliteDb*>(&db)), m_control(control), m_clock(clock)
@@ -296,7 +238,7 @@ struct CollectionWorker::Group
 
     ~Group() { Join(); }
     // The task ends with turn.asking cleared (when given); Join waits for it.
-    void Run(ExchangePool& pool, Turn* turn, std::function<void()> task)
+    void Run(CTaskPool& pool, Turn* turn, std::function<void()> task)
     {
         {
             std::lock_guard lock(mutex);
@@ -372,7 +314,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     if (m_db.IsInTransaction())
         m_db.CommitTransaction();
     if (!m_pool)
-        m_pool = std::make_unique<ExchangePool>();
+        m_pool = std::make_unique<CTaskPool>();
     // A pipeline: the next group is set up and its units asked while the
     // current group's blocks are stored (each as soon as its unit answered),
     // and the group before clears its units meanwhile.

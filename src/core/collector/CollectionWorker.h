@@ -13,6 +13,7 @@
 
 class CDataCell;
 class CPipeServer;
+class CTaskPool;
 class CSqliteDb;
 class I_Db;
 class IOnlineUnit;
@@ -57,7 +58,6 @@ private:
     bool OpenDatabase(bool& opened, int& result);
     struct Turn;
     struct Group;
-    class ExchangePool;
     void Prepare();
     void SavePass();
     // The units in groups of kBlocksPerTurn: the not connected ones prepared
@@ -98,7 +98,9 @@ private:
     WorkerControl& m_control;
     WorkerClock& m_clock;
     std::unique_ptr<CPipeServer> m_pipe;
-    std::unique_ptr<ExchangePool> m_pool; // kept for the worker's passes
+    // The units' exchanges and clears: a pass asks every unit a few times, and a
+    // thread made for each exchange cost more than its work on the worker.
+    std::unique_ptr<CTaskPool> m_pool;
     std::vector<IOnlineUnit*> m_units;
     uint32_t m_lastPass = 0;
     uint32_t m_lastClock = 0;

@@ -293,21 +293,12 @@ void CDBTree::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) 
 {
     CheckKeptHeights();
     m_heightsChecked = true;
-    // The usual row, a cell or branch of a small id whose height is known, is
-    // answered here; the others as one row.
+    // The usual row, of a small id whose height is known, is answered here; the
+    // others as one row.
     for (size_t i = 0; i < count; ++i) {
         I_DB_TreeItem* item = AsDbItem(items[i]);
-        int known = -1;
-        if (item) {
-            const int itemClass = item->GetItemClass();
-            unsigned slot = kSmallHeightIds;
-            if (itemClass == kItemClassCell)
-                slot = unsigned(static_cast<const CDataCell*>(item)->GetKind() + 1);
-            else if (itemClass == kItemClassBranch)
-                slot = unsigned(item->IcoId + 1);
-            if (slot < unsigned(kSmallHeightIds))
-                known = m_smallHeights[(itemClass == kItemClassBranch ? 2 : 1) * kSmallHeightIds + slot];
-        }
+        const int slot = item ? HeightKindOf(item).slot : -1;
+        const int known = slot >= 0 ? m_smallHeights[size_t(slot)] : -1;
         heights[i] = known >= 0 ? known : GetItemHeight(item);
     }
     m_heightsChecked = false;
@@ -322,16 +313,9 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
 {
     if (!m_heightsChecked)
         CheckKeptHeights();
-    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
-    const bool branch = itemClass == kItemClassBranch;
-    const bool cell = itemClass == kItemClassCell;
-    const int id = cell ? static_cast<CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
-    // Small ids, the usual case (a branch without picture has -1), are looked
-    // up without hashing.
-    const bool small = id >= -1 && id < kSmallHeightIds - 1;
-    const size_t slot = (size_t(branch) * 2 + size_t(cell)) * kSmallHeightIds + size_t(small ? id + 1 : 0);
-    if (small && m_smallHeights[slot] >= 0)
-        return m_smallHeights[slot];
+    const auto [branch, cell, id, slot] = HeightKindOf(item);
+    if (slot >= 0 && m_smallHeights[size_t(slot)] >= 0)
+        return m_smallHeights[size_t(slot)];
     const std::uint64_t key = (std::uint64_t(branch) << 33) | (std::uint64_t(cell) << 32) | std::uint32_t(id);
     if (const auto found = m_rowHeights.find(key); found != m_rowHeights.end())
         return found->second;
@@ -343,9 +327,22 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
             height = icon->height() + 2;
     }
     m_rowHeights.emplace(key, height);
-    if (small)
-        m_smallHeights[slot] = height;
+    if (slot >= 0)
+        m_smallHeights[size_t(slot)] = height;
     return height;
+}
+
+CDBTree::HeightKind CDBTree::HeightKindOf(const I_DB_TreeItem* item)
+{
+    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
+    const bool branch = itemClass == kItemClassBranch;
+    const bool cell = itemClass == kItemClassCell;
+    const int id = cell ? static_cast<const CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
+    // Small ids, the usual case (a branch without picture has -1), are looked
+    // up without hashing.
+    const bool small = id >= -1 && id < kSmallHeightIds - 1;
+    const int slot = small ? (int(branch) * 2 + int(cell)) * kSmallHeightIds + id + 1 : -1;
+    return {branch, cell, id, slot};
 }
 
 int CDBTree::GetRowHeight(I_TreeItem* item) const

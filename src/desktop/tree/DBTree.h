@@ -266,6 +266,16 @@ private:
     // -1 unknown.
     static constexpr int kSmallHeightIds = 64;
     mutable std::array<int, 3 * kSmallHeightIds> m_smallHeights{};
+    // What a row's height depends on: its kind and its id (a cell's kind, else
+    // the picture id), and its place in m_smallHeights (-1 for other ids).
+    struct HeightKind
+    {
+        bool branch;
+        bool cell;
+        int id;
+        int slot;
+    };
+    static HeightKind HeightKindOf(const I_DB_TreeItem* item);
     mutable int m_heightsIcons = -1;
     mutable int m_heightsIconSize = -1;
     // Set while a run of rows is measured whose heights were checked at its start.

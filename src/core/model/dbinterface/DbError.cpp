@@ -27,29 +27,29 @@ void AppendPadded(QString& out, int value, int width)
 
 QString FormatLogStamp(const platform::LocalDateTime& time)
 {
-    const int fields[] = {time.year, time.month, time.day, time.hour, time.minute, time.second, time.millisecond};
-    for (int field : fields) {
-        if (field < 0)
+    // Every log line starts with one: formatted by hand, a tenth of the printf's
+    // work ("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", which still takes a
+    // negative field).
+    struct Field
+    {
+        int value;
+        int width;
+        const char* after;
+    };
+    const Field fields[] = {{time.year, 4, "/"},   {time.month, 2, "/"},  {time.day, 2, "-"},
+                            {time.hour, 2, "."},   {time.minute, 2, "."}, {time.second, 2, "("},
+                            {time.millisecond, 3, ") - "}};
+    for (const Field& field : fields) {
+        if (field.value < 0)
             return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
                                      time.hour, time.minute, time.second, time.millisecond);
     }
-    // Every log line starts with one: formatted by hand, a tenth of the printf's work.
     QString out;
     out.reserve(27);
-    AppendPadded(out, time.year, 4);
-    out.append(QChar(u'/'));
-    AppendPadded(out, time.month, 2);
-    out.append(QChar(u'/'));
-    AppendPadded(out, time.day, 2);
-    out.append(QChar(u'-'));
-    AppendPadded(out, time.hour, 2);
-    out.append(QChar(u'.'));
-    AppendPadded(out, time.minute, 2);
-    out.append(QChar(u'.'));
-    AppendPadded(out, time.second, 2);
-    out.append(QChar(u'('));
-    AppendPadded(out, time.millisecond, 3);
-    out.append(QLatin1String(") - "));
+    for (const Field& field : fields) {
+        AppendPadded(out, field.value, field.width);
+        out.append(QLatin1String(field.after));
+    }
     return out;
 }
 

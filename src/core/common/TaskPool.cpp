@@ -1,0 +1,55 @@
+#include "common/TaskPool.h"
+
+#include <system_error>
+
+CTaskPool::~CTaskPool()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& t : m_threads)
+        t.join();
+}
+
+void CTaskPool::Post(std::function<void()> task)
+{
+    std::function<void()> here; // the job when no thread could take it
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_idle < m_tasks.size()) {
+            try {
+                m_threads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                // No thread now: one of the others takes it when free, else the caller.
+                if (m_threads.empty()) {
+                    here = std::move(m_tasks.back());
+                    m_tasks.pop_back();
+                }
+            }
+        }
+    }
+    if (here)
+        here();
+    else
+        m_wake.notify_one();
+}
+
+void CTaskPool::Serve()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
+        --m_idle;
+        if (m_tasks.empty())
+            return; // ending
+        std::function<void()> task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+    }
+}

@@ -1,0 +1,54 @@
+// The kept threads: every job runs once, also those posted while every thread is
+// busy and those still queued when the pool goes; a job that finds a thread
+// free takes it instead of a new one.
+#include "common/TaskPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+TEST(TaskPool, EveryJobRunsOnceBeforeThePoolGoes)
+{
+    constexpr int kJobs = 40;
+    std::atomic<int> runs[kJobs] = {};
+    {
+        CTaskPool pool;
+        for (int i = 0; i < kJobs; ++i)
+            pool.Post([&runs, i] { ++runs[i]; });
+    }
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_EQ(runs[i].load(), 1) << "job " << i;
+}
+
+TEST(TaskPool, AFreeThreadServesTheNextJob)
+{
+    CTaskPool pool;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 5; ++i) {
+        bool ended = false;
+        pool.Post([&] {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            ended = true;
+            done.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        // The guard only keeps a broken build from hanging.
+        ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return ended; })) << "job " << i;
+    }
+    // A job can end a moment before its thread counts itself free again, so a
+    // second thread may come; not one a job.
+    EXPECT_LE(threads.size(), 2u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+} // namespace
