@@ -28,6 +28,9 @@ const QString kTreeTable = QStringLiteral("Tbl_Tree");
 const QString kCellTable = QStringLiteral("Tbl_Cell");
 const QString kSelectCellStamp = QStringLiteral("SELECT Modified FROM  Tbl_Cell WHERE Id = ?;");
 const QString kUpdateCellStamp = QStringLiteral("UPDATE Tbl_Cell SET Modified = ? WHERE Id = ?;");
+// The has-data bit alone of the flags, and the last measurement.
+const QString kUpdateCellDataState =
+    QStringLiteral("UPDATE Tbl_Cell SET DbFlags = (IFNULL(DbFlags, 0) & ?) | ?, LastMeasured = ? WHERE ID = ?;");
 
 // The column lists of the readers; the order is that of the row records' bindings.
 const QString kBranchColumns = QStringLiteral(
@@ -223,15 +226,21 @@ namespace {
 
 // Whether the statement names the cell table itself (not only a value table
 // "Tbl_Cell_..."); identifiers are compared without case, as the library does.
-// Runs before every statement while stamps are kept: a plain scan, no folding.
+// Runs before every statement while stamps are kept: only the few underscores
+// of a text are looked at, found by the library's fast search.
 bool NamesCellTable(const QString& sql)
 {
     static constexpr char16_t kName[] = u"tbl_cell";
     constexpr qsizetype kLength = 8;
+    constexpr qsizetype kUnderscore = 3; // where kName has its '_'
+    const QStringView view(sql);
     const char16_t* text = reinterpret_cast<const char16_t*>(sql.utf16());
     const qsizetype size = sql.size();
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (qsizetype at = 0; at + kLength <= size; ++at) {
+    for (qsizetype mark = view.indexOf(u'_', kUnderscore); mark >= 0; mark = view.indexOf(u'_', mark + 1)) {
+        const qsizetype at = mark - kUnderscore;
+        if (at + kLength > size)
+            return false;
         qsizetype i = 0;
         while (i < kLength && lower(text[at + i]) == kName[i])
             ++i;
@@ -355,6 +364,30 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
     return true;
 }
 
+bool DB_SQLite::SaveCellDataState(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    if (cell->ID == -1)
+        return SaveCellRow(cell);
+    if (cell->LastMeasured.wYear == 0)
+        cell->LastMeasured = TimeValueToSystemTime(0.0);
+    const std::int32_t keep = ~kCellFlagHasData;
+    const std::int32_t hasData = cell->DbFlags & kCellFlagHasData;
+    const DbTimestamp measured = SystemTimeToTimestamp(cell->LastMeasured);
+    const std::int32_t id = cell->ID;
+    if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, id})) {
+        ReportError(QStringLiteral("Error while saving data cell!"), -1);
+        return false;
+    }
+    // Kept for the commit like every stamp of a store.
+    const SYSTEMTIME now = TimestampToSystemTime(SystemTimeToTimestamp(GetLocalTime()));
+    if (!SetCellModified(cell, now))
+        return false;
+    cell->SetModified(now);
+    return true;
+}
+
 bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
 {
     const auto& columns = dynamic ? GetCellDynTableColumns() : GetCellStatTableColumns();
@@ -363,10 +396,11 @@ bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
 
 void DB_SQLite::BeforeCall(const QString& sql)
 {
-    // The stamps' own statements are run by their keeper; the commit and every
-    // statement that may read or write the cell rows find them written.
+    // The stamps' own statements are run by their keeper, and a data state's
+    // update touches no stamp; the commit and every other statement that may
+    // read or write the cell rows find them written.
     if (!m_pendingStamps.empty() && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
-        (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+        sql != kUpdateCellDataState && (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
          sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
         WritePendingStamps();
     if (m_pendingCellTables.empty() || m_insertingCell)
