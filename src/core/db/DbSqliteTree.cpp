@@ -28,9 +28,9 @@ const QString kTreeTable = QStringLiteral("Tbl_Tree");
 const QString kCellTable = QStringLiteral("Tbl_Cell");
 const QString kSelectCellStamp = QStringLiteral("SELECT Modified FROM  Tbl_Cell WHERE Id = ?;");
 const QString kUpdateCellStamp = QStringLiteral("UPDATE Tbl_Cell SET Modified = ? WHERE Id = ?;");
-// The has-data bit alone of the flags, and the last measurement.
-const QString kUpdateCellDataState =
-    QStringLiteral("UPDATE Tbl_Cell SET DbFlags = (IFNULL(DbFlags, 0) & ?) | ?, LastMeasured = ? WHERE ID = ?;");
+// The has-data bit alone of the flags, the last measurement and the stamp.
+const QString kUpdateCellDataState = QStringLiteral(
+    "UPDATE Tbl_Cell SET DbFlags = (IFNULL(DbFlags, 0) & ?) | ?, LastMeasured = ?, Modified = ? WHERE ID = ?;");
 
 // The column lists of the readers; the order is that of the row records' bindings.
 const QString kBranchColumns = QStringLiteral(
@@ -375,16 +375,16 @@ bool DB_SQLite::SaveCellDataState(CDataCell* cell)
     const std::int32_t keep = ~kCellFlagHasData;
     const std::int32_t hasData = cell->DbFlags & kCellFlagHasData;
     const DbTimestamp measured = SystemTimeToTimestamp(cell->LastMeasured);
+    const DbTimestamp now = SystemTimeToTimestamp(GetLocalTime());
     const std::int32_t id = cell->ID;
-    if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, id})) {
+    std::lock_guard lock(ConnectionLock());
+    if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, now, id})) {
         ReportError(QStringLiteral("Error while saving data cell!"), -1);
         return false;
     }
-    // Kept for the commit like every stamp of a store.
-    const SYSTEMTIME now = TimestampToSystemTime(SystemTimeToTimestamp(GetLocalTime()));
-    if (!SetCellModified(cell, now))
-        return false;
-    cell->SetModified(now);
+    // The row holds a newer stamp than one kept for it.
+    m_pendingStamps.erase(id);
+    cell->SetModified(TimestampToSystemTime(now));
     return true;
 }
 
@@ -397,8 +397,9 @@ bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
 void DB_SQLite::BeforeCall(const QString& sql)
 {
     // The stamps' own statements are run by their keeper, and a data state's
-    // update touches no stamp; the commit and every other statement that may
-    // read or write the cell rows find them written.
+    // update writes its own cell's stamp (dropping the one kept for it); the
+    // commit and every other statement that may read or write the cell rows
+    // find them written.
     if (!m_pendingStamps.empty() && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
         sql != kUpdateCellDataState && (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
          sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
