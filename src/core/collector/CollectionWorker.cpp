@@ -44,6 +44,28 @@ QString PlainComponent(const QString& name)
     return out;
 }
 
+// The set-up builds of a pass read the placements of every point: in one read
+// of them all (SQLite files only).
+class SensorReadBatch
+{
+public:
+    explicit SensorReadBatch(I_Db& db, bool on) : m_db(on ? dynamic_cast<DB_SQLite*>(&db) : nullptr)
+    {
+        if (m_db)
+            m_db->BeginTreeSensorBatch();
+    }
+    ~SensorReadBatch()
+    {
+        if (m_db)
+            m_db->EndTreeSensorBatch();
+    }
+    SensorReadBatch(const SensorReadBatch&) = delete;
+    SensorReadBatch& operator=(const SensorReadBatch&) = delete;
+
+private:
+    DB_SQLite* m_db;
+};
+
 std::array<uint16_t, 8> SystemTime(const platform::LocalDateTime& t)
 {
     return {uint16_t(t.year), uint16_t(t.month), uint16_t(t.dayOfWeek), uint16_t(t.day),
@@ -114,6 +136,10 @@ int CollectionWorker::Run()
     bool opened = false;
     int result = kEnded;
     if (OpenDatabase(opened, result)) {
+        // What the open wrote (an upgrade rewrites the tree) is copied back
+        // while the units are prepared, not left for a commit of the first pass.
+        if (m_sqlite)
+            m_sqlite->StartCheckpoint();
         Prepare();
         while (!m_control.StopRequested()) {
             if (!m_db.IsOpen() && !m_db.EnsureOpen(false, nullptr)) {
@@ -294,8 +320,10 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     const QString computer = GetLocalComputerName();
     const QString database = m_db.GetName();
     size_t first = 0;
-    // The cells of the units to prepare, from one walk of the tree a pass.
+    // The cells of the units to prepare, from one walk of the tree a pass, and
+    // the placements of their points from one read.
     std::optional<AssignedCells> assigned;
+    const SensorReadBatch sensors(m_db, prepare);
     // The next group of kBlocksPerTurn units, set up; none once all are taken
     // or a stop came (a group under way still ends in order).
     auto take = [&]() -> std::unique_ptr<Group> {

@@ -4,6 +4,7 @@
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
+#include "db/SqliteDb.h"
 #include "db_server/DbMsSql.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/I_Db.h"
@@ -101,6 +102,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     });
 
     platform::StartSockets();
+    CSqliteDb::StopMemoryCounting();
     GetUserSettings().Load();
     // The program folder is not writable once installed: the log lives with the data.
     const QString logFolder = GetDataFolder() + QStringLiteral("/log");

@@ -4,11 +4,14 @@
 #include "db/SqliteDb.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/DbTransaction.h"
+#include "model/SensorRec.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class IDbError;
@@ -104,6 +107,7 @@ public:
     bool SetCellModified(CDataCell* cell, const SYSTEMTIME& modified) override;
     bool SaveTreeItem(CBranch* branch) override;
     bool SaveCellRow(CDataCell* cell) override;
+    bool SaveCellDataState(CDataCell* cell) override;
     bool SaveGraphView(CDataCell* cell) override;
     // The root is never deleted. On success the branch is unlinked and destroyed.
     bool DeleteTreeItem(CBranch* branch, I_InfoWnd* progress, double from, double to) override;
@@ -199,6 +203,12 @@ public:
     bool DeleteTreeBearing(CBranch* branch, const int* id) override;
     // The set is reset first; false when the branch has no rows.
     bool ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors) override;
+    // Between the two calls (nested ones count) ReadTreeSensors answers from
+    // one read of every branch's rows, made at its first call: a set-up build
+    // for many units reads the placements of every point, and each read of one
+    // branch goes through the whole table. A save of placements drops the read.
+    void BeginTreeSensorBatch();
+    void EndTreeSensorBatch();
     // Updates the branch's rows by placement ID when it has any, else inserts
     // six rows and makes the set the branch's own; kSensorIdIgnore placements
     // are skipped.
@@ -347,4 +357,26 @@ private:
     // Writes the kept stamps (none kept afterwards); dropped when the
     // transaction has ended without its commit.
     void WritePendingStamps();
+    // The texts of the statements that store a cell's values, kept by cell id
+    // (each follows from the id and the route format alone): made once, and the
+    // same kept text lets the statement cache find its statement without
+    // reading the text. Guarded by the connection's lock.
+    struct CellStoreTexts
+    {
+        int routeFormat = -1;
+        QString dynInsert;
+        QString statInsert;
+        QString statList;
+    };
+    std::unordered_map<std::int32_t, CellStoreTexts> m_cellStoreTexts;
+    const CellStoreTexts& StoreTextsOf(CDataCell* cell);
+    // The placements of a sensor batch; guarded by the connection's lock.
+    struct TreeSensorBatch
+    {
+        bool read = false; // the rows are read (ok tells whether that worked)
+        bool ok = false;
+        std::map<std::int32_t, TreeSensorSet> sets; // of the branches with rows
+    };
+    std::unique_ptr<TreeSensorBatch> m_sensorBatch;
+    int m_sensorBatchDepth = 0;
 };

@@ -6,6 +6,8 @@
 #include "model/SensorRec.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -223,14 +225,60 @@ bool DB_SQLite::SaveTreeBearings(CBranch* branch, std::vector<BearingRec>& beari
     return true;
 }
 
+void DB_SQLite::BeginTreeSensorBatch()
+{
+    std::lock_guard lock(ConnectionLock());
+    if (m_sensorBatchDepth++ == 0)
+        m_sensorBatch = std::make_unique<TreeSensorBatch>();
+}
+
+void DB_SQLite::EndTreeSensorBatch()
+{
+    std::lock_guard lock(ConnectionLock());
+    if (m_sensorBatchDepth > 0 && --m_sensorBatchDepth == 0)
+        m_sensorBatch.reset();
+}
+
 bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
 {
     sensors.Reset();
     if (!branch)
         return false;
+    TreeSensorRow r;
+    std::lock_guard lock(ConnectionLock());
+    if (m_sensorBatch) {
+        TreeSensorBatch& batch = *m_sensorBatch;
+        if (!batch.read) {
+            // Every row in the table's order, as each branch's own read finds them.
+            std::int32_t treeId = 0;
+            batch.read = true;
+            batch.sets.clear();
+            batch.ok = SelectEach(
+                QStringLiteral("SELECT TreeId, ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
+                               "FROM %1")
+                    .arg(kTreeSensorTable),
+                {treeId, r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
+                 SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle},
+                [&] {
+                    auto [at, added] = batch.sets.try_emplace(treeId);
+                    if (added)
+                        at->second.Reset();
+                    dbrows::PlaceTreeSensor(r, at->second);
+                    r = TreeSensorRow{};
+                });
+            if (!batch.ok)
+                batch.sets.clear();
+        }
+        if (batch.ok) {
+            const auto at = batch.sets.find(branch->ID);
+            if (at == batch.sets.end())
+                return false;
+            sensors.Assign(at->second);
+            return true;
+        }
+    }
     // The id is bound, so one compiled statement serves every branch (a set-up
     // build reads the placements of every point), and the rows are read in one pass.
-    TreeSensorRow r;
     bool any = false;
     const bool ok = SelectEach(
         QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
@@ -254,6 +302,17 @@ bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
     if (!branch || branch->ID < 1)
         return false;
     const std::int32_t treeId = branch->ID;
+    // A batch's read does not hold what is written here.
+    struct DropBatchRead
+    {
+        DB_SQLite& db;
+        ~DropBatchRead()
+        {
+            std::lock_guard lock(db.ConnectionLock());
+            if (db.m_sensorBatch)
+                db.m_sensorBatch->read = false;
+        }
+    } dropBatchRead{*this};
     TreeSensorSet stored;
     const bool hasRows = ReadTreeSensors(branch, stored);
 

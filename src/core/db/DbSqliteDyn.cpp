@@ -219,11 +219,40 @@ bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
     return true;
 }
 
+const DB_SQLite::CellStoreTexts& DB_SQLite::StoreTextsOf(CDataCell* cell)
+{
+    CellStoreTexts& texts = m_cellStoreTexts[cell->ID];
+    if (texts.routeFormat == Route_Format)
+        return texts;
+    texts.routeFormat = Route_Format;
+    const bool shared = Route_Format == 1;
+    const QString dynTable = GetDynTableName(cell);
+    const QString columns = QStringLiteral("Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
+                                           "DC_B, Avg, FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument");
+    texts.dynInsert =
+        shared ? WithTable(QStringLiteral("INSERT INTO %1 (CellId, ") + columns +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                           dynTable)
+               : WithTable(QStringLiteral("INSERT INTO %1 (") + columns +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+                           dynTable);
+    const QString statTable = GetStatTableName(cell);
+    texts.statInsert = shared ? QStringLiteral("INSERT INTO %1(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
+                                               "VALUES(?,?,?,?,?,?,?,?);")
+                                    .arg(statTable)
+                              : QStringLiteral("INSERT INTO %1(TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
+                                               "VALUES(?,?,?,?,?,?,?);")
+                                    .arg(statTable);
+    const QString where = shared ? QStringLiteral(" WHERE CellId=%1").arg(cell->ID) : QString();
+    texts.statList =
+        QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;").arg(statTable, where);
+    return texts;
+}
+
 bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
                               const unsigned char* blob, int blobLength, int form)
 {
-    const QString table = cell ? GetDynTableName(cell) : QString();
-    if (table.isEmpty())
+    if (!cell)
         return false;
     const DbTimestamp stamp = FileTimeToTimestamp(time);
     unsigned char bytes[DynRecordHeader::kStoredSize];
@@ -235,43 +264,44 @@ bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& ti
     const std::int32_t flags = form;
     const std::int32_t cellId = cell->ID;
 
-    std::vector<SqlBind> values = {stamp, SqlBind::Blob(blob, blobLength), size, header.DataLength, header.DataStep};
+    // The bindings in column order, with room for the cell id first (route
+    // format 1) and the record id last (an update).
+    SqlBind values[SqlBindList::kMaxCount];
+    std::size_t count = 0;
+    const bool shared = Route_Format == 1;
+    if (shared && recordId <= 0)
+        values[count++] = SqlBind(cellId);
+    for (const SqlBind& value : {SqlBind(stamp), SqlBind::Blob(blob, blobLength), SqlBind(size),
+                                 SqlBind(header.DataLength), SqlBind(header.DataStep)})
+        values[count++] = value;
     for (int i = 0; i < kImageCount; ++i)
-        values.push_back(ImageBind(bytes, kImageOffsets[i], images[i]));
-    values.insert(values.end(), {SqlBind(header.Avg), SqlBind(header.FFTWindow), SqlBind(header.Speed_Hz),
+        values[count++] = ImageBind(bytes, kImageOffsets[i], images[i]);
+    for (const SqlBind& value : {SqlBind(header.Avg), SqlBind(header.FFTWindow), SqlBind(header.Speed_Hz),
                                  SqlBind(flags), SqlBind(header.MaxSeverityId), SqlBind(header.Type),
-                                 SqlBind(header.Instrument)});
+                                 SqlBind(header.Instrument)})
+        values[count++] = value;
 
     if (recordId > 0) {
         const std::int32_t id = recordId;
-        values.push_back(SqlBind(id));
+        values[count++] = SqlBind(id);
         return ExecuteBound(
             WithTable(QStringLiteral("UPDATE %1 SET Time = ?, Data = ?, Size = ?, DataLength = ?, DataStep = ?, "
                                      "Min1 = ?, Min2 = ?, Max1 = ?, Max2 = ?, DC_A = ?, DC_B = ?, Avg = ?, "
                                      "FFTWindow = ?, Speed_Hz = ?, Flags = ?, MaxSeverityId = ?, Type = ?, "
                                      "Instrument = ? WHERE ID = ?;"),
-                      table),
-            values);
+                      GetDynTableName(cell)),
+            SqlBindList(values, count));
     }
 
-    const QString columns = QStringLiteral("Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
-                                           "DC_B, Avg, FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument");
-    QString sql;
-    if (Route_Format == 1) {
-        values.insert(values.begin(), SqlBind(cellId));
-        sql = WithTable(QStringLiteral("INSERT INTO %1 (CellId, ") + columns +
-                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                        table);
-    } else {
-        sql = WithTable(QStringLiteral("INSERT INTO %1 (") + columns +
-                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                        table);
+    std::int64_t id = 0;
+    {
+        std::lock_guard lock(ConnectionLock());
+        if (!ExecuteBound(StoreTextsOf(cell).dynInsert, SqlBindList(values, count)))
+            return false;
+        // Another process may insert into the same file; this connection's own
+        // insert is the new row, not the largest id.
+        id = GetLastInsertRowId();
     }
-    if (!ExecuteBound(sql, values))
-        return false;
-    // Another process may insert into the same file; this connection's own
-    // insert is the new row, not the largest id.
-    const std::int64_t id = GetLastInsertRowId();
     if (id < 1 || id > INT32_MAX) {
         ReportError(RecordText(cell, recordId) + QStringLiteral(": the new row has no usable id."), -1);
         return false;

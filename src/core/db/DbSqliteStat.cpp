@@ -27,17 +27,15 @@ bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& cou
     count = 0;
     if (!cell)
         return false;
-    const QString table = GetStatTableName(cell);
-    const QString where = CellCondition(*this, cell, QStringLiteral(" WHERE "));
-
     // One pass over the rows, without a count first (one statement less per
     // list). The savers pair new blocks with old ones by position, so the
     // order must be that of the ids, not whatever order the table happens to give.
     std::vector<StatBlockInfo> read;
     StatBlockInfo row{};
-    const bool ok = SelectEach(
-        QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;").arg(table, where),
-        {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags}, [&] { read.push_back(row); });
+    std::lock_guard lock(ConnectionLock());
+    const bool ok = SelectEach(StoreTextsOf(cell).statList,
+                               {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags},
+                               [&] { read.push_back(row); });
     if (!ok)
         return false;
     if (read.empty())
@@ -136,29 +134,24 @@ bool DB_SQLite::StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, cons
 {
     if (!cell)
         return false;
-    const QString table = GetStatTableName(cell);
     const SqlBind blob = SqlBind::Blob(data, block.Size);
     bool ok = false;
     // Numbers are bound too: the text stays the same, so the prepared
     // statement is reused for every block.
     if (block.Id < 1) {
+        std::lock_guard lock(ConnectionLock());
+        const QString& sql = StoreTextsOf(cell).statInsert;
         if (Route_Format == 1) {
             const std::int32_t cellId = cell->ID;
-            ok = ExecuteBound(QStringLiteral("INSERT INTO %1(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
-                                             "VALUES(?,?,?,?,?,?,?,?);")
-                                  .arg(table),
-                              {cellId, block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC,
-                               block.Flags});
+            ok = ExecuteBound(sql, {cellId, block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC,
+                                    block.Flags});
         } else {
-            ok = ExecuteBound(QStringLiteral("INSERT INTO %1(TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
-                                             "VALUES(?,?,?,?,?,?,?);")
-                                  .arg(table),
-                              {block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC, block.Flags});
+            ok = ExecuteBound(sql, {block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC, block.Flags});
         }
     } else {
         ok = ExecuteBound(QStringLiteral("UPDATE %1 SET TimeFrom = ?, TimeTo = ?, Data = ?, Size = ?, Count = ?, "
                                          "CRC = ?, Flags = ? WHERE ID = ?;")
-                              .arg(table),
+                              .arg(GetStatTableName(cell)),
                           {block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC, block.Flags,
                            block.Id});
     }

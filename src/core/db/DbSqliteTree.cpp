@@ -28,6 +28,9 @@ const QString kTreeTable = QStringLiteral("Tbl_Tree");
 const QString kCellTable = QStringLiteral("Tbl_Cell");
 const QString kSelectCellStamp = QStringLiteral("SELECT Modified FROM  Tbl_Cell WHERE Id = ?;");
 const QString kUpdateCellStamp = QStringLiteral("UPDATE Tbl_Cell SET Modified = ? WHERE Id = ?;");
+// The has-data bit alone of the flags, the last measurement and the stamp.
+const QString kUpdateCellDataState = QStringLiteral(
+    "UPDATE Tbl_Cell SET DbFlags = (IFNULL(DbFlags, 0) & ?) | ?, LastMeasured = ?, Modified = ? WHERE ID = ?;");
 
 // The column lists of the readers; the order is that of the row records' bindings.
 const QString kBranchColumns = QStringLiteral(
@@ -223,15 +226,21 @@ namespace {
 
 // Whether the statement names the cell table itself (not only a value table
 // "Tbl_Cell_..."); identifiers are compared without case, as the library does.
-// Runs before every statement while stamps are kept: a plain scan, no folding.
+// Runs before every statement while stamps are kept: only the few underscores
+// of a text are looked at, found by the library's fast search.
 bool NamesCellTable(const QString& sql)
 {
     static constexpr char16_t kName[] = u"tbl_cell";
     constexpr qsizetype kLength = 8;
+    constexpr qsizetype kUnderscore = 3; // where kName has its '_'
+    const QStringView view(sql);
     const char16_t* text = reinterpret_cast<const char16_t*>(sql.utf16());
     const qsizetype size = sql.size();
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (qsizetype at = 0; at + kLength <= size; ++at) {
+    for (qsizetype mark = view.indexOf(u'_', kUnderscore); mark >= 0; mark = view.indexOf(u'_', mark + 1)) {
+        const qsizetype at = mark - kUnderscore;
+        if (at + kLength > size)
+            return false;
         qsizetype i = 0;
         while (i < kLength && lower(text[at + i]) == kName[i])
             ++i;
@@ -355,6 +364,30 @@ bool DB_SQLite::SaveCellRow(CDataCell* cell)
     return true;
 }
 
+bool DB_SQLite::SaveCellDataState(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    if (cell->ID == -1)
+        return SaveCellRow(cell);
+    if (cell->LastMeasured.wYear == 0)
+        cell->LastMeasured = TimeValueToSystemTime(0.0);
+    const std::int32_t keep = ~kCellFlagHasData;
+    const std::int32_t hasData = cell->DbFlags & kCellFlagHasData;
+    const DbTimestamp measured = SystemTimeToTimestamp(cell->LastMeasured);
+    const DbTimestamp now = SystemTimeToTimestamp(GetLocalTime());
+    const std::int32_t id = cell->ID;
+    std::lock_guard lock(ConnectionLock());
+    if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, now, id})) {
+        ReportError(QStringLiteral("Error while saving data cell!"), -1);
+        return false;
+    }
+    // The row holds a newer stamp than one kept for it.
+    m_pendingStamps.erase(id);
+    cell->SetModified(TimestampToSystemTime(now));
+    return true;
+}
+
 bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
 {
     const auto& columns = dynamic ? GetCellDynTableColumns() : GetCellStatTableColumns();
@@ -363,10 +396,12 @@ bool DB_SQLite::CreateCellTable(const QString& table, bool dynamic)
 
 void DB_SQLite::BeforeCall(const QString& sql)
 {
-    // The stamps' own statements are run by their keeper; the commit and every
-    // statement that may read or write the cell rows find them written.
+    // The stamps' own statements are run by their keeper, and a data state's
+    // update writes its own cell's stamp (dropping the one kept for it); the
+    // commit and every other statement that may read or write the cell rows
+    // find them written.
     if (!m_pendingStamps.empty() && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
-        (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+        sql != kUpdateCellDataState && (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
          sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
         WritePendingStamps();
     if (m_pendingCellTables.empty() || m_insertingCell)

@@ -10,6 +10,14 @@ int Compile(sqlite3* db, const QString& sql, unsigned flags, sqlite3_stmt** stmt
     return sqlite3_prepare16_v3(db, sql.utf16(), static_cast<int>(sql.size() * 2), flags, stmt, nullptr);
 }
 
+// The text's own allocated data, or null for a text over static or foreign
+// characters (whose contents the address does not pin down).
+const void* SharedData(const QString& sql)
+{
+    // Only read: neither call changes the text or detaches it.
+    return const_cast<QString&>(sql).data_ptr().d_ptr();
+}
+
 } // namespace
 
 CSqlStmtCache::CSqlStmtCache(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
@@ -22,12 +30,18 @@ CSqlStmtCache::~CSqlStmtCache()
 CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int& rc)
 {
     Lease lease;
-    const auto found = m_index.find(sql);
-    if (found != m_index.end()) {
-        Entry& entry = *found->second;
+    List::iterator found = m_entries.end();
+    const void* data = SharedData(sql);
+    if (const auto same = data ? m_byData.find(data) : m_byData.end(); same != m_byData.end()) {
+        found = same->second;
+    } else if (const auto byText = m_index.find(sql); byText != m_index.end()) {
+        found = byText->second;
+    }
+    if (found != m_entries.end()) {
+        Entry& entry = *found;
         if (!entry.inUse && sqlite3_db_handle(entry.stmt) == db) {
             entry.inUse = true;
-            m_entries.splice(m_entries.begin(), m_entries, found->second);
+            m_entries.splice(m_entries.begin(), m_entries, found);
             lease.stmt = entry.stmt;
             lease.cached = true;
             rc = SQLITE_OK;
@@ -35,8 +49,7 @@ CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int
         }
         if (!entry.inUse) {
             sqlite3_finalize(entry.stmt);
-            m_entries.erase(found->second);
-            m_index.erase(found);
+            Erase(found);
         } else {
             // The same text is already running further up this thread's call.
             rc = Compile(db, sql, 0, &lease.stmt);
@@ -50,6 +63,8 @@ CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int
         EvictOne();
     m_entries.push_front(Entry{sql, lease.stmt, true});
     m_index.emplace(sql, m_entries.begin());
+    if (const void* kept = SharedData(m_entries.front().sql))
+        m_byData.emplace(kept, m_entries.begin());
     lease.cached = true;
     return lease;
 }
@@ -70,8 +85,7 @@ void CSqlStmtCache::Release(sqlite3* db, Lease& lease)
                 it->inUse = false;
                 kept = true;
             } else {
-                m_index.erase(it->sql);
-                m_entries.erase(it);
+                Erase(it);
             }
             break;
         }
@@ -90,8 +104,7 @@ void CSqlStmtCache::Clear()
             continue;
         }
         sqlite3_finalize(it->stmt);
-        m_index.erase(it->sql);
-        it = m_entries.erase(it);
+        Erase(it++);
     }
 }
 
@@ -101,8 +114,15 @@ void CSqlStmtCache::EvictOne()
         if (it->inUse)
             continue;
         sqlite3_finalize(it->stmt);
-        m_index.erase(it->sql);
-        m_entries.erase(std::next(it).base());
+        Erase(std::next(it).base());
         return;
     }
+}
+
+void CSqlStmtCache::Erase(List::iterator entry)
+{
+    if (const void* data = SharedData(entry->sql))
+        m_byData.erase(data);
+    m_index.erase(entry->sql);
+    m_entries.erase(entry);
 }

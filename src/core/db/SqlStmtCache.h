@@ -49,8 +49,13 @@ private:
     using List = std::list<Entry>;
 
     void EvictOne();
+    void Erase(List::iterator entry);
 
     std::size_t m_capacity;
     List m_entries; // most recently used first
     std::unordered_map<QString, List::iterator> m_index;
+    // The same entries by the text's shared data: a caller that keeps its text
+    // hands in that data again, found without hashing the text. An entry's own
+    // copy holds the data, so no other text can come to share its address.
+    std::unordered_map<const void*, List::iterator> m_byData;
 };

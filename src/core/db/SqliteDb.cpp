@@ -388,6 +388,18 @@ void CSqliteDb::ApplyCheckpointMode()
     }
 }
 
+void CSqliteDb::StopMemoryCounting()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+void CSqliteDb::StartCheckpoint()
+{
+    std::lock_guard lock(m_lock);
+    if (m_checkpointer)
+        m_checkpointer->Ask();
+}
+
 void CSqliteDb::WaitForCheckpoint()
 {
     std::lock_guard lock(m_lock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyser/k6200/MeasItem.h"
+#include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/PackedFloat.h"
 
@@ -43,6 +44,7 @@ struct K23PackedRecord
     std::vector<ValueItem> Items;
     std::vector<uint8_t> Blob; // PackBlob of the packed items
     int Form = 0;
+    DynRecordBounds Bounds; // the extremes of the items for the header's bounds
 };
 
 // An online unit reached over the command and data-queue channels.

@@ -32,10 +32,8 @@ QString MakeMeasName(const k6200::MeasItem& definition)
     char buffer[256] = {};
     definition.MakeName(buffer);
     buffer[255] = 0;
-    QString name;
-    for (const char* p = buffer; *p; ++p)
-        name.append(QChar(static_cast<unsigned char>(*p)));
-    return name;
+    // Each byte widened to its character: Latin-1.
+    return QString::fromLatin1(buffer, qsizetype(std::strlen(buffer)));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
         header.DataLength = count;
         header.DataStep = step * 1000.0;
         if (packed && packed->Items.size() == size_t(count)) {
-            I_Db::SetTimeRecordBounds(header, packed->Items.data(), count);
+            I_Db::SetTimeRecordBounds(header, packed->Bounds);
             stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
             const std::vector<ValueItem> items = ValueItemsAt(data, count);
@@ -236,7 +236,7 @@ bool Decode(I_Db& db, CDataCell* cell, const CK23ClientMeas& meas, const K23Pack
             evaluated = limited && EvaluateBandsAmplitude(specCell, bands, packs, header, packed->Items.data(), worst);
             if (evaluated)
                 header.MaxSeverityId = MaxSeverityOf(worst);
-            I_Db::SetSpectrumRecordBounds(header, packed->Items.data(), count);
+            I_Db::SetSpectrumRecordBounds(header, packed->Bounds);
             stored = db.StoreDynRecordBlob(cell, recordId, header, packed->Blob, packed->Form, ft);
         } else {
             const std::vector<ValueItem> lines = ValueItemsAt(data, count);
@@ -375,10 +375,8 @@ BlockFrame ScanBlock(I_Db* db, const uint8_t* p, size_t length)
 // The measurement name a record starts with (128 bytes, zero-ended).
 QString RecordName(const uint8_t* record)
 {
-    QString name;
-    for (int i = 0; i < 128 && record[i]; ++i)
-        name.append(QChar(record[i]));
-    return name;
+    const auto* text = reinterpret_cast<const char*>(record);
+    return QString::fromLatin1(text, qsizetype(strnlen(text, 128)));
 }
 
 } // namespace
@@ -441,6 +439,8 @@ void CK2316_Unit::PackFetched()
                 packed.Offset = offset;
                 packed.Kind = kind;
                 packed.Items = ValueItemsAt(data, count);
+                packed.Bounds = IsTimeKind(kind) ? I_Db::TimeRecordBounds(packed.Items.data(), count)
+                                                 : I_Db::SpectrumRecordBounds(packed.Items.data(), count);
                 std::vector<uint8_t> items;
                 const bool ok = IsTimeKind(kind) ? PackTimeItems(packed.Items.data(), count, items, packed.Form)
                                                  : PackSpectrumItems(packed.Items.data(), count, items, packed.Form);

@@ -375,6 +375,74 @@ TEST_F(Catalogues, PlacementEdgeCases)
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
 }
 
+// Within a batch every branch's placements come from one read of the table,
+// as each branch's own read finds them; a save through the database is seen at
+// once, a row another program adds only after the batch.
+TEST_F(Catalogues, ABatchReadsEveryBranchsPlacementsOnce)
+{
+    ASSERT_TRUE(raw->Exec(QStringLiteral(
+        "INSERT INTO Tbl_Tree_Sensors(ID, TreePos, TreeId, Channel, SensorId, K) VALUES"
+        "(100, 2, 42, 1, 0, 1.0), (101, 7, 42, 0, 0, 2.0), (102, 2, 42, 3, 0, 3.0), (103, 6, 42, 2, 0, 4.0),"
+        "(200, 1, 43, 5, 0, 8.0)")));
+    auto b42 = Branch(42);
+    auto b43 = Branch(43);
+    auto b44 = Branch(44);
+    struct Expected
+    {
+        CBranch* branch;
+        bool found;
+        int pos;
+        int id;
+        int channel;
+        double k;
+    };
+    const Expected cases[] = {
+        {b42.get(), true, 2, 102, 3, 3.0},
+        {b42.get(), true, 6, 103, 2, 4.0},
+        {b43.get(), true, 1, 200, 5, 8.0},
+        {b44.get(), false, 1, 0, TreeSensorSet().GetPos(1)->Channel, TreeSensorSet().GetPos(1)->Sensor.K},
+    };
+    const auto check = [&](const char* when) {
+        for (const Expected& c : cases) {
+            TreeSensorSet read;
+            read.GetPos(c.pos)->Sensor.K = -1.0; // a read resets the set first
+            EXPECT_EQ(db->ReadTreeSensors(c.branch, read), c.found) << when << " " << c.branch->ID;
+            EXPECT_EQ(read.GetPos(c.pos)->ID, c.id) << when << " " << c.branch->ID;
+            EXPECT_EQ(read.GetPos(c.pos)->Channel, c.channel) << when << " " << c.branch->ID;
+            EXPECT_EQ(read.GetPos(c.pos)->Sensor.K, c.k) << when << " " << c.branch->ID;
+        }
+    };
+    check("alone");
+    db->BeginTreeSensorBatch();
+    check("first read of the batch");
+    check("from the batch");
+
+    ASSERT_TRUE(raw->Exec(QStringLiteral("INSERT INTO Tbl_Tree_Sensors(ID, TreePos, TreeId, Channel, SensorId, K) "
+                                         "VALUES(300, 3, 44, 1, 0, 9.0)")));
+    TreeSensorSet read;
+    EXPECT_FALSE(db->ReadTreeSensors(b44.get(), read));
+    // A save through the database ends the batch's read.
+    TreeSensorSet changed;
+    ASSERT_TRUE(db->ReadTreeSensors(b43.get(), changed));
+    changed.GetPos(1)->Sensor.K = 11.0;
+    ASSERT_TRUE(db->SaveTreeSensors(b43.get(), changed));
+    ASSERT_TRUE(db->ReadTreeSensors(b43.get(), read));
+    EXPECT_EQ(read.GetPos(1)->Sensor.K, 11.0);
+    ASSERT_TRUE(db->ReadTreeSensors(b44.get(), read));
+    EXPECT_EQ(read.GetPos(3)->ID, 300);
+
+    // Nested batches end with the outer one.
+    db->BeginTreeSensorBatch();
+    db->EndTreeSensorBatch();
+    ASSERT_TRUE(raw->Exec(QStringLiteral("UPDATE Tbl_Tree_Sensors SET K = 12.0 WHERE ID = 300")));
+    ASSERT_TRUE(db->ReadTreeSensors(b44.get(), read));
+    EXPECT_EQ(read.GetPos(3)->Sensor.K, 9.0);
+    db->EndTreeSensorBatch();
+    ASSERT_TRUE(db->ReadTreeSensors(b44.get(), read));
+    EXPECT_EQ(read.GetPos(3)->Sensor.K, 12.0);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+}
+
 // Saving a new branch writes its six placements; a reload reads them back.
 TEST_F(Catalogues, NewBranchStoresItsPlacements)
 {

@@ -434,6 +434,47 @@ TEST_F(DynRecordsTest, EdgeBoundsOfTheWriters)
     EXPECT_EQ(count, 0);
 }
 
+// The bounds found apart from the store (where a unit's block is packed) and
+// set in the header later are those the writers set.
+TEST(DynRecordBounds, FoundApartAndSetLater)
+{
+    struct Case
+    {
+        bool time;
+        std::vector<float> values;
+        float min1;
+        float max1;
+    };
+    const Case cases[] = {
+        {true, {3.0f, -2.0f, 5.0f}, -2.0f, 5.0f},
+        {true, {}, 3.4028235e38f, -3.4028235e38f},
+        {false, {-1.0f, 4.0f, 2.0f}, 0.0f, 4.0f},
+        {false, {-1.0f, -3.0f}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<ValueItem> items;
+        for (float v : c.values)
+            items.push_back({v, 0});
+        const DynRecordBounds bounds = c.time ? I_Db::TimeRecordBounds(items.data(), int(items.size()))
+                                              : I_Db::SpectrumRecordBounds(items.data(), int(items.size()));
+        DynRecordHeader h;
+        h.Type = DynRecordHeader::kTypePhase | 4;
+        h.Min1 = h.Min2 = h.Max2 = 9.0f;
+        h.DC_A = h.DC_B = 9.0f;
+        if (c.time)
+            I_Db::SetTimeRecordBounds(h, bounds);
+        else
+            I_Db::SetSpectrumRecordBounds(h, bounds);
+        EXPECT_EQ(h.Min1, c.min1) << c.values.size();
+        EXPECT_EQ(h.Max1, c.max1) << c.values.size();
+        EXPECT_EQ(h.Min2, 0.0f);
+        EXPECT_EQ(h.Max2, 0.0f);
+        EXPECT_EQ(h.Type, c.time ? 0 : 4);
+        EXPECT_EQ(h.DC_A, c.time ? 9.0f : 0.0f);
+        EXPECT_EQ(h.DC_B, c.time ? 9.0f : 0.0f);
+    }
+}
+
 TEST_F(DynRecordsTest, ListingTimeRangeAndDeleting)
 {
     auto* cell = AddCell<CDataCellSpec>(QStringLiteral("Spectrum"));

@@ -43,6 +43,14 @@ struct DynRecordHeader
     bool FromBytes(const QByteArray& bytes);
 };
 
+// The extremes a time or spectrum record's header bounds are made of, found
+// apart from the store (I_Db::TimeRecordBounds, I_Db::SpectrumRecordBounds).
+struct DynRecordBounds
+{
+    float Lowest = 0.0f;
+    float Highest = 0.0f;
+};
+
 // One record of a cell's record list: id, time, header (104 bytes stored:
 // int32 Id, the 16-byte DbTimestamp, the 84-byte header).
 struct DynRecordEntry

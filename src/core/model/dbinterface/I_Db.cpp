@@ -303,6 +303,8 @@ bool I_Db::DeleteTreeItem(CBranch*, I_InfoWnd*, double, double) { return false; 
 bool I_Db::SaveCellRow(CDataCell*) { return false; }
 bool I_Db::SaveGraphView(CDataCell*) { return false; }
 bool I_Db::SaveCell(CDataCell* cell) { return SaveCellRow(cell); }
+
+bool I_Db::SaveCellDataState(CDataCell* cell) { return SaveCell(cell); }
 bool I_Db::DeleteCell(CDataCell*) { return false; }
 bool I_Db::ReadCell(CDataCell*) { return false; }
 bool I_Db::SaveDynRecordLabels(CDataCell*, int, const Labels&) { return false; }

@@ -40,6 +40,7 @@ struct TreeSensorSet;
 struct BinRecord;
 struct CellBandRec;
 struct CellItemRec;
+struct DynRecordBounds;
 struct DbColumnDef;
 struct DynRecordEntry;
 struct DynRecordHeader;
@@ -289,6 +290,11 @@ public:
     virtual bool SaveGraphView(CDataCell* cell);
     // SaveCellRow.
     virtual bool SaveCell(CDataCell* cell);
+    // What storing values changes in a cell's row: its has-data flag and last
+    // measurement (and its modification time). The rest of the row stays as
+    // stored, so that an edit another program made meanwhile is kept. This
+    // default saves the whole row.
+    virtual bool SaveCellDataState(CDataCell* cell);
     virtual bool DeleteCell(CDataCell* cell);
     virtual bool ReadCell(CDataCell* cell);
     virtual bool SaveDynRecordLabels(CDataCell* cell, int recordId, const Labels& labels);
@@ -400,6 +406,12 @@ public:
     // caller that stores the packed items itself through StoreDynRecordBlob.
     static void SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples, int count);
     static void SetSpectrumRecordBounds(DynRecordHeader& header, const ValueItem* lines, int count);
+    // The same in two steps: the extremes of the items, found where the items
+    // are packed, and later the header's bounds from them.
+    static DynRecordBounds TimeRecordBounds(const ValueItem* samples, int count);
+    static DynRecordBounds SpectrumRecordBounds(const ValueItem* lines, int count);
+    static void SetTimeRecordBounds(DynRecordHeader& header, const DynRecordBounds& bounds);
+    static void SetSpectrumRecordBounds(DynRecordHeader& header, const DynRecordBounds& bounds);
     bool SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,
                             const ValueItem* lines);
     // Lines with phase (amplitude, degrees).
@@ -596,8 +608,11 @@ public:
 
 private:
     // The rest of SaveStatValues once the cell's blocks are listed (sorted values).
+    // dataStateOnly: the cell's row gets only what the values change in it
+    // (SaveCellDataState), else the whole row is saved.
     bool WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, const StatBlockInfo* oldBlocks,
-                         int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr);
+                         int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr,
+                         bool dataStateOnly);
 
     // {cell id, block id} of static blocks whose checksum mismatch was reported;
     // graph workers read blocks too, hence the lock.

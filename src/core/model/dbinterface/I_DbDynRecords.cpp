@@ -167,7 +167,7 @@ bool StoreBlob(I_Db& db, CDbTransaction& tr, CDataCell* cell, int& recordId, con
 
     if (!(cell->DbFlags & kCellFlagHasData)) {
         cell->DbFlags |= kCellFlagHasData;
-        cell->SaveToDb();
+        db.SaveCellDataState(cell);
     }
     const SYSTEMTIME now = GetLocalTime();
     db.SetCellModified(cell, now);
@@ -246,15 +246,27 @@ float LargestOfZeroAnd(const Item* items, int count, Value value)
 
 } // namespace
 
-void I_Db::SetSpectrumRecordBounds(DynRecordHeader& header, const ValueItem* lines, int count)
+DynRecordBounds I_Db::SpectrumRecordBounds(const ValueItem* lines, int count)
+{
+    DynRecordBounds bounds;
+    bounds.Highest = LargestOfZeroAnd(lines, count, [](const ValueItem& item) { return item.Value; });
+    return bounds;
+}
+
+void I_Db::SetSpectrumRecordBounds(DynRecordHeader& header, const DynRecordBounds& bounds)
 {
     header.Type &= ~DynRecordHeader::kTypePhase;
-    header.Max1 = LargestOfZeroAnd(lines, count, [](const ValueItem& item) { return item.Value; });
+    header.Max1 = bounds.Highest;
     header.Min1 = header.Min2 = header.Max2 = 0.0f;
     header.DC_A = header.DC_B = 0.0f;
 }
 
-void I_Db::SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples, int count)
+void I_Db::SetSpectrumRecordBounds(DynRecordHeader& header, const ValueItem* lines, int count)
+{
+    SetSpectrumRecordBounds(header, SpectrumRecordBounds(lines, count));
+}
+
+DynRecordBounds I_Db::TimeRecordBounds(const ValueItem* samples, int count)
 {
     float lowest = kFloatMax;
     float highest = -kFloatMax;
@@ -262,10 +274,20 @@ void I_Db::SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples
         lowest = std::min(lowest, samples[i].Value);
         highest = std::max(highest, samples[i].Value);
     }
+    return {lowest, highest};
+}
+
+void I_Db::SetTimeRecordBounds(DynRecordHeader& header, const DynRecordBounds& bounds)
+{
     header.Type = 0;
-    header.Min1 = lowest;
-    header.Max1 = highest;
+    header.Min1 = bounds.Lowest;
+    header.Max1 = bounds.Highest;
     header.Min2 = header.Max2 = 0.0f;
+}
+
+void I_Db::SetTimeRecordBounds(DynRecordHeader& header, const ValueItem* samples, int count)
+{
+    SetTimeRecordBounds(header, TimeRecordBounds(samples, count));
 }
 
 bool I_Db::SaveSpectrumRecord(CDataCell* cell, int& recordId, const FILETIME& time, DynRecordHeader& header,

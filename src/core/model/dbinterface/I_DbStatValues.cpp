@@ -338,11 +338,12 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
     if (!ListStatBlocks(cell, listed, oldCount))
         return false;
     const std::unique_ptr<StatBlockInfo[]> oldBlocks(listed);
-    return WriteStatBlocks(cell, values, count, oldBlocks.get(), oldCount, progress, from, to, tr);
+    return WriteStatBlocks(cell, values, count, oldBlocks.get(), oldCount, progress, from, to, tr, false);
 }
 
 bool I_Db::WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, const StatBlockInfo* oldBlocks,
-                           int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr)
+                           int oldCount, I_InfoWnd* progress, double from, double to, CDbTransaction& tr,
+                           bool dataStateOnly)
 {
     double position = from;
     const double step = (to - from) / (count / kStatBlockValues + 1);
@@ -395,7 +396,7 @@ bool I_Db::WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, 
     else
         cell->DbFlags &= ~kCellFlagHasData;
     // Committed here, so that a commit that fails is this call's false.
-    if (tr.Check(cell->SaveToDb()) && tr.Commit())
+    if (tr.Check(dataStateOnly ? SaveCellDataState(cell) : cell->SaveToDb()) && tr.Commit())
         return true;
     cell->LastMeasured = lastBefore;
     cell->DbFlags = flagsBefore;
@@ -429,7 +430,7 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
             return false;
         if (count > 1)
             SortAndThinStatValues(values, count);
-        return WriteStatBlocks(cell, values, count, nullptr, 0, nullptr, 0.0, 100.0, tr);
+        return WriteStatBlocks(cell, values, count, nullptr, 0, nullptr, 0.0, 100.0, tr, true);
     }
 
     StatBlockInfo newest = blocks[blockCount - 1];
@@ -471,7 +472,7 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
     const SYSTEMTIME last = SystemTimeOf(merged[total - 1]);
     if (CompareSystemTimes(cell->LastMeasured, last) < 0)
         cell->LastMeasured = last;
-    if (tr.Check(cell->SaveToDb()) && tr.Commit())
+    if (tr.Check(SaveCellDataState(cell)) && tr.Commit())
         return true;
     cell->LastMeasured = lastBefore;
     return false;

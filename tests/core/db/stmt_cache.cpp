@@ -1,0 +1,79 @@
+#include "db/SqlStmtCache.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+// The statement cache hands out the statement of the text asked for, whether
+// the caller keeps its text object (found by its data) or builds the text anew.
+
+namespace {
+
+class StmtCache : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK); }
+    void TearDown() override
+    {
+        cache.reset();
+        sqlite3_close(db);
+    }
+
+    // The SQL of the statement lent for text, and whether it was a kept one
+    // handed out again (same statement as last).
+    std::string SqlOf(const QString& text, sqlite3_stmt** stmt = nullptr)
+    {
+        int rc = SQLITE_ERROR;
+        CSqlStmtCache::Lease lease = cache->Acquire(db, text, rc);
+        EXPECT_EQ(rc, SQLITE_OK);
+        const std::string sql = lease.stmt ? sqlite3_sql(lease.stmt) : std::string();
+        if (stmt)
+            *stmt = lease.stmt;
+        cache->Release(db, lease);
+        return sql;
+    }
+
+    sqlite3* db = nullptr;
+    std::unique_ptr<CSqlStmtCache> cache = std::make_unique<CSqlStmtCache>(2);
+};
+
+TEST_F(StmtCache, KeptAndRebuiltTextsFindTheirOwnStatement)
+{
+    const QString kept = QStringLiteral("SELECT %1;").arg(1);
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* again = nullptr;
+    sqlite3_stmt* rebuilt = nullptr;
+    EXPECT_EQ(SqlOf(kept, &first), "SELECT 1;");
+    EXPECT_EQ(SqlOf(kept, &again), "SELECT 1;");
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT %1;").arg(1), &rebuilt), "SELECT 1;");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(rebuilt, first);
+
+    // A copy changed after sharing the kept text's data is a text of its own.
+    QString changed = kept;
+    changed.replace(QLatin1Char('1'), QLatin1Char('2'));
+    EXPECT_EQ(SqlOf(changed), "SELECT 2;");
+    EXPECT_EQ(SqlOf(kept), "SELECT 1;");
+}
+
+TEST_F(StmtCache, AnEvictedTextIsCompiledAgainFromItsOwnText)
+{
+    // Capacity 2: each new text pushes out the least recently used one, whose
+    // data may be taken by a later text; each text still gets its own statement.
+    for (int round = 0; round < 3; ++round) {
+        const QString texts[] = {QStringLiteral("SELECT %1;").arg(10 + round), QStringLiteral("SELECT %1;").arg(20 + round),
+                                 QStringLiteral("SELECT %1;").arg(30 + round)};
+        for (const QString& text : texts)
+            EXPECT_EQ(SqlOf(text), text.toStdString());
+        for (const QString& text : texts)
+            EXPECT_EQ(SqlOf(text), text.toStdString());
+    }
+    // Texts over static characters are found by their text.
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 7;")), "SELECT 7;");
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 7;")), "SELECT 7;");
+}
+
+} // namespace
