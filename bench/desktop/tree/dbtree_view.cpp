@@ -6,10 +6,12 @@
 // memory of the larger tree. The expansion, with and without the filling, is
 // also held against a plain list view of as many rows laid out by the view
 // itself, each row asked for its size (goal: within 2x); both count the page
-// faults of a pass (memory the process writes for the first time).
+// faults of a pass (memory the process writes for the first time). Both run
+// with the allocator limits the desktop program sets at its start.
 
 #include "shared/TimeReporter.h"
 
+#include "PVX2014/AllocatorLimits.h"
 #include "tree/DBTree.h"
 
 #include "model/Branch.h"
@@ -225,6 +227,7 @@ BENCHMARK(BM_CollectCellsOfRoot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    SetAllocatorLimits();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The drawing settings a new installation has; no icon theme is needed here.

@@ -1,10 +1,12 @@
 #include "app/WQTApp.h"
+#include "PVX2014/AllocatorLimits.h"
 #include "PVX2014/ProgramParts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    SetAllocatorLimits();
     QApplication::setOrganizationName(QStringLiteral("Velko"));
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));

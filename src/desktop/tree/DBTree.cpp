@@ -289,6 +289,21 @@ void CDBTree::doItemsLayout()
     CMyTree::doItemsLayout();
 }
 
+// Inline, so that its fields stay in registers: returned from a call they went
+// through memory and stalled every row measured.
+inline CDBTree::HeightKind CDBTree::HeightKindOf(const I_DB_TreeItem* item)
+{
+    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
+    const bool branch = itemClass == kItemClassBranch;
+    const bool cell = itemClass == kItemClassCell;
+    const int id = cell ? static_cast<const CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
+    // Small ids, the usual case (a branch without picture has -1), are looked
+    // up without hashing.
+    const bool small = id >= -1 && id < kSmallHeightIds - 1;
+    const int slot = small ? (int(branch) * 2 + int(cell)) * kSmallHeightIds + id + 1 : -1;
+    return {branch, cell, id, slot};
+}
+
 void CDBTree::MeasureRows(I_TreeItem* const* items, int* heights, size_t count) const
 {
     CheckKeptHeights();
@@ -330,19 +345,6 @@ int CDBTree::GetItemHeight(I_DB_TreeItem* item) const
     if (slot >= 0)
         m_smallHeights[size_t(slot)] = height;
     return height;
-}
-
-CDBTree::HeightKind CDBTree::HeightKindOf(const I_DB_TreeItem* item)
-{
-    const int itemClass = item ? item->GetItemClass() : kItemClassBranch;
-    const bool branch = itemClass == kItemClassBranch;
-    const bool cell = itemClass == kItemClassCell;
-    const int id = cell ? static_cast<const CDataCell*>(item)->GetKind() : (item ? item->IcoId : 0);
-    // Small ids, the usual case (a branch without picture has -1), are looked
-    // up without hashing.
-    const bool small = id >= -1 && id < kSmallHeightIds - 1;
-    const int slot = small ? (int(branch) * 2 + int(cell)) * kSmallHeightIds + id + 1 : -1;
-    return {branch, cell, id, slot};
 }
 
 int CDBTree::GetRowHeight(I_TreeItem* item) const
