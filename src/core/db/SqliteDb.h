@@ -133,18 +133,18 @@ public:
     // more of them (as the library would do inside that commit), so that a writer
     // that commits often does not wait for the copy and its sync. Kept across
     // reopening. WaitForCheckpoint returns once none is asked for or under way.
-    // For a program that stores much: the library no longer counts the memory
-    // it holds, a count kept under a lock of its own at every allocation and
-    // read by nothing here. Works only before the process's first connection
-    // (later it changes nothing).
-    static void StopMemoryCounting();
-
     void SetBackgroundCheckpoints(bool on);
     void WaitForCheckpoint();
     // Asks for that copy now, whatever the log holds (with background
     // checkpoints on): after an open that wrote much (an upgrade), the copy runs
     // beside what follows instead of in the middle of the first busy writes.
     void StartCheckpoint();
+
+    // For a program that stores much: the library no longer counts the memory
+    // it holds, a count kept under a lock of its own at every allocation and
+    // read by nothing here. Works only before the process's first connection
+    // (later it changes nothing).
+    static void StopMemoryCounting();
 
     // code -1: the text alone; else "ErrCode : <code>", the text and the library's
     // message. The read-only message is reported once per object. Takes no lock.
