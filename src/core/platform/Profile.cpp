@@ -490,6 +490,7 @@ struct ProfileDocument::Data
     std::unordered_map<QStringView, SectionIndex, FoldedHash, FoldedEqual> sections;
     qsizetype lastHeader = -1; // the last section line of the file, -1 when none
     bool indexed = false;
+    bool changed = false;
     // Callers read a section's keys one after another.
     QString lastName;
     SectionIndex* last = nullptr;
@@ -577,6 +578,7 @@ bool ProfileDocument::WriteString(const QString& section, const QString& key, co
         if (k >= 0) {
             lines.erase(lines.begin() + k);
             d.indexed = false;
+            d.changed = true;
         }
         return true;
     }
@@ -589,9 +591,14 @@ bool ProfileDocument::WriteString(const QString& section, const QString& key, co
     if (k >= 0) {
         // Keep the key as the file spells it; replace what follows.
         Line& line = lines[size_t(k)];
-        line = d.profile.MakeLine(entryLine(line.name));
+        QString text = entryLine(line.name);
+        if (line.text == QStringView(text))
+            return true;
+        line = d.profile.MakeLine(std::move(text));
+        d.changed = true;
         return true;
     }
+    d.changed = true;
     Data::SectionIndex* s = d.Section(sectionName);
     if (!s) {
         lines.push_back(d.profile.MakeLine(QLatin1Char('[') + sectionName.toString() + QLatin1Char(']')));
@@ -615,6 +622,11 @@ bool ProfileDocument::WriteString(const QString& section, const QString& key, co
     else
         d.indexed = false;
     return true;
+}
+
+bool ProfileDocument::Changed() const
+{
+    return m_data->changed;
 }
 
 bool ProfileDocument::Save()

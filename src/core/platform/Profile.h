@@ -66,6 +66,9 @@ public:
                        int bufferChars) const;
     // False, and nothing changed, for what WriteProfileString refuses.
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    // Whether a write since the file was read changed a line of it (a value
+    // written as it stood leaves it unchanged).
+    bool Changed() const;
     // Writes the document to its file (creating it); false when that fails.
     bool Save();
 

@@ -291,6 +291,13 @@ bool cUserGlobalSettings::Save()
     PublishToLowerStores();
 
     const QString target = ResolvedCfgPath();
+    // A file that already holds every setting as it is stays untouched: a
+    // replacement costs a copy synced to disk and two renames.
+    if (QFileInfo::exists(target)) {
+        platform::ProfileDocument current(target);
+        if (current.Exists() && WriteAll(current) && !current.Changed())
+            return true;
+    }
     const QString temp = UniqueSiblingName(target);
     if (temp.isEmpty())
         return false;
@@ -302,6 +309,18 @@ bool cUserGlobalSettings::Save()
     m_saveTarget = temp;
     // Every key goes into the copy in memory; the copy is written once.
     platform::ProfileDocument document(temp);
+    bool ok = WriteAll(document);
+    ok = ok && document.Save();
+    m_saveTarget.clear();
+
+    ok = ok && ReplaceFile(temp, target);
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+bool cUserGlobalSettings::WriteAll(platform::ProfileDocument& document)
+{
     SetDocument(&document);
     // Every real is written below, so the copy can take the C form as a whole.
     bool ok = WriteCNumberFormatMarker();
@@ -311,12 +330,6 @@ bool cUserGlobalSettings::Save()
     if (m_graphColorsWriter)
         ok = m_graphColorsWriter(*this) && ok;
     SetDocument(nullptr);
-    ok = ok && document.Save();
-    m_saveTarget.clear();
-
-    ok = ok && ReplaceFile(temp, target);
-    if (!ok)
-        QFile::remove(temp);
     return ok;
 }
 

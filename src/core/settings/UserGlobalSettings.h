@@ -199,6 +199,9 @@ protected:
 private:
     template <class Io>
     void Exchange(Io& io, bool saving);
+    // Every setting (and the graph colours) into the document in memory; false
+    // when one could not be written.
+    bool WriteAll(platform::ProfileDocument& document);
 
     // Non-empty only while Save fills its temporary copy.
     QString m_saveTarget;

@@ -1,4 +1,5 @@
 #include "app/WQTApp.h"
+#include "app/WQTAppWarmUp.h"
 #include "PVX2014/AllocatorLimits.h"
 #include "PVX2014/ProgramParts.h"
 
@@ -7,6 +8,8 @@
 int main(int argc, char** argv)
 {
     SetAllocatorLimits();
+    // The fonts and picture formats are set up beside the start-up from here on.
+    CStartupWarmUp warmUp;
     QApplication::setOrganizationName(QStringLiteral("Velko"));
     QApplication::setApplicationName(QStringLiteral("PVX2014"));
     QApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
@@ -14,7 +17,13 @@ int main(int argc, char** argv)
     // application object; the engine itself is loaded on first use.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qapp(argc, argv);
+    warmUp.ApplicationMade();
     RegisterProgramParts(QCoreApplication::applicationDirPath());
-    CWQTApp app(QCoreApplication::arguments());
-    return app.Run();
+    int code = 0;
+    {
+        CWQTApp app(QCoreApplication::arguments());
+        code = app.Run();
+    }
+    warmUp.Finish();
+    return code;
 }

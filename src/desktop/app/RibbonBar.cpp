@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,16 +64,40 @@ public:
                 size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 8;
             return size;
         }
-        int text = 0;
-        for (const QString& line : defaultAction() ? defaultAction()->iconText().split(QLatin1Char('\n')) : QStringList())
-            text = std::max(text, fontMetrics().horizontalAdvance(line));
-        int width = std::max(iconSize().width(), text) + 10;
+        int width = std::max(iconSize().width(), TextWidth()) + 10;
         if (menu() && popupMode() == QToolButton::MenuButtonPopup)
             width += 2 * style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 8;
         size.setWidth(std::max(size.width(), width));
         return size;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    // The widest line of the text under the icon. The layouts ask for the size
+    // again and again while the panels are fitted, so the lines are measured
+    // anew only when the text, the font or the resolution changed.
+    int TextWidth() const
+    {
+        const QString text = defaultAction() ? defaultAction()->iconText() : QString();
+        const int dpi = logicalDpiY();
+        if (m_measured && text == m_measuredText && font() == m_measuredFont && dpi == m_measuredDpi)
+            return m_textWidth;
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        m_measured = true;
+        m_measuredText = text;
+        m_measuredFont = font();
+        m_measuredDpi = dpi;
+        m_textWidth = widest;
+        return widest;
+    }
+
+    mutable bool m_measured = false;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredDpi = 0;
+    mutable int m_textWidth = 0;
 };
 
 // The elements of one panel in one of three sizes (see FitRibbonPanels). The

@@ -376,4 +376,42 @@ TEST_F(ProfileTest, DocumentOfMissingFileIsCreatedOnSave)
     EXPECT_EQ(ReadRaw(), Utf16LeWithBom(QStringLiteral("[S]\r\nK=v\r\n")));
 }
 
+// A write that leaves a line's text as the file had it does not count as a
+// change; Save of the settings leaves such a file alone.
+TEST_F(ProfileTest, DocumentTellsWhetherAWriteChangedIt)
+{
+    WriteRaw(Utf16LeWithBom(QStringLiteral("[A]\r\nx=1\r\nSpaced = 2\r\n[B]\r\ny=\r\n")));
+    struct Write
+    {
+        const char* section;
+        const char* key;
+        const char* value; // nullptr deletes
+        bool changed;
+    };
+    const Write writes[] = {
+        {"A", "x", "1", false},
+        {"a", "X", "1", false},    // the file's spelling of the names is kept
+        {"B", "y", "", false},
+        {"A", "x", "2", true},
+        {"A", "Spaced", "2", true}, // written without the blanks
+        {"B", "new", "v", true},
+        {"C", "k", "v", true},
+        {"A", "x", nullptr, true},
+        {"A", "missing", nullptr, false},
+        {"A", "bad=key", "v", false}, // refused
+    };
+    for (const Write& w : writes) {
+        platform::ProfileDocument doc(Path());
+        ASSERT_TRUE(doc.Exists());
+        doc.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key),
+                        w.value ? QString::fromUtf8(w.value) : QString());
+        EXPECT_EQ(doc.Changed(), w.changed) << w.section << "/" << w.key;
+    }
+    // A value changed and changed back still differs from what was read.
+    platform::ProfileDocument doc(Path());
+    ASSERT_TRUE(doc.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("5")));
+    ASSERT_TRUE(doc.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")));
+    EXPECT_TRUE(doc.Changed());
+}
+
 } // namespace

@@ -16,7 +16,10 @@
 #include <cfloat>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -304,6 +307,57 @@ TEST_F(UserSettingsTest, SaveReplacesTheFileInOneStep)
     EXPECT_EQ(DataFolderEntries(), QStringList{QStringLiteral("cfg.ini")});
     EXPECT_EQ(s.HarmonicCount, 12);
     EXPECT_EQ(s.GetFilePath(), cfg);
+}
+
+// A file that already holds every setting as it is stays the same file (no
+// copy, no replacement); one that lacks a setting or holds another value is
+// replaced, and keys of other programs survive either way.
+TEST_F(UserSettingsTest, SaveLeavesAFileHoldingEverySettingAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(cUserGlobalSettings&)> change;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](cUserGlobalSettings&) {}, false},
+        {"a foreign key", [this](cUserGlobalSettings&) { Put("Other", "Key", QStringLiteral("x")); }, false},
+        {"a setting in memory", [](cUserGlobalSettings& s) { s.HarmonicCount = 13; }, true},
+        {"a value in the file",
+         [this](cUserGlobalSettings&) { Put("Cursor_v2", "HarmonicCount", QStringLiteral("3")); },
+         true},
+        {"a key gone from the file",
+         [this](cUserGlobalSettings&) {
+             ASSERT_TRUE(platform::WriteProfileString(cfg, QStringLiteral("Cursor_v2"), QStringLiteral("HarmonicCount"),
+                                                      QString()));
+         },
+         true},
+    };
+    MakeDataFolder();
+    for (const Case& c : cases) {
+        QFile::remove(cfg);
+        cUserGlobalSettings s;
+        s.Load();
+        s.HarmonicCount = 9;
+        ASSERT_TRUE(s.Save()) << c.what;
+        c.change(s);
+        struct stat before {};
+        ASSERT_EQ(stat(QFile::encodeName(cfg).constData(), &before), 0);
+        const QByteArray bytes = Bytes(cfg);
+        ASSERT_TRUE(s.Save()) << c.what;
+        struct stat after {};
+        ASSERT_EQ(stat(QFile::encodeName(cfg).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.what;
+        if (!c.replaced) {
+            EXPECT_EQ(Bytes(cfg), bytes) << c.what;
+        }
+        EXPECT_EQ(Raw("Cursor_v2", "HarmonicCount"), QString::number(s.HarmonicCount)) << c.what;
+        EXPECT_EQ(DataFolderEntries(), QStringList{QStringLiteral("cfg.ini")}) << c.what;
+        if (std::string(c.what) == "a foreign key") {
+            EXPECT_EQ(Raw("Other", "Key"), QStringLiteral("x"));
+        }
+    }
 }
 
 // A regular file where the data folder should be: no user, root included, can

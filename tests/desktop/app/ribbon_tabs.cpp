@@ -255,3 +255,70 @@ TEST(RibbonTabs, WheelAndArrowKeysOnTheTabBarSwitchThePanelsAsAClickDoes)
 }
 
 } // namespace
+
+// A large button with a drop-down beside its command, whose text or font
+// changed after it was shown, is as wide as one that had that text and font
+// when its tab was first shown, and keeps the room for its arrow that the
+// tool button's own size leaves out.
+TEST(RibbonTabs, AShownLargeButtonTakesTheWidthOfItsNewTextAndFont)
+{
+    // Wide enough for every panel in its large size, with either font.
+    constexpr int kWide = 3200;
+    auto isSplitLarge = [](QToolButton* b) {
+        return b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && b->menu() &&
+               b->popupMode() == QToolButton::MenuButtonPopup && b->defaultAction();
+    };
+    int tab = -1;
+    int id = 0;
+    {
+        RibbonWindow probe;
+        probe.window.resize(kWide, 700);
+        for (int t = 0; t < probe.ribbon->GetTabCount() && tab < 0; ++t) {
+            probe.ClickTab(t);
+            for (QToolButton* b : Page(probe.ribbon, t)->findChildren<QToolButton*>()) {
+                if (isSplitLarge(b) && b->defaultAction()->data().toInt() != 0) {
+                    tab = t;
+                    id = b->defaultAction()->data().toInt();
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_GE(tab, 0);
+    const QString text = QStringLiteral("Another and a longer command");
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    struct Change
+    {
+        bool text;
+        bool font;
+    };
+    for (const Change c : {Change{true, false}, Change{false, true}, Change{true, true}}) {
+        auto apply = [&](CMyMFCRibbonBar* ribbon) {
+            if (c.text)
+                ribbon->FindAction(id)->setIconText(text);
+            if (c.font)
+                ribbon->setFont(large);
+        };
+        RibbonWindow fresh; // changed before the tab is first shown
+        fresh.window.resize(kWide, 700);
+        apply(fresh.ribbon);
+        fresh.ClickTab(tab);
+        RibbonWindow shown; // changed once shown
+        shown.window.resize(kWide, 700);
+        shown.ClickTab(tab);
+        QToolButton* button = ButtonOf(Page(shown.ribbon, tab), shown.ribbon->FindAction(id));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(isSplitLarge(button));
+        const int before = button->sizeHint().width();
+        apply(shown.ribbon);
+        QApplication::processEvents();
+        QToolButton* freshButton = ButtonOf(Page(fresh.ribbon, tab), fresh.ribbon->FindAction(id));
+        ASSERT_NE(freshButton, nullptr);
+        ASSERT_TRUE(isSplitLarge(freshButton));
+        EXPECT_GT(freshButton->sizeHint().width(), before) << c.text << c.font;
+        EXPECT_EQ(button->sizeHint().width(), freshButton->sizeHint().width()) << c.text << c.font;
+        // The room for the arrow beyond the tool button's own size stays.
+        EXPECT_GT(button->sizeHint().width(), button->QToolButton::sizeHint().width()) << c.text << c.font;
+    }
+}
