@@ -67,16 +67,35 @@ bool Pbkdf2Sha256(const unsigned char* key, size_t keyLength, const unsigned cha
     work = outer;
     ok = ok && SHA256_Update(&work, u, sizeof u) == 1 && SHA256_Final(u, &work) == 1;
     std::memcpy(out, u, sizeof u);
+    // Every later round hashes one digest after a padded key: a single block
+    // (the digest, the end mark and the length of 64 + 32 bytes in bits),
+    // compressed straight from the key's state without the buffering of
+    // Update and Final.
+    unsigned char message[SHA256_CBLOCK] = {};
+    message[SHA256_DIGEST_LENGTH] = 0x80;
+    message[SHA256_CBLOCK - 2] = static_cast<unsigned char>(((SHA256_CBLOCK + SHA256_DIGEST_LENGTH) * 8) >> 8);
+    message[SHA256_CBLOCK - 1] = static_cast<unsigned char>((SHA256_CBLOCK + SHA256_DIGEST_LENGTH) * 8);
+    const auto digestInto = [](const SHA256_CTX& state, unsigned char* digest) {
+        for (int i = 0; i < 8; ++i) {
+            const SHA_LONG word = state.h[i];
+            digest[4 * i] = static_cast<unsigned char>(word >> 24);
+            digest[4 * i + 1] = static_cast<unsigned char>(word >> 16);
+            digest[4 * i + 2] = static_cast<unsigned char>(word >> 8);
+            digest[4 * i + 3] = static_cast<unsigned char>(word);
+        }
+    };
+    std::memcpy(message, u, sizeof u);
     for (int round = 1; ok && round < iterations; ++round) {
         work = inner;
-        SHA256_Update(&work, u, sizeof u);
-        SHA256_Final(u, &work);
+        SHA256_Transform(&work, message);
+        digestInto(work, message);
         work = outer;
-        SHA256_Update(&work, u, sizeof u);
-        SHA256_Final(u, &work);
+        SHA256_Transform(&work, message);
+        digestInto(work, message);
         for (size_t j = 0; j < sizeof u; ++j)
-            out[j] ^= u[j];
+            out[j] ^= message[j];
     }
+    OPENSSL_cleanse(message, sizeof message);
     OPENSSL_cleanse(block, sizeof block);
     OPENSSL_cleanse(pad, sizeof pad);
     OPENSSL_cleanse(u, sizeof u);
