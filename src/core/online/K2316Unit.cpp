@@ -202,12 +202,10 @@ QString CK2316_Unit::GetMeasListText()
         }
         SeverityRec severity;
         db->GetSeverity(cell->GetSeverityId(), severity);
+        // One pass over the pattern; a '%' in a name or path is not filled in.
         text += QStringLiteral("%1 -  %2(Id:%3, Sev:%4/%5/%6)")
-                    .arg(name, cell->GetPath(true))
-                    .arg(cell->ID)
-                    .arg(severity.ID)
-                    .arg(severity.Severity)
-                    .arg(severity.Name);
+                    .arg(name, cell->GetPath(true), QString::number(cell->ID), QString::number(severity.ID),
+                         QString::number(severity.Severity), severity.Name);
         if (const XmlCellParams* params = cell->GetCellParams()) {
             if (params->Loop.LoopNumber >= 0)
                 text += QStringLiteral(" Loop:%1").arg(params->Loop.LoopNumber + 1);

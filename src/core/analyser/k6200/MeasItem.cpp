@@ -679,8 +679,33 @@ void MeasItem::MakeName(char* buffer) const
     buffer[name.size()] = '\0';
 }
 
+namespace {
+
+// Code pages that write printable ASCII as itself, one byte a character.
+bool KeepsAscii(unsigned codePage)
+{
+    if (codePage == platform::CP_ACP)
+        codePage = platform::AnsiCodePage();
+    return codePage == platform::CP_UTF8 || codePage == 20127 || (codePage >= 1250 && codePage <= 1258) ||
+           (codePage >= 28591 && codePage <= 28606);
+}
+
+bool IsPrintableAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray EncodeCut(const QString& text, unsigned codePage, int maxBytes)
 {
+    // The usual names: without a converter set up for each (most of a name's cost).
+    if (!text.isEmpty() && maxBytes >= 0 && KeepsAscii(codePage) && IsPrintableAscii(text))
+        return text.left(maxBytes).toLatin1();
     QByteArray bytes = platform::WideToMultiByte(text, codePage);
     if (bytes.size() <= maxBytes)
         return bytes;

@@ -10,17 +10,19 @@
 
 namespace {
 
-// value in decimal, zero-padded to width digits (more when it needs more).
-void AppendPadded(QString& out, int value, int width)
+// value in decimal, zero-padded to width digits (more when it needs more),
+// written at out; returns the end.
+char16_t* PutPadded(char16_t* out, int value, int width)
 {
     char16_t digits[12];
     int n = 0;
     for (unsigned v = unsigned(value); v != 0 || n == 0; v /= 10)
         digits[n++] = char16_t(u'0' + v % 10);
     for (int i = n; i < width; ++i)
-        out.append(QChar(u'0'));
+        *out++ = u'0';
     while (n > 0)
-        out.append(QChar(digits[--n]));
+        *out++ = digits[--n];
+    return out;
 }
 
 } // namespace
@@ -44,18 +46,23 @@ QString FormatLogStamp(const platform::LocalDateTime& time)
             return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
                                      time.hour, time.minute, time.second, time.millisecond);
     }
-    QString out;
-    out.reserve(27);
+    // Into one buffer and one text: appending piece by piece cost more than the
+    // digits themselves.
+    char16_t buffer[96];
+    char16_t* at = buffer;
     for (const Field& field : fields) {
-        AppendPadded(out, field.value, field.width);
-        out.append(QLatin1String(field.after));
+        at = PutPadded(at, field.value, field.width);
+        for (const char* c = field.after; *c; ++c)
+            *at++ = char16_t(*c);
     }
-    return out;
+    return QString::fromUtf16(buffer, at - buffer);
 }
 
 void IDbError::ReportError(const QString& format, const QList<PrintfArg>& values)
 {
-    QString text = FormatPrintf(FormatLogStamp(platform::CurrentLocalTime()) + format, values);
+    // The stamp holds no '%': put in front of the formatted text, the formatter
+    // need not walk it.
+    QString text = FormatLogStamp(platform::CurrentLocalTime()) + FormatPrintf(format, values);
     if (text.size() > kDbErrorTextMax)
         text.truncate(kDbErrorTextMax);
     ShowError(text);

@@ -395,6 +395,34 @@ TEST(AnalyserMeasItem, NamesWithMicroAndDegreeSigns)
     EXPECT_EQ(named.GetName(), QString(24, QChar(0x00E9)));
 }
 
+TEST(AnalyserMeasItem, EncodeCutPerCodePage)
+{
+    struct Row {
+        QString text;
+        unsigned codePage;
+        int maxBytes;
+        QByteArray expected;
+    };
+    const Row rows[] = {
+        {"007_dc_ch:1_mm/s", 1252, 255, QByteArray("007_dc_ch:1_mm/s")},
+        {"007_dc_ch:1_mm/s", 1252, 6, QByteArray("007_dc")},
+        {"007_dc", 0, 255, QByteArray("007_dc")}, // the program's code page: windows-1252
+        {"007_dc", 65001, 3, QByteArray("007")},
+        {"007_dc", 28592, 255, QByteArray("007_dc")},
+        {"abc", 1252, 0, QByteArray()},
+        // Two bytes a character: the cut keeps whole characters.
+        {"AB", 1200, 255, QByteArray("A\0B\0", 4)},
+        {"ABC", 1200, 5, QByteArray("A\0B\0", 4)},
+        // A control character or a letter beyond ASCII goes through the converter.
+        {"a\tb", 1252, 255, QByteArray("a\tb")},
+        {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), 1252, 255, QByteArray("\xE9t\xE9")},
+        {QString::fromUtf8("a\xC3\xA9"), 65001, 2, QByteArray("a")},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(EncodeCut(row.text, row.codePage, row.maxBytes), row.expected)
+            << row.text.toStdString() << " in " << row.codePage << " to " << row.maxBytes;
+}
+
 TEST(AnalyserMeasItem, ImageKeepsItsOffsets)
 {
     MeasItem item = Measurement(Spectrum, 0x01020304);
