@@ -64,7 +64,7 @@ public:
         EXPECT_TRUE(root->SaveToDb());
         switch (c.store) {
         case Store::StaticValues: cell = dbtest::AddSavedCell<CDataCellWideband>(db.get(), root, QStringLiteral("Vel")); break;
-        case Store::Spectrum: cell = dbtest::AddSavedCell<CDataCellSpec>(db.get(), root, QStringLiteral("Spec")); break;
+        case Store::Spectrum: cell = dbtest::AddSavedCell<CDataCellSpec>(db.get(), root, QStringLiteral("Velocity spectrum")); break;
         case Store::Waveform: cell = dbtest::AddSavedCell<CDataCellTime>(db.get(), root, QStringLiteral("Wave")); break;
         }
         raw = std::make_unique<RawTextFile>(m_path);

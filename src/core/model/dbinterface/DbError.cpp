@@ -46,7 +46,7 @@ QString FormatLogStamp(const platform::LocalDateTime& time)
             return QString::asprintf("%04d/%02d/%02d-%02d.%02d.%02d(%03d) - ", time.year, time.month, time.day,
                                      time.hour, time.minute, time.second, time.millisecond);
     }
-    // Into one buffer and one text: appending piece by piece cost more than the
+    // Into one buffer and one text: appending field by field cost more than the
     // digits themselves.
     char16_t buffer[96];
     char16_t* at = buffer;
