@@ -20,7 +20,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -279,11 +278,17 @@ bool CK2316_Unit::BuildCellConfig(QByteArray& image, const std::vector<CDataCell
     for (size_t i = 0; i < m_items.size(); ++i)
         config.Entries[i].Item = m_items[i].Definition;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kImageCap]);
-    k6200::StreamMem stream(buffer.get(), buffer ? kImageCap : 0);
-    if (config.Write(stream) != 0)
+    // Written straight into the image, made as large as the write needs.
+    const uint32_t size = config.StoredSize();
+    if (size > kImageCap)
         return false;
-    image = QByteArray(buffer.get(), qsizetype(stream.Tell()));
+    image = QByteArray(qsizetype(size), Qt::Uninitialized);
+    k6200::StreamMem stream(image.data(), size);
+    if (config.Write(stream) != 0) {
+        image.clear();
+        return false;
+    }
+    image.truncate(qsizetype(stream.Tell()));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "analyser/k6200/Record.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 using k6200::RecordWriter;
@@ -114,6 +116,18 @@ void K23CellConfig::FreeArrays()
 uint32_t K23CellConfig::HeaderSize() const
 {
     return kHeaderFixed + ListSize(Relays) + ListSize(Loops) + ListSize(Definitions) + 2 * uint32_t(Text.size());
+}
+
+uint32_t K23CellConfig::StoredSize() const
+{
+    uint64_t size = 4 + uint64_t(HeaderSize());
+    const uint32_t blocks = PointBlocks ? std::min(PointBlockCount, 4u) : 0;
+    for (uint32_t i = 0; i < blocks; ++i)
+        size += PointBlocks[i].StoredSize();
+    const uint32_t entries = Entries ? std::min(EntryCount, m_allocated) : 0;
+    for (uint32_t i = 0; i < entries; ++i)
+        size += Entries[i].StoredSize();
+    return uint32_t(std::min<uint64_t>(size, UINT32_MAX));
 }
 
 int K23CellConfig::Write(Stream& stream)

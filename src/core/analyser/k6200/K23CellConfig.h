@@ -116,6 +116,8 @@ public:
     void FreeArrays();
 
     uint32_t HeaderSize() const;
+    // The bytes Write writes: the whole image.
+    uint32_t StoredSize() const;
     // 0 on success, else the stream's code.
     int Write(k6200::Stream& stream);
 

@@ -53,6 +53,7 @@ TEST(AnalyserK23Config, EmptyConfigurationAndCounts)
     Written w = WriteConfig(empty);
     ASSERT_EQ(w.code, 0);
     EXPECT_EQ(w.bytes.size(), 4u + 280 + 3 * 4);
+    EXPECT_EQ(empty.StoredSize(), 4u + 280 + 3 * 4);
     EXPECT_EQ(GetU32(w.bytes.data()), 1u);
     EXPECT_EQ(GetU32(w.bytes.data() + 4), 292u);
     EXPECT_EQ(GetI32(w.bytes.data() + 56 + 4), -1); // the options' first word
@@ -67,6 +68,7 @@ TEST(AnalyserK23Config, EmptyConfigurationAndCounts)
         EXPECT_EQ(config.PointBlockCount, 4u) << entries;
         w = WriteConfig(config);
         ASSERT_EQ(w.code, 0) << entries;
+        EXPECT_EQ(w.bytes.size(), config.StoredSize()) << entries;
         EXPECT_EQ(GetU32(w.bytes.data() + 8), 4u);
         EXPECT_EQ(GetU32(w.bytes.data() + 12), entries);
         // Point blocks of zeros: 570 + four components without text, 4 x 86.
@@ -112,6 +114,11 @@ TEST(AnalyserK23Config, TablesAndExtendedDefinitions)
     config.Entries[1].Item = SpectrumItem(9);
     const Written extended = WriteConfig(config);
     ASSERT_EQ(extended.code, 0);
+    // What the unit's set-up image is sized by.
+    EXPECT_EQ(extended.bytes.size(), config.StoredSize());
+    // A block of exactly that size takes the whole image.
+    EXPECT_EQ(WriteConfig(config, config.StoredSize()).bytes, extended.bytes);
+    EXPECT_NE(WriteConfig(config, config.StoredSize() - 1).code, 0);
     EXPECT_EQ(GetU32(extended.bytes.data() + 4), GetU32(plain.bytes.data() + 4) + 44 + 26);
 
     QTemporaryDir dir;
