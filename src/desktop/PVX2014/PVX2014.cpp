@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     // The HTML views (Qt WebEngine) share GL contexts, which is set before the
     // application object; the engine itself is loaded on first use.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    CWQTApp::BeginAccountsLoadEarly();
     QApplication qapp(argc, argv);
     warmUp.ApplicationMade();
     RegisterProgramParts(QCoreApplication::applicationDirPath());

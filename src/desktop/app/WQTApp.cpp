@@ -237,13 +237,22 @@ void CWQTApp::EnsureDataFolders()
     EnsureOwnerFolder(GetDbFolder());
 }
 
-void CWQTApp::BeginAccountsLoad()
+void CWQTApp::BeginAccountsLoadEarly()
 {
     // A first start hashes the default passwords while it goes on; the file is
-    // written once they are ready, on this thread.
+    // written once they are ready, on the user-interface thread. Ready before
+    // there is an application object to tell (not seen: the hashing takes far
+    // longer than making it), the file waits for the first use of the accounts
+    // or the exit, which finish the passwords first.
     ::BeginLoadUserAccounts(GetDataFolder(), [] {
-        QMetaObject::invokeMethod(qApp, [] { FinishAccounts(); }, Qt::QueuedConnection);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { FinishAccounts(); }, Qt::QueuedConnection);
     });
+}
+
+void CWQTApp::BeginAccountsLoad()
+{
+    BeginAccountsLoadEarly();
 }
 
 void CWQTApp::RestoreSampleDatabase()

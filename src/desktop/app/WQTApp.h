@@ -28,6 +28,11 @@ public:
     explicit CWQTApp(const QStringList& arguments);
     ~CWQTApp() override;
 
+    // A first start's default passwords take longer to hash than the rest of
+    // the start-up, so main begins them before the application object is made;
+    // the start-up's own step then finds them under way.
+    static void BeginAccountsLoadEarly();
+
     // Start-up, event loop and exit; the process's exit code.
     int Run();
     // The start-up sequence; false ends the program without an event loop.
