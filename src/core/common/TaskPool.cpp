@@ -21,7 +21,7 @@ void CTaskPool::Post(std::function<void()> task)
         m_tasks.push_back(std::move(task));
         if (m_idle < m_tasks.size()) {
             try {
-                m_threads.emplace_back([this] { Serve(); });
+                m_threads.emplace_back([this] { Serve(false); });
             } catch (const std::system_error&) {
                 // No thread now: one of the others takes it when free, else the caller.
                 if (m_threads.empty()) {
@@ -37,11 +37,33 @@ void CTaskPool::Post(std::function<void()> task)
         m_wake.notify_one();
 }
 
-void CTaskPool::Serve()
+void CTaskPool::Reserve(std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    while (m_threads.size() < count) {
+        try {
+            m_threads.emplace_back([this] { Serve(true); });
+        } catch (const std::system_error&) {
+            return;
+        }
+        // Free from now on: a job posted before the thread first waits needs no other.
+        ++m_idle;
+    }
+}
+
+std::size_t CTaskPool::Threads()
+{
+    std::lock_guard lock(m_mutex);
+    return m_threads.size();
+}
+
+void CTaskPool::Serve(bool counted)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        ++m_idle;
+        if (!counted)
+            ++m_idle;
+        counted = false;
         m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
         --m_idle;
         if (m_tasks.empty())

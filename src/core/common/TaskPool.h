@@ -22,9 +22,15 @@ public:
     ~CTaskPool();
 
     void Post(std::function<void()> task);
+    // Makes threads until the pool holds count, so that the first jobs of a
+    // burst find them waiting instead of each starting one; fewer when no more
+    // can be made.
+    void Reserve(std::size_t count);
+    std::size_t Threads();
 
 private:
-    void Serve();
+    // counted: the thread was counted free when it was made.
+    void Serve(bool counted);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -51,4 +51,39 @@ TEST(TaskPool, AFreeThreadServesTheNextJob)
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
+TEST(TaskPool, ReservedThreadsServeABurstWithoutMore)
+{
+    constexpr int kBurst = 4;
+    CTaskPool pool;
+    pool.Reserve(kBurst);
+    EXPECT_EQ(pool.Threads(), size_t(kBurst));
+    // Every job waits until the whole burst runs: each needs a thread of its own.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int ended = 0;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < kBurst; ++i) {
+        pool.Post([&] {
+            std::unique_lock lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            ++running;
+            changed.notify_all();
+            // The guard only keeps a broken build from hanging.
+            changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == kBurst; });
+            ++ended;
+            changed.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return ended == kBurst; }));
+    }
+    EXPECT_EQ(threads.size(), size_t(kBurst));
+    EXPECT_EQ(pool.Threads(), size_t(kBurst));
+    // Asking for fewer than it holds makes none.
+    pool.Reserve(2);
+    EXPECT_EQ(pool.Threads(), size_t(kBurst));
+}
+
 } // namespace
