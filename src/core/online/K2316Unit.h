@@ -32,6 +32,19 @@ struct K23Item
 // The cells of the items by id (null: not in the tree), found in one walk of
 // the tree rather than one walk per item.
 std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items);
+// The same for the ids already in cells (their cells null): one walk for the
+// items of several units.
+void FindCellsOfIds(I_DB_TreeItem* root, std::map<int32_t, CDataCell*>& cells);
+
+// One item's line of a unit's measurement list, made apart from the cell's
+// severity, which a store may raise until the line is written: the text is
+// before, the severity (when cell is set), after.
+struct K23MeasListLine
+{
+    QString before;
+    CDataCell* cell = nullptr; // null: the line is whole in before
+    QString after;
+};
 
 // A spectrum or time record of a fetched block, decoded, packed and made into
 // its stored blob where the block was fetched (the larger part of a record's
@@ -97,6 +110,12 @@ public:
     static constexpr int kBadBlockAttempts = 3;
     // One line per item of the configuration last built, each ended by CR LF.
     QString GetMeasListText() override;
+    // The same in lines, from the cells of the items by id (as CellsOfItems
+    // finds them); it reads the items and the cells' names, paths and
+    // parameters, not their severities nor the database.
+    std::vector<K23MeasListLine> GetMeasListLines(const std::map<int32_t, CDataCell*>& cells) const;
+    // The text of such lines with the cells' current severities.
+    static QString JoinMeasList(I_Db* db, const std::vector<K23MeasListLine>& lines);
     bool Restart() override;
     bool Shutdown() override;
 

@@ -386,9 +386,16 @@ std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vecto
     std::map<int32_t, CDataCell*> cells;
     for (const K23Item& item : items)
         cells.emplace(item.CellId, nullptr);
-    size_t missing = cells.size();
-    CollectCells(root, cells, missing);
+    FindCellsOfIds(root, cells);
     return cells;
+}
+
+void FindCellsOfIds(I_DB_TreeItem* root, std::map<int32_t, CDataCell*>& cells)
+{
+    size_t missing = 0;
+    for (const auto& [id, cell] : cells)
+        missing += cell ? 0 : 1;
+    CollectCells(root, cells, missing);
 }
 
 bool CK2316_Unit::FetchQueued()
