@@ -226,13 +226,18 @@ std::vector<K23MeasListLine> CK2316_Unit::GetMeasListLines(const std::map<int32_
 QString CK2316_Unit::JoinMeasList(I_Db* db, const std::vector<K23MeasListLine>& lines)
 {
     QString text;
+    // A unit's cells mostly share a severity: each one looked up once (with no
+    // severities defined, every look-up would read the table again).
+    std::map<int, SeverityRec> severities;
     for (const K23MeasListLine& line : lines) {
         text += line.before;
         if (!line.cell)
             continue;
-        SeverityRec severity;
-        if (db)
-            db->GetSeverity(line.cell->GetSeverityId(), severity);
+        const int id = line.cell->GetSeverityId();
+        auto [at, added] = severities.try_emplace(id);
+        if (added && db)
+            db->GetSeverity(id, at->second);
+        const SeverityRec& severity = at->second;
         text += QString::number(severity.ID) + QLatin1Char('/') + QString::number(severity.Severity) +
                 QLatin1Char('/') + severity.Name + line.after;
     }
