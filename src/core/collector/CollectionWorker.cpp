@@ -251,8 +251,9 @@ struct CollectionWorker::Turn
     bool ready = false;  // connected and its block fetched (or tried)
     CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
     std::vector<Line> lines;
-    // The cells of its items by id (its group's), when its measurement list is
-    // made on its task; null: made by the worker.
+    // The cells of its new items by id (its group's), for its store; and the
+    // same when its measurement list is made on its task (null: by the worker).
+    const std::map<int32_t, CDataCell*>* itemCells = nullptr;
     const std::map<int32_t, CDataCell*>* listCells = nullptr;
     std::vector<K23MeasListLine> measList;
 
@@ -484,6 +485,8 @@ void CollectionWorker::PlanMeasLists(Group& group, StoredCells& stored)
         if (!turn.k23)
             continue;
         const std::vector<K23Item>& items = turn.k23->Items();
+        if (apart(turn))
+            turn.itemCells = &group.listCells;
         if (apart(turn) && !stored.unknown &&
             std::none_of(items.begin(), items.end(), [&](const K23Item& item) { return stored.ids.count(item.CellId); }))
             turn.listCells = &group.listCells;
@@ -527,7 +530,7 @@ void CollectionWorker::StoreGroup(Group& group)
         if (!turn.ready)
             continue;
         Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
-        turn.stored = turn.k23->StoreFetched();
+        turn.stored = turn.k23->StoreFetched(turn.itemCells);
         failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
     }
     // Data leave the units only once they are stored.

@@ -91,7 +91,9 @@ public:
     // and ReportCleared logs the clear.
     enum class BlockStore { Stored, NotStored, DbFailed };
     bool FetchQueued();
-    BlockStore StoreFetched(); // DbFailed: the transaction must be rolled back
+    // DbFailed: the transaction must be rolled back. cells: the cells of the
+    // items by id as CellsOfItems finds them now (null: found here).
+    BlockStore StoreFetched(const std::map<int32_t, CDataCell*>* cells = nullptr);
     bool ClearStored();        // sets HasMoreQueued
     bool ClearedLast() const { return m_clearOk; }
     void ReportCleared();

@@ -459,7 +459,7 @@ void CK2316_Unit::PackFetched()
     }
 }
 
-CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
+CK2316_Unit::BlockStore CK2316_Unit::StoreFetched(const std::map<int32_t, CDataCell*>* cellsFound)
 {
     m_pendingClear = false;
     I_Db* db = GetDb();
@@ -511,7 +511,9 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
         m_badBlockAttempts = 0;
     }
 
-    const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
+    const std::map<int32_t, CDataCell*> walked =
+        cellsFound ? std::map<int32_t, CDataCell*>() : CellsOfItems(db->TreeRoot.Get(), m_items);
+    const std::map<int32_t, CDataCell*>& cells = cellsFound ? *cellsFound : walked;
     StaticValueMap statics;
     std::set<const CDataCell*> current;
     int dynamic = 0;
