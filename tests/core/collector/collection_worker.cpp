@@ -14,6 +14,7 @@
 #include "online/CollectorService.h"
 #include "online/K2316Unit.h"
 #include "online/K23Meas.h"
+#include "online/StatusPipe.h"
 #include "collector/CollectionWorker.h"
 #include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
@@ -190,7 +191,7 @@ protected:
         if (!db->IsOpen())
             db->SetDbFilePath(path);
         worker = std::make_unique<CollectionWorker>(*db, control, clock);
-        worker->SetPipeWait(0);
+        worker->SetPipeWait(pipeWaitMs);
         worker->OnPass = [this](int n) {
             {
                 std::lock_guard lock(mutex);
@@ -263,6 +264,7 @@ protected:
     int passes = 0;
     std::vector<uint32_t> passTicks;
     std::function<void(int)> onPass;
+    int pipeWaitMs = 0;
 };
 
 const QString kCompLock = QStringLiteral("C:\\K2316\\data\\lock_comp.btx");
@@ -661,9 +663,9 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
 // (its points' placements not loaded): each unit's points on channels and
 // sensors of its own, a cell with a relay and a loop, the second unit's point
 // holding a point of the third unit (whose cells both units take). Each unit
-// is sent the image that building it alone gives, and the log keeps each
-// unit's lines together and the units in their order, with the measurement
-// lists as the units' items and cells make them.
+// is sent the image that building it alone gives, and the log and the pipe
+// keep each unit's lines together and the units in their order, with the
+// measurement lists as the units' items and cells make them.
 TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
 {
     constexpr int kUnits = 5;
@@ -720,8 +722,26 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
         ASSERT_TRUE(cell(inner, DCK_Wideband, QStringLiteral("Inner overall"))->SaveToDb());
     }
 
+    // The pipe in a runtime folder of this test alone, read as the desktop does.
+    const QString runtime = dir.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QStringList piped;
+    std::thread desktop([&piped] {
+        CPipeClient client("\\\\.\\pipe\\Plant");
+        QString text;
+        if (client.Connect())
+            while (client.ReadMessage(text) && text != kPipeEndMarker)
+                piped << text;
+    });
+    pipeWaitMs = 10000;
     Start();
-    ASSERT_TRUE(WaitForPass(1));
+    const bool passed = WaitForPass(1);
+    desktop.join();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    ASSERT_TRUE(passed);
     Stop();
 
     // Built one by one, from the file as the worker read it.
@@ -730,6 +750,7 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
     const QString computer = GetLocalComputerName();
     std::vector<QByteArray> images;
     QStringList expected;
+    QStringList expectedPiped{"Db Connecting..", "Connected.."};
     for (int i = 0; i < kUnits; ++i) {
         SCOPED_TRACE(i);
         auto* unit = dynamic_cast<CK2316_Unit*>(alone->GetOnlineUnits()->FindByGuid(guids[size_t(i)]));
@@ -766,7 +787,11 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
                  << QString("Unit '%1' - time set to 2024/05/17 - 08:30:15").arg(name)
                  << QString("Send setup '%1' - OK").arg(name) << "Meas. List :  " + list + " "
                  << QString("Unit '%1' rq save data").arg(name);
+        expectedPiped << QString("Connecting to unit %1").arg(name) << QString("Lock unit %1 by comp %2.").arg(name, computer)
+                      << QString("Lock unit %1 by DB Plant.").arg(name) << "Sending configuration.."
+                      << "Sending configuration OK..";
     }
+    EXPECT_EQ(piped, expectedPiped);
     // The lines of the units' preparation and store requests, in the log's order.
     QStringList got;
     for (const QString& text : sink.texts) {
