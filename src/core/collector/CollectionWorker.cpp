@@ -425,7 +425,9 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
     std::unordered_set<const void*> claimed;
     // Builds that must wait for the others; no cells: the unit finds its own.
     std::vector<std::pair<Turn*, const std::vector<CDataCell*>*>> after;
-    // What reads the database; the worker stores nothing meanwhile.
+    // The builds read the database and the tree; the worker stores nothing
+    // meanwhile (a store rereads cells), and the exchanges and clears under way
+    // use only their units' channels.
     for (size_t i = 0; i < units.size(); ++i) {
         Turn& turn = group.turns[i];
         turn.unit = units[i];

@@ -122,7 +122,10 @@ public:
     bool Shutdown() override;
 
     // The configuration image of the assigned cells; rebuilds the item list. A
-    // disabled unit gives an empty image (and keeps its items).
+    // disabled unit gives an empty image (and keeps its items). It reads the
+    // cells and, through the database's connection lock, their points'
+    // placements, which it holds in those points while it runs: builds of units
+    // that share no point may run at once, while nothing changes the tree.
     bool BuildCellConfig(QByteArray& image);
     // The same from the unit's assigned cells found already, as
     // CollectAssignedCellsOfUnits gives them.
