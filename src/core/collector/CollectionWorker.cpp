@@ -5,6 +5,8 @@
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "model/Branch.h"
+#include "model/CellAlarms.h"
+#include "model/DataCell.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
@@ -25,6 +27,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -232,9 +236,10 @@ struct CollectionWorker::Turn
 {
     struct Line
     {
-        enum Kind { LogLine, PipeLine, Both, MeasList } kind;
-        QString text;
-        QList<PrintfArg> values;
+        // MeasList: the unit's list made as the line is written; MeasListMade:
+        // made on its task (measList), only the severities as it is written.
+        enum Kind { LogLine, PipeLine, Both, MeasList, MeasListMade } kind;
+        QString text; // a log line's text is filled in where it is made
     };
     IOnlineUnit* unit = nullptr;
     CK2316_Unit* k23 = nullptr;
@@ -246,10 +251,20 @@ struct CollectionWorker::Turn
     bool ready = false;  // connected and its block fetched (or tried)
     CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
     std::vector<Line> lines;
+    // The cells of its new items by id (its group's), for its store; and the
+    // same when its measurement list is made on its task (null: by the worker).
+    const std::map<int32_t, CDataCell*>* itemCells = nullptr;
+    const std::map<int32_t, CDataCell*>* listCells = nullptr;
+    std::vector<K23MeasListLine> measList;
 
-    void Log(const QString& format, const QList<PrintfArg>& values = {}) { lines.push_back({Line::LogLine, format, values}); }
-    void Pipe(const QString& text) { lines.push_back({Line::PipeLine, text, {}}); }
-    void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text, {}}); }
+    // The values are filled in here, beside the other units; the worker only
+    // stamps and writes the line.
+    void Log(const QString& format, const QList<PrintfArg>& values = {})
+    {
+        lines.push_back({Line::LogLine, FormatPrintf(format, values)});
+    }
+    void Pipe(const QString& text) { lines.push_back({Line::PipeLine, text}); }
+    void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text}); }
 };
 
 // A group of units on its way through a pass: set up on the worker thread,
@@ -258,6 +273,8 @@ struct CollectionWorker::Turn
 struct CollectionWorker::Group
 {
     std::vector<Turn> turns;
+    // The cells of the items of its prepared units by id, from one walk.
+    std::map<int32_t, CDataCell*> listCells;
     std::mutex mutex;
     std::condition_variable changed;
     int pending = 0; // its tasks on the pool not ended yet
@@ -294,6 +311,15 @@ struct CollectionWorker::Group
     }
 };
 
+// The cells by id that the stores of a pass's turns so far reach (a store may
+// reread a cell and raise its severity); unknown: a kind of unit stored whose
+// cells are not known.
+struct CollectionWorker::StoredCells
+{
+    std::set<int32_t> ids;
+    bool unknown = false;
+};
+
 void CollectionWorker::SavePass()
 {
     m_db.BeginTransaction();
@@ -324,6 +350,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     // the placements of their points from one read.
     std::optional<AssignedCells> assigned;
     const SensorReadBatch sensors(m_db, prepare);
+    StoredCells stored;
     // The next group of kBlocksPerTurn units, set up; none once all are taken
     // or a stop came (a group under way still ends in order).
     auto take = [&]() -> std::unique_ptr<Group> {
@@ -332,7 +359,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
         const size_t last = std::min(units.size(), first + size_t(kBlocksPerTurn));
         auto group = std::make_unique<Group>();
         SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare,
-                   assigned);
+                   assigned, stored);
         first = last;
         return group;
     };
@@ -366,12 +393,41 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     m_db.BeginTransaction();
 }
 
+namespace {
+
+// A build reads the placements of its cells' points into those points for its
+// time: builds that share no point (and no unit) may run at once. False, and
+// nothing claimed, when the unit or one of the points is claimed already.
+bool ClaimBuild(std::unordered_set<const void*>& claimed, const CK2316_Unit* unit,
+                const std::vector<CDataCell*>& cells)
+{
+    std::vector<const void*> wanted{unit};
+    for (CDataCell* cell : cells) {
+        if (!cell)
+            continue;
+        wanted.push_back(dynamic_cast<CBranch*>(cell->GetParent()));
+        wanted.push_back(GetMeasuringPoint(cell));
+    }
+    for (const void* item : wanted)
+        if (item && claimed.count(item))
+            return false;
+    claimed.insert(wanted.begin(), wanted.end());
+    return true;
+}
+
+} // namespace
+
 void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                                  std::optional<AssignedCells>& assigned)
+                                  std::optional<AssignedCells>& assigned, StoredCells& stored)
 {
     group.turns.resize(units.size());
     const std::vector<CDataCell*> none;
-    // What reads the database, here on the worker thread.
+    std::unordered_set<const void*> claimed;
+    // Builds that must wait for the others; no cells: the unit finds its own.
+    std::vector<std::pair<Turn*, const std::vector<CDataCell*>*>> after;
+    // The builds read the database and the tree; the worker stores nothing
+    // meanwhile (a store rereads cells), and the exchanges and clears under way
+    // use only their units' channels.
     for (size_t i = 0; i < units.size(); ++i) {
         Turn& turn = group.turns[i];
         turn.unit = units[i];
@@ -390,12 +446,54 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
         const QString guid = turn.unit->GetGuid();
         if (!assigned && m_db.TreeRoot)
             CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned.emplace());
-        if (assigned && !guid.isEmpty()) {
-            const auto at = assigned->find(guid);
-            turn.imageOk = turn.k23->BuildCellConfig(turn.image, at != assigned->end() ? at->second : none);
-        } else {
-            turn.imageOk = turn.k23->BuildCellConfig(turn.image);
+        if (!assigned || guid.isEmpty()) {
+            after.emplace_back(&turn, nullptr);
+            continue;
         }
+        const auto at = assigned->find(guid);
+        const std::vector<CDataCell*>& cells = at != assigned->end() ? at->second : none;
+        if (!ClaimBuild(claimed, turn.k23, cells)) {
+            after.emplace_back(&turn, &cells);
+            continue;
+        }
+        Turn* t = &turn;
+        group.Run(*m_pool, nullptr, [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
+    }
+    group.Join();
+    for (auto& [turn, cells] : after)
+        turn->imageOk = cells ? turn->k23->BuildCellConfig(turn->image, *cells) : turn->k23->BuildCellConfig(turn->image);
+    PlanMeasLists(group, stored);
+}
+
+void CollectionWorker::PlanMeasLists(Group& group, StoredCells& stored)
+{
+    auto apart = [this](const Turn& turn) {
+        return turn.k23 && turn.prepare && turn.imageOk && turn.k23->GetDb() == &m_db;
+    };
+    for (const Turn& turn : group.turns)
+        if (apart(turn))
+            for (const K23Item& item : turn.k23->Items())
+                group.listCells.emplace(item.CellId, nullptr);
+    if (!group.listCells.empty() && m_db.TreeRoot)
+        FindCellsOfIds(m_db.TreeRoot.Get(), group.listCells);
+    // In turn order: a turn's list may be made beside the stores before it
+    // (of the groups before and of its own group's turns before it) when none
+    // of them reaches its cells.
+    for (Turn& turn : group.turns) {
+        if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
+            stored.unknown = true;
+            continue;
+        }
+        if (!turn.k23)
+            continue;
+        const std::vector<K23Item>& items = turn.k23->Items();
+        if (apart(turn))
+            turn.itemCells = &group.listCells;
+        if (apart(turn) && !stored.unknown &&
+            std::none_of(items.begin(), items.end(), [&](const K23Item& item) { return stored.ids.count(item.CellId); }))
+            turn.listCells = &group.listCells;
+        for (const K23Item& item : items)
+            stored.ids.insert(item.CellId);
     }
 }
 
@@ -434,7 +532,7 @@ void CollectionWorker::StoreGroup(Group& group)
         if (!turn.ready)
             continue;
         Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
-        turn.stored = turn.k23->StoreFetched();
+        turn.stored = turn.k23->StoreFetched(turn.itemCells);
         failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
     }
     // Data leave the units only once they are stored.
@@ -476,13 +574,16 @@ void CollectionWorker::Replay(Turn& turn)
     QStringList piped;
     for (const Turn::Line& line : turn.lines) {
         switch (line.kind) {
-        case Turn::Line::LogLine: Log(line.text, line.values); break;
+        case Turn::Line::LogLine: Log(QStringLiteral("%s"), {line.text}); break;
         case Turn::Line::PipeLine: piped << line.text; break;
         case Turn::Line::Both:
             Log(QStringLiteral("%s"), {line.text});
             piped << line.text;
             break;
         case Turn::Line::MeasList: Log(QStringLiteral("Meas. List :  %s "), {turn.unit->GetMeasListText()}); break;
+        case Turn::Line::MeasListMade:
+            Log(QStringLiteral("Meas. List :  %s "), {CK2316_Unit::JoinMeasList(&m_db, turn.measList)});
+            break;
         }
     }
     turn.lines.clear();
@@ -567,7 +668,12 @@ bool CollectionWorker::PrepareUnit(Turn& turn, const QString& computer, const QS
     }
     turn.Pipe(QStringLiteral("Sending configuration OK.."));
     turn.Log(QStringLiteral("Send setup '%s' - OK"), {name});
-    turn.lines.push_back({Turn::Line::MeasList, QString(), {}});
+    if (turn.listCells && turn.k23) {
+        turn.measList = turn.k23->GetMeasListLines(*turn.listCells);
+        turn.lines.push_back({Turn::Line::MeasListMade, QString()});
+    } else {
+        turn.lines.push_back({Turn::Line::MeasList, QString()});
+    }
     return true;
 }
 

@@ -66,10 +66,16 @@ private:
     void StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more);
     // The assigned cells of every unit by GUID (CollectAssignedCellsOfUnits).
     using AssignedCells = std::map<QString, std::vector<CDataCell*>>;
+    struct StoredCells;
     // What a group needs of the database before its units are asked; assigned
-    // is walked on the first unit to prepare and kept for the pass.
+    // is walked on the first unit to prepare and kept for the pass. The set-up
+    // images are built on the pool, at once for units that share no point.
+    // stored: the cells the stores of the turns so far reach.
     void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                    std::optional<AssignedCells>& assigned);
+                    std::optional<AssignedCells>& assigned, StoredCells& stored);
+    // The measurement lists of the group's prepared turns whose cells no store
+    // before them reaches, to be made on their exchange tasks.
+    void PlanMeasLists(Group& group, StoredCells& stored);
     // The units' preparation and fetch, on the pool's threads; Group::WaitFor
     // waits for one of them, Group::Join for all.
     void StartExchanges(Group& group, const QString& computer, const QString& database);

@@ -23,12 +23,14 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 // Under the desktop's 10 s wait for a stopped service.
 constexpr auto kStopDeadline = std::chrono::milliseconds(8000);
+constexpr int kHeapStep = 16 * 1024 * 1024;
 
 // The host's own wait: for a stop request or for the worker to end by itself.
 struct HostWait
@@ -103,6 +105,10 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
 
     platform::StartSockets();
     CSqliteDb::StopMemoryCounting();
+    // A pass's heap (statements, page cache, blocks and packed records) grows
+    // a few MiB at a time instead of a page at a time: each step is a system
+    // call on the worker's serial path, some thousands of them a pass.
+    mallopt(M_TOP_PAD, kHeapStep);
     GetUserSettings().Load();
     // The program folder is not writable once installed: the log lives with the data.
     const QString logFolder = GetDataFolder() + QStringLiteral("/log");

@@ -188,31 +188,58 @@ bool CK2316_Unit::ReadLocks()
 
 QString CK2316_Unit::GetMeasListText()
 {
-    QString text;
     I_Db* db = GetDb();
     const std::map<int32_t, CDataCell*> cells =
         db && db->TreeRoot ? CellsOfItems(db->TreeRoot.Get(), m_items) : std::map<int32_t, CDataCell*>();
+    return JoinMeasList(db, GetMeasListLines(cells));
+}
+
+std::vector<K23MeasListLine> CK2316_Unit::GetMeasListLines(const std::map<int32_t, CDataCell*>& cells) const
+{
+    std::vector<K23MeasListLine> lines;
+    lines.reserve(m_items.size());
     for (const K23Item& item : m_items) {
         const QString name = item.Meas ? item.Meas->GetName() : QString();
         const auto found = cells.find(item.CellId);
         CDataCell* cell = found != cells.end() ? found->second : nullptr;
+        K23MeasListLine& line = lines.emplace_back();
         if (!cell) {
-            text += QStringLiteral("%1 -  Not found !! Id:%2\r\n").arg(name).arg(item.CellId);
+            line.before = QStringLiteral("%1 -  Not found !! Id:%2\r\n").arg(name).arg(item.CellId);
             continue;
         }
-        SeverityRec severity;
-        db->GetSeverity(cell->GetSeverityId(), severity);
-        // One pass over the pattern; a '%' in a name or path is not filled in.
-        text += QStringLiteral("%1 -  %2(Id:%3, Sev:%4/%5/%6)")
-                    .arg(name, cell->GetPath(true), QString::number(cell->ID), QString::number(severity.ID),
-                         QString::number(severity.Severity), severity.Name);
+        // Put together, not filled in: a '%' in a name or path stays as it is.
+        line.before = name + QStringLiteral(" -  ") + cell->GetPath(true) + QStringLiteral("(Id:") +
+                      QString::number(cell->ID) + QStringLiteral(", Sev:");
+        line.cell = cell;
+        line.after = QStringLiteral(")");
         if (const XmlCellParams* params = cell->GetCellParams()) {
             if (params->Loop.LoopNumber >= 0)
-                text += QStringLiteral(" Loop:%1").arg(params->Loop.LoopNumber + 1);
+                line.after += QStringLiteral(" Loop:%1").arg(params->Loop.LoopNumber + 1);
             if (params->Relay.RelayNumber >= 0)
-                text += QStringLiteral(" Relay:%1").arg(params->Relay.RelayNumber + 1);
+                line.after += QStringLiteral(" Relay:%1").arg(params->Relay.RelayNumber + 1);
         }
-        text += QStringLiteral("\r\n");
+        line.after += QStringLiteral("\r\n");
+    }
+    return lines;
+}
+
+QString CK2316_Unit::JoinMeasList(I_Db* db, const std::vector<K23MeasListLine>& lines)
+{
+    QString text;
+    // A unit's cells mostly share a severity: each one looked up once (with no
+    // severities defined, every look-up would read the table again).
+    std::map<int, SeverityRec> severities;
+    for (const K23MeasListLine& line : lines) {
+        text += line.before;
+        if (!line.cell)
+            continue;
+        const int id = line.cell->GetSeverityId();
+        auto [at, added] = severities.try_emplace(id);
+        if (added && db)
+            db->GetSeverity(id, at->second);
+        const SeverityRec& severity = at->second;
+        text += QString::number(severity.ID) + QLatin1Char('/') + QString::number(severity.Severity) +
+                QLatin1Char('/') + severity.Name + line.after;
     }
     return text;
 }

@@ -32,6 +32,19 @@ struct K23Item
 // The cells of the items by id (null: not in the tree), found in one walk of
 // the tree rather than one walk per item.
 std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vector<K23Item>& items);
+// The same for the ids already in cells (their cells null): one walk for the
+// items of several units.
+void FindCellsOfIds(I_DB_TreeItem* root, std::map<int32_t, CDataCell*>& cells);
+
+// One item's line of a unit's measurement list, made apart from the cell's
+// severity, which a store may raise until the line is written: the text is
+// before, the severity (when cell is set), after.
+struct K23MeasListLine
+{
+    QString before;
+    CDataCell* cell = nullptr; // null: the line is whole in before
+    QString after;
+};
 
 // A spectrum or time record of a fetched block, decoded, packed and made into
 // its stored blob where the block was fetched (the larger part of a record's
@@ -78,7 +91,9 @@ public:
     // and ReportCleared logs the clear.
     enum class BlockStore { Stored, NotStored, DbFailed };
     bool FetchQueued();
-    BlockStore StoreFetched(); // DbFailed: the transaction must be rolled back
+    // DbFailed: the transaction must be rolled back. cells: the cells of the
+    // items by id as CellsOfItems finds them now (null: found here).
+    BlockStore StoreFetched(const std::map<int32_t, CDataCell*>* cells = nullptr);
     bool ClearStored();        // sets HasMoreQueued
     bool ClearedLast() const { return m_clearOk; }
     void ReportCleared();
@@ -97,11 +112,20 @@ public:
     static constexpr int kBadBlockAttempts = 3;
     // One line per item of the configuration last built, each ended by CR LF.
     QString GetMeasListText() override;
+    // The same in lines, from the cells of the items by id (as CellsOfItems
+    // finds them); it reads the items and the cells' names, paths and
+    // parameters, not their severities nor the database.
+    std::vector<K23MeasListLine> GetMeasListLines(const std::map<int32_t, CDataCell*>& cells) const;
+    // The text of such lines with the cells' current severities.
+    static QString JoinMeasList(I_Db* db, const std::vector<K23MeasListLine>& lines);
     bool Restart() override;
     bool Shutdown() override;
 
     // The configuration image of the assigned cells; rebuilds the item list. A
-    // disabled unit gives an empty image (and keeps its items).
+    // disabled unit gives an empty image (and keeps its items). It reads the
+    // cells and, through the database's connection lock, their points'
+    // placements, which it holds in those points while it runs: builds of units
+    // that share no point may run at once, while nothing changes the tree.
     bool BuildCellConfig(QByteArray& image);
     // The same from the unit's assigned cells found already, as
     // CollectAssignedCellsOfUnits gives them.

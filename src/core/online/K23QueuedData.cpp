@@ -386,9 +386,16 @@ std::map<int32_t, CDataCell*> CellsOfItems(I_DB_TreeItem* root, const std::vecto
     std::map<int32_t, CDataCell*> cells;
     for (const K23Item& item : items)
         cells.emplace(item.CellId, nullptr);
-    size_t missing = cells.size();
-    CollectCells(root, cells, missing);
+    FindCellsOfIds(root, cells);
     return cells;
+}
+
+void FindCellsOfIds(I_DB_TreeItem* root, std::map<int32_t, CDataCell*>& cells)
+{
+    size_t missing = 0;
+    for (const auto& [id, cell] : cells)
+        missing += cell ? 0 : 1;
+    CollectCells(root, cells, missing);
 }
 
 bool CK2316_Unit::FetchQueued()
@@ -452,7 +459,7 @@ void CK2316_Unit::PackFetched()
     }
 }
 
-CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
+CK2316_Unit::BlockStore CK2316_Unit::StoreFetched(const std::map<int32_t, CDataCell*>* cellsFound)
 {
     m_pendingClear = false;
     I_Db* db = GetDb();
@@ -504,7 +511,9 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched()
         m_badBlockAttempts = 0;
     }
 
-    const std::map<int32_t, CDataCell*> cells = CellsOfItems(db->TreeRoot.Get(), m_items);
+    const std::map<int32_t, CDataCell*> walked =
+        cellsFound ? std::map<int32_t, CDataCell*>() : CellsOfItems(db->TreeRoot.Get(), m_items);
+    const std::map<int32_t, CDataCell*>& cells = cellsFound ? *cellsFound : walked;
     StaticValueMap statics;
     std::set<const CDataCell*> current;
     int dynamic = 0;

@@ -3,13 +3,24 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/SensorRec.h"
+#include "model/TreeParams.h"
+#include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/StatValue.h"
 #include "online/CollectorService.h"
 #include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+#include "online/StatusPipe.h"
 #include "collector/CollectionWorker.h"
 #include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -180,7 +191,7 @@ protected:
         if (!db->IsOpen())
             db->SetDbFilePath(path);
         worker = std::make_unique<CollectionWorker>(*db, control, clock);
-        worker->SetPipeWait(0);
+        worker->SetPipeWait(pipeWaitMs);
         worker->OnPass = [this](int n) {
             {
                 std::lock_guard lock(mutex);
@@ -253,6 +264,7 @@ protected:
     int passes = 0;
     std::vector<uint32_t> passTicks;
     std::function<void(int)> onPass;
+    int pipeWaitMs = 0;
 };
 
 const QString kCompLock = QStringLiteral("C:\\K2316\\data\\lock_comp.btx");
@@ -647,6 +659,152 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
 
 // The log of a SQLite database is the file beside it whatever folder holds it,
 // named before the database is opened.
+// Five units in one group, prepared in one pass from a plant read from its file
+// (its points' placements not loaded): each unit's points on channels and
+// sensors of its own, a cell with a relay and a loop, the second unit's point
+// holding a point of the third unit (whose cells both units take). Each unit
+// is sent the image that building it alone gives, and the log and the pipe
+// keep each unit's lines together and the units in their order, with the
+// measurement lists as the units' items and cells make them.
+TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
+{
+    constexpr int kUnits = 5;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    QList<QByteArray> addresses;
+    for (int i = 0; i < kUnits; ++i) {
+        const QString dump = dir.filePath(QString("dump%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(dump));
+        sims.push_back(std::make_unique<UnitSim>(QStringList{"--dump", dump}));
+        ASSERT_TRUE(sims.back()->Ready());
+        addresses << sims.back()->Address();
+    }
+    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
+    std::vector<QString> guids;
+    {
+        auto made = dbtest::OpenDbFile("Plant", path, &sink);
+        ASSERT_TRUE(made);
+        std::vector<CBranch*> points;
+        for (I_DB_TreeItem* child : made->TreeRoot.Get()->GetChildren())
+            points.push_back(dynamic_cast<CBranch*>(child));
+        ASSERT_EQ(points.size(), size_t(kUnits));
+        auto cell = [&](CBranch* point, int kind, const QString& name) {
+            CDataCell* c = CreateDataCell(kind, made.get(), point);
+            c->Name = name;
+            point->AddChild(c);
+            return c;
+        };
+        for (int i = 0; i < kUnits; ++i) {
+            CBranch* point = points[size_t(i)];
+            ASSERT_TRUE(point);
+            guids.push_back(point->GetOnlineInstrumentGuid());
+            TreeSensorSet sensors;
+            ASSERT_TRUE(point->GetSensors(sensors, true));
+            TreeSensorRec* placement = sensors.GetPos(1);
+            placement->Channel = 3 * i + 1;
+            placement->Sensor.K = 10.0 + i;
+            placement->Sensor.Powering = i % 2;
+            ASSERT_TRUE(made->SaveTreeSensors(point, sensors));
+            CDataCell* spec = cell(point, DCK_Spec, QString("Spectrum %1").arg(i));
+            spec->GetCellParams()->Relay.RelayNumber = i;
+            spec->GetCellParams()->Relay.Val = 1.5 + i;
+            spec->GetCellParams()->Loop.LoopNumber = 15 - i;
+            ASSERT_TRUE(spec->SaveToDb());
+            // A '%' in a name is written as it is, not filled in.
+            ASSERT_TRUE(cell(point, DCK_DC, QString("Bias %1%s").arg(i))->SaveToDb());
+        }
+        auto* inner = new CBranch(made.get(), points[1], 3);
+        inner->Name = QStringLiteral("Inner");
+        inner->SetOnlineInstrumentGuid(guids[2]);
+        inner->Sensors.GetPos(1)->Channel = 14;
+        inner->Sensors.GetPos(1)->Sensor.K = 77.0;
+        points[1]->AddChild(inner);
+        ASSERT_TRUE(inner->SaveToDb());
+        ASSERT_TRUE(cell(inner, DCK_Wideband, QStringLiteral("Inner overall"))->SaveToDb());
+    }
+
+    // The pipe in a runtime folder of this test alone, read as the desktop does.
+    const QString runtime = dir.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QStringList piped;
+    std::thread desktop([&piped] {
+        CPipeClient client("\\\\.\\pipe\\Plant");
+        QString text;
+        if (client.Connect())
+            while (client.ReadMessage(text) && text != kPipeEndMarker)
+                piped << text;
+    });
+    pipeWaitMs = 10000;
+    Start();
+    const bool passed = WaitForPass(1);
+    desktop.join();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    ASSERT_TRUE(passed);
+    Stop();
+
+    // Built one by one, from the file as the worker read it.
+    auto alone = dbtest::OpenDbFile("Plant", path, &sink);
+    ASSERT_TRUE(alone);
+    const QString computer = GetLocalComputerName();
+    std::vector<QByteArray> images;
+    QStringList expected;
+    QStringList expectedPiped{"Db Connecting..", "Connected.."};
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        auto* unit = dynamic_cast<CK2316_Unit*>(alone->GetOnlineUnits()->FindByGuid(guids[size_t(i)]));
+        ASSERT_TRUE(unit);
+        QByteArray image;
+        ASSERT_TRUE(unit->BuildCellConfig(image));
+        const QStringList dumps = QDir(dir.filePath(QString("dump%1").arg(i))).entryList({"cmd6_*.bin"});
+        ASSERT_EQ(dumps.size(), 1);
+        QFile sent(dir.filePath(QString("dump%1/").arg(i) + dumps[0]));
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(sent.readAll() == image);
+        for (const QByteArray& other : images)
+            EXPECT_FALSE(other == image); // a mix-up of units would show
+        images.push_back(image);
+
+        // Overall, Spectrum i, Bias i%s; the second unit's list ends, the third's
+        // begins with the inner point's cell.
+        const std::vector<K23Item>& items = unit->Items();
+        ASSERT_EQ(items.size(), i == 1 || i == 2 ? 4u : 3u);
+        const QString name = QString::fromLatin1(addresses[i]);
+        const QString point = QString("Motor %1\\").arg(i + 1); // the root has no name
+        auto line = [&](size_t item, const QString& path, const QString& tail = QString()) {
+            return items[item].Meas->GetName() + " -  " + path + QString("(Id:%1, Sev:0/0/)").arg(items[item].CellId) +
+                   tail + "\r\n";
+        };
+        const QString inner = line(i == 1 ? 3 : 0, "Motor 2\\Inner\\Inner overall");
+        const size_t own = i == 2 ? 1 : 0;
+        const QString list = (i == 2 ? inner : QString()) + line(own, point + "Overall") +
+                             line(own + 1, point + QString("Spectrum %1").arg(i),
+                                  QString(" Loop:%1 Relay:%2").arg(16 - i).arg(i + 1)) +
+                             line(own + 2, point + QString("Bias %1%s").arg(i)) + (i == 1 ? inner : QString());
+        expected << QString("Connecting unit '%1'").arg(name) << QString("Lock unit %1 by comp %2.").arg(name, computer)
+                 << QString("Lock unit %1 by DB Plant.").arg(name)
+                 << QString("Unit '%1' - time set to 2024/05/17 - 08:30:15").arg(name)
+                 << QString("Send setup '%1' - OK").arg(name) << "Meas. List :  " + list + " "
+                 << QString("Unit '%1' rq save data").arg(name);
+        expectedPiped << QString("Connecting to unit %1").arg(name) << QString("Lock unit %1 by comp %2.").arg(name, computer)
+                      << QString("Lock unit %1 by DB Plant.").arg(name) << "Sending configuration.."
+                      << "Sending configuration OK..";
+    }
+    EXPECT_EQ(piped, expectedPiped);
+    // The lines of the units' preparation and store requests, in the log's order.
+    QStringList got;
+    for (const QString& text : sink.texts) {
+        const QString line = text.mid(27); // after the stamp
+        for (const char* start : {"Connecting unit", "Lock unit", "Unit '", "Send setup", "Meas. List"})
+            if (line.startsWith(QLatin1String(start)) && !line.endsWith(QLatin1String("data saved"))) {
+                got << line;
+                break;
+            }
+    }
+    EXPECT_EQ(got, expected) << got.join('\n').toStdString();
+}
+
 TEST_F(Worker, LogOfASqliteDatabaseLiesBesideItsFile)
 {
     struct Case

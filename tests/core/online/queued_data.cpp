@@ -391,6 +391,46 @@ TEST_F(QueuedData, MeasurementListNamesEachItemWithItsCell)
     EXPECT_TRUE(lines.last().isEmpty());
 }
 
+// A list's lines are made beside the stores before it is written; a cell's
+// severity is the one it has when the list is written. Cells sharing a
+// severity, one without any, and one that is not found.
+TEST_F(QueuedData, MeasurementListLinesTakeTheSeverityOfTheirWriting)
+{
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    ASSERT_TRUE(db->CreateDefaultSeverities());
+    ASSERT_GE(db->Severities.size(), 4u);
+    const SeverityRec warning = db->Severities[1];
+    const SeverityRec danger = db->Severities[3];
+    CDataCell* wide = cells[DCK_Wideband];
+    CDataCell* spec = cells[DCK_Spec];
+    wide->SetSeverityId(warning.ID);
+    spec->SetSeverityId(warning.ID);
+    std::vector<K23Item>& items = unit->Items();
+    ASSERT_GE(items.size(), 3u);
+    K23Item missing = items[0];
+    missing.CellId = 99999;
+    items.push_back(missing);
+    const std::map<int32_t, CDataCell*> found = CellsOfItems(db->TreeRoot.Get(), items);
+    const std::vector<K23MeasListLine> lines = unit->GetMeasListLines(found);
+    wide->SetSeverityId(danger.ID); // a store raised it meanwhile
+    const QStringList text = CK2316_Unit::JoinMeasList(db.get(), lines).split("\r\n");
+    ASSERT_EQ(text.size(), int(items.size()) + 1);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        CDataCell* cell = found.at(items[i].CellId);
+        ASSERT_TRUE(cell);
+        const SeverityRec none;
+        const SeverityRec& now = cell == wide ? danger : cell == spec ? warning : none;
+        EXPECT_TRUE(text[int(i)].startsWith(items[i].Meas->GetName() + " -  " + cell->GetPath(true) + "(Id:" +
+                                            QString::number(cell->ID) +
+                                            QString(", Sev:%1/%2/%3)").arg(now.ID).arg(now.Severity).arg(now.Name)))
+            << text[int(i)].toStdString();
+    }
+    EXPECT_EQ(text[int(items.size()) - 1], missing.Meas->GetName() + " -  Not found !! Id:99999");
+    EXPECT_TRUE(text.last().isEmpty());
+}
+
 std::unique_ptr<LimitsPack> Pack(const QString& band, const UnitDesc& unit, std::vector<double> limits,
                                  std::vector<int> ids, int detector)
 {
