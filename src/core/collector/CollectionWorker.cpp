@@ -227,6 +227,12 @@ void CollectionWorker::Prepare()
     Log(QStringLiteral("Crst - %g"), {double(settings.CompressCrest)});
     Log(QStringLiteral("SpecPhase - %d"), {settings.SaveSpecPhase});
     DynCompress = settings.CompressEnabled != 0;
+    // A pass runs a group's exchanges beside the clears of the group before:
+    // their threads are made now, not one by one among the busy exchanges of
+    // the first pass.
+    if (!m_pool)
+        m_pool = std::make_unique<CTaskPool>();
+    m_pool->Reserve(2 * size_t(kBlocksPerTurn));
     Log(QStringLiteral("Database locked"));
 }
 

@@ -23,8 +23,11 @@
 #include <cstdio>
 #include <memory>
 
-#include <malloc.h>
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -108,7 +111,9 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     // A pass's heap (statements, page cache, blocks and packed records) grows
     // a few MiB at a time instead of a page at a time: each step is a system
     // call on the worker's serial path, some thousands of them a pass.
+#if defined(__GLIBC__)
     mallopt(M_TOP_PAD, kHeapStep);
+#endif
     GetUserSettings().Load();
     // The program folder is not writable once installed: the log lives with the data.
     const QString logFolder = GetDataFolder() + QStringLiteral("/log");
