@@ -704,11 +704,11 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
             placement->Sensor.K = 10.0 + i;
             placement->Sensor.Powering = i % 2;
             ASSERT_TRUE(made->SaveTreeSensors(point, sensors));
-            CDataCell* spec = cell(point, DCK_Spec, QString("Spectrum %1").arg(i));
-            spec->GetCellParams()->Relay.RelayNumber = i;
-            spec->GetCellParams()->Relay.Val = 1.5 + i;
-            spec->GetCellParams()->Loop.LoopNumber = 15 - i;
-            ASSERT_TRUE(spec->SaveToDb());
+            CDataCell* spectrum = cell(point, DCK_Spec, QString("Spectrum %1").arg(i));
+            spectrum->GetCellParams()->Relay.RelayNumber = i;
+            spectrum->GetCellParams()->Relay.Val = 1.5 + i;
+            spectrum->GetCellParams()->Loop.LoopNumber = 15 - i;
+            ASSERT_TRUE(spectrum->SaveToDb());
             // A '%' in a name is written as it is, not filled in.
             ASSERT_TRUE(cell(point, DCK_DC, QString("Bias %1%s").arg(i))->SaveToDb());
         }

@@ -403,9 +403,9 @@ TEST_F(QueuedData, MeasurementListLinesTakeTheSeverityOfTheirWriting)
     const SeverityRec warning = db->Severities[1];
     const SeverityRec danger = db->Severities[3];
     CDataCell* wide = cells[DCK_Wideband];
-    CDataCell* spec = cells[DCK_Spec];
+    CDataCell* spectrum = cells[DCK_Spec];
     wide->SetSeverityId(warning.ID);
-    spec->SetSeverityId(warning.ID);
+    spectrum->SetSeverityId(warning.ID);
     std::vector<K23Item>& items = unit->Items();
     ASSERT_GE(items.size(), 3u);
     K23Item missing = items[0];
@@ -421,7 +421,7 @@ TEST_F(QueuedData, MeasurementListLinesTakeTheSeverityOfTheirWriting)
         CDataCell* cell = found.at(items[i].CellId);
         ASSERT_TRUE(cell);
         const SeverityRec none;
-        const SeverityRec& now = cell == wide ? danger : cell == spec ? warning : none;
+        const SeverityRec& now = cell == wide ? danger : cell == spectrum ? warning : none;
         EXPECT_TRUE(text[int(i)].startsWith(items[i].Meas->GetName() + " -  " + cell->GetPath(true) + "(Id:" +
                                             QString::number(cell->ID) +
                                             QString(", Sev:%1/%2/%3)").arg(now.ID).arg(now.Severity).arg(now.Name)))
