@@ -6,9 +6,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 build="$top/build/release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPVX_BUILD_TESTS=OFF -DPVX_BUILD_BENCH=OFF
-# grep reads the whole list (no -q): stopping early would break the pipe and,
-# under pipefail, fail the test although the target is there.
-if cmake --build "$build" --target help | grep '^PVX2014:' > /dev/null; then
+# The targets come from ninja's own list: "--target help" now names the
+# program's help folder. grep reads the whole list (no -q): stopping early would
+# break the pipe and, under pipefail, fail the test although the target is there.
+if cmake --build "$build" -- -t targets | grep '^PVX2014:' > /dev/null; then
   cmake --build "$build" --target PVX2014
   exec "$build/program/PVX2014" "$@"
 fi

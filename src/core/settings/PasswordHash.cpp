@@ -1,6 +1,7 @@
 #include "settings/PasswordHash.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 // The hash rounds below use the SHA-256 state functions, which OpenSSL 3 keeps
 // but marks deprecated in favour of the EVP interface (twice as slow here).
@@ -75,26 +76,41 @@ bool Pbkdf2Sha256(const unsigned char* key, size_t keyLength, const unsigned cha
     message[SHA256_DIGEST_LENGTH] = 0x80;
     message[SHA256_CBLOCK - 2] = static_cast<unsigned char>(((SHA256_CBLOCK + SHA256_DIGEST_LENGTH) * 8) >> 8);
     message[SHA256_CBLOCK - 1] = static_cast<unsigned char>((SHA256_CBLOCK + SHA256_DIGEST_LENGTH) * 8);
+    // Whole words into the block, which the next compression reads in wide
+    // loads: single-byte stores could not be forwarded to those loads, and
+    // every round waited for them to reach the cache.
     const auto digestInto = [](const SHA256_CTX& state, unsigned char* digest) {
-        for (int i = 0; i < 8; ++i) {
-            const SHA_LONG word = state.h[i];
-            digest[4 * i] = static_cast<unsigned char>(word >> 24);
-            digest[4 * i + 1] = static_cast<unsigned char>(word >> 16);
-            digest[4 * i + 2] = static_cast<unsigned char>(word >> 8);
-            digest[4 * i + 3] = static_cast<unsigned char>(word);
-        }
+        quint32 words[8];
+        for (int i = 0; i < 8; ++i)
+            words[i] = qToBigEndian<quint32>(state.h[i]);
+        std::memcpy(digest, words, sizeof words);
     };
     std::memcpy(message, u, sizeof u);
+    // The sum of the rounds is kept in the state's own words (the bytes are
+    // those words in big-endian order), and a round starts from the key's
+    // hash words alone: the compression reads nothing else of the state.
+    SHA_LONG sum[8];
+    for (int i = 0; i < 8; ++i)
+        sum[i] = static_cast<SHA_LONG>(u[4 * i]) << 24 | static_cast<SHA_LONG>(u[4 * i + 1]) << 16 |
+                 static_cast<SHA_LONG>(u[4 * i + 2]) << 8 | static_cast<SHA_LONG>(u[4 * i + 3]);
+    work = inner;
     for (int round = 1; ok && round < iterations; ++round) {
-        work = inner;
+        std::memcpy(work.h, inner.h, sizeof work.h);
         SHA256_Transform(&work, message);
         digestInto(work, message);
-        work = outer;
+        std::memcpy(work.h, outer.h, sizeof work.h);
         SHA256_Transform(&work, message);
         digestInto(work, message);
-        for (size_t j = 0; j < sizeof u; ++j)
-            out[j] ^= message[j];
+        for (int i = 0; i < 8; ++i)
+            sum[i] ^= work.h[i];
     }
+    if (ok) {
+        SHA256_CTX total;
+        std::memcpy(total.h, sum, sizeof sum);
+        digestInto(total, out);
+        OPENSSL_cleanse(&total, sizeof total);
+    }
+    OPENSSL_cleanse(sum, sizeof sum);
     OPENSSL_cleanse(message, sizeof message);
     OPENSSL_cleanse(block, sizeof block);
     OPENSSL_cleanse(pad, sizeof pad);
