@@ -79,10 +79,10 @@ bool Pbkdf2Sha256(const unsigned char* key, size_t keyLength, const unsigned cha
     // Whole words into the block, which the next compression reads in wide
     // loads: single-byte stores could not be forwarded to those loads, and
     // every round waited for them to reach the cache.
-    const auto digestInto = [](const SHA256_CTX& state, unsigned char* digest) {
+    const auto digestInto = [](const SHA_LONG* state, unsigned char* digest) {
         quint32 words[8];
         for (int i = 0; i < 8; ++i)
-            words[i] = qToBigEndian<quint32>(state.h[i]);
+            words[i] = qToBigEndian<quint32>(state[i]);
         std::memcpy(digest, words, sizeof words);
     };
     std::memcpy(message, u, sizeof u);
@@ -91,25 +91,20 @@ bool Pbkdf2Sha256(const unsigned char* key, size_t keyLength, const unsigned cha
     // hash words alone: the compression reads nothing else of the state.
     SHA_LONG sum[8];
     for (int i = 0; i < 8; ++i)
-        sum[i] = static_cast<SHA_LONG>(u[4 * i]) << 24 | static_cast<SHA_LONG>(u[4 * i + 1]) << 16 |
-                 static_cast<SHA_LONG>(u[4 * i + 2]) << 8 | static_cast<SHA_LONG>(u[4 * i + 3]);
+        sum[i] = qFromBigEndian<quint32>(u + 4 * i);
     work = inner;
     for (int round = 1; ok && round < iterations; ++round) {
         std::memcpy(work.h, inner.h, sizeof work.h);
         SHA256_Transform(&work, message);
-        digestInto(work, message);
+        digestInto(work.h, message);
         std::memcpy(work.h, outer.h, sizeof work.h);
         SHA256_Transform(&work, message);
-        digestInto(work, message);
+        digestInto(work.h, message);
         for (int i = 0; i < 8; ++i)
             sum[i] ^= work.h[i];
     }
-    if (ok) {
-        SHA256_CTX total;
-        std::memcpy(total.h, sum, sizeof sum);
-        digestInto(total, out);
-        OPENSSL_cleanse(&total, sizeof total);
-    }
+    if (ok)
+        digestInto(sum, out);
     OPENSSL_cleanse(sum, sizeof sum);
     OPENSSL_cleanse(message, sizeof message);
     OPENSSL_cleanse(block, sizeof block);
