@@ -370,6 +370,9 @@ private:
     };
     std::unordered_map<std::int32_t, CellStoreTexts> m_cellStoreTexts;
     const CellStoreTexts& StoreTextsOf(CDataCell* cell);
+    // In the shared table (route format 1) every statement selects the cell's
+    // rows: joiner and "CellId=<id>"; a cell's own table holds only its rows.
+    QString CellCondition(const CDataCell* cell, const QString& joiner) const;
     // The placements of a sensor batch; guarded by the connection's lock.
     struct TreeSensorBatch
     {

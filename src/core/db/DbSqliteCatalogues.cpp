@@ -14,6 +14,9 @@ namespace {
 
 const QString kSensorTable = QStringLiteral("Tbl_Sensors");
 const QString kTreeSensorTable = QStringLiteral("Tbl_Tree_Sensors");
+// A placement row as both readers bind it (the batch adds the branch first).
+const QString kTreeSensorColumns =
+    QStringLiteral("ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle");
 const QString kBearingTable = QStringLiteral("Tbl_Bearings");
 const QString kTreeBearingTable = QStringLiteral("Tbl_Tree_Bearings");
 
@@ -254,9 +257,7 @@ bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
             batch.read = true;
             batch.sets.clear();
             batch.ok = SelectEach(
-                QStringLiteral("SELECT TreeId, ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
-                               "FROM %1")
-                    .arg(kTreeSensorTable),
+                QStringLiteral("SELECT TreeId, %1 FROM %2").arg(kTreeSensorColumns, kTreeSensorTable),
                 {treeId, r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
                  SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle},
                 [&] {
@@ -281,9 +282,7 @@ bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
     // build reads the placements of every point), and the rows are read in one pass.
     bool any = false;
     const bool ok = SelectEach(
-        QStringLiteral("SELECT ID, TreePos, Channel, SensorId, Type, K, Q, Unit, Powering, Pos, Angle "
-                       "FROM %1 WHERE TreeId = ?")
-            .arg(kTreeSensorTable),
+        QStringLiteral("SELECT %1 FROM %2 WHERE TreeId = ?").arg(kTreeSensorColumns, kTreeSensorTable),
         {r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q, SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize),
          r.Powering, r.Pos, r.Angle},
         [&] {

@@ -243,9 +243,8 @@ const DB_SQLite::CellStoreTexts& DB_SQLite::StoreTextsOf(CDataCell* cell)
                               : QStringLiteral("INSERT INTO %1(TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
                                                "VALUES(?,?,?,?,?,?,?);")
                                     .arg(statTable);
-    const QString where = shared ? QStringLiteral(" WHERE CellId=%1").arg(cell->ID) : QString();
-    texts.statList =
-        QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;").arg(statTable, where);
+    texts.statList = QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;")
+                         .arg(statTable, CellCondition(cell, QStringLiteral(" WHERE ")));
     return texts;
 }
 

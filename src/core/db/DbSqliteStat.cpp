@@ -8,18 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-// In the shared table (route format 1) every statement selects the cell's rows;
-// a cell's own table holds only its rows.
-QString CellCondition(const DB_SQLite& db, const CDataCell* cell, const QString& joiner)
+QString DB_SQLite::CellCondition(const CDataCell* cell, const QString& joiner) const
 {
-    if (db.Route_Format != 1)
+    if (Route_Format != 1)
         return QString();
     return joiner + QStringLiteral("CellId=%1").arg(cell->ID);
 }
-
-} // namespace
 
 bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& count)
 {
@@ -175,7 +169,7 @@ bool DB_SQLite::GetStatTimeRange(CDataCell* cell, TimeValue& first, TimeValue& l
     if (!cell || cell->ID < 1)
         return false;
     const QString table = GetStatTableName(cell);
-    const QString where = CellCondition(*this, cell, QStringLiteral(" WHERE "));
+    const QString where = CellCondition(cell, QStringLiteral(" WHERE "));
     // A cell without blocks reads NULL, which is 0.
     double from = 0.0;
     double to = 0.0;

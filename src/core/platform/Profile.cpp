@@ -631,13 +631,18 @@ bool ProfileDocument::Changed() const
 
 bool ProfileDocument::Save()
 {
-    if (m_data->file.isEmpty())
-        return false;
-    std::lock_guard lock(WriteMutex());
-    if (!SaveLines(m_data->file, m_data->profile.lines))
+    if (!SaveAs(m_data->file))
         return false;
     m_data->profile.exists = true;
     return true;
+}
+
+bool ProfileDocument::SaveAs(const QString& file) const
+{
+    if (file.isEmpty())
+        return false;
+    std::lock_guard lock(WriteMutex());
+    return SaveLines(file, m_data->profile.lines);
 }
 
 } // namespace platform

@@ -71,6 +71,8 @@ public:
     bool Changed() const;
     // Writes the document to its file (creating it); false when that fails.
     bool Save();
+    // The same into another file; the document stays that of its own file.
+    bool SaveAs(const QString& file) const;
 
 private:
     struct Data;

@@ -143,7 +143,7 @@ cUserGlobalSettings::cUserGlobalSettings()
 
 QString cUserGlobalSettings::GetFilePath() const
 {
-    return m_saveTarget.isEmpty() ? GetCfgIniPath() : m_saveTarget;
+    return GetCfgIniPath();
 }
 
 template <class Io>
@@ -291,29 +291,22 @@ bool cUserGlobalSettings::Save()
     PublishToLowerStores();
 
     const QString target = ResolvedCfgPath();
-    // A file that already holds every setting as it is stays untouched: a
-    // replacement costs a copy synced to disk and two renames.
-    if (QFileInfo::exists(target)) {
-        platform::ProfileDocument current(target);
-        if (current.Exists() && WriteAll(current) && !current.Changed())
-            return true;
-    }
+    // Every key goes into the file's lines in memory, read once, so that
+    // sections and keys not written here (other programs', older versions')
+    // survive. A file that already holds every setting as it is stays
+    // untouched: a replacement costs a copy synced to disk and two renames.
+    platform::ProfileDocument document(target);
+    if (!WriteAll(document))
+        return false;
+    if (document.Exists() && !document.Changed())
+        return true;
     const QString temp = UniqueSiblingName(target);
     if (temp.isEmpty())
         return false;
-    // Start from the current file so that sections and keys not written here
-    // (other programs', older versions') survive; QFile::copy keeps its mode.
+    // The copy keeps the file's mode; the lines are then written over it.
     if (QFileInfo::exists(target) && !QFile::copy(target, temp))
         return false;
-
-    m_saveTarget = temp;
-    // Every key goes into the copy in memory; the copy is written once.
-    platform::ProfileDocument document(temp);
-    bool ok = WriteAll(document);
-    ok = ok && document.Save();
-    m_saveTarget.clear();
-
-    ok = ok && ReplaceFile(temp, target);
+    const bool ok = document.SaveAs(temp) && ReplaceFile(temp, target);
     if (!ok)
         QFile::remove(temp);
     return ok;

@@ -203,8 +203,6 @@ private:
     // when one could not be written.
     bool WriteAll(platform::ProfileDocument& document);
 
-    // Non-empty only while Save fills its temporary copy.
-    QString m_saveTarget;
     GraphColorsWriter m_graphColorsWriter;
 };
 
