@@ -284,6 +284,7 @@ struct CollectionWorker::Group
     std::mutex mutex;
     std::condition_variable changed;
     int pending = 0; // its tasks on the pool not ended yet
+    size_t aheadFrom = 0; // where its cells begin in the pass's CompileAhead
 
     ~Group() { Join(); }
     // The task ends with turn.asking cleared (when given); Join waits for it.
@@ -305,16 +306,69 @@ struct CollectionWorker::Group
             changed.notify_all();
         });
     }
-    void WaitFor(const Turn& turn)
+    // The waits do work (given: one short step, false when none is left)
+    // until there is none, then sleep.
+    void WaitFor(const Turn& turn, const std::function<bool()>& work = {})
+    {
+        Wait([&] { return !turn.asking; }, work);
+    }
+    void Join(const std::function<bool()>& work = {})
+    {
+        Wait([this] { return pending == 0; }, work);
+    }
+
+private:
+    template <typename Done>
+    void Wait(Done done, const std::function<bool()>& work)
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !turn.asking; });
+        bool more = bool(work);
+        while (more && !done()) {
+            lock.unlock();
+            more = work();
+            lock.lock();
+        }
+        changed.wait(lock, done);
     }
-    void Join()
+};
+
+// The cells a pass's stores will reach, in store order, whose statements the
+// worker compiles while it waits for units (their first store in a run would
+// compile them on its way). Kept to a span ahead of the group being stored, so
+// that the statement cache keeps what was compiled until it is used.
+class CollectionWorker::CompileAhead
+{
+public:
+    explicit CompileAhead(I_Db& db) : m_db(dynamic_cast<DB_SQLite*>(&db)) {}
+    size_t Size() const { return m_cells.size(); }
+    void Add(const std::vector<CDataCell*>& cells)
     {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return pending == 0; });
+        if (m_db)
+            m_cells.insert(m_cells.end(), cells.begin(), cells.end());
     }
+    // The stores have reached the cells from index from.
+    void StoresAt(size_t from)
+    {
+        m_next = std::max(m_next, from);
+        m_end = from + kSpan;
+    }
+    // One compile; false when none is left within the span.
+    bool Step()
+    {
+        while (m_next < std::min(m_end, m_cells.size()))
+            if (m_db->PrecompileCellStores(m_cells[m_next++]))
+                return true;
+        return false;
+    }
+
+private:
+    // At most two statements a cell: well within the connection's statement
+    // cache (1 024).
+    static constexpr size_t kSpan = 256;
+    DB_SQLite* m_db;
+    std::vector<CDataCell*> m_cells;
+    size_t m_next = 0;
+    size_t m_end = kSpan;
 };
 
 // The cells by id that the stores of a pass's turns so far reach (a store may
@@ -357,6 +411,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     std::optional<AssignedCells> assigned;
     const SensorReadBatch sensors(m_db, prepare);
     StoredCells stored;
+    CompileAhead ahead(m_db);
     // The next group of kBlocksPerTurn units, set up; none once all are taken
     // or a stop came (a group under way still ends in order).
     auto take = [&]() -> std::unique_ptr<Group> {
@@ -365,7 +420,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
         const size_t last = std::min(units.size(), first + size_t(kBlocksPerTurn));
         auto group = std::make_unique<Group>();
         SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare,
-                   assigned, stored);
+                   assigned, stored, ahead);
         first = last;
         return group;
     };
@@ -387,7 +442,7 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
         std::unique_ptr<Group> next = take();
         if (next)
             StartExchanges(*next, computer, database);
-        StoreGroup(*current);
+        StoreGroup(*current, ahead);
         if (clearing)
             FinishGroup(*clearing, more);
         clearing = std::move(current);
@@ -424,11 +479,14 @@ bool ClaimBuild(std::unordered_set<const void*>& claimed, const CK2316_Unit* uni
 } // namespace
 
 void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                                  std::optional<AssignedCells>& assigned, StoredCells& stored)
+                                  std::optional<AssignedCells>& assigned, StoredCells& stored,
+                                  CompileAhead& ahead)
 {
     group.turns.resize(units.size());
+    group.aheadFrom = ahead.Size();
     const std::vector<CDataCell*> none;
     std::unordered_set<const void*> claimed;
+    bool sensorsRead = false;
     // Builds that must wait for the others; no cells: the unit finds its own.
     std::vector<std::pair<Turn*, const std::vector<CDataCell*>*>> after;
     // The builds read the database and the tree; the worker stores nothing
@@ -458,14 +516,21 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
         }
         const auto at = assigned->find(guid);
         const std::vector<CDataCell*>& cells = at != assigned->end() ? at->second : none;
+        ahead.Add(cells);
         if (!ClaimBuild(claimed, turn.k23, cells)) {
             after.emplace_back(&turn, &cells);
             continue;
         }
+        // Read before the builds start: they then find the placements without
+        // the connection, which the worker's compiles below keep busy.
+        if (auto* sqlite = dynamic_cast<DB_SQLite*>(&m_db); sqlite && !sensorsRead) {
+            sqlite->LoadTreeSensorBatch();
+            sensorsRead = true;
+        }
         Turn* t = &turn;
         group.Run(*m_pool, nullptr, [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
     }
-    group.Join();
+    group.Join([&ahead] { return ahead.Step(); });
     for (auto& [turn, cells] : after)
         turn->imageOk = cells ? turn->k23->BuildCellConfig(turn->image, *cells) : turn->k23->BuildCellConfig(turn->image);
     PlanMeasLists(group, stored);
@@ -522,12 +587,13 @@ void CollectionWorker::StartExchanges(Group& group, const QString& computer, con
     }
 }
 
-void CollectionWorker::StoreGroup(Group& group)
+void CollectionWorker::StoreGroup(Group& group, CompileAhead& ahead)
 {
+    ahead.StoresAt(group.aheadFrom);
     m_db.BeginTransaction();
     bool failed = false;
     for (Turn& turn : group.turns) {
-        group.WaitFor(turn);
+        group.WaitFor(turn, [&ahead] { return ahead.Step(); });
         // The unit's lines of its store reach the log in one write.
         const DbErrorLineBatch lines(m_db.ErrorSink);
         Replay(turn);

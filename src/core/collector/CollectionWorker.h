@@ -58,6 +58,7 @@ private:
     bool OpenDatabase(bool& opened, int& result);
     struct Turn;
     struct Group;
+    class CompileAhead;
     void Prepare();
     void SavePass();
     // The units in groups of kBlocksPerTurn: the not connected ones prepared
@@ -71,8 +72,9 @@ private:
     // is walked on the first unit to prepare and kept for the pass. The set-up
     // images are built on the pool, at once for units that share no point.
     // stored: the cells the stores of the turns so far reach.
+    // ahead gets the cells the group's stores will reach, in their order.
     void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                    std::optional<AssignedCells>& assigned, StoredCells& stored);
+                    std::optional<AssignedCells>& assigned, StoredCells& stored, CompileAhead& ahead);
     // The measurement lists of the group's prepared turns whose cells no store
     // before them reaches, to be made on their exchange tasks.
     void PlanMeasLists(Group& group, StoredCells& stored);
@@ -81,7 +83,9 @@ private:
     void StartExchanges(Group& group, const QString& computer, const QString& database);
     // Replays and stores each turn's block as soon as its unit has answered,
     // commits them, then starts the clears of the stored ones on the pool.
-    void StoreGroup(Group& group);
+    // While it waits for a unit, it compiles the store statements of the cells
+    // to come (ahead).
+    void StoreGroup(Group& group, CompileAhead& ahead);
     // Waits for the clears and logs each unit's outcome.
     void FinishGroup(Group& group, std::vector<IOnlineUnit*>& more);
     // Connect, locks, clock and setup; logs into the turn (no database use).

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -209,6 +211,12 @@ public:
     // branch goes through the whole table. A save of placements drops the read.
     void BeginTreeSensorBatch();
     void EndTreeSensorBatch();
+    // Reads the open batch's rows now, if not read yet.
+    void LoadTreeSensorBatch();
+    // Compiles the statements that store the cell's values (static or dynamic),
+    // for a store to come; true when one was compiled. A waiting collector does
+    // it for the cells it is about to store.
+    bool PrecompileCellStores(CDataCell* cell);
     // Updates the branch's rows by placement ID when it has any, else inserts
     // six rows and makes the set the branch's own; kSensorIdIgnore placements
     // are skipped.
@@ -370,10 +378,26 @@ private:
     };
     std::unordered_map<std::int32_t, CellStoreTexts> m_cellStoreTexts;
     const CellStoreTexts& StoreTextsOf(CDataCell* cell);
+    // Set while a kept text runs: it names only its cell's value table, so the
+    // kept stamps need not be written before it (and its text is not searched).
+    bool m_runningStoreText = false;
+    class StoreTextRun
+    {
+    public:
+        explicit StoreTextRun(DB_SQLite& db) : m_db(db) { m_db.m_runningStoreText = true; }
+        ~StoreTextRun() { m_db.m_runningStoreText = false; }
+        StoreTextRun(const StoreTextRun&) = delete;
+        StoreTextRun& operator=(const StoreTextRun&) = delete;
+
+    private:
+        DB_SQLite& m_db;
+    };
     // In the shared table (route format 1) every statement selects the cell's
     // rows: joiner and "CellId=<id>"; a cell's own table holds only its rows.
     QString CellCondition(const CDataCell* cell, const QString& joiner) const;
-    // The placements of a sensor batch; guarded by the connection's lock.
+    // The placements of a sensor batch. Changed under the connection's lock and
+    // m_sensorBatchMutex both (in that order); a read rows' look-up takes only
+    // the latter, so that builds go on while the connection is busy.
     struct TreeSensorBatch
     {
         bool read = false; // the rows are read (ok tells whether that worked)
@@ -381,5 +405,9 @@ private:
         std::map<std::int32_t, TreeSensorSet> sets; // of the branches with rows
     };
     std::unique_ptr<TreeSensorBatch> m_sensorBatch;
+    std::mutex m_sensorBatchMutex;
     int m_sensorBatchDepth = 0;
+    // From the batch's read rows: whether the branch has rows (sensors set);
+    // nothing when no batch is open or its rows are not read.
+    std::optional<bool> FindInSensorBatch(std::int32_t treeId, TreeSensorSet& sensors);
 };

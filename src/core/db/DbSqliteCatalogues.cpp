@@ -231,15 +231,58 @@ bool DB_SQLite::SaveTreeBearings(CBranch* branch, std::vector<BearingRec>& beari
 void DB_SQLite::BeginTreeSensorBatch()
 {
     std::lock_guard lock(ConnectionLock());
-    if (m_sensorBatchDepth++ == 0)
+    if (m_sensorBatchDepth++ == 0) {
+        std::lock_guard batchLock(m_sensorBatchMutex);
         m_sensorBatch = std::make_unique<TreeSensorBatch>();
+    }
 }
 
 void DB_SQLite::EndTreeSensorBatch()
 {
     std::lock_guard lock(ConnectionLock());
-    if (m_sensorBatchDepth > 0 && --m_sensorBatchDepth == 0)
+    if (m_sensorBatchDepth > 0 && --m_sensorBatchDepth == 0) {
+        std::lock_guard batchLock(m_sensorBatchMutex);
         m_sensorBatch.reset();
+    }
+}
+
+void DB_SQLite::LoadTreeSensorBatch()
+{
+    std::lock_guard lock(ConnectionLock());
+    if (!m_sensorBatch || m_sensorBatch->read)
+        return;
+    // Every row in the table's order, as each branch's own read finds them.
+    std::map<std::int32_t, TreeSensorSet> sets;
+    TreeSensorRow r;
+    std::int32_t treeId = 0;
+    const bool ok = SelectEach(
+        QStringLiteral("SELECT TreeId, %1 FROM %2").arg(kTreeSensorColumns, kTreeSensorTable),
+        {treeId, r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
+         SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle},
+        [&] {
+            auto [at, added] = sets.try_emplace(treeId);
+            if (added)
+                at->second.Reset();
+            dbrows::PlaceTreeSensor(r, at->second);
+            r = TreeSensorRow{};
+        });
+    std::lock_guard batchLock(m_sensorBatchMutex);
+    m_sensorBatch->read = true;
+    m_sensorBatch->ok = ok;
+    if (ok)
+        m_sensorBatch->sets = std::move(sets);
+}
+
+std::optional<bool> DB_SQLite::FindInSensorBatch(std::int32_t treeId, TreeSensorSet& sensors)
+{
+    std::lock_guard batchLock(m_sensorBatchMutex);
+    if (!m_sensorBatch || !m_sensorBatch->read || !m_sensorBatch->ok)
+        return std::nullopt;
+    const auto at = m_sensorBatch->sets.find(treeId);
+    if (at == m_sensorBatch->sets.end())
+        return false;
+    sensors.Assign(at->second);
+    return true;
 }
 
 bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
@@ -247,37 +290,13 @@ bool DB_SQLite::ReadTreeSensors(CBranch* branch, TreeSensorSet& sensors)
     sensors.Reset();
     if (!branch)
         return false;
-    TreeSensorRow r;
+    if (const std::optional<bool> found = FindInSensorBatch(branch->ID, sensors))
+        return *found;
     std::lock_guard lock(ConnectionLock());
-    if (m_sensorBatch) {
-        TreeSensorBatch& batch = *m_sensorBatch;
-        if (!batch.read) {
-            // Every row in the table's order, as each branch's own read finds them.
-            std::int32_t treeId = 0;
-            batch.read = true;
-            batch.sets.clear();
-            batch.ok = SelectEach(
-                QStringLiteral("SELECT TreeId, %1 FROM %2").arg(kTreeSensorColumns, kTreeSensorTable),
-                {treeId, r.ID, r.TreePos, r.Channel, r.SensorId, r.Type, r.K, r.Q,
-                 SqlBind::Blob(r.Unit.bytes, UnitDesc::kStoredSize), r.Powering, r.Pos, r.Angle},
-                [&] {
-                    auto [at, added] = batch.sets.try_emplace(treeId);
-                    if (added)
-                        at->second.Reset();
-                    dbrows::PlaceTreeSensor(r, at->second);
-                    r = TreeSensorRow{};
-                });
-            if (!batch.ok)
-                batch.sets.clear();
-        }
-        if (batch.ok) {
-            const auto at = batch.sets.find(branch->ID);
-            if (at == batch.sets.end())
-                return false;
-            sensors.Assign(at->second);
-            return true;
-        }
-    }
+    LoadTreeSensorBatch();
+    if (const std::optional<bool> found = FindInSensorBatch(branch->ID, sensors))
+        return *found;
+    TreeSensorRow r;
     // The id is bound, so one compiled statement serves every branch (a set-up
     // build reads the placements of every point), and the rows are read in one pass.
     bool any = false;
@@ -308,6 +327,7 @@ bool DB_SQLite::SaveTreeSensors(CBranch* branch, TreeSensorSet& sensors)
         ~DropBatchRead()
         {
             std::lock_guard lock(db.ConnectionLock());
+            std::lock_guard batchLock(db.m_sensorBatchMutex);
             if (db.m_sensorBatch)
                 db.m_sensorBatch->read = false;
         }

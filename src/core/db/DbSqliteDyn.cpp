@@ -248,6 +248,18 @@ const DB_SQLite::CellStoreTexts& DB_SQLite::StoreTextsOf(CDataCell* cell)
     return texts;
 }
 
+bool DB_SQLite::PrecompileCellStores(CDataCell* cell)
+{
+    if (!cell || (!cell->IsStatic() && !cell->IsDynamic()))
+        return false;
+    std::lock_guard lock(ConnectionLock());
+    const CellStoreTexts& texts = StoreTextsOf(cell);
+    if (!cell->IsStatic())
+        return Precompile(texts.dynInsert);
+    const bool list = Precompile(texts.statList);
+    return Precompile(texts.statInsert) || list;
+}
+
 bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& time, const DynRecordHeader& header,
                               const unsigned char* blob, int blobLength, int form)
 {
@@ -295,6 +307,7 @@ bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& ti
     std::int64_t id = 0;
     {
         std::lock_guard lock(ConnectionLock());
+        const StoreTextRun run(*this);
         if (!ExecuteBound(StoreTextsOf(cell).dynInsert, SqlBindList(values, count)))
             return false;
         // Another process may insert into the same file; this connection's own

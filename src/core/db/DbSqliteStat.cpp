@@ -27,6 +27,7 @@ bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& cou
     std::vector<StatBlockInfo> read;
     StatBlockInfo row{};
     std::lock_guard lock(ConnectionLock());
+    const StoreTextRun run(*this);
     const bool ok = SelectEach(StoreTextsOf(cell).statList,
                                {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags},
                                [&] { read.push_back(row); });
@@ -135,6 +136,7 @@ bool DB_SQLite::StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, cons
     if (block.Id < 1) {
         std::lock_guard lock(ConnectionLock());
         const QString& sql = StoreTextsOf(cell).statInsert;
+        const StoreTextRun run(*this);
         if (Route_Format == 1) {
             const std::int32_t cellId = cell->ID;
             ok = ExecuteBound(sql, {cellId, block.TimeFrom, block.TimeTo, blob, block.Size, block.Count, block.CRC,

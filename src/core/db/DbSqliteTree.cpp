@@ -400,7 +400,7 @@ void DB_SQLite::BeforeCall(const QString& sql)
     // update writes its own cell's stamp (dropping the one kept for it); the
     // commit and every other statement that may read or write the cell rows
     // find them written.
-    if (!m_pendingStamps.empty() && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
+    if (!m_pendingStamps.empty() && !m_runningStoreText && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
         sql != kUpdateCellDataState && (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
          sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
         WritePendingStamps();

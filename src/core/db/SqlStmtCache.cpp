@@ -27,16 +27,20 @@ CSqlStmtCache::~CSqlStmtCache()
     Clear();
 }
 
+CSqlStmtCache::List::iterator CSqlStmtCache::Find(const QString& sql)
+{
+    const void* data = SharedData(sql);
+    if (const auto same = data ? m_byData.find(data) : m_byData.end(); same != m_byData.end())
+        return same->second;
+    if (const auto byText = m_index.find(sql); byText != m_index.end())
+        return byText->second;
+    return m_entries.end();
+}
+
 CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int& rc)
 {
     Lease lease;
-    List::iterator found = m_entries.end();
-    const void* data = SharedData(sql);
-    if (const auto same = data ? m_byData.find(data) : m_byData.end(); same != m_byData.end()) {
-        found = same->second;
-    } else if (const auto byText = m_index.find(sql); byText != m_index.end()) {
-        found = byText->second;
-    }
+    const List::iterator found = Find(sql);
     if (found != m_entries.end()) {
         Entry& entry = *found;
         if (!entry.inUse && sqlite3_db_handle(entry.stmt) == db) {
@@ -67,6 +71,18 @@ CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int
         m_byData.emplace(kept, m_entries.begin());
     lease.cached = true;
     return lease;
+}
+
+bool CSqlStmtCache::Prepare(sqlite3* db, const QString& sql)
+{
+    if (const List::iterator found = Find(sql);
+        found != m_entries.end() && (found->inUse || sqlite3_db_handle(found->stmt) == db))
+        return false;
+    int rc = SQLITE_OK;
+    Lease lease = Acquire(db, sql, rc);
+    const bool compiled = rc == SQLITE_OK && lease.cached;
+    Release(db, lease);
+    return compiled;
 }
 
 void CSqlStmtCache::Release(sqlite3* db, Lease& lease)

@@ -36,6 +36,9 @@ public:
     // Resets the statement, clears its bindings and keeps it (or finalizes it when
     // it is not kept, or when its connection is not db any more).
     void Release(sqlite3* db, Lease& lease);
+    // Compiles and keeps the statement for the text unless one is kept already,
+    // for a use to come; true when it compiled one. A failure is left to that use.
+    bool Prepare(sqlite3* db, const QString& sql);
     // Finalizes every kept statement; call before closing the connection.
     void Clear();
 
@@ -48,6 +51,7 @@ private:
     };
     using List = std::list<Entry>;
 
+    List::iterator Find(const QString& sql);
     void EvictOne();
     void Erase(List::iterator entry);
 

@@ -630,6 +630,12 @@ bool CSqliteDb::Execute(const QString& sql)
     return ExecuteWrite(sql, {}, false);
 }
 
+bool CSqliteDb::Precompile(const QString& sql)
+{
+    std::lock_guard lock(m_lock);
+    return m_db && m_stmts->Prepare(m_db, sql);
+}
+
 bool CSqliteDb::ExecuteBound(const QString& sql, SqlBindList params)
 {
     std::lock_guard lock(m_lock);

@@ -88,6 +88,10 @@ public:
     // Runs the first statement of the text, retrying a busy database for 30 s;
     // true when it gave a row or finished.
     bool Execute(const QString& sql);
+    // Compiles the statement of the text for a later run, where a caller has time
+    // to spare before it; true when it compiled one (not kept already). Reports
+    // nothing: the run reports its own failure.
+    bool Precompile(const QString& sql);
     // Binds parameter i (1-based) from binding i (at most 20; a null pointer ends
     // the list) and runs the statement with the busy retry; true only when it
     // finished (a statement that gives rows fails with code 100).

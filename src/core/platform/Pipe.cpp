@@ -140,6 +140,9 @@ bool PipeServer::Write(const QByteArray& bytes)
         return true;
     if (m_client->write(bytes) != bytes.size())
         return false;
+    // Written at once when the socket takes it all (the usual case); the wait,
+    // which sets up the event notifiers, only for what is left.
+    m_client->flush();
     while (m_client->bytesToWrite() > 0) {
         if (!m_client->waitForBytesWritten(4000))
             return false;

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <sqlite3.h>
 
 #include <memory>
@@ -372,6 +375,34 @@ TEST_F(Catalogues, PlacementEdgeCases)
     EXPECT_FALSE(db->SaveTreeSensors(unsaved.get(), set));
     EXPECT_FALSE(db->SaveTreeSensors(nullptr, set));
     EXPECT_EQ(raw->Count("Tbl_Tree_Sensors"), 4);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+}
+
+// A batch's read rows answer while another call holds the connection (set-up
+// builds beside a worker that compiles): the read does not wait for it.
+TEST_F(Catalogues, ABatchsReadRowsAnswerWhileTheConnectionIsBusy)
+{
+    ASSERT_TRUE(raw->Exec(QStringLiteral(
+        "INSERT INTO Tbl_Tree_Sensors(ID, TreePos, TreeId, Channel, SensorId, K) VALUES(100, 2, 42, 1, 0, 1.5)")));
+    auto b42 = Branch(42);
+    auto b43 = Branch(43);
+    db->BeginTreeSensorBatch();
+    db->LoadTreeSensorBatch();
+    std::int32_t one = 0;
+    bool answered = false;
+    std::future<bool> read; // ends after the lock is free again, also when the read waits
+    // The row's callback runs under the connection's lock.
+    ASSERT_TRUE(db->SelectEach(QStringLiteral("SELECT 1;"), {one}, [&] {
+        read = std::async(std::launch::async, [&] {
+            TreeSensorSet found;
+            TreeSensorSet none;
+            return db->ReadTreeSensors(b42.get(), found) && found.GetPos(2)->Sensor.K == 1.5 &&
+                   !db->ReadTreeSensors(b43.get(), none);
+        });
+        answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready && read.get();
+    }));
+    db->EndTreeSensorBatch();
+    EXPECT_TRUE(answered);
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
 }
 

@@ -395,6 +395,25 @@ TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
     }
 }
 
+// A cell's store statements compiled ahead (as a waiting collector does) are
+// compiled once, and the store that follows uses them.
+TEST_P(StatBlocksTest, StoreStatementsCompiledAheadServeTheStore)
+{
+    CDataCell* spectrum = NewCell(DCK_Spec);
+    ASSERT_NE(spectrum, nullptr);
+    for (CDataCell* c : {cell, spectrum}) {
+        EXPECT_TRUE(db->PrecompileCellStores(c)) << c->GetKind();
+        EXPECT_FALSE(db->PrecompileCellStores(c)) << c->GetKind();
+    }
+    EXPECT_FALSE(db->PrecompileCellStores(nullptr));
+    std::vector<StatValue> added = MakeValues(5);
+    int n = 5;
+    ASSERT_TRUE(db->AppendStatValues(cell, added.data(), n));
+    ExpectSameValues(ReadAll(cell), added);
+    EXPECT_FALSE(db->PrecompileCellStores(cell)) << "the store kept them";
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+}
+
 TEST_P(StatBlocksTest, PeriodReadsAcrossBlockBorders)
 {
     // 25001 values an hour apart: blocks of 10000, 10000 and 5001.

@@ -76,4 +76,33 @@ TEST_F(StmtCache, AnEvictedTextIsCompiledAgainFromItsOwnText)
     EXPECT_EQ(SqlOf(QStringLiteral("SELECT 7;")), "SELECT 7;");
 }
 
+// A statement compiled ahead is the one the text's use gets; a text kept
+// already, or one that does not compile, is not compiled (again) ahead.
+TEST_F(StmtCache, APreparedTextsUseGetsThePreparedStatement)
+{
+    const auto statements = [this] {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            ++n;
+        return n;
+    };
+    const QString text = QStringLiteral("SELECT %1;").arg(5);
+    EXPECT_TRUE(cache->Prepare(db, text));
+    ASSERT_EQ(statements(), 1);
+    sqlite3_stmt* prepared = sqlite3_next_stmt(db, nullptr);
+    EXPECT_FALSE(cache->Prepare(db, text));
+    EXPECT_FALSE(cache->Prepare(db, QStringLiteral("SELECT %1;").arg(5)));
+    sqlite3_stmt* used = nullptr;
+    EXPECT_EQ(SqlOf(text, &used), "SELECT 5;");
+    EXPECT_EQ(used, prepared);
+    EXPECT_EQ(statements(), 1);
+
+    EXPECT_FALSE(cache->Prepare(db, QStringLiteral("SELECT FROM nowhere;")));
+    EXPECT_EQ(statements(), 1);
+    int rc = SQLITE_OK;
+    CSqlStmtCache::Lease lease = cache->Acquire(db, QStringLiteral("SELECT FROM nowhere;"), rc);
+    EXPECT_NE(rc, SQLITE_OK) << "the use finds the failure itself";
+    cache->Release(db, lease);
+}
+
 } // namespace
