@@ -274,9 +274,24 @@ public:
     }
     static int LogHook(void* self, sqlite3*, const char*, int pages)
     {
-        if (pages >= kLogPages)
-            static_cast<Checkpointer*>(self)->Ask();
+        static_cast<Checkpointer*>(self)->Grown(pages);
         return SQLITE_OK;
+    }
+    // A copy is asked for once kLogPages pages are not copied yet. The log does
+    // not start over while the writer goes on beside a copy, so counting all its
+    // pages would ask for a copy (and its two syncs) after every later commit.
+    // Fewer pages than copied: the log has started over.
+    void Grown(int pages)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (pages < m_copied)
+                m_copied = 0;
+            if (pages - m_copied < kLogPages)
+                return;
+            m_asked = true;
+        }
+        m_changed.notify_all();
     }
     void Ask()
     {
@@ -311,9 +326,12 @@ private:
                 m_db = nullptr;
             }
             // A busy copy (another one under way) is left to the next commit.
+            int copied = -1;
             if (m_db)
-                sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
             lock.lock();
+            if (copied >= 0)
+                m_copied = copied;
             m_running = false;
             m_changed.notify_all();
         }
@@ -326,6 +344,7 @@ private:
     bool m_asked = false;
     bool m_running = false;
     bool m_ending = false;
+    int m_copied = 0; // pages of the log copied by the last copy
     std::thread m_thread;
 };
 

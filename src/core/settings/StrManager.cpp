@@ -364,6 +364,10 @@ bool IsExistingFile(const QString& path)
 
 QString FormatPrintf(const QString& format, const QList<PrintfArg>& args)
 {
+    // A text as it is: what most log lines hand in (their text made before).
+    if (args.size() == 1 && format.size() == 2 && format == QLatin1String("%s"))
+        if (const auto* text = std::get_if<QString>(&args.front().value()))
+            return *text;
     QString out;
     out.reserve(format.size());
     qsizetype next = 0;

@@ -40,6 +40,7 @@ TEST(FormatPrintf, FollowsPrintfForWellFormedDirectives)
         {"%f|%.2f|%8.3f|%e|%g", {1.5, 2.345, 3.14159, 12345.0, 0.0001}, "1.500000|2.35|   3.142|1.234500e+04|0.0001"},
         {"%*d|%-*d|%.*f", {4, 1, 4, 2, 1, 2.5}, "   1|2   |2.5"},
         {"100%% %s", {"sure"}, "100% sure"},
+        {"%s", {"50% of %d"}, "50% of %d"},          // a text alone, as it is
         {"no directives", {}, "no directives"},
     });
 }
