@@ -484,6 +484,9 @@ BENCHMARK(BM_TwoUnitsOneBacklog)->Arg(4000)->Iterations(1)->UseManualTime()->Uni
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The files are made as the desktop program makes them (with its version),
+    // so that the service's open finds nothing to upgrade.
+    QCoreApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -327,6 +327,20 @@ TEST_F(Qox, RegisteredDatabaseIsCollectedUntilSigterm)
     }
 }
 
+// A file without the writing program's version is upgraded at its open; the
+// service writes its own version then, so that the next open does not upgrade
+// the file again (an upgrade rewrites every cell's row).
+TEST_F(Qox, AnUpgradedFileGetsTheServicesVersion)
+{
+    Register();
+    const QString file = GetDbFolder() + "/Plant.wqd";
+    ASSERT_EQ(dbtest::Exec(file, "UPDATE Tbl_Info SET PVX_Version = 0"), QString());
+    RunAPassAndStop();
+    const QStringList version = dbtest::Query(file, "SELECT PVX_Version FROM Tbl_Info");
+    ASSERT_EQ(version.size(), 1);
+    EXPECT_GT(version.front().toInt(), 0);
+}
+
 // Killed in the middle of a pass and started again: the block that was not
 // cleared is fetched again and stored; nothing is lost.
 TEST_F(Qox, KilledInAPassLosesNothing)
