@@ -389,6 +389,7 @@ bool DB_SQLite::Close()
     // Closing ends an open transaction without its writes.
     m_pendingCellTables.clear();
     m_pendingStamps.clear();
+    m_knownStamps.clear();
     if (CSqliteDb::IsOpen())
         CSqliteDb::Close();
     return true;
@@ -426,6 +427,7 @@ bool DB_SQLite::BeginTransaction()
     // Stamps kept by a transaction that was taken back went with it.
     if (!CSqliteDb::IsInTransaction())
         m_pendingStamps.clear();
+    m_knownStamps.clear();
     const bool began = CSqliteDb::BeginWrite();
     if (began)
         m_transactionFailed = false;
@@ -437,6 +439,7 @@ bool DB_SQLite::CommitTransaction()
     std::lock_guard lock(ConnectionLock());
     // The commit writes the kept stamps first; a transaction taken back keeps none.
     const bool committed = CSqliteDb::Commit();
+    m_knownStamps.clear();
     if (!CSqliteDb::IsInTransaction()) {
         m_transactionFailed = false;
         m_pendingStamps.clear();
@@ -451,6 +454,7 @@ bool DB_SQLite::RollbackTransaction()
     std::lock_guard lock(ConnectionLock());
     m_pendingCellTables.clear();
     m_pendingStamps.clear();
+    m_knownStamps.clear();
     const bool rolledBack = CSqliteDb::Rollback();
     if (!CSqliteDb::IsInTransaction())
         m_transactionFailed = false;

@@ -362,6 +362,12 @@ private:
     // connections see only the last one of the transaction. Reading it on this
     // connection gets the kept one. Guarded by the connection's lock.
     std::map<std::int32_t, DbTimestamp> m_pendingStamps;
+    // Stamps this connection read or wrote while it held the write lock: none
+    // can change them but this connection, until its transaction ends. A store
+    // checks its cell's stamp before every record. Dropped at the transaction's
+    // end and before any other statement on the cell table; guarded by the
+    // connection's lock.
+    std::unordered_map<std::int32_t, DbTimestamp> m_knownStamps;
     // Writes the kept stamps (none kept afterwards); dropped when the
     // transaction has ended without its commit.
     void WritePendingStamps();

@@ -183,10 +183,17 @@ bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
     // Ids are bound throughout: one prepared statement serves every cell.
     const std::int32_t id = cell->ID;
     std::lock_guard lock(ConnectionLock());
+    const bool locked = CSqliteDb::HoldsWriteLock();
+    if (!locked)
+        m_knownStamps.clear();
     if (const auto kept = m_pendingStamps.find(id); kept != m_pendingStamps.end()) {
         stamp = kept->second;
+    } else if (const auto known = m_knownStamps.find(id); known != m_knownStamps.end()) {
+        stamp = known->second;
     } else if (!SelectOne(kSelectCellStamp, {stamp}, {id})) {
         return false;
+    } else if (locked) {
+        m_knownStamps[id] = stamp;
     }
     modified = TimestampToSystemTime(stamp);
     return true;
@@ -218,7 +225,10 @@ void DB_SQLite::WritePendingStamps()
     // the stamp did not report it either.
     for (const auto& [id, stamp] : pending) {
         const std::int32_t cellId = id;
-        ExecuteBound(kUpdateCellStamp, {stamp, cellId});
+        if (ExecuteBound(kUpdateCellStamp, {stamp, cellId}))
+            m_knownStamps[id] = stamp;
+        else
+            m_knownStamps.erase(id);
     }
 }
 
@@ -384,6 +394,8 @@ bool DB_SQLite::SaveCellDataState(CDataCell* cell)
     }
     // The row holds a newer stamp than one kept for it.
     m_pendingStamps.erase(id);
+    if (CSqliteDb::HoldsWriteLock())
+        m_knownStamps[id] = now;
     cell->SetModified(TimestampToSystemTime(now));
     return true;
 }
@@ -399,11 +411,16 @@ void DB_SQLite::BeforeCall(const QString& sql)
     // The stamps' own statements are run by their keeper, and a data state's
     // update writes its own cell's stamp (dropping the one kept for it); the
     // commit and every other statement that may read or write the cell rows
-    // find them written.
-    if (!m_pendingStamps.empty() && !m_runningStoreText && sql != kUpdateCellStamp && sql != kSelectCellStamp &&
-        sql != kUpdateCellDataState && (NamesCellTable(sql) || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
-         sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
-        WritePendingStamps();
+    // find them written. Such a statement may change a stamp: none is known after it.
+    if ((!m_pendingStamps.empty() || !m_knownStamps.empty()) && !m_runningStoreText && sql != kUpdateCellStamp &&
+        sql != kSelectCellStamp && sql != kUpdateCellDataState) {
+        const bool cellRows = NamesCellTable(sql);
+        if (!m_pendingStamps.empty() && (cellRows || sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+                                         sql.startsWith(QLatin1String("END"), Qt::CaseInsensitive)))
+            WritePendingStamps();
+        if (cellRows)
+            m_knownStamps.clear();
+    }
     if (m_pendingCellTables.empty() || m_insertingCell)
         return;
     std::vector<PendingCellTable> pending;

@@ -542,6 +542,12 @@ bool CSqliteDb::Rollback()
     return ExecuteLocked(QStringLiteral("ROLLBACK;"), {}, false);
 }
 
+bool CSqliteDb::HoldsWriteLock() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db && !m_transactionLost && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE;
+}
+
 bool CSqliteDb::IsTransactionLost() const
 {
     std::lock_guard lock(m_lock);

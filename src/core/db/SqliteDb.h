@@ -66,6 +66,9 @@ public:
     bool Rollback();
     // True while the connection holds a transaction it took back.
     bool IsTransactionLost() const;
+    // True while a transaction of this connection holds the file's write lock:
+    // no other connection can change the file before it ends.
+    bool HoldsWriteLock() const;
 
     // How long one call waits for a database that another connection or
     // process keeps locked; 30 s unless set. Tests set it short.

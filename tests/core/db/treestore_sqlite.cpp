@@ -449,6 +449,43 @@ TEST_F(TreeStore, CellStampsOfATransactionReachOthersWithItsCommit)
     other.Close();
 }
 
+// Inside a transaction that holds the write lock a stamp read once is known
+// until the transaction ends: a statement of this connection on the cell rows,
+// and another connection's change after the commit, are still seen.
+TEST_F(TreeStore, KnownCellStampsFollowEveryChange)
+{
+    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+    ASSERT_TRUE(root->SaveToDb());
+    KindCell* a = AddCell(root, DCK_Wideband, QStringLiteral("A"));
+    KindCell* b = AddCell(root, DCK_Spec, QStringLiteral("B"));
+    ASSERT_TRUE(a->SaveToDb());
+    ASSERT_TRUE(b->SaveToDb());
+    ASSERT_TRUE(db->SetCellModified(a, StampAt(2010, 1)));
+    ASSERT_TRUE(db->SetCellModified(b, StampAt(2011, 2)));
+    const QString copyB = QStringLiteral("UPDATE Tbl_Cell SET Modified = (SELECT Modified FROM Tbl_Cell WHERE ID = %1) "
+                                         "WHERE ID = %2")
+                              .arg(b->ID)
+                              .arg(a->ID);
+
+    ASSERT_TRUE(db->BeginTransaction());
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2010, 1));
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2010, 1));
+    ASSERT_TRUE(db->Execute(copyB));
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2011, 2));
+    ASSERT_TRUE(db->CommitTransaction());
+
+    ASSERT_TRUE(db->BeginTransaction());
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2011, 2));
+    ASSERT_TRUE(db->CommitTransaction());
+    ASSERT_TRUE(db->SetCellModified(b, StampAt(2012, 3)));
+    ASSERT_TRUE(raw->Exec(copyB));
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2012, 3));
+    ASSERT_TRUE(db->BeginTransaction());
+    EXPECT_EQ(StampOf(*db, a), std::make_pair(2012, 3));
+    ASSERT_TRUE(db->RollbackTransaction());
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+}
+
 TEST_F(TreeStore, CellStampsOfARolledBackTransactionAreNotWrittenLater)
 {
     CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
