@@ -84,7 +84,7 @@ bool IK23Meas::Serialize(QByteArray& bytes) const
     return true;
 }
 
-bool IK23Meas::LoadDataBlock(const uint8_t* bytes, size_t length)
+bool IK23Meas::BorrowDataBlock(const uint8_t* bytes, size_t length)
 {
     m_valid = false;
     if (!bytes || length < 4)
@@ -96,14 +96,28 @@ bool IK23Meas::LoadDataBlock(const uint8_t* bytes, size_t length)
     const uint32_t n = ReadU32(bytes + 4 + kInfoSize);
     if (n > length - kBlockOverhead)
         return false;
-    try {
-        m_data = QByteArray(reinterpret_cast<const char*>(bytes + kBlockOverhead), static_cast<qsizetype>(n));
-    } catch (const std::bad_alloc&) {
-        m_data.clear();
-        return false;
-    }
+    m_data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes + kBlockOverhead), static_cast<qsizetype>(n));
     m_valid = true;
     return true;
+}
+
+bool IK23Meas::OwnData() noexcept
+{
+    if (m_data.isEmpty())
+        return true;
+    try {
+        m_data = QByteArray(m_data.constData(), m_data.size());
+    } catch (...) {
+        m_data.clear();
+        m_valid = false;
+        return false;
+    }
+    return true;
+}
+
+bool IK23Meas::LoadDataBlock(const uint8_t* bytes, size_t length)
+{
+    return BorrowDataBlock(bytes, length) && OwnData();
 }
 
 int32_t IK23Meas::InfoCount() const { return static_cast<int32_t>(ReadU32(m_info.data() + kInfoCount)); }

@@ -41,6 +41,11 @@ public:
     // Refuses a header length other than 131 and a data length that does not fit
     // the given bytes; a refused block leaves the object not valid.
     virtual bool LoadDataBlock(const uint8_t* bytes, size_t length);
+    // The same, but the data stay in the caller's bytes (not copied): they must
+    // outlive every use of the data until OwnData, which copies them (false:
+    // no memory for the copy, the data dropped and the object not valid).
+    bool BorrowDataBlock(const uint8_t* bytes, size_t length);
+    bool OwnData() noexcept;
 
     // The generated measurement name, widened byte by byte; made once with the
     // object (the definition does not change), as every record's store asks it.

@@ -436,7 +436,8 @@ void CK2316_Unit::PackFetched()
             int32_t count = 0;
             int phase = 0;
             const int kind = found->second->Kind;
-            const bool valid = meas.LoadDataBlock(record + 128, size - 128) && !meas.IsMarkedInvalid() &&
+            // The record stays in the fetched block while it is packed.
+            const bool valid = meas.BorrowDataBlock(record + 128, size - 128) && !meas.IsMarkedInvalid() &&
                                meas.IsValid();
             const bool shaped = valid && (IsTimeKind(kind) ? meas.GetTimeSamples(data, count)
                                                            : meas.GetSpectrum(data, count, phase) &&
@@ -492,6 +493,18 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched(const std::map<int32_t, CDataC
     // cleared with the records before the fault, so the unit's later
     // measurements are not held back for good.
     const BlockFrame frame = ScanBlock(db, p, length);
+    // The items' measurements read each record where it lies in the block, and
+    // keep a copy of their last one once the block goes.
+    struct OwnLastRecords
+    {
+        std::vector<K23Item>& items;
+        ~OwnLastRecords()
+        {
+            for (K23Item& item : items)
+                if (item.Meas)
+                    item.Meas->OwnData();
+        }
+    } ownLastRecords{m_items};
     if (frame.fault) {
         const uint32_t crc = ComputeUnitCrc32(block.constData(), size_t(block.size()));
         m_badBlockAttempts = crc == m_badBlockCrc && m_badBlockAttempts > 0 ? m_badBlockAttempts + 1 : 1;
@@ -533,7 +546,7 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched(const std::map<int32_t, CDataC
         K23Item& item = *found->second;
         const auto at = cells.find(item.CellId);
         CDataCell* cell = at != cells.end() ? at->second : nullptr;
-        if (!item.Meas->LoadDataBlock(record + 128, size - 128)) {
+        if (!item.Meas->BorrowDataBlock(record + 128, size - 128)) {
             Report(*db, QStringLiteral("QueueDataErr5 -  %s BSt:%d, BSz:%d, BP:%d, DS:%d "),
                    {name, int(next), int(size + 4), int(offset + 4 + 128), int(length)});
             offset = next;

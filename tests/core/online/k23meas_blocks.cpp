@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -115,6 +116,30 @@ TEST(K23ClientMeas, EmptyDataLoadsAndEveryAccessorRefusesIt)
         int phase = 0;
         EXPECT_FALSE(Read(meas, k, count, phase)) << int(k);
     }
+}
+
+// A borrowed block reads in the caller's bytes, as a loaded one reads in its
+// copy; after OwnData the values outlive those bytes (the sanitizer build sees
+// any read of them once freed).
+TEST(K23ClientMeas, ABorrowedBlockReadsInPlaceUntilItsDataAreOwned)
+{
+    const float values[] = {1.5f, -2.25f};
+    auto bytes = std::make_unique<QByteArray>(Block(2, QByteArray(reinterpret_cast<const char*>(values), 8)));
+    CK23ClientMeas meas(Definition());
+    ASSERT_TRUE(meas.BorrowDataBlock(reinterpret_cast<const uint8_t*>(bytes->constData()), bytes->size()));
+    EXPECT_TRUE(meas.IsValid());
+    EXPECT_EQ(meas.InfoCount(), 2);
+    EXPECT_EQ(meas.Data().constData(), bytes->constData() + 4 + 131 + 4) << "read where it lies";
+    ASSERT_TRUE(meas.OwnData());
+    bytes.reset();
+    float a = 0, b = 0;
+    ASSERT_TRUE(meas.GetValuePair(a, b));
+    EXPECT_EQ(a, 1.5f);
+    EXPECT_EQ(b, -2.25f);
+    // A refused block is refused alike, borrowed or loaded.
+    const QByteArray bad = Block(2, QByteArray(4, '\0'), 130);
+    EXPECT_FALSE(meas.BorrowDataBlock(reinterpret_cast<const uint8_t*>(bad.constData()), bad.size()));
+    EXPECT_FALSE(meas.IsValid());
 }
 
 TEST(K23ClientMeas, MalformedBlocksAreRefusedAndLeaveNoValidData)
