@@ -86,6 +86,18 @@ protected:
         parent->AddChild(cell);
         return cell;
     }
+    // A saved branch "Plant" with two saved cells under it: a static one and a
+    // dynamic one.
+    std::pair<KindCell*, KindCell*> SavedCellPair()
+    {
+        CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
+        EXPECT_TRUE(root->SaveToDb());
+        KindCell* a = AddCell(root, DCK_Wideband, QStringLiteral("A"));
+        KindCell* b = AddCell(root, DCK_Spec, QStringLiteral("B"));
+        EXPECT_TRUE(a->SaveToDb());
+        EXPECT_TRUE(b->SaveToDb());
+        return {a, b};
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -413,12 +425,7 @@ std::pair<int, int> StampOf(DB_SQLite& db, CDataCell* cell)
 // connections see the last one with the commit, this one sees it at once.
 TEST_F(TreeStore, CellStampsOfATransactionReachOthersWithItsCommit)
 {
-    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
-    ASSERT_TRUE(root->SaveToDb());
-    KindCell* a = AddCell(root, DCK_Wideband, QStringLiteral("A"));
-    KindCell* b = AddCell(root, DCK_Spec, QStringLiteral("B"));
-    ASSERT_TRUE(a->SaveToDb());
-    ASSERT_TRUE(b->SaveToDb());
+    const auto [a, b] = SavedCellPair();
     const auto othersSee = [&](CDataCell* cell) {
         return raw->Real(QStringLiteral("SELECT Modified FROM Tbl_Cell WHERE ID = %1").arg(cell->ID));
     };
@@ -454,12 +461,7 @@ TEST_F(TreeStore, CellStampsOfATransactionReachOthersWithItsCommit)
 // and another connection's change after the commit, are still seen.
 TEST_F(TreeStore, KnownCellStampsFollowEveryChange)
 {
-    CBranch* root = AddBranch(nullptr, kBranchPlain, QStringLiteral("Plant"));
-    ASSERT_TRUE(root->SaveToDb());
-    KindCell* a = AddCell(root, DCK_Wideband, QStringLiteral("A"));
-    KindCell* b = AddCell(root, DCK_Spec, QStringLiteral("B"));
-    ASSERT_TRUE(a->SaveToDb());
-    ASSERT_TRUE(b->SaveToDb());
+    const auto [a, b] = SavedCellPair();
     ASSERT_TRUE(db->SetCellModified(a, StampAt(2010, 1)));
     ASSERT_TRUE(db->SetCellModified(b, StampAt(2011, 2)));
     const QString copyB = QStringLiteral("UPDATE Tbl_Cell SET Modified = (SELECT Modified FROM Tbl_Cell WHERE ID = %1) "
