@@ -212,6 +212,13 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
     return !m_control.StopRequested();
 }
 
+CTaskPool& CollectionWorker::Pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<CTaskPool>();
+    return *m_pool;
+}
+
 void CollectionWorker::Prepare()
 {
     Log(QStringLiteral("Connected..."));
@@ -230,9 +237,7 @@ void CollectionWorker::Prepare()
     // A pass runs a group's exchanges beside the clears of the group before:
     // their threads are made now, not one by one among the busy exchanges of
     // the first pass.
-    if (!m_pool)
-        m_pool = std::make_unique<CTaskPool>();
-    m_pool->Reserve(2 * size_t(kBlocksPerTurn));
+    Pool().Reserve(2 * size_t(kBlocksPerTurn));
     Log(QStringLiteral("Database locked"));
 }
 
@@ -429,8 +434,6 @@ void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool p
     // waits for units.
     if (m_db.IsInTransaction())
         m_db.CommitTransaction();
-    if (!m_pool)
-        m_pool = std::make_unique<CTaskPool>();
     // A pipeline: the next group is set up and its units asked while the
     // current group's blocks are stored (each as soon as its unit answered),
     // and the group before clears its units meanwhile.
@@ -528,7 +531,7 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
             sensorsRead = true;
         }
         Turn* t = &turn;
-        group.Run(*m_pool, nullptr, [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
+        group.Run(Pool(), nullptr, [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
     }
     group.Join([&ahead] { return ahead.Step(); });
     for (auto& [turn, cells] : after)
@@ -576,7 +579,7 @@ void CollectionWorker::StartExchanges(Group& group, const QString& computer, con
         // The clock the unit is set to, read as its exchanges begin.
         if (turn.prepare)
             turn.time = m_clock.Now();
-        group.Run(*m_pool, &turn, [this, &turn, computer, database] {
+        group.Run(Pool(), &turn, [this, &turn, computer, database] {
             if (m_control.StopRequested())
                 return;
             if (turn.prepare && !PrepareUnit(turn, computer, database))
@@ -616,7 +619,7 @@ void CollectionWorker::StoreGroup(Group& group, CompileAhead& ahead)
     }
     for (Turn& turn : group.turns)
         if (turn.stored == CK2316_Unit::BlockStore::Stored)
-            group.Run(*m_pool, nullptr, [&turn] { turn.k23->ClearStored(); });
+            group.Run(Pool(), nullptr, [&turn] { turn.k23->ClearStored(); });
 }
 
 void CollectionWorker::FinishGroup(Group& group, std::vector<IOnlineUnit*>& more)

@@ -102,6 +102,8 @@ private:
     static bool HasMoreQueued(IOnlineUnit* unit);
     void SetUnitClocks();
     static void Drop(IOnlineUnit* unit);
+    // The pool of the exchanges and clears, made at its first use.
+    CTaskPool& Pool();
 
     I_Db& m_db;
     CSqliteDb* m_sqlite; // m_db's SQLite connection; null on the server back ends

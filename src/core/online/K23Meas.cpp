@@ -103,7 +103,8 @@ bool IK23Meas::BorrowDataBlock(const uint8_t* bytes, size_t length)
 
 bool IK23Meas::OwnData() noexcept
 {
-    if (m_data.isEmpty())
+    // Data of its own and not shared need no copy (borrowed data are never detached).
+    if (m_data.isEmpty() || m_data.isDetached())
         return true;
     try {
         m_data = QByteArray(m_data.constData(), m_data.size());
