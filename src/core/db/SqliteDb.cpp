@@ -1,5 +1,6 @@
 #include "db/SqliteDb.h"
 
+#include "db/SqliteLogVfs.h"
 #include "db/SqlStmtCache.h"
 #include "model/dbinterface/DbError.h"
 #include "common/FileUtils.h"
@@ -366,7 +367,12 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
     }
     CloseLocked();
     sqlite3* db = nullptr;
-    if (sqlite3_open16(path.utf16(), &db) != SQLITE_OK) {
+    // The logs' writes gathered (CSqliteLogVfs). As sqlite3_open16 would, a
+    // new file gets UTF-16: the setting counts only until the schema is read,
+    // and an existing file's own encoding then holds.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        CSqliteLogVfs::Name()) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA encoding='UTF-16le';", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (db)
             sqlite3_close(db);
         return false;
