@@ -369,8 +369,12 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
     sqlite3* db = nullptr;
     // The logs' writes gathered (CSqliteLogVfs). As sqlite3_open16 would, a
     // new file gets UTF-16: the setting counts only until the schema is read,
-    // and an existing file's own encoding then holds.
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // and an existing file's own encoding then holds. Without the library's
+    // own lock of the connection: m_lock already holds every use of it and
+    // of its statements, and the library's lock around each of its calls
+    // (every bind, step and reset) was paid twice.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         CSqliteLogVfs::Name()) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA encoding='UTF-16le';", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (db)
@@ -1044,6 +1048,8 @@ void CSqliteDb::ReportError(const QString& text, int code)
     if (code == -1) {
         message = text;
     } else {
+        // The connection's message, read under its lock like every other use.
+        std::lock_guard lock(m_lock);
         const void* library = m_db ? sqlite3_errmsg16(m_db) : nullptr;
         const QString libraryText = library ? QString::fromUtf16(static_cast<const char16_t*>(library))
                                             : QString::fromUtf8(sqlite3_errstr(code));

@@ -37,30 +37,35 @@ LocalDateTime CurrentLocalTime()
         if (clock)
             return clock();
     }
-    // The zone's offset is found again once a second (or when TZ names another
-    // zone) only: each full local reading checks the zone file, which a log of
-    // many lines a millisecond felt. An offset changes only on a whole second.
+    // The zone's offset, and with it the local date and time to the second,
+    // are found again once a second (or when TZ names another zone) only:
+    // each full local reading checks the zone file, which a log of many lines
+    // a millisecond felt. An offset changes only on a whole second, so within
+    // one the reading differs only in its milliseconds.
     const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
     static std::mutex offsetMutex;
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
     static QByteArray offsetZone;
     static bool offsetZoneSet = false;
-    static int offsetSeconds = 0;
-    int offset = 0;
+    static LocalDateTime secondReading;
+    LocalDateTime reading;
     {
         std::lock_guard lock(offsetMutex);
         const char* zone = std::getenv("TZ");
         const bool sameZone = zone ? offsetZoneSet && offsetZone == zone : !offsetZoneSet;
         if (second != offsetSecond || !sameZone) {
-            offsetSeconds = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc();
+            const int offset = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc();
+            secondReading =
+                ToLocalDateTime(QDateTime::fromMSecsSinceEpoch(second * 1000 + qint64(offset) * 1000, Qt::UTC));
             offsetSecond = second;
             offsetZoneSet = zone != nullptr;
             offsetZone = zone ? QByteArray(zone) : QByteArray();
         }
-        offset = offsetSeconds;
+        reading = secondReading;
     }
-    return ToLocalDateTime(QDateTime::fromMSecsSinceEpoch(utcMs + qint64(offset) * 1000, Qt::UTC));
+    reading.millisecond = int(utcMs - second * 1000);
+    return reading;
 }
 
 LocalDateTime ToLocalDateTime(const QDateTime& local)
