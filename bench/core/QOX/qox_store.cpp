@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -199,7 +200,12 @@ Run StoreWithQox(int units, int backlog = 0)
         DB_SQLite db(name, &sink);
         db.SetDbFilePath(file);
         int code = 0;
-        if (!db.Open(code, false, nullptr) || !db.SaveTreeItem(new CBranch(&db, nullptr, 0)))
+        // As the program makes a new database: its version written, so that the
+        // service's open finds nothing to upgrade (an upgrade would rewrite
+        // every cell, and the copy of its log into the file would run beside
+        // the timed pass), and the severity levels every new database has.
+        if (!db.Open(code, false, nullptr) || !db.WriteCurrentVersion() ||
+            !db.SaveTreeItem(new CBranch(&db, nullptr, 0)) || !db.CreateDefaultSeverities())
             return run;
         OnlineUnitList* list = db.GetOnlineUnits();
         for (int u = 0; u < units; ++u) {
@@ -389,6 +395,7 @@ double StoreDirect(int units)
     int code = 0;
     db.Open(code, false, nullptr);
     db.SaveTreeItem(new CBranch(&db, nullptr, 0));
+    db.CreateDefaultSeverities();
     std::vector<std::array<CDataCell*, 3>> cells;
     for (int u = 0; u < units; ++u) {
         std::array<CDataCell*, 3> c{};
@@ -433,8 +440,40 @@ double StoreDirect(int units)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Every repetition's figures; the summary takes their medians, as the
+// benchmark's own median rows do.
+std::map<int, std::vector<Run>> g_qoxRuns;
+std::map<int, std::vector<double>> g_directRuns;
 std::map<int, Run> g_qox;
 std::map<int, double> g_direct;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? -1 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The medians of each figure over the repetitions.
+void TakeMedians()
+{
+    for (const auto& [units, runs] : g_qoxRuns) {
+        auto median = [&runs](double Run::*field) {
+            std::vector<double> values;
+            for (const Run& run : runs)
+                values.push_back(run.*field);
+            return Median(values);
+        };
+        Run m = runs.back();
+        m.passMs = median(&Run::passMs);
+        m.bareMs = median(&Run::bareMs);
+        m.prepareMs = median(&Run::prepareMs);
+        m.saveMs = median(&Run::saveMs);
+        g_qox[units] = m;
+    }
+    for (const auto& [units, runs] : g_directRuns)
+        g_direct[units] = Median(runs);
+}
 Run g_backlog;
 
 void BM_QoxPass(benchmark::State& state)
@@ -442,24 +481,29 @@ void BM_QoxPass(benchmark::State& state)
     const int units = int(state.range(0));
     for (auto _ : state) {
         const Run run = StoreWithQox(units);
-        g_qox[units] = run;
         if (run.passMs < 0) {
             state.SkipWithError("the pass did not complete");
             return;
         }
+        g_qoxRuns[units].push_back(run);
         state.SetIterationTime(run.passMs / 1000.0);
+        state.counters["records_per_s"] = run.records / (run.passMs / 1000.0);
+        // The floor of the same rows, beside each pass: the host's speed varies
+        // from pass to pass, so the ratio is taken within one.
+        state.counters["bare_ms"] = run.bareMs;
+        state.counters["x_bare"] = run.bareMs > 0 ? run.passMs / run.bareMs : -1;
     }
-    state.counters["records_per_s"] = g_qox[units].records / (g_qox[units].passMs / 1000.0);
 }
 
 void BM_DirectStore(benchmark::State& state)
 {
     const int units = int(state.range(0));
     for (auto _ : state) {
-        g_direct[units] = StoreDirect(units);
-        state.SetIterationTime(g_direct[units] / 1000.0);
+        const double ms = StoreDirect(units);
+        g_directRuns[units].push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["records_per_s"] = units * 3 * kPerKind / (ms / 1000.0);
     }
-    state.counters["records_per_s"] = units * 3 * kPerKind / (g_direct[units] / 1000.0);
 }
 
 void BM_TwoUnitsOneBacklog(benchmark::State& state)
@@ -490,6 +534,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TakeMedians();
     for (const auto& [units, run] : g_qox)
         std::printf("pass with %3d units: %9.1f ms (%.2f ms per unit; summed over units: preparing %.0f ms, storing %.0f ms; "
                     "bare inserts of its rows %.1f ms)\n",
