@@ -50,6 +50,16 @@ bool IsCommitHeader(const unsigned char* bytes, int amount)
     return amount == kFrameHeaderBytes && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
+// What is gathered goes out before any other use of the log but a lock.
+template <class Call>
+int AfterFlush(sqlite3_file* file, Call call)
+{
+    LogFile* f = Of(file);
+    if (const int rc = Flush(f); rc != SQLITE_OK)
+        return rc;
+    return call(f);
+}
+
 int Close(sqlite3_file* file)
 {
     LogFile* f = Of(file);
@@ -64,10 +74,7 @@ int Close(sqlite3_file* file)
 
 int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
 {
-    LogFile* f = Of(file);
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return Real(f)->xRead(f->real, data, amount, offset);
+    return AfterFlush(file, [&](LogFile* f) { return Real(f)->xRead(f->real, data, amount, offset); });
 }
 
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
@@ -75,7 +82,8 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     LogFile* f = Of(file);
     const auto* bytes = static_cast<const unsigned char*>(data);
     const bool commit = IsCommitHeader(bytes, amount);
-    const bool follows = f->length > 0 && offset == f->start + f->length && f->length + amount <= CSqliteLogVfs::kGatherBytes;
+    const bool follows =
+        f->length > 0 && offset == f->start + f->length && f->length + amount <= CSqliteLogVfs::kGatherBytes;
     if (f->length > 0 && !follows)
         if (const int rc = Flush(f); rc != SQLITE_OK)
             return rc;
@@ -97,26 +105,17 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    LogFile* f = Of(file);
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return Real(f)->xTruncate(f->real, size);
+    return AfterFlush(file, [&](LogFile* f) { return Real(f)->xTruncate(f->real, size); });
 }
 
 int Sync(sqlite3_file* file, int flags)
 {
-    LogFile* f = Of(file);
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return Real(f)->xSync(f->real, flags);
+    return AfterFlush(file, [&](LogFile* f) { return Real(f)->xSync(f->real, flags); });
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size)
 {
-    LogFile* f = Of(file);
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return Real(f)->xFileSize(f->real, size);
+    return AfterFlush(file, [&](LogFile* f) { return Real(f)->xFileSize(f->real, size); });
 }
 
 int Lock(sqlite3_file* file, int level)
@@ -139,10 +138,7 @@ int CheckReservedLock(sqlite3_file* file, int* out)
 
 int FileControl(sqlite3_file* file, int op, void* arg)
 {
-    LogFile* f = Of(file);
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return Real(f)->xFileControl(f->real, op, arg);
+    return AfterFlush(file, [&](LogFile* f) { return Real(f)->xFileControl(f->real, op, arg); });
 }
 
 int SectorSize(sqlite3_file* file)
