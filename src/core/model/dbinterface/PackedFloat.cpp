@@ -69,8 +69,12 @@ private:
 // (non-finite input, which the encoder does not refuse, gives 0 or the limit).
 int ScaledCode(double ratio, int exponent, float scale, int limit)
 {
-    // x to the power 1 is x itself: the common linear case needs no pow.
-    const double root = exponent == 1 ? ratio : std::pow(ratio, 1.0 / exponent);
+    // x to the power 1 is x itself: the common linear case needs no pow. The
+    // spectra's eighth root is three square roots, a fifth of pow's time and
+    // the same single-precision root (pow's double differs by an ulp at most).
+    const double root = exponent == 1                   ? ratio
+                        : exponent == 8 && ratio >= 0.0 ? std::sqrt(std::sqrt(std::sqrt(ratio)))
+                                                        : std::pow(ratio, 1.0 / exponent);
     const float product = static_cast<float>(root) * scale;
     return std::clamp(RoundToInt(product), 0, limit);
 }

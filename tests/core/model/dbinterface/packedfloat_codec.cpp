@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -125,6 +126,28 @@ TEST(PackedFloat, QuantiseEdgeValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.v << " in [" << c.m << ", " << c.M << "]");
         EXPECT_EQ(QuantisePackedFloat(c.v, c.m, c.M, c.exponent), c.code);
+    }
+}
+
+TEST(PackedFloat, EighthRootCodesFollowThePowerLawAtEveryCodeBoundary)
+{
+    // Values at and around each boundary between two codes, where another root
+    // rounded differently would give the neighbouring code.
+    struct Range { double m, M; float scale; int limit; int base; double sign; };
+    const Range ranges[] = {{0.0, 3.0, 255.0f, 255, 0, 1.0}, {-2.0, 5.0, 127.0f, 127, 128, 1.0},
+                            {-2.0, 5.0, 128.0f, 128, 128, -1.0}};
+    for (const Range& r : ranges) {
+        const double end = r.sign > 0 ? r.M : r.m;
+        for (int code = 0; code < r.limit; ++code) {
+            const double boundary = end * std::pow((code + 0.5) / r.limit, 8.0);
+            for (const double step : {-4.0, -1.0, 0.0, 1.0, 4.0}) {
+                const double v = boundary * (1.0 + step * std::numeric_limits<double>::epsilon());
+                const float root = static_cast<float>(std::pow(v / end, 1.0 / 8.0));
+                const int expected = std::clamp(int(std::floor(double(root * r.scale) + 0.5)), 0, r.limit);
+                SCOPED_TRACE(testing::Message() << "v " << v << " in [" << r.m << ", " << r.M << "]");
+                EXPECT_EQ(QuantisePackedFloat(v, r.m, r.M, 8), r.base + (r.sign > 0 ? expected : -expected));
+            }
+        }
     }
 }
 
