@@ -57,12 +57,23 @@ std::size_t CTaskPool::Threads()
     return m_threads.size();
 }
 
+void CTaskPool::WaitAllIdle()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_idleWaiters;
+    m_idleAgain.wait(lock, [this] { return m_ending || m_idle >= m_threads.size(); });
+    --m_idleWaiters;
+}
+
 void CTaskPool::Serve(bool counted)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!counted)
+        if (!counted) {
             ++m_idle;
+            if (m_idleWaiters > 0)
+                m_idleAgain.notify_all();
+        }
         counted = false;
         m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
         --m_idle;

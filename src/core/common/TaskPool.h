@@ -27,6 +27,10 @@ public:
     // can be made.
     void Reserve(std::size_t count);
     std::size_t Threads();
+    // Waits until every thread of the pool waits for a job again. For a caller
+    // whose jobs have told it their end: their threads are still on the way
+    // back, and a job posted before they are would make a thread of its own.
+    void WaitAllIdle();
 
 private:
     // counted: the thread was counted free when it was made.
@@ -34,6 +38,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idleAgain; // told while m_idleWaiters > 0
+    std::size_t m_idleWaiters = 0;
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_threads;
     std::size_t m_idle = 0;

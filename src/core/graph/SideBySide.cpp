@@ -22,7 +22,11 @@ bool CSideBySide::Run(const std::vector<std::function<bool()>>& jobs)
         });
     }
     const bool first = jobs.front()();
-    std::unique_lock lock(mutex);
-    ended.wait(lock, [&] { return running == 0; });
+    {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [&] { return running == 0; });
+    }
+    // The helpers back in the pool: the next call finds them, not new threads.
+    m_pool.WaitAllIdle();
     return first && ok;
 }

@@ -29,26 +29,40 @@ TEST(TaskPool, EveryJobRunsOnceBeforeThePoolGoes)
 
 TEST(TaskPool, AFreeThreadServesTheNextJob)
 {
-    CTaskPool pool;
-    std::mutex mutex;
-    std::condition_variable done;
-    std::set<std::thread::id> threads;
-    for (int i = 0; i < 5; ++i) {
-        bool ended = false;
-        pool.Post([&] {
-            std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-            ended = true;
-            done.notify_all();
-        });
-        std::unique_lock lock(mutex);
-        // The guard only keeps a broken build from hanging.
-        ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return ended; })) << "job " << i;
+    // A job can end a moment before its thread counts itself free again, so
+    // more threads may come, but not one a job; once the caller waits for the
+    // threads to be free again, one serves them all.
+    struct Case
+    {
+        bool waitIdle;
+        size_t mostThreads;
+    };
+    constexpr int kJobs = 5;
+    for (const Case c : {Case{false, kJobs - 1}, Case{true, 1}}) {
+        SCOPED_TRACE(c.waitIdle ? "waiting for free threads" : "not waiting");
+        CTaskPool pool;
+        std::mutex mutex;
+        std::condition_variable done;
+        std::set<std::thread::id> threads;
+        for (int i = 0; i < kJobs; ++i) {
+            bool ended = false;
+            pool.Post([&] {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ended = true;
+                done.notify_all();
+            });
+            {
+                std::unique_lock lock(mutex);
+                // The guard only keeps a broken build from hanging.
+                ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return ended; })) << "job " << i;
+            }
+            if (c.waitIdle)
+                pool.WaitAllIdle();
+        }
+        EXPECT_LE(threads.size(), c.mostThreads);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
     }
-    // A job can end a moment before its thread counts itself free again, so a
-    // second thread may come; not one a job.
-    EXPECT_LE(threads.size(), 2u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
 TEST(TaskPool, ReservedThreadsServeABurstWithoutMore)
