@@ -60,9 +60,7 @@ std::size_t CTaskPool::Threads()
 void CTaskPool::WaitAllIdle()
 {
     std::unique_lock lock(m_mutex);
-    ++m_idleWaiters;
     m_idleAgain.wait(lock, [this] { return m_ending || m_idle >= m_threads.size(); });
-    --m_idleWaiters;
 }
 
 void CTaskPool::Serve(bool counted)
@@ -71,8 +69,7 @@ void CTaskPool::Serve(bool counted)
     for (;;) {
         if (!counted) {
             ++m_idle;
-            if (m_idleWaiters > 0)
-                m_idleAgain.notify_all();
+            m_idleAgain.notify_all();
         }
         counted = false;
         m_wake.wait(lock, [this] { return m_ending || !m_tasks.empty(); });

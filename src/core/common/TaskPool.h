@@ -38,8 +38,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_idleAgain; // told while m_idleWaiters > 0
-    std::size_t m_idleWaiters = 0;
+    std::condition_variable m_idleAgain;
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_threads;
     std::size_t m_idle = 0;

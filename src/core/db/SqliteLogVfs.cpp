@@ -91,11 +91,10 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     f->directNext = commit;
     if (!direct && !f->buffer)
         f->buffer = static_cast<unsigned char*>(sqlite3_malloc(CSqliteLogVfs::kGatherBytes));
-    if (direct || !f->buffer) {
-        if (const int rc = Flush(f); rc != SQLITE_OK)
-            return rc;
+    // Nothing is gathered here: a write that follows gathered bytes is never
+    // direct (a commit frame's page follows a flush, and it fits).
+    if (direct || !f->buffer)
         return Real(f)->xWrite(f->real, data, amount, offset);
-    }
     if (f->length == 0)
         f->start = offset;
     std::memcpy(f->buffer + f->length, bytes, size_t(amount));
