@@ -389,6 +389,7 @@ bool DB_SQLite::Close()
     // Closing ends an open transaction without its writes.
     m_pendingCellTables.clear();
     m_pendingStamps.clear();
+    m_dataStateLost = false;
     m_knownStamps.clear();
     if (CSqliteDb::IsOpen())
         CSqliteDb::Close();
@@ -425,8 +426,10 @@ bool DB_SQLite::BeginTransaction()
 {
     std::lock_guard lock(ConnectionLock());
     // Stamps kept by a transaction that was taken back went with it.
-    if (!CSqliteDb::IsInTransaction())
+    if (!CSqliteDb::IsInTransaction()) {
         m_pendingStamps.clear();
+        m_dataStateLost = false;
+    }
     m_knownStamps.clear();
     const bool began = CSqliteDb::BeginWrite();
     if (began)
@@ -437,12 +440,17 @@ bool DB_SQLite::BeginTransaction()
 bool DB_SQLite::CommitTransaction()
 {
     std::lock_guard lock(ConnectionLock());
-    // The commit writes the kept stamps first; a transaction taken back keeps none.
+    // The kept stamps and data states are written first; without a data state
+    // the transaction stays open for its rollback. A transaction taken back
+    // keeps none.
+    if (CSqliteDb::IsInTransaction() && !CSqliteDb::IsTransactionLost() && !WritePendingStamps())
+        return false;
     const bool committed = CSqliteDb::Commit();
     m_knownStamps.clear();
     if (!CSqliteDb::IsInTransaction()) {
         m_transactionFailed = false;
         m_pendingStamps.clear();
+        m_dataStateLost = false;
     }
     return committed;
 }
@@ -454,6 +462,7 @@ bool DB_SQLite::RollbackTransaction()
     std::lock_guard lock(ConnectionLock());
     m_pendingCellTables.clear();
     m_pendingStamps.clear();
+    m_dataStateLost = false;
     m_knownStamps.clear();
     const bool rolledBack = CSqliteDb::Rollback();
     if (!CSqliteDb::IsInTransaction())

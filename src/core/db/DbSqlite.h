@@ -360,8 +360,19 @@ private:
     // stamp) and written once, before the commit or before the next statement
     // that names the cell table: a store sets it after every record, and other
     // connections see only the last one of the transaction. Reading it on this
-    // connection gets the kept one. Guarded by the connection's lock.
-    std::map<std::int32_t, DbTimestamp> m_pendingStamps;
+    // connection gets the kept one. A new cell's data state (has-data flag and
+    // last measurement) is kept with its stamp and written in the same row
+    // update. Guarded by the connection's lock.
+    struct PendingStamp
+    {
+        DbTimestamp stamp;
+        bool dataState = false;
+        std::int32_t hasData = 0;
+        DbTimestamp measured;
+    };
+    std::map<std::int32_t, PendingStamp> m_pendingStamps;
+    // A kept data state could not be written: the transaction must not commit.
+    bool m_dataStateLost = false;
     // Stamps this connection read or wrote while it held the write lock: none
     // can change them but this connection, until its transaction ends. A store
     // checks its cell's stamp before every record. Dropped at the transaction's
@@ -369,8 +380,8 @@ private:
     // connection's lock.
     std::unordered_map<std::int32_t, DbTimestamp> m_knownStamps;
     // Writes the kept stamps (none kept afterwards); dropped when the
-    // transaction has ended without its commit.
-    void WritePendingStamps();
+    // transaction has ended without its commit. False when a data state failed.
+    bool WritePendingStamps();
     // The texts of the statements that store a cell's values, kept by cell id
     // (each follows from the id and the route format alone): made once, and the
     // same kept text lets the statement cache find its statement without
@@ -379,6 +390,7 @@ private:
     {
         int routeFormat = -1;
         QString dynInsert;
+        QString dynCount;
         QString statInsert;
         QString statList;
     };

@@ -236,6 +236,8 @@ const DB_SQLite::CellStoreTexts& DB_SQLite::StoreTextsOf(CDataCell* cell)
                : WithTable(QStringLiteral("INSERT INTO %1 (") + columns +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
                            dynTable);
+    texts.dynCount = shared ? WithTable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = ?;"), dynTable)
+                            : WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), dynTable);
     const QString statTable = GetStatTableName(cell);
     texts.statInsert = shared ? QStringLiteral("INSERT INTO %1(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
                                                "VALUES(?,?,?,?,?,?,?,?);")
@@ -254,8 +256,11 @@ bool DB_SQLite::PrecompileCellStores(CDataCell* cell)
         return false;
     std::lock_guard lock(ConnectionLock());
     const CellStoreTexts& texts = StoreTextsOf(cell);
-    if (!cell->IsStatic())
-        return Precompile(texts.dynInsert);
+    if (!cell->IsStatic()) {
+        // A cell's first store counts its records to load its header cache.
+        const bool count = Precompile(texts.dynCount);
+        return Precompile(texts.dynInsert) || count;
+    }
     const bool list = Precompile(texts.statList);
     return Precompile(texts.statInsert) || list;
 }
@@ -361,17 +366,17 @@ bool DB_SQLite::UpdateDynRecordParams(CDataCell* cell, int recordId, const DynRe
 
 bool DB_SQLite::CountDynRecords(CDataCell* cell, int& count)
 {
-    const QString table = cell ? GetDynTableName(cell) : QString();
-    if (table.isEmpty())
+    if (!cell)
         return false;
     std::int32_t rows = 0;
     const std::int32_t cellId = cell->ID;
-    const bool ok = Route_Format == 1
-                        ? SelectOne(WithTable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = ?;"), table),
-                                    {rows}, {cellId})
-                        : SelectOne(WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), table), {rows});
-    if (!ok)
-        return false;
+    {
+        std::lock_guard lock(ConnectionLock());
+        const StoreTextRun run(*this);
+        const QString& sql = StoreTextsOf(cell).dynCount;
+        if (!(Route_Format == 1 ? SelectOne(sql, {rows}, {cellId}) : SelectOne(sql, {rows})))
+            return false;
+    }
     count = rows;
     return true;
 }

@@ -187,7 +187,7 @@ bool DB_SQLite::GetCellModified(CDataCell* cell, SYSTEMTIME& modified)
     if (!locked)
         m_knownStamps.clear();
     if (const auto kept = m_pendingStamps.find(id); kept != m_pendingStamps.end()) {
-        stamp = kept->second;
+        stamp = kept->second.stamp;
     } else if (const auto known = m_knownStamps.find(id); known != m_knownStamps.end()) {
         stamp = known->second;
     } else if (!SelectOne(kSelectCellStamp, {stamp}, {id})) {
@@ -207,29 +207,43 @@ bool DB_SQLite::SetCellModified(CDataCell* cell, const SYSTEMTIME& modified)
     const std::int32_t id = cell->ID;
     std::lock_guard lock(ConnectionLock());
     if (CSqliteDb::IsInTransaction() && !CSqliteDb::IsTransactionLost()) {
-        m_pendingStamps[id] = stamp;
+        m_pendingStamps[id].stamp = stamp;
         return true;
     }
     return ExecuteBound(kUpdateCellStamp, {stamp, id});
 }
 
-void DB_SQLite::WritePendingStamps()
+bool DB_SQLite::WritePendingStamps()
 {
     if (m_pendingStamps.empty())
-        return;
-    std::map<std::int32_t, DbTimestamp> pending;
+        return !m_dataStateLost;
+    std::map<std::int32_t, PendingStamp> pending;
     pending.swap(m_pendingStamps);
     if (!CSqliteDb::IsInTransaction() || CSqliteDb::IsTransactionLost())
-        return;
-    // A failed write is not reported to the transaction, as the store that set
-    // the stamp did not report it either.
-    for (const auto& [id, stamp] : pending) {
+        return !m_dataStateLost;
+    // A failed stamp is not reported to the transaction, as the store that set
+    // it did not report it either; a failed data state is, as its row would
+    // otherwise be committed without it.
+    for (const auto& [id, kept] : pending) {
         const std::int32_t cellId = id;
-        if (ExecuteBound(kUpdateCellStamp, {stamp, cellId}))
-            m_knownStamps[id] = stamp;
+        bool written = false;
+        if (!kept.dataState) {
+            written = ExecuteBound(kUpdateCellStamp, {kept.stamp, cellId});
+        } else {
+            const std::int32_t keep = ~kCellFlagHasData;
+            written = ExecuteBound(kUpdateCellDataState, {keep, kept.hasData, kept.measured, kept.stamp, cellId});
+            if (!written) {
+                ReportError(QStringLiteral("Error while saving data cell!"), -1);
+                m_dataStateLost = true;
+                m_transactionFailed = true;
+            }
+        }
+        if (written)
+            m_knownStamps[id] = kept.stamp;
         else
             m_knownStamps.erase(id);
     }
+    return !m_dataStateLost;
 }
 
 namespace {
@@ -388,14 +402,19 @@ bool DB_SQLite::SaveCellDataState(CDataCell* cell)
     const DbTimestamp now = SystemTimeToTimestamp(GetLocalTime());
     const std::int32_t id = cell->ID;
     std::lock_guard lock(ConnectionLock());
-    if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, now, id})) {
+    if (CSqliteDb::IsInTransaction() && !CSqliteDb::IsTransactionLost()) {
+        // Kept with the cell's stamp: a store sets the stamp right after, and
+        // the row is then updated once.
+        m_pendingStamps[id] = PendingStamp{now, true, hasData, measured};
+    } else if (!ExecuteBound(kUpdateCellDataState, {keep, hasData, measured, now, id})) {
         ReportError(QStringLiteral("Error while saving data cell!"), -1);
         return false;
+    } else {
+        // The row holds a newer stamp than one kept for it.
+        m_pendingStamps.erase(id);
+        if (CSqliteDb::HoldsWriteLock())
+            m_knownStamps[id] = now;
     }
-    // The row holds a newer stamp than one kept for it.
-    m_pendingStamps.erase(id);
-    if (CSqliteDb::HoldsWriteLock())
-        m_knownStamps[id] = now;
     cell->SetModified(TimestampToSystemTime(now));
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -138,10 +140,31 @@ bool PipeServer::Write(const QByteArray& bytes)
         return false;
     if (bytes.isEmpty())
         return true;
-    if (m_client->write(bytes) != bytes.size())
+    // Straight into the socket while it takes the bytes and nothing waits in the
+    // buffer (the usual case): a buffered write arms and disarms the event
+    // notifiers every time. What the socket does not take goes the buffered way.
+    qsizetype sent = 0;
+    const qintptr fd = m_client->socketDescriptor();
+    if (fd >= 0 && m_client->bytesToWrite() == 0) {
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(int(fd), bytes.constData() + sent, size_t(bytes.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            else
+                return false; // the client has gone
+        }
+        if (sent == bytes.size())
+            return true;
+    }
+    const QByteArray rest = sent > 0 ? bytes.mid(sent) : bytes;
+    if (m_client->write(rest) != rest.size())
         return false;
-    // Written at once when the socket takes it all (the usual case); the wait,
-    // which sets up the event notifiers, only for what is left.
+    // The wait, which sets up the event notifiers, only for what is left.
     m_client->flush();
     while (m_client->bytesToWrite() > 0) {
         if (!m_client->waitForBytesWritten(4000))

@@ -4,6 +4,7 @@
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/DynRecordHeader.h"
 #include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/StatBlockInfo.h"
 #include "model/dbinterface/StatValue.h"
 #include "model/Branch.h"
 #include "model/DataCellDynamic.h"
@@ -154,6 +155,11 @@ TEST(CellDataState, FirstValuesKeepAnotherProgramsEditOfTheRow)
         ASSERT_TRUE(plant.db->BeginTransaction());
         ASSERT_TRUE(plant.StoreValues(kFirst));
         EXPECT_EQ(plant.raw->Int(QStringLiteral("SELECT DbFlags FROM Tbl_Cell WHERE ID = %1").arg(plant.cell->ID)), 4);
+        // A statement of this connection on the cell rows finds the state written.
+        std::int32_t flags = 0;
+        const std::int32_t id = plant.cell->ID;
+        ASSERT_TRUE(plant.db->SelectOne(QStringLiteral("SELECT DbFlags FROM Tbl_Cell WHERE ID = ?;"), {flags}, {id}));
+        EXPECT_EQ(flags, 4 | kCellFlagHasData);
         ASSERT_TRUE(plant.db->CommitTransaction());
 
         EXPECT_EQ(plant.Column("Name"), QStringLiteral("'Edited'"));
@@ -186,6 +192,62 @@ TEST(CellDataState, StoresTheColumnsTheWholeRowWould)
         }
         EXPECT_NEAR(plant.raw->Real(QStringLiteral("SELECT LastMeasured FROM Tbl_Cell WHERE ID = %1").arg(plant.cell->ID)),
                     times.back(), 1e-7);
+        EXPECT_TRUE(plant.sink.texts.isEmpty()) << plant.sink.texts.join('|').toStdString();
+    }
+}
+
+// The first values of a cell change its row once: the data state and the
+// modification stamp of the store go into one update.
+TEST(CellDataState, FirstValuesUpdateTheRowOnce)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Plant plant(c);
+        ASSERT_TRUE(plant.raw->Exec(QStringLiteral(
+            "CREATE TABLE Updates(n INTEGER); INSERT INTO Updates VALUES(0); "
+            "CREATE TRIGGER CountUpdates AFTER UPDATE ON Tbl_Cell BEGIN UPDATE Updates SET n = n + 1; END;")));
+        ASSERT_TRUE(plant.StoreAt(kFirst));
+        EXPECT_EQ(plant.raw->Int(QStringLiteral("SELECT n FROM Updates")), 1);
+        EXPECT_EQ(plant.raw->Int(QStringLiteral("SELECT DbFlags FROM Tbl_Cell WHERE ID = %1").arg(plant.cell->ID)),
+                  kCellFlagHasData);
+        SYSTEMTIME stamp{};
+        ASSERT_TRUE(plant.db->GetCellModified(plant.cell, stamp));
+        EXPECT_EQ(CompareSystemTimes(stamp, plant.cell->GetModified()), 0);
+        EXPECT_TRUE(plant.sink.texts.isEmpty()) << plant.sink.texts.join('|').toStdString();
+    }
+}
+
+// A data state the row refuses fails the store's commit: the values are not
+// committed without it, the failure is reported, and the rollback leaves the
+// row and the value tables as they were.
+TEST(CellDataState, ARefusedDataStateFailsTheCommit)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Plant plant(c);
+        ASSERT_TRUE(plant.raw->Exec(QStringLiteral(
+            "CREATE TRIGGER Refuse BEFORE UPDATE OF DbFlags ON Tbl_Cell BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+        ASSERT_TRUE(plant.db->BeginTransaction());
+        ASSERT_TRUE(plant.StoreValues(kFirst));
+        EXPECT_FALSE(plant.db->CommitTransaction());
+        EXPECT_TRUE(plant.sink.Saw(QStringLiteral("Error while saving data cell!")));
+        ASSERT_TRUE(plant.db->IsInTransaction());
+        ASSERT_TRUE(plant.db->RollbackTransaction());
+
+        EXPECT_EQ(plant.raw->Int(QStringLiteral("SELECT DbFlags FROM Tbl_Cell WHERE ID = %1").arg(plant.cell->ID)), 0);
+        int stored = -1;
+        if (c.store == Store::StaticValues) {
+            StatBlockInfo* blocks = nullptr;
+            ASSERT_TRUE(plant.db->ListStatBlocks(plant.cell, blocks, stored));
+            delete[] blocks;
+        } else {
+            ASSERT_TRUE(plant.db->CountDynRecords(plant.cell, stored));
+        }
+        EXPECT_EQ(stored, 0);
+        // The next transaction commits again.
+        ASSERT_TRUE(plant.raw->Exec(QStringLiteral("DROP TRIGGER Refuse;")));
+        plant.sink.texts.clear();
+        EXPECT_TRUE(plant.StoreAt(kSecond));
         EXPECT_TRUE(plant.sink.texts.isEmpty()) << plant.sink.texts.join('|').toStdString();
     }
 }

@@ -99,6 +99,43 @@ TEST(StatusPipe, TextsReadTogetherAreHandedOutOneByOne)
     EXPECT_EQ(got, texts);
 }
 
+// One write of far more than the socket holds while the client does not read
+// yet: the server waits, and everything arrives whole and in order once the
+// client reads. A client that has gone makes the next write fail.
+TEST(StatusPipe, AWriteLargerThanTheSocketWaitsForTheReaderAndAGoneClientFails)
+{
+    const QString name = UniqueName("large");
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i)
+        texts << QStringLiteral("%1 ").arg(i) + QString(400, QChar('a' + i % 26));
+    std::latch sending(1);
+    std::latch closed(1);
+    ServerThread server(name, [&](CPipeServer& s) {
+        sending.count_down();
+        EXPECT_TRUE(s.Send(texts));
+        EXPECT_TRUE(s.Send(kPipeEndMarker));
+        closed.wait();
+        EXPECT_FALSE(s.Send(QStringLiteral("after the client")));
+        EXPECT_EQ(s.GetState(), PipeError);
+        EXPECT_EQ(s.GetErrorText(), "Error: WriteFile failed");
+    });
+    {
+        CPipeClient client(name);
+        ASSERT_TRUE(client.Connect());
+        sending.wait();
+        QThread::msleep(200); // the socket fills meanwhile
+        QStringList got;
+        QString text;
+        while (client.ReadMessage(text) && text != kPipeEndMarker && got.size() <= texts.size())
+            got << text;
+        EXPECT_EQ(text, kPipeEndMarker);
+        EXPECT_EQ(got, texts);
+    }
+    closed.count_down();
+    server.Wait();
+    EXPECT_EQ(server.state.load(), PipeOk);
+}
+
 TEST(StatusPipe, ServerWithoutClientGivesUpAfterItsWait)
 {
     const QString name = UniqueName("alone");
