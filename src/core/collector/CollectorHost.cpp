@@ -5,6 +5,7 @@
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
 #include "db/SqliteDb.h"
+#include "db/SqliteMemory.h"
 #include "db_server/DbMsSql.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/I_Db.h"
@@ -108,6 +109,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
 
     platform::StartSockets();
     CSqliteDb::StopMemoryCounting();
+    CSqliteMemory::Install();
     // A pass's heap (statements, page cache, blocks and packed records) grows
     // a few MiB at a time instead of a page at a time: each step is a system
     // call on the worker's serial path, some thousands of them a pass.

@@ -389,13 +389,18 @@ private:
     struct CellStoreTexts
     {
         int routeFormat = -1;
+        bool dynMade = false;
+        bool statMade = false;
         QString dynInsert;
         QString dynCount;
         QString statInsert;
         QString statList;
     };
     std::unordered_map<std::int32_t, CellStoreTexts> m_cellStoreTexts;
-    const CellStoreTexts& StoreTextsOf(CDataCell* cell);
+    CellStoreTexts& KeptTextsOf(CDataCell* cell);
+    // Each kind's texts are made at its first use.
+    const CellStoreTexts& DynTextsOf(CDataCell* cell);
+    const CellStoreTexts& StatTextsOf(CDataCell* cell);
     // Set while a kept text runs: it names only its cell's value table, so the
     // kept stamps need not be written before it (and its text is not searched).
     bool m_runningStoreText = false;

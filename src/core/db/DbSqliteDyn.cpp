@@ -219,34 +219,54 @@ bool DB_SQLite::ReadDynRecord(CDataCell* cell, int recordId, FILETIME& time, Dyn
     return true;
 }
 
-const DB_SQLite::CellStoreTexts& DB_SQLite::StoreTextsOf(CDataCell* cell)
+DB_SQLite::CellStoreTexts& DB_SQLite::KeptTextsOf(CDataCell* cell)
 {
     CellStoreTexts& texts = m_cellStoreTexts[cell->ID];
-    if (texts.routeFormat == Route_Format)
+    if (texts.routeFormat != Route_Format) {
+        texts = CellStoreTexts();
+        texts.routeFormat = Route_Format;
+    }
+    return texts;
+}
+
+const DB_SQLite::CellStoreTexts& DB_SQLite::DynTextsOf(CDataCell* cell)
+{
+    CellStoreTexts& texts = KeptTextsOf(cell);
+    if (texts.dynMade)
         return texts;
-    texts.routeFormat = Route_Format;
-    const bool shared = Route_Format == 1;
-    const QString dynTable = GetDynTableName(cell);
-    const QString columns = QStringLiteral("Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, "
-                                           "DC_B, Avg, FFTWindow, Speed_Hz, Flags, MaxSeverityId, Type, Instrument");
-    texts.dynInsert =
-        shared ? WithTable(QStringLiteral("INSERT INTO %1 (CellId, ") + columns +
-                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                           dynTable)
-               : WithTable(QStringLiteral("INSERT INTO %1 (") + columns +
-                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                           dynTable);
-    texts.dynCount = shared ? WithTable(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CellId = ?;"), dynTable)
-                            : WithTable(QStringLiteral("SELECT COUNT(*) FROM %1;"), dynTable);
-    const QString statTable = GetStatTableName(cell);
-    texts.statInsert = shared ? QStringLiteral("INSERT INTO %1(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
-                                               "VALUES(?,?,?,?,?,?,?,?);")
-                                    .arg(statTable)
-                              : QStringLiteral("INSERT INTO %1(TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
-                                               "VALUES(?,?,?,?,?,?,?);")
-                                    .arg(statTable);
-    texts.statList = QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM %1%2 ORDER BY ID;")
-                         .arg(statTable, CellCondition(cell, QStringLiteral(" WHERE ")));
+    texts.dynMade = true;
+    const QString table = GetDynTableName(cell);
+    static const QString kColumns = QStringLiteral(
+        "Time, Data, Size, DataLength, DataStep, Min1, Min2, Max1, Max2, DC_A, DC_B, Avg, FFTWindow, Speed_Hz, "
+        "Flags, MaxSeverityId, Type, Instrument) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    if (Route_Format == 1) {
+        texts.dynInsert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (CellId, ") + kColumns +
+                          QStringLiteral(", ?);");
+        texts.dynCount = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE CellId = ?;");
+    } else {
+        texts.dynInsert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + kColumns + QStringLiteral(");");
+        texts.dynCount = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(";");
+    }
+    return texts;
+}
+
+const DB_SQLite::CellStoreTexts& DB_SQLite::StatTextsOf(CDataCell* cell)
+{
+    CellStoreTexts& texts = KeptTextsOf(cell);
+    if (texts.statMade)
+        return texts;
+    texts.statMade = true;
+    const QString table = GetStatTableName(cell);
+    if (Route_Format == 1) {
+        texts.statInsert = QStringLiteral("INSERT INTO ") + table +
+                           QStringLiteral("(CellId, TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) "
+                                          "VALUES(?,?,?,?,?,?,?,?);");
+    } else {
+        texts.statInsert = QStringLiteral("INSERT INTO ") + table +
+                           QStringLiteral("(TimeFrom, TimeTo, Data, Size, Count, CRC, Flags) VALUES(?,?,?,?,?,?,?);");
+    }
+    texts.statList = QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags FROM ") + table +
+                     CellCondition(cell, QStringLiteral(" WHERE ")) + QStringLiteral(" ORDER BY ID;");
     return texts;
 }
 
@@ -255,12 +275,13 @@ bool DB_SQLite::PrecompileCellStores(CDataCell* cell)
     if (!cell || (!cell->IsStatic() && !cell->IsDynamic()))
         return false;
     std::lock_guard lock(ConnectionLock());
-    const CellStoreTexts& texts = StoreTextsOf(cell);
     if (!cell->IsStatic()) {
+        const CellStoreTexts& texts = DynTextsOf(cell);
         // A cell's first store counts its records to load its header cache.
         const bool count = Precompile(texts.dynCount);
         return Precompile(texts.dynInsert) || count;
     }
+    const CellStoreTexts& texts = StatTextsOf(cell);
     const bool list = Precompile(texts.statList);
     return Precompile(texts.statInsert) || list;
 }
@@ -313,7 +334,7 @@ bool DB_SQLite::SaveDynRecord(CDataCell* cell, int& recordId, const FILETIME& ti
     {
         std::lock_guard lock(ConnectionLock());
         const StoreTextRun run(*this);
-        if (!ExecuteBound(StoreTextsOf(cell).dynInsert, SqlBindList(values, count)))
+        if (!ExecuteBound(DynTextsOf(cell).dynInsert, SqlBindList(values, count)))
             return false;
         // Another process may insert into the same file; this connection's own
         // insert is the new row, not the largest id.
@@ -373,7 +394,7 @@ bool DB_SQLite::CountDynRecords(CDataCell* cell, int& count)
     {
         std::lock_guard lock(ConnectionLock());
         const StoreTextRun run(*this);
-        const QString& sql = StoreTextsOf(cell).dynCount;
+        const QString& sql = DynTextsOf(cell).dynCount;
         if (!(Route_Format == 1 ? SelectOne(sql, {rows}, {cellId}) : SelectOne(sql, {rows})))
             return false;
     }

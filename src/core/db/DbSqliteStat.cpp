@@ -28,7 +28,7 @@ bool DB_SQLite::ListStatBlocks(CDataCell* cell, StatBlockInfo*& blocks, int& cou
     StatBlockInfo row{};
     std::lock_guard lock(ConnectionLock());
     const StoreTextRun run(*this);
-    const bool ok = SelectEach(StoreTextsOf(cell).statList,
+    const bool ok = SelectEach(StatTextsOf(cell).statList,
                                {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags},
                                [&] { read.push_back(row); });
     if (!ok)
@@ -135,7 +135,7 @@ bool DB_SQLite::StoreStatBlock(CDataCell* cell, const StatBlockInfo& block, cons
     // statement is reused for every block.
     if (block.Id < 1) {
         std::lock_guard lock(ConnectionLock());
-        const QString& sql = StoreTextsOf(cell).statInsert;
+        const QString& sql = StatTextsOf(cell).statInsert;
         const StoreTextRun run(*this);
         if (Route_Format == 1) {
             const std::int32_t cellId = cell->ID;

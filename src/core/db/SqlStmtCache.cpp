@@ -20,7 +20,13 @@ const void* SharedData(const QString& sql)
 
 } // namespace
 
-CSqlStmtCache::CSqlStmtCache(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
+CSqlStmtCache::CSqlStmtCache(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capacity)
+{
+    // Room for every entry from the start: a growing index would hash all its
+    // texts again at every step (the text's hash is not kept with it).
+    m_index.reserve(m_capacity);
+    m_byData.reserve(m_capacity);
+}
 
 CSqlStmtCache::~CSqlStmtCache()
 {

@@ -52,6 +52,22 @@ unsigned Resolve(unsigned codePage)
     return codePage == CP_ACP ? AnsiCodePage() : codePage;
 }
 
+// Code pages whose bytes 0x00..0x7F are the ASCII characters, without shift
+// states: text in ASCII alone needs no conversion (and no descriptor).
+bool KeepsAscii(unsigned codePage)
+{
+    return codePage == 874 || codePage == 20127 || (codePage >= 1250 && codePage <= 1258) ||
+           (codePage >= 28591 && codePage <= 28606);
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char b : bytes)
+        if (uchar(b) >= 0x80)
+            return false;
+    return true;
+}
+
 // One conversion descriptor for one call; iconv_t must not be shared between threads.
 class Converter
 {
@@ -207,6 +223,8 @@ QString MultiByteToWide(const QByteArray& bytes, unsigned codePage)
     codePage = Resolve(codePage);
     if (codePage == CP_UTF8)
         return QString::fromUtf8(bytes);
+    if (KeepsAscii(codePage) && IsAscii(bytes))
+        return QString::fromLatin1(bytes);
 
     Converter conv("UTF-16LE", IconvName(codePage).constData());
     if (!conv.valid()) {

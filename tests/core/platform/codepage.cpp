@@ -39,6 +39,24 @@ TEST(CodePage, RoundTrips)
     }
 }
 
+// Every ASCII byte, controls included, is its own character in the code pages
+// that extend ASCII; a byte above them in the same text is still converted.
+TEST(CodePage, AsciiTextDecodesToItself)
+{
+    QByteArray ascii;
+    QString text;
+    for (int b = 1; b < 0x80; ++b) {
+        ascii += char(b);
+        text += QChar(b);
+    }
+    for (const unsigned codePage : {874u, 1250u, 1251u, 1252u, 1253u, 1257u, 1258u, 20127u, 28591u, 28605u}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_EQ(platform::MultiByteToWide(ascii, codePage), text);
+    }
+    EXPECT_EQ(platform::MultiByteToWide(ascii + "\x80", 1252), text + QStringLiteral("\u20AC"));
+    EXPECT_EQ(platform::MultiByteToWide(ascii + "\xA4", 28605), text + QStringLiteral("\u20AC"));
+}
+
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
 {
     const RoundTrip cases[] = {

@@ -76,6 +76,11 @@ int ScaledCode(double ratio, int exponent, float scale, int limit)
                         : exponent == 8 && ratio >= 0.0 ? std::sqrt(std::sqrt(std::sqrt(ratio)))
                                                         : std::pow(ratio, 1.0 / exponent);
     const float product = static_cast<float>(root) * scale;
+    // Within 0..limit, half away from zero is a truncation of x + 0.5 (exact in
+    // double for a float x): the general rounding's floor is a library call.
+    const double x = product;
+    if (x >= 0.0 && x <= double(limit))
+        return int(x + 0.5);
     return std::clamp(RoundToInt(product), 0, limit);
 }
 

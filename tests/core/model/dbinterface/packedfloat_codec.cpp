@@ -121,6 +121,10 @@ TEST(PackedFloat, QuantiseEdgeValues)
         {-3.0, -3.0, 0.0, 8, 0},
         {5.0, 0.0, 5.0, 8, 255},
         {1.0, 0.0, 510.0, 1, 1},    // 1/510 * 255 is exactly 0.5 in single precision
+        {127.5, 0.0, 255.0, 1, 128}, // exactly half way: away from zero
+        {7.0, 0.0, 5.0, 1, 255},    // above the range
+        {-1.0, 0.0, 2.0, 1, 0},     // below it
+        {std::numeric_limits<double>::infinity(), 0.0, 1.0, 1, 255},
         {std::numeric_limits<double>::quiet_NaN(), 0.0, 1.0, 1, 0},
     };
     for (const Case& c : cases) {
