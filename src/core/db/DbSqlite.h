@@ -89,6 +89,7 @@ public:
     // False when the commit failed or the transaction was taken back; it is
     // rolled back then.
     bool CommitTransaction() override;
+    IDbTransactionControl* TransactionControl() override { return this; }
     bool IsInTransaction() override;
     // For the transaction scope: a scope that saw a failed write ends its
     // transaction with "ROLLBACK;" instead of committing half of the change.

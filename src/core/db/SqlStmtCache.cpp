@@ -7,7 +7,10 @@ namespace {
 int Compile(sqlite3* db, const QString& sql, unsigned flags, sqlite3_stmt** stmt)
 {
     *stmt = nullptr;
-    return sqlite3_prepare16_v3(db, sql.utf16(), static_cast<int>(sql.size() * 2), flags, stmt, nullptr);
+    // The library compiles UTF-8; handed UTF-16 it translates into a copy of
+    // its own, slower than the text's own conversion.
+    const QByteArray utf8 = sql.toUtf8();
+    return sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), flags, stmt, nullptr);
 }
 
 // The text's own allocated data, or null for a text over static or foreign
@@ -45,8 +48,12 @@ CSqlStmtCache::List::iterator CSqlStmtCache::Find(const QString& sql)
 
 CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int& rc)
 {
+    return AcquireFound(db, sql, Find(sql), rc);
+}
+
+CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc)
+{
     Lease lease;
-    const List::iterator found = Find(sql);
     if (found != m_entries.end()) {
         Entry& entry = *found;
         if (!entry.inUse && sqlite3_db_handle(entry.stmt) == db) {
@@ -81,11 +88,11 @@ CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int
 
 bool CSqlStmtCache::Prepare(sqlite3* db, const QString& sql)
 {
-    if (const List::iterator found = Find(sql);
-        found != m_entries.end() && (found->inUse || sqlite3_db_handle(found->stmt) == db))
+    const List::iterator found = Find(sql);
+    if (found != m_entries.end() && (found->inUse || sqlite3_db_handle(found->stmt) == db))
         return false;
     int rc = SQLITE_OK;
-    Lease lease = Acquire(db, sql, rc);
+    Lease lease = AcquireFound(db, sql, found, rc);
     const bool compiled = rc == SQLITE_OK && lease.cached;
     Release(db, lease);
     return compiled;

@@ -52,6 +52,8 @@ private:
     using List = std::list<Entry>;
 
     List::iterator Find(const QString& sql);
+    // Acquire with the text's entry found already (or the end).
+    Lease AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc);
     void EvictOne();
     void Erase(List::iterator entry);
 

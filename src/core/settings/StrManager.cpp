@@ -289,6 +289,10 @@ QString FormatOne(const Directive& d, int width, int precision, bool left, const
         case IntSize::Bits32: value = static_cast<std::int32_t>(value); break;
         case IntSize::Bits64: break;
         }
+        // The log's plain and zero-filled numbers without the C library's two passes.
+        if (precision < 0 && (d.flags.isEmpty() || (d.flags == QLatin1String("0") && value >= 0)))
+            return width > 0 ? QString::number(value).rightJustified(width, d.flags.isEmpty() ? u' ' : u'0')
+                             : QString::number(value);
         return CFormat(CSpec(d, width, precision, "-+ 0", "ll", 'd'), static_cast<long long>(value));
     }
     case 'u': case 'o': case 'x': case 'X': {

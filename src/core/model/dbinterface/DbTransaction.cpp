@@ -7,7 +7,7 @@
 CDbTransaction::CDbTransaction(I_Db* db)
     : m_alreadyOpen(true),
       m_db(db),
-      m_control(dynamic_cast<IDbTransactionControl*>(db)),
+      m_control(db ? db->TransactionControl() : nullptr),
       m_uncaughtAtStart(std::uncaught_exceptions())
 {
     if (!m_db)

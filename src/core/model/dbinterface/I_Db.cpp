@@ -1,6 +1,7 @@
 #include "model/dbinterface/I_Db.h"
 
 #include "model/DataCell.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/ModifiedStamps.h"
 #include "model/dbinterface/OnlineUnitList.h"
@@ -122,6 +123,8 @@ QString I_Db::GetDynTableName(CDataCell* cell)
         return QStringLiteral("Tbl_Cell_Dyns");
     return cell ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(cell->ID) : QString();
 }
+
+IDbTransactionControl* I_Db::TransactionControl() { return dynamic_cast<IDbTransactionControl*>(this); }
 
 bool I_Db::ReadVersion(int&, int&, int&) { return false; }
 bool I_Db::WriteVersion(int, int) { return false; }

@@ -42,6 +42,7 @@ struct CellBandRec;
 struct CellItemRec;
 struct DynRecordBounds;
 struct DbColumnDef;
+class IDbTransactionControl;
 struct DynRecordEntry;
 struct DynRecordHeader;
 struct OrderItem;
@@ -149,6 +150,9 @@ public:
     virtual bool BeginTransaction();
     virtual bool CommitTransaction();
     virtual bool IsInTransaction();
+    // Its rollback and failure mark, when it offers them (every transaction
+    // scope asks; the cast across the bases is slow).
+    virtual IDbTransactionControl* TransactionControl();
     // The database's section of db.ini.
     virtual bool SaveSettings();
     virtual bool LoadSettings();
