@@ -236,8 +236,8 @@ void CollectionWorker::Prepare()
     DynCompress = settings.CompressEnabled != 0;
     // A pass runs a group's exchanges beside the clears of the group before:
     // their threads are made now, not one by one among the busy exchanges of
-    // the first pass.
-    Pool().Reserve(2 * size_t(kBlocksPerTurn));
+    // the first pass; on a thread of the pool, so that the pass begins at once.
+    Pool().Post([pool = &Pool()] { pool->Reserve(2 * size_t(kBlocksPerTurn)); });
     Log(QStringLiteral("Database locked"));
 }
 

@@ -39,8 +39,12 @@ void CTaskPool::Post(std::function<void()> task)
 
 void CTaskPool::Reserve(std::size_t count)
 {
-    std::lock_guard lock(m_mutex);
-    while (m_threads.size() < count) {
+    // One thread at a time under the lock: jobs posted meanwhile (also from
+    // another thread, when a job of this pool reserves) need not wait for all.
+    for (;;) {
+        std::lock_guard lock(m_mutex);
+        if (m_ending || m_threads.size() >= count)
+            return;
         try {
             m_threads.emplace_back([this] { Serve(true); });
         } catch (const std::system_error&) {

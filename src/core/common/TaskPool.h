@@ -24,7 +24,8 @@ public:
     void Post(std::function<void()> task);
     // Makes threads until the pool holds count, so that the first jobs of a
     // burst find them waiting instead of each starting one; fewer when no more
-    // can be made.
+    // can be made. May run as a job of the pool itself, beside the caller's
+    // first jobs; a pool that ends stops it.
     void Reserve(std::size_t count);
     std::size_t Threads();
     // Waits until every thread of the pool waits for a job again. For a caller

@@ -100,4 +100,26 @@ TEST(TaskPool, ReservedThreadsServeABurstWithoutMore)
     EXPECT_EQ(pool.Threads(), size_t(kBurst));
 }
 
+// A job of the pool may reserve its threads, beside the caller's next jobs;
+// a pool that ends meanwhile stops making them and ends whole.
+TEST(TaskPool, AJobReservesThreadsBesideTheCallerAndStopsAtTheEnd)
+{
+    {
+        CTaskPool pool;
+        pool.Post([&pool] { pool.Reserve(8); });
+        std::atomic<int> done{0};
+        for (int i = 0; i < 20; ++i)
+            pool.Post([&done] { ++done; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((pool.Threads() < 8 || done < 20) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(done.load(), 20);
+        EXPECT_GE(pool.Threads(), 8u);
+    }
+    for (int round = 0; round < 20; ++round) {
+        CTaskPool pool;
+        pool.Post([&pool] { pool.Reserve(200); });
+    } // each ends while its job may still be making threads
+}
+
 } // namespace
