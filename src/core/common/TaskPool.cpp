@@ -16,9 +16,14 @@ CTaskPool::~CTaskPool()
 void CTaskPool::Post(std::function<void()> task)
 {
     std::function<void()> here; // the job when no thread could take it
+    // Only the first of a burst wakes a thread here; each thread that takes a
+    // job wakes the next for the rest (Serve), so that a caller posting many
+    // does not pay a wake-up for each.
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
+        wake = m_tasks.size() == 1;
         if (m_idle < m_tasks.size()) {
             try {
                 m_threads.emplace_back([this] { Serve(false); });
@@ -33,7 +38,7 @@ void CTaskPool::Post(std::function<void()> task)
     }
     if (here)
         here();
-    else
+    else if (wake)
         m_wake.notify_one();
 }
 
@@ -82,7 +87,10 @@ void CTaskPool::Serve(bool counted)
             return; // ending
         std::function<void()> task = std::move(m_tasks.front());
         m_tasks.pop_front();
+        const bool more = !m_tasks.empty();
         lock.unlock();
+        if (more)
+            m_wake.notify_one();
         task();
         lock.lock();
     }
