@@ -187,13 +187,12 @@ int ShmUnmap(sqlite3_file* file, int deleteFlag)
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out)
 {
-    LogFile* f = Of(file);
     *out = nullptr;
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    if (Real(f)->iVersion < 3 || !Real(f)->xFetch)
-        return SQLITE_OK;
-    return Real(f)->xFetch(f->real, offset, amount, out);
+    return AfterFlush(file, [&](LogFile* f) {
+        if (Real(f)->iVersion < 3 || !Real(f)->xFetch)
+            return SQLITE_OK;
+        return Real(f)->xFetch(f->real, offset, amount, out);
+    });
 }
 
 int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -106,14 +107,16 @@ TEST(TaskPool, AJobReservesThreadsBesideTheCallerAndStopsAtTheEnd)
 {
     {
         CTaskPool pool;
-        pool.Post([&pool] { pool.Reserve(8); });
-        std::atomic<int> done{0};
+        std::latch reserved(1);
+        std::latch done(20);
+        pool.Post([&] {
+            pool.Reserve(8);
+            reserved.count_down();
+        });
         for (int i = 0; i < 20; ++i)
-            pool.Post([&done] { ++done; });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((pool.Threads() < 8 || done < 20) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(done.load(), 20);
+            pool.Post([&done] { done.count_down(); });
+        reserved.wait();
+        done.wait();
         EXPECT_GE(pool.Threads(), 8u);
     }
     for (int round = 0; round < 20; ++round) {

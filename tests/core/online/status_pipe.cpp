@@ -99,9 +99,9 @@ TEST(StatusPipe, TextsReadTogetherAreHandedOutOneByOne)
     EXPECT_EQ(got, texts);
 }
 
-// One write of far more than the socket holds while the client does not read
-// yet: the server waits, and everything arrives whole and in order once the
-// client reads. A client that has gone makes the next write fail.
+// One write many times what the socket holds: the server waits for the
+// client's reads, and everything arrives whole and in order. A client that
+// has gone makes the next write fail.
 TEST(StatusPipe, AWriteLargerThanTheSocketWaitsForTheReaderAndAGoneClientFails)
 {
     const QString name = UniqueName("large");
@@ -123,7 +123,6 @@ TEST(StatusPipe, AWriteLargerThanTheSocketWaitsForTheReaderAndAGoneClientFails)
         CPipeClient client(name);
         ASSERT_TRUE(client.Connect());
         sending.wait();
-        QThread::msleep(200); // the socket fills meanwhile
         QStringList got;
         QString text;
         while (client.ReadMessage(text) && text != kPipeEndMarker && got.size() <= texts.size())
