@@ -306,6 +306,9 @@ QString PlainName(const QString& name)
     return out.isEmpty() ? QStringLiteral("unit") : out;
 }
 
+// Bytes of a block that could not be kept, per line of the log.
+constexpr qsizetype kBadBlockLineBytes = 64;
+
 // The raw bytes of a block that does not parse, into the data folder's log
 // folder; the file is named by unit, time and block number.
 bool KeepBadBlock(const QByteArray& block, const QString& unit, uint32_t number, QString& path)
@@ -314,7 +317,8 @@ bool KeepBadBlock(const QByteArray& block, const QString& unit, uint32_t number,
     path = folder + QLatin1Char('/') + PlainName(unit) + QLatin1Char('_') +
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral("_block") +
            QString::number(number) + QStringLiteral(".bin");
-    if (!CreateDirectoryForEveryone(folder))
+    // QOX makes the folder at its start for its own log: it is there already.
+    if (!CreateDirectoryPath(folder))
         return false;
     QFile::remove(path);
     if (!CreateFileForEveryone(path))
@@ -512,13 +516,20 @@ CK2316_Unit::BlockStore CK2316_Unit::StoreFetched(const std::map<int32_t, CDataC
         if (m_badBlockAttempts < kBadBlockAttempts)
             return BlockStore::NotStored;
         QString kept;
-        if (!KeepBadBlock(block, GetName(), m_blocksFetched, kept)) {
-            Report(*db, QStringLiteral("Malformed queue block %d of unit %s could not be kept in %s"),
+        if (KeepBadBlock(block, GetName(), m_blocksFetched, kept)) {
+            Report(*db, QStringLiteral("Malformed queue block %d of unit %s kept in %s and cleared"),
                    {int(m_blocksFetched), GetName(), kept});
-            return BlockStore::NotStored;
+        } else {
+            // Held back it would stop the unit's later blocks for good: its
+            // bytes go to the log instead, and it is cleared all the same.
+            Report(*db, QStringLiteral("Malformed queue block %d of unit %s could not be kept in %s; its %d bytes "
+                                       "follow and it is cleared"),
+                   {int(m_blocksFetched), GetName(), kept, int(block.size())});
+            for (qsizetype at = 0; at < block.size(); at += kBadBlockLineBytes)
+                Report(*db, QStringLiteral("Malformed queue block %d bytes %d: %s"),
+                       {int(m_blocksFetched), int(at),
+                        QString::fromLatin1(block.mid(at, kBadBlockLineBytes).toHex(' '))});
         }
-        Report(*db, QStringLiteral("Malformed queue block %d of unit %s kept in %s and cleared"),
-               {int(m_blocksFetched), GetName(), kept});
         m_badBlockAttempts = 0;
     } else if (!block.isEmpty()) {
         m_badBlockAttempts = 0;

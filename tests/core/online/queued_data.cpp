@@ -19,9 +19,11 @@
 #include "online/K2300Client.h"
 #include "online/K2316Unit.h"
 #include "online/K23Meas.h"
+#include "platform/FileCreate.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -251,7 +253,9 @@ TEST_F(QueuedData, MalformedBlockIsKeptInAFileAfterThreeAttemptsAndCleared)
     uint32_t second = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        // As the service's start leaves it: its own log is in there.
         QDir(logFolder).removeRecursively();
+        ASSERT_TRUE(platform::CreateFolderPath(logFolder));
         const size_t before = Stats(DCK_Wideband).size();
         const QByteArray good = Record(names[DCK_Wideband], 0, Floats({3.5f}), 0, ++second);
         const QByteArray later = Record(names[DCK_Wideband], 0, Floats({4.5f}), 0, ++second);
@@ -280,6 +284,57 @@ TEST_F(QueuedData, MalformedBlockIsKeptInAFileAfterThreeAttemptsAndCleared)
         EXPECT_EQ(sim->LogOf("queue 2"), (QStringList{c.clear, "queue 2 1"})); // the kept block, the later one
         EXPECT_FALSE(unit->HasMoreQueued());
     }
+    dbtest::ClearTestFolders();
+}
+
+// A malformed block that cannot be written out (here a plain file stands where
+// the log folder must be) goes to the log byte by byte and is cleared all the
+// same: the unit's later blocks still come in.
+TEST_F(QueuedData, MalformedBlockThatCannotBeKeptIsLoggedWithItsBytesAndCleared)
+{
+    ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
+    const QString logFolder = GetDataFolder() + "/log";
+    {
+        QFile blocker(logFolder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    UnitSim* sim = nullptr;
+    auto unit = Unit(sim, {});
+    // Longer than one line of the log, with every byte value in it.
+    QByteArray tail;
+    for (int i = 0; i < 150; ++i)
+        tail.append(char(i * 7));
+    QByteArray passesEnd(4, '\0');
+    Put32(passesEnd, 0, 1000);
+    const QByteArray good = Record(names[DCK_Wideband], 0, Floats({3.5f}), 0, 1);
+    const QByteArray bad = good + passesEnd + tail;
+    const QByteArray later = Record(names[DCK_Wideband], 0, Floats({4.5f}), 0, 2);
+    unit = Unit(sim, {bad, later});
+    ASSERT_TRUE(sim->Ready());
+    for (int attempt = 1; attempt < CK2316_Unit::kBadBlockAttempts; ++attempt)
+        EXPECT_FALSE(unit->SaveQueuedData()) << attempt;
+    sink.texts.clear();
+    ASSERT_TRUE(unit->SaveQueuedData());
+
+    const QString head = QString("Malformed queue block 3 of unit %1 could not be kept in ").arg(unit->GetName());
+    EXPECT_TRUE(sink.Saw(head)) << sink.texts.join("\n").toStdString();
+    EXPECT_TRUE(sink.Saw(QString("; its %1 bytes follow and it is cleared").arg(bad.size())));
+    QByteArray logged;
+    for (const QString& text : sink.texts) {
+        const QString prefix = QString("Malformed queue block 3 bytes %1: ").arg(logged.size());
+        const qsizetype at = text.indexOf(prefix);
+        if (at >= 0)
+            logged += QByteArray::fromHex(text.mid(at + prefix.size()).toLatin1());
+    }
+    EXPECT_EQ(logged, bad) << sink.texts.join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo(logFolder).isFile());
+    const auto stored = Stats(DCK_Wideband);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored.back().Value, 4.5);
+    // The record before the fault and the one that passes the end, then the later block.
+    EXPECT_EQ(sim->LogOf("queue 2"), (QStringList{"queue 2 2", "queue 2 1"}));
+    EXPECT_FALSE(unit->HasMoreQueued());
     dbtest::ClearTestFolders();
 }
 
