@@ -11,6 +11,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "online/K2316Unit.h"
 #include "platform/FileCreate.h"
+#include "platform/Pipe.h"
 #include "platform/ServiceHost.h"
 #include "platform/TcpLink.h"
 #include "collector/CollectionWorker.h"
@@ -62,6 +63,15 @@ void ServiceLine(const QString& format, const QList<PrintfArg>& values = {})
         std::fprintf(stderr, "QOX: %s\n", FormatPrintf(format, values).toLocal8Bit().constData());
 }
 
+// A line that ends the service: on standard error also when that is a plain
+// file or a pipe, where the running log's lines do not go.
+void EndingLine(const QString& format, const QList<PrintfArg>& values = {})
+{
+    ServiceLine(format, values);
+    if (!g_echo)
+        std::fprintf(stderr, "QOX: %s\n", FormatPrintf(format, values).toLocal8Bit().constData());
+}
+
 const char kUsage[] = "Usage: QOX -DB:<database name>\n"
                       "Collects the data of the online units of a registered database until SIGTERM.\n";
 
@@ -100,6 +110,8 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     HostWait wait;
     // First, before any thread: SIGTERM becomes the stop request.
     host.InstallStopHandler([&wait] {
+        // A worker still waiting for a desktop on its pipe goes on at once.
+        platform::StopPipeWaits();
         {
             std::lock_guard lock(wait.mutex);
             wait.stop = true;
@@ -128,9 +140,9 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
         ServiceLine(QStringLiteral("%s - version %d.%d.%d"), {GetModuleFilePath(), major, minor, build});
     if (commandLine != CommandLine::Run) {
         if (commandLine == CommandLine::Missing)
-            ServiceLine(QStringLiteral("Wrong nmb of parameters(%d) exiting"), {int(args.size())});
+            EndingLine(QStringLiteral("Wrong nmb of parameters(%d) exiting"), {int(args.size())});
         else
-            ServiceLine(QStringLiteral("Wrong parameters(%s) exiting"), {args.mid(1).join(QLatin1Char(' '))});
+            EndingLine(QStringLiteral("Wrong parameters(%s) exiting"), {args.mid(1).join(QLatin1Char(' '))});
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
@@ -156,7 +168,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     LoadDbRegistry();
     I_Db* db = FindRegisteredDb(dbName);
     if (!db) {
-        ServiceLine(QStringLiteral("DB '%s' not found?"), {dbName});
+        EndingLine(QStringLiteral("DB '%s' not found?"), {dbName});
         FreeDbRegistry();
         return kExitNotRegistered;
     }
@@ -176,7 +188,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     control.SetRunning(true); // before the thread runs: a stop right now still waits for it
     thread->start();
     if (!thread->isRunning() && !thread->isFinished()) {
-        ServiceLine(QStringLiteral("WorkerThread error(%d) !!!!"), {int(errno)});
+        EndingLine(QStringLiteral("WorkerThread error(%d) !!!!"), {int(errno)});
         FreeDbRegistry();
         return kExitWorkerFailed;
     }
@@ -203,7 +215,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
         control.RequestStop();
         if (!control.WaitForEnd(kStopDeadline)) {
             // The pass's transaction stays uncommitted: the database drops it.
-            ServiceLine(QStringLiteral("WorkerThread did not stop in time"));
+            EndingLine(QStringLiteral("WorkerThread did not stop in time"));
             DbLine(QStringLiteral("WorkerThread did not stop in time"));
             ::_exit(kExitStopTimedOut);
         }
@@ -213,8 +225,10 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
         DbLine(QStringLiteral("Exit"));
     }
     thread->wait();
-    if (workerResult == CollectionWorker::kVersionRefused)
+    if (workerResult == CollectionWorker::kVersionRefused) {
+        EndingLine(QStringLiteral("Database has a lower version and is locked for online.."));
         exitCode = kExitVersionRefused;
+    }
     DbLine(service ? QStringLiteral("Exiting...") : QStringLiteral("App exit"));
     FreeDbRegistry();
     return exitCode;

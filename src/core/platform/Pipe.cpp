@@ -7,7 +7,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+
+#include <poll.h>
+#include <sys/eventfd.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -43,7 +48,32 @@ QString Escaped(const QString& name)
     return out;
 }
 
+// What StopPipeWaits sets: a flag for the waits to come and a descriptor that
+// stays readable for the one under way.
+struct WaitStop
+{
+    WaitStop() : fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    std::atomic<bool> stopped{false};
+    const int fd;
+};
+
+WaitStop& TheWaitStop()
+{
+    static WaitStop stop;
+    return stop;
+}
+
 } // namespace
+
+void StopPipeWaits()
+{
+    WaitStop& stop = TheWaitStop();
+    stop.stopped = true;
+    if (stop.fd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(stop.fd, &one, sizeof one);
+    }
+}
 
 QString PipeFolder()
 {
@@ -112,12 +142,25 @@ bool PipeServer::WaitForClient(int timeoutMs)
 {
     if (!m_server)
         return false;
+    WaitStop& stop = TheWaitStop();
     QDeadlineTimer deadline(timeoutMs);
     while (!m_client) {
+        if (stop.stopped)
+            return false;
         if (!m_server->hasPendingConnections()) {
             const int left = int(deadline.remainingTime());
-            if (left <= 0 || !m_server->waitForNewConnection(left))
+            if (left <= 0)
                 return false;
+            // The listening socket and the stop together; the server takes a
+            // connection only once one is there.
+            pollfd fds[2] = {{int(m_server->socketDescriptor()), POLLIN, 0}, {stop.fd, POLLIN, 0}};
+            const int ready = ::poll(fds, stop.fd >= 0 ? 2 : 1, left);
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (ready <= 0 || stop.stopped)
+                continue;
+            if (!m_server->waitForNewConnection(0))
+                continue;
         }
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket)

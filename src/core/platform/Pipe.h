@@ -29,6 +29,11 @@ using PipePeerCheck = std::function<bool(qintptr descriptor)>;
 // The peer credentials (SO_PEERCRED) name this process's user.
 bool PeerIsSameUser(qintptr descriptor);
 
+// The program's stop: from now on every wait for a client ends at once, the
+// one under way and any later one, since nobody will be served any more. Any
+// thread may call it, also the one that handles the stop request.
+void StopPipeWaits();
+
 class PipeServer
 {
 public:
@@ -40,7 +45,8 @@ public:
     // One instance per name: false when another server listens on it already.
     bool Create(const QString& pipeName);
     // Waits at most timeoutMs for a client that passes the check; clients that do
-    // not are closed at once. True when one is connected.
+    // not are closed at once. True when one is connected; false at once after
+    // StopPipeWaits.
     bool WaitForClient(int timeoutMs);
     // Writes all bytes (waits until they are handed to the system); false when the
     // client is gone. Zero bytes are a success.

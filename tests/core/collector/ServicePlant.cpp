@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -91,8 +92,11 @@ QByteArray ServicePlant::Record(float value, uint32_t second, int unit) const
         field[i] = char(measName.at(i).unicode());
     QByteArray block(139, '\0');
     Put32(block, 0, 131);
-    Put32(block, 4 + 12, 0x2000000u + second * 10000000u);
-    Put32(block, 4 + 16, 0x01D9A000u);
+    // A FILETIME a second apart per record, carried into the high word: a
+    // 32-bit sum wraps after record 426 and sorts later records first.
+    const uint64_t time = (uint64_t(0x01D9A000u) << 32) + 0x2000000u + uint64_t(second) * 10000000u;
+    Put32(block, 4 + 12, uint32_t(time));
+    Put32(block, 4 + 16, uint32_t(time >> 32));
     Put32(block, 135, 4);
     QByteArray data(reinterpret_cast<const char*>(&value), 4);
     QByteArray body = field + block + data;

@@ -175,6 +175,22 @@ protected:
     QStringList seen;
 };
 
+// The records' times rise by a second each, also past the 32 bits of the
+// time's low word (after record 426).
+TEST(ServicePlantRecords, TimesRiseAcrossTheLowWordsWrap)
+{
+    const ServicePlant plant;
+    const auto time = [&](uint32_t second) {
+        const QByteArray r = plant.Record(1.0f, second);
+        uint64_t t = 0;
+        for (int i = 7; i >= 0; --i)
+            t = t << 8 | uint8_t(r[4 + 128 + 4 + 12 + i]);
+        return t;
+    };
+    for (const uint32_t second : {1u, 426u, 427u, 4000u})
+        EXPECT_EQ(time(second) - time(second - 1), 10000000u) << second;
+}
+
 TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
 {
     struct Case
@@ -254,7 +270,12 @@ TEST_F(Qox, UsageAndServiceLogLinesOnStandardError)
         {"unknown", {"--verbose"}, false, kExitUsage, {}, {usage}, {}},
         {"not registered, journal", {"-DB:nosuch"}, true, kExitNotRegistered, {},
          {"QOX: QOX Start", "QOX: DB 'nosuch' not found?"}, {usage}},
-        {"not registered, a plain file", {"-DB:nosuch"}, false, kExitNotRegistered, {}, {}, {"not found", usage}},
+        // The error that ends the run is there whatever stderr is; the running
+        // log's lines are not.
+        {"not registered, a plain file", {"-DB:nosuch"}, false, kExitNotRegistered, {},
+         {"QOX: DB 'nosuch' not found?"}, {"QOX Start", usage}},
+        {"missing, a plain file", {}, false, kExitUsage, {}, {"QOX: Wrong nmb of parameters(1) exiting", usage},
+         {"QOX Start"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -339,6 +360,40 @@ TEST_F(Qox, AnUpgradedFileGetsTheServicesVersion)
     const QStringList version = dbtest::Query(file, "SELECT PVX_Version FROM Tbl_Info");
     ASSERT_EQ(version.size(), 1);
     EXPECT_GT(version.front().toInt(), 0);
+}
+
+// A garbage block in the unit's queue, the log folder made by the service's own
+// start: after its attempts the block is kept in a file there, byte for byte,
+// and the unit's later blocks are stored.
+TEST_F(Qox, AMalformedBlockIsKeptInTheLogFolderAndTheLaterBlocksComeIn)
+{
+    const QByteArray garbage("garbage that frames no record");
+    Register([&](const ServicePlant& p) {
+        QList<QByteArray> blocks{p.Record(1.0f, 1), garbage};
+        for (uint32_t i = 2; i <= 9; ++i)
+            blocks << p.Record(float(i), i);
+        return blocks;
+    });
+    // A pass a second, so that the attempts at the block come quickly.
+    const QString cfg = GetCfgIniPath();
+    ASSERT_TRUE(platform::WriteProfileString(cfg, "Online", "LimitOnlineInt", "0"));
+    ASSERT_TRUE(platform::WriteProfileString(cfg, "JX", "Transfer", "1"));
+    Start({"-DB:Plant"});
+    // Every block cleared: the two before the garbage, then the seven after it.
+    const bool allCleared = sim->WaitForLogged("queue 2", 10, 120000);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(allCleared) << DbLog().right(3000).toStdString();
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    const QDir logFolder(GetDataFolder() + "/log");
+    const QStringList kept = logFolder.entryList({"*_block*.bin"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << DbLog().right(3000).toStdString();
+    QFile file(logFolder.filePath(kept[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_TRUE(DbLog().contains(QString(" kept in %1 and cleared\r\n").arg(logFolder.filePath(kept[0]))));
+    EXPECT_FALSE(DbLog().contains("could not be kept"));
 }
 
 // Killed in the middle of a pass and started again: the block that was not

@@ -197,4 +197,19 @@ TEST(StatusPipe, PeerOfAnotherUserIsRefusedAndOneInstanceHoldsTheName)
     EXPECT_TRUE(two.Create(shared));
 }
 
+// The program's stop ends the service's wait for a desktop: a desktop that
+// comes after the stop finds a server that has given up (last here: the stop
+// holds for the rest of the process).
+TEST(StatusPipe, AStopEndsTheWaitForTheDesktop)
+{
+    const QString name = UniqueName("stopped");
+    ServerThread server(name, [](CPipeServer& s) { EXPECT_FALSE(s.Send("to nobody")); }, 10 * 60 * 1000);
+    platform::StopPipeWaits();
+    CPipeClient late(name);
+    late.Connect();
+    server.Wait();
+    EXPECT_EQ(server.state.load(), PipeError);
+    EXPECT_EQ(server.error, "Error: connecting to pipe client failed");
+}
+
 } // namespace
