@@ -21,6 +21,8 @@
 #include "common/FileUtils.h"
 #include "platform/InfoWnd.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -30,10 +32,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +104,43 @@ void PauseForWindow(I_InfoWnd* progress)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// An earlier backup is never replaced: the copy takes the first free name of
+// path.bkp, path.2.bkp, path.3.bkp ... Anything else than a file in the way of
+// a name fails the backup.
+bool PlaceBackup(const QString& partialPath, const QString& path)
+{
+    const QByteArray partial = QFile::encodeName(partialPath);
+    for (int n = 1; n < 1000; ++n) {
+        const QString target = n == 1 ? path + QStringLiteral(".bkp") : path + QStringLiteral(".%1.bkp").arg(n);
+        const QFileInfo info(target);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isFile() || info.isSymLink())
+                return false;
+            continue;
+        }
+        const QByteArray native = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, partial.constData(), AT_FDCWD, native.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the no-replace rename: a link fails on an
+        // existing name just as well.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        if (::link(partial.constData(), native.constData()) == 0) {
+            ::unlink(partial.constData());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Reported states of unusable files, for the opens without prompts.
+std::mutex g_reportedMutex;
+std::map<QString, std::pair<qint64, QDateTime>> g_reportedFiles;
+
 // A consistent copy of the open database as path + ".bkp", taken before the
 // check writes anything, replacing an older copy only once the new one is
 // complete. While a read transaction holds its snapshot nobody can change the
@@ -136,8 +182,8 @@ bool BackUpSqliteFile(DB_SQLite& db)
     if (!copied && !db.CopyDatabaseTo(partialPath))
         return false;
     QFile::setPermissions(partialPath, source.permissions());
-    if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(target).constData()) != 0) {
-        db.ReportError(QStringLiteral("Failed to replace the backup file"), -1);
+    if (!PlaceBackup(partialPath, path)) {
+        db.ReportError(QStringLiteral("Failed to place the backup file beside ") + path, -1);
         return false;
     }
     partial.setAutoRemove(false);
@@ -356,6 +402,44 @@ void Discard(I_Db* db, bool settingsSaved)
 }
 
 } // namespace
+
+bool CheckSqliteFileBeforeOpen(I_Db& db, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return true;
+    // A main file not written yet may have its pages in the log.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (info.size() == 0 && log.isFile() && log.size() > 0)
+        return true;
+    static const QByteArray kHeader("SQLite format 3", 16); // with its zero byte
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // the open reports what it cannot read
+    const QByteArray head = file.read(kHeader.size());
+    file.close();
+    const bool empty = info.size() == 0;
+    if (!empty && head == kHeader) {
+        std::lock_guard lock(g_reportedMutex);
+        g_reportedFiles.erase(path);
+        return true;
+    }
+    const QString text = FormatPrintf(empty ? QStringLiteral("Database %s: the file %s is empty. It is not opened and "
+                                                             "is left as it is.")
+                                            : QStringLiteral("Database %s: the file %s is not a SQLite database. It "
+                                                             "is not opened and is left as it is."),
+                                      {db.Name, QDir::toNativeSeparators(path)});
+    if (!g_prompts.load()) {
+        std::lock_guard lock(g_reportedMutex);
+        const std::pair<qint64, QDateTime> state{info.size(), info.lastModified()};
+        const auto at = g_reportedFiles.find(path);
+        if (at != g_reportedFiles.end() && at->second == state)
+            return false;
+        g_reportedFiles[path] = state;
+    }
+    ShowMessage(db, text, kCaptionError, Icon::Error);
+    return false;
+}
 
 void SetDbOpenPrompts(IDbOpenPrompts* prompts) { g_prompts.store(prompts); }
 
@@ -622,7 +706,7 @@ I_Db* FinishAddedDatabase(I_Db* db)
             db->GetWriterVersionText(writer);
             if (!writer.isEmpty())
                 text = FormatPrintf(text + QLatin1Char(' ') + g_strDb.TryOpenInPVXVer, {writer});
-        } else if (code != 9) {
+        } else if (code != 9 && code != kResultNotADatabase) {
             text = g_strDb.CannotConnect;
         }
         if (!text.isEmpty())

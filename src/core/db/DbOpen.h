@@ -43,3 +43,16 @@ IDbOpenPrompts* GetDbOpenPrompts();
 // The running program's version: major * 10000 + minor * 100 + build, each part
 // taken as an unsigned 16-bit number; 0 when the program has no version.
 int GetProgramVersionNumber();
+
+class I_Db;
+
+// The result code of an open refused because the database's file is empty or
+// is not a SQLite file; the refusal has been reported, naming the file.
+constexpr int kResultNotADatabase = 10;
+
+// Whether the file of a SQLite database may be opened: true when it begins
+// with the SQLite header, or when it is missing (the open reports that). An
+// empty file or any other content is reported, naming the file, in a message
+// box, or without prompts in the database's log once for each state of the
+// file (the service retries its open); the file is left as it is.
+bool CheckSqliteFileBeforeOpen(I_Db& db, const QString& path);

@@ -1,5 +1,6 @@
 #include "db/DbSqlite.h"
 
+#include "db/DbOpen.h"
 #include "db/DbSchema.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/StrDb.h"
@@ -401,6 +402,11 @@ bool DB_SQLite::Open(int& resultCode, bool, I_InfoWnd* progress)
     resultCode = 1;
     if (CSqliteDb::IsOpen())
         return true;
+    // Before the connection's settings write a header into an empty file.
+    if (!CheckSqliteFileBeforeOpen(*this, m_dbFilePath)) {
+        resultCode = kResultNotADatabase;
+        return false;
+    }
     // The connection's busy limit: 30 s unless a test set it shorter.
     if (!CSqliteDb::Open(m_dbFilePath, -1))
         return false;

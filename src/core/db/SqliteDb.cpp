@@ -1001,8 +1001,15 @@ bool CSqliteDb::CopyDatabaseTo(const QString& path)
             rc = sqlite3_errcode(target);
         }
     }
-    if (rc != SQLITE_OK)
-        ReportError(QStringLiteral("Failed to copy the database to ") + path, rc);
+    if (rc != SQLITE_OK) {
+        // The copy keeps its reason in the target's connection; the source's
+        // own message would read "not an error".
+        const void* reason = target ? sqlite3_errmsg16(target) : nullptr;
+        const QString why = reason ? QString::fromUtf16(static_cast<const char16_t*>(reason))
+                                   : QString::fromUtf8(sqlite3_errstr(rc));
+        ReportError(QStringLiteral("ErrCode : %1\n\nFailed to copy the database to %2\n\n%3").arg(rc).arg(path, why),
+                    -1);
+    }
     sqlite3_close(target);
     return rc == SQLITE_OK;
 }

@@ -36,7 +36,8 @@ constexpr int kResultUpgradeDeclined = 8;
 
 void ShowOpenFailure(I_Db* db, int code)
 {
-    if (code == kResultUpgradeDeclined)
+    // An empty or foreign file has been reported already, by its name.
+    if (code == kResultUpgradeDeclined || code == kResultNotADatabase)
         return;
     IDbOpenPrompts* prompts = GetDbOpenPrompts();
     QString text = g_strDb.FailToConnect;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -394,6 +395,58 @@ TEST_F(Qox, AMalformedBlockIsKeptInTheLogFolderAndTheLaterBlocksComeIn)
     EXPECT_EQ(file.readAll(), garbage);
     EXPECT_TRUE(DbLog().contains(QString(" kept in %1 and cleared\r\n").arg(logFolder.filePath(kept[0]))));
     EXPECT_FALSE(DbLog().contains("could not be kept"));
+}
+
+// The registered file emptied or replaced by a text: the service says so once
+// in its log, naming the file, and writes nothing, neither to the file nor over
+// the backup beside it.
+TEST_F(Qox, AnEmptyOrForeignDatabaseFileIsReportedAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "is empty"},
+        {"text", "a text where the plant was\n", "is not a SQLite database"},
+    };
+    Register();
+    const QString file = GetDbFolder() + "/Plant.wqd";
+    const QByteArray backup = "an earlier backup";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(GetDbFolder() + "/Plant.log");
+        ASSERT_TRUE(write(file, c.content));
+        ASSERT_TRUE(write(file + ".bkp", backup));
+        const QString message = QString("Database Plant: the file %1 %2. It is not opened and is left as it is.")
+                                    .arg(QDir::toNativeSeparators(file), c.problem);
+        Start({"-DB:Plant"});
+        QElapsedTimer waited;
+        waited.start();
+        while (!DbLog().contains(message) && waited.elapsed() < 20000)
+            QThread::msleep(50);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(12000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString log = DbLog();
+        EXPECT_EQ(log.count(message), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains("file is not a database")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Connected Plant"));
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content);
+        QFile old(file + ".bkp");
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), backup);
+        EXPECT_EQ(QDir(GetDbFolder()).entryList({"Plant.wqd*"}, QDir::Files | QDir::Hidden),
+                  (QStringList{"Plant.wqd", "Plant.wqd.bkp"}));
+    }
 }
 
 // Killed in the middle of a pass and started again: the block that was not

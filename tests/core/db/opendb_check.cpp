@@ -1,5 +1,6 @@
 #include "support/DbTestSupport.h"
 
+#include "db/DbOpen.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Route.h"
 #include "model/Branch.h"
@@ -7,6 +8,7 @@
 #include "model/DataCellFactory.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -199,6 +201,83 @@ TEST_F(OpenDb, AddingAnEmptyDatabaseWritesTheDefaultContent)
     EXPECT_EQ(Query(path, "SELECT Version, PVX_Version FROM Tbl_Info"), QStringList{"10|20601"});
     EXPECT_FALSE(prompts.questions.empty());
     EXPECT_TRUE(QFileInfo::exists(path + ".bkp"));
+}
+
+// A registered file that is empty or is no SQLite file: one message naming
+// it, in the desktop's message box as in the log of a program without one, and
+// neither the file nor an earlier backup beside it is touched.
+TEST_F(OpenDb, AnEmptyOrForeignFileIsReportedOnceAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+        QString message;
+    };
+    const QString name = QDir::toNativeSeparators(path);
+    const std::vector<Case> cases = {
+        {"empty", QByteArray(), "Database Plant: the file " + name + " is empty. It is not opened and is left as it is."},
+        {"text", "Plant notes\nnot a database at all\n",
+         "Database Plant: the file " + name + " is not a SQLite database. It is not opened and is left as it is."},
+    };
+    const QByteArray backup = "the backup of an earlier upgrade";
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write(path, c.content));
+        ASSERT_TRUE(write(path + ".bkp", backup));
+        const auto unchanged = [&] {
+            EXPECT_EQ(FileBytes(), c.content);
+            QFile kept(path + ".bkp");
+            EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), backup);
+            EXPECT_EQ(QDir(tmp.path()).entryList({"Plant.wqd*"}, QDir::Files | QDir::Hidden),
+                      (QStringList{"Plant.wqd", "Plant.wqd.bkp"}));
+        };
+
+        // The desktop: the registered database opened from the list.
+        prompts = dbtest::ScriptedPrompts();
+        sink.texts.clear();
+        auto db = Object();
+        int code = 1;
+        EXPECT_FALSE(db->Open(code, false, nullptr));
+        EXPECT_EQ(code, kResultNotADatabase);
+        EXPECT_FALSE(db->IsOpen());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, c.message);
+        EXPECT_EQ(prompts.messages[0].caption, "Error");
+        EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+        db.reset();
+        unchanged();
+
+        // The desktop: the file opened directly; no "Cannot connect" after it.
+        prompts = dbtest::ScriptedPrompts();
+        DB_SQLite prototype(QString(), &sink);
+        EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, c.message);
+        EXPECT_TRUE(GetRegisteredDbs().empty());
+        unchanged();
+
+        // Without prompts (the service, which tries again and again): once in
+        // its log while the file stays as it is.
+        SetDbOpenPrompts(nullptr);
+        sink.texts.clear();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto again = Object();
+            code = 1;
+            EXPECT_FALSE(again->Open(code, false, nullptr));
+            EXPECT_EQ(code, kResultNotADatabase);
+        }
+        SetDbOpenPrompts(&prompts);
+        EXPECT_EQ(sink.texts, QStringList{c.message});
+        unchanged();
+    }
 }
 
 } // namespace

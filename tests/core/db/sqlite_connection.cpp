@@ -114,6 +114,27 @@ TEST_F(SqliteDbTest, FileErrorsAreReported)
     EXPECT_EQ(LastReport(), QStringLiteral("Can't create file"));
 }
 
+// A copy that fails says why: the reason is the copy's, not the source
+// connection's "not an error".
+TEST_F(SqliteDbTest, AFailedCopyGivesItsReason)
+{
+    const QString text = Path(QStringLiteral("notes.wqd"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    CSqliteDb foreign(&sink);
+    ASSERT_TRUE(foreign.Open(text, 30000));
+    sink.texts.clear();
+    const QString target = Path(QStringLiteral("copy.wqd"));
+    EXPECT_FALSE(foreign.CopyDatabaseTo(target));
+    const QString report = LastReport();
+    EXPECT_TRUE(report.contains("Failed to copy the database to " + target)) << report.toStdString();
+    EXPECT_TRUE(report.contains("file is not a database")) << report.toStdString();
+    EXPECT_FALSE(report.contains("not an error")) << report.toStdString();
+}
+
 TEST_F(SqliteDbTest, BoundValuesRoundTrip)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral(

@@ -260,6 +260,29 @@ TEST_F(Upgrade, VersionFourFileIsCopiedBeforeAnythingChangesIt)
     }
 }
 
+// Backups of earlier upgrades stay as they are: the new one takes the next
+// free name.
+TEST_F(Upgrade, ABackupNeverReplacesAnEarlierOne)
+{
+    ASSERT_EQ(MakeVersionFourFile(path), QString());
+    const QByteArray before = FileBytes(path);
+    const std::pair<QString, QByteArray> earlier[] = {{path + ".bkp", "first backup"}, {path + ".2.bkp", "second"}};
+    for (const auto& [file, bytes] : earlier) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+    db->SetDbFilePath(path);
+    int code = 1;
+    ASSERT_TRUE(db->Open(code, false, nullptr)) << sink.texts.join('|').toStdString();
+    EXPECT_EQ(db->Version, 10);
+    db.reset();
+    for (const auto& [file, bytes] : earlier)
+        EXPECT_EQ(FileBytes(file), bytes) << file.toStdString();
+    EXPECT_TRUE(FileBytes(path + ".3.bkp") == before) << "the new backup is not the file as it was";
+}
+
 TEST_F(Upgrade, NoUpgradeWithoutBackup)
 {
     BuildOldDb(4);

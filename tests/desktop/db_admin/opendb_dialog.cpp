@@ -8,6 +8,7 @@
 #include "common/DataPaths.h"
 #include "platform/Profile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -250,7 +251,10 @@ TEST_F(OpenDbDialog, OpenStopsAtTheFirstFailure)
     EXPECT_FALSE(c->IsOpen());
     EXPECT_EQ(host.focused, a);
     ASSERT_EQ(queued.messages.size(), 1u);
-    EXPECT_EQ(queued.messages[0].text, QStringLiteral("Connecting failed..."));
+    // The file is named, and no second "Connecting failed..." follows.
+    EXPECT_EQ(queued.messages[0].text, "Database Broken: the file " +
+                                           QDir::toNativeSeparators(broken->GetDbFilePath()) +
+                                           " is not a SQLite database. It is not opened and is left as it is.");
 
     // The open one is only activated.
     model.SetSelection({0, 2});

@@ -3,6 +3,8 @@
 #include "db_admin/OpenDbDlg.h"
 #include "model/dbinterface/I_Db.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -81,7 +83,7 @@ TEST_F(OpenIntoWindow, FailuresAreReportedByTheirCause)
         const char* name;
         std::function<QString()> make; // the file
         bool message;
-        const char* text;
+        QString text;
     };
     const Case cases[] = {
         {"no database",
@@ -92,7 +94,9 @@ TEST_F(OpenIntoWindow, FailuresAreReportedByTheirCause)
              f.write(QByteArray(4096, 'x'));
              return file;
          },
-         true, "Connecting failed..."},
+         // Named, with no "Connecting failed..." after it.
+         true, "Database no database: the file " + QDir::toNativeSeparators(tmp.path() + "/garbage.wqd") +
+                   " is not a SQLite database. It is not opened and is left as it is."},
         {"written by a newer program",
          [this]() {
              const QString file = tmp.path() + "/newer.wqd";
@@ -110,7 +114,7 @@ TEST_F(OpenIntoWindow, FailuresAreReportedByTheirCause)
         EXPECT_EQ(COpenDbDlg::OpenDatabase(db, nullptr), 0);
         EXPECT_FALSE(db->IsOpen());
         ASSERT_EQ(prompts.messages.size(), c.message ? 1u : 0u);
-        EXPECT_EQ(prompts.messages[0].text.toStdString(), std::string(c.text));
+        EXPECT_EQ(prompts.messages[0].text.toStdString(), c.text.toStdString());
         EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
         EXPECT_EQ(host.calls, QStringList{"activate " + QString::fromUtf8(c.name)});
         EXPECT_EQ(prompts.waitCursors, 0);
