@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,6 +56,14 @@ bool CreateFileIfMissing(const QString& path)
     if (errno == EEXIST)
         return QFileInfo(path).isFile();
     return false;
+}
+
+bool PrepareOwnerSettingsFile(const QString& organization, const QString& application)
+{
+    const QString path = QSettings(organization, application).fileName();
+    if (path.isEmpty() || !CreateFolderPath(QFileInfo(path).path()) || !CreateFileIfMissing(path))
+        return false;
+    return ::chmod(QFile::encodeName(path).constData(), kOwnerFileMode) == 0;
 }
 
 } // namespace platform

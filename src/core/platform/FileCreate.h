@@ -18,4 +18,10 @@ bool CreateFolderPath(const QString& path);
 // counts as success.
 bool CreateFileIfMissing(const QString& path);
 
+// The native settings file of QSettings(organization, application), made the
+// owner's alone before Qt writes it: its missing folders 0700, the file 0600
+// (an older one is narrowed to 0600). Qt's rewrite keeps the mode of the file
+// it replaces. Call before the QSettings object that writes is made.
+bool PrepareOwnerSettingsFile(const QString& organization, const QString& application);
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ServiceHost.h"
+#include "platform/FileCreate.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -116,7 +117,7 @@ bool ServiceHost::WriteStatusFile(const QByteArray& text)
 {
     // Replaced whole: the supervisor never reads half a state.
     QSaveFile file(m_target);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), kOwnerFileMode) != 0)
         return false;
     file.write(text);
     return file.commit();

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -188,7 +189,7 @@ bool SystemdServices::Install(const QString& name, const ServiceConfig& config, 
         return false;
     }
     QSaveFile file(UnitPath(name));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), kOwnerFileMode) != 0) {
         code = ServiceError::AccessDenied;
         return false;
     }

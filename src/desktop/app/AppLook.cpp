@@ -1,4 +1,5 @@
 #include "app/AppLook.h"
+#include "platform/FileCreate.h"
 
 #include <QSettings>
 
@@ -36,6 +37,7 @@ const Look& Find(int id)
 
 QSettings Store()
 {
+    platform::PrepareOwnerSettingsFile(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
     return QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
 }
 

@@ -1,4 +1,5 @@
 #include "app/KeyboardShortcuts.h"
+#include "platform/FileCreate.h"
 
 #include <QKeySequence>
 #include <QSettings>
@@ -207,6 +208,7 @@ void CKeyboardShortcuts::Load()
 
 void CKeyboardShortcuts::Save() const
 {
+    platform::PrepareOwnerSettingsFile(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
     QSettings store(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
     Save(store);
 }

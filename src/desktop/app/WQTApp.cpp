@@ -27,6 +27,7 @@
 #include "db_server/DbMsSql.h"
 #include "graph/ColorScheme.h"
 #include "platform/CodePage.h"
+#include "platform/FileCreate.h"
 #include "platform/InfoWnd.h"
 #include "platform/Paths.h"
 #include "app/AppTexts.h"
@@ -205,6 +206,7 @@ int CWQTApp::ExitInstance()
     if (m_frame) {
         {
             // An unchanged placement leaves the file alone: each write syncs it to disk twice.
+            platform::PrepareOwnerSettingsFile(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
             QSettings settings(QStringLiteral("Velko"), QStringLiteral("PVX2014"));
             const QByteArray placement = m_frame->saveGeometry();
             if (settings.value(QStringLiteral("MainFrame/Placement")).toByteArray() != placement)

@@ -8,10 +8,13 @@
 #include "platform/FileCreate.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/ServiceHost.h"
+#include "platform/SystemdServices.h"
 #include "settings/UserAccounts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,76 @@ TEST(FileModes, EverythingCreatedIsTheOwnersAloneUnderAnyUmask)
             EXPECT_EQ(ModeOf(root + "/accounts/" + name), 0600u) << name.toStdString();
         dbtest::ClearTestFolders();
     }
+}
+
+// The files that other code than the profile and database layers writes: the
+// desktop's Qt settings file, the systemd user unit of a collection service and
+// the built-in supervisor's status file, each with the folders made for it.
+TEST(FileModes, SettingsServiceUnitAndStatusFileAreTheOwnersAloneUnderUmask022)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const UmaskScope scope(022);
+    const QString root = dir.path();
+
+    // QSettings(organization, application) as the desktop writes it, in a
+    // configuration folder that does not exist yet.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + "/config");
+    ASSERT_TRUE(platform::PrepareOwnerSettingsFile("Velko", "PVX2014"));
+    {
+        QSettings settings("Velko", "PVX2014");
+        ASSERT_EQ(settings.fileName(), root + "/config/Velko/PVX2014.conf");
+        settings.setValue("MainFrame/Placement", QByteArray("placement"));
+    }
+    {
+        // A second write replaces the file; it keeps the mode.
+        ASSERT_TRUE(platform::PrepareOwnerSettingsFile("Velko", "PVX2014"));
+        QSettings settings("Velko", "PVX2014");
+        EXPECT_EQ(settings.value("MainFrame/Placement").toByteArray(), QByteArray("placement"));
+        settings.setValue("ApplicationLook", 3);
+    }
+
+    // The collection service's unit, installed with a stand-in for systemctl.
+    platform::SystemdServices systemd(root + "/units/systemd/user", [](const QStringList&, QString&) { return 0; });
+    platform::ServiceConfig config;
+    config.displayName = "Collection of Plant";
+    config.program = "/usr/bin/QOX";
+    config.arguments = QStringList{"-DB:Plant"};
+    uint32_t code = 0;
+    ASSERT_TRUE(systemd.Install("VelkoJX_Plant", config, code)) << code;
+
+    // The supervisor's status file, written twice as the service starts.
+    const QString status = root + "/status";
+    const QByteArray saved = qgetenv("PVX_SUPERVISOR_STATUS");
+    const QByteArray savedNotify = qgetenv("NOTIFY_SOCKET");
+    qunsetenv("NOTIFY_SOCKET");
+    qputenv("PVX_SUPERVISOR_STATUS", QFile::encodeName(status));
+    {
+        platform::ServiceHost host;
+        ASSERT_EQ(host.GetMode(), platform::ServiceHost::Mode::Supervisor);
+        EXPECT_TRUE(host.ReportStatus(platform::ServiceHost::Status::Starting));
+        EXPECT_TRUE(host.ReportStatus(platform::ServiceHost::Status::Running));
+    }
+    if (saved.isNull())
+        qunsetenv("PVX_SUPERVISOR_STATUS");
+    else
+        qputenv("PVX_SUPERVISOR_STATUS", saved);
+    if (!savedNotify.isNull())
+        qputenv("NOTIFY_SOCKET", savedNotify);
+
+    const std::pair<QString, unsigned> expected[] = {
+        {root + "/config", 0700},
+        {root + "/config/Velko", 0700},
+        {root + "/config/Velko/PVX2014.conf", 0600},
+        {root + "/units", 0700},
+        {root + "/units/systemd", 0700},
+        {root + "/units/systemd/user", 0700},
+        {systemd.UnitPath("VelkoJX_Plant"), 0600},
+        {status, 0600},
+    };
+    for (const auto& [path, mode] : expected)
+        EXPECT_EQ(ModeOf(path), mode) << path.toStdString();
+    EXPECT_TRUE(systemd.UnitPath("VelkoJX_Plant").endsWith("/VelkoJX_Plant.service"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/KeyboardCustomizeDlg.h"
+#include "app/AppLook.h"
 #include "app/KeyboardShortcuts.h"
 
 #include "AppTestFolders.h"
@@ -9,6 +10,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +112,41 @@ TEST_F(KeyboardTest, ChangesSurviveInTheStoreAndResetGoesBackToTheBuiltInTable)
     EXPECT_EQ(loaded.GetTable(), defaults);
     loaded.Save();
     EXPECT_FALSE(QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014")).contains("Ribbon/Shortcuts"));
+}
+
+// The settings file and its folders are the user's alone, whatever the umask,
+// whichever of its writers makes them.
+TEST_F(KeyboardTest, TheStoreIsTheOwnersAloneUnderUmask022)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 07777u + 1;
+    };
+    const mode_t before = ::umask(022);
+    const QString file = QSettings(QStringLiteral("Velko"), QStringLiteral("PVX2014")).fileName();
+    const struct Writer
+    {
+        const char* name;
+        std::function<void()> write;
+    } writers[] = {
+        {"shortcuts",
+         [] {
+             CKeyboardShortcuts shortcuts;
+             shortcuts.Assign(Keys("Ctrl+Shift+K"), RibbonCmd::About);
+             shortcuts.Save();
+         }},
+        {"look", [] { WriteApplicationLook(ReadApplicationLook()); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        QDir(folders.root + "/config").removeRecursively();
+        w.write();
+        EXPECT_EQ(modeOf(folders.root + "/config"), 0700u);
+        EXPECT_EQ(modeOf(folders.root + "/config/Velko"), 0700u);
+        EXPECT_EQ(file, folders.root + "/config/Velko/PVX2014.conf");
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    ::umask(before);
 }
 
 TEST_F(KeyboardTest, DialogAssignsRemovesAndResets)
