@@ -7,12 +7,14 @@
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
+#include "platform/Pipe.h"
 #include "platform/Profile.h"
 #include "collector/CollectorHost.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -447,6 +449,35 @@ TEST_F(Qox, AnEmptyOrForeignDatabaseFileIsReportedAndLeftAsItIs)
         EXPECT_EQ(QDir(GetDbFolder()).entryList({"Plant.wqd*"}, QDir::Files | QDir::Hidden),
                   (QStringList{"Plant.wqd", "Plant.wqd.bkp"}));
     }
+}
+
+// A stop while the worker still waits for a desktop on its pipe ends that wait:
+// a desktop that comes once the stop is under way is no longer taken in (while
+// the wait went on it was, and read the run's end marker).
+TEST_F(Qox, AStopRightAfterTheStartEndsThePipesWaitForADesktop)
+{
+    Register();
+    Start({"-DB:Plant"});
+    const QString socket = platform::PipeSocketPath("\\\\.\\pipe\\Plant");
+    ASSERT_FALSE(socket.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(socket) && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(socket));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    while (!ServiceLog().contains(" - WorkerThread - Stop RQ\r\n") && process.state() != QProcess::NotRunning &&
+           waited.elapsed() < 40000)
+        QThread::msleep(10);
+    ASSERT_TRUE(ServiceLog().contains(" - WorkerThread - Stop RQ\r\n")) << ServiceLog().toStdString();
+    CPipeClient late("\\\\.\\pipe\\Plant");
+    late.SetReadTimeout(10000);
+    QString text;
+    EXPECT_FALSE(late.Connect() && late.ReadMessage(text)) << text.toStdString();
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(ServiceLog().contains(" - WorkerThread stopped\r\n"));
+    EXPECT_EQ(StoredValues(), 0u);
 }
 
 // Killed in the middle of a pass and started again: the block that was not
