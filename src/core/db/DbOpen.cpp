@@ -141,9 +141,8 @@ bool PlaceBackup(const QString& partialPath, const QString& path)
 std::mutex g_reportedMutex;
 std::map<QString, std::pair<qint64, QDateTime>> g_reportedFiles;
 
-// A consistent copy of the open database as path + ".bkp", taken before the
-// check writes anything, replacing an older copy only once the new one is
-// complete. While a read transaction holds its snapshot nobody can change the
+// A consistent copy of the open database beside it (PlaceBackup), taken
+// before the check writes anything, and named only once it is complete. While a read transaction holds its snapshot nobody can change the
 // main file under it; when the log is empty that file is the whole database and
 // is copied as it stands, through the connection's own handle. Committed pages
 // still in the log of a collection service sharing the file would be missed by
@@ -417,7 +416,6 @@ bool CheckSqliteFileBeforeOpen(I_Db& db, const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return true; // the open reports what it cannot read
     const QByteArray head = file.read(kHeader.size());
-    file.close();
     const bool empty = info.size() == 0;
     if (!empty && head == kHeader) {
         std::lock_guard lock(g_reportedMutex);
