@@ -142,8 +142,9 @@ std::mutex g_reportedMutex;
 std::map<QString, std::pair<qint64, QDateTime>> g_reportedFiles;
 
 // A consistent copy of the open database beside it (PlaceBackup), taken
-// before the check writes anything, and named only once it is complete. While a read transaction holds its snapshot nobody can change the
-// main file under it; when the log is empty that file is the whole database and
+// before the check writes anything, and named only once it is complete. While
+// a read transaction holds its snapshot nobody can change the main file under
+// it; when the log is empty that file is the whole database and
 // is copied as it stands, through the connection's own handle. Committed pages
 // still in the log of a collection service sharing the file would be missed by
 // a plain copy: the page copy then takes what the connection sees.

@@ -216,7 +216,8 @@ TEST_F(OpenDb, AnEmptyOrForeignFileIsReportedOnceAndLeftAsItIs)
     };
     const QString name = QDir::toNativeSeparators(path);
     const std::vector<Case> cases = {
-        {"empty", QByteArray(), "Database Plant: the file " + name + " is empty. It is not opened and is left as it is."},
+        {"empty", QByteArray(),
+         "Database Plant: the file " + name + " is empty. It is not opened and is left as it is."},
         {"text", "Plant notes\nnot a database at all\n",
          "Database Plant: the file " + name + " is not a SQLite database. It is not opened and is left as it is."},
     };
