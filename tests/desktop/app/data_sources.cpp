@@ -40,6 +40,7 @@
 #include "online/K2316Unit.h"
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
+#include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
 #include <QAbstractItemModel>
@@ -212,6 +213,8 @@ protected:
         frame->resize(1366, 768);
         QApplication::processEvents();
     }
+    void OpenOnlinePlant(ServicePlant& plant, const QByteArray& address);
+    void ClickCollection(DialogAnswerer& user, int command, const QString& message);
     void OpenWindowOf(const QString& dbName)
     {
         window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(dbName)));
@@ -591,11 +594,11 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     }
 }
 
-TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+// An online plant of one unit in the program's data folder (named in its paths.ini,
+// so the collection service finds the same registry) with the service beside the
+// program, made as the new-database dialog makes one and opened in its window.
+void DataSources::OpenOnlinePlant(ServicePlant& plant, const QByteArray& address)
 {
-    // An online plant of one unit whose stand-in has two records queued, the
-    // collection service beside the program, and the data folder named in the
-    // program's paths.ini so the service finds the same registry.
     const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
     ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
     ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
@@ -604,20 +607,8 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
     QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     dbtest::RecordingSink sink;
-    ServicePlant plant;
-    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
-    ASSERT_TRUE(unit->Ready());
-    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), unit->Address(), &sink)) << plant.error.toStdString();
-    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
-    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
-    const QByteArray firstAddress = unit->Address();
-    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
-    ASSERT_TRUE(unit->Ready());
-    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
-                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
-              QString());
+    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), address, &sink)) << plant.error.toStdString();
     {
-        // Made as an online database, as the new-database dialog makes one.
         auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
         ASSERT_TRUE(online && online->SetOnlineDb(1));
     }
@@ -628,6 +619,38 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
     }
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     ASSERT_NO_FATAL_FAILURE(OpenWindowOf(QStringLiteral("Plant")));
+}
+
+// Start or Stop in the Online tab's Data Collection group, and its message.
+void DataSources::ClickCollection(DialogAnswerer& user, int command, const QString& message)
+{
+    ClickTab(QStringLiteral("Online"));
+    QToolButton* button = RibbonButton(command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(message)) << user.texts.join(" / ").toStdString();
+}
+
+TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+{
+    // The unit's stand-in has two records queued; the plant is made first, as
+    // the records carry the names its setup gives the cell.
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant(plant, unit->Address()));
+    const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
+    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
+    const QByteArray firstAddress = unit->Address();
+    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
+              QString());
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     DialogAnswerer user;
     int logs = 0;
@@ -636,26 +659,11 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
             dialog->grab().save(renderDir + QStringLiteral("/online_log_%1.png").arg(++logs));
     };
 
-    ClickTab(QStringLiteral("Online"));
-    QToolButton* start = RibbonButton(33837);
-    ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
-    QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_FALSE(user.texts.isEmpty());
-    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been start")))
-        << user.texts.join(" / ").toStdString();
-
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33837, QStringLiteral("Data collection has been start")));
     // While it runs the service takes both queued records.
     ASSERT_TRUE(WaitFor([&] { return unit->LogOf(QStringLiteral("queue")).size() >= 2; }, 60000))
         << unit->Log().join(" / ").toStdString();
-    user.texts.clear();
-    QToolButton* stop = RibbonButton(33838);
-    ASSERT_NE(stop, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }));
-    QTest::mouseClick(stop, Qt::LeftButton);
-    ASSERT_FALSE(user.texts.isEmpty());
-    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been stop")))
-        << user.texts.join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33838, QStringLiteral("Data collection has been stop")));
 
     // The tree's cell shows both values in the data list.
     ClickTab(QStringLiteral("Tree"));
@@ -673,6 +681,36 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
             frame->grab().save(renderDir + QStringLiteral("/online_tree_%1.png").arg(size.width()));
         }
     }
+}
+
+TEST_F(DataSources, AStandInUnitMeasuresForTheSetupItIsSent)
+{
+    // No queue handed over: the stand-in measures by itself, once a second, for
+    // the cells of the setup the service sends it, as the README's trial runs it.
+    ServicePlant plant;
+    UnitSim unit(QStringList{"--measure", "1"});
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant(plant, unit.Address()));
+    // The service asks the units again after the transfer interval (3 minutes
+    // unless the settings say otherwise).
+    GetUserSettings().LimitOnlineInt = 0;
+    GetUserSettings().Transfer = 1;
+    ASSERT_TRUE(GetUserSettings().Save());
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33837, QStringLiteral("Data collection has been start")));
+    ASSERT_TRUE(unit.WaitForLogged(QStringLiteral("setup 1 items"), 1, 60000)) << unit.Log().join(" / ").toStdString();
+    // Two measured blocks fetched and cleared by the service.
+    ASSERT_TRUE(WaitFor([&] { return unit.LogOf(QStringLiteral("queue 2 ")).size() >= 2; }, 60000))
+        << unit.Log().join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33838, QStringLiteral("Data collection has been stop")));
+
+    // The first item's steady value, 1.5, in the cell's data list.
+    ClickTab(QStringLiteral("Tree"));
+    ASSERT_NE(TreeItem({"Motor 1", "Overall"}), nullptr);
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitFor([&] { return list->rowCount() >= 2; })) << DataListLines(list).join(" / ").toStdString();
+    const QStringList lines = DataListLines(list);
+    EXPECT_EQ(lines.filter(QStringLiteral("|1.5")).size(), lines.size()) << lines.join(" / ").toStdString();
 }
 
 TEST_F(DataSources, FolderQuestionsComeAsTheProgramsFolderDialog)
