@@ -214,6 +214,10 @@ protected:
         QApplication::processEvents();
     }
     void OpenOnlinePlant(ServicePlant& plant, const QByteArray& address);
+    void OpenCollectorWindow();
+    void SendMotorDE(DialogAnswerer& user, uint32_t& pointId);
+    void ReceiveAndStore(DialogAnswerer& user);
+    testing::AssertionResult VelocityShows(const QString& when, const QString& value);
     void ClickCollection(DialogAnswerer& user, int command, const QString& message);
     void OpenWindowOf(const QString& dbName)
     {
@@ -330,6 +334,7 @@ protected:
     std::unique_ptr<CWQTApp> app;
     CMainFrame* frame = nullptr;
     CDBChild* window = nullptr;
+    CK8100InstrumentWnd* collector = nullptr;
 };
 
 // The data list's rows of the shown cell, each as its columns joined by '|'.
@@ -345,72 +350,62 @@ QStringList DataListLines(CLBDataList* list)
     return lines;
 }
 
-TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
+// The Route tab, then its Sondo M button opens the collector's window.
+void DataSources::OpenCollectorWindow()
 {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
-    DialogAnswerer user;
-    // The Route tab, then its Sondo M button opens the collector's window.
     ClickTab(QStringLiteral("Route"));
     QToolButton* open = RibbonButton(32867);
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
-    auto* collector = dynamic_cast<CK8100InstrumentWnd*>(frame->FindInstrumentWindow());
+    collector = dynamic_cast<CK8100InstrumentWnd*>(frame->FindInstrumentWindow());
     ASSERT_NE(collector, nullptr);
     ASSERT_TRUE(WaitFor([&] { return collector->isVisible(); }));
-    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+}
 
-    // Motor DE dragged from the tree onto the project list. The offscreen
-    // platform ends every drag at once, so the row is pressed and moved as a user
-    // does and the drop arrives as the platform delivers it on a desktop: enter,
-    // move and drop events carrying the tree's payload.
+// Motor DE dragged from the tree onto the project list and sent to the
+// collector plugged in; returns the point's id in pointId.
+void DataSources::SendMotorDE(DialogAnswerer& user, uint32_t& pointId)
+{
+    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+    // The offscreen platform ends every drag at once, so the row is pressed and
+    // moved as a user does and the drop arrives as the platform delivers it on a
+    // desktop: enter, move and drop events carrying the tree's payload.
     I_TreeItem* point = TreeItem({"North Plant", "Pump P-101", "Motor DE"});
     ASSERT_NE(point, nullptr);
     auto* pointItem = static_cast<I_DB_TreeItem*>(point);
-    const auto pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
+    pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
     ASSERT_NO_FATAL_FAILURE(DropTreeItem(pointItem, projects));
     // Its name asked, proposing the point's: Enter takes it.
     ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
     EXPECT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
+    ASSERT_TRUE(Plug(true));
+    CK8100Instrument::ResetPresenceProbe();
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* send = ToolbarButton(collector->GetToolBar(), QStringLiteral("Send"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return user.texts.size() >= 2 && user.texts.last().contains(QStringLiteral("The route was sent to instrument"));
+    })) << user.texts.join(" / ").toStdString();
+}
 
-    const QString saved = devices.filePath(QStringLiteral("route.img"));
-    auto* instrument = static_cast<CK8100Instrument*>(collector->GetInstrument());
-    {
-        K8100Sim sim({"--save", saved});
-        ASSERT_TRUE(Plug(true));
-        ASSERT_FALSE(sim.path.isEmpty());
-        CK8100Instrument::ResetPresenceProbe();
-        QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, projects->visualRect(projects->model()->index(0, 0)).center());
-        QToolButton* send = ToolbarButton(collector->GetToolBar(), QStringLiteral("Send"));
-        ASSERT_NE(send, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
-        user.texts.clear();
-        QTest::mouseClick(send, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return QFile::exists(saved) && user.texts.size() >= 2; }))
-            << user.texts.join(" / ").toStdString();
-        EXPECT_TRUE(user.texts.last().contains(QStringLiteral("The route was sent to instrument")))
-            << user.texts.join(" / ").toStdString();
-        // Unplugged: the window lets the collector go.
-        ASSERT_TRUE(Plug(false));
-        EXPECT_TRUE(WaitFor([&] { return !instrument->IsConnectedFlag(); }));
-    }
-
-    ASSERT_TRUE(WriteFile(devices.filePath(QStringLiteral("data.img")), DataImage(pointId)));
-    {
-        K8100Sim sim({"--route", saved, "--data", devices.filePath(QStringLiteral("data.img"))});
-        ASSERT_FALSE(sim.path.isEmpty());
-        ASSERT_TRUE(Plug(true));
-        CK8100Instrument::ResetPresenceProbe();
-        QToolButton* receive = ToolbarButton(collector->GetToolBar(), QStringLiteral("Receive"));
-        ASSERT_NE(receive, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); }));
-        user.texts.clear();
-        QTest::mouseClick(receive, Qt::LeftButton);
-        // Received: the route's row shows the date it was measured.
-        ASSERT_TRUE(WaitFor([&] {
-            return projects->Rows().size() == 1 && !projects->Rows()[0].grey && !projects->Rows()[0].date.isEmpty();
-        })) << user.texts.join(" / ").toStdString();
-    }
+// Receive, then Store of the received route into the tree.
+void DataSources::ReceiveAndStore(DialogAnswerer& user)
+{
+    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+    ASSERT_TRUE(Plug(true));
+    CK8100Instrument::ResetPresenceProbe();
+    QToolButton* receive = ToolbarButton(collector->GetToolBar(), QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(receive, Qt::LeftButton);
+    // Received: the route's row shows the date it was measured.
+    ASSERT_TRUE(WaitFor([&] {
+        return projects->Rows().size() == 1 && !projects->Rows()[0].grey && !projects->Rows()[0].date.isEmpty();
+    })) << user.texts.join(" / ").toStdString();
     int routeRow = -1;
     for (size_t i = 0; i < projects->Rows().size(); ++i)
         if (projects->Rows()[i].name == QStringLiteral("Motor DE"))
@@ -425,6 +420,56 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     QTest::mouseClick(store, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree"))) << user.texts.join(" / ").toStdString();
+}
+
+// Back in the database window: whether Motor DE's velocity shows a row with
+// both texts in the data list.
+testing::AssertionResult DataSources::VelocityShows(const QString& when, const QString& value)
+{
+    QMdiSubWindow* dbSub = nullptr;
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->widget() == window || sub == window->parentWidget() || sub->findChild<CDBChild*>() == window)
+            dbSub = sub;
+    if (dbSub)
+        QTest::mouseClick(dbSub, Qt::LeftButton, {}, QPoint(dbSub->width() / 2, 5));
+    ClickTab(QStringLiteral("Tree"));
+    if (!TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"}))
+        return testing::AssertionFailure() << "no Velocity RMS cell";
+    CLBDataList* list = window->GetDataList();
+    const bool found = WaitFor([&] {
+        return DataListLines(list).filter(when).filter(value).size() > 0;
+    });
+    if (found)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no row of " << when.toStdString() << " with " << value.toStdString() << " in "
+                                       << DataListLines(list).join(" / ").toStdString();
+}
+
+TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(OpenCollectorWindow());
+    const QString saved = devices.filePath(QStringLiteral("route.img"));
+    auto* instrument = static_cast<CK8100Instrument*>(collector->GetInstrument());
+    uint32_t pointId = 0;
+    {
+        K8100Sim sim({"--save", saved});
+        ASSERT_FALSE(sim.path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(SendMotorDE(user, pointId));
+        EXPECT_TRUE(QFile::exists(saved));
+        // Unplugged: the window lets the collector go.
+        ASSERT_TRUE(Plug(false));
+        EXPECT_TRUE(WaitFor([&] { return !instrument->IsConnectedFlag(); }));
+    }
+
+    ASSERT_TRUE(WriteFile(devices.filePath(QStringLiteral("data.img")), DataImage(pointId)));
+    {
+        K8100Sim sim({"--route", saved, "--data", devices.filePath(QStringLiteral("data.img"))});
+        ASSERT_FALSE(sim.path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ReceiveAndStore(user));
+    }
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -433,29 +478,7 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
             frame->grab().save(renderDir + QStringLiteral("/collector_stored_%1.png").arg(size.width()));
         }
     }
-
-    // Back in the database window: the point's velocity shows the stored value.
-    QMdiSubWindow* dbSub = nullptr;
-    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
-        if (sub->widget() == window || sub == window->parentWidget() || sub->findChild<CDBChild*>() == window)
-            dbSub = sub;
-    if (dbSub)
-        QTest::mouseClick(dbSub, Qt::LeftButton, {}, QPoint(dbSub->width() / 2, 5));
-    ClickTab(QStringLiteral("Tree"));
-    I_TreeItem* velocity = TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
-    ASSERT_NE(velocity, nullptr);
-    CLBDataList* list = window->GetDataList();
-    bool found = false;
-    ASSERT_TRUE(WaitFor([&] {
-        for (int row = 0; row < list->rowCount() && !found; ++row) {
-            QStringList texts;
-            for (int column = 0; column < list->columnCount(); ++column)
-                texts << list->GetItemText(row, column);
-            const QString line = texts.join('|');
-            found = line.contains(QStringLiteral("03 2026 05:06:07")) && line.contains(QStringLiteral("12.5"));
-        }
-        return found;
-    })) << "no row of 2026-03-04 05:06:07 with 12.5 in the data list";
+    EXPECT_TRUE(VelocityShows(QStringLiteral("03 2026 05:06:07"), QStringLiteral("12.5")));
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
             frame->resize(size);
@@ -463,6 +486,23 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
             frame->grab().save(renderDir + QStringLiteral("/collector_tree_%1.png").arg(size.width()));
         }
     }
+}
+
+TEST_F(DataSources, AStandInCollectorMeasuresTheRouteItIsSent)
+{
+    // One stand-in through Send, Receive and Store, as the README's trial runs
+    // it: it measures the route it is sent by itself (velocity RMS 2.8 mm/s).
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(OpenCollectorWindow());
+    K8100Sim sim({"--measure"});
+    ASSERT_FALSE(sim.path.isEmpty());
+    uint32_t pointId = 0;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDE(user, pointId));
+    ASSERT_NO_FATAL_FAILURE(ReceiveAndStore(user));
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM yyyy"));
+    EXPECT_TRUE(VelocityShows(today, QStringLiteral("|2.8")));
 }
 
 TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
