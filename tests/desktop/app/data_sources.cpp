@@ -218,6 +218,8 @@ protected:
     void SendMotorDE(DialogAnswerer& user, uint32_t& pointId);
     void ReceiveAndStore(DialogAnswerer& user);
     testing::AssertionResult VelocityShows(const QString& when, const QString& value);
+    void SendMotorDEToDisc(DialogAnswerer& user);
+    void ReceiveMeasuredRoute(DialogAnswerer& user);
     void ClickCollection(DialogAnswerer& user, int command, const QString& message);
     void OpenWindowOf(const QString& dbName)
     {
@@ -335,6 +337,8 @@ protected:
     CMainFrame* frame = nullptr;
     CDBChild* window = nullptr;
     CK8100InstrumentWnd* collector = nullptr;
+    CZR8ProInstrumentWnd* analyser = nullptr;
+    QTemporaryDir disc;
 };
 
 // The data list's rows of the shown cell, each as its columns joined by '|'.
@@ -505,13 +509,11 @@ TEST_F(DataSources, AStandInCollectorMeasuresTheRouteItIsSent)
     EXPECT_TRUE(VelocityShows(today, QStringLiteral("|2.8")));
 }
 
-TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
+// Find on the disc folder in the portable analyser's window, then Motor DE
+// dropped from the tree and sent to the disc as a route of that name.
+void DataSources::SendMotorDEToDisc(DialogAnswerer& user)
 {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
-    QTemporaryDir disc;
     ASSERT_TRUE(disc.isValid());
-    DialogAnswerer user;
     // The folder question is answered with the disc's folder in the name field, then Enter.
     user.onAnswer = [&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
@@ -524,7 +526,7 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     QToolButton* open = RibbonButton(32865);
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
-    auto* analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
+    analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
     ASSERT_NE(analyser, nullptr);
     ASSERT_TRUE(WaitFor([&] { return analyser->isVisible(); }));
     CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
@@ -556,29 +558,19 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     user.texts.clear();
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); })) << "no answer to Send";
-    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
     // What the window reports sent is on the disc.
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Motor DE"))) << user.texts.join(" / ").toStdString();
-    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("/script")).size() > 8)
+    ASSERT_TRUE(QFileInfo(disc.filePath(QStringLiteral("ZR8route/Motor DE/script"))).size() > 8)
         << user.texts.join(" / ").toStdString() << " " << QDir(disc.path()).entryList().join(",").toStdString();
+}
 
-    // The analyser measures the route: its side of the folder, as it leaves it.
-    QProcess analyserSide;
-    analyserSide.start(QStringLiteral("python3"),
-                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
-    ASSERT_TRUE(analyserSide.waitForFinished(60000));
-    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
-    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
-    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
-    QStringList staticValues;
-    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (it.value().toInt() == 1)
-            staticValues << QString::number(1 + it.key().toInt());
-    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
-    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
-
-    // Receive reads the measured route; Store puts it into the tree.
+// Receive reads the measured route; Store puts it into the tree.
+void DataSources::ReceiveMeasuredRoute(DialogAnswerer& user)
+{
+    CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
+    QToolBar* bar = analyser->GetToolBar();
+    QToolButton* receive = ToolbarButton(bar, QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
     user.texts.clear();
     QTest::mouseClick(receive, Qt::LeftButton);
     // Received: the route's row is the measured route (its data, no longer grey).
@@ -596,6 +588,32 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree")))
         << user.texts.join(" / ").toStdString();
+}
+
+TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDEToDisc(user));
+    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
+    // The analyser measures the route: its side of the folder, as it leaves it.
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral("python3"),
+                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
+    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
+    QStringList staticValues;
+    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it.value().toInt() == 1)
+            staticValues << QString::number(1 + it.key().toInt());
+    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
+    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
+
+    ASSERT_NO_FATAL_FAILURE(ReceiveMeasuredRoute(user));
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -632,6 +650,26 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
             frame->grab().save(renderDir + QStringLiteral("/analyser_tree_%1.png").arg(size.width()));
         }
     }
+}
+
+TEST_F(DataSources, AStandInAnalyserMeasuresTheRouteOnItsDisc)
+{
+    // The disc's stand-in measures what was sent, as the README's trial runs it:
+    // each static value twice, an hour ago and now.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDEToDisc(user));
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral(PVX_ZR8SIM), {disc.path()});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    EXPECT_TRUE(analyserSide.readAllStandardOutput().startsWith("measured Motor DE: "));
+    ASSERT_NO_FATAL_FAILURE(ReceiveMeasuredRoute(user));
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM yyyy"));
+    ASSERT_TRUE(VelocityShows(today, QStringLiteral("|")));
+    EXPECT_EQ(DataListLines(window->GetDataList()).filter(today).size(), 2)
+        << DataListLines(window->GetDataList()).join(" / ").toStdString();
 }
 
 // An online plant of one unit in the program's data folder (named in its paths.ini,
