@@ -4,11 +4,18 @@
 //            [--busy] [--busy-ms N] [--save FILE] [--log FILE]
 //            [--silent] [--no-version] [--garbage] [--short-block]
 //            [--stall-block] [--block-reply TEXT] [--drop-chunk N] [--stop-reading]
+//            [--measure]
 //
 // Prints "PTY <path>" on its first line, then serves until its standard input
 // closes. --save writes an uploaded image; --log gets one line per command and
 // the count of filler bytes seen so far, which also goes to standard output.
+// --measure: a route the host uploads becomes the collector's route, and every
+// point of it is measured at once: one reading of a steady value for each static
+// measurement the route asks of the point (spectra and waveforms are not made),
+// stamped with the local time. Clearing the route or the data then clears them.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +40,7 @@ struct Options
     int busyMs = 200;
     bool silent = false, noVersion = false, garbage = false, shortBlock = false, stallBlock = false;
     bool stopReading = false;
+    bool measure = false;
     long dropChunk = -1;
 };
 
@@ -131,6 +139,104 @@ std::vector<char> Take(size_t n, int ms)
     return got;
 }
 
+// The static measurements by the byte and bits that ask for them in a point's
+// setup record, with the fields their readings carry and a steady value.
+struct StaticMeas
+{
+    int setupByte, setupBits, sensor, typeByte, group;
+    unsigned packed; // two bytes: divisor code in the top two bits, then the digits
+};
+constexpr unsigned Packed(unsigned divisorCode, unsigned digits) { return divisorCode << 14 | digits; }
+const StaticMeas kStatics[] = {
+    {0, 1, 0, 0x01, 0, Packed(2, 28)},   // velocity RMS 2.8 mm/s
+    {0, 2, 0, 0x21, 0, Packed(2, 40)},   // velocity peak 4.0 mm/s
+    {1, 1, 0, 0x03, 0, Packed(1, 90)},   // acceleration RMS 0.90 g
+    {1, 2, 0, 0x23, 0, Packed(1, 260)},  // acceleration peak 2.60 g
+    {6, 1, 0, 0x07, 5, Packed(3, 25)},   // displacement RMS 25 um
+    {6, 2, 0, 0x27, 5, Packed(3, 35)},   // displacement 0-peak 35 um
+    {6, 4, 0, 0x87, 5, Packed(3, 70)},   // displacement peak-peak 70 um
+    {5, 1, 3, 0x03, 3, Packed(1, 30)},   // envelope RMS 0.30 g
+    {5, 2, 3, 0x23, 3, Packed(1, 80)},   // envelope peak 0.80 g
+    {7, 1, 0, 0x04, 7, Packed(2, 452)},  // temperature 45.2 C
+    {10, 1, 0, 0x07, 10, Packed(3, 30)}, // proximity RMS 30 um
+    {10, 2, 0, 0x27, 10, Packed(3, 42)}, // proximity 0-peak 42 um
+    {10, 4, 0, 0x87, 10, Packed(3, 84)}, // proximity peak-peak 84 um
+};
+
+// The collector's words are big-endian.
+uint32_t U32At(const unsigned char* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// Readings of every static measurement the route asks of its points, in pages
+// of the collector's data memory.
+std::vector<char> MeasureRoute(const std::vector<char>& route)
+{
+    std::vector<std::vector<unsigned char>> readings;
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    uint32_t point = 0;
+    bool havePoint = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(route.data());
+    for (size_t page = 0; page + 512 <= route.size(); page += 512) {
+        const unsigned char* header = bytes + page;
+        const int slots = std::min<int>(header[6], 16);
+        for (int s = 1; s < slots; ++s) {
+            const unsigned char* rec = header + 32 * s;
+            if (header[6 + s] == 0x89) {
+                point = U32At(rec + 8);
+                havePoint = true;
+                continue;
+            }
+            if (header[6 + s] != 0xC9 || !havePoint)
+                continue;
+            for (const StaticMeas& m : kStatics) {
+                if ((rec[m.setupByte] & m.setupBits) == 0)
+                    continue;
+                std::vector<unsigned char> r(32, 0);
+                r[0] = 0xFF; // a route point, named by its id below
+                r[2] = static_cast<unsigned char>(m.sensor);
+                r[3] = static_cast<unsigned char>(m.typeByte);
+                r[4] = static_cast<unsigned char>(m.packed >> 8);
+                r[5] = static_cast<unsigned char>(m.packed & 0xFF);
+                r[11] = static_cast<unsigned char>(m.group);
+                r[12] = static_cast<unsigned char>(local.tm_sec);
+                r[13] = static_cast<unsigned char>(local.tm_min);
+                r[14] = static_cast<unsigned char>(local.tm_hour);
+                r[15] = static_cast<unsigned char>(local.tm_wday);
+                r[16] = static_cast<unsigned char>(local.tm_mday);
+                r[17] = static_cast<unsigned char>(local.tm_mon + 1);
+                r[18] = static_cast<unsigned char>(local.tm_year - 100);
+                r[19] = 0xA5;
+                char id[9];
+                std::snprintf(id, sizeof id, "%08x", unsigned(point));
+                std::memcpy(r.data() + 20, id, 8);
+                unsigned sum = 0;
+                for (int i = 0; i < 31; ++i)
+                    sum += r[size_t(i)];
+                r[31] = static_cast<unsigned char>(sum);
+                readings.push_back(std::move(r));
+            }
+            havePoint = false;
+        }
+    }
+    std::vector<char> data;
+    for (size_t i = 0; i < readings.size(); i += 15) {
+        std::vector<unsigned char> page(512, 0);
+        const size_t n = std::min<size_t>(15, readings.size() - i);
+        const uint32_t number = uint32_t(i / 15);
+        for (int b = 0; b < 4; ++b)
+            page[size_t(b)] = static_cast<unsigned char>(number >> (8 * b));
+        page[6] = static_cast<unsigned char>(n + 1);
+        for (size_t k = 0; k < n; ++k) {
+            page[7 + k] = 0x80;
+            std::memcpy(page.data() + 32 * (k + 1), readings[i + k].data(), 32);
+        }
+        std::memcpy(page.data() + 24, "VODARIDI", 8);
+        data.insert(data.end(), page.begin(), page.end());
+    }
+    return data;
+}
+
 void SendBlock(const std::vector<char>& image)
 {
     if (!g_options.blockReply.empty()) {
@@ -187,6 +293,12 @@ void Receive(const std::string& command)
             if (!g_options.saveFile.empty()) {
                 std::ofstream out(g_options.saveFile, std::ios::binary);
                 out.write(image.data(), std::streamsize(image.size()));
+            }
+            if (g_options.measure) {
+                g_route = image;
+                g_data = MeasureRoute(image);
+                Log("measured " + std::to_string(g_data.size() / 512) + " pages");
+
             }
         }
         Put("ACK;");
@@ -270,6 +382,8 @@ bool Parse(int argc, char** argv)
             g_options.stallBlock = true;
         } else if (a == "--stop-reading") {
             g_options.stopReading = true;
+        } else if (a == "--measure") {
+            g_options.measure = true;
         } else {
             std::fprintf(stderr, "k8100sim: unknown or incomplete option %s\n", a.c_str());
             return false;

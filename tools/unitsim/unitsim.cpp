@@ -3,6 +3,7 @@
 // unitsim --address A [--log PATH] [--dump DIR] [--queue PATH]
 //         [--file NAME=LOCALPATH]... [--reply CMD=HEX]... [--reply-file CMD=PATH]...
 //         [--status CMD=S]... [--fault CMD=KIND[:N]]... [--qfault CMD=KIND[:N]]...
+//         [--measure SECONDS]
 //
 // Listens on A:37160 (commands) and A:37161 (data queue), prints "ready" when both
 // listen ("busy" and exit 2 when they cannot) and ends when its standard input closes.
@@ -12,8 +13,17 @@
 // Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge,
 // late:N (the right reply, N ms late).
 // Queue scenario file: blocks back to back, each a uint32 length and its bytes.
-// Log: one line per request received: "cmd N LEN HEX" or "queue N PARAM".
+// --measure: every SECONDS, while the measuring engine runs (from the start, until
+// command 10; command 9 starts it again), one queue block of steady values for the
+// items of the setup last sent (command 6), stamped with the unit's clock (set by
+// command 11, else the local time). At most 10 000 blocks wait; then it pauses.
+// Log: one line per request received: "cmd N LEN HEX" or "queue N PARAM"; with
+// --measure also "setup N items" and "measure N" (the block's record count).
+#include "SimMeasure.h"
+
 #include <arpa/inet.h>
+#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -67,6 +77,7 @@ struct Options
     std::map<int, Bytes> replies;
     std::map<int, int> statuses;
     std::map<int, Fault> faults, qfaults;
+    double measureEvery = 0; // seconds; 0: no measurements of its own
 };
 
 struct Conn
@@ -84,6 +95,15 @@ std::deque<uint32_t> blockCrcs; // computed once at load, as a unit would keep t
 bool fetched = false;
 FILE* logFile = nullptr;
 int dumpSeq = 0;
+
+using Clock = std::chrono::steady_clock;
+std::vector<SimItem> setupItems;
+bool engineOn = true;
+bool clockSet = false;
+uint64_t clockBase = 0; // the unit's clock as a file time when it was set
+Clock::time_point clockSetAt;
+Clock::time_point nextMeasure;
+constexpr size_t kMaxBlocks = 10000;
 
 Bytes FromHex(const std::string& hex)
 {
@@ -161,6 +181,70 @@ std::string NameFromUtf16(const uint8_t* p, size_t n)
     return s;
 }
 
+// 100 ns ticks since 1601-01-01 of a civil date and time (no zone arithmetic).
+uint64_t FileTimeOf(int y, int mo, int d, int h, int mi, int sec, int ms)
+{
+    // Days from 1970-01-01 of a proleptic Gregorian date.
+    y -= mo <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days = int64_t(era) * 146097 + doe - 719468;
+    const int64_t seconds = days * 86400 + h * 3600 + mi * 60 + sec + 11644473600LL;
+    return uint64_t(seconds) * 10000000u + uint64_t(ms) * 10000u;
+}
+
+// The unit's clock now: as set by the service, else the local wall-clock time.
+uint64_t UnitNow()
+{
+    if (clockSet) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clockSetAt);
+        return clockBase + uint64_t(elapsed.count()) * 10u;
+    }
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return FileTimeOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                      local.tm_sec, int(ts.tv_nsec / 1000000));
+}
+
+void TakeSetup(const Bytes& image)
+{
+    std::string error;
+    if (!ReadSetupItems(image, setupItems, error)) {
+        setupItems.clear();
+        Log("setup unreadable: " + error);
+        return;
+    }
+    Log("setup " + std::to_string(setupItems.size()) + " items");
+}
+
+// Queues the measurements that are due; returns the milliseconds to the next.
+int MeasureDue()
+{
+    if (opt.measureEvery <= 0)
+        return -1;
+    const auto every = std::chrono::microseconds(int64_t(opt.measureEvery * 1e6));
+    const Clock::time_point now = Clock::now();
+    if (now >= nextMeasure) {
+        if (engineOn && !setupItems.empty() && blocks.size() < kMaxBlocks) {
+            Bytes block = MakeMeasBlock(setupItems, UnitNow());
+            if (!block.empty()) {
+                size_t records = 0;
+                for (size_t at = 0; at + 4 <= block.size(); at += 4 + U32(block.data() + at))
+                    ++records;
+                blockCrcs.push_back(Crc32(block.data(), block.size()));
+                blocks.push_back(std::move(block));
+                Log("measure " + std::to_string(records));
+            }
+        }
+        nextMeasure = now + every;
+    }
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(nextMeasure - now).count()) + 1;
+}
+
 // Answers one command frame; false closes the connection.
 bool HandleCommand(Conn& c, const Bytes& payload, bool crcOk)
 {
@@ -196,6 +280,24 @@ bool HandleCommand(Conn& c, const Bytes& payload, bool crcOk)
     }
     case 6:
         files["<config>"] = Bytes(data, data + n);
+        if (opt.measureEvery > 0)
+            TakeSetup(files["<config>"]);
+        break;
+    case 9:
+        engineOn = true;
+        break;
+    case 10:
+        engineOn = false;
+        break;
+    case 11:
+        if (n >= 16) {
+            uint16_t st[8];
+            for (int i = 0; i < 8; ++i)
+                st[i] = uint16_t(data[2 * i] | data[2 * i + 1] << 8);
+            clockBase = FileTimeOf(st[0], st[1], st[3], st[4], st[5], st[6], st[7]);
+            clockSetAt = Clock::now();
+            clockSet = true;
+        }
         break;
     case 16:
         Put32(reply, 2);
@@ -209,7 +311,7 @@ bool HandleCommand(Conn& c, const Bytes& payload, bool crcOk)
     case 26:
         status = files.count(NameFromUtf16(data, n)) ? 0 : 1;
         break;
-    case 0: case 1: case 2: case 9: case 10: case 11: case 24:
+    case 0: case 1: case 2: case 24:
         break;
     default:
         status = 1;
@@ -388,6 +490,8 @@ int main(int argc, char** argv)
             opt.log = value;
         else if (name == "--dump")
             opt.dump = value;
+        else if (name == "--measure")
+            opt.measureEvery = std::atof(value.c_str());
         else if (name == "--queue") {
             Bytes all;
             if (!ReadFile(value, all))
@@ -437,7 +541,8 @@ int main(int argc, char** argv)
         std::vector<pollfd> fds{{0, POLLIN, 0}, {lc, POLLIN, 0}, {lq, POLLIN, 0}};
         for (const Conn& c : conns)
             fds.push_back({c.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        const int wait = MeasureDue();
+        if (poll(fds.data(), fds.size(), wait) < 0) {
             if (errno == EINTR)
                 continue;
             return 1;

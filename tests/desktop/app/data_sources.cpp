@@ -40,6 +40,7 @@
 #include "online/K2316Unit.h"
 #include "platform/Profile.h"
 #include "platform/SerialLink.h"
+#include "settings/UserGlobalSettings.h"
 #include "tree/DBTree.h"
 
 #include <QAbstractItemModel>
@@ -212,6 +213,14 @@ protected:
         frame->resize(1366, 768);
         QApplication::processEvents();
     }
+    void OpenOnlinePlant(ServicePlant& plant, const QByteArray& address);
+    void OpenCollectorWindow();
+    void SendMotorDE(DialogAnswerer& user, uint32_t& pointId);
+    void ReceiveAndStore(DialogAnswerer& user);
+    testing::AssertionResult VelocityShows(const QString& when, const QString& value);
+    void SendMotorDEToDisc(DialogAnswerer& user);
+    void ReceiveMeasuredRoute(DialogAnswerer& user);
+    void ClickCollection(DialogAnswerer& user, int command, const QString& message);
     void OpenWindowOf(const QString& dbName)
     {
         window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(dbName)));
@@ -327,6 +336,9 @@ protected:
     std::unique_ptr<CWQTApp> app;
     CMainFrame* frame = nullptr;
     CDBChild* window = nullptr;
+    CK8100InstrumentWnd* collector = nullptr;
+    CZR8ProInstrumentWnd* analyser = nullptr;
+    QTemporaryDir disc;
 };
 
 // The data list's rows of the shown cell, each as its columns joined by '|'.
@@ -342,72 +354,62 @@ QStringList DataListLines(CLBDataList* list)
     return lines;
 }
 
-TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
+// The Route tab, then its Sondo M button opens the collector's window.
+void DataSources::OpenCollectorWindow()
 {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
-    DialogAnswerer user;
-    // The Route tab, then its Sondo M button opens the collector's window.
     ClickTab(QStringLiteral("Route"));
     QToolButton* open = RibbonButton(32867);
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
-    auto* collector = dynamic_cast<CK8100InstrumentWnd*>(frame->FindInstrumentWindow());
+    collector = dynamic_cast<CK8100InstrumentWnd*>(frame->FindInstrumentWindow());
     ASSERT_NE(collector, nullptr);
     ASSERT_TRUE(WaitFor([&] { return collector->isVisible(); }));
-    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+}
 
-    // Motor DE dragged from the tree onto the project list. The offscreen
-    // platform ends every drag at once, so the row is pressed and moved as a user
-    // does and the drop arrives as the platform delivers it on a desktop: enter,
-    // move and drop events carrying the tree's payload.
+// Motor DE dragged from the tree onto the project list and sent to the
+// collector plugged in; returns the point's id in pointId.
+void DataSources::SendMotorDE(DialogAnswerer& user, uint32_t& pointId)
+{
+    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+    // The offscreen platform ends every drag at once, so the row is pressed and
+    // moved as a user does and the drop arrives as the platform delivers it on a
+    // desktop: enter, move and drop events carrying the tree's payload.
     I_TreeItem* point = TreeItem({"North Plant", "Pump P-101", "Motor DE"});
     ASSERT_NE(point, nullptr);
     auto* pointItem = static_cast<I_DB_TreeItem*>(point);
-    const auto pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
+    pointId = uint32_t(static_cast<CBranch*>(pointItem)->ID);
     ASSERT_NO_FATAL_FAILURE(DropTreeItem(pointItem, projects));
     // Its name asked, proposing the point's: Enter takes it.
     ASSERT_TRUE(WaitFor([&] { return projects->Rows().size() == 1; })) << user.texts.join(" / ").toStdString();
     EXPECT_EQ(projects->Rows()[0].name, QStringLiteral("Motor DE"));
+    ASSERT_TRUE(Plug(true));
+    CK8100Instrument::ResetPresenceProbe();
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, projects->visualRect(projects->model()->index(0, 0)).center());
+    QToolButton* send = ToolbarButton(collector->GetToolBar(), QStringLiteral("Send"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        return user.texts.size() >= 2 && user.texts.last().contains(QStringLiteral("The route was sent to instrument"));
+    })) << user.texts.join(" / ").toStdString();
+}
 
-    const QString saved = devices.filePath(QStringLiteral("route.img"));
-    auto* instrument = static_cast<CK8100Instrument*>(collector->GetInstrument());
-    {
-        K8100Sim sim({"--save", saved});
-        ASSERT_TRUE(Plug(true));
-        ASSERT_FALSE(sim.path.isEmpty());
-        CK8100Instrument::ResetPresenceProbe();
-        QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, projects->visualRect(projects->model()->index(0, 0)).center());
-        QToolButton* send = ToolbarButton(collector->GetToolBar(), QStringLiteral("Send"));
-        ASSERT_NE(send, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return send->isEnabled(); }));
-        user.texts.clear();
-        QTest::mouseClick(send, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return QFile::exists(saved) && user.texts.size() >= 2; }))
-            << user.texts.join(" / ").toStdString();
-        EXPECT_TRUE(user.texts.last().contains(QStringLiteral("The route was sent to instrument")))
-            << user.texts.join(" / ").toStdString();
-        // Unplugged: the window lets the collector go.
-        ASSERT_TRUE(Plug(false));
-        EXPECT_TRUE(WaitFor([&] { return !instrument->IsConnectedFlag(); }));
-    }
-
-    ASSERT_TRUE(WriteFile(devices.filePath(QStringLiteral("data.img")), DataImage(pointId)));
-    {
-        K8100Sim sim({"--route", saved, "--data", devices.filePath(QStringLiteral("data.img"))});
-        ASSERT_FALSE(sim.path.isEmpty());
-        ASSERT_TRUE(Plug(true));
-        CK8100Instrument::ResetPresenceProbe();
-        QToolButton* receive = ToolbarButton(collector->GetToolBar(), QStringLiteral("Receive"));
-        ASSERT_NE(receive, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); }));
-        user.texts.clear();
-        QTest::mouseClick(receive, Qt::LeftButton);
-        // Received: the route's row shows the date it was measured.
-        ASSERT_TRUE(WaitFor([&] {
-            return projects->Rows().size() == 1 && !projects->Rows()[0].grey && !projects->Rows()[0].date.isEmpty();
-        })) << user.texts.join(" / ").toStdString();
-    }
+// Receive, then Store of the received route into the tree.
+void DataSources::ReceiveAndStore(DialogAnswerer& user)
+{
+    CProjectList* projects = collector->GetProjectsWnd()->GetProjectList();
+    ASSERT_TRUE(Plug(true));
+    CK8100Instrument::ResetPresenceProbe();
+    QToolButton* receive = ToolbarButton(collector->GetToolBar(), QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receive->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(receive, Qt::LeftButton);
+    // Received: the route's row shows the date it was measured.
+    ASSERT_TRUE(WaitFor([&] {
+        return projects->Rows().size() == 1 && !projects->Rows()[0].grey && !projects->Rows()[0].date.isEmpty();
+    })) << user.texts.join(" / ").toStdString();
     int routeRow = -1;
     for (size_t i = 0; i < projects->Rows().size(); ++i)
         if (projects->Rows()[i].name == QStringLiteral("Motor DE"))
@@ -422,6 +424,56 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     QTest::mouseClick(store, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree"))) << user.texts.join(" / ").toStdString();
+}
+
+// Back in the database window: whether Motor DE's velocity shows a row with
+// both texts in the data list.
+testing::AssertionResult DataSources::VelocityShows(const QString& when, const QString& value)
+{
+    QMdiSubWindow* dbSub = nullptr;
+    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
+        if (sub->widget() == window || sub == window->parentWidget() || sub->findChild<CDBChild*>() == window)
+            dbSub = sub;
+    if (dbSub)
+        QTest::mouseClick(dbSub, Qt::LeftButton, {}, QPoint(dbSub->width() / 2, 5));
+    ClickTab(QStringLiteral("Tree"));
+    if (!TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"}))
+        return testing::AssertionFailure() << "no Velocity RMS cell";
+    CLBDataList* list = window->GetDataList();
+    const bool found = WaitFor([&] {
+        return DataListLines(list).filter(when).filter(value).size() > 0;
+    });
+    if (found)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no row of " << when.toStdString() << " with " << value.toStdString() << " in "
+                                       << DataListLines(list).join(" / ").toStdString();
+}
+
+TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(OpenCollectorWindow());
+    const QString saved = devices.filePath(QStringLiteral("route.img"));
+    auto* instrument = static_cast<CK8100Instrument*>(collector->GetInstrument());
+    uint32_t pointId = 0;
+    {
+        K8100Sim sim({"--save", saved});
+        ASSERT_FALSE(sim.path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(SendMotorDE(user, pointId));
+        EXPECT_TRUE(QFile::exists(saved));
+        // Unplugged: the window lets the collector go.
+        ASSERT_TRUE(Plug(false));
+        EXPECT_TRUE(WaitFor([&] { return !instrument->IsConnectedFlag(); }));
+    }
+
+    ASSERT_TRUE(WriteFile(devices.filePath(QStringLiteral("data.img")), DataImage(pointId)));
+    {
+        K8100Sim sim({"--route", saved, "--data", devices.filePath(QStringLiteral("data.img"))});
+        ASSERT_FALSE(sim.path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ReceiveAndStore(user));
+    }
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -430,29 +482,7 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
             frame->grab().save(renderDir + QStringLiteral("/collector_stored_%1.png").arg(size.width()));
         }
     }
-
-    // Back in the database window: the point's velocity shows the stored value.
-    QMdiSubWindow* dbSub = nullptr;
-    for (QMdiSubWindow* sub : frame->GetMdiArea()->subWindowList())
-        if (sub->widget() == window || sub == window->parentWidget() || sub->findChild<CDBChild*>() == window)
-            dbSub = sub;
-    if (dbSub)
-        QTest::mouseClick(dbSub, Qt::LeftButton, {}, QPoint(dbSub->width() / 2, 5));
-    ClickTab(QStringLiteral("Tree"));
-    I_TreeItem* velocity = TreeItem({"North Plant", "Pump P-101", "Motor DE", "Velocity RMS"});
-    ASSERT_NE(velocity, nullptr);
-    CLBDataList* list = window->GetDataList();
-    bool found = false;
-    ASSERT_TRUE(WaitFor([&] {
-        for (int row = 0; row < list->rowCount() && !found; ++row) {
-            QStringList texts;
-            for (int column = 0; column < list->columnCount(); ++column)
-                texts << list->GetItemText(row, column);
-            const QString line = texts.join('|');
-            found = line.contains(QStringLiteral("03 2026 05:06:07")) && line.contains(QStringLiteral("12.5"));
-        }
-        return found;
-    })) << "no row of 2026-03-04 05:06:07 with 12.5 in the data list";
+    EXPECT_TRUE(VelocityShows(QStringLiteral("03 2026 05:06:07"), QStringLiteral("12.5")));
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
             frame->resize(size);
@@ -462,13 +492,28 @@ TEST_F(DataSources, RouteCollectorSendsReceivesAndStoresIntoTheTree)
     }
 }
 
-TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
+TEST_F(DataSources, AStandInCollectorMeasuresTheRouteItIsSent)
 {
+    // One stand-in through Send, Receive and Store, as the README's trial runs
+    // it: it measures the route it is sent by itself (velocity RMS 2.8 mm/s).
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
-    QTemporaryDir disc;
-    ASSERT_TRUE(disc.isValid());
     DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(OpenCollectorWindow());
+    K8100Sim sim({"--measure"});
+    ASSERT_FALSE(sim.path.isEmpty());
+    uint32_t pointId = 0;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDE(user, pointId));
+    ASSERT_NO_FATAL_FAILURE(ReceiveAndStore(user));
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM yyyy"));
+    EXPECT_TRUE(VelocityShows(today, QStringLiteral("|2.8")));
+}
+
+// Find on the disc folder in the portable analyser's window, then Motor DE
+// dropped from the tree and sent to the disc as a route of that name.
+void DataSources::SendMotorDEToDisc(DialogAnswerer& user)
+{
+    ASSERT_TRUE(disc.isValid());
     // The folder question is answered with the disc's folder in the name field, then Enter.
     user.onAnswer = [&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
@@ -481,7 +526,7 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     QToolButton* open = RibbonButton(32865);
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
-    auto* analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
+    analyser = dynamic_cast<CZR8ProInstrumentWnd*>(frame->FindInstrumentWindow());
     ASSERT_NE(analyser, nullptr);
     ASSERT_TRUE(WaitFor([&] { return analyser->isVisible(); }));
     CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
@@ -513,29 +558,19 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     user.texts.clear();
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); })) << "no answer to Send";
-    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
     // What the window reports sent is on the disc.
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Motor DE"))) << user.texts.join(" / ").toStdString();
-    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("/script")).size() > 8)
+    ASSERT_TRUE(QFileInfo(disc.filePath(QStringLiteral("ZR8route/Motor DE/script"))).size() > 8)
         << user.texts.join(" / ").toStdString() << " " << QDir(disc.path()).entryList().join(",").toStdString();
+}
 
-    // The analyser measures the route: its side of the folder, as it leaves it.
-    QProcess analyserSide;
-    analyserSide.start(QStringLiteral("python3"),
-                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
-    ASSERT_TRUE(analyserSide.waitForFinished(60000));
-    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
-    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
-    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
-    QStringList staticValues;
-    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (it.value().toInt() == 1)
-            staticValues << QString::number(1 + it.key().toInt());
-    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
-    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
-
-    // Receive reads the measured route; Store puts it into the tree.
+// Receive reads the measured route; Store puts it into the tree.
+void DataSources::ReceiveMeasuredRoute(DialogAnswerer& user)
+{
+    CProjectList* projects = analyser->GetProjectsWnd()->GetProjectList();
+    QToolBar* bar = analyser->GetToolBar();
+    QToolButton* receive = ToolbarButton(bar, QStringLiteral("Receive"));
+    ASSERT_NE(receive, nullptr);
     user.texts.clear();
     QTest::mouseClick(receive, Qt::LeftButton);
     // Received: the route's row is the measured route (its data, no longer grey).
@@ -553,6 +588,32 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     ASSERT_TRUE(WaitFor([&] { return !user.texts.isEmpty(); }));
     EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Route was stored to tree")))
         << user.texts.join(" / ").toStdString();
+}
+
+TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDEToDisc(user));
+    const QString folder = disc.filePath(QStringLiteral("ZR8route/Motor DE"));
+    // The analyser measures the route: its side of the folder, as it leaves it.
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral("python3"),
+                       {QStringLiteral(PVX_TRANSFER_FIXTURES "/analyser_side.py"), QStringLiteral("measure"), folder});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    const QJsonObject measured = QJsonDocument::fromJson(analyserSide.readAllStandardOutput()).object();
+    // Static values get 1 + number at 08:00 and 2 + number at 09:00 on 6 May 2024.
+    QStringList staticValues;
+    const QJsonObject items = measured.value(QStringLiteral("items")).toObject();
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it.value().toInt() == 1)
+            staticValues << QString::number(1 + it.key().toInt());
+    ASSERT_FALSE(staticValues.isEmpty()) << QJsonDocument(measured).toJson().toStdString();
+    ASSERT_TRUE(MarkMeasuredItems(disc.filePath(QStringLiteral("ZR8route")), QStringLiteral("Motor DE"), items));
+
+    ASSERT_NO_FATAL_FAILURE(ReceiveMeasuredRoute(user));
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     if (!renderDir.isEmpty()) {
         for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -591,11 +652,31 @@ TEST_F(DataSources, AnalyserSendsToItsDiscAndStoresTheMeasuredRoute)
     }
 }
 
-TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+TEST_F(DataSources, AStandInAnalyserMeasuresTheRouteOnItsDisc)
 {
-    // An online plant of one unit whose stand-in has two records queued, the
-    // collection service beside the program, and the data folder named in the
-    // program's paths.ini so the service finds the same registry.
+    // The disc's stand-in measures what was sent, as the README's trial runs it:
+    // each static value twice, an hour ago and now.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOf(kSample));
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(SendMotorDEToDisc(user));
+    QProcess analyserSide;
+    analyserSide.start(QStringLiteral(PVX_ZR8SIM), {disc.path()});
+    ASSERT_TRUE(analyserSide.waitForFinished(60000));
+    ASSERT_EQ(analyserSide.exitCode(), 0) << analyserSide.readAllStandardError().toStdString();
+    EXPECT_TRUE(analyserSide.readAllStandardOutput().startsWith("measured Motor DE: "));
+    ASSERT_NO_FATAL_FAILURE(ReceiveMeasuredRoute(user));
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM yyyy"));
+    ASSERT_TRUE(VelocityShows(today, QStringLiteral("|")));
+    EXPECT_EQ(DataListLines(window->GetDataList()).filter(today).size(), 2)
+        << DataListLines(window->GetDataList()).join(" / ").toStdString();
+}
+
+// An online plant of one unit in the program's data folder (named in its paths.ini,
+// so the collection service finds the same registry) with the service beside the
+// program, made as the new-database dialog makes one and opened in its window.
+void DataSources::OpenOnlinePlant(ServicePlant& plant, const QByteArray& address)
+{
     const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
     ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
     ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
@@ -604,20 +685,8 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
     QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     dbtest::RecordingSink sink;
-    ServicePlant plant;
-    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
-    ASSERT_TRUE(unit->Ready());
-    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), unit->Address(), &sink)) << plant.error.toStdString();
-    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
-    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
-    const QByteArray firstAddress = unit->Address();
-    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
-    ASSERT_TRUE(unit->Ready());
-    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
-                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
-              QString());
+    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), address, &sink)) << plant.error.toStdString();
     {
-        // Made as an online database, as the new-database dialog makes one.
         auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
         ASSERT_TRUE(online && online->SetOnlineDb(1));
     }
@@ -628,6 +697,38 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
     }
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     ASSERT_NO_FATAL_FAILURE(OpenWindowOf(QStringLiteral("Plant")));
+}
+
+// Start or Stop in the Online tab's Data Collection group, and its message.
+void DataSources::ClickCollection(DialogAnswerer& user, int command, const QString& message)
+{
+    ClickTab(QStringLiteral("Online"));
+    QToolButton* button = RibbonButton(command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }));
+    user.texts.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(user.texts.isEmpty());
+    EXPECT_TRUE(user.texts.last().contains(message)) << user.texts.join(" / ").toStdString();
+}
+
+TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
+{
+    // The unit's stand-in has two records queued; the plant is made first, as
+    // the records carry the names its setup gives the cell.
+    ServicePlant plant;
+    std::unique_ptr<UnitSim> unit = std::make_unique<UnitSim>();
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant(plant, unit->Address()));
+    const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
+    const QString queue = devices.filePath(QStringLiteral("queue.bin"));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {plant.Record(1.5f, 1), plant.Record(2.5f, 2)}));
+    const QByteArray firstAddress = unit->Address();
+    unit = std::make_unique<UnitSim>(QStringList{"--queue", queue});
+    ASSERT_TRUE(unit->Ready());
+    ASSERT_EQ(dbtest::Exec(file, QStringLiteral("UPDATE Tbl_OnlineUnits SET Params = replace(Params, '%1', '%2');")
+                                     .arg(QString::fromLatin1(firstAddress), QString::fromLatin1(unit->Address()))),
+              QString());
     const QString renderDir = qEnvironmentVariable("PVX_RENDER_DIR");
     DialogAnswerer user;
     int logs = 0;
@@ -636,26 +737,11 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
             dialog->grab().save(renderDir + QStringLiteral("/online_log_%1.png").arg(++logs));
     };
 
-    ClickTab(QStringLiteral("Online"));
-    QToolButton* start = RibbonButton(33837);
-    ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
-    QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_FALSE(user.texts.isEmpty());
-    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been start")))
-        << user.texts.join(" / ").toStdString();
-
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33837, QStringLiteral("Data collection has been start")));
     // While it runs the service takes both queued records.
     ASSERT_TRUE(WaitFor([&] { return unit->LogOf(QStringLiteral("queue")).size() >= 2; }, 60000))
         << unit->Log().join(" / ").toStdString();
-    user.texts.clear();
-    QToolButton* stop = RibbonButton(33838);
-    ASSERT_NE(stop, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }));
-    QTest::mouseClick(stop, Qt::LeftButton);
-    ASSERT_FALSE(user.texts.isEmpty());
-    EXPECT_TRUE(user.texts.last().contains(QStringLiteral("Data collection has been stop")))
-        << user.texts.join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33838, QStringLiteral("Data collection has been stop")));
 
     // The tree's cell shows both values in the data list.
     ClickTab(QStringLiteral("Tree"));
@@ -673,6 +759,36 @@ TEST_F(DataSources, OnlineCollectionStartsAndStopsFromTheDatabaseWindow)
             frame->grab().save(renderDir + QStringLiteral("/online_tree_%1.png").arg(size.width()));
         }
     }
+}
+
+TEST_F(DataSources, AStandInUnitMeasuresForTheSetupItIsSent)
+{
+    // No queue handed over: the stand-in measures by itself, once a second, for
+    // the cells of the setup the service sends it, as the README's trial runs it.
+    ServicePlant plant;
+    UnitSim unit(QStringList{"--measure", "1"});
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant(plant, unit.Address()));
+    // The service asks the units again after the transfer interval (3 minutes
+    // unless the settings say otherwise).
+    GetUserSettings().LimitOnlineInt = 0;
+    GetUserSettings().Transfer = 1;
+    ASSERT_TRUE(GetUserSettings().Save());
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33837, QStringLiteral("Data collection has been start")));
+    ASSERT_TRUE(unit.WaitForLogged(QStringLiteral("setup 1 items"), 1, 60000)) << unit.Log().join(" / ").toStdString();
+    // Two measured blocks fetched and cleared by the service.
+    ASSERT_TRUE(WaitFor([&] { return unit.LogOf(QStringLiteral("queue 2 ")).size() >= 2; }, 60000))
+        << unit.Log().join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, 33838, QStringLiteral("Data collection has been stop")));
+
+    // The first item's steady value, 1.5, in the cell's data list.
+    ClickTab(QStringLiteral("Tree"));
+    ASSERT_NE(TreeItem({"Motor 1", "Overall"}), nullptr);
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitFor([&] { return list->rowCount() >= 2; })) << DataListLines(list).join(" / ").toStdString();
+    const QStringList lines = DataListLines(list);
+    EXPECT_EQ(lines.filter(QStringLiteral("|1.5")).size(), lines.size()) << lines.join(" / ").toStdString();
 }
 
 TEST_F(DataSources, FolderQuestionsComeAsTheProgramsFolderDialog)
