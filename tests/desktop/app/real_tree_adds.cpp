@@ -284,4 +284,18 @@ TEST_F(RealTreeAdds, ANewItemHasItsRowUnderItsOpenParentAtOnce)
     }
 }
 
+// The main part of the Add Data Cell button opens the kinds, as its arrow does.
+TEST_F(RealTreeAdds, AClickOnTheAddDataCellButtonOpensItsKinds)
+{
+    ASSERT_TRUE(program.ClickTreeItem(FirstBranch(kBranchMeasPoint1D)));
+    realprogram::MenuPicker picker({QStringLiteral("\x01none\x01")});
+    picker.Arm();
+    ASSERT_TRUE(program.ClickRibbonButton(kAddDataCell));
+    ASSERT_TRUE(realprogram::WaitUntil([&] { return picker.Finished(); }, 5000)) << "no menu opened";
+    ASSERT_FALSE(picker.shown.empty());
+    const QStringList kinds = picker.shown.front();
+    for (const char* kind : {"Templates", "Wideband", "Spectrum", "Speed", "Phase Shift"})
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind << " in " << kinds.join(", ").toStdString();
+}
+
 } // namespace
