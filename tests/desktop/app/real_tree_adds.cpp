@@ -124,6 +124,19 @@ void ClickBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
 }
 
+// A click on the dialog's tab of that caption.
+bool ClickTab(CTreeDlg* dialog, const QString& caption)
+{
+    QTabBar* bar = dialog->Tabs()->TabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return true;
+        }
+    }
+    return false;
+}
+
 CBranch* AsBranch(I_TreeItem* item)
 {
     auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
@@ -296,6 +309,57 @@ TEST_F(RealTreeAdds, AClickOnTheAddDataCellButtonOpensItsKinds)
     const QStringList kinds = picker.shown.front();
     for (const char* kind : {"Templates", "Wideband", "Spectrum", "Speed", "Phase Shift"})
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind << " in " << kinds.join(", ").toStdString();
+}
+
+// A gear ratio that no real can hold, typed into the speed page, is refused
+// with the page's message and never reaches the branch.
+TEST_F(RealTreeAdds, AGearRatioThatIsNoFiniteNumberIsRefused)
+{
+    CBranch* machine = FirstBranch(kBranchMachine);
+    ASSERT_NE(machine, nullptr);
+    const double gear = machine->Speed_Factor;
+    for (const char* typed : {"1e400", "inf", "nan", "-1e400"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(program.ClickTreeItem(machine));
+        QStringList shownAfter;
+        ModalSteps steps({
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<CTreeDlg*>(modal);
+                if (!dialog || !ClickTab(dialog, QStringLiteral("Speed")))
+                    return false;
+                CPropLB* list = dialog->SpeedPage()->List();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(1, 1).center());
+                auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!edit)
+                    return false;
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromLatin1(typed));
+                QPointer<QLineEdit> target(edit);
+                QTimer::singleShot(0, edit, [target] {
+                    if (target)
+                        QTest::keyClick(target, Qt::Key_Return);
+                });
+                return true;
+            },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<CTreeDlg*>(modal);
+                if (!dialog)
+                    return false;
+                shownAfter << dialog->SpeedPage()->List()->RowAt(1)->cells[0]->Text();
+                return ClickButton(dialog, QStringLiteral("OK"));
+            },
+        });
+        ASSERT_TRUE(program.ClickRibbonButton(kProperties));
+        ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(steps.messages.join(" / ").toStdString(),
+                  QStringLiteral("Not a valid value '%1' in property 'Gear Ratio'.").arg(typed).toStdString());
+        EXPECT_EQ(shownAfter.join(" / ").toStdString(), FormatNumber(gear, 10).toStdString())
+            << "the cell shows the old ratio again";
+        EXPECT_EQ(machine->Speed_Factor, gear);
+        machine->Speed_Factor = -1.0;
+        ASSERT_TRUE(machine->GetDb()->RereadTreeItem(machine));
+        EXPECT_EQ(machine->Speed_Factor, gear) << "stored";
+    }
 }
 
 } // namespace
