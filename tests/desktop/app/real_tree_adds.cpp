@@ -362,4 +362,139 @@ TEST_F(RealTreeAdds, AGearRatioThatIsNoFiniteNumberIsRefused)
     }
 }
 
+// A point added to an online database shows the online-unit and online-channel
+// rows on its 1D page in the dialog that makes it, and stores the unit chosen there.
+TEST_F(RealTreeAdds, ANewPointOfAnOnlineDatabaseOffersItsOnlineRows)
+{
+    I_Db* db = program.DbWindow()->GetDb();
+    ASSERT_NO_FATAL_FAILURE(MakeOnline(db));
+
+    CBranch* machine = FirstBranch(kBranchMachine);
+    ASSERT_NE(machine, nullptr);
+    const std::vector<I_TreeItem*> before = Children(machine);
+    QStringList rows;
+    QStringList units;
+    QStringList channels;
+    // The page's grid and the drop-down in a row's first value column.
+    const auto grid = [](CTreeDlg* dialog) { return dialog->SensorPage(1)->findChild<QTableWidget*>(); };
+    const auto combo = [](QTableWidget* table, const QString& row) -> QComboBox* {
+        for (int r = 0; table && r < table->rowCount(); ++r)
+            if (table->item(r, 0) && table->item(r, 0)->text() == row)
+                return qobject_cast<QComboBox*>(table->cellWidget(r, 1));
+        return nullptr;
+    };
+    const auto texts = [](QComboBox* box) {
+        QStringList items;
+        for (int i = 0; box && i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    // The next entry of a closed drop-down list, chosen by a key.
+    const auto next = [](QComboBox* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+    };
+    ModalSteps steps({
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<CTreeDlg*>(modal);
+            if (!dialog)
+                return false;
+            QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Bearing NDE"));
+            ClickBox(dialog->PointBox());
+            if (!ClickTab(dialog, QStringLiteral("1D")))
+                return false;
+            // A sensor typed on the page ("< User >"), so that its rows take input.
+            QComboBox* sensor = combo(grid(dialog), QStringLiteral("Sensor"));
+            if (!sensor)
+                return false;
+            next(sensor);
+            return true;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<CTreeDlg*>(modal);
+            QTableWidget* table = dialog ? grid(dialog) : nullptr;
+            if (!table || !combo(table, QStringLiteral("Type")))
+                return false;
+            for (int r = 0; r < table->rowCount(); ++r)
+                rows << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+            channels = texts(combo(table, QStringLiteral("Channel")));
+            if (QComboBox* unit = combo(table, QStringLiteral("Online Unit"))) {
+                units = texts(unit);
+                next(unit);
+            }
+            return true;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<CTreeDlg*>(modal);
+            return dialog && ClickButton(dialog, QStringLiteral("OK"));
+        },
+    });
+    ASSERT_TRUE(RowMenu(machine, {QStringLiteral("Add Item")}));
+    ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }))
+        << steps.messages.join(" / ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Online Unit"))) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Online chanell (On/Off)"))) << rows.join(", ").toStdString();
+    EXPECT_EQ(units.join(", ").toStdString(), "< None >, Pump unit");
+    EXPECT_EQ(channels.size(), 4) << "no unit yet when the rows were read";
+
+    CBranch* point = AsBranch(NewChild(machine, before));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->Type, kBranchMeasPoint1D);
+    EXPECT_EQ(point->GetOnlineInstrumentGuid(), QStringLiteral("{U-7}"));
+    ASSERT_TRUE(db->RereadTreeItem(point));
+    EXPECT_EQ(point->GetOnlineInstrumentGuid(), QStringLiteral("{U-7}")) << "stored";
+    EXPECT_EQ(point->GetEnableInOnline(), 1);
+}
+
+// Pictures for looking at, not part of the suite: run with
+// --gtest_also_run_disabled_tests and PVX_RENDER_DIR set. The tree with a cell
+// just added under an open point, and the 1D page of a new point of an online
+// database with a sensor typed on it, at both screen sizes.
+TEST_F(RealTreeAdds, DISABLED_RenderNewCellAndNewOnlinePoint)
+{
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+    ASSERT_FALSE(dir.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(MakeOnline(program.DbWindow()->GetDb()));
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        const QString suffix = QStringLiteral("%1x%2.png").arg(size.width()).arg(size.height());
+        program.Frame()->resize(size);
+        QApplication::processEvents();
+        {
+            ModalSteps steps({NewCellDialog(QStringLiteral("New wideband %1").arg(size.width()))});
+            ASSERT_TRUE(RowMenu(FirstBranch(kBranchMeasPoint1D), {QStringLiteral("Add Data Cell"), QStringLiteral("Wideband")}));
+            ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }));
+            // The preview of the new cell has its time to say what it shows.
+            QTest::qWait(3000);
+            program.Frame()->grab().save(dir + QStringLiteral("/tree_new_cell_") + suffix);
+        }
+        ModalSteps steps({
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<CTreeDlg*>(modal);
+                if (!dialog)
+                    return false;
+                QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Bearing NDE"));
+                ClickBox(dialog->PointBox());
+                if (!ClickTab(dialog, QStringLiteral("1D")))
+                    return false;
+                auto* table = dialog->SensorPage(1)->findChild<QTableWidget*>();
+                auto* sensor = table ? qobject_cast<QComboBox*>(table->cellWidget(0, 1)) : nullptr;
+                if (!sensor)
+                    return false;
+                sensor->setFocus();
+                QTest::keyClick(sensor, Qt::Key_Down);
+                return true;
+            },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<CTreeDlg*>(modal);
+                if (!dialog)
+                    return false;
+                dialog->grab().save(dir + QStringLiteral("/online_point_1d_") + suffix);
+                return ClickButton(dialog, QStringLiteral("OK"));
+            },
+        });
+        ASSERT_TRUE(RowMenu(FirstBranch(kBranchMachine), {QStringLiteral("Add Item")}));
+        ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }));
+    }
+}
+
 } // namespace

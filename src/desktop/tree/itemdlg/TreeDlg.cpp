@@ -32,6 +32,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString& LastTab()
@@ -258,6 +260,14 @@ void CTreeDlg::RebuildPages()
             page->hide();
     }
     m_sensorLoaded = {};
+    // The online rows follow the kind being edited, not the kind stored so far.
+    const int kind = m_kinds.Kind();
+    const bool points = kind == TreeDlgKinds::kKindMixed
+                            ? std::all_of(m_selection.begin(), m_selection.end(),
+                                          [](const CBranch* b) {
+                                              return b->Type >= kBranchMeasPoint1D && b->Type <= kBranchMeasPoint3D;
+                                          })
+                            : kind >= TreeDlgKinds::kKindPoint1D && kind <= TreeDlgKinds::kKindPoint3D;
     for (const QString& caption : m_kinds.Tabs()) {
         QWidget* page = PageOfCaption(caption);
         if (!page)
@@ -268,6 +278,7 @@ void CTreeDlg::RebuildPages()
             TreeSensorSet undefined;
             undefined.SetUndefined();
             TreeSensorSet& source = m_selection.size() == 1 ? m_placements : undefined;
+            m_sensorPages[size_t(g)]->Model().ShowOnlineRows(points);
             const int first = m_sensorPages[size_t(g)]->Model().PositionOf(0);
             m_sensorPages[size_t(g)]->LoadPlacements(source.GetPos(first), g > 0 ? source.GetPos(first + 1) : nullptr,
                                                      g > 1 ? source.GetPos(first + 2) : nullptr);
