@@ -36,6 +36,8 @@ constexpr int kExpandAll = 33339;
 constexpr int kAddItem = 32808;
 constexpr int kAddDataCell = 32809;
 constexpr int kProperties = 32812;
+constexpr int kCopy = 57634;
+constexpr int kPaste = 57637;
 
 // Plays steps against the modal dialogs that open while it lives. A step is
 // offered the active modal widget on every tick until it says it is done; what
@@ -295,6 +297,37 @@ TEST_F(RealTreeAdds, ANewItemHasItsRowUnderItsOpenParentAtOnce)
         // Its row takes clicks like every other.
         EXPECT_TRUE(program.ClickTreeItem(added));
     }
+
+    // A cell copied from another point and pasted onto an open one.
+    SCOPED_TRACE("pasted copy");
+    CBranch* point = FirstBranch(kBranchMeasPoint1D);
+    CDataCell* source = nullptr;
+    for (I_TreeItem* item : program.AllTreeItems()) {
+        auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
+        if (!source && dbItem && dbItem->GetItemClass() == kItemClassCell && item->GetParent() != point)
+            source = static_cast<CDataCell*>(dbItem);
+    }
+    ASSERT_NE(source, nullptr);
+    const auto click = [&](int id) {
+        QAction* action = program.Ribbon()->FindAction(id);
+        ASSERT_TRUE(realprogram::WaitUntil([&] { return action->isEnabled(); })) << id;
+        ASSERT_TRUE(program.ClickRibbonButton(id));
+    };
+    ASSERT_TRUE(program.ClickTreeItem(source));
+    ASSERT_NO_FATAL_FAILURE(click(kCopy));
+    ASSERT_TRUE(program.ClickTreeItem(point));
+    const std::vector<I_TreeItem*> before = Children(point);
+    ModalSteps steps({[](QWidget* modal) {
+        return !qobject_cast<QMessageBox*>(modal) && ClickButton(modal, QStringLiteral("OK"));
+    }});
+    ASSERT_NO_FATAL_FAILURE(click(kPaste));
+    ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }))
+        << steps.messages.join(" / ").toStdString();
+    I_TreeItem* pasted = nullptr;
+    ASSERT_TRUE(realprogram::WaitUntil([&] { return (pasted = NewChild(point, before)) != nullptr; }))
+        << steps.messages.join(" / ").toStdString();
+    EXPECT_EQ(pasted->GetName(), source->GetName());
+    EXPECT_GE(program.Tree()->FindItemIndex(pasted), 0) << "the pasted copy has no row";
 }
 
 // The main part of the Add Data Cell button opens the kinds, as its arrow does.
