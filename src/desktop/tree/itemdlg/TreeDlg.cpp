@@ -32,8 +32,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QString& LastTab()
@@ -261,13 +259,7 @@ void CTreeDlg::RebuildPages()
     }
     m_sensorLoaded = {};
     // The online rows follow the kind being edited, not the kind stored so far.
-    const int kind = m_kinds.Kind();
-    const bool points = kind == TreeDlgKinds::kKindMixed
-                            ? std::all_of(m_selection.begin(), m_selection.end(),
-                                          [](const CBranch* b) {
-                                              return b->Type >= kBranchMeasPoint1D && b->Type <= kBranchMeasPoint3D;
-                                          })
-                            : kind >= TreeDlgKinds::kKindPoint1D && kind <= TreeDlgKinds::kKindPoint3D;
+    const bool points = m_kinds.EditsMeasPoints();
     for (const QString& caption : m_kinds.Tabs()) {
         QWidget* page = PageOfCaption(caption);
         if (!page)

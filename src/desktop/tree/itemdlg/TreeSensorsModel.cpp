@@ -92,7 +92,8 @@ void TreeSensorsModel::ShowOnlineRows(bool shown)
     onlineChannel.clear();
     onlineUnitChoices.clear();
     onlineChannelChoices.clear();
-    if (!shown) {
+    if (!shown || m_selection.empty()) {
+        m_onlineRows = false;
         BuildChannelChoices();
         return;
     }
