@@ -367,7 +367,12 @@ bool TryParseDouble(const QString& text, double& value)
     const QString t = NormaliseNumberText(text, true);
     if (!OnlyCharsOf(t, "+-.Ee"))
         return false;
-    value = LeadingDouble(t);
+    const double read = LeadingDouble(t);
+    // What no field can hold ("1e400" overflows to infinity) is refused here,
+    // once for every field that reads a real number.
+    if (!std::isfinite(read))
+        return false;
+    value = read;
     return true;
 }
 
@@ -377,7 +382,10 @@ bool TryParseFloat(const QString& text, float& value)
     double d = 0.0;
     if (!TryParseDouble(text, d))
         return false;
-    value = static_cast<float>(d);
+    const float narrowed = static_cast<float>(d);
+    if (!std::isfinite(narrowed))
+        return false;
+    value = narrowed;
     return true;
 }
 

@@ -41,9 +41,10 @@ QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent);
 QString FormatInteger(int value);
 
 // Typed text: blanks and thousands separators are removed and the decimal
-// separator becomes ".". The Try variants accept only 0-9 + - . E e and set
-// the out value to 0 when they refuse; an empty text gives true and 0.
-// The value is the longest leading number (like strtod / atoi).
+// separator becomes ".". The Try variants accept only 0-9 + - . E e, refuse a
+// number their type cannot hold (a real beyond its range, never infinity or
+// NaN), and set the out value to 0 when they refuse; an empty text gives true
+// and 0. The value is the longest leading number (like strtod / atoi).
 bool TryParseDouble(const QString& text, double& value);
 bool TryParseFloat(const QString& text, float& value);
 double ParseDouble(const QString& text);

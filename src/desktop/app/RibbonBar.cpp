@@ -467,7 +467,7 @@ QToolButton* CMyMFCRibbonBar::FinishButton(const RibbonElement& element, Element
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (slot.menu) {
         button->setMenu(slot.menu);
-        button->setPopupMode(element.id == 0 ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+        button->setPopupMode(OpensMenuOnly(element) ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
     }
     slot.button = button;
     // Never narrower than its text: a narrow window turns the panels small (FitTab).

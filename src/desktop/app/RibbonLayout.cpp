@@ -255,6 +255,11 @@ std::vector<RibbonTab> MakeLayout()
 
 } // namespace
 
+bool OpensMenuOnly(const RibbonElement& element)
+{
+    return !element.subItems.empty() && (element.id == 0 || element.role == RibbonRole::AddCell);
+}
+
 const std::vector<RibbonTab>& GetRibbonLayout()
 {
     static const std::vector<RibbonTab> layout = MakeLayout();

@@ -99,6 +99,11 @@ constexpr int Shortcuts = 33316;
 // button its templates entry followed by the add-cell entries.
 const std::vector<RibbonTab>& GetRibbonLayout();
 
+// A click anywhere on the element's button opens its drop-down, not only a
+// click on its arrow: elements without a command of their own (id 0) and the
+// add-cell button, whose command stands only for the kinds in its drop-down.
+bool OpensMenuOnly(const RibbonElement& element);
+
 // The 16 add-cell commands {id, kind name} in their order.
 struct AddCellCommand
 {

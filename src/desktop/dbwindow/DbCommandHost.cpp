@@ -153,11 +153,15 @@ void DbCommandHost::TreeLinkNewCell(CDataCell* cell)
         delete cell;
         return;
     }
-    parent->AddChild(cell);
-    if (CDBTree* tree = m_window.GetTree()) {
-        tree->GoToItem(cell);
-        tree->setFocus();
+    CDBTree* tree = m_window.GetTree();
+    if (!tree) {
+        parent->AddChild(cell);
+        return;
     }
+    // Links the cell and gives it its row, also under a parent that is already open.
+    tree->ShowNewItem(cell);
+    tree->GoToItem(cell);
+    tree->setFocus();
 }
 
 bool DbCommandHost::RunLibraryDialog(DbLibraryDialog dialog)

@@ -133,7 +133,13 @@ TEST_F(NumberTextTest, ParsesDoublesWithUserSeparators)
         {".", ",", "1.5.3", true, 1.5},         // longest leading number
         {".", ",", "--3", true, 0.0},
         {".", ",", "e5", true, 0.0},
-        {".", ",", "1e999", true, HUGE_VAL},
+        // No real holds what overflows: refused, as infinity and NaN are.
+        {".", ",", "1e999", false, 0.0},
+        {".", ",", "1e400", false, 0.0},
+        {".", ",", "-1e400", false, 0.0},
+        {".", ",", "inf", false, 0.0},
+        {".", ",", "nan", false, 0.0},
+        {".", ",", "1.7e308", true, 1.7e308},
         {".", ",", "1e-999", true, 0.0},
         {".", ",", "0\t5", false, 0.0},
     };
@@ -160,6 +166,11 @@ TEST_F(NumberTextTest, ParseWithoutCheckReadsLeadingNumber)
     EXPECT_EQ(f, 0.0f);
     EXPECT_TRUE(TryParseFloat(QStringLiteral("0.666"), f));
     EXPECT_EQ(f, 0.666f);
+    // A double that no float holds.
+    EXPECT_FALSE(TryParseFloat(QStringLiteral("1e39"), f));
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_TRUE(TryParseFloat(QStringLiteral("3e38"), f));
+    EXPECT_EQ(f, 3e38f);
 }
 
 TEST_F(NumberTextTest, ParsesInts)

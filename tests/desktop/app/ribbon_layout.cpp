@@ -155,6 +155,26 @@ TEST(RibbonLayout, AddCellEntriesFollowTheTemplatesEntry)
     EXPECT_EQ(Text(GetAddCellCommands()[15].name), "Phase Shift");
 }
 
+// A button whose own command does nothing opens its drop-down on any click;
+// the others run their command and open the drop-down from the arrow.
+TEST(RibbonLayout, ButtonsWithoutAnOwnCommandOpenTheirDropDownOnAnyClick)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"Menu/Items_DataCell", true}, {"Menu/Page_Report", true},  {"Common/Confirm", false},
+        {"Menu/Graphs_Deploy", false}, {"Menu/NextMachine", false}, {"Menu/Tree_Open", false},
+    };
+    for (const auto& [key, menuOnly] : cases) {
+        const RibbonElement* found = nullptr;
+        for (const RibbonTab& tab : GetRibbonLayout())
+            for (const RibbonPanel& panel : tab.panels)
+                for (const RibbonElement& element : panel.elements)
+                    if (!found && Key(element.text) == key)
+                        found = &element;
+        ASSERT_NE(found, nullptr) << key;
+        EXPECT_EQ(OpensMenuOnly(*found), menuOnly) << key;
+    }
+}
+
 TEST(RibbonLayout, DefaultDropDowns)
 {
     std::vector<std::pair<int, int>> cursors;

@@ -214,3 +214,31 @@ TEST_F(TreeDlgKindsTest, MixedIconsStartWithNoIconAndRunningToggles)
     k.OnRunning();
     EXPECT_EQ(k.Running().check, K::Unchecked);
 }
+
+// The placement pages show the online rows while the branches are edited as
+// points: a folder becomes one with the Meas. Point box, before it is saved.
+TEST_F(TreeDlgKindsTest, PointsAreEditedAsSoonAsTheKindIsAPoint)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> sel;
+        bool points;
+    };
+    const Case cases[] = {
+        {{"P2"}, true}, {{"Store"}, false}, {{"Pump"}, false}, {{"P1", "P2"}, true}, {{"Store", "P1"}, false},
+    };
+    for (const Case& c : cases) {
+        K k(Sel(c.sel), Defaults);
+        k.Init();
+        EXPECT_EQ(k.EditsMeasPoints(), c.points) << *c.sel.begin();
+    }
+    K store(Sel({"Store"}), Defaults);
+    store.Init();
+    QString message;
+    ASSERT_TRUE(store.OnMeasPoint(message)) << message.toStdString();
+    EXPECT_TRUE(store.EditsMeasPoints());
+    store.OnPoint(K::kKindPoint3D);
+    EXPECT_TRUE(store.EditsMeasPoints());
+    ASSERT_TRUE(store.OnMeasPoint(message)) << message.toStdString();
+    EXPECT_FALSE(store.EditsMeasPoints());
+}

@@ -70,6 +70,14 @@ TEST_F(TreeDlgPagesTest, SpeedIsShownInTheUserUnitAndTypedSpeedsAreStoredInHertz
     }
     ASSERT_TRUE(speed.ApplyChanges());
     EXPECT_DOUBLE_EQ(point->Speed_Hz, 1.0);
+
+    // A speed beyond every real is refused and the one before stays.
+    for (const char* typed : {"1e400", "-1e400", "inf", "nan"}) {
+        QString error;
+        EXPECT_FALSE(speed.SetTexts(QString::fromUtf8(typed), "1", "1", error)) << typed;
+        EXPECT_EQ(error, QStringLiteral("Not a valid value '%1' in property 'Default Speed [RPM]'.").arg(typed));
+        EXPECT_DOUBLE_EQ(speed.Speed(), 1.0) << typed;
+    }
 }
 
 TEST_F(TreeDlgPagesTest, FactorsMustBeNumbersAboveZeroAndTheOldValuesStay)
@@ -89,6 +97,11 @@ TEST_F(TreeDlgPagesTest, FactorsMustBeNumbersAboveZeroAndTheOldValuesStay)
         {"-2", "1", "Not a valid value '-2' in property 'Gear Ratio'."},
         {"3", "", "Not a valid value '' in property 'Tacho Factor'."},
         {"3", "---", "Not a valid value '---' in property 'Tacho Factor'."}, // no difference to keep
+        // No finite number: the branch could not compute a speed with it.
+        {"1e400", "1", "Not a valid value '1e400' in property 'Gear Ratio'."},
+        {"inf", "1", "Not a valid value 'inf' in property 'Gear Ratio'."},
+        {"nan", "1", "Not a valid value 'nan' in property 'Gear Ratio'."},
+        {"3", "1e400", "Not a valid value '1e400' in property 'Tacho Factor'."},
     };
     for (const Case& c : cases) {
         QString error;

@@ -227,3 +227,40 @@ TEST_F(PlacementsTest, OkWritesTheEditedPlacementsOfOneBranch)
 }
 
 } // namespace
+
+namespace {
+
+// A branch the dialog turns into a point (a new one is a folder until it is
+// saved): the page takes the kind being edited, and offers the online rows
+// with the branch's own texts; a repeated call keeps what was chosen.
+TEST_F(PlacementsTest, OnlineRowsFollowTheKindBeingEdited)
+{
+    CBranch* fresh = AddBranch(machine, kBranchPlain, QStringLiteral("New"));
+    auto page = Page({fresh}, 1);
+    EXPECT_FALSE(page->OnlineRowsShown());
+    EXPECT_TRUE(page->onlineUnit.isEmpty());
+
+    page->ShowOnlineRows(true);
+    EXPECT_TRUE(page->OnlineRowsShown());
+    EXPECT_EQ(page->onlineUnit, "< None >");
+    EXPECT_EQ(page->onlineUnitChoices, QStringList{"< None >"});
+    EXPECT_EQ(page->onlineChannel, "On");
+    EXPECT_EQ(page->onlineChannelChoices, (QStringList{"On", "Off"}));
+    EXPECT_EQ(page->channelChoices.size(), 4);
+
+    page->onlineChannel = "Off";
+    page->ShowOnlineRows(true);
+    EXPECT_EQ(page->onlineChannel, "Off");
+    int flag = -1;
+    ASSERT_TRUE(page->GetEnableInOnline(flag));
+    EXPECT_EQ(flag, 0);
+
+    // Back to a folder: no rows, nothing for OK to write.
+    page->ShowOnlineRows(false);
+    EXPECT_FALSE(page->OnlineRowsShown());
+    EXPECT_FALSE(page->GetEnableInOnline(flag));
+    QString guid;
+    EXPECT_FALSE(page->GetOnlineInstrument(guid));
+}
+
+} // namespace

@@ -258,6 +258,8 @@ void CTreeDlg::RebuildPages()
             page->hide();
     }
     m_sensorLoaded = {};
+    // The online rows follow the kind being edited, not the kind stored so far.
+    const bool points = m_kinds.EditsMeasPoints();
     for (const QString& caption : m_kinds.Tabs()) {
         QWidget* page = PageOfCaption(caption);
         if (!page)
@@ -268,6 +270,7 @@ void CTreeDlg::RebuildPages()
             TreeSensorSet undefined;
             undefined.SetUndefined();
             TreeSensorSet& source = m_selection.size() == 1 ? m_placements : undefined;
+            m_sensorPages[size_t(g)]->Model().ShowOnlineRows(points);
             const int first = m_sensorPages[size_t(g)]->Model().PositionOf(0);
             m_sensorPages[size_t(g)]->LoadPlacements(source.GetPos(first), g > 0 ? source.GetPos(first + 1) : nullptr,
                                                      g > 1 ? source.GetPos(first + 2) : nullptr);

@@ -6,6 +6,7 @@
 #include "model/Branch.h"
 #include "settings/StrDataType.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -245,6 +246,15 @@ void TreeDlgKinds::OnPoint(int kind)
 void TreeDlgKinds::OnRunning()
 {
     m_running.check = m_running.check == Checked ? Unchecked : Checked;
+}
+
+bool TreeDlgKinds::EditsMeasPoints() const
+{
+    if (m_kind != kKindMixed)
+        return m_kind >= kKindPoint1D && m_kind <= kKindPoint3D;
+    return !m_selection.empty() && std::all_of(m_selection.begin(), m_selection.end(), [](const CBranch* b) {
+        return b->Type >= kBranchMeasPoint1D && b->Type <= kBranchMeasPoint3D;
+    });
 }
 
 QStringList TreeDlgKinds::Tabs() const

@@ -52,6 +52,9 @@ public:
     void OnRunning();
 
     int Kind() const { return m_kind; }
+    // Whether the branches are edited as measuring points: a point kind, or a
+    // mixed selection whose branches all are points already.
+    bool EditsMeasPoints() const;
     int IconId() const { return m_icon; }
     void SetIconId(int id) { m_icon = id; }
     const Box& Machine() const { return m_machine; }

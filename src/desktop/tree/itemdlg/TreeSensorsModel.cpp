@@ -69,40 +69,9 @@ TreeSensorsModel::TreeSensorsModel(I_Db* db, std::vector<CBranch*> selection, in
                     QStringLiteral("-90"), QStringLiteral("180")};
     directionChoices = {t.Undefined, t.Vertical, t.Horizontal, t.Axial, t.Radial};
 
-    m_onlineRows = !m_selection.empty() &&
-                   std::all_of(m_selection.begin(), m_selection.end(), [](const CBranch* b) { return IsPoint(b); });
-    if (m_onlineRows) {
-        OnlineUnitList* list = m_db ? m_db->GetOnlineUnits() : nullptr;
-        onlineUnitChoices << g_strCommon.None;
-        const QString guid = m_selection.front()->GetOnlineInstrumentGuid();
-        const bool same = std::all_of(m_selection.begin(), m_selection.end(),
-                                      [&](const CBranch* b) { return b->GetOnlineInstrumentGuid() == guid; });
-        if (same) {
-            QString name;
-            onlineUnit = list && list->GetNameByGuid(guid, name) ? name : g_strCommon.None;
-        } else {
-            onlineUnitChoices << g_strCellDlg.VariousVal;
-            onlineUnit = g_strCellDlg.VariousVal;
-        }
-        if (list) {
-            std::vector<IOnlineUnit*> all;
-            list->GetUnits(all);
-            for (const IOnlineUnit* unit : all)
-                onlineUnitChoices << unit->GetName();
-        }
-        const int firstFlag = m_selection.front()->GetEnableInOnline() == 1 ? 1 : 0;
-        const bool sameFlag = std::all_of(m_selection.begin(), m_selection.end(), [&](const CBranch* b) {
-            return (b->GetEnableInOnline() == 1 ? 1 : 0) == firstFlag;
-        });
-        if (sameFlag) {
-            onlineChannel = firstFlag ? g_strCommon.On : g_strCommon.Off;
-            onlineChannelChoices = {g_strCommon.On, g_strCommon.Off};
-        } else {
-            onlineChannel = g_strCellDlg.VariousVal;
-            onlineChannelChoices = {g_strCellDlg.VariousVal, g_strCommon.On, g_strCommon.Off};
-        }
-    }
-    BuildChannelChoices();
+    const bool points = !m_selection.empty() &&
+                        std::all_of(m_selection.begin(), m_selection.end(), [](const CBranch* b) { return IsPoint(b); });
+    ShowOnlineRows(points);
     // A page of several branches that was never loaded leaves every placement alone.
     if (m_multiple) {
         for (TreeSensorRec& w : m_work) {
@@ -111,6 +80,53 @@ TreeSensorsModel::TreeSensorsModel(I_Db* db, std::vector<CBranch*> selection, in
         }
     }
     Reload();
+}
+
+void TreeSensorsModel::ShowOnlineRows(bool shown)
+{
+    if (shown == m_onlineRows && m_onlineRowsSet)
+        return;
+    m_onlineRowsSet = true;
+    m_onlineRows = shown;
+    onlineUnit.clear();
+    onlineChannel.clear();
+    onlineUnitChoices.clear();
+    onlineChannelChoices.clear();
+    if (!shown || m_selection.empty()) {
+        m_onlineRows = false;
+        BuildChannelChoices();
+        return;
+    }
+    OnlineUnitList* list = m_db ? m_db->GetOnlineUnits() : nullptr;
+    onlineUnitChoices << g_strCommon.None;
+    const QString guid = m_selection.front()->GetOnlineInstrumentGuid();
+    const bool same = std::all_of(m_selection.begin(), m_selection.end(),
+                                  [&](const CBranch* b) { return b->GetOnlineInstrumentGuid() == guid; });
+    if (same) {
+        QString name;
+        onlineUnit = list && list->GetNameByGuid(guid, name) ? name : g_strCommon.None;
+    } else {
+        onlineUnitChoices << g_strCellDlg.VariousVal;
+        onlineUnit = g_strCellDlg.VariousVal;
+    }
+    if (list) {
+        std::vector<IOnlineUnit*> all;
+        list->GetUnits(all);
+        for (const IOnlineUnit* unit : all)
+            onlineUnitChoices << unit->GetName();
+    }
+    const int firstFlag = m_selection.front()->GetEnableInOnline() == 1 ? 1 : 0;
+    const bool sameFlag = std::all_of(m_selection.begin(), m_selection.end(), [&](const CBranch* b) {
+        return (b->GetEnableInOnline() == 1 ? 1 : 0) == firstFlag;
+    });
+    if (sameFlag) {
+        onlineChannel = firstFlag ? g_strCommon.On : g_strCommon.Off;
+        onlineChannelChoices = {g_strCommon.On, g_strCommon.Off};
+    } else {
+        onlineChannel = g_strCellDlg.VariousVal;
+        onlineChannelChoices = {g_strCellDlg.VariousVal, g_strCommon.On, g_strCommon.Off};
+    }
+    BuildChannelChoices();
 }
 
 int TreeSensorsModel::PositionOf(int column) const { return kFirstPosition[m_group] + column; }

@@ -28,6 +28,12 @@ public:
     bool Multiple() const { return m_multiple; }
     bool Inherit() const { return m_inherit; }
     bool OnlineRowsShown() const { return m_onlineRows; }
+    // The online-unit and online-channel rows belong to measuring points. The
+    // page starts from the kind the branches have; the dialog tells it the kind
+    // being edited (a new branch becomes a point before it is saved). Showing
+    // them again fills their texts from the branches; a call that changes
+    // nothing keeps what was chosen.
+    void ShowOnlineRows(bool shown);
     // The first placement number of column c.
     int PositionOf(int column) const;
 
@@ -89,6 +95,7 @@ private:
     bool m_multiple = false;
     bool m_inherit = false;
     bool m_onlineRows = false;
+    bool m_onlineRowsSet = false;
     std::array<TreeSensorRec, 3> m_work;
     std::array<TreeSensorRec, 3> m_inherited;
     std::array<CBranch*, 3> m_inheritedOwner{};

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "model/Branch.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -112,6 +113,10 @@ bool TreeSpeedModel::SetTexts(const QString& speedText, const QString& gearText,
     double newSpeed = kDiffer;
     if (speed != g_strTreeDlg.DefName || m_speed != kDiffer) {
         newSpeed = ParseDouble(speed);
+        if (!std::isfinite(newSpeed)) {
+            error = FormatPrintf(g_strTreeSpeedDlg.InvalidValue_Fmt, {speed, SpeedRowName()});
+            return false;
+        }
         // What is shown as "< None >" is stored as no speed, never as a negative one.
         newSpeed = newSpeed > 0.0 ? Convert(newSpeed, m_unit, kHz) : 0.0;
     }

@@ -36,7 +36,8 @@ public:
 
     // Typed texts of the three cells. The speed reads as a number at the start of
     // the text (none, "< None >" included, is 0); 0 or less means no speed and is
-    // kept as 0. Gear ratio and tacho factor must be numbers above 0: otherwise
+    // kept as 0; a speed beyond the range of a real ("1e400") is refused. Gear
+    // ratio and tacho factor must be finite numbers above 0. A refusal gives
     // false, error says which, and the old values stay.
     bool SetTexts(const QString& speed, const QString& gear, const QString& tacho, QString& error);
 
