@@ -33,6 +33,9 @@
 namespace {
 
 constexpr uint32_t kReopenWaitMs = 10000;
+// How often an idle worker tries again to cut back a log that a reader kept
+// (each try holds off the desktop's writes for up to a quarter second).
+constexpr uint32_t kShrinkRetryMs = 5000;
 
 // One plain file-name component made from a database name.
 QString PlainComponent(const QString& name)
@@ -153,8 +156,16 @@ int CollectionWorker::Run()
             const uint32_t now = m_clock.Tick();
             const uint32_t elapsed = now - m_lastPass;
             if (elapsed / 1000 < m_transfer) {
+                // Idle: the log the passes left is cut back (a reader still in
+                // it: tried again soon).
+                uint32_t wait = m_transfer * 1000 - elapsed;
+                if (m_logShrinkDue) {
+                    m_logShrinkDue = !m_sqlite->ShrinkLog();
+                    if (m_logShrinkDue)
+                        wait = std::min(wait, kShrinkRetryMs);
+                }
                 // Sleeps until the next pass is due; a stop ends the wait at once.
-                m_clock.Wait(m_control, m_transfer * 1000 - elapsed);
+                m_clock.Wait(m_control, wait);
                 continue;
             }
             m_lastPass = now;
@@ -398,12 +409,14 @@ void CollectionWorker::SavePass()
         StoreTurns(backlog, false, left);
         backlog.swap(left);
     }
-    // The copy of the log that the pass's commits set off is part of the pass.
-    if (m_sqlite)
+    // The copy of the log that the pass's commits set off is part of the pass;
+    // a stop does not wait for it (the close copies what is left).
+    if (m_sqlite && !m_control.StopRequested())
         m_sqlite->WaitForCheckpoint();
     Pipe(kPipeEndMarker);
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
+    m_logShrinkDue = m_sqlite != nullptr;
 }
 
 void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)

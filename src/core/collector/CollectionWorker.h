@@ -120,4 +120,5 @@ private:
     uint32_t m_setTime = 3600;
     int m_pipeWaitMs = 4000;
     int m_passes = 0;
+    bool m_logShrinkDue = false; // the log is to be cut back once the worker is idle
 };

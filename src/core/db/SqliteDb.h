@@ -140,12 +140,22 @@ public:
     // more of them (as the library would do inside that commit), so that a writer
     // that commits often does not wait for the copy and its sync. Kept across
     // reopening. WaitForCheckpoint returns once none is asked for or under way.
+    // A log of kLogLimitPages pages or more makes the committing writer wait
+    // for that copy, so that its next write starts the log over: the log of a
+    // writer that never pauses stays near that size (about 16 MB).
     void SetBackgroundCheckpoints(bool on);
     void WaitForCheckpoint();
     // Asks for that copy now, whatever the log holds (with background
     // checkpoints on): after an open that wrote much (an upgrade), the copy runs
     // beside what follows instead of in the middle of the first busy writes.
     void StartCheckpoint();
+    static constexpr int kLogLimitPages = 4000;
+    // Tests: a smaller limit.
+    void SetLogLimitPages(int pages);
+    // For a writer gone idle: copies the whole log back and cuts its file to
+    // nothing. Waits briefly for readers still in the log; false when one kept
+    // it (or a transaction is open), to be tried again later.
+    bool ShrinkLog();
 
     // For a program that stores much: the library no longer counts the memory
     // it holds, a count kept under a lock of its own at every allocation and
@@ -204,5 +214,6 @@ private:
     std::function<void(int)> m_busyPauseHook;
     std::function<std::int64_t()> m_clock;
     bool m_backgroundCheckpoints = false;
+    int m_logLimitPages = kLogLimitPages;
     std::unique_ptr<Checkpointer> m_checkpointer; // while open with them on
 };
