@@ -403,8 +403,10 @@ void CollectionWorker::SavePass()
     std::vector<IOnlineUnit*> backlog;
     StoreTurns(m_units, true, backlog);
     // Units with a backlog take turns of one block each, so that one unit's
-    // backlog does not hold the newest data of the others back.
-    while (!backlog.empty() && !m_control.StopRequested()) {
+    // backlog does not hold the newest data of the others back. Once the pass
+    // has run a transfer interval it ends, and the next one, begun at once,
+    // asks every unit again.
+    while (!backlog.empty() && !m_control.StopRequested() && !PassIsDue()) {
         std::vector<IOnlineUnit*> left;
         StoreTurns(backlog, false, left);
         backlog.swap(left);
@@ -417,6 +419,11 @@ void CollectionWorker::SavePass()
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
     m_logShrinkDue = m_sqlite != nullptr;
+}
+
+bool CollectionWorker::PassIsDue()
+{
+    return (m_clock.Tick() - m_lastPass) / 1000 >= m_transfer;
 }
 
 void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)

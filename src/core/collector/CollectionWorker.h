@@ -61,6 +61,8 @@ private:
     class CompileAhead;
     void Prepare();
     void SavePass();
+    // The pass has run a transfer interval: the units are asked again.
+    bool PassIsDue();
     // The units in groups of kBlocksPerTurn: the not connected ones prepared
     // (when prepare), a block of each fetched, stored, committed and cleared;
     // those with more queued are added to more.

@@ -851,6 +851,47 @@ TEST_F(Worker, StopLateInALongPassKeepsWhatWasStoredAndLeavesTheRestQueued)
     EXPECT_LT(unlocked, exit);
 }
 
+// Unit A drains a backlog of 2 000 blocks; unit B had nothing when the pass
+// began and queues five blocks meanwhile. Once a transfer interval has passed,
+// every unit is asked again: B's blocks are stored while A still has blocks
+// queued, each block of both once.
+TEST_F(Worker, NewBlocksOfAUnitAreStoredWhileAnotherUnitsBacklogDrains)
+{
+    constexpr int kBacklog = 2000;
+    constexpr int kNew = 5;
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    QList<QByteArray> backlog;
+    for (int i = 0; i < kBacklog; ++i)
+        backlog << scratch.Record(float(i), uint32_t(i + 1));
+    QList<QByteArray> later;
+    for (int i = 0; i < kNew; ++i)
+        later << scratch.Record(float(100 + i), uint32_t(i + 1));
+    const QString queueA = dir.filePath("queueA.bin");
+    const QString queueB = dir.filePath("queueB.bin");
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueA, backlog));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueB, later));
+    UnitSim a({"--queue", queueA});
+    // Its first fetch finds the queue empty: the blocks come after it.
+    UnitSim b({"--queue", queueB, "--qfault", "1=empty"});
+    ASSERT_TRUE(a.Ready() && b.Ready());
+    ASSERT_TRUE(plant.Make(path, "Plant", QList<QByteArray>{a.Address(), b.Address()}, &sink)) << plant.error.toStdString();
+    Start();
+    ASSERT_TRUE(a.WaitForLogged("queue 2", 20, 20000));
+    ASSERT_EQ(b.LogOf("queue 1").size(), 1); // asked once, found empty
+    clock.Advance(180000);
+    ASSERT_TRUE(b.WaitForLogged("queue 2 1", kNew, 60000));
+    const qsizetype drained = a.LogOf("queue 2 1").size();
+    Stop();
+    EXPECT_LT(drained, kBacklog);
+    const auto valuesB = Stored(plant.cellIds[1]);
+    ASSERT_EQ(valuesB.size(), size_t(kNew));
+    for (int i = 0; i < kNew; ++i)
+        EXPECT_EQ(valuesB[size_t(i)].Value, 100.0 + i);
+    EXPECT_EQ(Stored(plant.cellIds[0]).size(), size_t(a.LogOf("queue 2 1").size()));
+    EXPECT_EQ(b.LogOf("queue 2 1").size(), kNew);
+}
+
 // The log of a SQLite database is the file beside it whatever folder holds it,
 // named before the database is opened.
 // Five units in one group, prepared in one pass from a plant read from its file
