@@ -149,9 +149,13 @@ int CollectionWorker::Run()
             m_sqlite->StartCheckpoint();
         Prepare();
         while (!m_control.StopRequested()) {
-            if (!m_db.IsOpen() && !m_db.EnsureOpen(false, nullptr)) {
-                m_clock.Wait(m_control, kReopenWaitMs);
-                continue;
+            if (!m_db.IsOpen()) {
+                TakeDbError(QString());
+                if (!m_db.EnsureOpen(false, nullptr)) {
+                    StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
+                    m_clock.Wait(m_control, kReopenWaitMs);
+                    continue;
+                }
             }
             const uint32_t now = m_clock.Tick();
             const uint32_t elapsed = now - m_lastPass;
@@ -179,6 +183,7 @@ int CollectionWorker::Run()
         }
     }
 
+    EndStoreError();
     Pipe(kPipeEndMarker);
     m_pipe.reset();
     m_pool.reset();
@@ -203,6 +208,7 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
     while (!m_control.StopRequested() && !m_db.IsOpen()) {
         Log(QStringLiteral("Db Connecting %s"), {m_db.GetName()});
         Pipe(QStringLiteral("Db Connecting.."));
+        TakeDbError(QString()); // what came before is not this attempt's cause
         int code = 0;
         if (m_db.Open(code, false, nullptr)) {
             opened = true;
@@ -212,12 +218,14 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
         }
         if (code == kVersionRefused) {
             LogAndPipe(QStringLiteral("Database has a lower version and is locked for online.."));
+            StoreFailed(QStringLiteral("Database has a lower version and is locked for online.."));
             result = kVersionRefused;
             m_control.RequestStop();
             return false;
         }
         Log(QStringLiteral("Not connected... "));
         Pipe(QStringLiteral("Not connected.."));
+        StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
         m_clock.Wait(m_control, kReopenWaitMs);
     }
     return !m_control.StopRequested();
@@ -398,6 +406,9 @@ struct CollectionWorker::StoredCells
 
 void CollectionWorker::SavePass()
 {
+    m_passStored = false;
+    m_passFailed = false;
+    TakeDbError(QString());
     m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
     std::vector<IOnlineUnit*> backlog;
@@ -419,11 +430,42 @@ void CollectionWorker::SavePass()
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
     m_logShrinkDue = m_sqlite != nullptr;
+    if (m_passFailed)
+        StoreFailed(TakeDbError(QStringLiteral("data not saved")));
+    else if (m_passStored)
+        EndStoreError();
 }
 
 bool CollectionWorker::PassIsDue()
 {
     return (m_clock.Tick() - m_lastPass) / 1000 >= m_transfer;
+}
+
+QString CollectionWorker::TakeDbError(const QString& otherwise)
+{
+    const QString text = m_sqlite ? m_sqlite->TakeFirstError().simplified() : QString();
+    return text.isEmpty() ? otherwise : text;
+}
+
+void CollectionWorker::StoreFailed(const QString& reason)
+{
+    if (m_failedPasses++ > 0)
+        return; // said once; counted
+    const QString line = QStringLiteral("Db %1 - storing stopped: %2").arg(m_db.GetName(), reason);
+    Log(QStringLiteral("%s"), {line});
+    if (OnStoreError)
+        OnStoreError(line);
+}
+
+void CollectionWorker::EndStoreError()
+{
+    if (m_failedPasses == 0)
+        return;
+    const QString line = QStringLiteral("Db %1 - passes with this error: %2").arg(m_db.GetName()).arg(m_failedPasses);
+    m_failedPasses = 0;
+    Log(QStringLiteral("%s"), {line});
+    if (OnStoreError)
+        OnStoreError(line);
 }
 
 void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)
@@ -636,6 +678,10 @@ void CollectionWorker::StoreGroup(Group& group, CompileAhead& ahead)
             control->RollbackTransaction();
         for (Turn& turn : group.turns)
             turn.stored = turn.ready ? CK2316_Unit::BlockStore::DbFailed : turn.stored;
+    }
+    for (const Turn& turn : group.turns) {
+        m_passFailed = m_passFailed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
+        m_passStored = m_passStored || turn.stored == CK2316_Unit::BlockStore::Stored;
     }
     for (Turn& turn : group.turns)
         if (turn.stored == CK2316_Unit::BlockStore::Stored)

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -407,6 +408,11 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         CSqliteLogVfs::Name()) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA encoding='UTF-16le';", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Not reported; kept for a caller that has to say why (a file whose
+        // log cannot be made fails here).
+        NoteError(QStringLiteral("ErrCode : %1 %2: %3")
+                         .arg(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM)
+                         .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString()));
         if (db)
             sqlite3_close(db);
         return false;
@@ -1113,6 +1119,7 @@ void CSqliteDb::ReportError(const QString& text, int code)
     QString message;
     if (code == -1) {
         message = text;
+        NoteError(message);
     } else {
         // The connection's message, read under its lock like every other use.
         std::lock_guard lock(m_lock);
@@ -1121,6 +1128,7 @@ void CSqliteDb::ReportError(const QString& text, int code)
                                             : QString::fromUtf8(sqlite3_errstr(code));
         message = QStringLiteral("ErrCode : ") + QString::number(code) + QStringLiteral("\n\n") + text +
                   QStringLiteral("\n\n") + libraryText;
+        NoteError(message);
         if (code == SQLITE_READONLY && message.contains(QLatin1String("readonly"))) {
             if (m_readOnlyReported.exchange(true))
                 return;
@@ -1137,6 +1145,19 @@ QString CSqliteDb::GetFilePath() const
 {
     std::lock_guard lock(m_pathLock);
     return m_filePath;
+}
+
+QString CSqliteDb::TakeFirstError()
+{
+    std::lock_guard lock(m_pathLock);
+    return std::exchange(m_firstError, QString());
+}
+
+void CSqliteDb::NoteError(const QString& text)
+{
+    std::lock_guard lock(m_pathLock);
+    if (m_firstError.isEmpty())
+        m_firstError = text;
 }
 
 void CSqliteDb::SetFilePath(const QString& path)

@@ -167,6 +167,12 @@ public:
     // message. The read-only message is reported once per object. Takes no lock.
     void ReportError(const QString& text, int code);
     QString GetFilePath() const;
+    // The first error this object met since the last call (empty: none): a
+    // reported text, or why the library could not open the file, which is not
+    // reported. For a caller that must say why a whole step failed, when the
+    // first error is the cause and the later ones follow from it. Takes no
+    // connection lock.
+    QString TakeFirstError();
 
 protected:
     // Runs under the connection's lock at the start of every call that reaches
@@ -194,12 +200,14 @@ private:
     void OnVacuumProgress();
     static int VacuumProgressHandler(void* self);
     void SetFilePath(const QString& path);
+    void NoteError(const QString& text);
 
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_lock;
     IDbError* m_errorSink = nullptr;
-    mutable std::mutex m_pathLock; // GetFilePath takes no connection lock
+    mutable std::mutex m_pathLock; // GetFilePath and TakeFirstError take no connection lock
     QString m_filePath;
+    QString m_firstError;
     std::atomic<bool> m_readOnlyReported{false};
     std::int64_t m_vacuumTick = 0; // steady milliseconds
     int m_vacuumDots = 0;          // 0..3

@@ -203,6 +203,10 @@ protected:
             db->SetDbFilePath(path);
         worker = std::make_unique<CollectionWorker>(*db, control, clock);
         worker->SetPipeWait(pipeWaitMs);
+        worker->OnStoreError = [this](const QString& line) {
+            std::lock_guard lock(mutex);
+            storeErrors << line;
+        };
         worker->OnPass = [this](int n) {
             {
                 std::lock_guard lock(mutex);
@@ -276,6 +280,7 @@ protected:
     std::vector<uint32_t> passTicks;
     std::function<void(int)> onPass;
     int pipeWaitMs = 0;
+    QStringList storeErrors; // the worker's lines for the service log
 };
 
 // The database log as the service's logger sees it, which also notes the size
@@ -890,6 +895,42 @@ TEST_F(Worker, NewBlocksOfAUnitAreStoredWhileAnotherUnitsBacklogDrains)
         EXPECT_EQ(valuesB[size_t(i)].Value, 100.0 + i);
     EXPECT_EQ(Stored(plant.cellIds[0]).size(), size_t(a.LogOf("queue 2 1").size()));
     EXPECT_EQ(b.LogOf("queue 2 1").size(), kNew);
+}
+
+// A database whose write-ahead log cannot be made (a folder stands where it
+// must go) cannot be opened: the service log is told once, with the reason,
+// and once more with the count of attempts when the database opens again;
+// nothing is cleared from the unit before it is stored.
+TEST_F(Worker, DatabaseThatCannotBeWrittenIsReportedOnceWithTheCountOfPasses)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    ASSERT_TRUE(QDir().mkpath(path + "-wal"));
+    Start();
+    ASSERT_TRUE(clock.WaitForWaits(1));
+    // The fake clock counts each wait from the last tick the worker read, and
+    // the opening reads none: from here on the attempts follow each other.
+    clock.Advance(10000);
+    ASSERT_TRUE(clock.WaitForWaits(3));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 1) << storeErrors.join('\n').toStdString();
+        EXPECT_TRUE(storeErrors[0].startsWith("Db Plant - storing stopped: ")) << storeErrors[0].toStdString();
+        EXPECT_TRUE(storeErrors[0].contains("unable to open database file")) << storeErrors[0].toStdString();
+    }
+    EXPECT_TRUE(sim->LogOf("queue").isEmpty());
+    ASSERT_TRUE(QDir().rmdir(path + "-wal"));
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    const qsizetype attempts = sink.texts.filter(" - Not connected... ").size();
+    EXPECT_GE(attempts, 3);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 2) << storeErrors.join('\n').toStdString();
+        EXPECT_EQ(storeErrors[1], QString("Db Plant - passes with this error: %1").arg(attempts));
+    }
+    EXPECT_TRUE(sink.Saw("Db Plant - storing stopped: "));
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 1);
 }
 
 // The log of a SQLite database is the file beside it whatever folder holds it,
