@@ -218,7 +218,6 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
         }
         if (code == kVersionRefused) {
             LogAndPipe(QStringLiteral("Database has a lower version and is locked for online.."));
-            StoreFailed(QStringLiteral("Database has a lower version and is locked for online.."));
             result = kVersionRefused;
             m_control.RequestStop();
             return false;

@@ -49,7 +49,8 @@ public:
     // written) for the service log, which the database log beside an unusable
     // file may not reach: the first time with its reason, and once more with
     // the count of passes it lasted, when storing goes on or the worker ends.
-    // On the worker thread.
+    // On the worker thread. (A refused version ends the worker: the host
+    // reports that itself.)
     std::function<void(const QString&)> OnStoreError;
 
     // The database log: a SQLite file's path with the extension "log", else the
