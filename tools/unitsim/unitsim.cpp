@@ -11,7 +11,8 @@
 // (send N bytes of the reply, then close), magic, crc, short (payload under 4 bytes),
 // stall (never answer), huge (announce a payload above any cap).
 // Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge,
-// late:N (the right reply, N ms late).
+// late:N (the right reply, N ms late), empty (a fetch, and the clear after it,
+// answered as from an empty queue: the blocks are queued after them).
 // Queue scenario file: blocks back to back, each a uint32 length and its bytes.
 // --measure: every SECONDS, while the measuring engine runs (from the start, until
 // command 10; command 9 starts it again), one queue block of steady values for the
@@ -93,6 +94,7 @@ std::map<std::string, Bytes> files;
 std::deque<Bytes> blocks;
 std::deque<uint32_t> blockCrcs; // computed once at load, as a unit would keep them
 bool fetched = false;
+bool hidden = false; // the queue looks empty until the next fetch
 FILE* logFile = nullptr;
 int dumpSeq = 0;
 
@@ -365,7 +367,9 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
         for (int i = 0; i < 4; ++i)
             reply[at + i] = uint8_t(v >> (8 * i));
     };
-    if (command == 1 && !blocks.empty()) {
+    if (command == 1)
+        hidden = faulty && fault.kind == "empty";
+    if (command == 1 && !blocks.empty() && !hidden) {
         data = &blocks.front();
         fetched = true;
         put(19, faulty && fault.kind == "huge" ? 60000000u : uint32_t(data->size()));
@@ -376,7 +380,7 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
             blockCrcs.pop_front();
         }
         fetched = false;
-        put(19, blocks.empty() ? 0 : 1);
+        put(19, blocks.empty() || hidden ? 0 : 1);
     } else if (command != 0 && command != 1) {
         reply[18] = 1;
     }

@@ -33,6 +33,9 @@
 namespace {
 
 constexpr uint32_t kReopenWaitMs = 10000;
+// How often an idle worker tries again to cut back a log that a reader kept
+// (each try holds off the desktop's writes for up to a quarter second).
+constexpr uint32_t kShrinkRetryMs = 5000;
 
 // One plain file-name component made from a database name.
 QString PlainComponent(const QString& name)
@@ -146,15 +149,27 @@ int CollectionWorker::Run()
             m_sqlite->StartCheckpoint();
         Prepare();
         while (!m_control.StopRequested()) {
-            if (!m_db.IsOpen() && !m_db.EnsureOpen(false, nullptr)) {
-                m_clock.Wait(m_control, kReopenWaitMs);
-                continue;
+            if (!m_db.IsOpen()) {
+                TakeDbError(QString());
+                if (!m_db.EnsureOpen(false, nullptr)) {
+                    StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
+                    m_clock.Wait(m_control, kReopenWaitMs);
+                    continue;
+                }
             }
             const uint32_t now = m_clock.Tick();
             const uint32_t elapsed = now - m_lastPass;
             if (elapsed / 1000 < m_transfer) {
+                // Idle: the log the passes left is cut back (a reader still in
+                // it: tried again soon).
+                uint32_t wait = m_transfer * 1000 - elapsed;
+                if (m_logShrinkDue) {
+                    m_logShrinkDue = !m_sqlite->ShrinkLog();
+                    if (m_logShrinkDue)
+                        wait = std::min(wait, kShrinkRetryMs);
+                }
                 // Sleeps until the next pass is due; a stop ends the wait at once.
-                m_clock.Wait(m_control, m_transfer * 1000 - elapsed);
+                m_clock.Wait(m_control, wait);
                 continue;
             }
             m_lastPass = now;
@@ -168,6 +183,7 @@ int CollectionWorker::Run()
         }
     }
 
+    EndStoreError();
     Pipe(kPipeEndMarker);
     m_pipe.reset();
     m_pool.reset();
@@ -192,6 +208,7 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
     while (!m_control.StopRequested() && !m_db.IsOpen()) {
         Log(QStringLiteral("Db Connecting %s"), {m_db.GetName()});
         Pipe(QStringLiteral("Db Connecting.."));
+        TakeDbError(QString()); // what came before is not this attempt's cause
         int code = 0;
         if (m_db.Open(code, false, nullptr)) {
             opened = true;
@@ -207,6 +224,7 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
         }
         Log(QStringLiteral("Not connected... "));
         Pipe(QStringLiteral("Not connected.."));
+        StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
         m_clock.Wait(m_control, kReopenWaitMs);
     }
     return !m_control.StopRequested();
@@ -387,23 +405,66 @@ struct CollectionWorker::StoredCells
 
 void CollectionWorker::SavePass()
 {
+    m_passStored = false;
+    m_passFailed = false;
+    TakeDbError(QString());
     m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
     std::vector<IOnlineUnit*> backlog;
     StoreTurns(m_units, true, backlog);
     // Units with a backlog take turns of one block each, so that one unit's
-    // backlog does not hold the newest data of the others back.
-    while (!backlog.empty() && !m_control.StopRequested()) {
+    // backlog does not hold the newest data of the others back. Once the pass
+    // has run a transfer interval it ends, and the next one, begun at once,
+    // asks every unit again.
+    while (!backlog.empty() && !m_control.StopRequested() && !PassIsDue()) {
         std::vector<IOnlineUnit*> left;
         StoreTurns(backlog, false, left);
         backlog.swap(left);
     }
-    // The copy of the log that the pass's commits set off is part of the pass.
-    if (m_sqlite)
+    // The copy of the log that the pass's commits set off is part of the pass;
+    // a stop does not wait for it (the close copies what is left).
+    if (m_sqlite && !m_control.StopRequested())
         m_sqlite->WaitForCheckpoint();
     Pipe(kPipeEndMarker);
     m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
+    m_logShrinkDue = m_sqlite != nullptr;
+    if (m_passFailed)
+        StoreFailed(TakeDbError(QStringLiteral("data not saved")));
+    else if (m_passStored)
+        EndStoreError();
+}
+
+bool CollectionWorker::PassIsDue()
+{
+    return (m_clock.Tick() - m_lastPass) / 1000 >= m_transfer;
+}
+
+QString CollectionWorker::TakeDbError(const QString& otherwise)
+{
+    const QString text = m_sqlite ? m_sqlite->TakeFirstError().simplified() : QString();
+    return text.isEmpty() ? otherwise : text;
+}
+
+void CollectionWorker::StoreFailed(const QString& reason)
+{
+    if (m_failedPasses++ > 0)
+        return; // said once; counted
+    const QString line = QStringLiteral("Db %1 - storing stopped: %2").arg(m_db.GetName(), reason);
+    Log(QStringLiteral("%s"), {line});
+    if (OnStoreError)
+        OnStoreError(line);
+}
+
+void CollectionWorker::EndStoreError()
+{
+    if (m_failedPasses == 0)
+        return;
+    const QString line = QStringLiteral("Db %1 - passes with this error: %2").arg(m_db.GetName()).arg(m_failedPasses);
+    m_failedPasses = 0;
+    Log(QStringLiteral("%s"), {line});
+    if (OnStoreError)
+        OnStoreError(line);
 }
 
 void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)
@@ -616,6 +677,10 @@ void CollectionWorker::StoreGroup(Group& group, CompileAhead& ahead)
             control->RollbackTransaction();
         for (Turn& turn : group.turns)
             turn.stored = turn.ready ? CK2316_Unit::BlockStore::DbFailed : turn.stored;
+    }
+    for (const Turn& turn : group.turns) {
+        m_passFailed = m_passFailed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
+        m_passStored = m_passStored || turn.stored == CK2316_Unit::BlockStore::Stored;
     }
     for (Turn& turn : group.turns)
         if (turn.stored == CK2316_Unit::BlockStore::Stored)

@@ -45,6 +45,13 @@ public:
     void SetPipeWait(int ms) { m_pipeWaitMs = ms; }
     // Called after each save pass with its number, on the worker thread.
     std::function<void(int)> OnPass;
+    // An error that stops the storing (the database cannot be opened or
+    // written) for the service log, which the database log beside an unusable
+    // file may not reach: the first time with its reason, and once more with
+    // the count of passes it lasted, when storing goes on or the worker ends.
+    // On the worker thread. (A refused version ends the worker: the host
+    // reports that itself.)
+    std::function<void(const QString&)> OnStoreError;
 
     // The database log: a SQLite file's path with the extension "log", else the
     // database folder and the name reduced to one plain file-name component.
@@ -61,6 +68,15 @@ private:
     class CompileAhead;
     void Prepare();
     void SavePass();
+    // The pass has run a transfer interval: the units are asked again.
+    bool PassIsDue();
+    // A pass (or an attempt to open) that the database kept from storing; the
+    // end of such a run of passes (one that stored again, or the worker's end).
+    void StoreFailed(const QString& reason);
+    void EndStoreError();
+    // The cause of a failed step: the first database error since the last
+    // call; otherwise when the database gave none.
+    QString TakeDbError(const QString& otherwise);
     // The units in groups of kBlocksPerTurn: the not connected ones prepared
     // (when prepare), a block of each fetched, stored, committed and cleared;
     // those with more queued are added to more.
@@ -120,4 +136,8 @@ private:
     uint32_t m_setTime = 3600;
     int m_pipeWaitMs = 4000;
     int m_passes = 0;
+    bool m_logShrinkDue = false; // the log is to be cut back once the worker is idle
+    bool m_passStored = false;   // the pass so far: blocks committed
+    bool m_passFailed = false;   //   a store or commit the database refused
+    int m_failedPasses = 0;      // passes in a row that the database kept from storing
 };

@@ -175,6 +175,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     WorkerControl control;
     SteadyWorkerClock clock;
     CollectionWorker worker(*db, control, clock);
+    worker.OnStoreError = [](const QString& line) { EndingLine(QStringLiteral("%s"), {line}); };
     int workerResult = CollectionWorker::kEnded;
     // A QThread: the status pipe's sockets need its event dispatcher.
     std::unique_ptr<QThread> thread(QThread::create([&] {

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +40,8 @@ constexpr int kBusyHandlerFirstPauses = 4;
 constexpr int kBusyHandlerPauseMinMs = 4;
 constexpr int kBusyHandlerPauseMaxMs = 16;
 constexpr int kBlobChunk = 4096;
+// How long a shrink of the log waits for readers that are still in it.
+constexpr int kShrinkWaitMs = 250;
 constexpr std::int64_t kVacuumDotMs = 500;
 // The handler runs every this many virtual-machine instructions; the dots still
 // change at most every 500 ms.
@@ -259,7 +262,10 @@ class CSqliteDb::Checkpointer
 public:
     static constexpr int kLogPages = 1000; // the library's own automatic limit
 
-    explicit Checkpointer(const QString& path) : m_path(path), m_thread([this] { Serve(); }) {}
+    Checkpointer(const QString& path, int limitPages)
+        : m_path(path), m_limitPages(limitPages), m_thread([this] { Serve(); })
+    {
+    }
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
     ~Checkpointer()
@@ -282,17 +288,35 @@ public:
     // not start over while the writer goes on beside a copy, so counting all its
     // pages would ask for a copy (and its two syncs) after every later commit.
     // Fewer pages than copied: the log has started over.
+    // A log of the limit's pages or more: the writer (on whose thread the hook
+    // runs, its transaction ended) waits for a copy begun after its commit, so
+    // that its next write finds the log copied and starts it over. A writer that
+    // never pauses would else grow it without end.
     void Grown(int pages)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (pages < m_copied)
-                m_copied = 0;
-            if (pages - m_copied < kLogPages)
-                return;
-            m_asked = true;
-        }
+        std::unique_lock lock(m_mutex);
+        if (pages < m_copied)
+            m_copied = 0;
+        const bool full = pages >= m_limitPages;
+        if (!full && pages - m_copied < kLogPages)
+            return;
+        m_asked = true;
         m_changed.notify_all();
+        if (full)
+            m_changed.wait(lock, [this] { return !m_asked && !m_running; });
+    }
+    void SetLimitPages(int pages)
+    {
+        std::lock_guard lock(m_mutex);
+        m_limitPages = pages;
+    }
+    // Ends a copy under way early (its pages are copied again later); from
+    // any thread.
+    void Interrupt()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_running && m_db)
+            sqlite3_interrupt(m_db);
     }
     void Ask()
     {
@@ -321,15 +345,21 @@ private:
             lock.unlock();
             // A read of the file's header first: only then does a new connection
             // know the file keeps a log.
-            if (!m_db && (sqlite3_open16(m_path.utf16(), &m_db) != SQLITE_OK ||
-                          sqlite3_exec(m_db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)) {
-                sqlite3_close(m_db);
-                m_db = nullptr;
+            sqlite3* db = m_db;
+            if (!db && (sqlite3_open16(m_path.utf16(), &db) != SQLITE_OK ||
+                        sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+                sqlite3_close(db);
+                db = nullptr;
+            }
+            if (db != m_db) {
+                lock.lock();
+                m_db = db; // Interrupt reads it under the lock
+                lock.unlock();
             }
             // A busy copy (another one under way) is left to the next commit.
             int copied = -1;
-            if (m_db)
-                sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
+            if (db)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
             lock.lock();
             if (copied >= 0)
                 m_copied = copied;
@@ -339,7 +369,8 @@ private:
     }
 
     const QString m_path;
-    sqlite3* m_db = nullptr; // used on the thread only
+    sqlite3* m_db = nullptr; // used on the thread only (set under m_mutex)
+    int m_limitPages;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_asked = false;
@@ -377,6 +408,11 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         CSqliteLogVfs::Name()) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA encoding='UTF-16le';", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Not reported; kept for a caller that has to say why (a file whose
+        // log cannot be made fails here).
+        NoteError(QStringLiteral("ErrCode : %1 %2: %3")
+                         .arg(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM)
+                         .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString()));
         if (db)
             sqlite3_close(db);
         return false;
@@ -407,7 +443,7 @@ void CSqliteDb::ApplyCheckpointMode()
     if (wanted == bool(m_checkpointer))
         return;
     if (wanted) {
-        m_checkpointer = std::make_unique<Checkpointer>(GetFilePath());
+        m_checkpointer = std::make_unique<Checkpointer>(GetFilePath(), m_logLimitPages);
         // Takes the place of the library's automatic checkpoint.
         sqlite3_wal_hook(m_db, &Checkpointer::LogHook, m_checkpointer.get());
     } else {
@@ -436,12 +472,39 @@ void CSqliteDb::WaitForCheckpoint()
         m_checkpointer->Wait();
 }
 
+void CSqliteDb::SetLogLimitPages(int pages)
+{
+    std::lock_guard lock(m_lock);
+    m_logLimitPages = pages;
+    if (m_checkpointer)
+        m_checkpointer->SetLimitPages(pages);
+}
+
+bool CSqliteDb::ShrinkLog()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_db || sqlite3_get_autocommit(m_db) == 0)
+        return false;
+    if (m_checkpointer)
+        m_checkpointer->Wait();
+    // Readers still in the log are waited for briefly (their statements end
+    // soon); one that keeps its snapshot longer leaves the log for a later try.
+    const int busyLimit = m_busyLimitMs;
+    m_busyLimitMs = std::min(busyLimit, kShrinkWaitMs);
+    m_callStart = Now();
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    m_busyLimitMs = busyLimit;
+    return rc == SQLITE_OK;
+}
+
 void CSqliteDb::ApplyConnectionSettings()
 {
     // A failing setting is reported but leaves the connection usable.
     static const char16_t* const kSettings[] = {
         u"PRAGMA synchronous=NORMAL;",
         u"PRAGMA journal_mode=WAL;",
+        // A log that has grown past this is cut back to it when it starts over.
+        u"PRAGMA journal_size_limit=16777216;",
         u"PRAGMA temp_store=MEMORY;",
     };
     for (const char16_t* setting : kSettings)
@@ -462,6 +525,8 @@ void CSqliteDb::CloseLocked()
     // The copying connection ends first: the library's own copy at the close of
     // the last one then takes the rest of the log.
     sqlite3_wal_autocheckpoint(m_db, Checkpointer::kLogPages);
+    if (m_checkpointer)
+        m_checkpointer->Interrupt(); // a stop does not wait for its copy
     m_checkpointer.reset();
     m_stmts->Clear();
     m_transactionLost = false;
@@ -1054,6 +1119,7 @@ void CSqliteDb::ReportError(const QString& text, int code)
     QString message;
     if (code == -1) {
         message = text;
+        NoteError(message);
     } else {
         // The connection's message, read under its lock like every other use.
         std::lock_guard lock(m_lock);
@@ -1062,6 +1128,7 @@ void CSqliteDb::ReportError(const QString& text, int code)
                                             : QString::fromUtf8(sqlite3_errstr(code));
         message = QStringLiteral("ErrCode : ") + QString::number(code) + QStringLiteral("\n\n") + text +
                   QStringLiteral("\n\n") + libraryText;
+        NoteError(message);
         if (code == SQLITE_READONLY && message.contains(QLatin1String("readonly"))) {
             if (m_readOnlyReported.exchange(true))
                 return;
@@ -1078,6 +1145,19 @@ QString CSqliteDb::GetFilePath() const
 {
     std::lock_guard lock(m_pathLock);
     return m_filePath;
+}
+
+QString CSqliteDb::TakeFirstError()
+{
+    std::lock_guard lock(m_pathLock);
+    return std::exchange(m_firstError, QString());
+}
+
+void CSqliteDb::NoteError(const QString& text)
+{
+    std::lock_guard lock(m_pathLock);
+    if (m_firstError.isEmpty())
+        m_firstError = text;
 }
 
 void CSqliteDb::SetFilePath(const QString& path)

@@ -140,12 +140,22 @@ public:
     // more of them (as the library would do inside that commit), so that a writer
     // that commits often does not wait for the copy and its sync. Kept across
     // reopening. WaitForCheckpoint returns once none is asked for or under way.
+    // A log of kLogLimitPages pages or more makes the committing writer wait
+    // for that copy, so that its next write starts the log over: the log of a
+    // writer that never pauses stays near that size (about 16 MB).
     void SetBackgroundCheckpoints(bool on);
     void WaitForCheckpoint();
     // Asks for that copy now, whatever the log holds (with background
     // checkpoints on): after an open that wrote much (an upgrade), the copy runs
     // beside what follows instead of in the middle of the first busy writes.
     void StartCheckpoint();
+    static constexpr int kLogLimitPages = 4000;
+    // Tests: a smaller limit.
+    void SetLogLimitPages(int pages);
+    // For a writer gone idle: copies the whole log back and cuts its file to
+    // nothing. Waits briefly for readers still in the log; false when one kept
+    // it (or a transaction is open), to be tried again later.
+    bool ShrinkLog();
 
     // For a program that stores much: the library no longer counts the memory
     // it holds, a count kept under a lock of its own at every allocation and
@@ -157,6 +167,12 @@ public:
     // message. The read-only message is reported once per object. Takes no lock.
     void ReportError(const QString& text, int code);
     QString GetFilePath() const;
+    // The first error this object met since the last call (empty: none): a
+    // reported text, or why the library could not open the file, which is not
+    // reported. For a caller that must say why a whole step failed, when the
+    // first error is the cause and the later ones follow from it. Takes no
+    // connection lock.
+    QString TakeFirstError();
 
 protected:
     // Runs under the connection's lock at the start of every call that reaches
@@ -184,12 +200,14 @@ private:
     void OnVacuumProgress();
     static int VacuumProgressHandler(void* self);
     void SetFilePath(const QString& path);
+    void NoteError(const QString& text);
 
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_lock;
     IDbError* m_errorSink = nullptr;
-    mutable std::mutex m_pathLock; // GetFilePath takes no connection lock
+    mutable std::mutex m_pathLock; // GetFilePath and TakeFirstError take no connection lock
     QString m_filePath;
+    QString m_firstError;
     std::atomic<bool> m_readOnlyReported{false};
     std::int64_t m_vacuumTick = 0; // steady milliseconds
     int m_vacuumDots = 0;          // 0..3
@@ -204,5 +222,6 @@ private:
     std::function<void(int)> m_busyPauseHook;
     std::function<std::int64_t()> m_clock;
     bool m_backgroundCheckpoints = false;
+    int m_logLimitPages = kLogLimitPages;
     std::unique_ptr<Checkpointer> m_checkpointer; // while open with them on
 };

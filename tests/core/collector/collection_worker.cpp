@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -155,6 +156,13 @@ protected:
     bool MakeUnitsWithOneBlock(int count, std::vector<std::unique_ptr<UnitSim>>& sims,
                                const std::map<int, QStringList>& extra = {})
     {
+        return MakeUnitsWithBlocks(count, 1, sims, extra);
+    }
+    // The same with blocks blocks a unit: block j of unit i has the value
+    // i + 1 + 1000 j.
+    bool MakeUnitsWithBlocks(int count, int blocks, std::vector<std::unique_ptr<UnitSim>>& sims,
+                             const std::map<int, QStringList>& extra = {})
+    {
         // The record names come from a plant of the same shape.
         ServicePlant scratch;
         if (!scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink))
@@ -162,7 +170,10 @@ protected:
         QList<QByteArray> addresses;
         for (int i = 0; i < count; ++i) {
             const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
-            if (!ServicePlant::WriteQueue(queue, {scratch.Record(float(i + 1), 1)}))
+            QList<QByteArray> queued;
+            for (int j = 0; j < blocks; ++j)
+                queued << scratch.Record(float(i + 1 + 1000 * j), uint32_t(j + 1));
+            if (!ServicePlant::WriteQueue(queue, queued))
                 return false;
             const auto more = extra.find(i);
             sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue} +
@@ -192,6 +203,10 @@ protected:
             db->SetDbFilePath(path);
         worker = std::make_unique<CollectionWorker>(*db, control, clock);
         worker->SetPipeWait(pipeWaitMs);
+        worker->OnStoreError = [this](const QString& line) {
+            std::lock_guard lock(mutex);
+            storeErrors << line;
+        };
         worker->OnPass = [this](int n) {
             {
                 std::lock_guard lock(mutex);
@@ -265,7 +280,91 @@ protected:
     std::vector<uint32_t> passTicks;
     std::function<void(int)> onPass;
     int pipeWaitMs = 0;
+    QStringList storeErrors; // the worker's lines for the service log
 };
+
+// The database log as the service's logger sees it, which also notes the size
+// of the file's write-ahead log when the worker is about to close the database.
+class ClosingSink : public dbtest::RecordingSink
+{
+public:
+    explicit ClosingSink(const QString& file) : m_log(file + "-wal") {}
+    void ShowError(const QString& text) override
+    {
+        if (text.endsWith(" - Database unlocked.."))
+            logAtClose = QFileInfo(m_log).size();
+        std::lock_guard lock(m_mutex);
+        RecordingSink::ShowError(text);
+    }
+    std::atomic<qint64> logAtClose{-1};
+
+private:
+    const QString m_log;
+    std::mutex m_mutex;
+};
+
+// The desktop beside the service: a connection of its own that reads a table
+// again and again, with a short pause between the reads, until stopped; each
+// read also notes the size of the write-ahead log then.
+class ReaderBeside
+{
+public:
+    ReaderBeside(const QString& file, const QString& table)
+        : m_log(file + "-wal"), m_sql(QString("SELECT count(*) FROM %1;").arg(table).toUtf8())
+    {
+        if (sqlite3_open16(file.utf16(), &m_db) != SQLITE_OK)
+            return;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                largestLog = std::max<qint64>(largestLog, QFileInfo(m_log).size());
+                sqlite3_stmt* stmt = nullptr;
+                const bool read = sqlite3_prepare_v2(m_db, m_sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+                                  sqlite3_step(stmt) == SQLITE_ROW;
+                const int count = read ? sqlite3_column_int(stmt, 0) : -1;
+                sqlite3_finalize(stmt);
+                ++reads;
+                if (!read)
+                    ++failed;
+                else if (count < lastCount)
+                    shrank = true;
+                else
+                    lastCount = count;
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    ~ReaderBeside()
+    {
+        Stop();
+        sqlite3_close(m_db);
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::atomic<int> reads{0};
+    std::atomic<int> failed{0};
+    std::atomic<int> lastCount{0};
+    std::atomic<bool> shrank{false}; // a read saw fewer rows than one before
+    std::atomic<qint64> largestLog{0};
+
+private:
+    const QString m_log;
+    const QByteArray m_sql;
+    sqlite3* m_db = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Bytes of a write-ahead log of that many pages of the file.
+qint64 LogBytes(const QString& file, qint64 pages)
+{
+    const QStringList size = dbtest::Query(file, "PRAGMA page_size;");
+    const qint64 page = size.isEmpty() ? 4096 : size.front().toLongLong();
+    return 32 + pages * (24 + page);
+}
 
 const QString kCompLock = QStringLiteral("C:\\K2316\\data\\lock_comp.btx");
 const QString kDbLock = QStringLiteral("C:\\K2316\\data\\lock_db.btx");
@@ -655,6 +754,183 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
     ASSERT_EQ(values.size(), size_t(kBacklog));
     for (int i = 0; i < kBacklog; ++i)
         EXPECT_EQ(values[size_t(i)].Value, double(i)) << i;
+}
+
+// Twenty units (two groups a turn) drain a backlog of 60 blocks each in one
+// pass, committing group by group without a pause, while the desktop reads
+// beside: the write-ahead log never grows past its limit (here 100 pages) and
+// the one commit over it, the reader's every read succeeds and never sees rows
+// go, and once the worker is idle the log is cut back to nothing.
+TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
+{
+    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
+    constexpr int kBlocks = 60;
+    constexpr int kLimitPages = 100;
+    // A group's commit: a value row and the cell's row of each of its units,
+    // with their tables' pages and the index pages.
+    constexpr int kCommitPages = 4 * CollectionWorker::kBlocksPerTurn;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
+    const QString table = StatTableOf(plant.cellIds[0]);
+    ASSERT_FALSE(table.isEmpty());
+    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
+    made->SetDbFilePath(path);
+    made->SetLogLimitPages(kLimitPages);
+    ReaderBeside reader(path, table);
+    Start(std::move(made));
+    ASSERT_TRUE(WaitForPass(1));
+    ASSERT_TRUE(clock.WaitForWaits(1)); // idle, waiting for the next pass
+    const qint64 idleLog = QFileInfo(path + "-wal").size();
+    reader.Stop();
+    Stop();
+
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), size_t(kBlocks));
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), kBlocks);
+    }
+    EXPECT_GT(reader.reads.load(), 0);
+    EXPECT_EQ(reader.failed.load(), 0);
+    EXPECT_FALSE(reader.shrank.load());
+    const qint64 limit = LogBytes(path, kLimitPages + kCommitPages);
+    EXPECT_LE(reader.largestLog.load(), limit);
+    // The limit was reached: the backlog wrote more than it.
+    EXPECT_GT(reader.largestLog.load(), LogBytes(path, kLimitPages / 2));
+    EXPECT_EQ(idleLog, 0);
+}
+
+// Stopped late in a long pass (the backlog three quarters drained): the worker
+// ends that pass with what it stored committed, every unit keeps the rest of
+// its queue, nothing is stored twice, and the close is left no more of the log
+// to copy back than the limit allows, so that it ends soon.
+TEST_F(Worker, StopLateInALongPassKeepsWhatWasStoredAndLeavesTheRestQueued)
+{
+    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
+    constexpr int kBlocks = 80;
+    constexpr int kLimitPages = 100;
+    constexpr int kCommitPages = 4 * CollectionWorker::kBlocksPerTurn;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
+    ClosingSink closing(path);
+    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &closing);
+    made->SetDbFilePath(path);
+    made->SetLogLimitPages(kLimitPages);
+    Start(std::move(made));
+    ASSERT_TRUE(sims[0]->WaitForLogged("queue 2 1", kBlocks * 3 / 4, 60000));
+    control.RequestStop();
+    ASSERT_TRUE(control.WaitForEnd(30s));
+    thread->wait();
+    thread.reset();
+    EXPECT_EQ(result.load(), CollectionWorker::kEnded);
+    // Committed into the file itself: the close copied the log back.
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_GE(closing.logAtClose.load(), 0);
+    EXPECT_LE(closing.logAtClose.load(), LogBytes(path, kLimitPages + kCommitPages));
+
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const qsizetype cleared = sims[size_t(i)]->LogOf("queue 2 1").size();
+        EXPECT_LT(cleared, kBlocks);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), size_t(cleared));
+        for (size_t j = 0; j < values.size(); ++j)
+            EXPECT_EQ(values[j].Value, double(i + 1 + 1000 * int(j))) << j;
+    }
+    // In the log: the units' last stores, then the pass's end, then the close.
+    const QStringList& lines = closing.texts;
+    auto last = [&](const QString& part) {
+        for (qsizetype at = lines.size() - 1; at >= 0; --at)
+            if (lines[at].contains(part))
+                return at;
+        return qsizetype(-1);
+    };
+    const qsizetype saved = last("' data saved");
+    const qsizetype asked = last("' rq save data");
+    const qsizetype passEnd = last(" - Save loop end");
+    const qsizetype unlocked = last(" - Database unlocked..");
+    const qsizetype exit = last(" - Exit thread");
+    ASSERT_GE(saved, 0);
+    EXPECT_LT(asked, passEnd);
+    EXPECT_LT(saved, passEnd);
+    EXPECT_LT(passEnd, unlocked);
+    EXPECT_LT(unlocked, exit);
+}
+
+// Unit A drains a backlog of 2 000 blocks; unit B had nothing when the pass
+// began and queues five blocks meanwhile. Once a transfer interval has passed,
+// every unit is asked again: B's blocks are stored while A still has blocks
+// queued, each block of both once.
+TEST_F(Worker, NewBlocksOfAUnitAreStoredWhileAnotherUnitsBacklogDrains)
+{
+    constexpr int kBacklog = 2000;
+    constexpr int kNew = 5;
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    QList<QByteArray> backlog;
+    for (int i = 0; i < kBacklog; ++i)
+        backlog << scratch.Record(float(i), uint32_t(i + 1));
+    QList<QByteArray> later;
+    for (int i = 0; i < kNew; ++i)
+        later << scratch.Record(float(100 + i), uint32_t(i + 1));
+    const QString queueA = dir.filePath("queueA.bin");
+    const QString queueB = dir.filePath("queueB.bin");
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueA, backlog));
+    ASSERT_TRUE(ServicePlant::WriteQueue(queueB, later));
+    UnitSim a({"--queue", queueA});
+    // Its first fetch finds the queue empty: the blocks come after it.
+    UnitSim b({"--queue", queueB, "--qfault", "1=empty"});
+    ASSERT_TRUE(a.Ready() && b.Ready());
+    ASSERT_TRUE(plant.Make(path, "Plant", QList<QByteArray>{a.Address(), b.Address()}, &sink)) << plant.error.toStdString();
+    Start();
+    ASSERT_TRUE(a.WaitForLogged("queue 2", 20, 20000));
+    ASSERT_EQ(b.LogOf("queue 1").size(), 1); // asked once, found empty
+    clock.Advance(180000);
+    ASSERT_TRUE(b.WaitForLogged("queue 2 1", kNew, 60000));
+    const qsizetype drained = a.LogOf("queue 2 1").size();
+    Stop();
+    EXPECT_LT(drained, kBacklog);
+    const auto valuesB = Stored(plant.cellIds[1]);
+    ASSERT_EQ(valuesB.size(), size_t(kNew));
+    for (int i = 0; i < kNew; ++i)
+        EXPECT_EQ(valuesB[size_t(i)].Value, 100.0 + i);
+    EXPECT_EQ(Stored(plant.cellIds[0]).size(), size_t(a.LogOf("queue 2 1").size()));
+    EXPECT_EQ(b.LogOf("queue 2 1").size(), kNew);
+}
+
+// A database whose write-ahead log cannot be made (a folder stands where it
+// must go) cannot be opened: the service log is told once, with the reason,
+// and once more with the count of attempts when the database opens again;
+// nothing is cleared from the unit before it is stored.
+TEST_F(Worker, DatabaseThatCannotBeWrittenIsReportedOnceWithTheCountOfPasses)
+{
+    ASSERT_TRUE(MakeUnit({}));
+    ASSERT_TRUE(QDir().mkpath(path + "-wal"));
+    Start();
+    ASSERT_TRUE(clock.WaitForWaits(1));
+    // The fake clock counts each wait from the last tick the worker read, and
+    // the opening reads none: from here on the attempts follow each other.
+    clock.Advance(10000);
+    ASSERT_TRUE(clock.WaitForWaits(3));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 1) << storeErrors.join('\n').toStdString();
+        EXPECT_TRUE(storeErrors[0].startsWith("Db Plant - storing stopped: ")) << storeErrors[0].toStdString();
+        EXPECT_TRUE(storeErrors[0].contains("unable to open database file")) << storeErrors[0].toStdString();
+    }
+    EXPECT_TRUE(sim->LogOf("queue").isEmpty());
+    ASSERT_TRUE(QDir().rmdir(path + "-wal"));
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    const qsizetype attempts = sink.texts.filter(" - Not connected... ").size();
+    EXPECT_GE(attempts, 3);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 2) << storeErrors.join('\n').toStdString();
+        EXPECT_EQ(storeErrors[1], QString("Db Plant - passes with this error: %1").arg(attempts));
+    }
+    EXPECT_TRUE(sink.Saw("Db Plant - storing stopped: "));
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2").size(), 1);
 }
 
 // The log of a SQLite database is the file beside it whatever folder holds it,

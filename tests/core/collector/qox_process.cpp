@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -561,6 +562,58 @@ TEST_F(Qox, KilledBetweenACommitAndTheClearStoresNothingTwice)
     ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
     EXPECT_EQ(StoredValues(), 3u);
     EXPECT_EQ(sim->LogOf("queue 2").size(), 3);
+}
+
+// A database that cannot be written (a folder stands where its write-ahead log
+// must go, which stops root as well as anyone): the service log and standard
+// error (the journal under systemd, or a plain file) say so once, with the
+// reason, and once more at the stop with the count of passes it lasted;
+// nothing is stored and nothing leaves the unit, and the program ends with 0.
+TEST_F(Qox, DatabaseThatCannotBeWrittenIsReportedInTheServiceLogAndOnStandardError)
+{
+    Register();
+    const QString log = GetDbFolder() + "/Plant.wqd-wal";
+    ASSERT_FALSE(QFileInfo::exists(log));
+    ASSERT_TRUE(QDir().mkpath(log));
+    const QString stopped = "Db Plant - storing stopped: ";
+    for (const bool journal : {true, false}) {
+        SCOPED_TRACE(journal ? "journal" : "a plain file");
+        QFile::remove(GetDataFolder() + "/log/JX.log");
+        const QString errPath = dir.filePath("stderr.txt");
+        QFile::remove(errPath);
+        {
+            QFile make(errPath);
+            ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(errPath).constData(), &st), 0);
+        process.setStandardErrorFile(errPath);
+        Start({"-DB:Plant"}, {journal ? QString("JOURNAL_STREAM=%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino))
+                                      : QString("JOURNAL_STREAM=0:0")});
+        // The service keeps trying to open the database; it is stopped once it said why it cannot.
+        for (int i = 0; i < 400 && !ServiceLog().contains(stopped); ++i)
+            QThread::msleep(50);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(12000));
+        EXPECT_EQ(process.exitCode(), 0);
+
+        QFile errFile(errPath);
+        ASSERT_TRUE(errFile.open(QIODevice::ReadOnly));
+        const QString err = QString::fromLocal8Bit(errFile.readAll());
+        for (const auto& [where, text] : {std::pair{"JX.log", ServiceLog()}, std::pair{"standard error", err}}) {
+            SCOPED_TRACE(where);
+            EXPECT_EQ(text.count(stopped), 1) << text.toStdString();
+            EXPECT_EQ(text.count("Db Plant - passes with this error: 1"), 1) << text.toStdString();
+            const qsizetype at = text.indexOf(stopped);
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(text.mid(at, text.indexOf('\n', at) - at).contains("unable to open database file"))
+                << text.toStdString();
+        }
+        EXPECT_TRUE(err.contains("QOX: " + stopped)) << err.toStdString();
+    }
+    EXPECT_TRUE(sim->LogOf("queue").isEmpty());
+    ASSERT_TRUE(QDir().rmdir(log));
+    EXPECT_EQ(StoredValues(), 0u);
 }
 
 // Under a service manager the program says when it is ready and when it stops:

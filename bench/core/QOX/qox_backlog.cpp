@@ -1,0 +1,386 @@
+// QOX draining a backlog of many units (Transfer 3 s): every unit's stand-in
+// holds 500 queued blocks of one static value each, as a unit does after a
+// long time without its service. Measured from the status pipe's "Connected.."
+// until three quarters of all blocks are cleared: the pass time per block, at 4,
+// 10 and 40 units (goal: linear, the same time per block at every size), and
+// the largest size of the write-ahead log seen meanwhile (goal: under its limit
+// of about 16 MB at every size, not growing with the work). Then SIGTERM, that
+// late in the pass: the time until QOX has ended (goal: within a second).
+// Baseline: the same blocks stored through I_Db in one process, a commit per
+// 16 of them as QOX commits its groups, the library copying its log itself
+// (the floor of the storing, without the units' exchanges).
+// QOX and the unit stand-ins are whole processes.
+#include "shared/TimeReporter.h"
+
+#include "common/DataPaths.h"
+#include "db/DbSqlite.h"
+#include "model/Branch.h"
+#include "model/DataCell.h"
+#include "model/DataCellFactory.h"
+#include "model/dbinterface/DbError.h"
+#include "model/dbinterface/OnlineUnitList.h"
+#include "model/dbinterface/StatValue.h"
+#include "online/K2316Unit.h"
+#include "online/K23Meas.h"
+#include "online/StatusPipe.h"
+#include "platform/Paths.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBlocks = 500;                 // queued a unit
+constexpr int kMeasured = kBlocks * 3 / 4;   // cleared a unit when the stop is sent
+constexpr int kGroup = 16;                   // blocks a commit, as QOX's groups
+
+class QuietSink : public IDbError
+{
+public:
+    void ShowError(const QString&) override {}
+    void SetLogFile(const QString&) override {}
+};
+
+void Put32(QByteArray& b, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+// One static value record of the measurement name.
+QByteArray Record(const QString& name, float value, uint32_t second)
+{
+    QByteArray body(128 + 139, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        body[i] = char(name.at(i).unicode());
+    Put32(body, 128, 131);
+    Put32(body, 128 + 4 + 12, 0x2000000u + second * 10000000u);
+    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
+    Put32(body, 128 + 135, 4);
+    body += QByteArray(reinterpret_cast<const char*>(&value), 4);
+    QByteArray size(4, '\0');
+    Put32(size, 0, uint32_t(body.size()));
+    return size + body;
+}
+
+QByteArray Address(int n)
+{
+    const unsigned pid = unsigned(getpid());
+    return QByteArray("127.") + QByteArray::number((pid >> 8) & 255) + '.' + QByteArray::number(pid & 255) + '.' +
+           QByteArray::number(n);
+}
+
+struct Run
+{
+    double ms = -1;        // to three quarters of the blocks cleared
+    double logMB = 0;      // largest write-ahead log seen meanwhile
+    double stopMs = -1;    // SIGTERM to the end of QOX
+    int exitCode = -1;
+};
+
+// The "queue 2" lines (clears) a stand-in's log holds, read on from where the
+// last call stopped.
+class ClearCount
+{
+public:
+    explicit ClearCount(const QString& path) : m_file(path) {}
+    int Read()
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
+            return m_count;
+        m_rest += m_file.readAll();
+        qsizetype end = m_rest.lastIndexOf('\n');
+        if (end < 0)
+            return m_count;
+        m_count += int(QByteArray::fromRawData(m_rest.constData(), end + 1).count("queue 2 "));
+        m_rest.remove(0, end + 1);
+        return m_count;
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_rest;
+    int m_count = 0;
+};
+
+// A plant of units points with one wideband cell each, registered in db.ini;
+// names gets the cell's measurement name. False when it could not be made.
+bool MakePlant(const QString& name, const QString& file, int units, QString& measName,
+               std::vector<CDataCell*>* cells = nullptr, DB_SQLite* keep = nullptr)
+{
+    QuietSink sink;
+    RegisterOnlineUnits();
+    {
+        DB_SQLite maker(name, &sink);
+        if (!maker.CreateDbFile(file))
+            return false;
+        maker.CSqliteDb::Close();
+    }
+    DB_SQLite own(name, &sink);
+    DB_SQLite& db = keep ? *keep : own;
+    db.SetDbFilePath(file);
+    int code = 0;
+    // As the program makes a new database, so that the service's open finds
+    // nothing to upgrade.
+    if (!db.Open(code, false, nullptr) || !db.WriteCurrentVersion() ||
+        !db.SaveTreeItem(new CBranch(&db, nullptr, 0)) || !db.CreateDefaultSeverities())
+        return false;
+    OnlineUnitList* list = db.GetOnlineUnits();
+    for (int u = 0; u < units; ++u) {
+        QString guid;
+        list->AddOrUpdate(guid, QString::fromLatin1(Address(u + 1)), 1, QString(), 1, QString(), QString());
+        auto* point = new CBranch(&db, db.TreeRoot.Get(), 3);
+        point->Name = QStringLiteral("Point %1").arg(u + 1);
+        point->SetOnlineInstrumentGuid(guid);
+        db.TreeRoot.Get()->AddChild(point);
+        point->SaveToDb();
+        CDataCell* cell = CreateDataCell(DCK_Wideband, &db, point);
+        point->AddChild(cell);
+        cell->SaveToDb();
+        if (cells)
+            cells->push_back(cell);
+    }
+    list->Save();
+    std::vector<IOnlineUnit*> all;
+    db.CopyOnlineUnits(all);
+    QByteArray image;
+    auto* first = dynamic_cast<CK2316_Unit*>(all.at(0));
+    if (!first || !first->BuildCellConfig(image) || first->Items().size() != 1)
+        return false;
+    measName = first->Items()[0].Meas->GetName();
+    db.SaveSettings();
+    if (!keep)
+        db.CSqliteDb::Close();
+    return true;
+}
+
+Run BacklogWithQox(int units)
+{
+    Run run;
+    QTemporaryDir home;
+    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
+    ResetDataFolderForTests();
+    QDir().mkpath(GetDbFolder());
+    GetUserSettings().Transfer = 3;
+    GetUserSettings().Save();
+    const QString name = QStringLiteral("Backlog%1").arg(units);
+    const QString file = GetDbFolder() + "/" + name + ".wqd";
+    QString measName;
+    if (!MakePlant(name, file, units, measName))
+        return run;
+    std::vector<std::unique_ptr<QProcess>> sims;
+    std::vector<std::unique_ptr<ClearCount>> clears;
+    for (int u = 0; u < units; ++u) {
+        const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
+        const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
+        QFile q(queue);
+        q.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kBlocks; ++i) {
+            const QByteArray block = Record(measName, float(i), uint32_t(i + 1));
+            QByteArray n(4, '\0');
+            Put32(n, 0, uint32_t(block.size()));
+            q.write(n + block);
+        }
+        q.close();
+        auto sim = std::make_unique<QProcess>();
+        sim->start(QStringLiteral(PVX_UNITSIM),
+                   {"--address", QString::fromLatin1(Address(u + 1)), "--queue", queue, "--log", log});
+        sim->waitForStarted();
+        while (!sim->canReadLine() && sim->waitForReadyRead(10000)) {
+        }
+        if (sim->readLine().trimmed() != "ready")
+            return run;
+        sims.push_back(std::move(sim));
+        clears.push_back(std::make_unique<ClearCount>(log));
+    }
+
+    QProcess qox;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.path());
+    env.remove("NOTIFY_SOCKET");
+    env.remove("PVX_SUPERVISOR_STATUS");
+    qox.setProcessEnvironment(env);
+    qox.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    // The desktop reads the pipe on a thread of its own, so that the service
+    // never waits for it; the time starts with the open database.
+    QElapsedTimer timer;
+    std::atomic<bool> connected{false};
+    std::thread desktop([&] {
+        CPipeClient client("\\\\.\\pipe\\" + name);
+        client.SetReadTimeout(120000);
+        QString text;
+        if (!client.Connect())
+            return;
+        while (client.ReadMessage(text)) {
+            if (text == "Connected.." && !connected) {
+                timer.start();
+                connected = true;
+            }
+        }
+    });
+    const QString wal = file + "-wal";
+    qint64 largest = 0;
+    const int wanted = units * kMeasured;
+    for (int waited = 0; waited < 600000; waited += 10) {
+        largest = std::max(largest, QFileInfo(wal).size());
+        int cleared = 0;
+        for (auto& count : clears)
+            cleared += count->Read();
+        if (cleared >= wanted && connected)
+            break;
+        QThread::msleep(10);
+    }
+    if (connected)
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.logMB = double(largest) / 1048576.0;
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(qox.processId()), SIGTERM);
+    if (qox.waitForFinished(30000)) {
+        run.stopMs = double(stopping.nsecsElapsed()) / 1e6;
+        run.exitCode = qox.exitCode();
+    }
+    desktop.join();
+    for (auto& sim : sims) {
+        sim->closeWriteChannel();
+        sim->waitForFinished(5000);
+    }
+    platform::SetCommonAppDataOverride(QString());
+    ResetDataFolderForTests();
+    return run;
+}
+
+// The same blocks (three quarters of them) through I_Db, a commit per group.
+Run BacklogDirect(int units)
+{
+    Run run;
+    QTemporaryDir home;
+    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
+    ResetDataFolderForTests();
+    QDir().mkpath(GetDbFolder());
+    const QString file = GetDbFolder() + "/Direct.wqd";
+    QuietSink sink;
+    DB_SQLite db("Direct", &sink);
+    std::vector<CDataCell*> cells;
+    QString measName;
+    if (MakePlant("Direct", file, units, measName, &cells, &db)) {
+        const QString wal = file + "-wal";
+        qint64 largest = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kMeasured; ++i) {
+            for (size_t first = 0; first < cells.size(); first += kGroup) {
+                db.BeginTransaction();
+                for (size_t c = first; c < std::min(cells.size(), first + kGroup); ++c) {
+                    FILETIME ft;
+                    ft.dwHighDateTime = 0x01D9A000u;
+                    ft.dwLowDateTime = 0x2000000u + uint32_t(i + 1) * 10000000u;
+                    StatValue v;
+                    v.Value = double(i);
+                    std::memcpy(&v.Time, &ft, 8);
+                    int n = 1;
+                    db.AppendStatValues(cells[c], &v, n);
+                }
+                db.CommitTransaction();
+                largest = std::max(largest, QFileInfo(wal).size());
+            }
+        }
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        run.logMB = double(largest) / 1048576.0;
+        db.CSqliteDb::Close();
+    }
+    platform::SetCommonAppDataOverride(QString());
+    ResetDataFolderForTests();
+    return run;
+}
+
+std::map<int, Run> g_qox;
+std::map<int, Run> g_direct;
+
+void BM_QoxBacklog(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    for (auto _ : state) {
+        const Run run = BacklogWithQox(units);
+        if (run.ms < 0) {
+            state.SkipWithError("the backlog was not drained");
+            return;
+        }
+        g_qox[units] = run;
+        state.SetIterationTime(run.ms / 1000.0);
+        state.counters["us_per_block"] = run.ms * 1000.0 / (units * kMeasured);
+        state.counters["wal_MB"] = run.logMB;
+        state.counters["stop_ms"] = run.stopMs;
+    }
+}
+
+void BM_DirectBacklog(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    for (auto _ : state) {
+        const Run run = BacklogDirect(units);
+        if (run.ms < 0) {
+            state.SkipWithError("the plant was not made");
+            return;
+        }
+        g_direct[units] = run;
+        state.SetIterationTime(run.ms / 1000.0);
+        state.counters["us_per_block"] = run.ms * 1000.0 / (units * kMeasured);
+        state.counters["wal_MB"] = run.logMB;
+    }
+}
+
+BENCHMARK(BM_QoxBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The files are made as the desktop program makes them (with its version),
+    // so that the service's open finds nothing to upgrade.
+    QCoreApplication::setApplicationVersion(QStringLiteral(PVX_PROGRAM_VERSION));
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintComparison(reporter, "backlog of 500 blocks a unit, 4 units", "BM_QoxBacklog", "BM_DirectBacklog", 4,
+                    "linear: growth near 10x on both sides");
+    for (const int units : {10, 40}) {
+        if (!g_qox.count(units))
+            continue;
+        const Run& ours = g_qox[units];
+        const Run& direct = g_direct[units];
+        const int blocks = units * kMeasured;
+        std::printf("%2d units: ours %.1f us per block, log at most %.1f MB, stop late in the pass %.0f ms (exit %d); "
+                    "direct I_Db %.1f us per block, log at most %.1f MB\n",
+                    units, ours.ms * 1000.0 / blocks, ours.logMB, ours.stopMs, ours.exitCode,
+                    direct.ms * 1000.0 / blocks, direct.logMB);
+    }
+    if (g_qox.count(10) && g_qox.count(40) && g_qox[10].ms > 0)
+        std::printf("10 -> 40 units (4x the blocks): ours %.2fx the time (goal near 4x), log %.1f -> %.1f MB "
+                    "(goal: under about 16 MB at both)\n",
+                    g_qox[40].ms / g_qox[10].ms, g_qox[10].logMB, g_qox[40].logMB);
+    return 0;
+}
