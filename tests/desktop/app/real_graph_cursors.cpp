@@ -7,6 +7,7 @@
 #include "graph/ColorScheme.h"
 #include "graph/Cursors.h"
 #include "graph/OrdACanvas.h"
+#include "graph/ShapeRenderers.h"
 #include "graph/StaticCanvas.h"
 #include "graph/TrendCurve.h"
 #include "lines/TrendProvider.h"
@@ -206,6 +207,60 @@ TEST_F(RealGraphCursors, TheOrderCursorIsDrawnAtItsNewPlaceAfterAClick)
     const int after = column();
     ASSERT_GT(std::abs(after - before), 20) << "the click moved the cursor";
     EXPECT_EQ(CursorColumns(view), std::vector<int>{after}) << "drawn at " << before << ", cursor at " << after;
+}
+
+// With the limits shown, the trend cursor's line stands out in every zone it
+// crosses (the sample's OK zone is green, like the cursor).
+TEST_F(RealGraphCursors, TheTrendCursorStandsOutInEveryLimitZone)
+{
+    CDataCell* cell = Cell(QStringLiteral("Motor DE"), QStringLiteral("Velocity RMS"));
+    ASSERT_NE(cell, nullptr);
+    QPointer<GraphWnd_Static> window = Open<GraphWnd_Static>(cell);
+    ASSERT_TRUE(window);
+    for (const QStringList& path : {QStringList{QStringLiteral("Limits"), QStringLiteral("On")},
+                                    QStringList{QStringLiteral("Cursor"), QStringLiteral("Single")}}) {
+        std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        ASSERT_EQ(canvases.size(), 1u);
+        ASSERT_TRUE(program.ContextMenu(canvases.front(), path)) << path.join(" > ").toStdString();
+        Settle(window);
+    }
+    std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+    ASSERT_EQ(canvases.size(), 1u);
+    auto* canvas = dynamic_cast<CGraphStatic*>(canvases.front()->GetCanvas());
+    ASSERT_NE(canvas, nullptr);
+    const PixelRect plot = canvas->m_layout.plot;
+    QTest::mouseClick(canvases.front(), Qt::LeftButton, {},
+                      QPoint(plot.left + (plot.right - plot.left) * 19 / 20, (plot.top + plot.bottom) / 2));
+    Settle(window);
+
+    auto* curve = dynamic_cast<ITrendCurve*>(window->GetShownTrends().front());
+    std::vector<ValueZone> zones;
+    ASSERT_TRUE(curve && curve->GetLimitZones(zones));
+    ASSERT_EQ(zones.size(), 4u) << "OK, warning, alert and danger";
+    const ITransform* tx = nullptr;
+    const ITransform* ty = nullptr;
+    ASSERT_TRUE(canvas->GetTransforms(&tx, &ty) && tx && ty);
+    const int x = int(std::lround(tx->ToPixel(window->GetCursor().GetX())));
+    const QImage layer = canvas->GetDataLayer();
+    for (const ValueZone& zone : zones) {
+        const QColor fill = ColorFromRef(zone.colour);
+        SCOPED_TRACE(fill.name().toStdString());
+        const double shownLow = ty->ToValue(plot.bottom);
+        const double shownHigh = ty->ToValue(plot.top);
+        const int top = std::max(plot.top, int(std::lround(ty->ToPixel(std::min(zone.high, shownHigh))))) + 2;
+        const int bottom = std::min(plot.bottom, int(std::lround(ty->ToPixel(std::max(zone.low, shownLow))))) - 2;
+        ASSERT_LT(top, bottom) << "the zone is in view";
+        ASSERT_EQ(layer.pixelColor(x - 6, (top + bottom) / 2), fill) << "beside the cursor: the zone";
+        int standing = 0;
+        int rows = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const QColor drawn = layer.pixelColor(x, y);
+            const double r = drawn.red() - fill.red(), g = drawn.green() - fill.green(), b = drawn.blue() - fill.blue();
+            standing += std::sqrt(r * r + g * g + b * b) >= 100.0;
+            ++rows;
+        }
+        EXPECT_GT(standing, rows * 9 / 10) << "of " << rows << " rows of the zone";
+    }
 }
 
 } // namespace
