@@ -44,11 +44,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The Hanning window's noise bandwidth in lines: a stored spectrum's total is
+// the root of its summed squares divided by it.
+constexpr double kHanningBandwidth = 1.5;
 
 // splitmix64: the same numbers on every platform and compiler, unlike the
 // distributions of <random>.
@@ -362,6 +366,12 @@ private:
             sv.Value = std::max(0.01, v);
             sv.SpeedHz = kRunningHz * (1.0 + 0.002 * m_noise.Gauss());
         }
+        if (kind == DCK_Wideband) {
+            Overall& overall = m_overall[parent];
+            overall.rise = rise;
+            for (const StatValue& sv : values)
+                overall.values.push_back(sv.Value);
+        }
         int count = int(values.size());
         return m_db.SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0) || Fail(name);
     }
@@ -395,7 +405,10 @@ private:
     }
 
     // Velocity spectrum (mm/s RMS): running-speed harmonics, the outer-race
-    // frequency with its harmonics growing with the defect, and noise.
+    // frequency with its harmonics growing with the defect, and noise. Its
+    // total (the root of the summed squares over the window's noise bandwidth)
+    // is the point's overall velocity of that day: the running-speed peaks
+    // carry the overall's part without the defect, the defect peaks the rest.
     // bearingMarkers: the cell's view shows the bearing defect markers.
     bool AddSpectra(CBranch* parent, int kind, const char* name, double defect, bool bearingMarkers = false)
     {
@@ -462,15 +475,39 @@ private:
                     power[size_t(k)] += (rms * w) * (rms * w);
                 }
             };
-            addPeak(kRunningHz, 1.2);
-            addPeak(2.0 * kRunningHz, 0.45);
-            addPeak(3.0 * kRunningHz, 0.2);
+            std::vector<double> floors(kLines);
+            double baseNoise = 0.0;
+            double noise = 0.0;
+            for (int k = 0; k < kLines; ++k) {
+                const double base = 0.02 + 0.01 * std::abs(m_noise.Gauss());
+                floors[size_t(k)] = base + g * 0.03 * std::abs(m_noise.Gauss());
+                baseNoise += base * base / kHanningBandwidth;
+                noise += floors[size_t(k)] * floors[size_t(k)] / kHanningBandwidth;
+            }
+            // Relative shapes: running speed 1.2 : 0.45 : 0.2, the outer race
+            // falling as 1/h over four harmonics, the inner race at 0.3.
+            double running = 1.0;
+            double defectScale = g;
+            const auto found = m_overall.find(parent);
+            if (found != m_overall.end() && size_t(day) < found->second.values.size()) {
+                const double total = found->second.values[size_t(day)];
+                const double healthy = std::max(0.0, total - found->second.rise * DefectGrowth(double(day)));
+                constexpr double kRunningPower = 1.2 * 1.2 + 0.45 * 0.45 + 0.2 * 0.2;
+                constexpr double kDefectPower = 1.6 * 1.6 * (1.0 + 1.0 / 4.0 + 1.0 / 9.0 + 1.0 / 16.0) + 0.3 * 0.3;
+                const double runningPower = std::max(0.0, healthy * healthy - baseNoise);
+                running = std::sqrt(runningPower / kRunningPower);
+                const double defectPower = std::max(0.0, total * total - runningPower - noise);
+                defectScale = std::sqrt(defectPower / kDefectPower);
+            }
+            addPeak(kRunningHz, running * 1.2);
+            addPeak(2.0 * kRunningHz, running * 0.45);
+            addPeak(3.0 * kRunningHz, running * 0.2);
             for (int h = 1; h <= 4; ++h)
-                addPeak(h * kBpfo * kRunningHz, g * 1.6 / h);
-            addPeak(kBpfi * kRunningHz, g * 0.3);
+                addPeak(h * kBpfo * kRunningHz, defectScale * 1.6 / h);
+            addPeak(kBpfi * kRunningHz, defectScale * 0.3);
             std::vector<ValueItem> lines(kLines);
             for (int k = 0; k < kLines; ++k) {
-                const double floor = 0.02 + 0.01 * std::abs(m_noise.Gauss()) + g * 0.03 * std::abs(m_noise.Gauss());
+                const double floor = floors[size_t(k)];
                 lines[size_t(k)].Value = float(std::sqrt(power[size_t(k)] + floor * floor));
             }
             DynRecordHeader header;
@@ -534,6 +571,15 @@ private:
     PrintSink& m_sink;
     Noise m_noise;
     std::vector<CDataCell*> m_cells; // cells with limits
+    // The overall velocity of each measuring point, per day of the year, and
+    // the part of its rise the defect brings: the point's spectra carry the
+    // same energy on the same day.
+    struct Overall
+    {
+        std::vector<double> values;
+        double rise = 0.0;
+    };
+    std::map<const CBranch*, Overall> m_overall;
     int m_ok = 0, m_warning = 0, m_alert = 0, m_danger = 0;
 };
 

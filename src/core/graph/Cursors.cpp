@@ -463,8 +463,34 @@ void CCursorStatic::MoveToSpeedTrend(IProviderTrendPoints* trend, const ITransfo
     SetX(v, 1);
 }
 
+namespace {
+
+// The "redmean" approximation of a perceived colour difference, 0 to about 765.
+double ColourDistance(COLORREF a, COLORREF b)
+{
+    const auto channel = [](COLORREF c, int shift) { return double((c >> shift) & 0xFF); };
+    const double r = channel(a, 0) - channel(b, 0);
+    const double g = channel(a, 8) - channel(b, 8);
+    const double bl = channel(a, 16) - channel(b, 16);
+    const double meanRed = (channel(a, 0) + channel(b, 0)) / 2.0;
+    return std::sqrt((2.0 + meanRed / 256.0) * r * r + 4.0 * g * g + (2.0 + (255.0 - meanRed) / 256.0) * bl * bl);
+}
+
+constexpr double kCursorDistance = 765.0 / 5.0;
+
+} // namespace
+
+COLORREF CursorColourOnZone(COLORREF cursor, COLORREF zone)
+{
+    if (ColourDistance(cursor, zone) >= kCursorDistance)
+        return cursor;
+    constexpr COLORREF kBlack = 0x000000;
+    constexpr COLORREF kWhite = 0xFFFFFF;
+    return ColourDistance(kBlack, zone) >= ColourDistance(kWhite, zone) ? kBlack : kWhite;
+}
+
 bool CCursorStatic::DrawOnTrend(QPainter* dc, IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
-                                const QRect& plotRect)
+                                const QRect& plotRect, const std::vector<ValueZone>& zones)
 {
     if (m_type != kCursorSingle)
         return true;
@@ -475,8 +501,33 @@ bool CCursorStatic::DrawOnTrend(QPainter* dc, IProviderTrendPoints* trend, const
         return false;
     const PixelRect plot = ToPixelRect(plotRect);
     const QPen& pen = GetGraphColorScheme()->Pen(SchemeEntry::cursor);
-    DrawVertLineInRect(dc, plot, Px(x, px), &pen);
-    DrawHorzLineInRect(dc, plot, Px(y, py), &pen);
+    const int cx = Px(x, px);
+    const int cy = Px(y, py);
+    DrawVertLineInRect(dc, plot, cx, &pen);
+    DrawHorzLineInRect(dc, plot, cy, &pen);
+    // The rows of each zone the cursor's colour would vanish in, drawn again
+    // in a colour that stands out there (the rows as the zones are filled).
+    const double shownLow = std::min(y->ToValue(plot.bottom), y->ToValue(plot.top));
+    const double shownHigh = std::max(y->ToValue(plot.bottom), y->ToValue(plot.top));
+    const COLORREF own = ColorToRef(pen.color());
+    for (const ValueZone& zone : zones)
+    {
+        const COLORREF colour = CursorColourOnZone(own, zone.colour);
+        const double low = std::max(zone.low, shownLow);
+        const double high = std::min(zone.high, shownHigh);
+        if (colour == own || low > high)
+            continue;
+        const int top = std::max(plot.top, static_cast<int>(RoundHalfAway(y->ToPixel(high))));
+        const int bottom = std::min(plot.bottom, static_cast<int>(RoundHalfAway(y->ToPixel(low))));
+        if (top > bottom)
+            continue;
+        const PixelRect rows{plot.left, top, plot.right, bottom};
+        QPen zonePen = pen;
+        zonePen.setColor(ColorFromRef(colour));
+        DrawVertLineInRect(dc, rows, cx, &zonePen);
+        if (cy >= top && cy <= bottom)
+            DrawHorzLineInRect(dc, rows, cy, &zonePen);
+    }
     return true;
 }
 

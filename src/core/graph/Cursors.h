@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Movable.h"
+#include "graph/ShapeRenderers.h"
 
 #include <QString>
 
@@ -117,6 +118,11 @@ class CCursorKRYL : public CCursorDynamic
 {
 };
 
+// The colour a cursor of that colour is drawn in over a zone of that colour:
+// its own while it stands out from the zone (a weighted RGB distance of at
+// least a fifth of the largest), else black or white, whichever stands out more.
+COLORREF CursorColourOnZone(COLORREF cursor, COLORREF zone);
+
 // The cursor of trend graphs: x is a time value or a speed. Never hot.
 class CCursorStatic : public ICCursor
 {
@@ -135,9 +141,11 @@ public:
     void MoveToSpeedTrend(IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
                           const QPoint& point);
     // Type 1: the cross-hair through the trend's point at the cursor (worker).
-    // True for other types.
+    // True for other types. zones: the limit zones drawn under it (values of
+    // the y axis); in the rows of a zone its colour does not stand out from,
+    // the cross-hair takes CursorColourOnZone's.
     bool DrawOnTrend(QPainter* dc, IProviderTrendPoints* trend, const ITransform* x, const ITransform* y,
-                     const QRect& plot);
+                     const QRect& plot, const std::vector<ValueZone>& zones = {});
 
     int m_type = kCursorNone;
     double m_x = 0.0;

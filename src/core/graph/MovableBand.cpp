@@ -16,6 +16,8 @@
 #include "settings/UserGlobalSettings.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cfloat>
@@ -297,6 +299,31 @@ bool CMovableBand::Draw(QPainter* dc, const ITransform* x, const ITransform* y, 
     }
     DrawHatchedBand(dc, fills, Normalised(left, top, right, foot), &pen, GetUserSettings().BandHarchType,
                     ColorFromRef(scheme->Color(SchemeEntry::band)), QPoint(left, foot));
+    return true;
+}
+
+bool CMovableBand::DrawUnderCurve(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot,
+                                  bool highlight, const QPolygon& curveArea)
+{
+    if (!dc || !x || !y || plot.IsEmpty())
+        return false;
+    const int viewType = GetViewBandViewType(m_view);
+    if ((viewType != 2 && viewType != 3) || GetValue() >= DBL_MAX)
+        return true;
+    if (!curveArea.isEmpty())
+    {
+        dc->save();
+        QPainterPath area;
+        area.addPolygon(QPolygonF(curveArea));
+        area.closeSubpath();
+        dc->setClipPath(area, Qt::IntersectClip);
+        Draw(dc, x, y, plot, highlight);
+        dc->restore();
+    }
+    const auto scheme = GetGraphColorScheme();
+    const QPen& pen = highlight ? scheme->BandPenWide() : scheme->Pen(SchemeEntry::band);
+    DrawRectOutline(dc, Normalised(RoundPx(x, m_from), RoundPx(y, GetValue()), RoundPx(x, m_to), RoundPx(y, 0.0)),
+                    &pen);
     return true;
 }
 

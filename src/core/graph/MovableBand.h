@@ -15,6 +15,7 @@ class I_DB_TreeItem;
 class IGraphWnd;
 class QFont;
 class QPainter;
+class QPolygon;
 class QPoint;
 struct LabelItem;
 
@@ -71,6 +72,11 @@ public:
     int HitTest(const ITransform* x, const ITransform* y, const QRect& plot, const QPoint& point) override;
 
     bool Draw(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot, bool highlight);
+    // A waterfall's band, which must not hide the spectra behind its record:
+    // its fills only inside the record's curve area (client pixels), which
+    // hides those spectra anyway; then the band rectangle as an outline alone.
+    bool DrawUnderCurve(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot,
+                        bool highlight, const QPolygon& curveArea);
     // keepClear: boxes drawn over the caption later, which it moves below.
     void DrawCaption(QPainter* dc, const ITransform* x, const ITransform* y, const PixelRect& plot,
                      const std::vector<PixelRect>& keepClear = {});

@@ -367,24 +367,36 @@ void DrawRangeBarsAA(QPainter* dc, const PixelRect& plot, const ITransform* tx, 
     }
 }
 
-void FillCurveArea(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
-                   int first, int last, const QPen* pen, COLORREF colour, COLORREF selectedColour, bool selected,
-                   bool baseline, double step, double offset)
+QPolygon CurveAreaPolygon(const ITransform* tx, const ITransform* ty, const float* samples, int count, int first,
+                          int last, bool baseline, double step, double offset)
 {
-    if (!dc || !tx || !ty || !samples || !pen || last < first)
-        return;
+    QPolygon polygon;
+    if (!tx || !ty || !samples || last < first)
+        return polygon;
     first = std::max(first, 0);
     last = std::min(last, count - 1);
     if (last < first)
-        return;
+        return polygon;
     const int base = ToPixelInt(ty->ToPixel(0.0)) + (baseline ? 0 : 1);
-    QPolygon polygon;
     CompressColumns(tx, ty, samples, first, last, step, offset, [&](QPoint p, bool) {
         if (polygon.isEmpty())
             polygon.append(QPoint(p.x(), base));
         polygon.append(p);
     });
-    polygon.append(QPoint(polygon.last().x(), base));
+    if (!polygon.isEmpty())
+        polygon.append(QPoint(polygon.last().x(), base));
+    return polygon;
+}
+
+void FillCurveArea(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
+                   int first, int last, const QPen* pen, COLORREF colour, COLORREF selectedColour, bool selected,
+                   bool baseline, double step, double offset)
+{
+    if (!dc || !pen)
+        return;
+    const QPolygon polygon = CurveAreaPolygon(tx, ty, samples, count, first, last, baseline, step, offset);
+    if (polygon.isEmpty())
+        return;
 
     dc->save();
     dc->setRenderHint(QPainter::Antialiasing, false);
@@ -392,11 +404,33 @@ void FillCurveArea(QPainter* dc, const ITransform* tx, const ITransform* ty, con
     dc->setBrush(ColorFromRef(selected ? selectedColour : colour));
     dc->drawPolygon(polygon, Qt::OddEvenFill);
     dc->restore();
+    StrokeCurveArea(dc, polygon, pen);
+}
+
+void StrokeCurveArea(QPainter* dc, const QPolygon& polygon, const QPen* pen)
+{
+    if (!dc || !pen || polygon.isEmpty())
+        return;
     PixelLineWriter writer(dc, *pen, false);
     writer.MoveTo(polygon.first());
     for (qsizetype i = 1; i < polygon.size(); ++i)
         writer.LineTo(polygon[i]);
     writer.LineTo(polygon.first());
+}
+
+void StrokeCurveAA(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
+                   int first, int last, const QPen* pen, double step, double offset)
+{
+    if (!dc || !tx || !ty || !samples || !pen || first < 0 || last >= count || !RangeInside(first, last, count))
+        return;
+    QPolygonF line;
+    line.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
+        line.append(QPointF(tx->ToPixel(i * step + offset), ty->ToPixel(samples[i])));
+    AaState state(dc);
+    dc->setBrush(Qt::NoBrush);
+    dc->setPen(AaPenOf(*pen));
+    dc->drawPolyline(line);
 }
 
 void FillCurveAreaAA(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,

@@ -5,6 +5,7 @@
 #include "graph/Ticks.h"
 
 #include <QPointF>
+#include <QPolygon>
 
 #include <cstdint>
 #include <vector>
@@ -59,15 +60,25 @@ void DrawRangeBars(QPainter* dc, const PixelRect& plot, const ITransform* tx, co
 void DrawRangeBarsAA(QPainter* dc, const PixelRect& plot, const ITransform* tx, const ITransform* ty,
                      const float* lower, const float* upper, int count, const QPen* pen, int first, int last,
                      double step);
+// The outline FillCurveArea fills and strokes: from the zero line at the first
+// sample along the samples (one span per pixel column) down to the zero line at
+// the last; empty for an empty or inverted range.
+QPolygon CurveAreaPolygon(const ITransform* tx, const ITransform* ty, const float* samples, int count, int first,
+                          int last, bool baseline, double step, double offset);
 // The area between the curve and the value 0; baseline false lowers the base one
 // pixel so that the outline's bottom edge hides under the axis.
 void FillCurveArea(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
                    int first, int last, const QPen* pen, COLORREF colour, COLORREF selectedColour, bool selected,
                    bool baseline, double step, double offset);
+// FillCurveArea's outline alone, over the polygon CurveAreaPolygon gave.
+void StrokeCurveArea(QPainter* dc, const QPolygon& polygon, const QPen* pen);
 // The polygon through the curve points alone (closed from last back to first).
 void FillCurveAreaAA(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
                      int first, int last, const QPen* pen, COLORREF colour, COLORREF selectedColour,
                      bool selected, double step, double offset);
+// FillCurveAreaAA's outline alone.
+void StrokeCurveAA(QPainter* dc, const ITransform* tx, const ITransform* ty, const float* samples, int count,
+                   int first, int last, const QPen* pen, double step, double offset);
 // Trend line clipped to the clip rectangle, with circular markers 10 pixels across
 // in the alarm colour of their point (or markerBackColour, the graph background,
 // for points without alarm or with neutral markers).

@@ -34,7 +34,8 @@ class CScale;
 struct TickLabel;
 
 // Waterfall frame: the back plane is the front one shifted by (corner.x - left,
-// corner.y - bottom).
+// corner.y - bottom). front: the whole plot area (its left and bottom are the
+// front panel's); the back wall runs up to its top and on to its right.
 void DrawWaterfallCorner(QPainter* dc, const PixelRect& front, QPoint corner, const QPen* pen);
 void DrawWaterfallGridX(QPainter* dc, const PixelRect& front, const std::vector<TickLabel>& ticks, QPoint corner,
                         const QPen* pen);

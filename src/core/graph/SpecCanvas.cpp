@@ -172,13 +172,6 @@ bool CGraphSpec::DrawSpectrum(QPainter* dc)
     {
         DrawCurve(dc, tx, ty, samples.data(), count, &pen, from, to, step, first);
     }
-    if (m_layout.xStrip.Height() > 0 && m_layout.yStrip.Width() > 0)
-    {
-        // The generated labels come later in the data layer, over the frame.
-        const std::vector<PixelRect> labels = GeneratedLabelBoxes(movables, tx, ty, plot, m_xScale);
-        for (CMovableBand* band : bands)
-            band->DrawCaption(dc, tx, ty, plot, labels);
-    }
     clip.Restore();
     return true;
 }
@@ -190,6 +183,14 @@ void CGraphSpec::DrawLineOverlays(QPainter* dc, const std::vector<IMovable*>& mo
 {
     DrawHotBandDimensions(dc, movables, tx, ty, plot);
     DrawRecordLabels(dc, movables, tx, ty, plot, m_xScale);
+    // The band captions after the labels: placed below the generated labels'
+    // boxes, over their leader lines, which would otherwise run through them.
+    if (m_layout.xStrip.Height() > 0 && m_layout.yStrip.Width() > 0)
+    {
+        const std::vector<PixelRect> labels = GeneratedLabelBoxes(movables, tx, ty, plot, m_xScale);
+        for (CMovableBand* band : OrderBandsForDrawing(movables))
+            band->DrawCaption(dc, tx, ty, plot, labels);
+    }
 }
 
 void CGraphSpec::DrawLineCursor(QPainter* dc, const ITransform* tx, const ITransform* ty, const QRect& plot)

@@ -318,7 +318,13 @@ bool CGraphStatic::Compose(QPainter* dc)
                 m_zoomRect.Draw(dc, tx, ty, &m_layout, nullptr);
             CCursorStatic* cursor = GetCursor();
             if (cursor && cursor->GetType() != kCursorNone)
-                cursor->DrawOnTrend(dc, CursorLine(active), tx, ty, plot.Inclusive());
+            {
+                // The limit zones the frame shows under the cursor.
+                std::vector<ValueZone> zones;
+                if (GetLimitView() != 1 || !curve || !curve->GetLimitZones(zones))
+                    zones.clear();
+                cursor->DrawOnTrend(dc, CursorLine(active), tx, ty, plot.Inclusive(), zones);
+            }
             clip.Restore();
         }
         const int count = m_trends ? static_cast<int>(m_trends->size()) : 0;

@@ -125,7 +125,7 @@ bool CWaterfallCore::CollectMovables(std::vector<IMovable*>* movables)
     return true;
 }
 
-void CWaterfallCore::DrawPanelBands(QPainter* dc, size_t i, bool current)
+void CWaterfallCore::DrawPanelBands(QPainter* dc, size_t i, bool current, const QPolygon& curveArea)
 {
     IGraphWnd* owner = m_canvas->GetOwner();
     if (!owner || owner->GetGraphWndKind() != m_ownerKind || i >= m_panels.size() || !m_spectra[i])
@@ -138,7 +138,8 @@ void CWaterfallCore::DrawPanelBands(QPainter* dc, size_t i, bool current)
     for (IMovable* m : items) {
         if (!m || m->GetKind() != IMovable::kKindBand || (current && m->IsSelected()))
             continue;
-        static_cast<CMovableBand*>(m)->Draw(dc, panel.x.get(), panel.y.get(), panel.rect, current);
+        static_cast<CMovableBand*>(m)->DrawUnderCurve(dc, panel.x.get(), panel.y.get(), panel.rect, current,
+                                                      curveArea);
     }
 }
 
@@ -274,13 +275,15 @@ void CWaterfallCore::DrawWaterfallAxes(QPainter* dc, const PixelRect& rect, cons
         yt.MakeLogYTicks();
     else
         yt.MakeYTicks();
+    // The back wall and the floor span the whole plot: from the depth end up
+    // to the plot's top and on to its right, where the back panel ends.
     const QPen& gridPen = scheme->Pen(SchemeEntry::grid);
     if (grid == 3 || grid == 4)
-        DrawWaterfallGridX(dc, front.rect, xt.labels, m_end, &gridPen);
+        DrawWaterfallGridX(dc, layout.plot, xt.labels, m_end, &gridPen);
     if (grid == 2 || grid == 4)
-        DrawWaterfallGridY(dc, front.rect, yt.labels, m_end, &gridPen);
+        DrawWaterfallGridY(dc, layout.plot, yt.labels, m_end, &gridPen);
     const QPen& axe = scheme->Pen(SchemeEntry::axe);
-    DrawWaterfallCorner(dc, front.rect, m_end, &axe);
+    DrawWaterfallCorner(dc, layout.plot, m_end, &axe);
     DrawAxisX(dc, front.rect, xt.labels, font, &axe, layout.area.left, layout.area.right, layout.xStrip.Height() > 0);
     DrawAxisY(dc, front.rect, yt.labels, font, &axe, layout.area.top, layout.area.bottom, layout.yStrip.Width() > 0);
 }
@@ -684,13 +687,21 @@ bool CGraphSpecWaterfall::DrawSpectra()
             from = std::max(from, 0);
             PaintFrameLayer([&](QPainter* frame) {
                 CClipRegion clip(frame, panel.rect);
-                DrawPanelBands(frame, size_t(i), false);
+                const QPolygon area = CurveAreaPolygon(panel.x.get(), panel.y.get(), samples.data(), count, from, to,
+                                                       i == 0, step, first);
                 if (aa)
                     FillCurveAreaAA(frame, panel.x.get(), panel.y.get(), samples.data(), count, from, to, &pen, bg, bg,
                                     false, step, first);
                 else
                     FillCurveArea(frame, panel.x.get(), panel.y.get(), samples.data(), count, from, to, &pen, bg, bg,
                                   false, i == 0, step, first);
+                // The bands over the hidden area, then the curve again over them.
+                DrawPanelBands(frame, size_t(i), false, area);
+                if (aa)
+                    StrokeCurveAA(frame, panel.x.get(), panel.y.get(), samples.data(), count, from, to, &pen, step,
+                                  first);
+                else
+                    StrokeCurveArea(frame, area, &pen);
                 clip.Restore();
                 return true;
             });
@@ -724,10 +735,11 @@ bool CGraphSpecWaterfall::Compose(QPainter* dc)
             const int from = std::clamp(int(std::floor((m_xScale->min - first) / step)), 0, count - 1);
             const int to = std::clamp(int(std::ceil((m_xScale->max - first) / step)), 0, count - 1);
             CClipRegion clip(dc, panel.rect);
-            DrawPanelBands(dc, size_t(current), true);
             const COLORREF second = scheme->Color(SchemeEntry::signalSecond);
             FillCurveArea(dc, panel.x.get(), panel.y.get(), samples.data(), count, from, to,
                           &scheme->Pen(SchemeEntry::signalSecond), second, second, false, current == 0, step, first);
+            // Outlines only: the highlighted spectrum keeps its own fill.
+            DrawPanelBands(dc, size_t(current), true, QPolygon());
             DrawPanelBandCaptions(dc, size_t(current));
             clip.Restore();
         }
@@ -796,7 +808,7 @@ bool CGraphOrdAWaterfall::DrawSpectra()
             bars[k] = BarPoint{points[k].first, points[k].second};
         PaintFrameLayer([&](QPainter* frame) {
             CClipRegion clip(frame, panel.rect);
-            DrawPanelBands(frame, size_t(i), false);
+            DrawPanelBands(frame, size_t(i), false, QPolygon());
             DrawBars(frame, panel.x.get(), panel.y.get(), bars.data(), int(bars.size()), int(bars.size()) - 1, &pen,
                      bg, bg, false);
             clip.Restore();
@@ -831,7 +843,7 @@ bool CGraphOrdAWaterfall::Compose(QPainter* dc)
     const COLORREF second = scheme->Color(SchemeEntry::signalSecond);
     {
         CClipRegion clip(dc, panel.rect);
-        DrawPanelBands(dc, size_t(current), true);
+        DrawPanelBands(dc, size_t(current), true, QPolygon());
         DrawBars(dc, panel.x.get(), panel.y.get(), bars.data(), int(bars.size()), int(bars.size()) - 1,
                  &scheme->Pen(SchemeEntry::signalSecond), second, second, false);
         DrawPanelBandCaptions(dc, size_t(current));

@@ -7,6 +7,7 @@
 #include "graph/ZoomPan.h"
 
 #include <QPoint>
+#include <QPolygon>
 
 #include <memory>
 #include <vector>
@@ -66,9 +67,11 @@ protected:
     // The overlays of the current spectrum's line, then the angle handle (made on
     // first use); nothing for another owner kind or without a current spectrum.
     bool CollectMovables(std::vector<IMovable*>* movables);
-    // The band overlays of spectrum i inside its panel: one-pixel pen in the
-    // frame, the two-pixel pen for the current one's unselected bands.
-    void DrawPanelBands(QPainter* dc, size_t i, bool current);
+    // The band overlays of spectrum i inside its panel, filled only inside
+    // curveArea (the area its spectrum hides anyway; empty: outlines alone) so
+    // that no band hides the spectra behind: one-pixel pen in the frame, the
+    // two-pixel pen for the current one's unselected bands.
+    void DrawPanelBands(QPainter* dc, size_t i, bool current, const QPolygon& curveArea);
     void DrawPanelBandCaptions(QPainter* dc, size_t i);
     // The cursor through every spectrum at its x, then the cursor itself in the
     // current panel.

@@ -178,6 +178,9 @@ void GraphWnd_OrdA::OnCursorMoved(void* moved)
     if (GetViewType() != kDynViewAmplitudeTrend) {
         if (GetUserSettings().LockCursor)
             SendCursorToPage(m_cursor.GetType(), m_cursor.GetX());
+        // The cancel above stops the redraw the press asked for: the cursor
+        // would stay drawn at its old order.
+        Request(5);
         return;
     }
     const bool orderCursor = moved == static_cast<void*>(&m_cursor) ||
@@ -199,6 +202,8 @@ void GraphWnd_OrdA::OnCursorMoved(void* moved)
     } else if (trendCursor) {
         SetTime(m_trendCursor.GetX());
         SyncTime();
+    } else {
+        Request(5);
     }
 }
 

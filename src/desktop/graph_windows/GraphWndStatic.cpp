@@ -488,6 +488,17 @@ void GraphWnd_Static::UpdateCaption() { SetCaption(m_buffer ? m_buffer->GetTitle
 
 bool GraphWnd_Static::SaveChanges() { return m_buffer && m_buffer->SaveViewToCell(); }
 
+void GraphWnd_Static::RefreshCursorBar(int)
+{
+    if (!GetCursorBar().IsCreated())
+        return;
+    GetCursorBar().UpdateValues();
+    if (CCursorBarWidget* widget = GetCursorBarWidget())
+        widget->update();
+}
+
+void GraphWnd_Static::UpdateCursorBar(void*) { RefreshCursorBar(0); }
+
 void GraphWnd_Static::RebuildCursorBar()
 {
     if (!m_buffer || !GetCursorBar().IsCreated() || !m_buffer->HasAnyPoints())

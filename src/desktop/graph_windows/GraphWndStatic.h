@@ -62,6 +62,10 @@ public:
     void UpdateCaption() override;
     bool SaveChanges() override;
     void RebuildCursorBar() override;
+    // The bar's figures after a cursor move (click, drag, keys, typed), and
+    // its repaint: the bar's cells have no windows of their own.
+    void RefreshCursorBar(int flags) override;
+    void UpdateCursorBar(void* sender) override;
     bool IsStackedView() override;
     void GetCursorTypeList(std::vector<GraphRibbonEntry>& entries) override;
     bool HasData() override;

@@ -570,7 +570,7 @@ bool GraphWnd_Static::SnapCursorToTrend()
 void GraphWnd_Static::StepTail()
 {
     if (SnapCursorToTrend())
-        GetCursorBar().UpdateValues();
+        RefreshCursorBar(0);
     SyncTime();
     SyncDataList();
     if (GetViewType() == 3) {
@@ -631,7 +631,7 @@ void GraphWnd_Static::HandleKey(int key, IGraph* canvas, bool shift, bool contro
             break;
         Cancel();
         m_cursor.SetX(time, 0);
-        GetCursorBar().UpdateValues();
+        RefreshCursorBar(0);
         SyncTime();
         Request(5);
         break;

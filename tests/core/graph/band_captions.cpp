@@ -268,14 +268,13 @@ TEST(BandCaptions, CaptionMovesOnlyFromUnderTheBearingMarkers)
                 plot.wnd.overlays.push_back(&outer);
                 plot.wnd.overlays.push_back(&inner);
             }
-            plot.Render(false);
-            const QImage without = plot.canvas->GetFrameLayer();
+            const QImage without = plot.Render(false);
             const QImage with = plot.Render(true);
             if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty() && markers)
                 with.save(QString::fromLocal8Bit(dir) + QStringLiteral("/band_caption_markers_%1_%2.png")
                                                             .arg(int(c.from))
                                                             .arg(c.below));
-            return Differences(without, plot.canvas->GetFrameLayer());
+            return Differences(without, with);
         };
         const QRect alone = captionBox(false);
         const QRect caption = captionBox(true);
@@ -300,5 +299,58 @@ TEST(BandCaptions, CaptionMovesOnlyFromUnderTheBearingMarkers)
     }
 }
 
+
+// A pane of the stacked view with the four markers of a bearing above a
+// wide band: the caption, moved below the markers' boxes, is not crossed by
+// their leader lines running down to their peaks.
+TEST(BandCaptions, NoMarkerLeaderRunsThroughTheCaption)
+{
+    SmallPlot plot(QSize(1450, 110));
+    plot.x = CScale{0.0, 1000.0};
+    plot.y = CScale{0.0, 2.5};
+    plot.itemCount = 0;
+    const struct
+    {
+        const char* text;
+        double x;
+    } markers[] = {{"6205, FTF (9.858Hz )", 9.858},
+                   {"6205, BSF (58.33Hz )", 58.33},
+                   {"6205, BPFO (88.72Hz )", 88.72},
+                   {"6205, BPFI (134Hz )", 134.0}};
+    std::vector<std::unique_ptr<CMovableLabelDyn>> labels;
+    plot.wnd.overlays = {&plot.band};
+    for (const auto& m : markers) {
+        labels.push_back(std::make_unique<CMovableLabelDyn>(&plot.line));
+        labels.back()->Set(QStringLiteral("6205"), QString::fromUtf8(m.text), 1, CMovableLabel::kTypeBearing, 1, 0, 0,
+                           m.x, 0.05);
+        plot.wnd.overlays.push_back(labels.back().get());
+    }
+    plot.band.m_from = 61.9;
+    plot.band.m_to = 297.0;
+    plot.bandLine.value = 2.0;
+    const QImage without = plot.Render(false);
+    const QImage with = plot.Render(true);
+    if (const QByteArray dir = qgetenv("PVX_RENDER_DIR"); !dir.isEmpty())
+        with.save(QString::fromLocal8Bit(dir) + QStringLiteral("/band_caption_leaders.png"));
+    const QRect caption = Differences(without, with);
+    ASSERT_FALSE(caption.isEmpty()) << "the caption is drawn";
+    // Ink of the markers' leaders (neither background nor the band's outline)
+    // inside the caption's block, and how much of it still shows there.
+    const QRgb background = without.pixel(plot.Plot().right - 2, plot.Plot().bottom - 2);
+    const QRgb outline = ColorFromRef(GetGraphColorScheme()->Color(SchemeEntry::band)).rgba();
+    int leader = 0;
+    int showing = 0;
+    for (int yy = caption.top(); yy <= caption.bottom(); ++yy) {
+        for (int xx = caption.left(); xx <= caption.right(); ++xx) {
+            const QRgb under = without.pixel(xx, yy);
+            if (under == background || under == outline)
+                continue;
+            ++leader;
+            showing += with.pixel(xx, yy) == under;
+        }
+    }
+    ASSERT_GT(leader, 4) << "a leader runs where the caption stands";
+    EXPECT_LE(showing, 1) << "of " << leader << " leader pixels under the caption";
+}
 
 } // namespace

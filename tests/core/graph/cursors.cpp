@@ -622,4 +622,68 @@ TEST(CursorStatic, DrawOnTrendCrossesAtThePointOfTheCursor)
     EXPECT_EQ(image.pixelColor(190, 20), QColor(Qt::white));
 }
 
+// The trend cursor over limit zones of every colour: the cross-hair stands
+// out from each zone it crosses, in its own colour wherever that one does.
+TEST(CursorStatic, TheCrossHairStandsOutFromEveryZoneColour)
+{
+    const COLORREF cursorRef = GetGraphColorScheme()->Color(SchemeEntry::cursor);
+    const QColor cursorColour = ColorFromRef(cursorRef);
+    // A plain RGB distance: two colours a user tells apart at a glance.
+    const auto apart = [](const QColor& a, const QColor& b) {
+        const double r = a.red() - b.red(), g = a.green() - b.green(), bl = a.blue() - b.blue();
+        return std::sqrt(r * r + g * g + bl * bl) >= 100.0;
+    };
+    const struct
+    {
+        const char* name;
+        COLORREF zone;
+        bool ownColour; // the cursor keeps its colour on this zone
+    } cases[] = {
+        {"OK (green)", 39168, false},   {"Warning (yellow)", 61695, true}, {"Alert (orange)", 39423, true},
+        {"Danger (red)", 255, true},    {"the cursor's own green", cursorRef, false},
+        {"black", 0x000000, true},      {"white", 0xFFFFFF, true},        {"a pale green", 0x40E040, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        TrendLine trend;
+        CCursorStatic cursor;
+        cursor.SetType(kCursorSingle);
+        cursor.SetX(190, 0); // nearest point (200, 2): pixels x 200, y 240
+        const QColor zone = ColorFromRef(c.zone);
+        QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+        image.fill(zone);
+        {
+            QPainter dc(&image);
+            ASSERT_TRUE(cursor.DrawOnTrend(&dc, &trend, &f.tx, &f.ty, f.plotRect,
+                                           {{-DBL_MAX, DBL_MAX, c.zone}}));
+        }
+        for (const QPoint on : {QPoint(200, 20), QPoint(200, 290), QPoint(20, 240), QPoint(900, 240)})
+        {
+            const QColor drawn = image.pixelColor(on);
+            EXPECT_TRUE(apart(drawn, zone)) << on.x() << "," << on.y() << ": " << qPrintable(drawn.name());
+            EXPECT_EQ(drawn == cursorColour, c.ownColour) << on.x() << "," << on.y();
+        }
+        EXPECT_EQ(image.pixelColor(190, 20), zone);
+    }
+    // A zone of its own colour below 5 and white above: only the part in the
+    // zone changes colour.
+    Frame f;
+    TrendLine trend;
+    CCursorStatic cursor;
+    cursor.SetType(kCursorSingle);
+    cursor.SetX(190, 0);
+    QImage image(1001, 301, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        ASSERT_TRUE(cursor.DrawOnTrend(&dc, &trend, &f.tx, &f.ty, f.plotRect,
+                                       {{-DBL_MAX, 5.0, cursorRef}, {5.0, DBL_MAX, 0xFFFFFF}}));
+    }
+    EXPECT_EQ(image.pixelColor(200, 20), cursorColour) << "above the zone";
+    EXPECT_NE(image.pixelColor(200, 200), cursorColour) << "in the zone";
+    EXPECT_NE(image.pixelColor(20, 240), cursorColour) << "the level line in the zone";
+}
+
 } // namespace

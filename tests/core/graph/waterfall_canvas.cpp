@@ -575,3 +575,57 @@ TEST(WaterfallInput, BandsAreDrawnInEveryPanel)
 }
 
 } // namespace
+
+namespace {
+
+// A band of the waterfall hides nothing of the spectra behind its record: the
+// back spectra's peaks inside the front record's band stay drawn, where an
+// opaque band box would cover them.
+TEST(SpecWaterfall, ABandHidesNoSpectrumBehindItsRecord)
+{
+    for (const int bandView : {2, 3}) {
+        SCOPED_TRACE(bandView);
+        InputRig r;
+        r.view.Grid = 1;
+        r.view.BandViewType = bandView;
+        FixedBandLine level;
+        level.value = 8.0;
+        CMovableBand band;
+        band.m_line = &level;
+        band.m_view = &r.view;
+        band.m_name = QStringLiteral("Peak");
+        band.m_from = 150.0;
+        band.m_to = 250.0;
+        r.wnd.overlays = {&band};
+        r.Render();
+        const QImage frame = r.canvas->GetFrameLayer();
+        Save(frame, QStringLiteral("waterfall_band_view%1.png").arg(bandView));
+        // Inside the front record's band box, above its own curve (flat but
+        // for its peak at 200) and right of that peak.
+        const QPoint peak = r.PanelPoint(0, 200.0, 0.0);
+        const QPoint boxTop = r.PanelPoint(0, 250.0, 8.0);
+        const QRect inside(QPoint(peak.x() + 4, boxTop.y() + 3), QPoint(boxTop.x() - 3, peak.y() - 6));
+        ASSERT_GT(inside.width(), 40);
+        EXPECT_GT(CountIn(frame, inside, Rgb(SchemeEntry::signal)), 40) << "the back spectra's peaks";
+        // The band itself still shows its box.
+        EXPECT_GT(CountIn(frame, QRect(boxTop.x() - 1, boxTop.y(), 3, 30), Rgb(SchemeEntry::band)), 20);
+    }
+}
+
+// The back wall's left edge is drawn from the depth end up to the plot's top,
+// like the wall it bounds, not only up to the front panel's top.
+TEST(SpecWaterfall, TheBackWallsLeftEdgeRunsUpToThePlotTop)
+{
+    SpecWaterfallRig r;
+    r.view.Grid = 1;
+    r.Render();
+    const QImage frame = r.canvas->GetFrameLayer();
+    const QPoint end = r.canvas->GetDepthEnd();
+    const PixelRect plot = r.canvas->m_layout.plot;
+    const int frontTop = r.canvas->GetPanels().front().rect.top;
+    ASSERT_GT(frontTop - plot.top, 20);
+    const QRect above(end.x(), plot.top + 1, 1, frontTop - plot.top - 2);
+    EXPECT_EQ(CountIn(frame, above, Rgb(SchemeEntry::axe)), above.height());
+}
+
+} // namespace

@@ -466,48 +466,4 @@ TEST_F(RealProgramWalk, APreviewShownAgainAfterTheRouteTabIsDrawnAgain)
     }
 }
 
-// Pictures for looking at, not part of the suite: run with
-// --gtest_also_run_disabled_tests and PVX_RENDER_DIR set. The spectrum, APS,
-// order and static windows after each view change from their menus, at both
-// screen sizes.
-TEST_F(RealProgramWalk, DISABLED_RenderViewsAfterChanges)
-{
-    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-    ASSERT_FALSE(dir.isEmpty());
-    realprogram::ModalAnswerer answer;
-    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
-    const std::vector<CDataCell*> cells = OneCellPerKind(program.AllTreeItems());
-    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-        program.Frame()->resize(size);
-        for (CDataCell* cell : cells) {
-            const int kind = cell->GetKind();
-            if (kind != DCK_Spec && kind != DCK_APS && kind != DCK_Order && kind != DCK_Wideband)
-                continue;
-            ASSERT_TRUE(program.ClickTreeItem(cell));
-            QPointer<CGraphWnd> window = OpenedWindow();
-            ASSERT_TRUE(window);
-            const QStringList types = SubmenuTexts(window, QStringLiteral("Graph Type"));
-            for (int i = 0; i < types.size(); ++i) {
-                PickFromMenu(window, {QStringLiteral("Graph Type"), types[i]});
-                ASSERT_TRUE(window);
-                RealProgram::WaitForIdle(window);
-                QTest::qWait(100);
-                program.Frame()->grab().save(
-                    QStringLiteral("%1/kind%2_%3_%4x%5.png").arg(dir).arg(kind).arg(i).arg(size.width()).arg(size.height()));
-            }
-            // The spectrum on a logarithmic amplitude axis.
-            if (kind == DCK_Spec && !types.isEmpty()) {
-                PickFromMenu(window, {QStringLiteral("Graph Type"), types.front()});
-                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Logarithmic")});
-                ASSERT_TRUE(window);
-                RealProgram::WaitForIdle(window);
-                QTest::qWait(100);
-                program.Frame()->grab().save(
-                    QStringLiteral("%1/kind%2_log_%3x%4.png").arg(dir).arg(kind).arg(size.width()).arg(size.height()));
-                PickFromMenu(window, {QStringLiteral("Axe Y Type"), QStringLiteral("Linear")});
-            }
-        }
-    }
-}
-
 } // namespace

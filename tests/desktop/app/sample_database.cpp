@@ -8,12 +8,17 @@
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/StatValue.h"
+#include "common/TimeValue.h"
+#include "model/dbinterface/PackedFloat.h"
+#include "model/dbinterface/DynRecordHeader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -214,6 +219,77 @@ TEST(SampleDatabase, GeneratedSampleIsSoundAndOpensThroughTheRegistry)
     EXPECT_LT(firstMonth, 2.8);
     EXPECT_GT(lastMonth, 7.1);
     delete[] values;
+}
+
+// The sample tells one story: each velocity spectrum's total (the root of its
+// summed squares over the Hanning window's noise bandwidth of 1.5 lines) is
+// its point's overall velocity of that day, so the defect that drives Motor
+// DE's overall into danger is the same energy its spectra show.
+TEST(SampleDatabase, EachVelocitySpectrumCarriesItsPointsOverallVelocity)
+{
+    apptest::TestFolders folders;
+    ASSERT_TRUE(folders.Make());
+    std::uint64_t size = 0;
+    ASSERT_TRUE(RestoreSampleDatabase(size));
+    struct RegistryScope
+    {
+        ~RegistryScope() { FreeDbRegistry(); }
+    } registry;
+    InitDbRegistry();
+    GetDbBackendList();
+    ASSERT_EQ(LoadDbRegistry(), 1);
+    I_Db* db = FindRegisteredDb(QStringLiteral("PVX_2014"));
+    ASSERT_NE(db, nullptr);
+    int code = 1;
+    ASSERT_TRUE(db->Open(code, false, nullptr)) << code;
+    std::vector<CDataCell*> cells;
+    db->TreeRoot->CollectCells(cells);
+    int compared = 0;
+    double motorDeHighest = 0.0;
+    for (CDataCell* spectrum : cells) {
+        if (spectrum->Name != QStringLiteral("Velocity spectrum"))
+            continue;
+        CDataCell* overall = nullptr;
+        for (CDataCell* c : cells)
+            if (c->Name == QStringLiteral("Velocity RMS") && c->GetParent() == spectrum->GetParent())
+                overall = c;
+        if (!overall)
+            continue;
+        const QString point = spectrum->GetParent()->GetName();
+        SCOPED_TRACE(point.toStdString());
+        StatValue* values = nullptr;
+        int count = 0;
+        ASSERT_TRUE(db->ReadAllStatValues(overall, values, count, nullptr, 0.0, 100.0));
+        std::unique_ptr<StatValue[]> own(values);
+        DynRecordEntry* entries = nullptr;
+        int records = 0;
+        ASSERT_TRUE(db->ListDynRecords(spectrum, entries, records, nullptr, 0.0, 100.0));
+        std::unique_ptr<DynRecordEntry[]> listed(entries);
+        ASSERT_GT(records, 10);
+        for (int r = 0; r < records; ++r) {
+            FILETIME time{};
+            DynRecordHeader header;
+            ValueItem* lines = nullptr;
+            ASSERT_TRUE(db->ReadSpectrumRecord(spectrum, entries[r].Id, time, header, lines));
+            std::unique_ptr<ValueItem[]> ownLines(lines);
+            double sum = 0.0;
+            for (int k = 0; k < int(header.DataLength); ++k)
+                sum += double(lines[k].Value) * double(lines[k].Value);
+            const double total = std::sqrt(sum / 1.5);
+            // The overall value of the same day (taken a minute before).
+            const double at = FileTimeToTimeValue(time);
+            const StatValue* day = std::min_element(values, values + count, [&](const StatValue& a, const StatValue& b) {
+                return std::fabs(a.GetTimeValue() - at) < std::fabs(b.GetTimeValue() - at);
+            });
+            ASSERT_LT(std::fabs(day->GetTimeValue() - at), 3600000.0);
+            EXPECT_NEAR(total, day->Value, 0.02 * day->Value) << "record " << r;
+            if (point == QStringLiteral("Motor DE"))
+                motorDeHighest = std::max(motorDeHighest, total);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 4 * 20) << "the spectra of four points";
+    EXPECT_GT(motorDeHighest, 7.1) << "Motor DE's spectra reach the overall's danger level";
 }
 
 } // namespace
