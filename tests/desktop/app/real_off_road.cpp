@@ -1,0 +1,339 @@
+// The real program off the main road, walked through input on its own windows:
+// a new database that cannot be made, a name with a folder separator, the
+// forced change of the initial password and the first start's language choice.
+#include "RealProgramKit.h"
+
+#include "app/AccountDialogRules.h"
+#include "app/IntroDlg.h"
+#include "app/MainFrameCommands.h"
+#include "common/DataPaths.h"
+#include "db/DbRegistry.h"
+#include "db_admin/DbAdminTexts.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using realprogram::RealProgram;
+
+// A message box as the user saw it.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the modal windows that open while it lives, one step per window in
+// the order given. A step first says whether the window is the one it
+// expects; a window no step expects is recorded and closed with Escape, so a
+// walk that goes wrong ends instead of waiting for ever.
+class ModalSteps
+{
+public:
+    struct Step
+    {
+        QString what;
+        std::function<bool(QWidget*)> expects;
+        std::function<void(QWidget*)> act;
+        // Taken for every window it expects until one comes that it does not.
+        bool repeats = false;
+    };
+
+    explicit ModalSteps(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start();
+    }
+
+    // Every step taken (a repeating last one at least once).
+    bool Finished() const
+    {
+        return m_next == m_steps.size() || (m_next + 1 == m_steps.size() && m_steps[m_next].repeats && m_seen > 0);
+    }
+    // The step that waits, for failure messages.
+    QString Waiting() const { return Finished() ? QStringLiteral("none") : m_steps[m_next].what; }
+    QStringList unexpected;
+
+private:
+    void Tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_acting || !modal || QApplication::activePopupWidget() || !modal->isVisible())
+            return;
+        if (m_next < m_steps.size() && m_steps[m_next].repeats && m_seen > 0 && !m_steps[m_next].expects(modal)) {
+            ++m_next;
+            m_seen = 0;
+        }
+        if (m_next < m_steps.size() && m_steps[m_next].expects(modal)) {
+            // The input may open a window of its own, whose event loop runs
+            // inside it: from a call of its own, so that this timer, which Qt
+            // does not enter twice, can answer that window too.
+            m_acting = true;
+            QTimer::singleShot(0, &m_timer, [this, act = m_steps[m_next].act, target = QPointer<QWidget>(modal)] {
+                m_acting = false;
+                if (target)
+                    act(target);
+            });
+            if (m_steps[m_next].repeats) {
+                ++m_seen;
+            } else {
+                ++m_next;
+                m_seen = 0;
+            }
+            return;
+        }
+        QString what = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            what += QStringLiteral(": ") + box->text();
+        unexpected << QStringLiteral("%1 (waiting for %2)").arg(what, Waiting());
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int m_seen = 0;
+    bool m_acting = false;
+    QTimer m_timer;
+};
+
+bool IsBox(QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; }
+
+// Keeps what the box shows, then closes it with Return.
+std::function<void(QWidget*)> Note(std::vector<SeenBox>& boxes)
+{
+    return [&boxes](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+}
+
+bool IsNewDbDialog(QWidget* modal) { return modal->windowTitle() == g_strNewDbSQLiteDlg.Title; }
+
+// The dialog's name edit and path edit, in the order it makes them.
+QLineEdit* DialogEdit(QWidget* dialog, int index)
+{
+    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    return index < edits.size() ? edits[index] : nullptr;
+}
+
+// Replaces an edit's text as a user does: a click into it, Ctrl+A, the keys.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// The ribbon's New command, with SQLite picked when it offers several back ends.
+testing::AssertionResult NewSqliteDatabase(RealProgram& program)
+{
+    realprogram::MenuPicker sqlite({QStringLiteral("SQLite")});
+    sqlite.Arm();
+    return program.ClickRibbonButton(CMainFrameCommands::kNew);
+}
+
+// The time stamp the database layer puts in front of every reported text.
+const QRegularExpression kStamped(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - (.*)$"));
+
+TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    // A folder cannot be made below a plain file, whoever runs the test.
+    const QString plain = GetDataFolder() + QStringLiteral("/plain");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    const QString path = plain + QStringLiteral("/Plant.wqd");
+    const size_t registered = GetRegisteredDbs().size();
+    std::vector<SeenBox> boxes;
+    QString reopenedWith;
+    ModalSteps steps({
+        {QStringLiteral("the new database dialog"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                 if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
+                     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+             TypeInto(DialogEdit(dialog, 1), path);
+             QTest::keyClick(DialogEdit(dialog, 1), Qt::Key_Return);
+         }},
+        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+        {QStringLiteral("the dialog shown again"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             reopenedWith = DialogEdit(dialog, 1)->text();
+             QTest::keyClick(dialog, Qt::Key_Escape);
+         }},
+    });
+    ASSERT_TRUE(NewSqliteDatabase(program));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    // The database layer's boxes: the file's own error, then the back end's
+    // word for it, each once, with the layer's caption, icon and time stamp.
+    QStringList texts;
+    for (const SeenBox& box : boxes) {
+        SCOPED_TRACE(box.text.toStdString());
+        EXPECT_EQ(box.title, QStringLiteral("Error"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        const QRegularExpressionMatch text = kStamped.match(box.text);
+        EXPECT_TRUE(text.hasMatch());
+        texts << text.captured(1);
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), QStringLiteral("Failed to create database"));
+    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
+    std::printf("shown: %s\n", qPrintable(texts.join(QStringLiteral(" | "))));
+    // Shown again from the start: the default location's proposed path.
+    EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
+    EXPECT_EQ(GetRegisteredDbs().size(), registered);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const size_t registered = GetRegisteredDbs().size();
+    for (const QString& name : {QStringLiteral("A/B \"q\""), QStringLiteral("A\\B")}) {
+        SCOPED_TRACE(name.toStdString());
+        std::vector<SeenBox> boxes;
+        QString shownPath;
+        QString keptName;
+        ModalSteps steps({
+            {QStringLiteral("the new database dialog"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 TypeInto(DialogEdit(dialog, 0), name);
+                 shownPath = DialogEdit(dialog, 1)->text();
+                 QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
+             }},
+            {QStringLiteral("the refusal"), IsBox, Note(boxes)},
+            {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 keptName = DialogEdit(dialog, 0)->text();
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
+        });
+        ASSERT_TRUE(NewSqliteDatabase(program));
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
+            << "waiting for " << steps.Waiting().toStdString();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        EXPECT_EQ(shownPath, GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, g_strNewDbSQLiteDlg.NameSeparator);
+        EXPECT_EQ(keptName, name);
+        EXPECT_EQ(GetRegisteredDbs().size(), registered);
+        EXPECT_EQ(FindRegisteredDb(name), nullptr);
+    }
+}
+
+TEST(RealOffRoad, InitialPasswordIsChangedOnlyToOneTypedTwice)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    CUserAccounts& store = GetUserAccounts();
+    const QString initial = store.GetInstallSettings().initialPassword;
+    const QString chosen = QStringLiteral("wxyz-9876");
+    std::vector<SeenBox> boxes;
+    QStringList leftInEdits;
+    const auto isNewPasswordBox = [](QWidget* modal) {
+        return modal->findChild<QLineEdit*>(QStringLiteral("repeatPassword")) != nullptr;
+    };
+    const auto typeTwice = [](QWidget* modal, const QString& first, const QString& repeat) {
+        TypeInto(modal->findChild<QLineEdit*>(QStringLiteral("newPassword")), first);
+        QLineEdit* again = modal->findChild<QLineEdit*>(QStringLiteral("repeatPassword"));
+        TypeInto(again, repeat);
+        QTest::keyClick(again, Qt::Key_Return);
+    };
+    ModalSteps steps({
+        {QStringLiteral("the accounts dialog"),
+         [](QWidget* modal) { return modal->findChild<QCheckBox*>() && modal->findChild<QDialogButtonBox*>(); },
+         [](QWidget* dialog) {
+             QCheckBox* on = dialog->findChild<QCheckBox*>();
+             QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
+             QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+             QTest::mouseClick(ok, Qt::LeftButton);
+         }},
+        {QStringLiteral("admin's password"), [](QWidget* modal) { return qobject_cast<QInputDialog*>(modal); },
+         [&](QWidget* modal) {
+             QLineEdit* edit = modal->findChild<QLineEdit*>();
+             QTest::keyClicks(edit, initial);
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+        {QStringLiteral("the new password, a slip in the repeat"), isNewPasswordBox,
+         [&](QWidget* modal) { typeTwice(modal, QStringLiteral("abcd-1234"), QStringLiteral("abcd-1235")); }},
+        {QStringLiteral("the refusal"), IsBox, Note(boxes)},
+        {QStringLiteral("the new password again"), isNewPasswordBox,
+         [&](QWidget* modal) {
+             for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+                 leftInEdits << edit->text();
+             typeTwice(modal, chosen, chosen);
+         }},
+        {QStringLiteral("the log-in message"), IsBox, Note(boxes)},
+    });
+    ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kManage));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[1].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].text, CheckPasswordRepeat(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_EQ(leftInEdits, QStringList({QString(), QString()}));
+    // Logged in as admin, whose password is the one typed twice.
+    ASSERT_NE(store.GetCurrentUser(), nullptr);
+    EXPECT_EQ(store.GetCurrentUser()->Name, QStringLiteral("admin"));
+    const UserAccount* admin = store.Find(QStringLiteral("admin"));
+    ASSERT_NE(admin, nullptr);
+    EXPECT_TRUE(store.CheckPassword(*admin, chosen));
+    for (const char* other : {"abcd-1234", "abcd-1235"})
+        EXPECT_FALSE(store.CheckPassword(*admin, QString::fromLatin1(other))) << other;
+    EXPECT_FALSE(store.CheckPassword(*admin, initial));
+}
+
+TEST(RealOffRoad, FirstStartTakesTheLanguageWithReturnAtOnce)
+{
+    apptest::TestFolders folders;
+    ASSERT_TRUE(folders.Make());
+    RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
+    auto app = std::make_unique<CWQTApp>(QStringList{QStringLiteral("PVX2014")});
+    bool okEnabled = false;
+    bool answered = false;
+    ModalSteps steps({
+        {QStringLiteral("the language choice"), [](QWidget* modal) { return qobject_cast<IntroDlg*>(modal); },
+         [&](QWidget* modal) {
+             answered = true;
+             okEnabled = static_cast<IntroDlg*>(modal)->OkButton()->isEnabled();
+             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+         }},
+        // The start's later windows (its information window) as the kit answers them.
+        {QStringLiteral("the start's other windows"), [](QWidget* modal) { return !qobject_cast<IntroDlg*>(modal); },
+         [](QWidget* modal) { QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return); },
+         true},
+    });
+    const bool started = app->InitInstance();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(answered);
+    // One Return closed it: no window was left to cancel.
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(GetLanguageSetting().second, QStringLiteral("eng.lng"));
+    EXPECT_NE(theMainFrame, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(app->ExitInstance(), 0);
+    app.reset();
+    QApplication::processEvents();
+}
+
+} // namespace
