@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +28,8 @@ struct SeenBox
 // Answers the modal windows that open while it lives, one step per window in
 // the order given. A step first says whether the window is the one it
 // expects; a window no step expects is recorded and closed with Escape, so a
-// walk that goes wrong ends instead of waiting for ever.
+// walk that goes wrong ends instead of waiting for ever. Progress windows are
+// left to end by themselves.
 class ModalSteps
 {
 public:
@@ -61,6 +63,9 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (m_acting || !modal || QApplication::activePopupWidget() || !modal->isVisible())
+            return;
+        // A progress window ends by itself once its work is done.
+        if (modal->findChild<QProgressBar*>())
             return;
         if (m_next < m_steps.size() && m_steps[m_next].repeats && m_seen > 0 && !m_steps[m_next].expects(modal)) {
             ++m_next;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,81 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
     EXPECT_EQ(GetRegisteredDbs().size(), registered);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    // A text file under the old databases' extension.
+    const QString file = GetDataFolder() + QStringLiteral("/notes.mdb");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Shopping list: bearings, grease\n");
+    }
+    const size_t registered = GetRegisteredDbs().size();
+    std::vector<SeenBox> warning;
+    std::vector<SeenBox> boxes;
+    bool backInTheList = false;
+    QString log;
+    const auto isOpenDialog = [](QWidget* modal) { return modal->findChild<QPushButton*>(QStringLiteral("importMdb")); };
+    const auto isImportDialog = [](QWidget* modal) {
+        return modal->findChild<QPushButton*>(QStringLiteral("browseDatabase")) != nullptr;
+    };
+    ModalSteps steps({
+        {QStringLiteral("the open dialog"), isOpenDialog,
+         [](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("importMdb")), Qt::LeftButton); }},
+        {QStringLiteral("the import warning"), IsBox, Note(warning)},
+        {QStringLiteral("the import dialog"), isImportDialog,
+         [](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("browseDatabase")), Qt::LeftButton); }},
+        {QStringLiteral("the file dialog"), [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal); },
+         [&](QWidget* dialog) {
+             QLineEdit* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             TypeInto(name, file);
+             QTest::keyClick(name, Qt::Key_Return);
+         }},
+        {QStringLiteral("the import dialog with the file"), isImportDialog,
+         [](QWidget* dialog) {
+             auto* buttons = dialog->findChild<QDialogButtonBox*>();
+             for (QAbstractButton* button : buttons->buttons())
+                 if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                     QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {QStringLiteral("the new database dialog"), IsNewDbDialog,
+         [](QWidget* dialog) { QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return); }},
+        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+        {QStringLiteral("the conversion log"), [](QWidget* modal) { return modal->windowTitle().endsWith("convlog.txt"); },
+         [&](QWidget* viewer) {
+             for (QWidget* child : viewer->findChildren<QWidget*>())
+                 if (child->metaObject()->className() == QByteArray("QPlainTextEdit")
+                     || child->metaObject()->className() == QByteArray("QTextEdit"))
+                     log = static_cast<QObject*>(child)->property("plainText").toString();
+             QTest::keyClick(viewer, Qt::Key_Escape);
+         }},
+        {QStringLiteral("the open dialog again"), isOpenDialog,
+         [&](QWidget* dialog) {
+             backInTheList = true;
+             QTest::keyClick(dialog, Qt::Key_Escape);
+         }},
+    });
+    ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kOpen));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 60000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_TRUE(backInTheList);
+    ASSERT_EQ(warning.size(), 1u);
+    EXPECT_EQ(warning[0].text, g_strOpenDbDlg.ImportWarning);
+    // One word on the file before the list shows again, no stray report of a
+    // connection that was never made; the half-made database is gone, the
+    // log tells the rest.
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("Cannot connect database file\n") + g_strOpenDbDlg.ImportTargetDeleted);
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot connect database file"))) << log.toStdString();
+    EXPECT_EQ(GetRegisteredDbs().size(), registered);
+    EXPECT_EQ(FindRegisteredDb(g_strNewDbSQLiteDlg.DefDbName), nullptr);
 }
 
 TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
