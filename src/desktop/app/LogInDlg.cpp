@@ -58,6 +58,8 @@ CNewPasswordDlg::CNewPasswordDlg(const QString& caption, const QString& prompt, 
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CNewPasswordDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNewPasswordDlg::reject);
+    // Room for the prompt on two lines.
+    setMinimumWidth(380);
     m_password->setFocus();
 }
 

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -125,5 +127,25 @@ inline void TypeInto(QLineEdit* edit, const QString& text)
 
 // The time stamp the database layer puts in front of every reported text.
 inline const QRegularExpression kStamped(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - (.*)$"));
+
+// With PVX_RENDER_DIR set: the frame with the open modal windows over it, at
+// their places, as one picture named name.png in that folder.
+inline void PictureOverFrame(QWidget* frame, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (dir.isEmpty() || !frame)
+        return;
+    // The active modal window over the windows it belongs to, outermost first.
+    std::vector<QWidget*> chain;
+    for (QWidget* window = QApplication::activeModalWidget(); window && window != frame;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        chain.insert(chain.begin(), window);
+    QImage image = frame->grab().toImage();
+    QPainter painter(&image);
+    for (QWidget* window : chain)
+        painter.drawPixmap(window->geometry().topLeft() - frame->geometry().topLeft(), window->grab());
+    painter.end();
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 } // namespace realprogram

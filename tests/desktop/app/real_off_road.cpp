@@ -26,6 +26,7 @@ namespace {
 
 using realprogram::ModalSteps;
 using realprogram::Note;
+using realprogram::PictureOverFrame;
 using realprogram::IsBox;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
@@ -184,8 +185,15 @@ TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
     RealProgram program;
     ASSERT_TRUE(program.Start());
     const size_t registered = GetRegisteredDbs().size();
-    for (const QString& name : {QStringLiteral("A/B \"q\""), QStringLiteral("A\\B")}) {
+    const struct
+    {
+        QString name;
+        QSize frame;
+    } rows[] = {{QStringLiteral("A/B \"q\""), QSize(1366, 768)}, {QStringLiteral("A\\B"), QSize(1920, 1080)}};
+    for (const auto& [name, frame] : rows) {
         SCOPED_TRACE(name.toStdString());
+        program.Frame()->resize(frame);
+        QApplication::processEvents();
         std::vector<SeenBox> boxes;
         QString shownPath;
         QString keptName;
@@ -196,7 +204,12 @@ TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
                  shownPath = DialogEdit(dialog, 1)->text();
                  QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
              }},
-            {QStringLiteral("the refusal"), IsBox, Note(boxes)},
+            {QStringLiteral("the refusal"), IsBox,
+             [&, frame = frame](QWidget* box) {
+                 PictureOverFrame(program.Frame(),
+                                  QStringLiteral("newdb_separator_%1x%2").arg(frame.width()).arg(frame.height()));
+                 Note(boxes)(box);
+             }},
             {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
              [&](QWidget* dialog) {
                  keptName = DialogEdit(dialog, 0)->text();
@@ -217,10 +230,16 @@ TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
     }
 }
 
-TEST(RealOffRoad, InitialPasswordIsChangedOnlyToOneTypedTwice)
+class RealOffRoadSizes : public testing::TestWithParam<QSize>
 {
+};
+
+TEST_P(RealOffRoadSizes, InitialPasswordIsChangedOnlyToOneTypedTwice)
+{
+    const QSize frame = GetParam();
+    const QString size = QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height());
     RealProgram program;
-    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.Start(frame));
     CUserAccounts& store = GetUserAccounts();
     const QString initial = store.GetInstallSettings().initialPassword;
     const QString chosen = QStringLiteral("wxyz-9876");
@@ -251,12 +270,20 @@ TEST(RealOffRoad, InitialPasswordIsChangedOnlyToOneTypedTwice)
              QTest::keyClick(edit, Qt::Key_Return);
          }},
         {QStringLiteral("the new password, a slip in the repeat"), isNewPasswordBox,
-         [&](QWidget* modal) { typeTwice(modal, QStringLiteral("abcd-1234"), QStringLiteral("abcd-1235")); }},
-        {QStringLiteral("the refusal"), IsBox, Note(boxes)},
+         [&](QWidget* modal) {
+             typeTwice(modal, QStringLiteral("abcd-1234"), QStringLiteral("abcd-1235"));
+         }},
+        {QStringLiteral("the refusal"), IsBox,
+         [&](QWidget* box) {
+             PictureOverFrame(program.Frame(), QStringLiteral("new_password_refused_") + size);
+             Note(boxes)(box);
+         }},
         {QStringLiteral("the new password again"), isNewPasswordBox,
          [&](QWidget* modal) {
              for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
                  leftInEdits << edit->text();
+             TypeInto(modal->findChild<QLineEdit*>(QStringLiteral("newPassword")), chosen);
+             PictureOverFrame(program.Frame(), QStringLiteral("new_password_") + size);
              typeTwice(modal, chosen, chosen);
          }},
         {QStringLiteral("the log-in message"), IsBox, Note(boxes)},
@@ -279,6 +306,11 @@ TEST(RealOffRoad, InitialPasswordIsChangedOnlyToOneTypedTwice)
         EXPECT_FALSE(store.CheckPassword(*admin, QString::fromLatin1(other))) << other;
     EXPECT_FALSE(store.CheckPassword(*admin, initial));
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, RealOffRoadSizes, testing::Values(QSize(1366, 768), QSize(1920, 1080)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 TEST(RealOffRoad, FirstStartTakesTheLanguageWithReturnAtOnce)
 {
