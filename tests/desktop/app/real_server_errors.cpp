@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <unistd.h>
+#include <QLineEdit>
+
 namespace {
 
 using realprogram::IsBox;
@@ -73,6 +76,44 @@ TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
     EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
     EXPECT_EQ(GetRegisteredDbs().size(), registered);
     EXPECT_EQ(FindRegisteredDb(name), nullptr);
+}
+
+TEST(RealServerErrors, NewServerDatabaseWithTheRightPasswordShowsNoError)
+{
+    ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString name = QStringLiteral("Server plant %1").arg(::getpid());
+    std::vector<SeenBox> boxes;
+    bool filled = false;
+    ModalSteps steps({
+        {QStringLiteral("the server database dialog"),
+         [](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; },
+         [&](QWidget* dialog) {
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
+             TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
+             QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+             TypeInto(password, QString::fromLatin1(dbtest::kTestPassword));
+             filled = true;
+             QTest::keyClick(password, Qt::Key_Return);
+         }},
+        {QStringLiteral("no box"), IsBox, Note(boxes), true},
+    });
+    {
+        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+        server.Arm();
+        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(filled);
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_NE(FindRegisteredDb(name), nullptr);
+    dbtest::SharedMariaDb().Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
 }
 
 } // namespace
