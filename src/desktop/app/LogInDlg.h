@@ -30,8 +30,6 @@ public:
     CNewPasswordDlg(const QString& caption, const QString& prompt, QWidget* parent = nullptr);
 
     QString Password() const;
-    QLineEdit* PasswordEdit() const { return m_password; }
-    QLineEdit* RepeatEdit() const { return m_repeat; }
 
     void accept() override;
 

@@ -79,8 +79,10 @@ void NewDbSQLiteDlgModel::OnNameChanged(const QString& text)
     if (SplitPath(m_path, drive, directory, name, extension)) {
         QString folder = drive + directory;
         const QString file = m_name + extension;
-        if (!m_name.isEmpty() && m_path.endsWith(file) && m_path.size() > file.size())
-            folder = m_path.left(m_path.size() - file.size());
+        const qsizetype cut = m_path.size() - file.size();
+        if (!m_name.isEmpty() && cut > 0 && m_path.endsWith(file)
+            && (m_path[cut - 1] == QLatin1Char('/') || m_path[cut - 1] == QLatin1Char('\\')))
+            folder = m_path.left(cut);
         m_path = folder + text + extension;
     }
     m_name = text;

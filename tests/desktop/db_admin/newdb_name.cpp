@@ -51,6 +51,8 @@ TEST_F(NewDbName, TypedKeyByKeyThePathShowsTheNameOnceAndOkRefusesSeparators)
         // A typed path keeps its folder and extension under any name.
         {"A/B", "A/B.db3", "/data/plants/New_Tree.db3", DbNameCheck::HasSeparator},
         {"Plant1", "Plant1.db3", "/data/plants/New_Tree.db3", DbNameCheck::Ok},
+        // A typed file name that only ends like the name keeps no part of it.
+        {"Plant1", "Plant1.db3", "/data/plants/XNew_Tree.db3", DbNameCheck::Ok},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
