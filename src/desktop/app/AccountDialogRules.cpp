@@ -24,7 +24,7 @@ bool ChangeInitialPassword(IAccountPrompts& prompts, UserAccount& account)
     CUserAccounts& store = GetUserAccounts();
     for (;;) {
         QString password;
-        if (!prompts.AskPassword(AppText("Common", "LogIn", "Log in"), NewPasswordPrompt(), password)) {
+        if (!prompts.AskNewPassword(AppText("Common", "LogIn", "Log in"), NewPasswordPrompt(), password)) {
             store.LogOut();
             return false;
         }
@@ -44,6 +44,18 @@ bool AcceptableNewPassword(const QString& password)
 }
 
 } // namespace
+
+QString CheckPasswordRepeat(const QString& password, const QString& repeat)
+{
+    if (password == repeat)
+        return QString();
+    return QStringLiteral("The two passwords differ. Enter the new password twice.");
+}
+
+QString PasswordRepeatLabel()
+{
+    return QStringLiteral("Repeat the new password:");
+}
 
 void CLogInRules::Open()
 {

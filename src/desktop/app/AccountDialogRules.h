@@ -17,7 +17,17 @@ public:
     virtual void ShowMessage(const QString& text, const QString& caption, Icon icon) = 0;
     // A hidden-text password box; false when the user cancels.
     virtual bool AskPassword(const QString& caption, const QString& prompt, QString& password) = 0;
+    // A new password, typed twice into hidden-text edits: the box closes only
+    // once both agree (CheckPasswordRepeat), so a typing slip cannot set a
+    // password nobody knows. False when the user cancels.
+    virtual bool AskNewPassword(const QString& caption, const QString& prompt, QString& password) = 0;
 };
+
+// The new-password box's OK: empty when the repeat equals the password, else the
+// warning that refuses it.
+QString CheckPasswordRepeat(const QString& password, const QString& repeat);
+// The label of the repeat edit.
+QString PasswordRepeatLabel();
 
 // The rules of the log-in dialog over the program's account store.
 // User-interface thread only.

@@ -32,7 +32,29 @@ std::vector<LanguageEntry> ListLanguageEntries(const QString& folder)
     return entries;
 }
 
-IntroDlg::IntroDlg(QWidget* parent, const QString& languageFolder) : QDialog(parent)
+int PreselectedLanguage(const std::vector<LanguageEntry>& entries, const QLocale& system)
+{
+    const QLocale::Language language = system.language();
+    if (language != QLocale::AnyLanguage && language != QLocale::C) {
+        QStringList codes;
+        for (QLocale::LanguageCodeTypes type : {QLocale::LanguageCodeTypes(QLocale::ISO639Part1),
+                                                QLocale::LanguageCodeTypes(QLocale::ISO639Part2B),
+                                                QLocale::LanguageCodeTypes(QLocale::ISO639Part2T)}) {
+            const QString code = QLocale::languageToCode(language, type);
+            if (!code.isEmpty())
+                codes << code;
+        }
+        const QStringList names = {QLocale::languageToString(language), QLocale(language).nativeLanguageName()};
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (codes.contains(entries[i].baseName, Qt::CaseInsensitive)
+                || names.contains(entries[i].displayName, Qt::CaseInsensitive))
+                return static_cast<int>(i);
+        }
+    }
+    return entries.size() == 1 ? 0 : -1;
+}
+
+IntroDlg::IntroDlg(QWidget* parent, const QString& languageFolder, const QLocale& system) : QDialog(parent)
 {
     // The same in every language: no language is chosen yet.
     setWindowTitle(QStringLiteral("Language"));
@@ -65,6 +87,11 @@ IntroDlg::IntroDlg(QWidget* parent, const QString& languageFolder) : QDialog(par
     layout->addWidget(m_ok, 0, Qt::AlignRight);
 
     m_list->clearSelection();
+    if (const int row = PreselectedLanguage(m_entries, system); row >= 0) {
+        m_list->selectRow(row);
+        m_list->setCurrentCell(row, 0);
+    }
+    m_list->setFocus();
     UpdateOk();
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &IntroDlg::UpdateOk);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &IntroDlg::Choose);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -20,6 +21,12 @@ struct LanguageEntry
 // there are none.
 std::vector<LanguageEntry> ListLanguageEntries(const QString& folder);
 
+// The row the choice opens on, so that Return takes it at once: the first entry
+// of the system's language (its base name is the language's two- or three-letter
+// code, or its shown name the language's English or own name, letter case aside),
+// else the only entry; -1 leaves the choice to the user.
+int PreselectedLanguage(const std::vector<LanguageEntry>& entries, const QLocale& system);
+
 // The first-start language choice: every language file of the language folder,
 // of which the user picks one. OK or a double click stores the first selected
 // row as the chosen language and saves the settings file; Escape changes
@@ -28,8 +35,10 @@ class IntroDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // An empty folder means the program's language folder.
-    explicit IntroDlg(QWidget* parent = nullptr, const QString& languageFolder = QString());
+    // An empty folder means the program's language folder; the row of the
+    // system's language is selected at opening.
+    explicit IntroDlg(QWidget* parent = nullptr, const QString& languageFolder = QString(),
+                      const QLocale& system = QLocale::system());
 
     // Rejected at once, without showing, when the folder has no language file.
     int exec() override;

@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QInputDialog>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 void CWidgetAccountPrompts::ShowMessage(const QString& text, const QString& caption, Icon icon)
 {
@@ -25,6 +27,59 @@ bool CWidgetAccountPrompts::AskPassword(const QString& caption, const QString& p
     bool ok = false;
     password = QInputDialog::getText(m_owner, caption, prompt, QLineEdit::Password, QString(), &ok);
     return ok;
+}
+
+bool CWidgetAccountPrompts::AskNewPassword(const QString& caption, const QString& prompt, QString& password)
+{
+    CNewPasswordDlg dialog(caption, prompt, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    password = dialog.Password();
+    return true;
+}
+
+CNewPasswordDlg::CNewPasswordDlg(const QString& caption, const QString& prompt, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(prompt, this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("newPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_password);
+    layout->addWidget(new QLabel(PasswordRepeatLabel(), this));
+    m_repeat = new QLineEdit(this);
+    m_repeat->setObjectName(QStringLiteral("repeatPassword"));
+    m_repeat->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_repeat);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CNewPasswordDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CNewPasswordDlg::reject);
+    // Room for the prompt on two lines.
+    setMinimumWidth(380);
+    m_password->setFocus();
+}
+
+QString CNewPasswordDlg::Password() const
+{
+    return m_password->text();
+}
+
+void CNewPasswordDlg::accept()
+{
+    const QString refusal = CheckPasswordRepeat(m_password->text(), m_repeat->text());
+    if (refusal.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, AppText("Common", "Warning", "Warning"), refusal, QMessageBox::Ok, this);
+    box.exec();
+    m_password->clear();
+    m_repeat->clear();
+    m_password->setFocus();
 }
 
 LogInDlg::LogInDlg(QWidget* parent) : QDialog(parent), m_prompts(this), m_rules(m_prompts)

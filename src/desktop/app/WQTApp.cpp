@@ -2,6 +2,7 @@
 
 #include "app/ArrangeGeometry.h"
 #include "app/CommandLine.h"
+#include "app/DbErrorBox.h"
 #include "app/FolderPicker.h"
 #include "app/controls/DragFormats.h"
 #include "app/controls/OneValueDialogs.h"
@@ -217,6 +218,7 @@ int CWQTApp::ExitInstance()
     }
     COpenDbDlg::SetWindowHost(nullptr);
     RemoveRightWarning();
+    RemoveDbErrorBox();
     // The lock goes before a restart, so the new process can take it.
     m_instance->Release();
     if (m_restartRequested)
@@ -367,6 +369,9 @@ void CWQTApp::LoadDbRegistry()
     // ODBC driver is installed.
     RegisterServerBackends();
     InitDbRegistry();
+    // Every database object reports through the registry's sink: its texts reach
+    // the user in the error box.
+    InstallDbErrorBox(m_exitAfterStart);
     SetDbOpenPrompts(m_prompts.get());
     GetDbBackendList();
     ::LoadDbRegistry();

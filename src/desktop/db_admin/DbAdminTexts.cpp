@@ -9,6 +9,8 @@ strNewDbSQLiteDlg::strNewDbSQLiteDlg() : CStrSection(QStringLiteral("NewDbSQLite
     AddText(QStringLiteral("FileOther"), &FileOther, QStringLiteral("Other"));
     AddText(QStringLiteral("SelectLocation"), &SelectLocation, QStringLiteral("Select new location:"));
     AddText(QStringLiteral("DefDbName"), &DefDbName, QStringLiteral("New_Tree"));
+    AddText(QStringLiteral("NameSeparator"), &NameSeparator,
+            QStringLiteral("The name is also the file's name: it cannot contain / or \\."));
 }
 
 strAttacheDbSQLiteDlg::strAttacheDbSQLiteDlg() : CStrSection(QStringLiteral("AttacheDbSQLiteDlg"))

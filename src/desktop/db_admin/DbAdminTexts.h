@@ -19,6 +19,7 @@ public:
     QString FileOther;
     QString SelectLocation; // registered; the dialog does not show it
     QString DefDbName;      // the proposed name
+    QString NameSeparator;  // a name with a folder separator refused
 };
 
 // Section "AttacheDbSQLiteDlg".

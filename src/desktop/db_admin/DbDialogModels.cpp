@@ -31,6 +31,10 @@ DbNameCheck CheckNewName(const QString& name)
 {
     if (name.isEmpty())
         return DbNameCheck::EmptyName;
+    // The name is the file's name too: a separator would put the file into
+    // another folder (or one that is not there).
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return DbNameCheck::HasSeparator;
     if (FindRegisteredDb(name))
         return DbNameCheck::AlreadyExists;
     return DbNameCheck::Ok;
@@ -67,11 +71,21 @@ QString NewDbSQLiteDlgModel::ProposedPath() const
 
 void NewDbSQLiteDlgModel::OnNameChanged(const QString& text)
 {
-    m_name = text;
-    // The folder and extension of a typed or chosen path survive a new name.
+    // The folder and extension of a typed or chosen path survive a new name. When
+    // the file part is the name as it was, the folder is what lies before that
+    // name: a name holding a separator would otherwise be split off the path
+    // again at every key, and its first part added to the folder once more.
     QString drive, directory, name, extension;
-    if (SplitPath(m_path, drive, directory, name, extension))
-        m_path = drive + directory + m_name + extension;
+    if (SplitPath(m_path, drive, directory, name, extension)) {
+        QString folder = drive + directory;
+        const QString file = m_name + extension;
+        const qsizetype cut = m_path.size() - file.size();
+        if (!m_name.isEmpty() && cut > 0 && m_path.endsWith(file)
+            && (m_path[cut - 1] == QLatin1Char('/') || m_path[cut - 1] == QLatin1Char('\\')))
+            folder = m_path.left(cut);
+        m_path = folder + text + extension;
+    }
+    m_name = text;
 }
 
 void NewDbSQLiteDlgModel::OnLocationChanged(bool defaultLocation)

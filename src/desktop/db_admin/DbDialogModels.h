@@ -20,6 +20,7 @@ enum class DbNameCheck
     Ok,
     EmptyName,     // strDb EnterDatabaseName
     AlreadyExists, // strDb AlreadyExists
+    HasSeparator,  // strNewDbSQLiteDlg NameSeparator: "/" or "\\" in a new file's name
 };
 
 // CNewDbSQLiteDlg: name and full path of a new SQLite database file.
@@ -35,7 +36,8 @@ public:
     QString BrowseStartFolder() const;
     // chosen: the picked folder, empty when cancelled (the start folder is taken).
     void OnBrowsed(const QString& chosen);
-    // OK: checks the name; on success remembers the other location's folder.
+    // OK: checks the name (not empty, no separator, not registered yet); on
+    // success remembers the other location's folder.
     DbNameCheck Accept();
 
     const QString& GetName() const { return m_name; }

@@ -30,7 +30,9 @@ namespace {
 
 void ShowNameCheck(QWidget* owner, DbNameCheck check, QLineEdit* edit)
 {
-    ShowDbDialogError(owner, check == DbNameCheck::EmptyName ? g_strDb.EnterDatabaseName : g_strDb.AlreadyExists);
+    ShowDbDialogError(owner, check == DbNameCheck::EmptyName      ? g_strDb.EnterDatabaseName
+                             : check == DbNameCheck::HasSeparator ? g_strNewDbSQLiteDlg.NameSeparator
+                                                                  : g_strDb.AlreadyExists);
     edit->setFocus();
     edit->selectAll();
 }

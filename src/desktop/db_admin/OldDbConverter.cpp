@@ -51,8 +51,10 @@ bool CPVX_DB::Convert(I_Db* target)
     RunTask(&ConversionWorker, this, QStringLiteral("Conversion"), reinterpret_cast<quintptr>(target));
     m_sink = ownSink;
     target->ErrorSink = targetSink;
-    // The connection is not kept beyond the conversion.
-    Disconnect();
+    // The connection is not kept beyond the conversion. One that never came
+    // about is no error to tell the user about.
+    if (IsConnected())
+        Disconnect();
 
     if (!m_failureText.isEmpty()) {
         const QString text =

@@ -40,7 +40,14 @@ public:
         answers.pop_front();
         return true;
     }
+    // The new-password box closes only on two equal texts: one answer stands for both.
+    bool AskNewPassword(const QString& caption, const QString& prompt, QString& password) override
+    {
+        ++newAsked;
+        return AskPassword(caption, prompt, password);
+    }
     std::deque<QString> answers;
+    int newAsked = 0;
     std::vector<QString> messages;
     std::vector<Icon> icons;
     int asked = 0;

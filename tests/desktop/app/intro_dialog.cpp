@@ -121,7 +121,8 @@ TEST_F(IntroDlgTest, ListsEveryLanguageFileByItsOwnNameOrItsBaseName)
 
 TEST_F(IntroDlgTest, OkStoresTheFirstSelectedRowAndSavesTheSettings)
 {
-    IntroDlg dialog;
+    // A system language none of the files is for: nothing chosen at opening.
+    IntroDlg dialog(nullptr, QString(), QLocale::c());
     Open(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Language");
     QTableWidget* list = dialog.List();
@@ -189,4 +190,36 @@ TEST_F(IntroDlgTest, FolderWithoutLanguageFilesEndsAtOnce)
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Language(), "English|eng.lng");
+}
+
+TEST(IntroDlgChoice, OpensOnTheSystemsLanguageOrTheOnlyOne)
+{
+    const auto entry = [](const char* file, const char* shown) {
+        const QString name = QString::fromUtf8(file);
+        return LanguageEntry{QString::fromUtf8(shown), name + ".lng", name};
+    };
+    const std::vector<LanguageEntry> four = {entry("cz", "\u010Ce\u0161tina"), entry("eng", "English"),
+                                             entry("polishng", "polishng"), entry("deu", "deu")};
+    struct Row
+    {
+        const char* what;
+        std::vector<LanguageEntry> entries;
+        QLocale system;
+        int row;
+    } rows[] = {
+        {"English by its three-letter code", four, QLocale(QLocale::English, QLocale::UnitedKingdom), 1},
+        {"Czech by its own name, any letter case", four, QLocale(QLocale::Czech), 0},
+        {"German by its code", four, QLocale(QLocale::German, QLocale::Austria), 3},
+        {"a language no file is for", four, QLocale(QLocale::French), -1},
+        {"the C locale", four, QLocale::c(), -1},
+        {"the only file, another language", {entry("eng", "English")}, QLocale(QLocale::Japanese), 0},
+        {"the only file, the C locale", {entry("eng", "English")}, QLocale::c(), 0},
+        {"two-letter code", {entry("fr", "fr"), entry("de", "de")}, QLocale(QLocale::German), 1},
+        {"English by its name", {entry("fr", "fr"), entry("en1", "english")}, QLocale(QLocale::English), 1},
+        {"no file", {}, QLocale(QLocale::English), -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(PreselectedLanguage(row.entries, row.system), row.row);
+    }
 }

@@ -1,0 +1,349 @@
+// The real program off the main road, walked through input on its own windows:
+// a new database that cannot be made, a name with a folder separator, the
+// forced change of the initial password and the first start's language choice.
+#include "ModalSteps.h"
+#include "RealProgramKit.h"
+
+#include "app/AccountDialogRules.h"
+#include "app/IntroDlg.h"
+#include "app/MainFrameCommands.h"
+#include "common/DataPaths.h"
+#include "db/DbRegistry.h"
+#include "db_admin/DbAdminTexts.h"
+#include "settings/UserAccounts.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using realprogram::ModalSteps;
+using realprogram::Note;
+using realprogram::PictureOverFrame;
+using realprogram::IsBox;
+using realprogram::RealProgram;
+using realprogram::SeenBox;
+using realprogram::TypeInto;
+using realprogram::kStamped;
+
+bool IsNewDbDialog(QWidget* modal) { return modal->windowTitle() == g_strNewDbSQLiteDlg.Title; }
+
+// The dialog's name edit and path edit, in the order it makes them.
+QLineEdit* DialogEdit(QWidget* dialog, int index)
+{
+    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    return index < edits.size() ? edits[index] : nullptr;
+}
+
+// The ribbon's New command, with SQLite picked when it offers several back ends.
+testing::AssertionResult NewSqliteDatabase(RealProgram& program)
+{
+    realprogram::MenuPicker sqlite({QStringLiteral("SQLite")});
+    sqlite.Arm();
+    return program.ClickRibbonButton(CMainFrameCommands::kNew);
+}
+
+TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    // A folder cannot be made below a plain file, whoever runs the test.
+    const QString plain = GetDataFolder() + QStringLiteral("/plain");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    const QString path = plain + QStringLiteral("/Plant.wqd");
+    const size_t registered = GetRegisteredDbs().size();
+    std::vector<SeenBox> boxes;
+    QString reopenedWith;
+    ModalSteps steps({
+        {QStringLiteral("the new database dialog"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                 if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
+                     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+             TypeInto(DialogEdit(dialog, 1), path);
+             QTest::keyClick(DialogEdit(dialog, 1), Qt::Key_Return);
+         }},
+        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+        {QStringLiteral("the dialog shown again"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             reopenedWith = DialogEdit(dialog, 1)->text();
+             QTest::keyClick(dialog, Qt::Key_Escape);
+         }},
+    });
+    ASSERT_TRUE(NewSqliteDatabase(program));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    // The database layer's boxes: the file's own error, then the back end's
+    // word for it, each once, with the layer's caption, icon and time stamp.
+    QStringList texts;
+    for (const SeenBox& box : boxes) {
+        SCOPED_TRACE(box.text.toStdString());
+        EXPECT_EQ(box.title, QStringLiteral("Error"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        const QRegularExpressionMatch text = kStamped.match(box.text);
+        EXPECT_TRUE(text.hasMatch());
+        texts << text.captured(1);
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), QStringLiteral("Failed to create database"));
+    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
+    std::printf("shown: %s\n", qPrintable(texts.join(QStringLiteral(" | "))));
+    // Shown again from the start: the default location's proposed path.
+    EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
+    EXPECT_EQ(GetRegisteredDbs().size(), registered);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    // A text file under the old databases' extension.
+    const QString file = GetDataFolder() + QStringLiteral("/notes.mdb");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Shopping list: bearings, grease\n");
+    }
+    const size_t registered = GetRegisteredDbs().size();
+    std::vector<SeenBox> warning;
+    std::vector<SeenBox> boxes;
+    bool backInTheList = false;
+    QString log;
+    const auto isOpenDialog = [](QWidget* modal) { return modal->findChild<QPushButton*>(QStringLiteral("importMdb")); };
+    const auto isImportDialog = [](QWidget* modal) {
+        return modal->findChild<QPushButton*>(QStringLiteral("browseDatabase")) != nullptr;
+    };
+    ModalSteps steps({
+        {QStringLiteral("the open dialog"), isOpenDialog,
+         [](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("importMdb")), Qt::LeftButton); }},
+        {QStringLiteral("the import warning"), IsBox, Note(warning)},
+        {QStringLiteral("the import dialog"), isImportDialog,
+         [](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("browseDatabase")), Qt::LeftButton); }},
+        {QStringLiteral("the file dialog"), [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal); },
+         [&](QWidget* dialog) {
+             QLineEdit* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             TypeInto(name, file);
+             QTest::keyClick(name, Qt::Key_Return);
+         }},
+        {QStringLiteral("the import dialog with the file"), isImportDialog,
+         [](QWidget* dialog) {
+             auto* buttons = dialog->findChild<QDialogButtonBox*>();
+             for (QAbstractButton* button : buttons->buttons())
+                 if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                     QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {QStringLiteral("the new database dialog"), IsNewDbDialog,
+         [](QWidget* dialog) { QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return); }},
+        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+        {QStringLiteral("the conversion log"), [](QWidget* modal) { return modal->windowTitle().endsWith("convlog.txt"); },
+         [&](QWidget* viewer) {
+             for (QWidget* child : viewer->findChildren<QWidget*>())
+                 if (child->metaObject()->className() == QByteArray("QPlainTextEdit")
+                     || child->metaObject()->className() == QByteArray("QTextEdit"))
+                     log = static_cast<QObject*>(child)->property("plainText").toString();
+             QTest::keyClick(viewer, Qt::Key_Escape);
+         }},
+        {QStringLiteral("the open dialog again"), isOpenDialog,
+         [&](QWidget* dialog) {
+             backInTheList = true;
+             QTest::keyClick(dialog, Qt::Key_Escape);
+         }},
+    });
+    ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kOpen));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 60000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_TRUE(backInTheList);
+    ASSERT_EQ(warning.size(), 1u);
+    EXPECT_EQ(warning[0].text, g_strOpenDbDlg.ImportWarning);
+    // One word on the file before the list shows again, no stray report of a
+    // connection that was never made; the half-made database is gone, the
+    // log tells the rest.
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("Cannot connect database file\n") + g_strOpenDbDlg.ImportTargetDeleted);
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot connect database file"))) << log.toStdString();
+    EXPECT_EQ(GetRegisteredDbs().size(), registered);
+    EXPECT_EQ(FindRegisteredDb(g_strNewDbSQLiteDlg.DefDbName), nullptr);
+}
+
+TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const size_t registered = GetRegisteredDbs().size();
+    const struct
+    {
+        QString name;
+        QSize frame;
+    } rows[] = {{QStringLiteral("A/B \"q\""), QSize(1366, 768)}, {QStringLiteral("A\\B"), QSize(1920, 1080)}};
+    for (const auto& [name, frame] : rows) {
+        SCOPED_TRACE(name.toStdString());
+        program.Frame()->resize(frame);
+        QApplication::processEvents();
+        std::vector<SeenBox> boxes;
+        QString shownPath;
+        QString keptName;
+        ModalSteps steps({
+            {QStringLiteral("the new database dialog"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 TypeInto(DialogEdit(dialog, 0), name);
+                 shownPath = DialogEdit(dialog, 1)->text();
+                 QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
+             }},
+            {QStringLiteral("the refusal"), IsBox,
+             [&, frame = frame](QWidget* box) {
+                 PictureOverFrame(program.Frame(),
+                                  QStringLiteral("newdb_separator_%1x%2").arg(frame.width()).arg(frame.height()));
+                 Note(boxes)(box);
+             }},
+            {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 keptName = DialogEdit(dialog, 0)->text();
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
+        });
+        ASSERT_TRUE(NewSqliteDatabase(program));
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
+            << "waiting for " << steps.Waiting().toStdString();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        EXPECT_EQ(shownPath, GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, g_strNewDbSQLiteDlg.NameSeparator);
+        EXPECT_EQ(keptName, name);
+        EXPECT_EQ(GetRegisteredDbs().size(), registered);
+        EXPECT_EQ(FindRegisteredDb(name), nullptr);
+    }
+}
+
+class RealOffRoadSizes : public testing::TestWithParam<QSize>
+{
+};
+
+TEST_P(RealOffRoadSizes, InitialPasswordIsChangedOnlyToOneTypedTwice)
+{
+    const QSize frame = GetParam();
+    const QString size = QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height());
+    RealProgram program;
+    ASSERT_TRUE(program.Start(frame));
+    CUserAccounts& store = GetUserAccounts();
+    const QString initial = store.GetInstallSettings().initialPassword;
+    const QString chosen = QStringLiteral("wxyz-9876");
+    std::vector<SeenBox> boxes;
+    QStringList leftInEdits;
+    const auto isNewPasswordBox = [](QWidget* modal) {
+        return modal->findChild<QLineEdit*>(QStringLiteral("repeatPassword")) != nullptr;
+    };
+    const auto typeTwice = [](QWidget* modal, const QString& first, const QString& repeat) {
+        TypeInto(modal->findChild<QLineEdit*>(QStringLiteral("newPassword")), first);
+        QLineEdit* again = modal->findChild<QLineEdit*>(QStringLiteral("repeatPassword"));
+        TypeInto(again, repeat);
+        QTest::keyClick(again, Qt::Key_Return);
+    };
+    ModalSteps steps({
+        {QStringLiteral("the accounts dialog"),
+         [](QWidget* modal) { return modal->findChild<QCheckBox*>() && modal->findChild<QDialogButtonBox*>(); },
+         [](QWidget* dialog) {
+             QCheckBox* on = dialog->findChild<QCheckBox*>();
+             QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
+             QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+             QTest::mouseClick(ok, Qt::LeftButton);
+         }},
+        {QStringLiteral("admin's password"), [](QWidget* modal) { return qobject_cast<QInputDialog*>(modal); },
+         [&](QWidget* modal) {
+             QLineEdit* edit = modal->findChild<QLineEdit*>();
+             QTest::keyClicks(edit, initial);
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+        {QStringLiteral("the new password, a slip in the repeat"), isNewPasswordBox,
+         [&](QWidget* modal) {
+             typeTwice(modal, QStringLiteral("abcd-1234"), QStringLiteral("abcd-1235"));
+         }},
+        {QStringLiteral("the refusal"), IsBox,
+         [&](QWidget* box) {
+             PictureOverFrame(program.Frame(), QStringLiteral("new_password_refused_") + size);
+             Note(boxes)(box);
+         }},
+        {QStringLiteral("the new password again"), isNewPasswordBox,
+         [&](QWidget* modal) {
+             for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+                 leftInEdits << edit->text();
+             TypeInto(modal->findChild<QLineEdit*>(QStringLiteral("newPassword")), chosen);
+             PictureOverFrame(program.Frame(), QStringLiteral("new_password_") + size);
+             typeTwice(modal, chosen, chosen);
+         }},
+        {QStringLiteral("the log-in message"), IsBox, Note(boxes)},
+    });
+    ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kManage));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[1].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].text, CheckPasswordRepeat(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_EQ(leftInEdits, QStringList({QString(), QString()}));
+    // Logged in as admin, whose password is the one typed twice.
+    ASSERT_NE(store.GetCurrentUser(), nullptr);
+    EXPECT_EQ(store.GetCurrentUser()->Name, QStringLiteral("admin"));
+    const UserAccount* admin = store.Find(QStringLiteral("admin"));
+    ASSERT_NE(admin, nullptr);
+    EXPECT_TRUE(store.CheckPassword(*admin, chosen));
+    for (const char* other : {"abcd-1234", "abcd-1235"})
+        EXPECT_FALSE(store.CheckPassword(*admin, QString::fromLatin1(other))) << other;
+    EXPECT_FALSE(store.CheckPassword(*admin, initial));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RealOffRoadSizes, testing::Values(QSize(1366, 768), QSize(1920, 1080)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+TEST(RealOffRoad, FirstStartTakesTheLanguageWithReturnAtOnce)
+{
+    apptest::TestFolders folders;
+    ASSERT_TRUE(folders.Make());
+    RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
+    auto app = std::make_unique<CWQTApp>(QStringList{QStringLiteral("PVX2014")});
+    bool okEnabled = false;
+    bool answered = false;
+    ModalSteps steps({
+        {QStringLiteral("the language choice"), [](QWidget* modal) { return qobject_cast<IntroDlg*>(modal); },
+         [&](QWidget* modal) {
+             answered = true;
+             okEnabled = static_cast<IntroDlg*>(modal)->OkButton()->isEnabled();
+             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+         }},
+        // The start's later windows (its information window) as the kit answers them.
+        {QStringLiteral("the start's other windows"), [](QWidget* modal) { return !qobject_cast<IntroDlg*>(modal); },
+         [](QWidget* modal) { QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return); },
+         true},
+    });
+    const bool started = app->InitInstance();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(answered);
+    // One Return closed it: no window was left to cancel.
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(GetLanguageSetting().second, QStringLiteral("eng.lng"));
+    EXPECT_NE(theMainFrame, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(app->ExitInstance(), 0);
+    app.reset();
+    QApplication::processEvents();
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The real program's errors of a server database, on the private MariaDB server
+// that the server back-end tests use: what the user is told when the server
+// refuses the log-in of a new database.
+#include "ModalSteps.h"
+#include "RealProgramKit.h"
+
+#include "core/db_server/MariaDbServer.h"
+
+#include "app/MainFrameCommands.h"
+#include "db/DbRegistry.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <unistd.h>
+#include <QLineEdit>
+
+namespace {
+
+using realprogram::IsBox;
+using realprogram::kStamped;
+using realprogram::ModalSteps;
+using realprogram::Note;
+using realprogram::RealProgram;
+using realprogram::SeenBox;
+using realprogram::TypeInto;
+
+TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
+{
+    // Before the start: the server's driver must be known when the program
+    // lists its back ends.
+    ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const size_t registered = GetRegisteredDbs().size();
+    const QString name = QStringLiteral("Refused plant");
+    std::vector<SeenBox> boxes;
+    ModalSteps steps({
+        {QStringLiteral("the server database dialog"),
+         [](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; },
+         [&](QWidget* dialog) {
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
+             TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
+             QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+             TypeInto(password, QStringLiteral("not the password"));
+             QTest::keyClick(password, Qt::Key_Return);
+         }},
+        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+    });
+    {
+        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+        server.Arm();
+        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    // The driver's word, then the back end's, each once, in the database
+    // layer's box; the password typed is in none of them.
+    QStringList texts;
+    for (const SeenBox& box : boxes) {
+        SCOPED_TRACE(box.text.toStdString());
+        EXPECT_EQ(box.title, QStringLiteral("Error"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        const QRegularExpressionMatch text = kStamped.match(box.text);
+        EXPECT_TRUE(text.hasMatch());
+        texts << text.captured(1);
+        EXPECT_FALSE(box.text.contains(QStringLiteral("not the password")));
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.back(), QStringLiteral("Connecting failed..."));
+    // The driver's diagnostics come first, as the connection reports them.
+    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Msg 1 Status : <"))) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
+    EXPECT_EQ(GetRegisteredDbs().size(), registered);
+    EXPECT_EQ(FindRegisteredDb(name), nullptr);
+}
+
+TEST(RealServerErrors, NewServerDatabaseWithTheRightPasswordShowsNoError)
+{
+    ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString name = QStringLiteral("Server plant %1").arg(::getpid());
+    std::vector<SeenBox> boxes;
+    bool filled = false;
+    ModalSteps steps({
+        {QStringLiteral("the server database dialog"),
+         [](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; },
+         [&](QWidget* dialog) {
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
+             TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
+             QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+             TypeInto(password, QString::fromLatin1(dbtest::kTestPassword));
+             filled = true;
+             QTest::keyClick(password, Qt::Key_Return);
+         }},
+        {QStringLiteral("no box"), IsBox, Note(boxes), true},
+    });
+    {
+        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+        server.Arm();
+        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(filled);
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    EXPECT_NE(FindRegisteredDb(name), nullptr);
+    dbtest::SharedMariaDb().Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
+}
+
+} // namespace
