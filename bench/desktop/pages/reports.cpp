@@ -247,6 +247,13 @@ struct ReadingsDb
                 }
             }
         }
+        transaction.Commit();
+        // The log written back into the file before any run: a run right after
+        // the fixture would otherwise read through it and pay for its copying.
+        std::int32_t busy = 0;
+        std::int32_t logPages = 0;
+        std::int32_t written = 0;
+        db->SelectOne(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), {busy, logPages, written});
     }
     QTemporaryDir dir;
     std::unique_ptr<DB_SQLite> db;
