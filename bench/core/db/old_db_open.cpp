@@ -1,9 +1,9 @@
 // Opening a version-4 database (the upgrade: backup, tree load, the check of
 // every cell's own tables, the band, limit and mark conversions, the alarm
-// states, the version) of 1 000, 10 000 (and 100 000) cells, against a bare copy
-// of the same rows: the file copied, the tree and cell rows read, and every
-// cell row written back in one transaction. Prints each pair, the ratio and
-// how both grow from one size to the next (linear: 10x per step).
+// states, the version) of 1 000, 10 000 (and 100 000) cells, against a bare
+// conversion that makes the same row changes (BareCopy says what it does).
+// Prints each pair, the ratio and how both grow from one size to the next
+// (linear: 10x per step).
 #include "shared/TimeReporter.h"
 #include "shared/RawSqlite.h"
 
@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -143,8 +144,12 @@ bool MakeOldFile(const QString& path, int cells)
     return ok;
 }
 
-// The bare work on the same rows: the file copied (the backup), every tree and
-// cell row read, every cell row written back, in one transaction.
+// The bare conversion making the same row changes, on the SQLite C API: the
+// file copied (the backup); every tree and cell row read; per cell its own
+// table's columns checked (PRAGMA table_info), a static cell's value rows read
+// (its alarm state) and a dynamic cell's records counted; every cell row written
+// back once with its converted texts (one statement, the id bound); the version
+// written; all in one transaction. It keeps no statement of a cell's own table.
 double BareCopy(const QString& path)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -154,16 +159,59 @@ double BareCopy(const QString& path)
     sqlite3_open16(path.utf16(), &raw);
     Exec(raw, QStringLiteral("PRAGMA journal_mode=WAL; BEGIN;"));
     std::int64_t sum = 0;
-    for (const char* sql : {"SELECT * FROM Tbl_Tree", "SELECT * FROM Tbl_Cell"}) {
+    const auto each = [&](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& onRow) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                sum += sqlite3_column_bytes16(stmt, i);
-        }
+        sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            onRow(stmt);
         sqlite3_finalize(stmt);
+    };
+    each("SELECT * FROM Tbl_Tree", [&](sqlite3_stmt* stmt) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            sum += sqlite3_column_bytes16(stmt, i);
+    });
+    struct Row
+    {
+        int id;
+        int kind;
+        QString params;
+    };
+    std::vector<Row> rows;
+    each("SELECT ID, DataType, XmlParams FROM Tbl_Cell", [&](sqlite3_stmt* stmt) {
+        rows.push_back({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1),
+                        QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(stmt, 2)),
+                                           sqlite3_column_bytes16(stmt, 2) / 2)});
+    });
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE Tbl_Cell SET Labels = ?, Bands = ?, Limits = ?, XmlParams = ?, Modified = ? "
+                       "WHERE ID = ?", -1, &update, nullptr);
+    const QString labels = QStringLiteral("<Labels/>");
+    const QString bands = QStringLiteral("<Bands/>");
+    const QString limits = QStringLiteral("<Limits/>");
+    for (const Row& row : rows) {
+        const bool dynamic = row.kind == DCK_Spec;
+        const QString table = dynamic ? QStringLiteral("Tbl_Cell_Dyn_%1").arg(row.id)
+                                      : QStringLiteral("Tbl_Cell_Stat_%1").arg(row.id);
+        each(QStringLiteral("PRAGMA table_info('%1')").arg(table).toUtf8(),
+             [&](sqlite3_stmt* stmt) { sum += sqlite3_column_bytes(stmt, 1); });
+        if (dynamic)
+            each(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table).toUtf8(),
+                 [&](sqlite3_stmt* stmt) { sum += sqlite3_column_int(stmt, 0); });
+        else
+            each(QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags, Data FROM %1 ORDER BY ID")
+                     .arg(table)
+                     .toUtf8(),
+                 [&](sqlite3_stmt* stmt) { sum += sqlite3_column_bytes(stmt, 7); });
+        BindText(update, 1, labels);
+        BindText(update, 2, bands);
+        BindText(update, 3, limits);
+        BindText(update, 4, row.params);
+        sqlite3_bind_double(update, 5, 9000.0 * 86400000.0);
+        sqlite3_bind_int(update, 6, row.id);
+        Step(update);
     }
-    Exec(raw, QStringLiteral("UPDATE Tbl_Cell SET Modified = Modified + 0.0, GraphView = GraphView || '';"));
+    sqlite3_finalize(update);
+    Exec(raw, QStringLiteral("UPDATE Tbl_Info SET Version = %1;").arg(kCurrentDbVersion));
     Exec(raw, QStringLiteral("COMMIT;"));
     sqlite3_close(raw);
     const double seconds = Seconds(start);
@@ -261,7 +309,7 @@ int main(int argc, char** argv)
             PrintComparison({cells == 1000 ? "open with upgrade against a bare copy, 1 000 cells"
                                            : "open with upgrade against a bare copy, 10 000 cells",
                              g_open[cells], g_bare[cells], g_open[cells * 10], g_bare[cells * 10], "s",
-                             "ratio under 5, growth about 10x"});
+                             "within 3, growth about 10x"});
     }
     return 0;
 }

@@ -2,7 +2,10 @@
 // linked, cells built and attached) against a bare SELECT of the same rows
 // through the SQLite C API on a connection with the same settings, at 1 011
 // branches with 10 000 cells and at 10 000 branches with 100 000 cells; and the
-// memory the loaded tree holds at both sizes (goal: at most 2 KB per cell).
+// memory the loaded tree holds at both sizes (goal: at most 2 KB per cell); and
+// the peak resident memory of opening each plant in a process of its own (the
+// open loads the tree) against what the loaded tree itself holds (goal: the
+// open's peak growth within 2x the tree's memory).
 
 #include "shared/TimeReporter.h"
 #include "shared/PlantFile.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
@@ -91,7 +95,7 @@ double Since(std::chrono::steady_clock::time_point& start)
 
 struct LoadResult
 {
-    double stepMs[4] = {}; // read branches, build, read cells, attach (with freeing the rows)
+    double stepMs[3] = {}; // read branches, build, read and attach the cells
     int branchRows = 0;
     int cellRows = 0;
     size_t branchesInTree = 0;
@@ -112,13 +116,9 @@ bool LoadTree(DB_SQLite& db, LoadResult& result)
     if (!built)
         return false;
     result.stepMs[1] = Since(start);
-    CellItemRec* cellRows = nullptr;
-    if (!db.ReadCells(cellRows, result.cellRows, nullptr, 40, 60))
+    if (!LoadCells(db, map, nullptr, 40, 80))
         return false;
     result.stepMs[2] = Since(start);
-    AttachCells(db, cellRows, result.cellRows, map, nullptr, 60, 80);
-    delete[] cellRows;
-    result.stepMs[3] = Since(start);
     result.branchesInTree = map.size();
     result.cellsInTree = 0;
     for (const auto& entry : map) {
@@ -207,7 +207,7 @@ BENCHMARK(BM_TreeLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Opening loads the tree once; that tree is freed and its pages given back,
 // so that the second load's growth is what one tree keeps.
-bool PrintTreeMemory(const QString& path)
+bool PrintTreeMemory(const QString& path, long& treeKb)
 {
     DB_SQLite db(QStringLiteral("bench"), nullptr);
     db.SetDbFilePath(path);
@@ -226,19 +226,46 @@ bool PrintTreeMemory(const QString& path)
     const long rssTree = StatusKb("VmRSS");
     const std::size_t heapTree = mallinfo2().uordblks;
     const double cells = result.cellsInTree ? double(result.cellsInTree) : 1.0;
-    std::printf("rows read: %d branches, %d cells; in the tree: %zu branches, %zu cells\n", result.branchRows,
-                result.cellRows, result.branchesInTree, result.cellsInTree);
-    std::printf("steps: read branches %.0f ms, build %.0f ms, read cells %.0f ms, attach cells %.0f ms\n",
-                result.stepMs[0], result.stepMs[1], result.stepMs[2], result.stepMs[3]);
+    std::printf("rows read: %d branches; in the tree: %zu branches, %zu cells\n", result.branchRows,
+                result.branchesInTree, result.cellsInTree);
+    std::printf("steps: read branches %.0f ms, build %.0f ms, read and attach cells %.0f ms\n", result.stepMs[0],
+                result.stepMs[1], result.stepMs[2]);
     std::printf("VmRSS without a tree %ld kB, with the tree %ld kB: +%ld kB, %.0f bytes per cell with its share "
                 "of the branches (goal: at most 2048)\n",
                 rssBefore, rssTree, rssTree - rssBefore, double(rssTree - rssBefore) * 1024.0 / cells);
     // The heap bytes in use, without what freed rows leave in partly used pages.
     std::printf("heap in use: +%zu kB, %.0f bytes per cell with its share of the branches\n",
                 (heapTree - heapBefore) / 1024, double(heapTree - heapBefore) / cells);
+    treeKb = rssTree - rssBefore;
     db.FreeTree();
     db.Close();
     return true;
+}
+
+// The child's side: opens the plant as the programs do (the open loads the tree)
+// and prints its resident memory before and its high-water mark after.
+int OpenForPeak(const QString& path)
+{
+    const long before = StatusKb("VmRSS");
+    DB_SQLite db(QStringLiteral("bench"), nullptr);
+    db.SetDbFilePath(path);
+    int code = 0;
+    if (!db.Open(code, false, nullptr))
+        return 1;
+    std::printf("%ld %ld\n", before, StatusKb("VmHWM"));
+    db.Close();
+    return 0;
+}
+
+// Runs the child of OpenForPeak; peak growth in kB, or -1.
+long OpenPeakKb(const QString& path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-peak"), path});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
+    return figures.size() == 2 ? figures[1].trimmed().toLong() - figures[0].toLong() : -1;
 }
 
 // The median of the repetitions when there were several, else the one run.
@@ -254,6 +281,8 @@ double MedianTime(const TimeReporter& reporter, const std::string& name, long lo
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--open-peak")
+        return OpenForPeak(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     for (Plant& plant : g_plants) {
         plant.path = dir.filePath(QStringLiteral("plant%1.wqd").arg(plant.cells));
@@ -266,8 +295,13 @@ int main(int argc, char** argv)
 
     // Memory first, so that the peak reflects this load and not the benchmark runs.
     for (const Plant& plant : g_plants) {
-        if (!PrintTreeMemory(plant.path))
+        long treeKb = 0;
+        if (!PrintTreeMemory(plant.path, treeKb))
             return 1;
+        const long peakKb = OpenPeakKb(plant.path);
+        std::printf("open of %d cells in a process of its own: peak resident growth %ld kB, the loaded tree %ld kB, "
+                    "ratio %.2f (goal: within 2)\n",
+                    plant.cells, peakKb, treeKb, treeKb > 0 ? double(peakKb) / double(treeKb) : 0.0);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 // The data export of 100 000 stored values, from values already read (the
 // database read is left out): the export model, then the CSV file, then the
-// HTML file. Baseline: the same amplitudes and times formatted with
-// QString::number into one QFile. Runs at 100 000 and at 1 000 000 values and
+// HTML file. Baseline: the same amplitudes formatted with QString::number and
+// the same date texts with one snprintf each, into one QFile. Runs at 100 000 and at 1 000 000 values and
 // prints ours, the baseline, the ratio and the growth.
 #include "shared/TimeReporter.h"
 
@@ -77,7 +77,8 @@ void BM_ExportHtml(benchmark::State& state)
     }
 }
 
-// The same numbers (time, amplitude, speed) with QString::number, one line each.
+// The same numbers (amplitude, speed) with QString::number and the same date
+// text made the plain fast way (one C formatting call per row), one line each.
 void BM_Baseline(benchmark::State& state)
 {
     const QString path = Dir().filePath(QStringLiteral("baseline.txt"));
@@ -89,7 +90,12 @@ void BM_Baseline(benchmark::State& state)
         }
         for (int i = 0; i < state.range(0); ++i) {
             const StatValue& v = Values()[size_t(i)];
-            const QString line = QString::number(v.Time) + QStringLiteral("; ") +
+            SYSTEMTIME st;
+            FileTimeToSystemTime(v.GetFileTime(), st);
+            char date[64];
+            const int length = std::snprintf(date, sizeof date, "%02u.%02u.%04u %02u:%02u:%02u.%03u", st.wDay,
+                                             st.wMonth, st.wYear, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+            const QString line = QString::fromLatin1(date, length) + QStringLiteral("; ") +
                                  QString::number(v.Value / 25.4, 'g', 4) + QStringLiteral("; ") +
                                  QString::number(v.SpeedHz * 60.0, 'g', 4) + QStringLiteral("\r\n");
             file.write(line.toLatin1());
@@ -109,8 +115,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintComparison(reporter, "CSV of 100 000 values", "BM_ExportCsv", "BM_Baseline", kValues, "ratio within 3");
-    PrintComparison(reporter, "HTML of 100 000 values", "BM_ExportHtml", "BM_Baseline", kValues, "ratio within 3");
+    PrintComparison(reporter, "CSV of 100 000 values", "BM_ExportCsv", "BM_Baseline", kValues, "within 2");
+    PrintComparison(reporter, "HTML of 100 000 values", "BM_ExportHtml", "BM_Baseline", kValues, "within 2");
     benchmark::Shutdown();
     return 0;
 }

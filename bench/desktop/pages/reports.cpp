@@ -5,7 +5,9 @@
 //   walk of the tree (goal: within 3x);
 // - the alarm report over 500 and 5,000 cells of 200 readings against bare
 //   SQL reading and inflating the same value blobs on a connection of its own
-//   (goal: within 2x at 500 cells), and against the project's own value read;
+//   (goal: within 2x at both sizes), against the project's own value read, and
+//   the first report on a newly opened connection against bare reads on a new
+//   one; the value read itself against the bare reads (goal: within 1.5x);
 // - the basic report in its default span (the newest reading of each cell)
 //   over the same cells, and with every reading a row over 50 and 500 cells,
 //   against the project's value read (goal: within 1.5x);
@@ -245,6 +247,13 @@ struct ReadingsDb
                 }
             }
         }
+        transaction.Commit();
+        // The log written back into the file before any run: a run right after
+        // the fixture would otherwise read through it and pay for its copying.
+        std::int32_t busy = 0;
+        std::int32_t logPages = 0;
+        std::int32_t written = 0;
+        db->SelectOne(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), {busy, logPages, written});
     }
     QTemporaryDir dir;
     std::unique_ptr<DB_SQLite> db;
@@ -275,7 +284,43 @@ void BM_ReadAllValues(benchmark::State& state)
 BENCHMARK(BM_ReadAllValues)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same blobs through plain SQLite: selected per cell in id order and
-// inflated into one buffer, the least any report of the values must do.
+// inflated into one buffer, the least any report of the values must do. A
+// table per cell is compiled for each read (the bare side keeps nothing).
+std::size_t BareValueBlobs(ReadingsDb& r, sqlite3* raw, std::vector<Bytef>& out)
+{
+    const bool shared = r.db->Route_Format == 1;
+    sqlite3_stmt* sharedSelect = nullptr;
+    if (shared)
+        sqlite3_prepare_v2(raw, "SELECT Data FROM Tbl_Cell_Stats WHERE CellId=? ORDER BY ID", -1, &sharedSelect,
+                           nullptr);
+    size_t total = 0;
+    for (CDataCell* cell : r.cells) {
+        sqlite3_stmt* select = sharedSelect;
+        if (shared) {
+            sqlite3_bind_int(select, 1, cell->ID);
+        } else {
+            const QByteArray sql =
+                QStringLiteral("SELECT Data FROM %1 ORDER BY ID").arg(r.db->GetStatTableName(cell)).toUtf8();
+            sqlite3_prepare_v2(raw, sql.constData(), -1, &select, nullptr);
+        }
+        while (select && sqlite3_step(select) == SQLITE_ROW) {
+            const auto* blob = static_cast<const Bytef*>(sqlite3_column_blob(select, 0));
+            const int size = sqlite3_column_bytes(select, 0);
+            if (!blob || size <= 68)
+                continue;
+            uLongf length = uLongf(out.size());
+            if (uncompress(out.data(), &length, blob + 68, uLong(size - 68)) == Z_OK)
+                total += length;
+        }
+        if (shared)
+            sqlite3_reset(select);
+        else
+            sqlite3_finalize(select);
+    }
+    sqlite3_finalize(sharedSelect);
+    return total;
+}
+
 void BM_BareValueBlobs(benchmark::State& state)
 {
     ReadingsDb& r = Readings(state.range(0));
@@ -284,40 +329,9 @@ void BM_BareValueBlobs(benchmark::State& state)
         state.SkipWithError("no raw connection");
         return;
     }
-    const bool shared = r.db->Route_Format == 1;
-    sqlite3_stmt* sharedSelect = nullptr;
-    if (shared)
-        sqlite3_prepare_v2(raw, "SELECT Data FROM Tbl_Cell_Stats WHERE CellId=? ORDER BY ID", -1, &sharedSelect,
-                           nullptr);
     std::vector<Bytef> out(1 << 20);
-    for (auto _ : state) {
-        size_t total = 0;
-        for (CDataCell* cell : r.cells) {
-            sqlite3_stmt* select = sharedSelect;
-            if (shared) {
-                sqlite3_bind_int(select, 1, cell->ID);
-            } else {
-                const QByteArray sql =
-                    QStringLiteral("SELECT Data FROM %1 ORDER BY ID").arg(r.db->GetStatTableName(cell)).toUtf8();
-                sqlite3_prepare_v2(raw, sql.constData(), -1, &select, nullptr);
-            }
-            while (select && sqlite3_step(select) == SQLITE_ROW) {
-                const auto* blob = static_cast<const Bytef*>(sqlite3_column_blob(select, 0));
-                const int size = sqlite3_column_bytes(select, 0);
-                if (!blob || size <= 68)
-                    continue;
-                uLongf length = uLongf(out.size());
-                if (uncompress(out.data(), &length, blob + 68, uLong(size - 68)) == Z_OK)
-                    total += length;
-            }
-            if (shared)
-                sqlite3_reset(select);
-            else
-                sqlite3_finalize(select);
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_finalize(sharedSelect);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareValueBlobs(r, raw, out));
     sqlite3_close(raw);
 }
 BENCHMARK(BM_BareValueBlobs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -333,6 +347,47 @@ void BM_AlarmReport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AlarmReport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The user's first report: the connection opened anew, nothing compiled yet.
+void BM_AlarmReportCold(benchmark::State& state)
+{
+    ReadingsDb& r = Readings(state.range(0));
+    const QString path = r.db->GetDbFilePath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.db->CSqliteDb::Close();
+        if (!r.db->CSqliteDb::Open(path, -1)) {
+            state.SkipWithError("the bench database does not open again");
+            return;
+        }
+        state.ResumeTiming();
+        CAlarmReport report;
+        report.SetItems({r.root});
+        QString html;
+        benchmark::DoNotOptimize(report.BuildHtml(html));
+    }
+}
+BENCHMARK(BM_AlarmReportCold)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BareValueBlobsCold(benchmark::State& state)
+{
+    ReadingsDb& r = Readings(state.range(0));
+    std::vector<Bytef> out(1 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* raw = nullptr;
+        if (sqlite3_open16(r.db->GetDbFilePath().utf16(), &raw) != SQLITE_OK) {
+            state.SkipWithError("no raw connection");
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(BareValueBlobs(r, raw, out));
+        state.PauseTiming();
+        sqlite3_close(raw);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareValueBlobsCold)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_BasicReportAllReadings(benchmark::State& state)
 {
@@ -432,11 +487,13 @@ int main(int argc, char** argv)
     PrintComparison(reporter, "structure report of 5 000 items against one walk", "BM_StructureReport",
                     "BM_TreeWalk", 5000, "within 3");
     PrintComparison(reporter, "alarm report of 500 cells x 200 readings against bare SQL reads of the value blobs",
-                    "BM_AlarmReport", "BM_BareValueBlobs", 500, "1x within 2");
+                    "BM_AlarmReport", "BM_BareValueBlobs", 500, "within 2");
+    PrintComparison(reporter, "first alarm report on a new connection, 500 cells, against bare reads on a new one",
+                    "BM_AlarmReportCold", "BM_BareValueBlobsCold", 500, "within 2");
+    PrintComparison(reporter, "value read of 500 cells x 200 readings against bare SQL reads", "BM_ReadAllValues",
+                    "BM_BareValueBlobs", 500, "within 1.5");
     PrintComparison(reporter, "alarm report of 500 cells x 200 readings against the value read", "BM_AlarmReport",
                     "BM_ReadAllValues", 500);
-    PrintComparison(reporter, "value read of 500 cells x 200 readings against bare SQL reads", "BM_ReadAllValues",
-                    "BM_BareValueBlobs", 500);
     PrintComparison(reporter, "basic report, last records, of 500 cells against the value read",
                     "BM_BasicReportLastRecord", "BM_ReadAllValues", 500, "within 1.5");
     PrintComparison(reporter,

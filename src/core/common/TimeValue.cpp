@@ -3,10 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -62,12 +64,31 @@ SYSTEMTIME ToSystemTimeOrZero(const FILETIME& ft)
     return st;
 }
 
+// A pattern with each field it fills turned into one marker character
+// (kMarkBase + field * 8 + letter count), made once so that a text is written in
+// one pass instead of a search and replace per field.
+enum TemplateField { kFieldYear, kFieldMonth, kFieldDay, kFieldHour, kFieldMinute, kFieldSecond, kFieldMs };
+constexpr char16_t kMarkBase = 0xE000; // private use: no locale pattern holds it
+constexpr char16_t kMarkEnd = kMarkBase + 8 * (kFieldMs + 1);
+
+struct FormatTemplate
+{
+    QString marks;
+    qsizetype maxLength = 0;
+    // False when the pattern itself holds marker characters: then the text is
+    // filled field by field as before.
+    bool usable = false;
+};
+
 struct PatternCache
 {
     std::mutex mutex;
     std::optional<QString> date;
     std::optional<QString> time;
     std::optional<QString> timeMs;
+    std::optional<FormatTemplate> dateOnly;
+    std::optional<FormatTemplate> dateTime;
+    std::optional<FormatTemplate> dateTimeMs;
 };
 
 PatternCache& Patterns()
@@ -352,6 +373,9 @@ void ResetTimePatternCachesForTests()
     cache.date.reset();
     cache.time.reset();
     cache.timeMs.reset();
+    cache.dateOnly.reset();
+    cache.dateTime.reset();
+    cache.dateTimeMs.reset();
 }
 
 void FillPatternField(QChar letter, QString& pattern, int value)
@@ -367,8 +391,169 @@ void FillPatternField(QChar letter, QString& pattern, int value)
         pattern.replace(one, QString::number(value));
 }
 
+namespace {
+
+QChar Mark(int field, int letters)
+{
+    return QChar(char16_t(kMarkBase + field * 8 + letters));
+}
+
+// FillPatternField with a marker in place of the value.
+void MarkPatternField(QChar letter, QString& pattern, int field)
+{
+    const QString one(letter);
+    const QString two = one + one;
+    const QString three = two + one;
+    if (pattern.contains(three))
+        pattern.replace(three, Mark(field, 3));
+    else if (pattern.contains(two))
+        pattern.replace(two, Mark(field, 2));
+    else if (pattern.contains(one))
+        pattern.replace(one, Mark(field, 1));
+}
+
+bool HoldsMarks(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= kMarkBase && c.unicode() < kMarkEnd; });
+}
+
+// The same replacements, in the same order, as FillDate.
+QString MarkDate(QString date)
+{
+    if (date.contains(QLatin1String("YYYY")))
+        date.replace(QLatin1String("YYYY"), Mark(kFieldYear, 4));
+    else if (date.contains(QLatin1String("YY")))
+        date.replace(QLatin1String("YY"), Mark(kFieldYear, 2));
+    else if (date.contains(QLatin1Char('Y')))
+        date.replace(QLatin1String("Y"), Mark(kFieldYear, 1));
+    MarkPatternField(QLatin1Char('M'), date, kFieldMonth);
+    MarkPatternField(QLatin1Char('D'), date, kFieldDay);
+    return date;
+}
+
+// The same replacements, in the same order, as FormatSystemTime.
+QString MarkTime(QString time, bool withMilliseconds)
+{
+    MarkPatternField(QLatin1Char('H'), time, kFieldHour);
+    MarkPatternField(QLatin1Char('M'), time, kFieldMinute);
+    MarkPatternField(QLatin1Char('S'), time, kFieldSecond);
+    if (withMilliseconds)
+        MarkPatternField(QLatin1Char('Q'), time, kFieldMs);
+    return time;
+}
+
+// 0: date only; 1: date and time; 2: date and time with milliseconds.
+FormatTemplate MakeTemplate(int variant)
+{
+    const QString date = GetUserDatePattern();
+    const QString time = variant > 0 ? GetUserTimePattern(variant == 2) : QString();
+    FormatTemplate t;
+    if (HoldsMarks(date) || HoldsMarks(time))
+        return t;
+    t.marks = MarkDate(date);
+    if (variant > 0)
+        t.marks += QLatin1Char(' ') + MarkTime(time, variant == 2);
+    t.usable = true;
+    // A field writes at most five digits (its value is 16-bit).
+    for (const QChar c : std::as_const(t.marks))
+        t.maxLength += c.unicode() >= kMarkBase && c.unicode() < kMarkEnd ? 5 : 1;
+    return t;
+}
+
+FormatTemplate GetTemplate(int variant)
+{
+    PatternCache& cache = Patterns();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        const std::optional<FormatTemplate>& slot =
+            variant == 0 ? cache.dateOnly : (variant == 1 ? cache.dateTime : cache.dateTimeMs);
+        if (slot)
+            return *slot;
+    }
+    // Made outside the lock: the patterns take it themselves.
+    FormatTemplate made = MakeTemplate(variant);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    std::optional<FormatTemplate>& slot =
+        variant == 0 ? cache.dateOnly : (variant == 1 ? cache.dateTime : cache.dateTimeMs);
+    if (!slot)
+        slot = std::move(made);
+    return *slot;
+}
+
+// "%0<width>d" of a value below 100000.
+char16_t* WriteDigits(char16_t* out, unsigned value, int width)
+{
+    char16_t digits[5];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0 && n < 5);
+    for (int i = n; i < width; ++i)
+        *out++ = u'0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+char16_t* WriteField(char16_t* out, int field, int letters, const SYSTEMTIME& st)
+{
+    if (field == kFieldYear) {
+        // YYYY: the whole year; YY: "%02d" of its last two digits; Y: its last digit.
+        if (letters == 4)
+            return WriteDigits(out, st.wYear, 1);
+        return letters == 2 ? WriteDigits(out, st.wYear % 100u, 2) : WriteDigits(out, st.wYear % 10u, 1);
+    }
+    unsigned value = 0;
+    switch (field) {
+    case kFieldMonth:
+        value = st.wMonth;
+        break;
+    case kFieldDay:
+        value = st.wDay;
+        break;
+    case kFieldHour:
+        value = st.wHour;
+        break;
+    case kFieldMinute:
+        value = st.wMinute;
+        break;
+    case kFieldSecond:
+        value = st.wSecond;
+        break;
+    default:
+        value = st.wMilliseconds;
+        break;
+    }
+    // As FillPatternField: three letters "%03d" but 0 as "0", two "%02d", one "%d".
+    if (letters == 3 && value == 0)
+        return WriteDigits(out, 0, 1);
+    return WriteDigits(out, value, letters);
+}
+
+QString Render(const FormatTemplate& t, const SYSTEMTIME& st)
+{
+    QString text(t.maxLength, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    for (const QChar c : t.marks) {
+        const char16_t u = c.unicode();
+        if (u >= kMarkBase && u < kMarkEnd)
+            out = WriteField(out, (u - kMarkBase) / 8, (u - kMarkBase) % 8, st);
+        else
+            *out++ = u;
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+} // namespace
+
 QString FormatSystemTime(const SYSTEMTIME& st, bool withMilliseconds)
 {
+    if (const FormatTemplate t = GetTemplate(withMilliseconds ? 2 : 1); t.usable)
+        return Render(t, st);
     const QString date = FillDate(st);
     QString time = GetUserTimePattern(withMilliseconds);
     FillPatternField(QLatin1Char('H'), time, st.wHour);
@@ -381,6 +566,8 @@ QString FormatSystemTime(const SYSTEMTIME& st, bool withMilliseconds)
 
 QString FormatSystemDate(const SYSTEMTIME& st)
 {
+    if (const FormatTemplate t = GetTemplate(0); t.usable)
+        return Render(t, st);
     return FillDate(st);
 }
 

@@ -213,15 +213,10 @@ bool LoadTree(I_Db& db, int& resultCode, I_InfoWnd* progress)
         resultCode = 6;
         return false;
     }
-    CellItemRec* cells = nullptr;
-    int cellCount = 0;
-    if (!db.ReadCells(cells, cellCount, progress, 40.0, 60.0)) {
-        delete[] cells;
+    if (!LoadCells(db, map, progress, 40.0, 80.0)) {
         resultCode = 6;
         return false;
     }
-    AttachCells(db, cells, cellCount, map, progress, 60.0, 80.0);
-    delete[] cells;
     return true;
 }
 

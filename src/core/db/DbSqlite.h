@@ -102,6 +102,10 @@ public:
     // Tree and cell storage (DbSqliteTree.cpp)
     bool ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
     bool ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to) override;
+    // In the table's own order: sorting whole rows would hold every row with its
+    // texts at once, in the library's sorter and in the row array.
+    bool ReadCellsEach(const std::function<bool(const CellItemRec&)>& onRow, I_InfoWnd* progress, double from,
+                       double to) override;
     bool ReadCell(CDataCell* cell) override;
     bool RereadTreeItem(CBranch* branch) override;
     bool GetTreeItemModified(I_DB_TreeItem* item, DbTimestamp& modified) override;

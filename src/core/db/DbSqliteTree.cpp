@@ -121,6 +121,34 @@ bool DB_SQLite::ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, d
                           count, progress, from, to);
 }
 
+bool DB_SQLite::ReadCellsEach(const std::function<bool(const CellItemRec&)>& onRow, I_InfoWnd* progress,
+                              double from, double to)
+{
+    std::int32_t total = 0;
+    if (!SelectOne(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(kCellTable), {total})) {
+        ReportError(QStringLiteral("Failed to read tree"), -1);
+        return false;
+    }
+    if (total <= 0)
+        return true;
+    CellItemRec row;
+    int done = 0;
+    bool stopped = false;
+    const bool read = SelectEach(QStringLiteral("SELECT %1 FROM %2;").arg(kCellColumns, kCellTable), CellTargets(row),
+                                 [&] {
+                                     if (stopped)
+                                         return;
+                                     stopped = !onRow(row);
+                                     // A short or NULL blob fills only part of its
+                                     // field: each row starts from an empty record.
+                                     row = CellItemRec{};
+                                     // As SelectRows: every 20 rows.
+                                     if (progress && ++done % 20 == 0)
+                                         progress->SetProgress(from + (to - from) * std::min(done, total) / total);
+                                 });
+    return read && !stopped;
+}
+
 bool DB_SQLite::ReadCell(CDataCell* cell)
 {
     if (!cell)

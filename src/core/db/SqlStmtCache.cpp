@@ -51,7 +51,8 @@ CSqlStmtCache::Lease CSqlStmtCache::Acquire(sqlite3* db, const QString& sql, int
     return AcquireFound(db, sql, Find(sql), rc);
 }
 
-CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc)
+CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc,
+                                                 bool keep)
 {
     Lease lease;
     if (found != m_entries.end()) {
@@ -73,6 +74,11 @@ CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql
             return lease;
         }
     }
+    if (!keep && m_entries.size() >= m_capacity && !SeenBefore(sql)) {
+        // Compiled for this use alone: the kept ones stay.
+        rc = Compile(db, sql, 0, &lease.stmt);
+        return lease;
+    }
     rc = Compile(db, sql, SQLITE_PREPARE_PERSISTENT, &lease.stmt);
     if (rc != SQLITE_OK || !lease.stmt)
         return lease; // failed, or a text without a statement: nothing to keep
@@ -86,13 +92,28 @@ CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql
     return lease;
 }
 
+bool CSqlStmtCache::SeenBefore(const QString& sql)
+{
+    const std::size_t hash = qHash(sql);
+    if (m_seen.count(hash) != 0)
+        return true;
+    if (m_seenOrder.size() >= m_capacity) {
+        m_seen.erase(m_seenOrder.front());
+        m_seenOrder.pop_front();
+    }
+    m_seen.insert(hash);
+    m_seenOrder.push_back(hash);
+    return false;
+}
+
 bool CSqlStmtCache::Prepare(sqlite3* db, const QString& sql)
 {
     const List::iterator found = Find(sql);
     if (found != m_entries.end() && (found->inUse || sqlite3_db_handle(found->stmt) == db))
         return false;
     int rc = SQLITE_OK;
-    Lease lease = AcquireFound(db, sql, found, rc);
+    // Asked for ahead of its use: kept even in a full cache.
+    Lease lease = AcquireFound(db, sql, found, rc, true);
     const bool compiled = rc == SQLITE_OK && lease.cached;
     Release(db, lease);
     return compiled;

@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <deque>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,6 +16,11 @@ struct sqlite3_stmt;
 // run again is not compiled again. A statement is lent out for one use and comes
 // back reset with its bindings cleared, so a kept statement holds no buffer of the
 // caller and no open read. The owner's lock guards the cache.
+//
+// Once the cache is full, a text pushes out a kept one only when it was asked
+// for before among the last `capacity` texts that were not kept: a walk over more
+// texts than fit (one table per cell) then compiles each text for its one use
+// instead of pushing out, one by one, every statement it would need again.
 class CSqlStmtCache
 {
 public:
@@ -52,10 +59,14 @@ private:
     using List = std::list<Entry>;
 
     List::iterator Find(const QString& sql);
-    // Acquire with the text's entry found already (or the end).
-    Lease AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc);
+    // Acquire with the text's entry found already (or the end); keep: kept even
+    // in a full cache.
+    Lease AcquireFound(sqlite3* db, const QString& sql, List::iterator found, int& rc, bool keep = false);
     void EvictOne();
     void Erase(List::iterator entry);
+    // True when a full cache should make room for the text: it was seen among
+    // the recent texts that were not kept. Otherwise the text is noted as seen.
+    bool SeenBefore(const QString& sql);
 
     std::size_t m_capacity;
     List m_entries; // most recently used first
@@ -64,4 +75,8 @@ private:
     // hands in that data again, found without hashing the text. An entry's own
     // copy holds the data, so no other text can come to share its address.
     std::unordered_map<const void*, List::iterator> m_byData;
+    // Hashes of the latest texts compiled without being kept, oldest first
+    // (at most capacity of them); a hash shared by two texts only lets one in early.
+    std::unordered_set<std::size_t> m_seen;
+    std::deque<std::size_t> m_seenOrder;
 };

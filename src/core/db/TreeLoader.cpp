@@ -10,6 +10,7 @@
 #include "model/DataCellFactory.h"
 #include "platform/InfoWnd.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -118,6 +119,59 @@ bool AttachCells(I_Db& db, const CellItemRec* rows, int count, TreeIdMap& map, I
         cell->Parent = parent;
         parent->AddChild(cell);
     }
+    return true;
+}
+
+bool LoadCells(I_Db& db, TreeIdMap& map, I_InfoWnd* progress, double from, double to)
+{
+    struct Built
+    {
+        std::int32_t parentId;
+        std::int32_t sortId;
+        std::int32_t id;
+        I_DB_TreeItem* parent;
+        CDataCell* cell;
+    };
+    std::vector<Built> built;
+    I_DB_TreeItem* remembered = nullptr;
+    const double middle = from + (to - from) * 0.9;
+    const bool read = db.ReadCellsEach(
+        [&](const CellItemRec& row) {
+            I_DB_TreeItem* parent = nullptr;
+            if (remembered && remembered->ID == row.Parent) {
+                parent = remembered;
+            } else {
+                const auto found = map.find(row.Parent);
+                if (found == map.end())
+                    return true;
+                parent = found->second;
+            }
+            remembered = parent;
+            if (row.DataType < DCK_Wideband || row.DataType > DCK_BinInput)
+                return true;
+            if (CDataCell* cell = CreateDataCellFromRow(&db, row))
+                built.push_back({row.Parent, row.SortId, row.ID, parent, cell});
+            return true;
+        },
+        progress, from, middle);
+    if (!read) {
+        for (const Built& b : built)
+            delete b.cell;
+        return false;
+    }
+    std::sort(built.begin(), built.end(), [](const Built& a, const Built& b) {
+        if (a.parentId != b.parentId)
+            return a.parentId < b.parentId;
+        if (a.sortId != b.sortId)
+            return a.sortId < b.sortId;
+        return a.id < b.id;
+    });
+    for (const Built& b : built) {
+        b.cell->Parent = b.parent;
+        b.parent->AddChild(b.cell);
+    }
+    if (progress)
+        progress->SetProgress(to);
     return true;
 }
 

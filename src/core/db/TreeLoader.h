@@ -31,6 +31,13 @@ bool BuildBranchTree(I_Db& db, const TreeItemRec* rows, int count, TreeIdMap& ma
 bool AttachCells(I_Db& db, const CellItemRec* rows, int count, TreeIdMap& map, I_InfoWnd* progress,
                  double from, double to);
 
+// Reads the cell rows one at a time (I_Db::ReadCellsEach), builds each cell at
+// once and then links the cells under their branches of map in the order of
+// Parent, SortId, ID, as AttachCells does from the rows of ReadCells: the same
+// cells in the same places, without holding every row at once. On a failed read
+// no cell is linked and false is returned. Progress runs from..to percent.
+bool LoadCells(I_Db& db, TreeIdMap& map, I_InfoWnd* progress, double from, double to);
+
 // The branch of db's loaded tree with that ID (the root included), or null.
 CBranch* FindBranch(I_Db& db, int id);
 // Depth-first in child order among item's descendants (item itself excluded).

@@ -209,13 +209,18 @@ bool WriteExportHtml(const ExportModel& model, const std::vector<int>& selected,
         file.Write(HtmlPiece(QStringLiteral("<th>") + EscapeHtmlText(HeaderText(model, kind)) +
                              QStringLiteral("</th>\n")));
     file.Write(HtmlPiece(QStringLiteral("</tr>\n")));
+    // Rows are converted in batches, as the CSV lines are: the same bytes, one
+    // conversion for many rows.
+    QString piece;
     for (int index : model.ExportedRows(selected)) {
         const ExportRow& row = model.Rows()[size_t(index)];
-        QString piece = QStringLiteral("<tr>\n");
+        piece += QLatin1String("<tr>\n");
         for (int kind : kinds) {
             const QString text = EscapeHtmlText(model.KindText(row, kind, false));
             if (kind != ECK_Alarm) {
-                piece += QStringLiteral("<td>") + text + QStringLiteral("</td>\n");
+                piece += QLatin1String("<td>");
+                piece += text;
+                piece += QLatin1String("</td>\n");
                 continue;
             }
             piece += QStringLiteral("<td>\n") + text + QStringLiteral("&nbsp;\n");
@@ -228,9 +233,13 @@ bool WriteExportHtml(const ExportModel& model, const std::vector<int>& selected,
             }
             piece += QStringLiteral("</td>\n");
         }
-        piece += QStringLiteral("</tr>\n");
-        file.Write(HtmlPiece(piece));
+        piece += QLatin1String("</tr>\n");
+        if (piece.size() >= 32768) {
+            file.Write(HtmlPiece(piece));
+            piece.truncate(0); // keeps its buffer for the next batch
+        }
     }
+    file.Write(HtmlPiece(piece));
     file.Write(HtmlPiece(QStringLiteral("</table>\n</body>\n</html>\n")));
     return file.Finish();
 }

@@ -69,6 +69,20 @@ TEST_F(TimeFormat, LocalePatternsFillFields)
         {"d/M/y", "tt h:mm:ss", sample, "5/3/4  7:08:09.045", "5/3/4  7:08:09", "5/3/4"},
         {"yyyyy-MM-dd", "HH:mm:ss", Make(2014, 12, 25, 0, 0, 0, 999), "2014-12-25 00:00:00.999",
          "2014-12-25 00:00:00", "2014-12-25"},
+        // Wall-clock times: an hour a clock change skips is shown as it is.
+        {"dd.MM.yyyy", "HH:mm:ss", Make(2026, 3, 29, 2, 30, 0, 500), "29.03.2026 02:30:00.500",
+         "29.03.2026 02:30:00", "29.03.2026"},
+        {"yyyy-MM-dd", "HH:mm:ss", Make(2024, 2, 29, 23, 59, 59, 999), "2024-02-29 23:59:59.999",
+         "2024-02-29 23:59:59", "2024-02-29"},
+        {"yyyy-MM-dd", "HH:mm:ss", Make(30827, 12, 31, 23, 59, 59, 999), "30827-12-31 23:59:59.999",
+         "30827-12-31 23:59:59", "30827-12-31"},
+        {"yy", "HH", Make(30827, 1, 1, 5, 0, 0, 0), "27 05", "27 05", "27"},
+        // Only the longest run of a letter is a field; what is left of it stays text.
+        {"ddd d", "HHHH:mm", sample, "05 D 007H:08", "05 D 007H:08", "05 D"},
+        {"ddd d", "HHHH:mm", Make(2014, 3, 5, 0, 8, 9, 45), "05 D 0H:08", "05 D 0H:08", "05 D"},
+        // A character of the private-use area in the pattern is text like any other.
+        {"yyyy\xee\x80\x8a" "dd", "HH\xee\x80\x81mm", sample, "2014\xee\x80\x8a" "05 07\xee\x80\x81" "08",
+         "2014\xee\x80\x8a" "05 07\xee\x80\x81" "08", "2014\xee\x80\x8a" "05"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.date << " | " << c.time);

@@ -337,6 +337,22 @@ TEST_P(StatBlocksTest, SaveSortsAndKeepsOneValuePerMillisecond)
         EXPECT_EQ(TimeOf(stored[i]), times[i]);
 }
 
+// Values already in order are kept as they are, but two of one millisecond
+// are still thinned to the first.
+TEST_P(StatBlocksTest, OrderedValuesOfOneMillisecondAreThinnedToo)
+{
+    std::vector<StatValue> values = {MakeValue(kStart + 500, 0), MakeValue(kStart + 1000, 1),
+                                     MakeValue(kStart + 1000, 9), MakeValue(kStart + 2000, 2)};
+    values[2].Time += 4000; // 0.4 ms after value 1, in order
+    ASSERT_TRUE(Save(cell, values));
+    ASSERT_EQ(values.size(), 3u);
+    const std::vector<StatValue> stored = ReadAll(cell);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(TimeOf(stored[1]), kStart + 1000);
+    EXPECT_EQ(stored[1].Value, 1.0);
+    EXPECT_EQ(TimeOf(stored[2]), kStart + 2000);
+}
+
 TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
 {
     struct Case

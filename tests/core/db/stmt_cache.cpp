@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 // The statement cache hands out the statement of the text asked for, whether
@@ -103,6 +104,38 @@ TEST_F(StmtCache, APreparedTextsUseGetsThePreparedStatement)
     CSqlStmtCache::Lease lease = cache->Acquire(db, QStringLiteral("SELECT FROM nowhere;"), rc);
     EXPECT_NE(rc, SQLITE_OK) << "the use finds the failure itself";
     cache->Release(db, lease);
+}
+
+// A walk over more texts than the cache holds, each asked for once (a table per
+// cell), compiles them for their one use and leaves the kept statements alone;
+// a text asked for again soon is kept, pushing out the least recently used.
+TEST_F(StmtCache, AWalkOverManyTextsLeavesTheKeptStatementsAlone)
+{
+    const auto live = [this] {
+        std::multiset<std::string> texts;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            texts.insert(sqlite3_sql(s));
+        return texts;
+    };
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* second = nullptr;
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 1;"), &first), "SELECT 1;");
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 2;"), &second), "SELECT 2;");
+    for (int cell = 100; cell < 110; ++cell) {
+        const QString text = QStringLiteral("SELECT %1;").arg(cell);
+        EXPECT_EQ(SqlOf(text), text.toStdString());
+    }
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;", "SELECT 2;"}));
+    sqlite3_stmt* again = nullptr;
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 1;"), &again), "SELECT 1;");
+    EXPECT_EQ(again, first);
+
+    // Asked for a second time it is kept, in place of the least recently used.
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 109;")), "SELECT 109;");
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;", "SELECT 109;"}));
+    // Compiled ahead of its use, a text is kept at once.
+    EXPECT_TRUE(cache->Prepare(db, QStringLiteral("SELECT 3;")));
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 109;", "SELECT 3;"}));
 }
 
 } // namespace

@@ -16,8 +16,11 @@
 #include "platform/InfoWnd.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,6 +171,95 @@ TEST_F(TreeLoad, CellsOfUnknownKindsAreSkipped)
     EXPECT_EQ(spectrum->GetKind(), DCK_Spec);
     EXPECT_EQ(spectrum->GetParent(), db.TreeRoot.Get());
     EXPECT_EQ(FindDataCellById(db.TreeRoot.Get(), 15), nullptr);
+}
+
+// Hands its rows to LoadCells in the order given, as a back end reading the
+// table in its own order does; a read can fail after some rows.
+class ListedCells : public DB_SQLite
+{
+public:
+    explicit ListedCells(IDbError* sink) : DB_SQLite(QStringLiteral("plant"), sink) {}
+    bool ReadCellsEach(const std::function<bool(const CellItemRec&)>& onRow, I_InfoWnd*, double, double) override
+    {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (int(i) == failAfter)
+                return false;
+            if (!onRow(rows[i]))
+                return false;
+        }
+        return true;
+    }
+    std::vector<CellItemRec> rows;
+    int failAfter = -1;
+};
+
+// Rows in any order give the cells AttachCells gives from rows ordered by
+// Parent, SortId, ID: each branch's cells follow SortId, then ID.
+TEST_F(TreeLoad, CellsReadInAnyOrderAreLinkedBySortIdThenId)
+{
+    ListedCells listed(&sink);
+    const std::vector<TreeItemRec> branches = {Branch(1, 0), Branch(2, 1, 1000), Branch(3, 1, 2000)};
+    ASSERT_TRUE(BuildBranchTree(listed, branches.data(), int(branches.size()), map, nullptr, 0, 20));
+    listed.rows = {Cell(30, 2, DCK_Wideband, 3000), Cell(21, 2, DCK_Wideband, 1000), Cell(40, 3, DCK_Wideband, 500),
+                   Cell(20, 2, DCK_Wideband, 1000), Cell(22, 2, DCK_Wideband, 2000), Cell(50, 99, DCK_Wideband, 1),
+                   Cell(23, 2, 0, 1500),           Cell(10, 1, DCK_Wideband, 9000)};
+    LastProgress progress;
+    ASSERT_TRUE(LoadCells(listed, map, &progress, 40, 80));
+    EXPECT_NEAR(progress.last, 80.0, 1e-9);
+    EXPECT_EQ(ChildIds(FindBranch(listed, 2)), (std::vector<int>{20, 21, 22, 30}));
+    EXPECT_EQ(ChildIds(FindBranch(listed, 3)), (std::vector<int>{40}));
+    EXPECT_EQ(ChildIds(listed.TreeRoot.Get()), (std::vector<int>{2, 3, 10}));
+    CDataCell* cell = FindDataCellById(listed.TreeRoot.Get(), 22);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetParent(), FindBranch(listed, 2));
+    EXPECT_EQ(FindDataCellById(listed.TreeRoot.Get(), 50), nullptr);
+    EXPECT_EQ(FindDataCellById(listed.TreeRoot.Get(), 23), nullptr);
+    listed.FreeTree();
+}
+
+// A read that fails half-way links no cell, and the cells built so far are
+// freed (checked by the address sanitizer).
+TEST_F(TreeLoad, AFailedCellReadLinksNoCell)
+{
+    ListedCells listed(&sink);
+    const std::vector<TreeItemRec> branches = {Branch(1, 0), Branch(2, 1)};
+    ASSERT_TRUE(BuildBranchTree(listed, branches.data(), int(branches.size()), map, nullptr, 0, 20));
+    listed.rows = {Cell(20, 2, DCK_Wideband, 1000), Cell(21, 2, DCK_Wideband, 2000), Cell(22, 2, DCK_Wideband, 3000)};
+    listed.failAfter = 2;
+    EXPECT_FALSE(LoadCells(listed, map, nullptr, 40, 80));
+    EXPECT_TRUE(ChildIds(FindBranch(listed, 2)).empty());
+    listed.FreeTree();
+}
+
+// Each row of the SQLite read starts empty: a row without conditions does not
+// show those of the row before it.
+TEST(CellRowRead, EachRowStartsFromAnEmptyRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingSink sink;
+    DB_SQLite db(QStringLiteral("plant"), &sink);
+    ASSERT_TRUE(dbtest::CreateAndOpen(db, dir.filePath(QStringLiteral("plant.wqd"))));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "INSERT INTO Tbl_Cell(ID, Name, Parent, SortId, DataType, MeasConditions, GraphView) "
+        "VALUES(5, 'first', 1, 1000, 1, X'0102030405', 'view'), (6, 'second', 1, 2000, 1, NULL, NULL);")));
+    std::vector<CellItemRec> read;
+    ASSERT_TRUE(db.ReadCellsEach(
+        [&](const CellItemRec& row) {
+            read.push_back(row);
+            return true;
+        },
+        nullptr, 40, 80));
+    ASSERT_EQ(read.size(), 2u);
+    const CellItemRec& second = read[0].ID == 6 ? read[0] : read[1];
+    const CellItemRec& first = read[0].ID == 6 ? read[1] : read[0];
+    EXPECT_EQ(first.MeasConditions[4], 5);
+    EXPECT_EQ(first.GraphView, QStringLiteral("view"));
+    EXPECT_EQ(second.Name, QStringLiteral("second"));
+    EXPECT_TRUE(std::all_of(second.MeasConditions.begin(), second.MeasConditions.end(),
+                            [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(second.GraphView.isEmpty());
+    db.Close();
 }
 
 TEST_F(TreeLoad, EffectiveBandsFollowTheFilters)

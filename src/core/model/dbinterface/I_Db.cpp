@@ -1,6 +1,7 @@
 #include "model/dbinterface/I_Db.h"
 
 #include "model/DataCell.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/LimitGroupRec.h"
 #include "model/dbinterface/ModifiedStamps.h"
@@ -292,6 +293,21 @@ bool I_Db::SaveTreeSensors(CBranch*, TreeSensorSet&) { return false; }
 
 bool I_Db::ReadBranches(TreeItemRec*&, int&, I_InfoWnd*, double, double) { return false; }
 bool I_Db::ReadCells(CellItemRec*&, int&, I_InfoWnd*, double, double) { return false; }
+bool I_Db::ReadCellsEach(const std::function<bool(const CellItemRec&)>& onRow, I_InfoWnd* progress, double from,
+                         double to)
+{
+    CellItemRec* rows = nullptr;
+    int count = 0;
+    const bool read = ReadCells(rows, count, progress, from, to);
+    const std::unique_ptr<CellItemRec[]> owned(rows);
+    if (!read)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!onRow(rows[i]))
+            return false;
+    }
+    return true;
+}
 bool I_Db::DeleteCellRows(CDataCell*) { return false; }
 bool I_Db::SaveTreeItem(CBranch*) { return false; }
 bool I_Db::RereadTreeItem(CBranch*) { return false; }

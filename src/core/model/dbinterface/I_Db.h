@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -281,6 +282,11 @@ public:
     // Tree and cell rows.
     virtual bool ReadBranches(TreeItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to);
     virtual bool ReadCells(CellItemRec*& rows, int& count, I_InfoWnd* progress, double from, double to);
+    // Every cell row handed to onRow in turn, in no particular order; false from
+    // onRow ends the read with false. The default reads them all with ReadCells;
+    // a back end that can hold one row at a time instead overrides it.
+    virtual bool ReadCellsEach(const std::function<bool(const CellItemRec&)>& onRow, I_InfoWnd* progress,
+                               double from, double to);
     virtual bool DeleteCellRows(CDataCell* cell);
     virtual bool SaveTreeItem(CBranch* branch);
     virtual bool RereadTreeItem(CBranch* branch);

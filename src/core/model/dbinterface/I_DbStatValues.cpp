@@ -204,6 +204,13 @@ bool I_Db::SortAndThinStatValues(StatValue* values, int& count)
 {
     if (!values || count < 2)
         return true;
+    // Values stored before and saved again are in order already: one pass
+    // finds that, without the sort's check and the thinning pass after it.
+    int ordered = 1;
+    while (ordered < count && TimeMs(values[ordered - 1]) < TimeMs(values[ordered]))
+        ++ordered;
+    if (ordered == count)
+        return true;
     SortStatValues(values, count);
     int kept = 1;
     std::int64_t previous = TimeMs(values[0]);
