@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -456,6 +457,87 @@ TEST_F(RealGraphPaths, SaveAsImageOpensInThePicturesFolder)
     ASSERT_NE(QDir(pictures).absolutePath(), QDir::currentPath()) << "the test needs a working folder of its own";
     EXPECT_EQ(opened.toStdString(), QDir(pictures).absolutePath().toStdString());
     EXPECT_EQ(name.toStdString(), "Graph");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for looking at, not part of the suite: run under xvfb-run with
+// --gtest_also_run_disabled_tests and PVX_RENDER_DIR set. The screen as the
+// user sees it: a new spectrum cell's "No Data" preview, then the export
+// dialog with its file dialog on the HTML5 type.
+TEST_F(RealGraphPaths, DISABLED_RenderNoDataAndTheHtmlExport)
+{
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+    ASSERT_FALSE(dir.isEmpty());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->size();
+    program.Frame()->setGeometry(screen->availableGeometry());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));
+    QTest::qWait(300);
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    auto shot = [&](const QString& name) {
+        QTest::qWait(200);
+        screen->grabWindow(0).save(QStringLiteral("%1/%2_%3.png").arg(dir, name, tag));
+    };
+
+    CDataCell* existing = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(existing, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(existing->GetParent()));
+    {
+        ModalDriver driver([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<CDataCellDlg*>(modal)) {
+                dialog->NameEdit()->selectAll();
+                QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Spectrum without readings"));
+            }
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+        });
+        ASSERT_TRUE(program.ContextMenu(program.Tree()->viewport(),
+                                        {QStringLiteral("Add Data Cell"), QStringLiteral("Spectrum")},
+                                        RowPoint(existing->GetParent())));
+        ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    }
+    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    CDataCell* added = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Spectrum without readings"));
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(added));
+    ASSERT_TRUE(OpenedWindow());
+    shot(QStringLiteral("nodata"));
+
+    CDataCell* wideband = FirstCellOfKind(DCK_Wideband);
+    ASSERT_NE(wideband, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(wideband));
+    bool pictured = false;
+    ModalDriver driver([&](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (pictured)
+                return; // the picture is being taken
+            pictured = true;
+            if (types && name) {
+                for (int turn = 0; turn < types->count() && !types->currentText().startsWith(u"HTML5"); ++turn)
+                    QTest::keyClick(types, Qt::Key_Down);
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("exp1"));
+                shot(QStringLiteral("export_html"));
+            }
+            QTest::keyClick(files, Qt::Key_Escape);
+            return;
+        }
+        if (auto* dialog = qobject_cast<ExportDataDlg*>(modal)) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == (pictured ? QStringLiteral("Close") : QStringLiteral("Export"))) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(program.ContextMenu(program.Tree()->viewport(), {QStringLiteral("Export")}, RowPoint(wideband)));
+    ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(pictured);
 }
 
 } // namespace
