@@ -255,28 +255,39 @@ TEST_F(RealGraphPaths, NewSpectrumCellWithoutReadingsShowsNoData)
     ASSERT_TRUE(program.ClickTreeItem(added));
     QPointer<CGraphWnd> window = OpenedWindow();
     ASSERT_TRUE(window);
-    const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
-    ASSERT_FALSE(canvases.empty());
-    for (CCanvasWidget* view : canvases) {
-        IGraph* canvas = view->GetCanvas();
-        const QImage layer = canvas->GetDataLayer();
-        ASSERT_FALSE(layer.isNull());
-        // What a canvas with nothing to show holds: the background with the
-        // no-data text at its centre.
-        QImage expected(layer.size(), layer.format());
-        expected.fill(Qt::transparent);
-        {
-            QPainter painter(&expected);
-            const QSize client = canvas->GetClientSize();
-            IGraph::DrawNoDataText(&painter, PixelRect{0, 0, client.width() - 1, client.height() - 1});
+    // Every canvas of the shown view holds what a canvas with nothing to show
+    // holds: the background with the no-data text at its centre.
+    auto expectNoData = [&](const QString& view) {
+        SCOPED_TRACE(view.toStdString());
+        ASSERT_TRUE(window);
+        const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        ASSERT_FALSE(canvases.empty());
+        for (CCanvasWidget* widget : canvases) {
+            IGraph* canvas = widget->GetCanvas();
+            const QImage layer = canvas->GetDataLayer();
+            ASSERT_FALSE(layer.isNull());
+            QImage expected(layer.size(), layer.format());
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                const QSize client = canvas->GetClientSize();
+                IGraph::DrawNoDataText(&painter, PixelRect{0, 0, client.width() - 1, client.height() - 1});
+            }
+            EXPECT_TRUE(canvas->IsEmpty());
+            int differ = 0;
+            for (int y = 0; y < layer.height() - 1; ++y)
+                for (int x = 0; x < layer.width() - 1; ++x)
+                    differ += layer.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0) << widget->width() << "x" << widget->height() << " canvas does not show \"No Data\"";
         }
-        EXPECT_TRUE(canvas->IsEmpty());
-        int differ = 0;
-        for (int y = 0; y < layer.height() - 1; ++y)
-            for (int x = 0; x < layer.width() - 1; ++x)
-                differ += layer.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differ, 0) << view->width() << "x" << view->height() << " canvas does not show \"No Data\"";
-    }
+    };
+    expectNoData(QStringLiteral("opened"));
+    // New layers of a new size say "Loading.." until the worker has drawn them.
+    program.Frame()->resize(1200, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
+    QApplication::processEvents();
+    expectNoData(QStringLiteral("resized"));
 }
 
 } // namespace
