@@ -79,6 +79,57 @@ private:
     bool m_busy = false;
 };
 
+// The Settings button, the tab, the row's drop-down and the entry picked by
+// keys, then OK.
+void ChooseInSettings(RealProgram& program, const QString& tab, const QString& rowName, const QString& entry)
+{
+    bool done = false;
+    QString error;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<GlobalSettingsDlg*>(modal);
+        if (!dialog) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        if (done)
+            return;
+        done = true;
+        QTabBar* bar = dialog->GetTabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (realprogram::PlainText(bar->tabText(i)) == tab)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        CPropertyGridCtrl* grid = dialog->GetPageWnd(dialog->GetTabs()->currentIndex())->GetGrid();
+        const int row = grid->IndexOfProperty(grid->FindProperty(rowName));
+        if (row < 0) {
+            error = QStringLiteral("no row ") + rowName + QStringLiteral(" on the shown page");
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ValueCell(row).center());
+        CFloatingComboBox* combo = nullptr;
+        realprogram::WaitUntil([&] {
+            combo = grid->viewport()->findChild<CFloatingComboBox*>();
+            return combo && combo->view()->isVisible();
+        }, 5000);
+        if (!combo || combo->findText(entry) < 0) {
+            error = QStringLiteral("no drop-down with ") + entry;
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        QAbstractItemView* list = combo->view();
+        const int target = combo->findText(entry);
+        for (int turn = 0; turn < combo->count() && list->currentIndex().row() != target; ++turn)
+            QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(program.ClickRibbonButton(kSettings));
+    EXPECT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(done) << "the settings dialog did not open";
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 class RealGraphPaths : public testing::Test
 {
 protected:
@@ -342,57 +393,6 @@ TEST_F(RealGraphPaths, ThreeWheelStepsOfAThirdZoomAsOneNotch)
 
 namespace {
 
-// The Settings button, the Unit tab, the Speed row's drop-down and the entry
-// picked by keys, then OK.
-void ChooseSpeedUnitInSettings(RealProgram& program, const QString& unit)
-{
-    bool done = false;
-    QString error;
-    ModalDriver driver([&](QWidget* modal) {
-        auto* dialog = qobject_cast<GlobalSettingsDlg*>(modal);
-        if (!dialog) {
-            QTest::keyClick(modal, Qt::Key_Escape);
-            return;
-        }
-        if (done)
-            return;
-        done = true;
-        QTabBar* bar = dialog->GetTabs()->tabBar();
-        for (int i = 0; i < bar->count(); ++i)
-            if (realprogram::PlainText(bar->tabText(i)) == QStringLiteral("Unit"))
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-        CPropertyGridCtrl* grid = dialog->GetPageWnd(dialog->GetTabs()->currentIndex())->GetGrid();
-        const int row = grid->IndexOfProperty(grid->FindProperty(QStringLiteral("Speed")));
-        if (row < 0) {
-            error = QStringLiteral("no Speed row on the shown page");
-            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
-            return;
-        }
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ValueCell(row).center());
-        CFloatingComboBox* combo = nullptr;
-        realprogram::WaitUntil([&] {
-            combo = grid->viewport()->findChild<CFloatingComboBox*>();
-            return combo && combo->view()->isVisible();
-        }, 5000);
-        if (!combo || combo->findText(unit) < 0) {
-            error = QStringLiteral("no drop-down with ") + unit;
-            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
-            return;
-        }
-        QAbstractItemView* list = combo->view();
-        const int target = combo->findText(unit);
-        for (int turn = 0; turn < combo->count() && list->currentIndex().row() != target; ++turn)
-            QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(list, Qt::Key_Return);
-        QApplication::processEvents();
-        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
-    });
-    EXPECT_TRUE(program.ClickRibbonButton(kSettings));
-    EXPECT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
-    EXPECT_TRUE(done) << "the settings dialog did not open";
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-}
-
 // A spectrum's legend names the speed in the user's speed unit: after the
 // settings change it under an open preview, the preview shows what a fresh
 // one of the same cell shows.
@@ -413,7 +413,7 @@ TEST_F(RealGraphPaths, ASpeedUnitChangedInTheSettingsReachesTheOpenPreview)
 
     for (const QString& unit : {QStringLiteral("Hz"), QStringLiteral("CPS")}) {
         SCOPED_TRACE(unit.toStdString());
-        ChooseSpeedUnitInSettings(program, unit);
+        ChooseInSettings(program, QStringLiteral("Unit"), QStringLiteral("Speed"), unit);
         ASSERT_EQ(GetUnitText(GetUserSettings().Speed), unit);
         ASSERT_TRUE(window);
         ASSERT_TRUE(RealProgram::WaitForIdle(window));
