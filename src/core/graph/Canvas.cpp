@@ -391,6 +391,15 @@ bool IGraph::PaintDataLayer(const std::function<bool(QPainter*)>& f)
     if (m_data.isNull())
         return false;
     QPainter dc(&m_data);
+    // Nothing to show: the frame holds the no-data text over the whole layer
+    // (an empty canvas has no layout), and nothing is drawn over it.
+    if (m_empty) {
+        if (m_frame.isNull())
+            return false;
+        dc.setCompositionMode(QPainter::CompositionMode_Source);
+        dc.drawImage(QPoint(0, 0), m_frame);
+        return true;
+    }
     const bool ok = f(&dc);
     dc.end(); // the picture is complete before anyone may paint it
     return ok;

@@ -217,6 +217,7 @@ public:
 
 protected:
     // Runs f on the data layer under the lock, the painter ended before unlocking.
+    // An empty canvas gets its frame (the no-data text) instead; f does not run.
     bool PaintDataLayer(const std::function<bool(QPainter*)>& f);
     // The same on the frame layer itself, for kinds whose busy ticks show a frame
     // while it is being drawn.

@@ -286,7 +286,7 @@ bool CProvideSpecLine::AddBearingMarkers()
             if (!hasRange || x < std::min(range.min, range.max) || x > std::max(range.min, range.max))
                 continue;
             const QString text = bearing.Name + QStringLiteral(", ") + *name + QStringLiteral(" (") +
-                                 FormatNumber(x, 4) + unitX + QStringLiteral(" )");
+                                 FormatNumber(x, 4) + unitX + QLatin1Char(')');
             m_labels.push_back(MakeLabel(this, bearing.Name, text, CMovableLabel::kTypeBearing, GetLabelKind(), x,
                                          GetValueAtX(x)));
         }

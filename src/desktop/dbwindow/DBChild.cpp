@@ -199,13 +199,9 @@ void CDBChild::ShowSelectedCellInDataList()
 
 void CDBChild::ApplyChangedSettings(bool alarmEvalChanged)
 {
-    if (!m_tree)
-        return;
-    I_DB_TreeItem* root = m_tree->GetRoot();
-    if (!root || root->GetItemClass() != kItemClassBranch)
-        return;
-    auto* branch = static_cast<CBranch*>(root);
-    if (alarmEvalChanged) {
+    I_DB_TreeItem* root = m_tree ? m_tree->GetRoot() : nullptr;
+    auto* branch = root && root->GetItemClass() == kItemClassBranch ? static_cast<CBranch*>(root) : nullptr;
+    if (branch && alarmEvalChanged) {
         CInfoWindow popup(g_strCommon.Evaluation, QStringLiteral("0%"), true);
         popup.show();
         branch->ReevaluateAlarms(0.0, 100.0, &popup);
@@ -213,8 +209,13 @@ void CDBChild::ApplyChangedSettings(bool alarmEvalChanged)
         m_tree->RefreshTabAlarmIcons();
         m_tree->viewport()->update();
     }
-    // The graph pages reload their graphs with the pane's own part; the
-    // branches' states follow their cells'.
+    // Units, labels and scales of the open graphs come from the settings:
+    // every graph of every page, the preview's too, loads again.
+    if (m_graphPane)
+        m_graphPane->ReloadAllGraphs();
+    if (!branch)
+        return;
+    // The branches' states follow their cells'.
     branch->RecalcSeverity();
     m_tree->viewport()->update();
 }

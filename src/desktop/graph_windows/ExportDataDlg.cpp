@@ -35,7 +35,11 @@ bool AskWithFileDialog(QWidget* owner, const QString& proposed, QString& path, Q
 {
     QFileDialog dialog(owner, GraphWndText("Common", "Export", "Export"), proposed, ExportFileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // A bare name takes the suffix of the type chosen in the dialog, so the
+    // overwrite question and the written format both follow that type.
+    dialog.setDefaultSuffix(ExportDataDlg::SuffixOfFilter(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& chosen) { dialog.setDefaultSuffix(ExportDataDlg::SuffixOfFilter(chosen)); });
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -230,6 +234,11 @@ bool ExportDataDlg::eventFilter(QObject* watched, QEvent* event)
 }
 
 void ExportDataDlg::SetPathChooser(PathChooser chooser) { Chooser() = std::move(chooser); }
+
+QString ExportDataDlg::SuffixOfFilter(const QString& filter)
+{
+    return ExportFormatOfFilter(filter) == ExportFormat::Html ? QStringLiteral("html") : QStringLiteral("csv");
+}
 
 QString ExportDataDlg::ProposedPath()
 {

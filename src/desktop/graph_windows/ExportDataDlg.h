@@ -69,6 +69,9 @@ public:
     // the chosen filter. Replaceable for tests; null restores the file dialog.
     using PathChooser = std::function<bool(QWidget* owner, const QString& proposed, QString& path, QString& filter)>;
     static void SetPathChooser(PathChooser chooser);
+    // The suffix a bare file name gets under a filter of the save dialog:
+    // "html" for the HTML5 entry, "csv" for any other.
+    static QString SuffixOfFilter(const QString& filter);
     // "Export" in the Documents folder, else in the data folder.
     static QString ProposedPath();
 

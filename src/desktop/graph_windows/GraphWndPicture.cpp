@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -30,6 +31,16 @@ private:
 };
 
 QString PictureName() { return GraphWndText("Common", "Graph", "Graph"); }
+
+// The save dialog opens in the user's pictures folder, or at home without
+// one; a bare name would open it in the program's working folder.
+QString ProposedPicturePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(PictureName());
+}
 
 } // namespace
 
@@ -54,7 +65,7 @@ CGraphWnd::PictureResult CGraphWnd::SaveAsPng()
 {
     const QImage picture = RenderClientImage();
     QString path;
-    if (!GetGraphPrompts()->AskSaveFileName(this, PictureName(), QStringLiteral("png"),
+    if (!GetGraphPrompts()->AskSaveFileName(this, ProposedPicturePath(), QStringLiteral("png"),
                                             QStringLiteral("Image files (*.png)"), path))
         return PictureResult::Cancelled;
     const QString noPath = GraphWndText("Common", "msgFilePathNoExist", "File path does not exist");

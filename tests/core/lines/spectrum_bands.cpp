@@ -381,7 +381,7 @@ TEST_F(SpecBands, GeneratedLabels)
     };
     const QString hz = QStringLiteral("Hz");
     auto bearingText = [&](const QString& name, double x) {
-        return QStringLiteral("6205, ") + name + QStringLiteral(" (") + FormatNumber(x, 4) + hz + QStringLiteral(" )");
+        return QStringLiteral("6205, ") + name + QStringLiteral(" (") + FormatNumber(x, 4) + hz + QLatin1Char(')');
     };
     const Row rows[] = {
         {2,

@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +101,13 @@ TEST_F(Pictures, PngHasTheClientSizeAndTheCurve)
     FinishWnd* w = Make(QSize(480, 300));
     prompts.savePath = tmp.path() + "/Graph.png";
     EXPECT_EQ(w->SaveAsPng(), CGraphWnd::PictureResult::Saved);
-    EXPECT_EQ(prompts.proposed, QStringLiteral("Graph"));
+    // "Graph" in the user's pictures folder, at home without one; never in
+    // the working folder.
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QDir(pictures).exists())
+        pictures = QDir::homePath();
+    EXPECT_EQ(QFileInfo(prompts.proposed).fileName(), QStringLiteral("Graph"));
+    EXPECT_EQ(QFileInfo(prompts.proposed).absolutePath(), QDir(pictures).absolutePath());
     EXPECT_EQ(prompts.suffix, QStringLiteral("png"));
     EXPECT_TRUE(prompts.messages.isEmpty());
     const QImage back(prompts.savePath);

@@ -8,6 +8,7 @@
 #include "graph/MovableLabel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,9 @@ TEST(SpectrumSample, BearingMarkersOfMotorDeSitOnTheDefectPeaks)
         if (!label || label->m_type != CMovableLabel::kTypeBearing)
             continue;
         EXPECT_EQ(label->GetGuid(), QStringLiteral("6205"));
+        // The bearing, the factor and the frequency with its unit in brackets, no stray blank.
+        static const QRegularExpression form(QStringLiteral("^6205, (FTF|BSF|BPFO|BPFI) \\([0-9]+(\\.[0-9]+)?Hz\\)$"));
+        EXPECT_TRUE(form.match(label->GetText()).hasMatch()) << label->GetText().toStdString();
         for (const char* factor : {"FTF", "BSF", "BPFO", "BPFI"}) {
             if (label->GetText().startsWith(QStringLiteral("6205, ") + QString::fromLatin1(factor) + u' '))
                 markers[QString::fromLatin1(factor)] = label->m_anchorX;

@@ -1,0 +1,554 @@
+// The real program off its main road: an export chosen by its file type, a new
+// cell without readings, a settings change under an open graph, fine wheel
+// steps and the picture's save folder. Everything goes through input on the
+// real main frame; the test only reads widgets, files and canvas layers.
+#include "RealProgramKit.h"
+
+#include "app/controls/InPlaceEditors.h"
+#include "app/controls/PropertyGrid.h"
+#include "app/settingsdlg/GlobalSettingsDlg.h"
+#include "celldlg/DataCellDlg.h"
+#include "graph/DrawPrimitives.h"
+#include "graph_windows/ExportDataDlg.h"
+#include "model/Branch.h"
+#include "model/CellMeasDef.h"
+#include "model/DataCell.h"
+#include "settings/UserGlobalSettings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+
+using realprogram::RealProgram;
+
+constexpr int kExpandAll = 33339;
+constexpr int kSettings = 32863;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CDataCell* AsCell(I_TreeItem* item)
+{
+    auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
+    return dbItem && dbItem->GetItemClass() == kItemClassCell ? static_cast<CDataCell*>(dbItem) : nullptr;
+}
+
+// Runs a step on a timer while modal dialogs nest: every 30 ms the step sees
+// the active modal widget (none while a popup is open).
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> step) : m_step(std::move(step))
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || QApplication::activePopupWidget() || m_busy)
+                return;
+            // A step that opens a further dialog runs its loop from a timer
+            // of its own: this one keeps ticking for the next dialog.
+            m_busy = true;
+            QTimer::singleShot(0, &m_timer, [this, alive = QPointer<QWidget>(modal)] {
+                m_busy = false;
+                if (alive && alive == QApplication::activeModalWidget())
+                    m_step(alive);
+            });
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(QWidget*)> m_step;
+    QTimer m_timer;
+    bool m_busy = false;
+};
+
+// The Settings button, the tab, the row's drop-down and the entry picked by
+// keys, then OK.
+void ChooseInSettings(RealProgram& program, const QString& tab, const QString& rowName, const QString& entry)
+{
+    bool done = false;
+    QString error;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<GlobalSettingsDlg*>(modal);
+        if (!dialog) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        if (done)
+            return;
+        done = true;
+        QTabBar* bar = dialog->GetTabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (realprogram::PlainText(bar->tabText(i)) == tab)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        CPropertyGridCtrl* grid = dialog->GetPageWnd(dialog->GetTabs()->currentIndex())->GetGrid();
+        const int row = grid->IndexOfProperty(grid->FindProperty(rowName));
+        if (row < 0) {
+            error = QStringLiteral("no row ") + rowName + QStringLiteral(" on the shown page");
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ValueCell(row).center());
+        CFloatingComboBox* combo = nullptr;
+        realprogram::WaitUntil([&] {
+            combo = grid->viewport()->findChild<CFloatingComboBox*>();
+            return combo && combo->view()->isVisible();
+        }, 5000);
+        if (!combo || combo->findText(entry) < 0) {
+            error = QStringLiteral("no drop-down with ") + entry;
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        QAbstractItemView* list = combo->view();
+        const int target = combo->findText(entry);
+        for (int turn = 0; turn < combo->count() && list->currentIndex().row() != target; ++turn)
+            QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(program.ClickRibbonButton(kSettings));
+    EXPECT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(done) << "the settings dialog did not open";
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+class RealGraphPaths : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.Start(QSize(1366, 768)));
+        realprogram::ModalAnswerer answer;
+        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    }
+
+    CDataCell* FirstCellOfKind(int kind)
+    {
+        for (I_TreeItem* item : program.AllTreeItems())
+            if (CDataCell* cell = AsCell(item); cell && cell->GetKind() == kind)
+                return cell;
+        return nullptr;
+    }
+
+    CDataCell* CellNamed(const QString& branch, const QString& name)
+    {
+        for (I_TreeItem* item : program.AllTreeItems()) {
+            CDataCell* cell = AsCell(item);
+            if (cell && cell->GetName() == name && cell->GetParent() && cell->GetParent()->GetName() == branch)
+                return cell;
+        }
+        return nullptr;
+    }
+
+    // The middle of the item's row in the tree's viewport (the row in view).
+    QPoint RowPoint(const I_TreeItem* item)
+    {
+        CDBTree* tree = program.Tree();
+        const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(item), 0));
+        return QPoint(rect.left() + 40, rect.center().y());
+    }
+
+    // The preview window of the selected cell once its worker has come to rest.
+    CGraphWnd* OpenedWindow()
+    {
+        CGraphWnd* window = nullptr;
+        realprogram::WaitUntil([&] {
+            const std::vector<CGraphWnd*> shown = program.ShownGraphWindows();
+            window = shown.empty() ? nullptr : shown.front();
+            return window && !RealProgram::ShownCanvases(window).empty();
+        });
+        if (window && !RealProgram::WaitForIdle(window))
+            ADD_FAILURE() << "the window's worker did not come to rest";
+        QApplication::processEvents();
+        return window;
+    }
+
+    RealProgram program;
+};
+
+// The export dialog of a static cell, its Export button, then the file
+// dialog: the HTML5 type picked in its type box and a bare name typed. An
+// exp1.csv already there must not be asked about nor touched.
+TEST_F(RealGraphPaths, ExportChosenAsHtmlByItsFileTypeWritesHtmlAndLeavesTheCsvAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("exp1.csv"));
+    const QString html = folder.filePath(QStringLiteral("exp1.html"));
+    const QByteArray before = QByteArrayLiteral("kept;as;it;was\r\n");
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+
+    CDataCell* cell = FirstCellOfKind(DCK_Wideband);
+    ASSERT_NE(cell, nullptr) << "the sample has wideband cells";
+    ASSERT_TRUE(program.ClickTreeItem(cell));
+
+    QStringList questions;
+    QStringList typesOffered;
+    bool exported = false;
+    bool typed = false;
+    ModalDriver driver([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // As the user did: Yes to whatever is asked.
+            questions << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                QTest::mouseClick(yes, Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (typed)
+                return;
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                ADD_FAILURE() << "the file dialog has no type box or name field";
+                QTest::keyClick(files, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < types->count(); ++i)
+                typesOffered << types->itemText(i);
+            types->setFocus();
+            for (int turn = 0; turn < types->count() && !types->currentText().startsWith(u"HTML5"); ++turn)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, folder.filePath(QStringLiteral("exp1")));
+            typed = true;
+            QTest::keyClick(name, Qt::Key_Return);
+            return;
+        }
+        if (auto* dialog = qobject_cast<ExportDataDlg*>(modal)) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == (exported ? QStringLiteral("Close") : QStringLiteral("Export"))) {
+                    const bool close = exported;
+                    exported = true;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    if (close)
+                        return;
+                }
+            }
+            return;
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(program.ContextMenu(program.Tree()->viewport(), {QStringLiteral("Export")}, RowPoint(cell)));
+    ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+
+    EXPECT_TRUE(typed) << "the file dialog was not reached";
+    EXPECT_EQ(typesOffered.join(" | ").toStdString(), "CSV (*.csv) | HTML5 (*.html)");
+    EXPECT_TRUE(questions.isEmpty()) << "asked: " << questions.join(" | ").toStdString();
+    EXPECT_EQ(FileBytes(csv).toStdString(), before.toStdString()) << "exp1.csv was rewritten";
+    const QByteArray page = FileBytes(html);
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << "exp1.html: " << page.left(80).toStdString();
+    EXPECT_TRUE(page.contains("<table")) << page.left(400).toStdString();
+}
+
+// A spectrum cell added to a measuring point through the ribbon has no
+// readings: its preview must end its load with "No Data", not keep the
+// "Loading.." of its new layers.
+TEST_F(RealGraphPaths, NewSpectrumCellWithoutReadingsShowsNoData)
+{
+    CDataCell* existing = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(existing, nullptr);
+    auto* point = dynamic_cast<CBranch*>(existing->GetParent());
+    ASSERT_TRUE(point && point->IsMeasPoint());
+    std::set<I_TreeItem*> before;
+    for (I_TreeItem* item : program.AllTreeItems())
+        before.insert(item);
+
+    ASSERT_TRUE(program.ClickTreeItem(point));
+    {
+        // The new cell's dialog gets a name typed and OK; anything else Return.
+        ModalDriver driver([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<CDataCellDlg*>(modal)) {
+                dialog->NameEdit()->setFocus();
+                dialog->NameEdit()->selectAll();
+                QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Spectrum without readings"));
+            }
+            QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::AddCell, QStringLiteral("Spectrum")));
+        ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    }
+    CDataCell* added = nullptr;
+    for (I_TreeItem* item : program.AllTreeItems())
+        if (CDataCell* cell = AsCell(item); cell && !before.count(item) && cell->GetKind() == DCK_Spec)
+            added = cell;
+    ASSERT_NE(added, nullptr) << "no new spectrum cell in the tree";
+    if (program.Tree()->FindItemIndex(added) < 0) {
+        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    }
+
+    ASSERT_TRUE(program.ClickTreeItem(added));
+    QPointer<CGraphWnd> window = OpenedWindow();
+    ASSERT_TRUE(window);
+    // Every canvas of the shown view holds what a canvas with nothing to show
+    // holds: the background with the no-data text at its centre.
+    auto expectNoData = [&](const QString& view) {
+        SCOPED_TRACE(view.toStdString());
+        ASSERT_TRUE(window);
+        const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        ASSERT_FALSE(canvases.empty());
+        for (CCanvasWidget* widget : canvases) {
+            IGraph* canvas = widget->GetCanvas();
+            const QImage layer = canvas->GetDataLayer();
+            ASSERT_FALSE(layer.isNull());
+            QImage expected(layer.size(), layer.format());
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                const QSize client = canvas->GetClientSize();
+                IGraph::DrawNoDataText(&painter, PixelRect{0, 0, client.width() - 1, client.height() - 1});
+            }
+            EXPECT_TRUE(canvas->IsEmpty());
+            int differ = 0;
+            for (int y = 0; y < layer.height() - 1; ++y)
+                for (int x = 0; x < layer.width() - 1; ++x)
+                    differ += layer.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differ, 0) << widget->width() << "x" << widget->height() << " canvas does not show \"No Data\"";
+        }
+    };
+    expectNoData(QStringLiteral("opened"));
+    // New layers of a new size say "Loading.." until the worker has drawn them.
+    program.Frame()->resize(1200, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
+    QApplication::processEvents();
+    expectNoData(QStringLiteral("resized"));
+}
+
+} // namespace
+
+namespace {
+
+// A touchpad or a fine wheel sends parts of a notch: three steps of 40 over a
+// spectrum zoom it once, as far as one notch of 120 does.
+TEST_F(RealGraphPaths, ThreeWheelStepsOfAThirdZoomAsOneNotch)
+{
+    CDataCell* cell = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(cell));
+    QPointer<CGraphWnd> window = OpenedWindow();
+    ASSERT_TRUE(window);
+    // The frequency range shown after a wheel step over the plot's middle.
+    auto wheel = [&](int delta, CScale& shown) {
+        std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        if (canvases.empty())
+            return false;
+        RealProgram::Wheel(canvases.front(), delta, canvases.front()->rect().center());
+        if (!RealProgram::WaitForIdle(window))
+            return false;
+        QApplication::processEvents();
+        canvases = RealProgram::ShownCanvases(window);
+        return !canvases.empty() && canvases.front()->GetCanvas()->GetXRange(&shown);
+    };
+    CScale start;
+    ASSERT_TRUE(RealProgram::ShownCanvases(window).front()->GetCanvas()->GetXRange(&start));
+    CScale shown;
+    for (int step = 1; step <= 2; ++step) {
+        ASSERT_TRUE(wheel(40, shown));
+        EXPECT_TRUE(shown.min == start.min && shown.max == start.max) << "step " << step << " zoomed";
+    }
+    CScale gathered;
+    ASSERT_TRUE(wheel(40, gathered));
+    EXPECT_LT(gathered.max - gathered.min, start.max - start.min) << "three thirds did not zoom";
+
+    // One notch over the same point of the automatic range narrows it by the
+    // same part (the point is at the same place of both ranges).
+    ASSERT_TRUE(program.ClickRibbonButton(RibbonCmd::AutoScale));
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
+    CScale automatic;
+    ASSERT_TRUE(RealProgram::ShownCanvases(window).front()->GetCanvas()->GetXRange(&automatic));
+    CScale notch;
+    ASSERT_TRUE(wheel(120, notch));
+    EXPECT_NEAR((gathered.max - gathered.min) / (start.max - start.min),
+                (notch.max - notch.min) / (automatic.max - automatic.min), 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// A spectrum's legend names the speed in the user's speed unit: after the
+// settings change it under an open preview, the preview shows what a fresh
+// one of the same cell shows.
+TEST_F(RealGraphPaths, ASpeedUnitChangedInTheSettingsReachesTheOpenPreview)
+{
+    CDataCell* spectrum = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    CDataCell* other = FirstCellOfKind(DCK_Wideband);
+    ASSERT_TRUE(spectrum && other);
+    ASSERT_TRUE(program.ClickTreeItem(spectrum));
+    QPointer<CGraphWnd> window = OpenedWindow();
+    ASSERT_TRUE(window);
+    auto shownLayer = [&](CGraphWnd* shown) {
+        const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(shown);
+        return canvases.empty() ? QImage() : canvases.front()->GetCanvas()->GetDataLayer();
+    };
+    QImage before = shownLayer(window);
+    ASSERT_FALSE(before.isNull());
+
+    for (const QString& unit : {QStringLiteral("Hz"), QStringLiteral("CPS")}) {
+        SCOPED_TRACE(unit.toStdString());
+        ChooseInSettings(program, QStringLiteral("Unit"), QStringLiteral("Speed"), unit);
+        ASSERT_EQ(GetUnitText(GetUserSettings().Speed), unit);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(RealProgram::WaitForIdle(window));
+        QApplication::processEvents();
+        const QImage changed = shownLayer(window);
+        EXPECT_FALSE(changed == before) << "the open preview still shows the old unit";
+
+        // The same cell chosen afresh.
+        ASSERT_TRUE(program.ClickTreeItem(other));
+        OpenedWindow();
+        ASSERT_TRUE(program.ClickTreeItem(spectrum));
+        window = OpenedWindow();
+        ASSERT_TRUE(window);
+        const QImage fresh = shownLayer(window);
+        EXPECT_TRUE(changed == fresh) << "the open preview differs from a fresh one";
+        before = fresh;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Save as image from a graph's menu opens the file dialog in the user's
+// pictures folder (home without one), not in the program's working folder.
+TEST_F(RealGraphPaths, SaveAsImageOpensInThePicturesFolder)
+{
+    CDataCell* cell = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(cell));
+    QPointer<CGraphWnd> window = OpenedWindow();
+    ASSERT_TRUE(window);
+    const std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+    ASSERT_FALSE(canvases.empty());
+
+    QString opened;
+    QString name;
+    ModalDriver driver([&](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            opened = files->directory().absolutePath();
+            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Export / Print"), QStringLiteral("Save as image")}));
+    ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QDir(pictures).exists())
+        pictures = QDir::homePath();
+    ASSERT_NE(QDir(pictures).absolutePath(), QDir::currentPath()) << "the test needs a working folder of its own";
+    EXPECT_EQ(opened.toStdString(), QDir(pictures).absolutePath().toStdString());
+    EXPECT_EQ(name.toStdString(), "Graph");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for looking at, not part of the suite: run under xvfb-run with
+// --gtest_also_run_disabled_tests and PVX_RENDER_DIR set. The screen as the
+// user sees it: a new spectrum cell's "No Data" preview, then the export
+// dialog with its file dialog on the HTML5 type.
+TEST_F(RealGraphPaths, DISABLED_RenderNoDataAndTheHtmlExport)
+{
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+    ASSERT_FALSE(dir.isEmpty());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->size();
+    program.Frame()->setGeometry(screen->availableGeometry());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));
+    QTest::qWait(300);
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    auto shot = [&](const QString& name) {
+        QTest::qWait(200);
+        screen->grabWindow(0).save(QStringLiteral("%1/%2_%3.png").arg(dir, name, tag));
+    };
+
+    CDataCell* existing = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(existing, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(existing->GetParent()));
+    {
+        ModalDriver driver([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<CDataCellDlg*>(modal)) {
+                dialog->NameEdit()->selectAll();
+                QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Spectrum without readings"));
+            }
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+        });
+        ASSERT_TRUE(program.ContextMenu(program.Tree()->viewport(),
+                                        {QStringLiteral("Add Data Cell"), QStringLiteral("Spectrum")},
+                                        RowPoint(existing->GetParent())));
+        ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    }
+    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    CDataCell* added = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Spectrum without readings"));
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(added));
+    ASSERT_TRUE(OpenedWindow());
+    shot(QStringLiteral("nodata"));
+
+    CDataCell* wideband = FirstCellOfKind(DCK_Wideband);
+    ASSERT_NE(wideband, nullptr);
+    ASSERT_TRUE(program.ClickTreeItem(wideband));
+    bool pictured = false;
+    ModalDriver driver([&](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (pictured)
+                return; // the picture is being taken
+            pictured = true;
+            if (types && name) {
+                for (int turn = 0; turn < types->count() && !types->currentText().startsWith(u"HTML5"); ++turn)
+                    QTest::keyClick(types, Qt::Key_Down);
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("exp1"));
+                shot(QStringLiteral("export_html"));
+            }
+            QTest::keyClick(files, Qt::Key_Escape);
+            return;
+        }
+        if (auto* dialog = qobject_cast<ExportDataDlg*>(modal)) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == (pictured ? QStringLiteral("Close") : QStringLiteral("Export"))) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(program.ContextMenu(program.Tree()->viewport(), {QStringLiteral("Export")}, RowPoint(wideband)));
+    ASSERT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(pictured);
+}
+
+} // namespace
