@@ -4,8 +4,11 @@
 #include "route_collector_widgets/ProjectList.h"
 
 #include <QHBoxLayout>
+#include <QMetaObject>
 #include <QPainter>
 #include <QSplitter>
+
+#include <algorithm>
 
 CEmptyContentWnd::CEmptyContentWnd(QWidget* parent) : QWidget(parent) {}
 
@@ -32,6 +35,7 @@ CProjectsWnd::CProjectsWnd(CInstrument* instrument, IInstrumentPrompts* prompts,
     m_splitter->setStretchFactor(0, 4);
     m_splitter->setStretchFactor(1, 6);
     m_right = m_empty;
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { m_listWidth = pos; });
     Refill();
 }
 
@@ -44,24 +48,58 @@ CProjectsWnd::~CProjectsWnd()
     }
 }
 
+int CProjectsWnd::ListWidth() const
+{
+    // The list's width of the last split in which both halves had room; the
+    // first 40 % before any.
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = m_splitter->width();
+    if (sizes.size() >= 2 && sizes.front() > 0 && total - sizes.front() > m_splitter->handleWidth())
+        return sizes.front();
+    if (m_listWidth > 0 && m_listWidth < total)
+        return m_listWidth;
+    return total * 2 / 5;
+}
+
 void CProjectsWnd::SetRightPane(QWidget* pane)
 {
-    if (pane == m_right)
+    if (pane == m_right && m_splitter->count() == 2 && pane->isVisible())
         return;
-    const QList<int> sizes = m_splitter->sizes();
-    if (m_right)
-        m_right->hide();
-    if (m_right && m_right != m_empty) {
-        // Back under the pane, out of the splitter, until it is shown again.
-        m_right->setParent(this);
-        m_right->hide();
+    const int left = ListWidth();
+    // Only the list and the new pane stay in the splitter: a hidden pane kept
+    // there would hold its place at no width, and the next pane would get none.
+    for (int i = m_splitter->count() - 1; i >= 1; --i) {
+        QWidget* other = m_splitter->widget(i);
+        if (other == pane)
+            continue;
+        // Back under this pane, out of the splitter, until it is shown again.
+        other->hide();
+        other->setParent(this);
     }
-    m_splitter->insertWidget(1, pane);
+    if (m_splitter->indexOf(pane) != 1)
+        m_splitter->insertWidget(1, pane);
     pane->show();
     m_right = pane;
-    if (sizes.size() == 2)
-        m_splitter->setSizes(sizes);
+    if (pane != m_empty)
+        connect(pane, &QObject::destroyed, this, &CProjectsWnd::OnRightPaneGone, Qt::UniqueConnection);
+    const int total = m_splitter->width();
+    if (total > 0)
+        m_splitter->setSizes({left, std::max(total - left - m_splitter->handleWidth(), 1)});
+    m_listWidth = left;
     update();
+}
+
+void CProjectsWnd::OnRightPaneGone()
+{
+    // The project went with its pane (a receive or a delete): the empty pane
+    // takes the place, after the destruction has finished.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_right)
+                ShowEmptyPane();
+        },
+        Qt::QueuedConnection);
 }
 
 void CProjectsWnd::resizeEvent(QResizeEvent* event)
@@ -72,6 +110,7 @@ void CProjectsWnd::resizeEvent(QResizeEvent* event)
         m_ratioSet = true;
         const int left = width() * 2 / 5;
         m_splitter->setSizes({left, width() - left});
+        m_listWidth = left;
     }
 }
 
@@ -99,6 +138,8 @@ void CProjectsWnd::DeleteRows() { m_list->DeleteRows(); }
 void CProjectsWnd::Refill()
 {
     m_list->Refill();
+    if (!m_right)
+        ShowEmptyPane();
     // New content panes start as hidden children of this pane.
     if (std::vector<CInstrumentProject*>* projects = m_instrument ? m_instrument->GetProjects() : nullptr)
         for (CInstrumentProject* project : *projects)
