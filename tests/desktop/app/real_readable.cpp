@@ -3,16 +3,23 @@
 // With PVX_RENDER_DIR set, the windows are also pictured there.
 #include "RealProgramKit.h"
 
+#include "dbwindow/LBDataList.h"
+#include "dbwindow/LBDataListView.h"
+#include "model/DataCell.h"
 #include "pages/Tab.h"
 #include "pages/TabItems.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QFontMetrics>
 
 namespace {
 
 using realprogram::RealProgram;
 
+constexpr int kExpandAll = 33339;
 constexpr int kPageNew = 33381;
 constexpr int kPageTimeBox = 33213;
 
@@ -70,6 +77,90 @@ TEST(RealReadable, TheTimeBoxShowsItsWholeText)
         ASSERT_GE(first, 0) << "the text is drawn";
         EXPECT_GT(first, 3) << "the text's start is inside the box";
         EXPECT_LT(last, drawn.width() - 4) << "the text's end is inside the box";
+    }
+}
+
+// The data list beside the tree, for the static cell of the sample with the
+// most columns (value, speed, alarm, instrument) and a dynamic one, clicked in
+// the tree, at both screen sizes and with a larger font: every column title
+// and every value of the rows in view is whole, and the newest row, selected,
+// is whole in view.
+TEST(RealReadable, TheDataListShowsWholeTitlesValuesAndRows)
+{
+    const QFont usual = QApplication::font();
+    // The usual font, and the larger one of a user who reads better with it.
+    const struct
+    {
+        QSize screen;
+        double font;
+    } runs[] = {{kScreens[0], 1.0}, {kScreens[1], 1.0}, {kScreens[0], 1.25}};
+    for (const auto& run : runs) {
+        const QSize& screen = run.screen;
+        SCOPED_TRACE(QStringLiteral("%1 px, font x %2").arg(screen.width()).arg(run.font).toStdString());
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * run.font);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&usual] { QApplication::setFont(usual); });
+        RealProgram program;
+        ASSERT_TRUE(program.Start(screen));
+        realprogram::ModalAnswerer answer;
+        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        CLBDataList* list = program.DbWindow()->GetDataList();
+        CLBDataListView* view = program.DbWindow()->GetDataListView();
+        ASSERT_TRUE(list && view && view->isVisible());
+
+        // The cells whose lists have the most columns, a static and a dynamic one.
+        CDataCell* widest[2] = {nullptr, nullptr};
+        int columns[2] = {0, 0};
+        for (I_TreeItem* item : program.AllTreeItems()) {
+            auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
+            if (!dbItem || dbItem->GetItemClass() != kItemClassCell)
+                continue;
+            auto* cell = static_cast<CDataCell*>(dbItem);
+            const int kind = cell->IsStatic() ? 0 : 1;
+            if (!list->ShowCell(cell, true) || list->rowCount() == 0)
+                continue;
+            if (list->columnCount() > columns[kind]) {
+                columns[kind] = list->columnCount();
+                widest[kind] = cell;
+            }
+        }
+        list->ShowCell(nullptr, true);
+        for (int kind = 0; kind < 2; ++kind) {
+            SCOPED_TRACE(kind == 0 ? "static" : "dynamic");
+            ASSERT_NE(widest[kind], nullptr);
+            ASSERT_TRUE(program.ClickTreeItem(widest[kind]));
+            QApplication::processEvents();
+            ASSERT_EQ(list->GetCell(), widest[kind]) << "the list shows the clicked cell";
+            const QString name =
+                QStringLiteral("datalist_%1%2").arg(kind == 0 ? "static" : "dynamic", run.font > 1.0 ? "_large" : "");
+            Picture(program.Frame(), name, screen);
+            Picture(view, name + QStringLiteral("_list"), screen);
+
+            QHeaderView* header = view->horizontalHeader();
+            const QFontMetrics titleFont = header->fontMetrics();
+            const QFontMetrics cellFont = view->fontMetrics();
+            for (int column = 0; column < list->columnCount(); ++column) {
+                const QString title = list->headerData(column, Qt::Horizontal).toString();
+                SCOPED_TRACE(title.toStdString());
+                const QStringList lines = title.split(QLatin1Char('\n'));
+                EXPECT_GE(header->height(), titleFont.height() * int(lines.size())) << "every line of the title";
+                for (const QString& line : lines)
+                    EXPECT_GE(header->sectionSize(column), titleFont.horizontalAdvance(line) + 6) << line.toStdString();
+                for (int row = view->rowAt(0); row >= 0 && row <= view->rowAt(view->viewport()->height() - 1);
+                     ++row) {
+                    const QString text = list->GetItemText(row, column);
+                    EXPECT_GE(header->sectionSize(column), cellFont.horizontalAdvance(text) + 6)
+                        << text.toStdString();
+                }
+            }
+            const int newest = list->rowCount() - 1;
+            ASSERT_EQ(list->GetSelectedRow(), newest);
+            const QRect row = view->visualRect(list->index(newest, 0));
+            EXPECT_GE(row.height(), cellFont.height()) << "as high as its text";
+            EXPECT_GE(row.top(), 0);
+            EXPECT_LE(row.bottom(), view->viewport()->height() - 1) << "the newest row is whole in view";
+        }
     }
 }
 
