@@ -4,7 +4,6 @@
 #include "route_collector_widgets/ProjectList.h"
 
 #include <QHBoxLayout>
-#include <QMetaObject>
 #include <QPainter>
 #include <QSplitter>
 
@@ -80,26 +79,11 @@ void CProjectsWnd::SetRightPane(QWidget* pane)
         m_splitter->insertWidget(1, pane);
     pane->show();
     m_right = pane;
-    if (pane != m_empty)
-        connect(pane, &QObject::destroyed, this, &CProjectsWnd::OnRightPaneGone, Qt::UniqueConnection);
     const int total = m_splitter->width();
     if (total > 0)
         m_splitter->setSizes({left, std::max(total - left - m_splitter->handleWidth(), 1)});
     m_listWidth = left;
     update();
-}
-
-void CProjectsWnd::OnRightPaneGone()
-{
-    // The project went with its pane (a receive or a delete): the empty pane
-    // takes the place, after the destruction has finished.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_right)
-                ShowEmptyPane();
-        },
-        Qt::QueuedConnection);
 }
 
 void CProjectsWnd::resizeEvent(QResizeEvent* event)
@@ -138,6 +122,7 @@ void CProjectsWnd::DeleteRows() { m_list->DeleteRows(); }
 void CProjectsWnd::Refill()
 {
     m_list->Refill();
+    // A project that went with its shown pane leaves the place to the empty pane.
     if (!m_right)
         ShowEmptyPane();
     // New content panes start as hidden children of this pane.

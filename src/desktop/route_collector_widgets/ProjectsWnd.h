@@ -57,7 +57,6 @@ protected:
 private:
     void SetRightPane(QWidget* pane);
     int ListWidth() const;
-    void OnRightPaneGone();
 
     CInstrument* m_instrument;
     std::unique_ptr<CInstrumentCommands> m_commands;
