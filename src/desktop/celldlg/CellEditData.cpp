@@ -210,9 +210,11 @@ void CellEditData::Refresh(int select)
 void CellEditData::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The list's width is known once it shows.
-    if (!event->spontaneous())
+    // The list's width is known once it shows; later shows keep the user's widths.
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
         SizeColumns();
+    }
     // Shown for the first time the list starts at its first column.
     m_list->horizontalScrollBar()->setValue(0);
 }
