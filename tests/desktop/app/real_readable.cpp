@@ -8,9 +8,13 @@
 #include "model/DataCell.h"
 #include "pages/Tab.h"
 #include "pages/TabItems.h"
+#include "settings/StrCommon.h"
+#include "tree/BearingDialogs.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QFontMetrics>
@@ -22,6 +26,7 @@ using realprogram::RealProgram;
 constexpr int kExpandAll = 33339;
 constexpr int kPageNew = 33381;
 constexpr int kPageTimeBox = 33213;
+constexpr int kBearings = 32907;
 
 const QSize kScreens[] = {QSize(1366, 768), QSize(1920, 1080)};
 
@@ -162,6 +167,72 @@ TEST(RealReadable, TheDataListShowsWholeTitlesValuesAndRows)
             EXPECT_LE(row.bottom(), view->viewport()->height() - 1) << "the newest row is whole in view";
         }
     }
+}
+
+// The bearing library from the database window's Bearings button: a letter
+// typed into a number box and Save as clicked; the message names the box.
+TEST(RealReadable, BearingSaveAsNamesTheBoxThatHoldsNoNumber)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    QStringList told;
+    int step = 0;
+    // What opens inside the click is answered by a timer of its own: a
+    // message box with Return, any other dialog (the name to save under)
+    // is noted and cancelled.
+    QTimer answer;
+    answer.setInterval(30);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            told << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (auto* other = qobject_cast<QDialog*>(modal); other && !qobject_cast<BearingUserDlg*>(other)) {
+            told << QStringLiteral("asked: ") + other->windowTitle();
+            other->reject();
+        }
+    });
+    answer.start();
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<BearingUserDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (step == 0) {
+            // BD of the first bearing, or of a new one in an empty library.
+            QLineEdit* bd = dialog->ValueBox(1);
+            if (!bd->isEnabled())
+                return;
+            QTest::mouseClick(bd, Qt::LeftButton);
+            bd->selectAll();
+            QTest::keyClick(bd, Qt::Key_Delete);
+            QTest::keyClicks(bd, QStringLiteral("7.9x"));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (realprogram::PlainText(button->text()) == realprogram::PlainText(g_strCommon.SaveAs)) {
+                    step = 1;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+        } else if (step == 1 && !told.isEmpty()) {
+            step = 2;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        }
+    });
+    driver.start();
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(QDialog::Rejected);
+    });
+    giveUp.start(30000);
+    ASSERT_TRUE(program.ClickRibbonButton(kBearings));
+    driver.stop();
+    answer.stop();
+    giveUp.stop();
+    EXPECT_EQ(step, 2) << "the dialog was not worked through: no Save as button or no message";
+    EXPECT_EQ(told.join(QStringLiteral(" | ")).toStdString(), "Error: 'BD [mm]' is not a number!");
 }
 
 } // namespace
