@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +103,45 @@ QStringList OnlineUnitsController::ColumnTitles()
 }
 
 std::vector<int> OnlineUnitsController::ColumnShares() { return {13, 13, 20, 22, 12, 12, 8}; }
+
+std::vector<int> OnlineUnitsController::ColumnWidths(int clientWidth, const std::vector<int>& titleWidths)
+{
+    const std::vector<int> shares = ColumnShares();
+    clientWidth = std::max(clientWidth, 0);
+    std::vector<int> widths;
+    std::vector<int> titles;
+    long long total = 0;
+    long long slack = 0;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const int title = i < titleWidths.size() ? std::max(titleWidths[i], 0) : 0;
+        const int width = std::max(clientWidth * shares[i] / 100, title);
+        titles.push_back(title);
+        widths.push_back(width);
+        total += width;
+        slack += width - title;
+    }
+    // A title wider than its share takes the room from the columns wider
+    // than their titles, in proportion to what each has to spare.
+    const long long excess = total - clientWidth;
+    if (excess > 0 && slack > 0) {
+        const long long taken = std::min(excess, slack);
+        long long given = 0;
+        size_t last = widths.size();
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const long long spare = widths[i] - titles[i];
+            if (spare <= 0)
+                continue;
+            const long long cut = taken * spare / slack;
+            widths[i] -= int(cut);
+            given += cut;
+            last = i;
+        }
+        // What the rounding left, from the last column that had some to spare.
+        if (last < widths.size())
+            widths[last] = std::max(titles[last], widths[last] - int(taken - given));
+    }
+    return widths;
+}
 
 bool OnlineUnitsController::DeveloperMenuAllowed()
 {

@@ -93,6 +93,10 @@ public:
     static QStringList ColumnTitles();
     // Width of each column in percent of the list's width.
     static std::vector<int> ColumnShares();
+    // The columns' widths in pixels for a list clientWidth wide: each its
+    // share, but never narrower than its title (titleWidths, the room each
+    // title needs); the list scrolls sideways when they do not fit.
+    static std::vector<int> ColumnWidths(int clientWidth, const std::vector<int>& titleWidths);
     static bool CanEdit(int selected) { return selected == 1; }
     static bool CanDelete(int selected) { return selected >= 1; }
     // The developer group exists only in debug builds or for an administrator.

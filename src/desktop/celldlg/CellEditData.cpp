@@ -158,7 +158,17 @@ void CellEditData::SizeColumns()
         content.push_back(widest + 12);
         heading.push_back(header->sectionSizeHint(int(c)));
     }
-    const std::vector<int> widths = StoredRecordRows::ColumnWidths(content, heading);
+    std::vector<int> widths = StoredRecordRows::ColumnWidths(content, heading);
+    if (!widths.empty()) {
+        // The last column, whose heading the rule shares out, fills the room
+        // the list has left and is never narrower than its heading (as a
+        // last column sized with its heading fills the list on Windows).
+        int others = 0;
+        for (size_t c = 0; c + 1 < widths.size(); ++c)
+            others += widths[c];
+        const int left = m_list->isVisible() ? m_list->viewport()->width() - others : 0;
+        widths.back() = std::max({widths.back(), heading.back(), left});
+    }
     for (size_t c = 0; c < widths.size(); ++c)
         m_list->setColumnWidth(int(c), widths[c]);
 }
@@ -200,6 +210,11 @@ void CellEditData::Refresh(int select)
 void CellEditData::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The list's width is known once it shows; later shows keep the user's widths.
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        SizeColumns();
+    }
     // Shown for the first time the list starts at its first column.
     m_list->horizontalScrollBar()->setValue(0);
 }

@@ -69,4 +69,5 @@ private:
     QPushButton* m_analyze;
     QPushButton* m_multiply;
     StoredRecordRows::ReloadFn m_reload;
+    bool m_shownOnce = false; // the columns are fitted to the list's width at the first show
 };

@@ -295,7 +295,7 @@ void CellOnline::OnInitDialog()
         m_enable->setTristate(false);
         m_enable->setCheckState(m_rows.enable == OnlineSettingsRows::kChecked ? Qt::Checked : Qt::Unchecked);
     });
-    grid->addWidget(m_enable, 0, 0, 1, 4);
+    grid->addWidget(m_enable, 0, 0, 1, 7);
     if (!m_rows.showOutputs) {
         grid->setRowStretch(1, 1);
         return;
@@ -315,6 +315,12 @@ void CellOnline::OnInitDialog()
         return line;
     };
 
+    // The loop rows left, the relay rows right: in one column the thirteen
+    // rows do not fit the dialog's page at their text height.
+    constexpr int kRelay = 4; // first grid column of the relay rows
+    grid->setColumnMinimumWidth(3, 16);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(kRelay + 1, 1);
     int row = 1;
     grid->addWidget(label(g_strCellDlg.Loop_Txt), row, 0);
     m_loop = combo(m_rows.loopChoices, &m_rows.loop);
@@ -343,40 +349,42 @@ void CellOnline::OnInitDialog()
         grid->addWidget(list, row++, 1);
         m_loopControls.insert(m_loopControls.end(), {name, list});
     }
+    const int loopEnd = row;
 
-    grid->addWidget(label(g_strCellDlg.Relay_Txt), row, 0);
+    row = 1;
+    grid->addWidget(label(g_strCellDlg.Relay_Txt), row, kRelay);
     m_relay = combo(m_rows.relayChoices, &m_rows.relay);
     connect(m_relay, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         m_rows.OnRelayChanged(text);
         ShowRelay();
     });
-    grid->addWidget(m_relay, row++, 1, 1, 2);
+    grid->addWidget(m_relay, row++, kRelay + 1, 1, 2);
     QLabel* valueName = label(g_strCellDlg.Relay_Value);
     m_relayValue = edit(&m_rows.relayValue);
     QLabel* valueUnit = label(m_rows.unitSymbol);
-    grid->addWidget(valueName, row, 0);
-    grid->addWidget(m_relayValue, row, 1);
-    grid->addWidget(valueUnit, row++, 2);
+    grid->addWidget(valueName, row, kRelay);
+    grid->addWidget(m_relayValue, row, kRelay + 1);
+    grid->addWidget(valueUnit, row++, kRelay + 2);
     QLabel* stateName = label(g_strCellDlg.Relay_LowerValue);
     m_lowerState = combo({g_strCellDlg.Relay_Deenergized, g_strCellDlg.Relay_Energized}, &m_rows.lowerState);
-    grid->addWidget(stateName, row, 0);
-    grid->addWidget(m_lowerState, row++, 1);
+    grid->addWidget(stateName, row, kRelay);
+    grid->addWidget(m_lowerState, row++, kRelay + 1);
     QLabel* actName = label(g_strCellDlg.Relay_ActDelay);
     m_actDelay = edit(&m_rows.actDelay);
     QLabel* actUnit = label(m_rows.secondSymbol);
-    grid->addWidget(actName, row, 0);
-    grid->addWidget(m_actDelay, row, 1);
-    grid->addWidget(actUnit, row++, 2);
+    grid->addWidget(actName, row, kRelay);
+    grid->addWidget(m_actDelay, row, kRelay + 1);
+    grid->addWidget(actUnit, row++, kRelay + 2);
     QLabel* deactName = label(g_strCellDlg.Relay_DeActDelay);
     m_deactDelay = edit(&m_rows.deactDelay);
     QLabel* deactUnit = label(m_rows.secondSymbol);
-    grid->addWidget(deactName, row, 0);
-    grid->addWidget(m_deactDelay, row, 1);
-    grid->addWidget(deactUnit, row++, 2);
+    grid->addWidget(deactName, row, kRelay);
+    grid->addWidget(m_deactDelay, row, kRelay + 1);
+    grid->addWidget(deactUnit, row++, kRelay + 2);
     m_latch = new QCheckBox(g_strCellDlg.Relay_Latch, this);
     connect(m_latch, &QCheckBox::toggled, this, [this](bool on) { m_rows.latch = on; });
-    grid->addWidget(m_latch, row++, 1);
-    grid->setRowStretch(row, 1);
+    grid->addWidget(m_latch, row++, kRelay + 1);
+    grid->setRowStretch(std::max(row, loopEnd), 1);
     m_relayControls = {valueName, m_relayValue, valueUnit, stateName, m_lowerState, actName, m_actDelay,
                        actUnit,   deactName,    m_deactDelay, deactUnit, m_latch};
     m_sharedControls = {m_lowerState, m_actDelay, m_deactDelay, m_latch};

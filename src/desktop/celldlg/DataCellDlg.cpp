@@ -31,7 +31,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -92,6 +94,8 @@ CDataCellDlg::CDataCellDlg(QWidget* parent, const std::vector<CDataCell*>& cells
     FillTemplates();
     CreatePages();
 
+    // After the tab control has shown and built the page.
+    connect(m_tabs->TabBar(), &QTabBar::currentChanged, this, &CDataCellDlg::FitShownPage, Qt::QueuedConnection);
     connect(m_templates, &QComboBox::activated, this, [this] { OnTemplateChosen(); });
     connect(m_saveTemplate, &QPushButton::clicked, this, &CDataCellDlg::OnSaveTemplate);
     connect(m_deleteTemplate, &QPushButton::clicked, this, &CDataCellDlg::OnDeleteTemplate);
@@ -103,6 +107,31 @@ CDataCellDlg::CDataCellDlg(QWidget* parent, const std::vector<CDataCell*>& cells
 }
 
 CDataCellDlg::~CDataCellDlg() = default;
+
+void CDataCellDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QMetaObject::invokeMethod(this, &CDataCellDlg::FitShownPage, Qt::QueuedConnection);
+}
+
+void CDataCellDlg::FitShownPage()
+{
+    // The tab control places its pages by hand, so a page's layout cannot
+    // make the dialog larger by itself.
+    for (const auto& [title, page] : m_pageWidgets) {
+        if (page->isHidden())
+            continue;
+        const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize());
+        const QSize lack(std::max(need.width() - page->width(), 0), std::max(need.height() - page->height(), 0));
+        if (lack.isNull())
+            return;
+        QSize grown = size() + lack;
+        if (const QScreen* shown = screen())
+            grown = grown.boundedTo(shown->availableGeometry().size());
+        resize(grown.expandedTo(size()));
+        return;
+    }
+}
 
 I_Db* CDataCellDlg::GetDb() const
 {

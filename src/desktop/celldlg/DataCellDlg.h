@@ -81,7 +81,14 @@ public:
     // OK: the result tells why the dialog stays open.
     DataCellDlgOk::Result OnOk();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Grows the dialog (within the screen) until the shown page has the room
+    // its controls need at their text size.
+    void FitShownPage();
+
     void CreatePages();
     void FillTemplates();
     void UpdateTemplateButtons();

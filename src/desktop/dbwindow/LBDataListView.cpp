@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -84,6 +85,8 @@ CLBDataListView::CLBDataListView(CLBDataList* list, QWidget* parent) : QTableVie
     setWordWrap(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Sideways only the few pixels the columns are wider than the list.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -95,6 +98,9 @@ CLBDataListView::CLBDataListView(CLBDataList* list, QWidget* parent) : QTableVie
 
     connect(list, &CLBDataList::CellShown, this, [this] {
         FitColumns();
+        ShowSelectedRowWhole();
+        // Once more when the scroll bars and the header have taken their new places.
+        QMetaObject::invokeMethod(this, &CLBDataListView::ShowSelectedRowWhole, Qt::QueuedConnection);
     });
     connect(list, &CLBDataList::SelectedRowChanged, this, &CLBDataListView::FollowSelectedRow);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -150,25 +156,26 @@ void CLBDataListView::FitColumns()
         m_list->SetTitleBreaks(breaks);
         content = wanted();
     }
-    std::vector<int> widths;
-    if (sum(content) > available && sum(cells) <= available) {
-        // The values stay whole; the room left goes to the titles, by what each lacks.
-        widths = cells;
-        const int spare = available - sum(cells);
-        const int lacking = sum(content) - sum(cells);
-        int given = 0;
-        for (int c = 0; c < columns; ++c) {
-            const int extra = int(static_cast<long long>(content[size_t(c)] - cells[size_t(c)]) * spare / lacking);
-            widths[size_t(c)] += extra;
-            given += extra;
-        }
-        widths.back() += spare - given;
-    } else {
-        widths = FitDataListColumns(content, available, whole);
-    }
+    // Narrower than every title and value whole: each column keeps its room
+    // and the list scrolls sideways, rather than cutting a title or a value.
+    const std::vector<int> widths =
+        sum(content) > available ? content : FitDataListColumns(content, available, whole);
     for (int c = 0; c < columns; ++c)
         setColumnWidth(c, widths[size_t(c)]);
     m_list->SetLastFittedWidth(width());
+}
+
+void CLBDataListView::ShowSelectedRowWhole()
+{
+    const int row = m_list->GetSelectedRow();
+    if (row < 0)
+        return;
+    // The fitted columns may have made the header taller or brought the
+    // horizontal scroll bar; the view's geometry follows them first.
+    updateGeometries();
+    const QModelIndex index = m_list->index(row, 0);
+    if (!viewport()->rect().contains(visualRect(index)))
+        scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 void CLBDataListView::FollowSelectedRow(int row)

@@ -29,6 +29,8 @@ protected:
 
 private:
     void FollowSelectedRow(int row);
+    // After a cell was shown: its newest row, selected, whole in view.
+    void ShowSelectedRowWhole();
 
     CLBDataList* m_list = nullptr;
     bool m_following = false;

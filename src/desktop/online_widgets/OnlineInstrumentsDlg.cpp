@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -51,9 +52,8 @@ COnlineInstrumentsDlg::COnlineInstrumentsDlg(I_Db* db, QWidget* parent)
     layout->addWidget(m_list);
     layout->addLayout(buttons);
     resize(820, 360);
-    const std::vector<int> shares = OnlineUnitsController::ColumnShares();
-    for (size_t i = 0; i < shares.size(); ++i)
-        m_list->setColumnWidth(int(i), 780 * shares[i] / 100);
+    // The list's client width in the dialog's first size, until it is shown.
+    FitColumns();
 
     connect(add, &QPushButton::clicked, this, [this] {
         m_controller->Add();
@@ -87,6 +87,27 @@ COnlineInstrumentsDlg::COnlineInstrumentsDlg(I_Db* db, QWidget* parent)
 }
 
 COnlineInstrumentsDlg::~COnlineInstrumentsDlg() = default;
+
+void COnlineInstrumentsDlg::FitColumns()
+{
+    QHeaderView* header = m_list->header();
+    std::vector<int> titles;
+    for (int i = 0; i < m_list->columnCount(); ++i)
+        titles.push_back(header->sectionSizeHint(i));
+    const int client = m_list->isVisible() ? m_list->viewport()->width() : 780;
+    const std::vector<int> widths = OnlineUnitsController::ColumnWidths(client, titles);
+    for (size_t i = 0; i < widths.size(); ++i)
+        m_list->setColumnWidth(int(i), widths[i]);
+}
+
+void COnlineInstrumentsDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        layout()->activate();
+        FitColumns();
+    }
+}
 
 void COnlineInstrumentsDlg::FillRows()
 {

@@ -31,8 +31,11 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Shares of the list's client width, each column at least as wide as its title.
+    void FitColumns();
     void UpdateButtons();
     void ShowMenu(const QPoint& at);
     void SelectRow(int row);

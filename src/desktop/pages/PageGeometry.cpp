@@ -345,7 +345,7 @@ int FitTimeFont(int start, QSize box, QSize extent, int leading)
 {
     if (extent.width() <= 0 || extent.height() - leading <= 0)
         return std::max(start, 1);
-    const int byWidth = int(std::llround(double(start) * box.width() / extent.width())) + 2;
+    const int byWidth = int(std::llround(double(start) * box.width() / extent.width())) - 2;
     const int byHeight = int(std::llround(double(start) * box.height() / (extent.height() - leading)));
     return std::max(std::min(byWidth, byHeight), 1);
 }

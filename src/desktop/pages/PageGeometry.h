@@ -143,6 +143,6 @@ int ViewTypeForCells(int firstKindId, int current);
 
 // The pixel size of the time item's font: start is the size tried first,
 // extent the text's size in it and leading its external leading; the result
-// makes the text fill the box in the direction where it is tighter, plus the
-// two pixels the width fit gets.
+// makes the text fill the box in the direction where it is tighter, less the
+// two pixels the width fit gives up so that both ends keep a margin.
 int FitTimeFont(int start, QSize box, QSize extent, int leading);

@@ -182,22 +182,35 @@ QString CTabTime::GetShownText() const
     return QLatin1Char(' ') + FormatFileTime(ft) + QLatin1Char(' ');
 }
 
+QFont CTabTime::TextFont(const QRect& r, const QPaintDevice* device) const
+{
+    const QString text = GetShownText();
+    QFont font = BaseFont();
+    const int start = std::max(r.height(), 1);
+    font.setPixelSize(start);
+    const QFontMetrics measure(font, device);
+    int size = FitTimeFont(start, r.size(), QSize(measure.horizontalAdvance(text), measure.height()),
+                           measure.leading());
+    // Glyph widths do not grow strictly with the size: the fitted size is
+    // checked as drawn and made smaller until the text lies inside the box.
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics fitted(font, device);
+        if (fitted.horizontalAdvance(text) <= r.width() && fitted.height() <= r.height())
+            break;
+    }
+    font.setPixelSize(std::max(size, 1));
+    return font;
+}
+
 void CTabTime::Draw(QPainter& painter, const QRect& r, bool)
 {
     painter.fillRect(r, Qt::white);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const QString text = GetShownText();
-    QFont font = BaseFont();
-    const int start = std::max(r.height(), 1);
-    font.setPixelSize(start);
-    const QFontMetrics measure(font, painter.device());
-    const int size = FitTimeFont(start, r.size(), QSize(measure.horizontalAdvance(text), measure.height()),
-                                 measure.leading());
-    font.setPixelSize(size);
     painter.save();
-    painter.setFont(font);
-    DrawCentredLine(painter, r, text);
+    painter.setFont(TextFont(r, painter.device()));
+    DrawCentredLine(painter, r, GetShownText());
     painter.restore();
 }
 

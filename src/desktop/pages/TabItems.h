@@ -60,6 +60,9 @@ public:
     const SYSTEMTIME& GetTime() const { return m_time; }
     void SetTime(const SYSTEMTIME& time) { m_time = time; }
     QString GetShownText() const;
+    // The font the shown text is drawn with in the rectangle r on device: as
+    // large as fits, the whole text on one line inside r.
+    QFont TextFont(const QRect& r, const QPaintDevice* device) const;
 
 private:
     SYSTEMTIME m_time;

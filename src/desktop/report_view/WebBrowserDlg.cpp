@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace {
 
@@ -20,6 +21,11 @@ WebBrowserDlg::WebBrowserDlg(const QString& address, const QString& caption, QWi
     setFixedSize(Dx(453), Dy(431));
     if (m_root.isEmpty())
         m_root = QFileInfo(address).absolutePath();
+    // The page takes the keys it is typed into and never hands Escape back to
+    // the dialog; a shortcut of the dialog's window gets it first.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
 }
 
 WebBrowserDlg::~WebBrowserDlg()

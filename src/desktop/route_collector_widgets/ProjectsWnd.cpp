@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSplitter>
 
+#include <algorithm>
+
 CEmptyContentWnd::CEmptyContentWnd(QWidget* parent) : QWidget(parent) {}
 
 void CEmptyContentWnd::paintEvent(QPaintEvent*)
@@ -32,6 +34,7 @@ CProjectsWnd::CProjectsWnd(CInstrument* instrument, IInstrumentPrompts* prompts,
     m_splitter->setStretchFactor(0, 4);
     m_splitter->setStretchFactor(1, 6);
     m_right = m_empty;
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { m_listWidth = pos; });
     Refill();
 }
 
@@ -44,23 +47,42 @@ CProjectsWnd::~CProjectsWnd()
     }
 }
 
+int CProjectsWnd::ListWidth() const
+{
+    // The list's width of the last split in which both halves had room; the
+    // first 40 % before any.
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = m_splitter->width();
+    if (sizes.size() >= 2 && sizes.front() > 0 && total - sizes.front() > m_splitter->handleWidth())
+        return sizes.front();
+    if (m_listWidth > 0 && m_listWidth < total)
+        return m_listWidth;
+    return total * 2 / 5;
+}
+
 void CProjectsWnd::SetRightPane(QWidget* pane)
 {
-    if (pane == m_right)
+    if (pane == m_right && m_splitter->count() == 2 && pane->isVisible())
         return;
-    const QList<int> sizes = m_splitter->sizes();
-    if (m_right)
-        m_right->hide();
-    if (m_right && m_right != m_empty) {
-        // Back under the pane, out of the splitter, until it is shown again.
-        m_right->setParent(this);
-        m_right->hide();
+    const int left = ListWidth();
+    // Only the list and the new pane stay in the splitter: a hidden pane kept
+    // there would hold its place at no width, and the next pane would get none.
+    for (int i = m_splitter->count() - 1; i >= 1; --i) {
+        QWidget* other = m_splitter->widget(i);
+        if (other == pane)
+            continue;
+        // Back under this pane, out of the splitter, until it is shown again.
+        other->hide();
+        other->setParent(this);
     }
-    m_splitter->insertWidget(1, pane);
+    if (m_splitter->indexOf(pane) != 1)
+        m_splitter->insertWidget(1, pane);
     pane->show();
     m_right = pane;
-    if (sizes.size() == 2)
-        m_splitter->setSizes(sizes);
+    const int total = m_splitter->width();
+    if (total > 0)
+        m_splitter->setSizes({left, std::max(total - left - m_splitter->handleWidth(), 1)});
+    m_listWidth = left;
     update();
 }
 
@@ -72,6 +94,7 @@ void CProjectsWnd::resizeEvent(QResizeEvent* event)
         m_ratioSet = true;
         const int left = width() * 2 / 5;
         m_splitter->setSizes({left, width() - left});
+        m_listWidth = left;
     }
 }
 
@@ -99,6 +122,9 @@ void CProjectsWnd::DeleteRows() { m_list->DeleteRows(); }
 void CProjectsWnd::Refill()
 {
     m_list->Refill();
+    // A project that went with its shown pane leaves the place to the empty pane.
+    if (!m_right)
+        ShowEmptyPane();
     // New content panes start as hidden children of this pane.
     if (std::vector<CInstrumentProject*>* projects = m_instrument ? m_instrument->GetProjects() : nullptr)
         for (CInstrumentProject* project : *projects)

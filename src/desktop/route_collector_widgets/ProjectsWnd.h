@@ -56,6 +56,7 @@ protected:
 
 private:
     void SetRightPane(QWidget* pane);
+    int ListWidth() const;
 
     CInstrument* m_instrument;
     std::unique_ptr<CInstrumentCommands> m_commands;
@@ -64,4 +65,6 @@ private:
     CEmptyContentWnd* m_empty = nullptr;
     QPointer<QWidget> m_right;
     bool m_ratioSet = false;
+    int m_listWidth = -1; // pixels; -1 until the first split
+
 };

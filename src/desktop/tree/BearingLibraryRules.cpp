@@ -1,10 +1,12 @@
 #include "tree/BearingLibraryRules.h"
 
+#include "common/NumberText.h"
 #include "db_server/PvxMdbSrv.h"
 #include "model/BearingLibrary.h"
 #include "platform/InfoWnd.h"
 #include "settings/StrBearings.h"
 #include "settings/StrCommon.h"
+#include "settings/StrManager.h"
 
 #include <QFileInfo>
 
@@ -138,6 +140,31 @@ bool BearingUserRules::IsComplete(const BearingBoxes& boxes)
     return Has(b.NB) && Has(b.BD) && Has(b.PD) && Has(b.CA);
 }
 
+int BearingUserRules::NotNumberBox(const BearingBoxes& boxes)
+{
+    const int first = GeometryEnabled(boxes.coefficients) ? 0 : 4;
+    for (int i = first; i < first + 4; ++i) {
+        const QString text = boxes.text[std::size_t(i)].trimmed();
+        double value = 0.0;
+        if (!text.isEmpty() && text != g_strCommon.None && !TryParseDouble(text, value))
+            return i;
+    }
+    return -1;
+}
+
+QString BearingUserRules::BoxName(int box)
+{
+    const QString* labels[] = {&g_strBearings.BrgsDlgNB,  &g_strBearings.BrgsDlgBD,  &g_strBearings.BrgsDlgPD,
+                               &g_strBearings.BrgsDlgCA,  &g_strBearings.BrgsDlgFTF, &g_strBearings.BrgsDlgBSF,
+                               &g_strBearings.BrgsDlgBPFO, &g_strBearings.BrgsDlgBPFI};
+    if (box < 0 || box >= 8)
+        return {};
+    QString name = labels[box]->trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
 std::array<QString, 4> BearingUserRules::ComputedTexts(const BearingBoxes& boxes)
 {
     std::array<QString, 4> out;
@@ -179,6 +206,12 @@ int BearingUserRules::LineOf(const QString& name) const
 
 int BearingUserRules::SaveAs(const BearingBoxes& boxes, const std::vector<int>& selection)
 {
+    // A typing error is named, so that the user need not guess which box is wrong.
+    if (const int box = NotNumberBox(boxes); box >= 0) {
+        m_prompts.Tell(IBearingPrompts::Icon::Error, g_strCommon.Error,
+                       FormatPrintf(g_strCommon.NotNumberFmt, {BoxName(box)}));
+        return -1;
+    }
     if (!IsComplete(boxes)) {
         m_prompts.Tell(IBearingPrompts::Icon::Info, g_strCommon.Info, g_strBearings.Msg_MissParams);
         return -1;

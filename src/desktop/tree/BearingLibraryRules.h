@@ -75,6 +75,11 @@ public:
     // are computed (FTF for a fixed inner ring).
     static BearingRec ReadBoxes(const BearingBoxes& boxes);
     static bool IsComplete(const BearingBoxes& boxes);
+    // The first box of the mode whose text is neither empty, "< None >" nor a
+    // number; -1 when there is none.
+    static int NotNumberBox(const BearingBoxes& boxes);
+    // The name of a box as its label shows it, without the colon.
+    static QString BoxName(int box);
     // The four computed-value fields: factors in "Sizes" mode with all four
     // geometry values, else "-".
     static std::array<QString, 4> ComputedTexts(const BearingBoxes& boxes);

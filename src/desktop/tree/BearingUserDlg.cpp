@@ -227,9 +227,17 @@ void BearingUserDlg::Refill(int select)
 
 void BearingUserDlg::SaveAs()
 {
-    const int line = m_rules.SaveAs(ReadBoxTexts(), SelectedLines());
-    if (line >= 0)
+    const BearingBoxes boxes = ReadBoxTexts();
+    const int line = m_rules.SaveAs(boxes, SelectedLines());
+    if (line >= 0) {
         Refill(line);
+        return;
+    }
+    // Back to the box that holds no number, its text ready to be typed over.
+    if (const int box = BearingUserRules::NotNumberBox(boxes); box >= 0) {
+        m_boxes[std::size_t(box)]->setFocus();
+        m_boxes[std::size_t(box)]->selectAll();
+    }
 }
 
 void BearingUserDlg::DeleteSelected()

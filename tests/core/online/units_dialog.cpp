@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -193,6 +194,36 @@ TEST(UnitsDialogRules, PlainFileNamesAndButtons)
     for (int share : OnlineUnitsController::ColumnShares())
         total += share;
     EXPECT_EQ(total, 100);
+}
+
+TEST(UnitsDialogColumns, EveryTitleKeepsItsRoomInsideTheListWhereItCan)
+{
+    const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
+    const struct
+    {
+        int client;
+        std::vector<int> titles;
+        std::vector<int> widths;
+    } rows[] = {
+        // Narrow titles: the shares of 1000 pixels.
+        {1000, {10, 10, 10, 10, 10, 10, 10}, {130, 130, 200, 220, 120, 120, 80}},
+        // The network id's title (300) takes its room from the others, by what each spares.
+        {1000, {50, 50, 300, 50, 50, 50, 50}, {114, 114, 300, 186, 106, 106, 74}},
+        // Titles wider than the list together: each as wide as its title, the list scrolls.
+        {200, {50, 50, 300, 50, 50, 50, 50}, {50, 50, 300, 50, 50, 50, 50}},
+        // No titles measured (a list not shown yet): the shares.
+        {500, {}, {65, 65, 100, 110, 60, 60, 40}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.client);
+        const std::vector<int> widths = OnlineUnitsController::ColumnWidths(row.client, row.titles);
+        EXPECT_EQ(widths, row.widths);
+        for (size_t i = 0; i < row.titles.size(); ++i)
+            EXPECT_GE(widths[i], row.titles[i]);
+        if (sum(row.titles) <= row.client) {
+            EXPECT_LE(sum(widths), row.client);
+        }
+    }
 }
 
 TEST_F(UnitsDialog, RowsAndMenusFollowTheUnitsStates)

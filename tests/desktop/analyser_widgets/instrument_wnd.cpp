@@ -11,11 +11,17 @@
 
 #include "core/analyser/ZR8TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -145,6 +151,137 @@ TEST(AnalyserInstrumentWindows, ShowsAMeasuredRouteOfTheDisc)
     if (!dir.isEmpty())
         image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("zr8_instrument_window.png")));
     window.close();
+    RegisterZR8RouteTreeWnd(nullptr);
+}
+
+// Answers the window's message boxes as a user who goes on: Yes to a
+// question, OK to a note; the texts are kept for the test.
+class BoxAnswerer
+{
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            if (QAbstractButton* button = yes ? yes : ok)
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            else
+                box->reject();
+        });
+        m_timer.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer m_timer;
+};
+
+// A click on the toolbar button of the command, as the user gives it.
+void ClickToolbarButton(CInstrumentWnd& window, int command)
+{
+    QToolBar* bar = window.GetToolBar();
+    for (QAction* action : bar->actions()) {
+        if (action->data().toInt() != command)
+            continue;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << action->text().toStdString() << " is disabled";
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+        return;
+    }
+    FAIL() << "no button " << command;
+}
+
+void ClickProjectRow(CProjectList* list, int row)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+}
+
+// The right half of the projects pane after each step: shown, beside the list,
+// with a width a user can work in (the list starts with 40 %).
+testing::AssertionResult RightPaneShown(CProjectsWnd* projects)
+{
+    QWidget* right = projects->GetRightPane();
+    if (!right)
+        return testing::AssertionFailure() << "no right pane";
+    if (!right->isVisible())
+        return testing::AssertionFailure() << "the right pane is hidden";
+    const QList<int> sizes = projects->GetSplitter()->sizes();
+    const int width = projects->width();
+    if (right->width() < width / 4)
+        return testing::AssertionFailure() << "the right pane is " << right->width() << " of " << width
+                                           << " pixels wide";
+    if (projects->GetProjectList()->width() > width * 3 / 4)
+        return testing::AssertionFailure() << "the list takes " << projects->GetProjectList()->width() << " of "
+                                           << width << " pixels";
+    return testing::AssertionSuccess();
+}
+
+TEST(AnalyserInstrumentWindows, TheContentPaneStaysAfterFindSendAndReceive)
+{
+    QTemporaryDir disc;
+    WriteMeasuredRoute(disc.path());
+    if (::testing::Test::HasFatalFailure())
+        return;
+    RegisterZR8RouteTreeWindow();
+    RegisterZR8InstrumentWindows();
+    zr8test::Prompts prompts;
+    prompts.pick = disc.path();
+    prompts.agree = true;
+
+    SetUpIconTheme();
+    BoxAnswerer answer;
+    const QByteArray dir = qgetenv("PVX_RENDER_DIR");
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        CZR8ProInstrumentWnd window;
+        ASSERT_TRUE(window.Create());
+        // The instrument window as an MDI child fills about the frame's client area.
+        window.resize(size.width() - 20, size.height() - 220);
+        window.show();
+        QApplication::processEvents();
+        CProjectsWnd* projects = window.GetProjectsWnd();
+        const auto picture = [&](const char* step) {
+            if (!dir.isEmpty())
+                window.grab().save(QDir(QString::fromLocal8Bit(dir))
+                                       .filePath(QStringLiteral("zr8_%1_%2x%3.png")
+                                                     .arg(QLatin1String(step))
+                                                     .arg(size.width())
+                                                     .arg(size.height())));
+        };
+
+        ClickToolbarButton(window, InstrumentCommand::Find);
+        ASSERT_EQ(projects->GetProjectList()->Rows().size(), 1u);
+        EXPECT_TRUE(RightPaneShown(projects)) << "after Find";
+        ClickProjectRow(projects->GetProjectList(), 0);
+        EXPECT_TRUE(qobject_cast<CZR8ProRouteTreeWnd*>(projects->GetRightPane())) << "the route's tree";
+        EXPECT_TRUE(RightPaneShown(projects)) << "with the route chosen";
+
+        ClickToolbarButton(window, InstrumentCommand::Send);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+        EXPECT_FALSE(answer.shown.isEmpty()) << "the send asks before it erases the analyser's memory";
+        EXPECT_TRUE(RightPaneShown(projects)) << "after Send";
+
+        ClickToolbarButton(window, InstrumentCommand::Receive);
+        picture("after_receive");
+        EXPECT_TRUE(RightPaneShown(projects)) << "after Receive";
+        ASSERT_FALSE(projects->GetProjectList()->Rows().empty());
+        ClickProjectRow(projects->GetProjectList(), 0);
+        EXPECT_TRUE(qobject_cast<CZR8ProRouteTreeWnd*>(projects->GetRightPane())) << "the route's tree again";
+        EXPECT_TRUE(RightPaneShown(projects)) << "with the received route chosen";
+        picture("received_route");
+        window.close();
+    }
     RegisterZR8RouteTreeWnd(nullptr);
 }
 

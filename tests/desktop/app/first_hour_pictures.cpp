@@ -1,6 +1,7 @@
 // What a new user sees first, on the sample database: the data list beside the
-// tree keeps every value whole, and a narrow list puts the units of its column
-// titles on a second line so that the titles stay readable. With
+// tree keeps every value and title whole, and a narrow list puts the units of
+// its column titles on a second line so that the titles stay readable; what
+// still does not fit is reached by scrolling sideways. With
 // PVX_RENDER_DIR set, the list is also pictured there.
 #include "support/DbTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -70,16 +72,19 @@ TEST_F(SampleDataList, ValuesStayWholeAndTitlesBreakBeforeTheirUnitWhenNarrow)
                 const QString text = list.GetItemText(row, column);
                 ASSERT_GE(header->sectionSize(column), cellFont.horizontalAdvance(text) + 6) << text.toStdString();
             }
-            if (title.contains(QLatin1Char('['))) {
-                anyBroken = anyBroken || title.contains(QLatin1Char('\n'));
-                // Name and unit each whole on their line.
-                for (const QString& line : title.split(QLatin1Char('\n')))
-                    EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(line));
-            }
+            anyBroken = anyBroken || title.contains(QLatin1Char('\n'));
+            // Every title whole; one with a unit may put it on its own line.
+            for (const QString& line : title.split(QLatin1Char('\n')))
+                EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(line) + 6)
+                    << line.toStdString();
             total += header->sectionSize(column);
         }
         EXPECT_EQ(anyBroken, c.broken);
-        EXPECT_LE(total, view.viewport()->width()) << "no column past the list's right side";
+        // Where not every title and value fits, the list scrolls sideways to the rest.
+        if (total > view.viewport()->width()) {
+            EXPECT_TRUE(view.horizontalScrollBar()->isVisible());
+            EXPECT_GE(view.horizontalScrollBar()->maximum(), total - view.viewport()->width());
+        }
         if (const QString dir = qEnvironmentVariable("PVX_RENDER_DIR"); !dir.isEmpty())
             view.grab().save(dir + QStringLiteral("/data_list_%1.png").arg(c.width));
     }

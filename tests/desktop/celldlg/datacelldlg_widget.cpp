@@ -4,6 +4,7 @@
 #include "desktop/celldlg/CellDlgFixture.h"
 
 #include "celldlg/CellDlgPrompts.h"
+#include "celldlg/CellOnline.h"
 #include "celldlg/CellImageDlg.h"
 #include "celldlg/CellImageRows.h"
 #include "celldlg/DataCellDlg.h"
@@ -18,13 +19,17 @@
 #include "support/AccountsTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTest>
 
 #include <deque>
 
@@ -381,3 +386,110 @@ TEST_F(DataCellDlgWidget, RenderedForALook)
 }
 
 } // namespace
+
+namespace {
+
+// What a user must read of one control: its text, and for a list every entry.
+QStringList ShownTexts(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return {label->text()};
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return {box->text()};
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return {edit->text()};
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+    return {};
+}
+
+// The room a control gives its text.
+QRect TextRoom(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->rect().adjusted(4, 2, -4, -2);
+    return w->contentsRect();
+}
+
+} // namespace
+
+// The Online page of one wideband cell in an online database, opened by a
+// click on its tab in the dialog at the size it opens with, with the usual
+// font and a larger one: every label, list, edit and check box is as high as
+// its font's text and as wide as its texts, lies inside the page and overlaps
+// no other.
+TEST_F(DataCellDlgWidget, TheOnlinePageShowsEveryRowWhole)
+{
+    ASSERT_TRUE(db->SetOnlineDb(1));
+    CDataCell* wide = AddCell(point1D, DCK_Wideband, "Motor DE velocity");
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        CDataCellDlg dlg(nullptr, {wide}, nullptr);
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.size(), QSize(640, 440)) << "the size the dialog opens with";
+        QTabBar* tabs = dlg.GetTabCtrl()->TabBar();
+        int online = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "Online")
+                online = i;
+        ASSERT_GE(online, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(online).center());
+        QApplication::processEvents();
+        ASSERT_EQ(dlg.GetTabCtrl()->GetCurrentPageName(), "Online");
+        QWidget* page = nullptr;
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            if (w->inherits("CellOnline") && w->isVisible())
+                page = w;
+        ASSERT_NE(page, nullptr);
+        if (!RenderDir().isEmpty()) {
+            EXPECT_TRUE(dlg.grab().save(RenderDir() + QStringLiteral("/celldlg_online_page_%1.png").arg(scale)));
+        }
+
+        std::vector<QWidget*> controls;
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !ShownTexts(w).isEmpty())
+                controls.push_back(w);
+        ASSERT_GE(controls.size(), 13u * 2) << "the loop and relay rows";
+        QStringList seen;
+        for (QWidget* w : controls) {
+            const QFontMetrics metrics(w->font());
+            const QRect room = TextRoom(w);
+            const QString name = ShownTexts(w).value(0);
+            seen << name;
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_GE(room.height(), metrics.height()) << "as high as its text";
+            for (const QString& text : ShownTexts(w))
+                EXPECT_GE(room.width(), metrics.horizontalAdvance(text)) << text.toStdString();
+            EXPECT_TRUE(page->rect().contains(w->geometry())) << "inside the page";
+            for (QWidget* other : controls) {
+                if (other != w) {
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << "overlaps " << ShownTexts(other).value(0).toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(seen.contains("Not Assigned"));
+        EXPECT_TRUE(seen.contains(OnlineSettingsRows::CurrentText(3.5)));
+    }
+    QApplication::setFont(usual);
+}

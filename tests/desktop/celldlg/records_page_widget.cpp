@@ -24,10 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 #include <limits>
 #include <tuple>
@@ -263,4 +265,48 @@ TEST_F(RecordsPageWidget, DeveloperButtonOnlyWhileTheKeyLeftOfOneIsHeld)
         EXPECT_EQ(page->MultiplyButton()->isVisibleTo(page), held);
     }
     SetKeyStateHook(nullptr);
+}
+
+// The Data tab, clicked open in the dialog at the size it opens with, for one
+// cell and for two (which adds the cell's column): every column title
+// ("Instrument" last) and every value of the rows in view is whole.
+TEST_F(RecordsPageWidget, DataPageShowsEveryTitleAndValueWhole)
+{
+    CDataCell* first = CellWithValues(40);
+    CDataCell* second = AddCell(point1D, DCK_Wideband, QStringLiteral("Motor NDE velocity"));
+    const std::vector<std::vector<CDataCell*>> selections = {{first}, {first, second}};
+    for (const std::vector<CDataCell*>& cells : selections) {
+        SCOPED_TRACE(cells.size());
+        CDataCellDlg dlg(nullptr, cells, nullptr);
+        dlg.show();
+        QApplication::processEvents();
+        QTabBar* tabs = dlg.GetTabCtrl()->TabBar();
+        int data = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == g_strCommon.Data)
+                data = i;
+        ASSERT_GE(data, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(data).center());
+        QApplication::processEvents();
+        CellEditData* page = dlg.EditDataPage();
+        ASSERT_TRUE(page && page->isVisible());
+        Render(dlg, QStringLiteral("records_page_titles_%1").arg(cells.size()));
+        QTableView* list = page->List();
+        QHeaderView* header = list->horizontalHeader();
+        const QFontMetrics titleFont = header->fontMetrics();
+        const QFontMetrics cellFont = list->fontMetrics();
+        QStringList titles;
+        for (int column = 0; column < list->model()->columnCount(); ++column) {
+            const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+            titles << title;
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_GE(header->sectionSize(column), titleFont.horizontalAdvance(title) + 6);
+            for (int row = 0; row < list->model()->rowCount() && row < 20; ++row) {
+                const QString text = list->model()->index(row, column).data().toString();
+                EXPECT_GE(header->sectionSize(column), cellFont.horizontalAdvance(text) + 6) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(titles.back(), g_strCommon.Instrument);
+        dlg.reject();
+    }
 }

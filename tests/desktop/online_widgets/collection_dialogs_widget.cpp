@@ -20,9 +20,11 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -290,4 +292,36 @@ TEST_F(Dialogs, RegulatorReportInTheTextViewer)
     viewer.resize(640, 260);
     EXPECT_EQ(viewer.Viewer()->toPlainText(), QString(report).replace("\r\n", "\n"));
     Render(viewer, "regulator_report");
+}
+
+// The units dialog at the size it opens with: every column title is whole
+// ("Network ID (IP/Computer Name)" too), the list scrolls sideways to what
+// does not fit.
+TEST_F(Dialogs, UnitsDialogShowsEveryColumnTitleWhole)
+{
+    COnlineInstrumentsDlg dialog(&db);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.size(), QSize(820, 360));
+    QHeaderView* header = dialog.List()->header();
+    const QFontMetrics metrics = header->fontMetrics();
+    QStringList titles;
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        const QString title = dialog.List()->headerItem()->text(column);
+        titles << title;
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(title) + 6);
+        EXPECT_GE(header->height(), metrics.height());
+        total += header->sectionSize(column);
+    }
+    EXPECT_TRUE(titles.contains("Network ID (IP/Computer Name)"));
+    if (total > dialog.List()->viewport()->width()) {
+        EXPECT_TRUE(dialog.List()->horizontalScrollBar()->isVisible());
+    } else {
+        // The shares of the list's width, as wide as the list.
+        EXPECT_GE(total, dialog.List()->viewport()->width() * 9 / 10);
+    }
+    Render(dialog, "online_units_titles");
+    dialog.reject();
 }

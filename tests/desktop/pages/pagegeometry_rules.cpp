@@ -285,6 +285,7 @@ TEST(PageGeometry, SheetLinesAndTimeFont)
     EXPECT_EQ(SheetLines(3, 800, 210.0f / 297.0f), (std::vector<int>{1131, 2262}));
     // The tighter direction wins.
     EXPECT_EQ(FitTimeFont(20, QSize(200, 20), QSize(100, 20), 0), 20);
-    EXPECT_EQ(FitTimeFont(20, QSize(100, 40), QSize(200, 20), 0), 12);
+    // The width fit gives up two pixels, so that the text keeps a margin.
+    EXPECT_EQ(FitTimeFont(20, QSize(100, 40), QSize(200, 20), 0), 8);
     EXPECT_EQ(FitTimeFont(20, QSize(100, 40), QSize(0, 0), 0), 20);
 }

@@ -2,12 +2,15 @@
 #include "report_view/SimpleBrowser.h"
 #include "report_view/WebBrowserDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -154,4 +157,36 @@ TEST(HelpBrowserView, EachDialogMakesItsOwnBrowser)
         ASSERT_TRUE(WaitUntil([&] { return done; })) << "the root defaults to the page's folder";
         EXPECT_TRUE(PlainText(dialog.Browser()->View()->page()).contains("Second page text"));
     }
+}
+
+// The help runs modally, as the program shows it; Escape typed where the user
+// is (the page, which has the focus once it shows) closes it.
+TEST(HelpBrowserView, EscapeOnThePageClosesTheModalHelp)
+{
+    HelpFolder folder;
+    WebBrowserDlg dialog(folder.eng + "/index.htm", "Help", nullptr, folder.help);
+    QWidget* typedInto = nullptr;
+    bool pressed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        SimpleBrowser* browser = dialog.Browser();
+        const bool loaded = browser && browser->IsNavigated() && browser->View()->url().fileName() == "index.htm";
+        if (!loaded || pressed || QApplication::activeModalWidget() != &dialog)
+            return;
+        typedInto = QApplication::focusWidget();
+        if (!typedInto)
+            return;
+        pressed = true;
+        QTest::keyClick(typedInto, Qt::Key_Escape);
+    });
+    // A help that does not close gives up after a while instead of hanging the suite.
+    QTimer::singleShot(20000, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+    driver.start();
+    const int result = dialog.exec();
+    ASSERT_TRUE(pressed) << "the page never loaded or took no focus";
+    EXPECT_TRUE(typedInto == dialog.Browser()->View() || dialog.Browser()->View()->isAncestorOf(typedInto))
+        << "the page has the focus";
+    EXPECT_EQ(result, QDialog::Rejected) << "Escape closed it";
+    EXPECT_FALSE(dialog.isVisible());
 }

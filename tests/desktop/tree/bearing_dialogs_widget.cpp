@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -137,3 +138,61 @@ TEST_F(BearingDialogsTest, ImportAndFindResultDialogs)
 }
 
 } // namespace
+
+namespace {
+
+QPushButton* ButtonOf(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// A letter typed into a number box: "Save as" says which box holds no number
+// and goes back to it, for each box of the mode; a complete bearing that only
+// lacks a value still asks for all parameters.
+TEST_F(BearingDialogsTest, SaveAsNamesTheBoxThatHoldsNoNumber)
+{
+    const struct
+    {
+        int line; // 0: "6200" in sizes, 4: "NU220" in coefficients
+        int box;
+        const char* typed;
+        const char* told;
+    } rows[] = {
+        {0, 0, "9x", "Error: 'NB [-]' is not a number!"},
+        {0, 1, "a", "Error: 'BD [mm]' is not a number!"},
+        {0, 2, "abc", "Error: 'PD [mm]' is not a number!"},
+        {0, 3, "4o", "Error: 'CA [°]' is not a number!"},
+        {4, 4, "O.4", "Error: 'FTF' is not a number!"},
+        {4, 7, "7,9,x", "Error: 'BPFI' is not a number!"},
+        {0, 1, "", "Info: Please enter all parameters"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.told);
+        BearingUserDlg dlg(nullptr, &prompts, path);
+        dlg.show();
+        QApplication::processEvents();
+        dlg.SelectLine(row.line);
+        QLineEdit* box = dlg.ValueBox(row.box);
+        ASSERT_TRUE(box->isEnabled());
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(row.typed));
+        QPushButton* saveAs = ButtonOf(dlg, QStringLiteral("Save as"));
+        ASSERT_NE(saveAs, nullptr);
+        prompts.told.clear();
+        QTest::mouseClick(saveAs, Qt::LeftButton);
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_EQ(prompts.told.front(), QString::fromUtf8(row.told));
+        EXPECT_TRUE(prompts.proposedNames.isEmpty()) << "nothing is stored";
+        if (row.typed[0]) {
+            EXPECT_EQ(QApplication::focusWidget(), box) << "back in the box";
+        }
+        dlg.reject();
+    }
+}
