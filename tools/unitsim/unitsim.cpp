@@ -528,6 +528,12 @@ int main(int argc, char** argv)
                 opt.qfaults[key] = ParseFault(rest);
         }
     }
+    if (opt.address.empty()) {
+        // Without an address there is nothing to listen on: "busy" would mislead.
+        std::fprintf(stderr, "usage: unitsim --address A [--measure SECONDS] [--log PATH] [--queue PATH] ...\n"
+                             "  (the switches are listed at the top of tools/unitsim/unitsim.cpp)\n");
+        return 2;
+    }
     if (!opt.log.empty())
         logFile = std::fopen(opt.log.c_str(), "a");
     const int lc = Listen(opt.address, 37160);
