@@ -2,6 +2,8 @@
 // headless: once it has ended, the account file is complete and the default
 // accounts log in with the initial password.
 
+#include "ProgramEnvironment.h"
+
 #include "settings/AccountFile.h"
 #include "settings/PasswordHash.h"
 #include "settings/UserAccounts.h"
@@ -18,12 +20,7 @@ TEST(FirstStart, AccountFileIsCompleteAndTheDefaultAccountsLogIn)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString root = home.path();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    QProcessEnvironment env = PrivateProgramEnvironment(root);
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" PVX_LSAN_SUPPRESSIONS ":")
                                                    + env.value(QStringLiteral("LSAN_OPTIONS")));
     QProcess program;

@@ -4,6 +4,8 @@
 // The runtime lists its options with their values when asked (help=1) as the
 // process starts; the program then makes a short unattended start.
 
+#include "ProgramEnvironment.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,12 +26,7 @@ constexpr bool kSanitized = false;
 std::map<QString, QString> OptionsUnder(const QString& asanOptions, QString* errors)
 {
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    QProcessEnvironment env = PrivateProgramEnvironment(home.path());
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" PVX_LSAN_SUPPRESSIONS ":")
                                                    + env.value(QStringLiteral("LSAN_OPTIONS")));
     env.insert(QStringLiteral("ASAN_OPTIONS"), asanOptions + QStringLiteral(":help=1"));
