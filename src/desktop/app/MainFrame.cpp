@@ -201,6 +201,8 @@ CMainFrame::CMainFrame(const QString& startupFile) : m_startupFile(startupFile)
 
 CMainFrame::~CMainFrame()
 {
+    // The focus moves as the widgets go down; no longer to this frame.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_refreshTimer->stop();
     m_idleTimer->stop();
     // The children go first, so each closes its database before the settings
