@@ -378,6 +378,21 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
     EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 7 && PreviewPoints(&reachesLast) == 7; }, 20000))
         << list->rowCount() << " rows, " << PreviewPoints() << " points";
     EXPECT_TRUE(reachesLast);
+
+    // More, then the preview of the same cell made again: Preview off and on.
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 10000.0, 2, 4.5));
+    ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Tree")));
+    QCheckBox* preview = nullptr;
+    for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
+        if (box->isVisible() && box->text().remove(QLatin1Char('&')) == QStringLiteral("Preview"))
+            preview = box;
+    ASSERT_NE(preview, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return PreviewPoints(&reachesLast) == 9; }, 20000)) << PreviewPoints() << " points";
+    EXPECT_TRUE(reachesLast);
 }
 
 } // namespace
