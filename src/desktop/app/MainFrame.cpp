@@ -201,6 +201,8 @@ CMainFrame::CMainFrame(const QString& startupFile) : m_startupFile(startupFile)
 
 CMainFrame::~CMainFrame()
 {
+    // The focus moves as the widgets go down; no longer to this frame.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_refreshTimer->stop();
     m_idleTimer->stop();
     // The children go first, so each closes its database before the settings
@@ -253,15 +255,12 @@ bool CMainFrame::Create()
     m_ribbon->Build(GetRibbonLayout());
     m_ribbon->SetTabChanging([this](int tab) { return OnRibbonCategoryChanging(tab) != 0; });
     connect(m_ribbon, &CMyMFCRibbonBar::CommandTriggered, this, &CMainFrame::OnCommand);
-    std::vector<RibbonSubItem> backends;
+    // One entry per back end, named as the back end names itself.
+    std::vector<std::pair<int, QString>> backends;
     if (GetDbBackends().size() > 1) {
-        for (I_Db* backend : GetDbBackends()) {
-            RibbonSubItem s;
-            s.id = backend->GetNewCommandId();
-            s.smallImage = 0;
-            backends.push_back(s);
-        }
-        m_ribbon->SetSubItems(RibbonRole::DatabaseNew, backends);
+        for (I_Db* backend : GetDbBackends())
+            backends.emplace_back(backend->GetNewCommandId(), backend->GetDisplayName());
+        m_ribbon->SetSubItems(RibbonRole::DatabaseNew, backends, 0);
     }
     UpdateDatabaseList();
     FillCursorRibbonMenu();

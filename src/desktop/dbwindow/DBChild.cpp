@@ -178,6 +178,19 @@ void CDBChild::RefreshOnlineData()
         m_list->Refresh();
 }
 
+void CDBChild::RefreshAll()
+{
+    if (!m_graphPane)
+        return;
+    // The tree first: the graphs' workers then read cells already re-read
+    // instead of cells being re-read under them.
+    if (m_tree && m_tree->RefreshChangedItems(nullptr))
+        m_tree->viewport()->update();
+    m_graphPane->ReloadAllGraphs();
+    if (m_list)
+        m_list->Refresh();
+}
+
 void CDBChild::RebuildViews()
 {
     RebuildTreeRows();

@@ -54,6 +54,9 @@ public:
     bool IsRouteWindowShown() const override;
     void OnOpened() override;
     void RefreshOnlineData() override;
+    // Whether the database is online or not: changed tree items read again,
+    // every graph reloaded, the data list refreshed.
+    void RefreshAll() override;
     void RebuildViews() override;
     void ShowSelectedCellInDataList() override;
     // After the settings dialog's OK: with a changed alarm evaluation every

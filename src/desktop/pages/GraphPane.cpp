@@ -1,5 +1,10 @@
 #include "pages/GraphPane.h"
 
+#include "graph_windows/GraphWndDyn.h"
+#include "graph_windows/GraphWndOrbit.h"
+#include "graph_windows/GraphWndStatic.h"
+#include "graph_windows/GraphWndTime.h"
+#include "graph_windows/SpeedDomainWnd.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/Tab.h"
@@ -61,12 +66,6 @@ void CGraphPane::SetTabAlarmIcon(int index, int colour)
     m_tabs->SetTabAlarmIcon(index, colour);
 }
 
-bool CGraphPane::RefreshOnlineGraphs()
-{
-    // The placeholder windows take in no data of their own.
-    return false;
-}
-
 namespace {
 
 template <class Fn>
@@ -80,7 +79,37 @@ void ForEachGraph(CGraphTabCtrl* tabs, Fn fn)
     }
 }
 
+// The kind's own check for data stored since its load, with a full reload
+// when there are; the picture and empty windows hold no records to look at.
+bool ReloadGraphIfChanged(CGraphWnd* window)
+{
+    if (auto* dyn = dynamic_cast<CGraphWndDyn*>(window))
+        return dyn->ReloadIfChanged(true);
+    if (auto* time = dynamic_cast<GraphWnd_Time*>(window))
+        return time->ReloadIfChanged(true);
+    if (auto* orbit = dynamic_cast<GraphWnd_Orbit*>(window))
+        return orbit->ReloadIfChanged(true);
+    if (auto* trends = dynamic_cast<GraphWnd_Static*>(window))
+        return trends->ReloadIfChanged();
+    if (auto* speed = dynamic_cast<CSpeedDomainWnd*>(window))
+        return speed->ReloadIfChanged();
+    return false;
+}
+
 } // namespace
+
+bool CGraphPane::RefreshOnlineGraphs()
+{
+    // Every window is asked, not only up to the first that reloads: each
+    // remembers the stamps it has seen.
+    bool any = false;
+    ForEachGraph(m_tabs, [&any](CPageGraphWnd* graph) {
+        CGraphWnd* window = graph->GetGraphWindow();
+        if (window && !window->IsTornDown() && ReloadGraphIfChanged(window))
+            any = true;
+    });
+    return any;
+}
 
 void CGraphPane::ReloadAllGraphs()
 {

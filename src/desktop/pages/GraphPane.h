@@ -33,8 +33,8 @@ public:
     bool GetTabAlarmColor(int index, int& colour) const;
     // A disc of the colour as the tab's icon; a value above 0xFFFFFF removes it.
     void SetTabAlarmIcon(int index, int colour);
-    // Asks every graph of every page to take in newly stored data; true when
-    // one did. Without pages nothing is shown, so nothing changes.
+    // Asks every graph of every page to take in newly stored data (each
+    // reloads when a cell it shows changed since its load); true when one did.
     bool RefreshOnlineGraphs();
 
     // For the database window, the main frame and the plant tree: every

@@ -1,0 +1,398 @@
+// The Online tab's refresh commands in the real program, on an online plant
+// whose collection service stores new values while the window is open: Manual
+// and Auto bring them into the data list and into the open preview without the
+// cell being selected again.
+#include "AppTestFolders.h"
+#include "AppTestWait.h"
+#include "core/collector/ServicePlant.h"
+#include "core/online/UnitSim.h"
+#include "support/DbTestSupport.h"
+
+#include "PVX2014/ProgramParts.h"
+#include "app/MainFrame.h"
+#include "app/RibbonBar.h"
+#include "app/WQTApp.h"
+#include "common/DataPaths.h"
+#include "common/TimeValue.h"
+#include "db/DbRegistry.h"
+#include "db/DbSqlite.h"
+#include "dbwindow/DBChild.h"
+#include "dbwindow/LBDataList.h"
+#include "graph_windows/GraphWndStatic.h"
+#include "lines/TrendProvider.h"
+#include "model/DataCell.h"
+#include "model/dbinterface/StatValue.h"
+#include "calc/TrendPoint.h"
+#include "model/TreeItem.h"
+#include "platform/Profile.h"
+#include "settings/UserGlobalSettings.h"
+#include "tree/DBTree.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kStart = 33837;
+constexpr int kStop = 33838;
+constexpr int kManualRefresh = 33923;
+
+// Every modal dialog that comes up is read and answered with Enter.
+class DialogAnswerer
+{
+public:
+    DialogAnswerer()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Answer(); });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // A running log (all its buttons off) is read when it is done.
+        bool ready = false;
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            ready = ready || (button->isEnabled() && button->isVisible());
+        if (!ready)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
+            text += QStringLiteral(": ") + log->toPlainText();
+        texts << text;
+        QTest::keyClick(modal, texts.size() > 40 ? Qt::Key_Escape : Qt::Key_Return);
+    }
+    QTimer m_timer;
+};
+
+QStringList DataListLines(CLBDataList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+            texts << list->GetItemText(row, column);
+        lines << texts.join('|');
+    }
+    return lines;
+}
+
+class OnlineRefresh : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folders.Make());
+        RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
+    }
+    void TearDown() override
+    {
+        if (app) {
+            QApplication::processEvents();
+            EXPECT_EQ(app->ExitInstance(), 0);
+        }
+        app.reset();
+    }
+
+    // An online plant of one unit (Motor 1 with its cell Overall) in the
+    // program's data folder, the service beside the program, opened in its
+    // window as a file handed over on the command line.
+    void OpenOnlinePlant(const QList<QByteArray>& addresses)
+    {
+        file = GetDbFolder() + QStringLiteral("/Plant.wqd");
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
+                                                 QStringLiteral("Data"), GetDataFolder()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_QOX), folders.program + QStringLiteral("/QOX")));
+        QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        dbtest::RecordingSink sink;
+        ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), addresses, &sink)) << plant.error.toStdString();
+        {
+            auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
+            ASSERT_TRUE(online && online->SetOnlineDb(1));
+        }
+        {
+            DB_SQLite entry(QStringLiteral("Plant"), &sink);
+            entry.SetDbFilePath(file);
+            ASSERT_TRUE(entry.SaveSettings());
+        }
+        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start", file});
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_NE(theMainFrame, nullptr);
+        frame = theMainFrame;
+        frame->resize(1366, 768);
+        QApplication::processEvents();
+        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(QStringLiteral("Plant"))));
+        ASSERT_NE(window, nullptr);
+    }
+
+    void ClickTab(const QString& text)
+    {
+        auto* bar = frame->GetRibbon()->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == text) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no ribbon tab " << text.toStdString();
+    }
+    void ClickOnlineButton(int id)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
+        QAction* action = frame->GetRibbon()->FindAction(id);
+        QToolButton* shown = nullptr;
+        for (QToolButton* button : frame->GetRibbon()->findChildren<QToolButton*>())
+            if (button->defaultAction() == action && button->isVisible())
+                shown = button;
+        ASSERT_NE(shown, nullptr) << id;
+        ASSERT_TRUE(WaitUntil([&] { return shown->isEnabled(); }, 10000)) << id;
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The Online tab's check box of that text.
+    void ClickOnlineCheckBox(const QString& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
+        QCheckBox* shown = nullptr;
+        for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
+            if (box->isVisible() && box->text().remove(QLatin1Char('&')) == text)
+                shown = box;
+        ASSERT_NE(shown, nullptr) << text.toStdString();
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void ClickCollection(DialogAnswerer& user, int command, const QString& message)
+    {
+        user.texts.clear();
+        ASSERT_NO_FATAL_FAILURE(ClickOnlineButton(command));
+        ASSERT_FALSE(user.texts.isEmpty());
+        EXPECT_TRUE(user.texts.last().contains(message)) << user.texts.join(" / ").toStdString();
+    }
+    // A motor's Overall clicked in the tree (the motor opened first).
+    void SelectOverall(const QString& motor = QStringLiteral("Motor 1"))
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Tree")));
+        CDBTree* tree = window->GetTree();
+        I_TreeItem* item = tree->GetItemAt(0);
+        for (const QString& name : {motor, QStringLiteral("Overall")}) {
+            I_TreeItem* next = nullptr;
+            for (size_t i = 0; item && i < item->GetChildCount(); ++i)
+                if (item->GetChild(i)->GetName() == name)
+                    next = item->GetChild(i);
+            ASSERT_NE(next, nullptr) << name.toStdString();
+            if (tree->FindItemIndex(next) < 0)
+                QTest::keyClick(tree->viewport(), Qt::Key_Right);
+            item = next;
+            const int row = tree->FindItemIndex(item);
+            ASSERT_GE(row, 0) << name.toStdString();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualRect(tree->model()->index(row, 0)).center());
+            QApplication::processEvents();
+        }
+    }
+
+    // Values the database holds for the cell, as another connection reads
+    // them (a new plant keeps each cell's values in a table of its own).
+    int StoredValues() const
+    {
+        const QStringList rows =
+            dbtest::Query(file, QStringLiteral("SELECT total(Count) FROM Tbl_Cell_Stat_%1").arg(plant.cellId));
+        return rows.size() == 1 ? int(rows[0].toDouble()) : -1;
+    }
+
+    // The preview's trend window of the cell, once its worker is idle.
+    GraphWnd_Static* Preview() const
+    {
+        for (GraphWnd_Static* graph : window->findChildren<GraphWnd_Static*>())
+            if (graph->isVisible() && !graph->IsTornDown() && graph->GetWorkerState() == 1)
+                return graph;
+        return nullptr;
+    }
+    // Points the preview shows, and whether its time axis reaches the last.
+    int PreviewPoints(bool* reachesLast = nullptr) const
+    {
+        GraphWnd_Static* graph = Preview();
+        if (!graph || graph->GetShownTrends().empty() || !graph->GetShownTrends()[0])
+            return -1;
+        std::vector<TrendPoint> points;
+        if (!graph->GetShownTrends()[0]->GetPoints(points))
+            return -1;
+        if (reachesLast)
+            *reachesLast = !points.empty() && graph->GetTimeScale().max >= points.back().time &&
+                           graph->GetTimeScale().min <= points.front().time;
+        return int(points.size());
+    }
+
+    void RenderPreview(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+        if (dir.isEmpty())
+            return;
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            QApplication::processEvents();
+            WaitUntil([&] { return PreviewPoints() > 0; }, 10000);
+            QTest::qWait(200);
+            frame->grab().save(dir + QStringLiteral("/%1_%2.png").arg(name).arg(size.width()));
+        }
+        frame->resize(1366, 768);
+        QApplication::processEvents();
+    }
+
+    apptest::TestFolders folders;
+    ServicePlant plant;
+    QString file;
+    std::unique_ptr<CWQTApp> app;
+    CMainFrame* frame = nullptr;
+    CDBChild* window = nullptr;
+};
+
+TEST_F(OnlineRefresh, ManualRefreshShowsWhatTheServiceStoredInTheListAndThePreview)
+{
+    // The stand-in unit measures once a second for the setup the service sends.
+    UnitSim unit(QStringList{"--measure", "1"});
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address()}));
+    GetUserSettings().LimitOnlineInt = 0;
+    GetUserSettings().Transfer = 1;
+    ASSERT_TRUE(GetUserSettings().Save());
+    DialogAnswerer user;
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, kStart, QStringLiteral("Data collection has been start")));
+
+    // The first values in: the cell is chosen and its preview and list show them.
+    ASSERT_TRUE(WaitUntil([&] { return StoredValues() >= 1; }, 60000)) << unit.Log().join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(SelectOverall());
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitUntil([&] { return list->rowCount() >= 1 && PreviewPoints() >= 1; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points";
+    const int first = list->rowCount();
+
+    // More come while the window stays as it is; then the service stops.
+    ASSERT_TRUE(WaitUntil([&] { return StoredValues() >= first + 2; }, 60000)) << unit.Log().join(" / ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickCollection(user, kStop, QStringLiteral("Data collection has been stop")));
+    const int stored = StoredValues();
+    ASSERT_GT(stored, first);
+    ASSERT_EQ(list->rowCount(), first) << "nothing refreshes by itself with Auto off";
+
+    ASSERT_NO_FATAL_FAILURE(ClickOnlineButton(kManualRefresh));
+    bool reachesLast = false;
+    EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == stored && PreviewPoints(&reachesLast) == stored; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points, " << stored << " stored";
+    EXPECT_TRUE(reachesLast);
+    const QStringList lines = DataListLines(list);
+    EXPECT_EQ(lines.filter(QStringLiteral("|1.5")).size(), lines.size()) << lines.join(" / ").toStdString();
+    RenderPreview(QStringLiteral("manual_refresh"));
+}
+
+// Values written into the plant by another connection, as the service does:
+// count values one second apart from the given time on.
+testing::AssertionResult StoreValues(const QString& file, int cellId, TimeValue from, int count, double value)
+{
+    dbtest::RecordingSink sink;
+    auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
+    if (!db || !db->TreeRoot)
+        return testing::AssertionFailure() << "the plant does not open";
+    CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), cellId);
+    if (!cell)
+        return testing::AssertionFailure() << "no cell " << cellId;
+    std::vector<StatValue> values(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        values[size_t(i)].SetTimeValue(from + i * 1000.0);
+        values[size_t(i)].Value = value;
+        values[size_t(i)].Mark = 1;
+    }
+    int stored = count;
+    if (!db->AppendStatValues(cell, values.data(), stored))
+        return testing::AssertionFailure() << "the values are not stored";
+    return testing::AssertionSuccess();
+}
+
+TEST_F(OnlineRefresh, AutoRefreshTakesInNewValuesWithinItsInterval)
+{
+    UnitSim unit(QStringList{"--measure", "1"});
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address()}));
+    const TimeValue now = GetNowTimeValue();
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_NO_FATAL_FAILURE(SelectOverall());
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points";
+
+    // Auto on, every second (the lower limit of 15 s off).
+    GetUserSettings().LimitOnlineInt = 0;
+    GetUserSettings().AutoRefreshInt = 1;
+    ASSERT_NO_FATAL_FAILURE(ClickOnlineCheckBox(QStringLiteral("Auto")));
+    ASSERT_NE(GetUserSettings().AutoResfresh, 0);
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    bool reachesLast = false;
+    EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 7 && PreviewPoints(&reachesLast) == 7; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points";
+    EXPECT_TRUE(reachesLast);
+    EXPECT_EQ(DataListLines(list).filter(QStringLiteral("|3.5")).size(), 4) << DataListLines(list).join(" / ").toStdString();
+    // Off again: what is stored then stays out until asked for.
+    ASSERT_NO_FATAL_FAILURE(ClickOnlineCheckBox(QStringLiteral("Auto")));
+    EXPECT_EQ(GetUserSettings().AutoResfresh, 0);
+}
+
+TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
+{
+    UnitSim unit(QStringList{"--measure", "1"});
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address(), UnitSim::UnusedAddress()}));
+    const TimeValue now = GetNowTimeValue();
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_NO_FATAL_FAILURE(SelectOverall());
+    CLBDataList* list = window->GetDataList();
+    ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points";
+
+    // New values, then another cell and this one chosen again: its new
+    // preview spans them all, as the list does.
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    ASSERT_NO_FATAL_FAILURE(SelectOverall(QStringLiteral("Motor 2")));
+    ASSERT_NO_FATAL_FAILURE(SelectOverall());
+    bool reachesLast = false;
+    EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 7 && PreviewPoints(&reachesLast) == 7; }, 20000))
+        << list->rowCount() << " rows, " << PreviewPoints() << " points";
+    EXPECT_TRUE(reachesLast);
+
+    // More, then the preview of the same cell made again: Preview off and on.
+    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 10000.0, 2, 4.5));
+    ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Tree")));
+    QCheckBox* preview = nullptr;
+    for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
+        if (box->isVisible() && box->text().remove(QLatin1Char('&')) == QStringLiteral("Preview"))
+            preview = box;
+    ASSERT_NE(preview, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return PreviewPoints(&reachesLast) == 9; }, 20000)) << PreviewPoints() << " points";
+    EXPECT_TRUE(reachesLast);
+}
+
+} // namespace
