@@ -31,7 +31,7 @@ using realprogram::IsBox;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::TypeInto;
-using realprogram::kStamped;
+using realprogram::StampedErrorTexts;
 
 bool IsNewDbDialog(QWidget* modal) { return modal->windowTitle() == g_strNewDbSQLiteDlg.Title; }
 
@@ -86,15 +86,7 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     // The database layer's boxes: the file's own error, then the back end's
     // word for it, each once, with the layer's caption, icon and time stamp.
-    QStringList texts;
-    for (const SeenBox& box : boxes) {
-        SCOPED_TRACE(box.text.toStdString());
-        EXPECT_EQ(box.title, QStringLiteral("Error"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-        const QRegularExpressionMatch text = kStamped.match(box.text);
-        EXPECT_TRUE(text.hasMatch());
-        texts << text.captured(1);
-    }
+    QStringList texts = StampedErrorTexts(boxes);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.back(), QStringLiteral("Failed to create database"));
     EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
