@@ -54,12 +54,11 @@ inline FILETIME UnitRecordTime(uint32_t second)
 
 // One record of the measurement name as a unit sends it: its size, the name,
 // the header with the time and the item count (0 for a static value), the data.
-inline QByteArray UnitRecord(const QString& name, int32_t count, const QByteArray& data, uint32_t second)
+inline QByteArray UnitRecord(const QString& name, int32_t count, const QByteArray& data, const FILETIME& time)
 {
     QByteArray body(128 + 139, '\0');
     for (int i = 0; i < name.size(); ++i)
         body[i] = char(name.at(i).unicode());
-    const FILETIME time = UnitRecordTime(second);
     PutLE32(body, 128, 131);
     PutLE32(body, 128 + 4 + 12, time.dwLowDateTime);
     PutLE32(body, 128 + 4 + 12 + 4, time.dwHighDateTime);
@@ -69,6 +68,11 @@ inline QByteArray UnitRecord(const QString& name, int32_t count, const QByteArra
     QByteArray size(4, '\0');
     PutLE32(size, 0, uint32_t(body.size()));
     return size + body;
+}
+
+inline QByteArray UnitRecord(const QString& name, int32_t count, const QByteArray& data, uint32_t second)
+{
+    return UnitRecord(name, count, data, UnitRecordTime(second));
 }
 
 // A block of records as a stand-in's queue file holds it: its size, then the block.

@@ -41,19 +41,12 @@ namespace {
 
 constexpr int kRecords = 10000;
 
+// Every record of the block at the same time (2023, the low half 0).
 QByteArray Record(const QString& name, int32_t count, const QByteArray& data)
 {
-    QByteArray body(128 + 139, '\0');
-    for (int i = 0; i < name.size(); ++i)
-        body[i] = char(name.at(i).unicode());
-    PutLE32(body, 128, 131);
-    PutLE32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
-    PutLE32(body, 128 + 4 + IK23Meas::kInfoCount, uint32_t(count));
-    PutLE32(body, 128 + 135, uint32_t(data.size()));
-    body += data;
-    QByteArray size(4, '\0');
-    PutLE32(size, 0, uint32_t(body.size()));
-    return size + body;
+    FILETIME time;
+    time.dwHighDateTime = 0x01D9A000u;
+    return UnitRecord(name, count, data, time);
 }
 
 struct Plant
