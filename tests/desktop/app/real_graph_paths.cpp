@@ -188,11 +188,7 @@ TEST_F(RealGraphPaths, ExportChosenAsHtmlByItsFileTypeWritesHtmlAndLeavesTheCsvA
     const QString csv = folder.filePath(QStringLiteral("exp1.csv"));
     const QString html = folder.filePath(QStringLiteral("exp1.html"));
     const QByteArray before = QByteArrayLiteral("kept;as;it;was\r\n");
-    {
-        QFile file(csv);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(before);
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(csv, before));
 
     CDataCell* cell = FirstCellOfKind(DCK_Wideband);
     ASSERT_NE(cell, nullptr) << "the sample has wideband cells";

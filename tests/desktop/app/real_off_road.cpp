@@ -56,11 +56,7 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     ASSERT_TRUE(program.Start());
     // A folder cannot be made below a plain file, whoever runs the test.
     const QString plain = GetDataFolder() + QStringLiteral("/plain");
-    {
-        QFile file(plain);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a folder");
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(plain, "not a folder"));
     const QString path = plain + QStringLiteral("/Plant.wqd");
     const size_t registered = GetRegisteredDbs().size();
     std::vector<SeenBox> boxes;
@@ -103,11 +99,7 @@ TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
     ASSERT_TRUE(program.Start());
     // A text file under the old databases' extension.
     const QString file = GetDataFolder() + QStringLiteral("/notes.mdb");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("Shopping list: bearings, grease\n");
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(file, "Shopping list: bearings, grease\n"));
     const size_t registered = GetRegisteredDbs().size();
     std::vector<SeenBox> warning;
     std::vector<SeenBox> boxes;
