@@ -8,19 +8,17 @@
 //   QT_QPA_PLATFORM=offscreen pvx_view_pictures <folder>
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 
 #include <QDir>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
 using realprogram::RealProgram;
-
-constexpr int kExpandAll = 33339;
 
 class Walk
 {
@@ -49,22 +47,6 @@ public:
         return nullptr;
     }
 
-    // One cell of each kind, in tree order.
-    std::vector<CDataCell*> OneCellPerKind()
-    {
-        std::map<int, CDataCell*> byKind;
-        std::vector<CDataCell*> cells;
-        for (I_TreeItem* item : m_program.AllTreeItems()) {
-            auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
-            if (!dbItem || dbItem->GetItemClass() != kItemClassCell)
-                continue;
-            auto* cell = static_cast<CDataCell*>(dbItem);
-            if (byKind.emplace(cell->GetKind(), cell).second)
-                cells.push_back(cell);
-        }
-        return cells;
-    }
-
     // The cell's preview once it is drawn.
     CGraphWnd* Open(CDataCell* cell)
     {
@@ -72,12 +54,7 @@ public:
             Fail(QStringLiteral("the cell's row could not be clicked"));
             return nullptr;
         }
-        CGraphWnd* window = nullptr;
-        realprogram::WaitUntil([&] {
-            const std::vector<CGraphWnd*> shown = m_program.ShownGraphWindows();
-            window = shown.empty() ? nullptr : shown.front();
-            return window && !RealProgram::ShownCanvases(window).empty();
-        });
+        CGraphWnd* window = m_program.WaitForShownGraphWindow();
         if (!window)
             Fail(QStringLiteral("no window for ") + cell->GetName());
         else
@@ -122,7 +99,7 @@ public:
     // their menus; the spectrum also on a logarithmic amplitude axis.
     void EveryGraphType()
     {
-        for (CDataCell* cell : OneCellPerKind()) {
+        for (CDataCell* cell : m_program.OneCellPerKind()) {
             const int kind = cell->GetKind();
             if (kind != DCK_Spec && kind != DCK_APS && kind != DCK_Order && kind != DCK_Wideband)
                 continue;
@@ -218,7 +195,7 @@ int main(int argc, char** argv)
             return 1;
         }
         realprogram::ModalAnswerer answer;
-        if (!program.ClickRibbonButton(kExpandAll)) {
+        if (!program.ClickRibbonButton(DbCmd::ExpandAll)) {
             std::fprintf(stderr, "the tree could not be expanded\n");
             return 1;
         }

@@ -10,29 +10,21 @@
 // 16 of them as QOX commits its groups, the library copying its log itself
 // (the floor of the storing, without the units' exchanges).
 // QOX and the unit stand-ins are whole processes.
+#include "shared/QoxUnits.h"
 #include "shared/TimeReporter.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
-#include "model/Branch.h"
 #include "model/DataCell.h"
-#include "model/DataCellFactory.h"
-#include "model/dbinterface/DbError.h"
-#include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/StatValue.h"
-#include "online/K2316Unit.h"
-#include "online/K23Meas.h"
 #include "online/StatusPipe.h"
-#include "platform/Paths.h"
 #include "settings/UserGlobalSettings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -46,48 +38,16 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr int kBlocks = 500;                 // queued a unit
 constexpr int kMeasured = kBlocks * 3 / 4;   // cleared a unit when the stop is sent
 constexpr int kGroup = 16;                   // blocks a commit, as QOX's groups
 
-class QuietSink : public IDbError
-{
-public:
-    void ShowError(const QString&) override {}
-    void SetLogFile(const QString&) override {}
-};
-
-void Put32(QByteArray& b, int at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char(v >> (8 * i));
-}
-
 // One static value record of the measurement name.
-QByteArray Record(const QString& name, float value, uint32_t second)
+QByteArray StaticRecord(const QString& name, float value, uint32_t second)
 {
-    QByteArray body(128 + 139, '\0');
-    for (int i = 0; i < name.size(); ++i)
-        body[i] = char(name.at(i).unicode());
-    Put32(body, 128, 131);
-    Put32(body, 128 + 4 + 12, 0x2000000u + second * 10000000u);
-    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
-    Put32(body, 128 + 135, 4);
-    body += QByteArray(reinterpret_cast<const char*>(&value), 4);
-    QByteArray size(4, '\0');
-    Put32(size, 0, uint32_t(body.size()));
-    return size + body;
-}
-
-QByteArray Address(int n)
-{
-    const unsigned pid = unsigned(getpid());
-    return QByteArray("127.") + QByteArray::number((pid >> 8) & 255) + '.' + QByteArray::number(pid & 255) + '.' +
-           QByteArray::number(n);
+    return UnitRecord(name, 0, QByteArray(reinterpret_cast<const char*>(&value), 4), second);
 }
 
 struct Run
@@ -123,70 +83,16 @@ private:
     int m_count = 0;
 };
 
-// A plant of units points with one wideband cell each, registered in db.ini;
-// names gets the cell's measurement name. False when it could not be made.
-bool MakePlant(const QString& name, const QString& file, int units, QString& measName,
-               std::vector<CDataCell*>* cells = nullptr, DB_SQLite* keep = nullptr)
-{
-    QuietSink sink;
-    RegisterOnlineUnits();
-    {
-        DB_SQLite maker(name, &sink);
-        if (!maker.CreateDbFile(file))
-            return false;
-        maker.CSqliteDb::Close();
-    }
-    DB_SQLite own(name, &sink);
-    DB_SQLite& db = keep ? *keep : own;
-    db.SetDbFilePath(file);
-    int code = 0;
-    // As the program makes a new database, so that the service's open finds
-    // nothing to upgrade.
-    if (!db.Open(code, false, nullptr) || !db.WriteCurrentVersion() ||
-        !db.SaveTreeItem(new CBranch(&db, nullptr, 0)) || !db.CreateDefaultSeverities())
-        return false;
-    OnlineUnitList* list = db.GetOnlineUnits();
-    for (int u = 0; u < units; ++u) {
-        QString guid;
-        list->AddOrUpdate(guid, QString::fromLatin1(Address(u + 1)), 1, QString(), 1, QString(), QString());
-        auto* point = new CBranch(&db, db.TreeRoot.Get(), 3);
-        point->Name = QStringLiteral("Point %1").arg(u + 1);
-        point->SetOnlineInstrumentGuid(guid);
-        db.TreeRoot.Get()->AddChild(point);
-        point->SaveToDb();
-        CDataCell* cell = CreateDataCell(DCK_Wideband, &db, point);
-        point->AddChild(cell);
-        cell->SaveToDb();
-        if (cells)
-            cells->push_back(cell);
-    }
-    list->Save();
-    std::vector<IOnlineUnit*> all;
-    db.CopyOnlineUnits(all);
-    QByteArray image;
-    auto* first = dynamic_cast<CK2316_Unit*>(all.at(0));
-    if (!first || !first->BuildCellConfig(image) || first->Items().size() != 1)
-        return false;
-    measName = first->Items()[0].Meas->GetName();
-    db.SaveSettings();
-    if (!keep)
-        db.CSqliteDb::Close();
-    return true;
-}
-
 Run BacklogWithQox(int units)
 {
     Run run;
-    QTemporaryDir home;
-    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDbFolder());
+    BenchDataHome home;
     GetUserSettings().Transfer = 3;
     GetUserSettings().Save();
     const QString name = QStringLiteral("Backlog%1").arg(units);
     const QString file = GetDbFolder() + "/" + name + ".wqd";
-    QString measName;
-    if (!MakePlant(name, file, units, measName))
+    QStringList measNames;
+    if (!MakeUnitsPlant(name, file, units, {DCK_Wideband}, measNames))
         return run;
     std::vector<std::unique_ptr<QProcess>> sims;
     std::vector<std::unique_ptr<ClearCount>> clears;
@@ -195,32 +101,18 @@ Run BacklogWithQox(int units)
         const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
         QFile q(queue);
         q.open(QIODevice::WriteOnly);
-        for (int i = 0; i < kBlocks; ++i) {
-            const QByteArray block = Record(measName, float(i), uint32_t(i + 1));
-            QByteArray n(4, '\0');
-            Put32(n, 0, uint32_t(block.size()));
-            q.write(n + block);
-        }
+        for (int i = 0; i < kBlocks; ++i)
+            q.write(QueuedBlock(StaticRecord(measNames[0], float(i), uint32_t(i + 1))));
         q.close();
-        auto sim = std::make_unique<QProcess>();
-        sim->start(QStringLiteral(PVX_UNITSIM),
-                   {"--address", QString::fromLatin1(Address(u + 1)), "--queue", queue, "--log", log});
-        sim->waitForStarted();
-        while (!sim->canReadLine() && sim->waitForReadyRead(10000)) {
-        }
-        if (sim->readLine().trimmed() != "ready")
+        std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), u + 1, queue, log);
+        if (!sim)
             return run;
         sims.push_back(std::move(sim));
         clears.push_back(std::make_unique<ClearCount>(log));
     }
 
     QProcess qox;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
-    env.remove("NOTIFY_SOCKET");
-    env.remove("PVX_SUPERVISOR_STATUS");
-    qox.setProcessEnvironment(env);
-    qox.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
     // The desktop reads the pipe on a thread of its own, so that the service
     // never waits for it; the time starts with the open database.
     QElapsedTimer timer;
@@ -261,12 +153,7 @@ Run BacklogWithQox(int units)
         run.exitCode = qox.exitCode();
     }
     desktop.join();
-    for (auto& sim : sims) {
-        sim->closeWriteChannel();
-        sim->waitForFinished(5000);
-    }
-    platform::SetCommonAppDataOverride(QString());
-    ResetDataFolderForTests();
+    EndUnitSims(sims);
     return run;
 }
 
@@ -274,16 +161,13 @@ Run BacklogWithQox(int units)
 Run BacklogDirect(int units)
 {
     Run run;
-    QTemporaryDir home;
-    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDbFolder());
+    BenchDataHome home;
     const QString file = GetDbFolder() + "/Direct.wqd";
-    QuietSink sink;
+    QuietDbSink sink;
     DB_SQLite db("Direct", &sink);
     std::vector<CDataCell*> cells;
-    QString measName;
-    if (MakePlant("Direct", file, units, measName, &cells, &db)) {
+    QStringList measNames;
+    if (MakeUnitsPlant("Direct", file, units, {DCK_Wideband}, measNames, &cells, &db)) {
         const QString wal = file + "-wal";
         qint64 largest = 0;
         QElapsedTimer timer;
@@ -292,9 +176,7 @@ Run BacklogDirect(int units)
             for (size_t first = 0; first < cells.size(); first += kGroup) {
                 db.BeginTransaction();
                 for (size_t c = first; c < std::min(cells.size(), first + kGroup); ++c) {
-                    FILETIME ft;
-                    ft.dwHighDateTime = 0x01D9A000u;
-                    ft.dwLowDateTime = 0x2000000u + uint32_t(i + 1) * 10000000u;
+                    const FILETIME ft = UnitRecordTime(uint32_t(i + 1));
                     StatValue v;
                     v.Value = double(i);
                     std::memcpy(&v.Time, &ft, 8);
@@ -309,8 +191,6 @@ Run BacklogDirect(int units)
         run.logMB = double(largest) / 1048576.0;
         db.CSqliteDb::Close();
     }
-    platform::SetCommonAppDataOverride(QString());
-    ResetDataFolderForTests();
     return run;
 }
 

@@ -27,6 +27,7 @@
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
 #include "settings/UserGlobalSettings.h"
+#include "shared/QoxUnits.h"
 #include "shared/RawSqlite.h"
 
 #include <QCoreApplication>
@@ -49,42 +50,6 @@
 namespace {
 
 constexpr int kPerKind = 10; // records of each of the three kinds per unit
-
-class QuietSink : public IDbError
-{
-public:
-    void ShowError(const QString&) override {}
-    void SetLogFile(const QString&) override {}
-};
-
-void Put32(QByteArray& b, int at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char(v >> (8 * i));
-}
-
-QByteArray Record(const QString& name, int32_t count, const QByteArray& data, uint32_t second)
-{
-    QByteArray body(128 + 139, '\0');
-    for (int i = 0; i < name.size(); ++i)
-        body[i] = char(name.at(i).unicode());
-    Put32(body, 128, 131);
-    Put32(body, 128 + 4 + 12, 0x2000000u + second * 10000000u);
-    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
-    Put32(body, 128 + 4 + IK23Meas::kInfoCount, uint32_t(count));
-    Put32(body, 128 + 135, uint32_t(data.size()));
-    body += data;
-    QByteArray size(4, '\0');
-    Put32(size, 0, uint32_t(body.size()));
-    return size + body;
-}
-
-QByteArray Address(int n)
-{
-    const unsigned pid = unsigned(getpid());
-    return QByteArray("127.") + QByteArray::number((pid >> 8) & 255) + '.' + QByteArray::number(pid & 255) + '.' +
-           QByteArray::number(n);
-}
 
 struct Run
 {
@@ -179,108 +144,47 @@ double BareInserts(const QString& qoxFile, const QStringList& tables, const QStr
 Run StoreWithQox(int units, int backlog = 0)
 {
     Run run;
-    QTemporaryDir home;
-    platform::SetCommonAppDataOverride(home.path() + "/PVX2014");
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDbFolder());
+    BenchDataHome home;
     GetUserSettings().Transfer = 0;
     GetUserSettings().Save();
     const QString name = QStringLiteral("Store%1").arg(units);
     const QString file = GetDbFolder() + "/" + name + ".wqd";
-    QuietSink sink;
-    RegisterOnlineUnits();
-    {
-        DB_SQLite maker(name, &sink);
-        if (!maker.CreateDbFile(file))
-            return run;
-        maker.CSqliteDb::Close();
-    }
+    QuietDbSink sink;
     QStringList names;
-    {
-        DB_SQLite db(name, &sink);
-        db.SetDbFilePath(file);
-        int code = 0;
-        // As the program makes a new database: its version written, so that the
-        // service's open finds nothing to upgrade (an upgrade would rewrite
-        // every cell, and the copy of its log into the file would run beside
-        // the timed pass), and the severity levels every new database has.
-        if (!db.Open(code, false, nullptr) || !db.WriteCurrentVersion() ||
-            !db.SaveTreeItem(new CBranch(&db, nullptr, 0)) || !db.CreateDefaultSeverities())
-            return run;
-        OnlineUnitList* list = db.GetOnlineUnits();
-        for (int u = 0; u < units; ++u) {
-            QString guid;
-            list->AddOrUpdate(guid, QString::fromLatin1(Address(u + 1)), 1, QString(), 1, QString(), QString());
-            auto* point = new CBranch(&db, db.TreeRoot.Get(), 3);
-            point->Name = QStringLiteral("Point %1").arg(u + 1);
-            point->SetOnlineInstrumentGuid(guid);
-            db.TreeRoot.Get()->AddChild(point);
-            point->SaveToDb();
-            for (int kind : {DCK_Wideband, DCK_Spec, DCK_Time}) {
-                CDataCell* cell = CreateDataCell(kind, &db, point);
-                point->AddChild(cell);
-                cell->SaveToDb();
-            }
-        }
-        list->Save();
-        std::vector<IOnlineUnit*> all;
-        db.CopyOnlineUnits(all);
-        QByteArray image;
-        auto* first = dynamic_cast<CK2316_Unit*>(all.at(0));
-        if (!first || !first->BuildCellConfig(image) || first->Items().size() != 3)
-            return run;
-        for (const K23Item& item : first->Items())
-            names << item.Meas->GetName();
-        db.SaveSettings();
-        db.CSqliteDb::Close();
-    }
+    if (!MakeUnitsPlant(name, file, units, {DCK_Wideband, DCK_Spec, DCK_Time}, names))
+        return run;
     // Every unit serves the same block.
     QByteArray block;
     const float v = 1.25f;
     for (int i = 0; i < kPerKind; ++i) {
-        block += Record(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4), uint32_t(3 * i));
-        block += Record(names[1], 800, QByteArray(800 * 4, '\1'), uint32_t(3 * i + 1));
-        block += Record(names[2], 1024, QByteArray(1024 * 5, '\2'), uint32_t(3 * i + 2));
+        block += UnitRecord(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4), uint32_t(3 * i));
+        block += UnitRecord(names[1], 800, QByteArray(800 * 4, '\1'), uint32_t(3 * i + 1));
+        block += UnitRecord(names[2], 1024, QByteArray(1024 * 5, '\2'), uint32_t(3 * i + 2));
     }
     const QString queue = home.filePath("queue.bin");
     const QString backlogQueue = home.filePath("backlog.bin");
     {
         QFile q(queue);
         q.open(QIODevice::WriteOnly);
-        QByteArray n(4, '\0');
-        Put32(n, 0, uint32_t(block.size()));
-        q.write(n + block);
+        q.write(QueuedBlock(block));
         QFile b(backlogQueue);
         b.open(QIODevice::WriteOnly);
-        for (int i = 0; i < backlog; ++i) {
-            const QByteArray one = Record(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4),
-                                          uint32_t(1000 + i));
-            Put32(n, 0, uint32_t(one.size()));
-            b.write(n + one);
-        }
-        Put32(n, 0, uint32_t(block.size()));
-        b.write(n + block);
+        for (int i = 0; i < backlog; ++i)
+            b.write(QueuedBlock(UnitRecord(names[0], 0, QByteArray(reinterpret_cast<const char*>(&v), 4),
+                                           uint32_t(1000 + i))));
+        b.write(QueuedBlock(block));
     }
     std::vector<std::unique_ptr<QProcess>> sims;
     for (int u = 0; u < units; ++u) {
-        auto sim = std::make_unique<QProcess>();
-        sim->start(QStringLiteral(PVX_UNITSIM), {"--address", QString::fromLatin1(Address(u + 1)), "--queue",
-                                                 u == 0 && backlog > 0 ? backlogQueue : queue});
-        sim->waitForStarted();
-        while (!sim->canReadLine() && sim->waitForReadyRead(10000)) {
-        }
-        if (sim->readLine().trimmed() != "ready")
+        std::unique_ptr<QProcess> sim =
+            StartUnitSim(QStringLiteral(PVX_UNITSIM), u + 1, u == 0 && backlog > 0 ? backlogQueue : queue);
+        if (!sim)
             return run;
         sims.push_back(std::move(sim));
     }
 
     QProcess qox;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
-    env.remove("NOTIFY_SOCKET");
-    env.remove("PVX_SUPERVISOR_STATUS");
-    qox.setProcessEnvironment(env);
-    qox.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
     CPipeClient desktop("\\\\.\\pipe\\" + name);
     desktop.SetReadTimeout(120000);
     QElapsedTimer timer;
@@ -297,10 +201,7 @@ Run StoreWithQox(int units, int backlog = 0)
     }
     ::kill(pid_t(qox.processId()), SIGTERM);
     qox.waitForFinished(30000);
-    for (auto& sim : sims) {
-        sim->closeWriteChannel();
-        sim->waitForFinished(5000);
-    }
+    EndUnitSims(sims);
     // Counted in the file: a pass that stored less is not a faster one.
     QStringList tables;
     {
@@ -342,7 +243,7 @@ Run StoreWithQox(int units, int backlog = 0)
                 const qsizetype from = line.indexOf(QLatin1Char('\'')) + 1;
                 return line.mid(from, line.indexOf(QLatin1Char('\''), from) - from);
             };
-            const QString secondSaved = QStringLiteral("Unit '%1' data saved").arg(QString::fromLatin1(Address(2)));
+            const QString secondSaved = QStringLiteral("Unit '%1' data saved").arg(QString::fromLatin1(UnitAddress(2)));
             for (const QString& line : text.split("\r\n")) {
                 if (line.contains(" - Save loop start") && passStart < 0)
                     passStart = stamp(line);
@@ -374,8 +275,6 @@ Run StoreWithQox(int units, int backlog = 0)
     const int expected = units * 3 * kPerKind + backlog;
     if (run.records != expected)
         std::printf("%d units: %d of %d records stored\n", units, run.records, expected);
-    platform::SetCommonAppDataOverride(QString());
-    ResetDataFolderForTests();
     return run;
 }
 
@@ -383,7 +282,7 @@ Run StoreWithQox(int units, int backlog = 0)
 double StoreDirect(int units)
 {
     QTemporaryDir dir;
-    QuietSink sink;
+    QuietDbSink sink;
     const QString file = dir.filePath("direct.wqd");
     {
         DB_SQLite maker("Direct", &sink);
@@ -415,9 +314,7 @@ double StoreDirect(int units)
     for (const auto& c : cells) {
         std::vector<StatValue> statics;
         for (int i = 0; i < kPerKind; ++i) {
-            FILETIME ft;
-            ft.dwHighDateTime = 0x01D9A000u;
-            ft.dwLowDateTime = 0x2000000u + uint32_t(3 * i) * 10000000u;
+            const FILETIME ft = UnitRecordTime(uint32_t(3 * i));
             StatValue v;
             v.Value = 1.25;
             v.Mark = 7;

@@ -5,6 +5,7 @@
 // with blobs packed as the store packs them (zlib level 1), inserted with one
 // prepared statement per table into a file of its own in one transaction.
 // Prints each side and the ratios.
+#include "shared/QoxUnits.h"
 #include "shared/TimeReporter.h"
 
 #include "db/DbSqlite.h"
@@ -40,38 +41,18 @@ namespace {
 
 constexpr int kRecords = 10000;
 
-class QuietSink : public IDbError
-{
-public:
-    void ShowError(const QString&) override {}
-    void SetLogFile(const QString&) override {}
-};
-
-void Put32(QByteArray& b, int at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char(v >> (8 * i));
-}
-
+// Every record of the block at the same time (2023, the low half 0).
 QByteArray Record(const QString& name, int32_t count, const QByteArray& data)
 {
-    QByteArray body(128 + 139, '\0');
-    for (int i = 0; i < name.size(); ++i)
-        body[i] = char(name.at(i).unicode());
-    Put32(body, 128, 131);
-    Put32(body, 128 + 4 + 12 + 4, 0x01D9A000u);
-    Put32(body, 128 + 4 + IK23Meas::kInfoCount, uint32_t(count));
-    Put32(body, 128 + 135, uint32_t(data.size()));
-    body += data;
-    QByteArray size(4, '\0');
-    Put32(size, 0, uint32_t(body.size()));
-    return size + body;
+    FILETIME time;
+    time.dwHighDateTime = 0x01D9A000u;
+    return UnitRecord(name, count, data, time);
 }
 
 struct Plant
 {
     QTemporaryDir dir;
-    QuietSink sink;
+    QuietDbSink sink;
     std::unique_ptr<DB_SQLite> db;
     CDataCell* wide = nullptr;
     CDataCell* spectrum = nullptr;
@@ -129,9 +110,7 @@ struct Plant
         queueFile = dir.filePath("queue.bin");
         QFile file(queueFile);
         file.open(QIODevice::WriteOnly);
-        QByteArray n(4, '\0');
-        Put32(n, 0, uint32_t(block.size()));
-        file.write(n + block);
+        file.write(QueuedBlock(block));
     }
 };
 

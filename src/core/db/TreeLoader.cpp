@@ -34,6 +34,20 @@ void IndexTree(CBranch* root, TreeIdMap& map)
     }
 }
 
+// The item a cell row names as its parent: the one the previous row named
+// (rows come grouped by parent) or else the one in map, kept in remembered;
+// null when map has none.
+I_DB_TreeItem* ParentOfRow(const CellItemRec& row, const TreeIdMap& map, I_DB_TreeItem*& remembered)
+{
+    if (remembered && remembered->ID == row.Parent)
+        return remembered;
+    const auto found = map.find(row.Parent);
+    if (found == map.end())
+        return nullptr;
+    remembered = found->second;
+    return remembered;
+}
+
 } // namespace
 
 bool BuildBranchTree(I_Db& db, const TreeItemRec* rows, int count, TreeIdMap& map, I_InfoWnd* progress,
@@ -101,16 +115,9 @@ bool AttachCells(I_Db& db, const CellItemRec* rows, int count, TreeIdMap& map, I
         position += step;
         if (progress)
             progress->SetProgress(position);
-        I_DB_TreeItem* parent = nullptr;
-        if (remembered && remembered->ID == row.Parent) {
-            parent = remembered;
-        } else {
-            const auto found = map.find(row.Parent);
-            if (found == map.end())
-                continue;
-            parent = found->second;
-        }
-        remembered = parent;
+        I_DB_TreeItem* parent = ParentOfRow(row, map, remembered);
+        if (!parent)
+            continue;
         if (row.DataType < DCK_Wideband || row.DataType > DCK_BinInput)
             continue;
         CDataCell* cell = CreateDataCellFromRow(&db, row);
@@ -137,16 +144,9 @@ bool LoadCells(I_Db& db, TreeIdMap& map, I_InfoWnd* progress, double from, doubl
     const double middle = from + (to - from) * 0.9;
     const bool read = db.ReadCellsEach(
         [&](const CellItemRec& row) {
-            I_DB_TreeItem* parent = nullptr;
-            if (remembered && remembered->ID == row.Parent) {
-                parent = remembered;
-            } else {
-                const auto found = map.find(row.Parent);
-                if (found == map.end())
-                    return true;
-                parent = found->second;
-            }
-            remembered = parent;
+            I_DB_TreeItem* parent = ParentOfRow(row, map, remembered);
+            if (!parent)
+                return true;
             if (row.DataType < DCK_Wideband || row.DataType > DCK_BinInput)
                 return true;
             if (CDataCell* cell = CreateDataCellFromRow(&db, row))

@@ -203,6 +203,18 @@ bool RangeInside(int first, int last, int count)
     return last >= first && last - first + 1 <= count;
 }
 
+// The samples first to last of a curve (sample i at x i * step + offset) in
+// pixels, unrounded for anti-aliased drawing.
+QPolygonF CurvePolygon(const ITransform* tx, const ITransform* ty, const float* samples, int first, int last,
+                       double step, double offset)
+{
+    QPolygonF polygon;
+    polygon.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
+        polygon.append(QPointF(tx->ToPixel(i * step + offset), ty->ToPixel(samples[i])));
+    return polygon;
+}
+
 } // namespace
 
 void DrawAxisX(QPainter* dc, const PixelRect& plot, const std::vector<TickLabel>& ticks, const QFont* font,
@@ -423,10 +435,7 @@ void StrokeCurveAA(QPainter* dc, const ITransform* tx, const ITransform* ty, con
 {
     if (!dc || !tx || !ty || !samples || !pen || first < 0 || last >= count || !RangeInside(first, last, count))
         return;
-    QPolygonF line;
-    line.reserve(last - first + 1);
-    for (int i = first; i <= last; ++i)
-        line.append(QPointF(tx->ToPixel(i * step + offset), ty->ToPixel(samples[i])));
+    const QPolygonF line = CurvePolygon(tx, ty, samples, first, last, step, offset);
     AaState state(dc);
     dc->setBrush(Qt::NoBrush);
     dc->setPen(AaPenOf(*pen));
@@ -439,10 +448,7 @@ void FillCurveAreaAA(QPainter* dc, const ITransform* tx, const ITransform* ty, c
 {
     if (!dc || !tx || !ty || !samples || !pen || first < 0 || last >= count || !RangeInside(first, last, count))
         return;
-    QPolygonF polygon;
-    polygon.reserve(last - first + 1);
-    for (int i = first; i <= last; ++i)
-        polygon.append(QPointF(tx->ToPixel(i * step + offset), ty->ToPixel(samples[i])));
+    const QPolygonF polygon = CurvePolygon(tx, ty, samples, first, last, step, offset);
     AaState state(dc);
     dc->setPen(Qt::NoPen);
     dc->setBrush(ColorFromRef(selected ? selectedColour : colour));

@@ -756,6 +756,22 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
         EXPECT_EQ(values[size_t(i)].Value, double(i)) << i;
 }
 
+// The many units' backlogs: two groups a turn, the plant's database with its
+// write-ahead log limited to kManyUnitsLogPages pages.
+constexpr int kManyUnits = CollectionWorker::kBlocksPerTurn + 4;
+constexpr int kManyUnitsLogPages = 100;
+// A group's commit: a value row and the cell's row of each of its units,
+// with their tables' pages and the index pages.
+constexpr int kGroupCommitPages = 4 * CollectionWorker::kBlocksPerTurn;
+
+std::unique_ptr<DB_SQLite> DbWithLogLimit(IDbError* sink, const QString& path)
+{
+    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), sink);
+    made->SetDbFilePath(path);
+    made->SetLogLimitPages(kManyUnitsLogPages);
+    return made;
+}
+
 // Twenty units (two groups a turn) drain a backlog of 60 blocks each in one
 // pass, committing group by group without a pause, while the desktop reads
 // beside: the write-ahead log never grows past its limit (here 100 pages) and
@@ -763,19 +779,12 @@ TEST_F(Worker, StopDuringABacklogEndsSoonAndTheNextRunResumes)
 // go, and once the worker is idle the log is cut back to nothing.
 TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
 {
-    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
     constexpr int kBlocks = 60;
-    constexpr int kLimitPages = 100;
-    // A group's commit: a value row and the cell's row of each of its units,
-    // with their tables' pages and the index pages.
-    constexpr int kCommitPages = 4 * CollectionWorker::kBlocksPerTurn;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
+    ASSERT_TRUE(MakeUnitsWithBlocks(kManyUnits, kBlocks, sims));
     const QString table = StatTableOf(plant.cellIds[0]);
     ASSERT_FALSE(table.isEmpty());
-    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
-    made->SetDbFilePath(path);
-    made->SetLogLimitPages(kLimitPages);
+    std::unique_ptr<DB_SQLite> made = DbWithLogLimit(&sink, path);
     ReaderBeside reader(path, table);
     Start(std::move(made));
     ASSERT_TRUE(WaitForPass(1));
@@ -784,7 +793,7 @@ TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
     reader.Stop();
     Stop();
 
-    for (int i = 0; i < kUnits; ++i) {
+    for (int i = 0; i < kManyUnits; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), size_t(kBlocks));
         EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), kBlocks);
@@ -792,10 +801,10 @@ TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
     EXPECT_GT(reader.reads.load(), 0);
     EXPECT_EQ(reader.failed.load(), 0);
     EXPECT_FALSE(reader.shrank.load());
-    const qint64 limit = LogBytes(path, kLimitPages + kCommitPages);
+    const qint64 limit = LogBytes(path, kManyUnitsLogPages + kGroupCommitPages);
     EXPECT_LE(reader.largestLog.load(), limit);
     // The limit was reached: the backlog wrote more than it.
-    EXPECT_GT(reader.largestLog.load(), LogBytes(path, kLimitPages / 2));
+    EXPECT_GT(reader.largestLog.load(), LogBytes(path, kManyUnitsLogPages / 2));
     EXPECT_EQ(idleLog, 0);
 }
 
@@ -805,17 +814,11 @@ TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
 // to copy back than the limit allows, so that it ends soon.
 TEST_F(Worker, StopLateInALongPassKeepsWhatWasStoredAndLeavesTheRestQueued)
 {
-    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
     constexpr int kBlocks = 80;
-    constexpr int kLimitPages = 100;
-    constexpr int kCommitPages = 4 * CollectionWorker::kBlocksPerTurn;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
+    ASSERT_TRUE(MakeUnitsWithBlocks(kManyUnits, kBlocks, sims));
     ClosingSink closing(path);
-    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &closing);
-    made->SetDbFilePath(path);
-    made->SetLogLimitPages(kLimitPages);
-    Start(std::move(made));
+    Start(DbWithLogLimit(&closing, path));
     ASSERT_TRUE(sims[0]->WaitForLogged("queue 2 1", kBlocks * 3 / 4, 60000));
     control.RequestStop();
     ASSERT_TRUE(control.WaitForEnd(30s));
@@ -825,9 +828,9 @@ TEST_F(Worker, StopLateInALongPassKeepsWhatWasStoredAndLeavesTheRestQueued)
     // Committed into the file itself: the close copied the log back.
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
     EXPECT_GE(closing.logAtClose.load(), 0);
-    EXPECT_LE(closing.logAtClose.load(), LogBytes(path, kLimitPages + kCommitPages));
+    EXPECT_LE(closing.logAtClose.load(), LogBytes(path, kManyUnitsLogPages + kGroupCommitPages));
 
-    for (int i = 0; i < kUnits; ++i) {
+    for (int i = 0; i < kManyUnits; ++i) {
         SCOPED_TRACE(i);
         const qsizetype cleared = sims[size_t(i)]->LogOf("queue 2 1").size();
         EXPECT_LT(cleared, kBlocks);

@@ -86,6 +86,25 @@ protected:
         process.start();
         ASSERT_TRUE(process.waitForStarted(10000));
     }
+    // The next start's standard error into a fresh file errPath; stream gets
+    // the JOURNAL_STREAM setting that names that file as the journal's stream
+    // (journal) or names none.
+    testing::AssertionResult ErrorsToFile(const QString& errPath, bool journal, QString& stream)
+    {
+        QFile::remove(errPath);
+        {
+            QFile make(errPath);
+            if (!make.open(QIODevice::WriteOnly))
+                return testing::AssertionFailure() << "cannot make " << errPath.toStdString();
+        }
+        struct stat st {};
+        if (::stat(QFile::encodeName(errPath).constData(), &st) != 0)
+            return testing::AssertionFailure() << "cannot stat " << errPath.toStdString();
+        process.setStandardErrorFile(errPath);
+        stream = journal ? QString("JOURNAL_STREAM=%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino))
+                         : QString("JOURNAL_STREAM=0:0");
+        return testing::AssertionSuccess();
+    }
     // The plant, registered in db.ini, its unit on a stand-in serving one value.
     // blocks: the queue the stand-in serves (one value by default); simArgs: its faults.
     void Register(std::function<QList<QByteArray>(const ServicePlant&)> blocks = {}, const QStringList& simArgs = {})
@@ -284,20 +303,9 @@ TEST_F(Qox, UsageAndServiceLogLinesOnStandardError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString errPath = dir.filePath("stderr.txt");
-        QFile::remove(errPath);
-        {
-            QFile make(errPath);
-            ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-        }
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(errPath).constData(), &st), 0);
-        process.setStandardErrorFile(errPath);
-        QStringList env;
-        if (c.journal)
-            env << QString("JOURNAL_STREAM=%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
-        else
-            env << "JOURNAL_STREAM=0:0";
-        Start(c.args, env);
+        QString stream;
+        ASSERT_TRUE(ErrorsToFile(errPath, c.journal, stream));
+        Start(c.args, {stream});
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), c.exitCode);
         const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -580,16 +588,9 @@ TEST_F(Qox, DatabaseThatCannotBeWrittenIsReportedInTheServiceLogAndOnStandardErr
         SCOPED_TRACE(journal ? "journal" : "a plain file");
         QFile::remove(GetDataFolder() + "/log/JX.log");
         const QString errPath = dir.filePath("stderr.txt");
-        QFile::remove(errPath);
-        {
-            QFile make(errPath);
-            ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-        }
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(errPath).constData(), &st), 0);
-        process.setStandardErrorFile(errPath);
-        Start({"-DB:Plant"}, {journal ? QString("JOURNAL_STREAM=%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino))
-                                      : QString("JOURNAL_STREAM=0:0")});
+        QString stream;
+        ASSERT_TRUE(ErrorsToFile(errPath, journal, stream));
+        Start({"-DB:Plant"}, {stream});
         // The service keeps trying to open the database; it is stopped once it said why it cannot.
         for (int i = 0; i < 400 && !ServiceLog().contains(stopped); ++i)
             QThread::msleep(50);

@@ -144,3 +144,22 @@ public:
     double value = 5.0;
     int stores = 0;
 };
+
+// A band named name over view from `from` to `to`, on a line at a fixed level.
+struct FixedLevelBand
+{
+    FixedLevelBand(GraphView& view, double level, const QString& name, double from = 150.0, double to = 250.0)
+    {
+        line.value = level;
+        band.m_line = &line;
+        band.m_view = &view;
+        band.m_name = name;
+        band.m_from = from;
+        band.m_to = to;
+    }
+    FixedLevelBand(const FixedLevelBand&) = delete;
+    FixedLevelBand& operator=(const FixedLevelBand&) = delete;
+
+    FixedBandLine line;
+    CMovableBand band;
+};

@@ -123,14 +123,8 @@ TEST(SpecCanvas, BandsStandUnderTheCurveAndTheHotBandShowsItsDimension)
 {
     SpecRig r;
     r.view.Grid = 1;
-    FixedBandLine low;
-    low.value = 6.0;
-    CMovableBand band;
-    band.m_line = &low;
-    band.m_view = &r.view;
-    band.m_name = QStringLiteral("1x");
-    band.m_from = 150.0;
-    band.m_to = 250.0;
+    FixedLevelBand low(r.view, 6.0, QStringLiteral("1x"));
+    CMovableBand& band = low.band;
     r.wnd.overlays = {&band};
     const QImage image = r.Render();
     Save(image, QStringLiteral("spec_band.png"));

@@ -111,14 +111,20 @@ void WriteMeasuredRoute(const QString& disc)
     QFile::remove(folder + QStringLiteral("/Data/Data_00006.bin"));
 }
 
-TEST(AnalyserInstrumentWindows, ShowsAMeasuredRouteOfTheDisc)
+// The measured route on the disc, and the windows that show it registered.
+void MeasuredRouteAndItsWindows(const QString& disc)
 {
-    QTemporaryDir disc;
-    WriteMeasuredRoute(disc.path());
+    WriteMeasuredRoute(disc);
     if (::testing::Test::HasFatalFailure())
         return;
     RegisterZR8RouteTreeWindow();
     RegisterZR8InstrumentWindows();
+}
+
+TEST(AnalyserInstrumentWindows, ShowsAMeasuredRouteOfTheDisc)
+{
+    QTemporaryDir disc;
+    ASSERT_NO_FATAL_FAILURE(MeasuredRouteAndItsWindows(disc.path()));
     zr8test::Prompts prompts; // after the program's: the folder picker answers
     prompts.pick = disc.path();
 
@@ -230,11 +236,7 @@ testing::AssertionResult RightPaneShown(CProjectsWnd* projects)
 TEST(AnalyserInstrumentWindows, TheContentPaneStaysAfterFindSendAndReceive)
 {
     QTemporaryDir disc;
-    WriteMeasuredRoute(disc.path());
-    if (::testing::Test::HasFatalFailure())
-        return;
-    RegisterZR8RouteTreeWindow();
-    RegisterZR8InstrumentWindows();
+    ASSERT_NO_FATAL_FAILURE(MeasuredRouteAndItsWindows(disc.path()));
     zr8test::Prompts prompts;
     prompts.pick = disc.path();
     prompts.agree = true;

@@ -22,6 +22,16 @@ inline QString BuiltProgramFolder()
     return QStringLiteral(PVX_PROGRAM_DIR);
 }
 
+// A file of these bytes at path, made anew (a test's stand-in of a user's file).
+inline testing::AssertionResult WriteTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return testing::AssertionFailure() << "cannot write " << path.toStdString();
+    file.write(bytes);
+    return testing::AssertionSuccess();
+}
+
 class TestFolders
 {
 public:

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -127,6 +128,22 @@ inline void TypeInto(QLineEdit* edit, const QString& text)
 
 // The time stamp the database layer puts in front of every reported text.
 inline const QRegularExpression kStamped(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - (.*)$"));
+
+// The texts of the database layer's error boxes after their time stamps, each
+// box checked to be one of them: caption "Error", the critical icon, the stamp.
+inline QStringList StampedErrorTexts(const std::vector<SeenBox>& boxes)
+{
+    QStringList texts;
+    for (const SeenBox& box : boxes) {
+        SCOPED_TRACE(box.text.toStdString());
+        EXPECT_EQ(box.title, QStringLiteral("Error"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        const QRegularExpressionMatch text = kStamped.match(box.text);
+        EXPECT_TRUE(text.hasMatch());
+        texts << text.captured(1);
+    }
+    return texts;
+}
 
 // With PVX_RENDER_DIR set: the frame with the open modal windows over it, at
 // their places, as one picture named name.png in that folder.

@@ -27,6 +27,7 @@
 #include "graph_widgets/CanvasWidget.h"
 #include "graph_windows/GraphWnd.h"
 #include "graph_windows/GraphWndRules.h"
+#include "model/DataCell.h"
 #include "model/TreeItem.h"
 #include "tree/DBTree.h"
 
@@ -48,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -256,6 +258,22 @@ public:
         return items;
     }
 
+    // One cell of each kind under the root, the first of its kind in tree order.
+    std::vector<CDataCell*> OneCellPerKind() const
+    {
+        std::map<int, CDataCell*> byKind;
+        std::vector<CDataCell*> cells;
+        for (I_TreeItem* item : AllTreeItems()) {
+            auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
+            if (!dbItem || dbItem->GetItemClass() != kItemClassCell)
+                continue;
+            auto* cell = static_cast<CDataCell*>(dbItem);
+            if (byKind.emplace(cell->GetKind(), cell).second)
+                cells.push_back(cell);
+        }
+        return cells;
+    }
+
     // Input: the ribbon.
 
     // A click on the tab of the ribbon that holds the command, then on its button.
@@ -407,6 +425,20 @@ public:
                 canvases.push_back(canvas);
         }
         return canvases;
+    }
+
+    // The first shown graph window (a cell's preview after its row was
+    // clicked), waited for until it shows a canvas; when the wait ran out, the
+    // one shown then, if any.
+    CGraphWnd* WaitForShownGraphWindow() const
+    {
+        CGraphWnd* window = nullptr;
+        WaitUntil([&] {
+            const std::vector<CGraphWnd*> windows = ShownGraphWindows();
+            window = windows.empty() ? nullptr : windows.front();
+            return window && !ShownCanvases(window).empty();
+        });
+        return window;
     }
 
     // The window's worker is idle with its passes done.

@@ -3,6 +3,7 @@
 // spectra behind it show.
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
 #include "calc/ProviderLine.h"
 #include "graph/ColorScheme.h"
 #include "graph/DrawPrimitives.h"
@@ -21,14 +22,12 @@ namespace {
 
 using realprogram::RealProgram;
 
-constexpr int kExpandAll = 33339;
-
 TEST(RealBandViews, InTheWaterfallTheSpectraBehindARecordShowInsideItsBand)
 {
     RealProgram program;
     ASSERT_TRUE(program.Start(QSize(1366, 768)));
     realprogram::ModalAnswerer answer;
-    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     CDataCell* cell = nullptr;
     for (I_TreeItem* item : program.AllTreeItems()) {
         auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);

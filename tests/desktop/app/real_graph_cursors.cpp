@@ -3,6 +3,7 @@
 // click on the canvas and after the arrow keys.
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
 #include "graph/Scale.h"
 #include "graph/ColorScheme.h"
 #include "graph/Cursors.h"
@@ -26,8 +27,6 @@
 namespace {
 
 using realprogram::RealProgram;
-
-constexpr int kExpandAll = 33339;
 
 // What the bar shows: its cells' value texts as they were when the bar was
 // last painted (a text changed without a repaint is not seen).
@@ -61,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(program.Start(QSize(1366, 768)));
-        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     }
 
     CDataCell* Cell(const QString& point, const QString& name)

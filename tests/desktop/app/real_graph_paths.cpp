@@ -4,6 +4,8 @@
 // real main frame; the test only reads widgets, files and canvas layers.
 #include "RealProgramKit.h"
 
+#include "app/MainFrameCommands.h"
+#include "dbwindow/DbCommands.h"
 #include "app/controls/InPlaceEditors.h"
 #include "app/controls/PropertyGrid.h"
 #include "app/settingsdlg/GlobalSettingsDlg.h"
@@ -33,9 +35,6 @@
 namespace {
 
 using realprogram::RealProgram;
-
-constexpr int kExpandAll = 33339;
-constexpr int kSettings = 32863;
 
 QByteArray FileBytes(const QString& path)
 {
@@ -124,7 +123,7 @@ void ChooseInSettings(RealProgram& program, const QString& tab, const QString& r
         QApplication::processEvents();
         QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
     });
-    EXPECT_TRUE(program.ClickRibbonButton(kSettings));
+    EXPECT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kSettings));
     EXPECT_TRUE(realprogram::WaitUntil([] { return !QApplication::activeModalWidget(); }, 10000));
     EXPECT_TRUE(done) << "the settings dialog did not open";
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -137,7 +136,7 @@ protected:
     {
         ASSERT_TRUE(program.Start(QSize(1366, 768)));
         realprogram::ModalAnswerer answer;
-        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     }
 
     CDataCell* FirstCellOfKind(int kind)
@@ -169,12 +168,7 @@ protected:
     // The preview window of the selected cell once its worker has come to rest.
     CGraphWnd* OpenedWindow()
     {
-        CGraphWnd* window = nullptr;
-        realprogram::WaitUntil([&] {
-            const std::vector<CGraphWnd*> shown = program.ShownGraphWindows();
-            window = shown.empty() ? nullptr : shown.front();
-            return window && !RealProgram::ShownCanvases(window).empty();
-        });
+        CGraphWnd* window = program.WaitForShownGraphWindow();
         if (window && !RealProgram::WaitForIdle(window))
             ADD_FAILURE() << "the window's worker did not come to rest";
         QApplication::processEvents();
@@ -194,11 +188,7 @@ TEST_F(RealGraphPaths, ExportChosenAsHtmlByItsFileTypeWritesHtmlAndLeavesTheCsvA
     const QString csv = folder.filePath(QStringLiteral("exp1.csv"));
     const QString html = folder.filePath(QStringLiteral("exp1.html"));
     const QByteArray before = QByteArrayLiteral("kept;as;it;was\r\n");
-    {
-        QFile file(csv);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(before);
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(csv, before));
 
     CDataCell* cell = FirstCellOfKind(DCK_Wideband);
     ASSERT_NE(cell, nullptr) << "the sample has wideband cells";
@@ -300,7 +290,7 @@ TEST_F(RealGraphPaths, NewSpectrumCellWithoutReadingsShowsNoData)
             added = cell;
     ASSERT_NE(added, nullptr) << "no new spectrum cell in the tree";
     if (program.Tree()->FindItemIndex(added) < 0) {
-        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     }
 
     ASSERT_TRUE(program.ClickTreeItem(added));

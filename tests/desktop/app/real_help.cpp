@@ -9,16 +9,6 @@
 #include <QFile>
 #include <QTimer>
 
-// The sanitizer build: the engine's own mismatched delete and its leaks and
-// those of the libraries it loads, reported at exit, are none of ours.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libudev.so\n";
-}
-
 namespace {
 
 // Before the application object, as the program's own start does: the HTML

@@ -31,7 +31,7 @@ using realprogram::IsBox;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::TypeInto;
-using realprogram::kStamped;
+using realprogram::StampedErrorTexts;
 
 bool IsNewDbDialog(QWidget* modal) { return modal->windowTitle() == g_strNewDbSQLiteDlg.Title; }
 
@@ -56,11 +56,7 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     ASSERT_TRUE(program.Start());
     // A folder cannot be made below a plain file, whoever runs the test.
     const QString plain = GetDataFolder() + QStringLiteral("/plain");
-    {
-        QFile file(plain);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a folder");
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(plain, "not a folder"));
     const QString path = plain + QStringLiteral("/Plant.wqd");
     const size_t registered = GetRegisteredDbs().size();
     std::vector<SeenBox> boxes;
@@ -86,15 +82,7 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     // The database layer's boxes: the file's own error, then the back end's
     // word for it, each once, with the layer's caption, icon and time stamp.
-    QStringList texts;
-    for (const SeenBox& box : boxes) {
-        SCOPED_TRACE(box.text.toStdString());
-        EXPECT_EQ(box.title, QStringLiteral("Error"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-        const QRegularExpressionMatch text = kStamped.match(box.text);
-        EXPECT_TRUE(text.hasMatch());
-        texts << text.captured(1);
-    }
+    QStringList texts = StampedErrorTexts(boxes);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.back(), QStringLiteral("Failed to create database"));
     EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
@@ -111,11 +99,7 @@ TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
     ASSERT_TRUE(program.Start());
     // A text file under the old databases' extension.
     const QString file = GetDataFolder() + QStringLiteral("/notes.mdb");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("Shopping list: bearings, grease\n");
-    }
+    ASSERT_TRUE(apptest::WriteTestFile(file, "Shopping list: bearings, grease\n"));
     const size_t registered = GetRegisteredDbs().size();
     std::vector<SeenBox> warning;
     std::vector<SeenBox> boxes;

@@ -1,5 +1,6 @@
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
 #include "calc/ProviderLine.h"
 #include "graph/KRYLCanvas.h"
 #include "graph/OrdACanvas.h"
@@ -19,13 +20,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
 
 namespace {
 
 using realprogram::RealProgram;
 
-constexpr int kExpandAll = 33339;
 const QString kNoEntry = QStringLiteral("\x01");
 
 // The extent of what a canvas shows along one axis, as its record holds it.
@@ -257,12 +256,7 @@ protected:
     // The preview window of the selected cell once its data are drawn.
     CGraphWnd* OpenedWindow()
     {
-        CGraphWnd* window = nullptr;
-        realprogram::WaitUntil([&] {
-            const std::vector<CGraphWnd*> shown = program.ShownGraphWindows();
-            window = shown.empty() ? nullptr : shown.front();
-            return window && !RealProgram::ShownCanvases(window).empty();
-        });
+        CGraphWnd* window = program.WaitForShownGraphWindow();
         if (window && !RealProgram::WaitForIdle(window))
             ADD_FAILURE() << "the window's worker did not come to rest";
         return window;
@@ -311,27 +305,11 @@ protected:
     QStringList steps; // what the walk did, printed per cell
 };
 
-// One cell of each kind the sample holds, in tree order.
-std::vector<CDataCell*> OneCellPerKind(const std::vector<I_TreeItem*>& items)
-{
-    std::map<int, CDataCell*> byKind;
-    std::vector<CDataCell*> cells;
-    for (I_TreeItem* item : items) {
-        auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
-        if (!dbItem || dbItem->GetItemClass() != kItemClassCell)
-            continue;
-        auto* cell = static_cast<CDataCell*>(dbItem);
-        if (byKind.emplace(cell->GetKind(), cell).second)
-            cells.push_back(cell);
-    }
-    return cells;
-}
-
 TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
 {
     realprogram::ModalAnswerer answer;
-    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
-    const std::vector<CDataCell*> cells = OneCellPerKind(program.AllTreeItems());
+    ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
+    const std::vector<CDataCell*> cells = program.OneCellPerKind();
     ASSERT_GE(cells.size(), 5u) << "the sample holds several cell kinds";
     for (CDataCell* cell : cells) {
         const QString name = cell->GetName() + QStringLiteral(" (kind %1)").arg(cell->GetKind());
@@ -405,7 +383,7 @@ TEST_F(RealProgramWalk, EveryCellKindSurvivesEveryViewCursorAndCommand)
 TEST_F(RealProgramWalk, APreviewShownAgainAfterTheRouteTabIsDrawnAgain)
 {
     realprogram::ModalAnswerer answer;
-    ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+    ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     CDataCell* orbit = nullptr;
     for (I_TreeItem* item : program.AllTreeItems()) {
         auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);

@@ -3,6 +3,8 @@
 // With PVX_RENDER_DIR set, the windows are also pictured there.
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
+#include "dbwindow/DbPageCommands.h"
 #include "dbwindow/LBDataList.h"
 #include "dbwindow/LBDataListView.h"
 #include "model/DataCell.h"
@@ -22,11 +24,6 @@
 namespace {
 
 using realprogram::RealProgram;
-
-constexpr int kExpandAll = 33339;
-constexpr int kPageNew = 33381;
-constexpr int kPageTimeBox = 33213;
-constexpr int kBearings = 32907;
 
 const QSize kScreens[] = {QSize(1366, 768), QSize(1920, 1080)};
 
@@ -48,8 +45,8 @@ TEST(RealReadable, TheTimeBoxShowsItsWholeText)
         RealProgram program;
         ASSERT_TRUE(program.Start(screen));
         realprogram::ModalAnswerer answer;
-        ASSERT_TRUE(program.ClickRibbonButton(kPageNew));
-        ASSERT_TRUE(program.ClickRibbonButton(kPageTimeBox));
+        ASSERT_TRUE(program.ClickRibbonButton(DbPageCmd::PageNew));
+        ASSERT_TRUE(program.ClickRibbonButton(DbPageCmd::PageTimeBox));
         QApplication::processEvents();
         std::vector<CTabTime*> boxes;
         for (CTabTime* box : program.DbWindow()->findChildren<CTabTime*>())
@@ -109,7 +106,7 @@ TEST(RealReadable, TheDataListShowsWholeTitlesValuesAndRows)
         RealProgram program;
         ASSERT_TRUE(program.Start(screen));
         realprogram::ModalAnswerer answer;
-        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
         CLBDataList* list = program.DbWindow()->GetDataList();
         CLBDataListView* view = program.DbWindow()->GetDataListView();
         ASSERT_TRUE(list && view && view->isVisible());
@@ -227,7 +224,7 @@ TEST(RealReadable, BearingSaveAsNamesTheBoxThatHoldsNoNumber)
             dialog->done(QDialog::Rejected);
     });
     giveUp.start(30000);
-    ASSERT_TRUE(program.ClickRibbonButton(kBearings));
+    ASSERT_TRUE(program.ClickRibbonButton(DbCmd::Bearings));
     driver.stop();
     answer.stop();
     giveUp.stop();

@@ -13,17 +13,30 @@
 #include <QLineEdit>
 
 #include <unistd.h>
-#include <QLineEdit>
 
 namespace {
 
 using realprogram::IsBox;
-using realprogram::kStamped;
 using realprogram::ModalSteps;
 using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
+using realprogram::StampedErrorTexts;
 using realprogram::TypeInto;
+
+bool IsServerDialog(QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; }
+
+// The new server database's name, the test server, its user and the password
+// typed into the dialog; the password's edit.
+QLineEdit* FillServerDialog(QWidget* dialog, const QString& name, const QString& password)
+{
+    TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
+    TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+    TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
+    QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+    TypeInto(edit, password);
+    return edit;
+}
 
 TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
 {
@@ -36,15 +49,9 @@ TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
     const QString name = QStringLiteral("Refused plant");
     std::vector<SeenBox> boxes;
     ModalSteps steps({
-        {QStringLiteral("the server database dialog"),
-         [](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; },
+        {QStringLiteral("the server database dialog"), IsServerDialog,
          [&](QWidget* dialog) {
-             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
-             TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
-             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
-             QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
-             TypeInto(password, QStringLiteral("not the password"));
-             QTest::keyClick(password, Qt::Key_Return);
+             QTest::keyClick(FillServerDialog(dialog, name, QStringLiteral("not the password")), Qt::Key_Return);
          }},
         {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
     });
@@ -59,16 +66,9 @@ TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
     EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     // The driver's word, then the back end's, each once, in the database
     // layer's box; the password typed is in none of them.
-    QStringList texts;
-    for (const SeenBox& box : boxes) {
-        SCOPED_TRACE(box.text.toStdString());
-        EXPECT_EQ(box.title, QStringLiteral("Error"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-        const QRegularExpressionMatch text = kStamped.match(box.text);
-        EXPECT_TRUE(text.hasMatch());
-        texts << text.captured(1);
-        EXPECT_FALSE(box.text.contains(QStringLiteral("not the password")));
-    }
+    QStringList texts = StampedErrorTexts(boxes);
+    for (const SeenBox& box : boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("not the password"))) << box.text.toStdString();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.back(), QStringLiteral("Connecting failed..."));
     // The driver's diagnostics come first, as the connection reports them.
@@ -87,14 +87,9 @@ TEST(RealServerErrors, NewServerDatabaseWithTheRightPasswordShowsNoError)
     std::vector<SeenBox> boxes;
     bool filled = false;
     ModalSteps steps({
-        {QStringLiteral("the server database dialog"),
-         [](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; },
+        {QStringLiteral("the server database dialog"), IsServerDialog,
          [&](QWidget* dialog) {
-             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
-             TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
-             TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
-             QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
-             TypeInto(password, QString::fromLatin1(dbtest::kTestPassword));
+             QLineEdit* password = FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword));
              filled = true;
              QTest::keyClick(password, Qt::Key_Return);
          }},

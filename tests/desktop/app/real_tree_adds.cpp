@@ -1,5 +1,6 @@
 #include "RealProgramKit.h"
 
+#include "dbwindow/DbCommands.h"
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/PropLB.h"
 #include "celldlg/DataCellDlg.h"
@@ -31,13 +32,6 @@
 namespace {
 
 using realprogram::RealProgram;
-
-constexpr int kExpandAll = 33339;
-constexpr int kAddItem = 32808;
-constexpr int kAddDataCell = 32809;
-constexpr int kProperties = 32812;
-constexpr int kCopy = 57634;
-constexpr int kPaste = 57637;
 
 // Plays steps against the modal dialogs that open while it lives. A step is
 // offered the active modal widget on every tick until it says it is done; what
@@ -168,7 +162,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(program.Start(QSize(1366, 768)));
-        ASSERT_TRUE(program.ClickRibbonButton(kExpandAll));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
     }
 
     // The first branch of the type that has children, so is open after Expand
@@ -276,9 +270,9 @@ TEST_F(RealTreeAdds, ANewItemHasItsRowUnderItsOpenParentAtOnce)
             ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::AddCell, c.entry.front()));
         } else {
             ASSERT_TRUE(program.ClickTreeItem(parent));
-            QAction* add = program.Ribbon()->FindAction(kAddItem);
+            QAction* add = program.Ribbon()->FindAction(DbCmd::AddBranch);
             ASSERT_TRUE(realprogram::WaitUntil([&] { return add->isEnabled(); }));
-            ASSERT_TRUE(program.ClickRibbonButton(kAddItem));
+            ASSERT_TRUE(program.ClickRibbonButton(DbCmd::AddBranch));
         }
         ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }))
             << steps.messages.join(" / ").toStdString();
@@ -314,13 +308,13 @@ TEST_F(RealTreeAdds, ANewItemHasItsRowUnderItsOpenParentAtOnce)
         ASSERT_TRUE(program.ClickRibbonButton(id));
     };
     ASSERT_TRUE(program.ClickTreeItem(source));
-    ASSERT_NO_FATAL_FAILURE(click(kCopy));
+    ASSERT_NO_FATAL_FAILURE(click(DbCmd::Copy));
     ASSERT_TRUE(program.ClickTreeItem(point));
     const std::vector<I_TreeItem*> before = Children(point);
     ModalSteps steps({[](QWidget* modal) {
         return !qobject_cast<QMessageBox*>(modal) && ClickButton(modal, QStringLiteral("OK"));
     }});
-    ASSERT_NO_FATAL_FAILURE(click(kPaste));
+    ASSERT_NO_FATAL_FAILURE(click(DbCmd::Paste));
     ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }))
         << steps.messages.join(" / ").toStdString();
     I_TreeItem* pasted = nullptr;
@@ -336,7 +330,7 @@ TEST_F(RealTreeAdds, AClickOnTheAddDataCellButtonOpensItsKinds)
     ASSERT_TRUE(program.ClickTreeItem(FirstBranch(kBranchMeasPoint1D)));
     realprogram::MenuPicker picker({QStringLiteral("\x01none\x01")});
     picker.Arm();
-    ASSERT_TRUE(program.ClickRibbonButton(kAddDataCell));
+    ASSERT_TRUE(program.ClickRibbonButton(DbCmd::AddCellMenu));
     ASSERT_TRUE(realprogram::WaitUntil([&] { return picker.Finished(); }, 5000)) << "no menu opened";
     ASSERT_FALSE(picker.shown.empty());
     const QStringList kinds = picker.shown.front();
@@ -382,7 +376,7 @@ TEST_F(RealTreeAdds, AGearRatioThatIsNoFiniteNumberIsRefused)
                 return ClickButton(dialog, QStringLiteral("OK"));
             },
         });
-        ASSERT_TRUE(program.ClickRibbonButton(kProperties));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::Properties));
         ASSERT_TRUE(realprogram::WaitUntil([&] { return steps.Done() && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(steps.messages.join(" / ").toStdString(),
                   QStringLiteral("Not a valid value '%1' in property 'Gear Ratio'.").arg(typed).toStdString());

@@ -30,6 +30,35 @@ int Mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// Frees the database registry at the end of a test's scope.
+struct RegistryScope
+{
+    ~RegistryScope() { FreeDbRegistry(); }
+};
+
+// The registry loaded from db.ini as the program's start loads it, holding
+// one database (the restored sample).
+testing::AssertionResult LoadRegistryOfOne()
+{
+    InitDbRegistry();
+    GetDbBackendList();
+    if (const int loaded = LoadDbRegistry(); loaded != 1)
+        return testing::AssertionFailure() << "LoadDbRegistry() gave " << loaded;
+    return testing::AssertionSuccess();
+}
+
+// The sample's database from the registry, opened.
+testing::AssertionResult OpenSample(I_Db*& db)
+{
+    db = FindRegisteredDb(QStringLiteral("PVX_2014"));
+    if (!db)
+        return testing::AssertionFailure() << "PVX_2014 is not registered";
+    int code = 1;
+    if (!db->Open(code, false, nullptr))
+        return testing::AssertionFailure() << "Open failed with code " << code;
+    return testing::AssertionSuccess();
+}
+
 QString QueryText(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;
@@ -150,18 +179,11 @@ TEST(SampleDatabase, GeneratedSampleIsSoundAndOpensThroughTheRegistry)
 
     std::uint64_t size = 0;
     ASSERT_TRUE(RestoreSampleDatabase(size));
-    struct RegistryScope
-    {
-        ~RegistryScope() { FreeDbRegistry(); }
-    } registry;
-    InitDbRegistry();
-    GetDbBackendList();
-    ASSERT_EQ(LoadDbRegistry(), 1);
+    RegistryScope registry;
+    ASSERT_TRUE(LoadRegistryOfOne());
     EXPECT_EQ(GetDefaultDbName(), QStringLiteral("PVX_2014"));
-    I_Db* db = FindRegisteredDb(QStringLiteral("PVX_2014"));
-    ASSERT_NE(db, nullptr);
-    int code = 1;
-    ASSERT_TRUE(db->Open(code, false, nullptr)) << code;
+    I_Db* db = nullptr;
+    ASSERT_TRUE(OpenSample(db));
     ASSERT_TRUE(db->TreeRoot);
     CBranch* root = db->TreeRoot.Get();
     std::vector<QString> plants;
@@ -231,17 +253,10 @@ TEST(SampleDatabase, EachVelocitySpectrumCarriesItsPointsOverallVelocity)
     ASSERT_TRUE(folders.Make());
     std::uint64_t size = 0;
     ASSERT_TRUE(RestoreSampleDatabase(size));
-    struct RegistryScope
-    {
-        ~RegistryScope() { FreeDbRegistry(); }
-    } registry;
-    InitDbRegistry();
-    GetDbBackendList();
-    ASSERT_EQ(LoadDbRegistry(), 1);
-    I_Db* db = FindRegisteredDb(QStringLiteral("PVX_2014"));
-    ASSERT_NE(db, nullptr);
-    int code = 1;
-    ASSERT_TRUE(db->Open(code, false, nullptr)) << code;
+    RegistryScope registry;
+    ASSERT_TRUE(LoadRegistryOfOne());
+    I_Db* db = nullptr;
+    ASSERT_TRUE(OpenSample(db));
     std::vector<CDataCell*> cells;
     db->TreeRoot->CollectCells(cells);
     int compared = 0;

@@ -1,3 +1,4 @@
+#include "DbDialogTest.h"
 #include "support/DbTestSupport.h"
 
 #include "db_admin/DbAdminTexts.h"
@@ -11,23 +12,7 @@
 
 namespace {
 
-class DbDialogs : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
-        QDir().mkpath(GetDbFolder());
-        InitDbRegistry(std::make_unique<dbtest::RecordingSink>());
-        GetUserSettings().UserDbDir.clear();
-    }
-    void TearDown() override
-    {
-        FreeDbRegistry();
-        dbtest::ClearTestFolders();
-    }
-    QTemporaryDir dir;
-};
+using DbDialogs = dbdialogtest::Folders;
 
 TEST_F(DbDialogs, NewSQLiteNameAndPathRules)
 {

@@ -1,3 +1,4 @@
+#include "DbDialogTest.h"
 #include "support/DbTestSupport.h"
 
 #include "db_admin/DbAdminTexts.h"
@@ -33,21 +34,11 @@ T* Child(QWidget& parent, int index = 0)
     return index < all.size() ? all[index] : nullptr;
 }
 
-class DbDialogWidgets : public ::testing::Test
+// The dialogs here start without the database folder made.
+class DbDialogWidgets : public dbdialogtest::Folders
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
-        InitDbRegistry(std::make_unique<dbtest::RecordingSink>());
-        GetUserSettings().UserDbDir.clear();
-    }
-    void TearDown() override
-    {
-        FreeDbRegistry();
-        dbtest::ClearTestFolders();
-    }
-    QTemporaryDir dir;
+    DbDialogWidgets() : Folders(false) {}
 };
 
 TEST_F(DbDialogWidgets, NewSQLiteTypingANameFollowsIntoThePathAndOkCloses)

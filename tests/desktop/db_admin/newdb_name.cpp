@@ -1,5 +1,6 @@
 // The new SQLite database dialog's name as the user types it, key by key: the
 // path it shows and what OK says of it.
+#include "DbDialogTest.h"
 #include "support/DbTestSupport.h"
 
 #include "db_admin/DbAdminTexts.h"
@@ -13,23 +14,7 @@
 
 namespace {
 
-class NewDbName : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dbtest::UseTestFolders(dir.path()));
-        QDir().mkpath(GetDbFolder());
-        InitDbRegistry(std::make_unique<dbtest::RecordingSink>());
-        GetUserSettings().UserDbDir.clear();
-    }
-    void TearDown() override
-    {
-        FreeDbRegistry();
-        dbtest::ClearTestFolders();
-    }
-    QTemporaryDir dir;
-};
+using NewDbName = dbdialogtest::Folders;
 
 TEST_F(NewDbName, TypedKeyByKeyThePathShowsTheNameOnceAndOkRefusesSeparators)
 {

@@ -13,15 +13,6 @@
 
 #include <functional>
 
-// The engine's own faults at exit (see ViewTestMain.cpp).
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libudev.so\n";
-}
-
 namespace {
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
