@@ -2,6 +2,7 @@
 // whose collection service stores new values while the window is open: Manual
 // and Auto bring them into the data list and into the open preview without the
 // cell being selected again.
+#include "DialogAnswerer.h"
 #include "AppTestFolders.h"
 #include "AppTestWait.h"
 #include "core/collector/ServicePlant.h"
@@ -47,53 +48,6 @@ namespace {
 constexpr int kStart = 33837;
 constexpr int kStop = 33838;
 constexpr int kManualRefresh = 33923;
-
-// Every modal dialog that comes up is read and answered with Enter.
-class DialogAnswerer
-{
-public:
-    DialogAnswerer()
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Answer(); });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    void Answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        // A running log (all its buttons off) is read when it is done.
-        bool ready = false;
-        for (QPushButton* button : modal->findChildren<QPushButton*>())
-            ready = ready || (button->isEnabled() && button->isVisible());
-        if (!ready)
-            return;
-        QString text = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            text += QStringLiteral(": ") + box->text();
-        if (auto* log = modal->findChild<QPlainTextEdit*>(QStringLiteral("log")))
-            text += QStringLiteral(": ") + log->toPlainText();
-        texts << text;
-        QTest::keyClick(modal, texts.size() > 40 ? Qt::Key_Escape : Qt::Key_Return);
-    }
-    QTimer m_timer;
-};
-
-QStringList DataListLines(CLBDataList* list)
-{
-    QStringList lines;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < list->columnCount(); ++column)
-            texts << list->GetItemText(row, column);
-        lines << texts.join('|');
-    }
-    return lines;
-}
 
 class OnlineRefresh : public testing::Test
 {
