@@ -303,19 +303,59 @@ private:
     std::mutex m_mutex;
 };
 
+// The worker's database log, which wakes whoever waits for its next line: the
+// lines come as the worker stores and commits.
+class LineSignalSink : public dbtest::RecordingSink
+{
+public:
+    void ShowError(const QString& text) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            RecordingSink::ShowError(text);
+            ++m_lines;
+        }
+        m_changed.notify_all();
+    }
+    // Waits for a line after the first seen ones, or for done; the lines so far.
+    int WaitForLineAfter(int seen, const std::atomic<bool>& done)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_lines > seen || done; });
+        return m_lines;
+    }
+    // Wakes the waiters to look at their done flag again; taking the lock first
+    // keeps a waiter from missing it between its check and its wait.
+    void WakeAll()
+    {
+        std::unique_lock lock(m_mutex);
+        lock.unlock();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_lines = 0;
+};
+
 // The desktop beside the service: a connection of its own that reads a table
-// again and again, with a short pause between the reads, until stopped; each
-// read also notes the size of the write-ahead log then.
+// each time the worker has logged a line (a store, a commit), until stopped;
+// each read also notes the size of the write-ahead log then.
 class ReaderBeside
 {
 public:
-    ReaderBeside(const QString& file, const QString& table)
-        : m_log(file + "-wal"), m_sql(QString("SELECT count(*) FROM %1;").arg(table).toUtf8())
+    ReaderBeside(const QString& file, const QString& table, LineSignalSink& lines)
+        : m_log(file + "-wal"), m_sql(QString("SELECT count(*) FROM %1;").arg(table).toUtf8()), m_lines(lines)
     {
         if (sqlite3_open16(file.utf16(), &m_db) != SQLITE_OK)
             return;
         m_thread = std::thread([this] {
+            int seen = 0;
             while (!m_stop) {
+                seen = m_lines.WaitForLineAfter(seen, m_stop);
+                if (m_stop)
+                    break;
                 largestLog = std::max<qint64>(largestLog, QFileInfo(m_log).size());
                 sqlite3_stmt* stmt = nullptr;
                 const bool read = sqlite3_prepare_v2(m_db, m_sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
@@ -329,7 +369,6 @@ public:
                     shrank = true;
                 else
                     lastCount = count;
-                std::this_thread::sleep_for(2ms);
             }
         });
     }
@@ -341,6 +380,7 @@ public:
     void Stop()
     {
         m_stop = true;
+        m_lines.WakeAll();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -353,6 +393,7 @@ public:
 private:
     const QString m_log;
     const QByteArray m_sql;
+    LineSignalSink& m_lines;
     sqlite3* m_db = nullptr;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -784,8 +825,9 @@ TEST_F(Worker, BacklogOfManyUnitsKeepsTheLogWithinItsLimitAndIdleCutsItBack)
     ASSERT_TRUE(MakeUnitsWithBlocks(kManyUnits, kBlocks, sims));
     const QString table = StatTableOf(plant.cellIds[0]);
     ASSERT_FALSE(table.isEmpty());
-    std::unique_ptr<DB_SQLite> made = DbWithLogLimit(&sink, path);
-    ReaderBeside reader(path, table);
+    LineSignalSink lines;
+    std::unique_ptr<DB_SQLite> made = DbWithLogLimit(&lines, path);
+    ReaderBeside reader(path, table, lines);
     Start(std::move(made));
     ASSERT_TRUE(WaitForPass(1));
     ASSERT_TRUE(clock.WaitForWaits(1)); // idle, waiting for the next pass

@@ -16,12 +16,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The runtime's option values ("name" -> "true", "0" ...) for the ASAN_OPTIONS given.
 std::map<QString, QString> OptionsUnder(const QString& asanOptions, QString* errors)
 {
@@ -49,8 +43,6 @@ std::map<QString, QString> OptionsUnder(const QString& asanOptions, QString* err
 
 TEST(SanitizerDefaults, EngineFaultIsLeftAsideAndEveryOtherCheckFollowsTheOptions)
 {
-    if (!kSanitized)
-        GTEST_SKIP() << "not a sanitizer build";
     struct Row
     {
         const char* asanOptions;

@@ -62,7 +62,9 @@ TEST_F(DbErrorBox, EveryReportShowsOnceInTheErrorBox)
     worker.join();
     EXPECT_EQ(note.boxes.size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return note.boxes.size() == 2; }, 10000));
-    QTest::qWait(100);
+    // Whatever else was queued comes now: no box a second time.
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
     EXPECT_EQ(note.boxes.size(), 2u);
     EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     const QStringList texts = {QStringLiteral("Err 5"), QStringLiteral("100% worker")};
@@ -89,7 +91,9 @@ TEST_F(DbErrorBox, NoBoxUnattendedOrOnceRemoved)
         BoxNote note;
         ModalSteps steps({note.Step()});
         GetDbErrorSink()->ReportError(QStringLiteral("Err %d"), {6});
-        QTest::qWait(200);
+        // A box would come at once or as a queued call, delivered here.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         EXPECT_TRUE(note.boxes.empty());
         EXPECT_TRUE(steps.unexpected.isEmpty());
     }

@@ -208,7 +208,7 @@ protected:
             frame->resize(size);
             QApplication::processEvents();
             WaitUntil([&] { return PreviewPoints() > 0; }, 10000);
-            QTest::qWait(200);
+            QApplication::processEvents();
             frame->grab().save(dir + QStringLiteral("/%1_%2.png").arg(name).arg(size.width()));
         }
         frame->resize(1366, 768);
