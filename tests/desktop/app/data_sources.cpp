@@ -5,7 +5,9 @@
 // folder (sent, measured there, received, stored) and the online collection
 // started and stopped with a unit stand-in; each ends with the new values in the
 // data list.
+#include "TabClicks.h"
 #include "DialogAnswerer.h"
+#include "OnlinePlant.h"
 #include "AppTestFolders.h"
 #include "core/route_collector/K8100SimSupport.h"
 #include "core/collector/ServicePlant.h"
@@ -201,15 +203,7 @@ protected:
 
     void ClickTab(const QString& text)
     {
-        auto* bar = frame->GetRibbon()->findChild<QTabBar*>();
-        ASSERT_NE(bar, nullptr);
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == text) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                return;
-            }
-        }
-        FAIL() << "no ribbon tab " << text.toStdString();
+        ASSERT_TRUE(ClickTabOf(frame->GetRibbon()->findChild<QTabBar*>(), text)) << text.toStdString();
     }
     // The shown button of a ribbon command.
     QToolButton* RibbonButton(int id)
@@ -613,29 +607,12 @@ TEST_F(DataSources, AStandInAnalyserMeasuresTheRouteOnItsDisc)
         << DataListLines(window->GetDataList()).join(" / ").toStdString();
 }
 
-// An online plant of one unit in the program's data folder (named in its paths.ini,
-// so the collection service finds the same registry) with the service beside the
-// program, made as the new-database dialog makes one and opened in its window.
+// An online plant of one unit beside the service (MakeOnlinePlant), opened in
+// the program's window.
 void DataSources::OpenOnlinePlant(ServicePlant& plant, const QByteArray& address)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeOnlinePlant(plant, folders.program, QStringLiteral(PVX_QOX), {address}));
     const QString file = GetDbFolder() + QStringLiteral("/Plant.wqd");
-    ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
-    ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
-                                   QStringLiteral("Data"), GetDataFolder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_QOX), folders.program + QStringLiteral("/QOX")));
-    QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    dbtest::RecordingSink sink;
-    ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), address, &sink)) << plant.error.toStdString();
-    {
-        auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-        ASSERT_TRUE(online && online->SetOnlineDb(1));
-    }
-    {
-        DB_SQLite entry(QStringLiteral("Plant"), &sink);
-        entry.SetDbFilePath(file);
-        ASSERT_TRUE(entry.SaveSettings());
-    }
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     ASSERT_NO_FATAL_FAILURE(OpenWindowOf(QStringLiteral("Plant")));
 }

@@ -2,7 +2,9 @@
 // whose collection service stores new values while the window is open: Manual
 // and Auto bring them into the data list and into the open preview without the
 // cell being selected again.
+#include "TabClicks.h"
 #include "DialogAnswerer.h"
+#include "OnlinePlant.h"
 #include "AppTestFolders.h"
 #include "AppTestWait.h"
 #include "core/collector/ServicePlant.h"
@@ -71,24 +73,8 @@ protected:
     // window as a file handed over on the command line.
     void OpenOnlinePlant(const QList<QByteArray>& addresses)
     {
+        ASSERT_NO_FATAL_FAILURE(MakeOnlinePlant(plant, folders.program, QStringLiteral(PVX_QOX), addresses));
         file = GetDbFolder() + QStringLiteral("/Plant.wqd");
-        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
-        ASSERT_TRUE(platform::WriteProfileString(folders.program + QStringLiteral("/paths.ini"), QStringLiteral("Paths"),
-                                                 QStringLiteral("Data"), GetDataFolder()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PVX_QOX), folders.program + QStringLiteral("/QOX")));
-        QFile::setPermissions(folders.program + QStringLiteral("/QOX"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        dbtest::RecordingSink sink;
-        ASSERT_TRUE(plant.Make(file, QStringLiteral("Plant"), addresses, &sink)) << plant.error.toStdString();
-        {
-            auto online = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-            ASSERT_TRUE(online && online->SetOnlineDb(1));
-        }
-        {
-            DB_SQLite entry(QStringLiteral("Plant"), &sink);
-            entry.SetDbFilePath(file);
-            ASSERT_TRUE(entry.SaveSettings());
-        }
         app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start", file});
         ASSERT_TRUE(app->InitInstance());
         ASSERT_NE(theMainFrame, nullptr);
@@ -101,16 +87,8 @@ protected:
 
     void ClickTab(const QString& text)
     {
-        auto* bar = frame->GetRibbon()->findChild<QTabBar*>();
-        ASSERT_NE(bar, nullptr);
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == text) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                QApplication::processEvents();
-                return;
-            }
-        }
-        FAIL() << "no ribbon tab " << text.toStdString();
+        ASSERT_TRUE(ClickTabOf(frame->GetRibbon()->findChild<QTabBar*>(), text)) << text.toStdString();
+        QApplication::processEvents();
     }
     void ClickOnlineButton(int id)
     {

@@ -1,3 +1,4 @@
+#include "TabClicks.h"
 #include "RealProgramKit.h"
 
 #include "dbwindow/DbCommands.h"
@@ -121,17 +122,7 @@ void ClickBox(QCheckBox* box)
 }
 
 // A click on the dialog's tab of that caption.
-bool ClickTab(CTreeDlg* dialog, const QString& caption)
-{
-    QTabBar* bar = dialog->Tabs()->TabBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->tabText(i) == caption) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            return true;
-        }
-    }
-    return false;
-}
+bool ClickTab(CTreeDlg* dialog, const QString& caption) { return ClickTabOf(dialog->Tabs()->TabBar(), caption); }
 
 CBranch* AsBranch(I_TreeItem* item)
 {
