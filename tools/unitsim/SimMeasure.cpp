@@ -1,9 +1,12 @@
 #include "SimMeasure.h"
 
+#include "analyser/k6200/ByteOrder.h"
 #include "analyser/k6200/MeasItem.h"
 #include "analyser/k6200/MeasParams.h"
 #include "analyser/k6200/Stream.h"
+#include "common/TimeValue.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -19,25 +22,21 @@ constexpr uint32_t kSpeedUnitHz = 13;
 constexpr double kSpeedHz = 24.75; // a machine at 1485 RPM
 constexpr uint32_t kMaxArray = 1u << 20;
 
+// Appends one little-endian word.
 void Put32(std::vector<uint8_t>& b, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
+    b.resize(b.size() + 4);
+    k6200::PutU32(b.data() + b.size() - 4, v);
 }
 
-void PutFloat(std::vector<uint8_t>& b, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(b, v);
-}
+void PutFloat(std::vector<uint8_t>& b, float f) { Put32(b, std::bit_cast<uint32_t>(f)); }
 
 bool Read32(k6200::Stream& s, uint32_t& v)
 {
     uint8_t b[4];
     if (!s.Read(b, 4))
         return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    v = k6200::GetU32(b);
     return true;
 }
 
@@ -160,10 +159,10 @@ std::vector<uint8_t> MakeMeasBlock(const std::vector<SimItem>& items, uint64_t f
         if (item.name.empty() || item.name.size() >= size_t(kNameField) || !MakeData(item, data, count))
             continue;
         std::vector<uint8_t> info(kInfoSize, 0);
-        std::memcpy(info.data() + kInfoTime, &fileTime, 8);
-        std::memcpy(info.data() + kInfoSpeed, &kSpeedHz, 8);
-        std::memcpy(info.data() + kInfoSpeedUnit, &kSpeedUnitHz, 4);
-        std::memcpy(info.data() + kInfoCount, &count, 4);
+        k6200::PutU64(info.data() + kInfoTime, fileTime);
+        k6200::PutF64(info.data() + kInfoSpeed, kSpeedHz);
+        k6200::PutU32(info.data() + kInfoSpeedUnit, kSpeedUnitHz);
+        k6200::PutU32(info.data() + kInfoCount, count);
         Put32(block, uint32_t(kNameField + 4 + kInfoSize + 4 + data.size()));
         const size_t nameAt = block.size();
         block.resize(nameAt + kNameField, 0);
@@ -175,3 +174,18 @@ std::vector<uint8_t> MakeMeasBlock(const std::vector<SimItem>& items, uint64_t f
     }
     return block;
 }
+
+bool FileTimeOfSystemTime(const uint8_t* p, uint64_t& fileTime)
+{
+    uint16_t f[8];
+    for (int i = 0; i < 8; ++i)
+        f[i] = uint16_t(p[2 * i] | p[2 * i + 1] << 8);
+    const SYSTEMTIME st{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+    FILETIME ft;
+    if (!SystemTimeToFileTime(st, ft))
+        return false;
+    fileTime = FileTimeToTicks(ft);
+    return true;
+}
+
+uint64_t LocalFileTimeNow() { return FileTimeToTicks(GetLocalFileTime()); }

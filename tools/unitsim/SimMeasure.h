@@ -16,6 +16,11 @@ struct SimItem
 
 // The items of a setup image; false with a reason when the image cannot be read.
 bool ReadSetupItems(const std::vector<uint8_t>& image, std::vector<SimItem>& items, std::string& error);
+// The file time of the 16-byte SYSTEMTIME the service sets the clock with;
+// false for a time out of range.
+bool FileTimeOfSystemTime(const uint8_t* systemTime, uint64_t& fileTime);
+// The local wall-clock time as a file time.
+uint64_t LocalFileTimeNow();
 // One queue block: a record for every item of a kind the unit measures, each
 // stamped with fileTime (the unit's clock). Empty when no item has such a kind.
 std::vector<uint8_t> MakeMeasBlock(const std::vector<SimItem>& items, uint64_t fileTime);

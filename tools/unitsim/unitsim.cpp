@@ -24,7 +24,6 @@
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -183,20 +182,6 @@ std::string NameFromUtf16(const uint8_t* p, size_t n)
     return s;
 }
 
-// 100 ns ticks since 1601-01-01 of a civil date and time (no zone arithmetic).
-uint64_t FileTimeOf(int y, int mo, int d, int h, int mi, int sec, int ms)
-{
-    // Days from 1970-01-01 of a proleptic Gregorian date.
-    y -= mo <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const int64_t days = int64_t(era) * 146097 + doe - 719468;
-    const int64_t seconds = days * 86400 + h * 3600 + mi * 60 + sec + 11644473600LL;
-    return uint64_t(seconds) * 10000000u + uint64_t(ms) * 10000u;
-}
-
 // The unit's clock now: as set by the service, else the local wall-clock time.
 uint64_t UnitNow()
 {
@@ -204,12 +189,7 @@ uint64_t UnitNow()
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clockSetAt);
         return clockBase + uint64_t(elapsed.count()) * 10u;
     }
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return FileTimeOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec, int(ts.tv_nsec / 1000000));
+    return LocalFileTimeNow();
 }
 
 void TakeSetup(const Bytes& image)
@@ -293,12 +273,11 @@ bool HandleCommand(Conn& c, const Bytes& payload, bool crcOk)
         break;
     case 11:
         if (n >= 16) {
-            uint16_t st[8];
-            for (int i = 0; i < 8; ++i)
-                st[i] = uint16_t(data[2 * i] | data[2 * i + 1] << 8);
-            clockBase = FileTimeOf(st[0], st[1], st[3], st[4], st[5], st[6], st[7]);
-            clockSetAt = Clock::now();
-            clockSet = true;
+            // A time the clock cannot hold leaves the clock as it was.
+            if (FileTimeOfSystemTime(data, clockBase)) {
+                clockSetAt = Clock::now();
+                clockSet = true;
+            }
         }
         break;
     case 16:

@@ -15,6 +15,7 @@
 #include "analyser/k6200/MeasParams.h"
 #include "analyser/k6200/ProjectFiles.h"
 #include "analyser/k6200/Stream.h"
+#include "common/TimeValue.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,56 +26,35 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
 constexpr uint32_t kStaticTypes[] = {1, 6, 12, 15, 17, 20, 21};
 constexpr uint8_t kStateHoldsData = 3;
 
-void Put32(QByteArray& b, int at, uint32_t v) { k6200::PutU32(reinterpret_cast<uint8_t*>(b.data()) + at, v); }
-
-void Put64(QByteArray& b, int at, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        b[at + i] = char(v >> (8 * i));
-}
-
-void PutDouble(QByteArray& b, int at, double d)
-{
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    Put64(b, at, v);
-}
+uint8_t* At(QByteArray& b, int at) { return reinterpret_cast<uint8_t*>(b.data()) + at; }
 
 QByteArray Doubles(const std::vector<double>& values)
 {
     QByteArray b(qsizetype(8 * values.size()), '\0');
     for (size_t i = 0; i < values.size(); ++i)
-        PutDouble(b, int(8 * i), values[i]);
+        k6200::PutF64(At(b, int(8 * i)), values[i]);
     return b;
 }
 
-// 100 ns ticks since 1601 of the local wall-clock time, secondsAgo before now.
-uint64_t LocalTicks(int secondsAgo)
-{
-    const time_t now = time(nullptr) - secondsAgo;
-    tm local{};
-    localtime_r(&now, &local);
-    const int64_t localSeconds = int64_t(now) + local.tm_gmtoff;
-    return uint64_t(localSeconds + 11644473600LL) * 10000000u;
-}
+// The local wall-clock time as the analyser stamps it, secondsAgo before now.
+uint64_t LocalTicks(int secondsAgo) { return FileTimeToTicks(GetLocalFileTime()) - uint64_t(secondsAgo) * 10000000u; }
 
 // The 131-byte header of one measured record.
 QByteArray Header(uint32_t number, uint64_t ticks, uint32_t count, uint32_t length, double speedHz)
 {
     QByteArray h(131, '\0');
-    Put32(h, 0, number);
-    Put64(h, 4, ticks);
-    Put64(h, 12, ticks);
-    PutDouble(h, 41, speedHz);
-    Put32(h, 53, count);
-    Put32(h, 57, length);
+    k6200::PutU32(At(h, 0), number);
+    k6200::PutU64(At(h, 4), ticks);
+    k6200::PutU64(At(h, 12), ticks);
+    k6200::PutF64(At(h, 41), speedHz);
+    k6200::PutU32(At(h, 53), count);
+    k6200::PutU32(At(h, 57), length);
     return h;
 }
 
@@ -152,10 +132,10 @@ bool MeasureRoute(const QString& kindFolder, const QString& name, int& measured,
         written = written && item->Write(file);
     written = file.Close() && written;
     QByteArray info(25, '\0');
-    Put32(info, 0, 0x4F464E49u);
-    Put32(info, 4, 1);
-    Put32(info, 8, 17);
-    Put64(info, 17, LocalTicks(0));
+    k6200::PutU32(At(info, 0), 0x4F464E49u);
+    k6200::PutU32(At(info, 4), 1);
+    k6200::PutU32(At(info, 8), 17);
+    k6200::PutU64(At(info, 17), LocalTicks(0));
     if (!written || !WriteFile(folder + QStringLiteral("/info"), info) ||
         !WriteFile(folder + QStringLiteral("/script.zr8"), QByteArray())) {
         error = QStringLiteral("its script cannot be written");
