@@ -140,6 +140,9 @@ public:
     // The window drawn into target of painter (pictures, print, page drawing);
     // caption receives the caption. Kinds supply it; false here.
     virtual bool DrawTo(QPainter* painter, const QRect& target, QString* caption);
+    // A shown cell has data stored since the load: the kind reloads, true. The
+    // kinds without records of their own (picture, empty) have none: false.
+    virtual bool ReloadIfNewData() { return false; }
     // Picture output. SaveAsPng: Failed when the picture could not be written
     // (an empty path, a missing folder or a failed encode or write, each shown
     // as msgFilePathNoExist); Cancelled writes nothing and is no failure.

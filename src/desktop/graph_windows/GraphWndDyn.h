@@ -91,6 +91,7 @@ public:
     virtual void Reload(bool full) = 0;
     // A cell was measured since the load: Reload(full), true.
     bool ReloadIfChanged(bool full);
+    bool ReloadIfNewData() override { return ReloadIfChanged(true); }
     // "Filtered" while the buffer shows a thinned choice of its records.
     bool GetDataNote(bool wanted, QString& text);
     bool GetExtraTitle(QString& text) override { return GetDataNote(true, text); }

@@ -69,6 +69,7 @@ public:
     void ReloadGraph(bool fullRescale) override { Reload(fullRescale); }
     void Reload(bool rebuild);
     bool ReloadIfChanged(bool rebuild);
+    bool ReloadIfNewData() override { return ReloadIfChanged(true); }
     void SendTimeToPage() override;
     void SetTime(double time) override;
     bool GetTime(double& time) override;

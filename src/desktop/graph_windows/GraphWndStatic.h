@@ -55,6 +55,7 @@ public:
     void ReloadGraph(bool) override { Reload(); }
     void Reload();
     bool ReloadIfChanged();
+    bool ReloadIfNewData() override { return ReloadIfChanged(); }
     void SendTimeToPage() override;
     void SetTime(double time) override;
     bool GetTime(double& time) override;

@@ -78,6 +78,7 @@ public:
     // four scales automatic, stage 2.
     void Reload(bool rebuild);
     bool ReloadIfChanged(bool rebuild);
+    bool ReloadIfNewData() override { return ReloadIfChanged(true); }
     void SendTimeToPage() override;
     void SetTime(double time) override;
     bool GetTime(double& time) override;

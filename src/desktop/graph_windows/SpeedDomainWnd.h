@@ -65,6 +65,7 @@ public:
     virtual void Reload();
     // A cell was measured since the load: Reload, true.
     bool ReloadIfChanged();
+    bool ReloadIfNewData() override { return ReloadIfChanged(); }
     void SendTimeToPage() override;
     bool GetTime(double& time) override;
     void UpdateCaption() override;

@@ -1,10 +1,5 @@
 #include "pages/GraphPane.h"
 
-#include "graph_windows/GraphWndDyn.h"
-#include "graph_windows/GraphWndOrbit.h"
-#include "graph_windows/GraphWndStatic.h"
-#include "graph_windows/GraphWndTime.h"
-#include "graph_windows/SpeedDomainWnd.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/Tab.h"
@@ -79,23 +74,6 @@ void ForEachGraph(CGraphTabCtrl* tabs, Fn fn)
     }
 }
 
-// The kind's own check for data stored since its load, with a full reload
-// when there are; the picture and empty windows hold no records to look at.
-bool ReloadGraphIfChanged(CGraphWnd* window)
-{
-    if (auto* dyn = dynamic_cast<CGraphWndDyn*>(window))
-        return dyn->ReloadIfChanged(true);
-    if (auto* time = dynamic_cast<GraphWnd_Time*>(window))
-        return time->ReloadIfChanged(true);
-    if (auto* orbit = dynamic_cast<GraphWnd_Orbit*>(window))
-        return orbit->ReloadIfChanged(true);
-    if (auto* trends = dynamic_cast<GraphWnd_Static*>(window))
-        return trends->ReloadIfChanged();
-    if (auto* speed = dynamic_cast<CSpeedDomainWnd*>(window))
-        return speed->ReloadIfChanged();
-    return false;
-}
-
 } // namespace
 
 bool CGraphPane::RefreshOnlineGraphs()
@@ -105,7 +83,7 @@ bool CGraphPane::RefreshOnlineGraphs()
     bool any = false;
     ForEachGraph(m_tabs, [&any](CPageGraphWnd* graph) {
         CGraphWnd* window = graph->GetGraphWindow();
-        if (window && !window->IsTornDown() && ReloadGraphIfChanged(window))
+        if (window && !window->IsTornDown() && window->ReloadIfNewData())
             any = true;
     });
     return any;
