@@ -241,8 +241,10 @@ int main(int argc, char** argv)
         return 1;
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintComparison(reporter, "CSV of 100 000 values", "BM_ExportCsv", "BM_BaselineCsv", kValues, "within 2");
-    PrintComparison(reporter, "HTML of 100 000 values", "BM_ExportHtml", "BM_BaselineHtml", kValues, "within 2");
+    PrintComparison(reporter, "CSV of 100 000 values", "BM_ExportCsv", "BM_BaselineCsv", kValues,
+                    "ratio within 2, growth linear");
+    PrintComparison(reporter, "HTML of 100 000 values", "BM_ExportHtml", "BM_BaselineHtml", kValues,
+                    "ratio within 2, growth linear");
     benchmark::Shutdown();
     return 0;
 }

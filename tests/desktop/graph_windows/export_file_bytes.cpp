@@ -327,8 +327,8 @@ TEST_F(ExportFileBytes, BatchesJoinWithoutASeam)
     }
     const std::vector<StatValue> stat = Values(inputs);
     ExportModel model;
-    ASSERT_TRUE(model.FillFromValues(stat.data(), int(stat.size()), {UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 0},
-                                     UnitDesc(UR_MeterPerSec, UP_Milli), UnitDesc(UR_Hz, UP_None), &db));
+    const ExportCellFacts facts{UnitDesc(UR_MeterPerSec, UP_Milli), false, false, 0};
+    ASSERT_TRUE(model.FillFromValues(stat.data(), int(stat.size()), facts, facts.unit, UnitDesc(UR_Hz, UP_None), &db));
     const QString csvPath = dir.filePath(QStringLiteral("many.csv"));
     const QString htmlPath = dir.filePath(QStringLiteral("many.html"));
     ASSERT_TRUE(WriteExportCsv(model, {}, csvPath));
