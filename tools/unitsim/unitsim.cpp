@@ -485,7 +485,7 @@ const char* const kUsage =
     "  --status CMD=S          command CMD answers with the status S\n"
     "  --fault CMD=KIND[:N]    command CMD fails once: disconnect:N, magic, crc, short, stall, huge\n"
     "  --qfault CMD=KIND[:N]   queue request CMD fails once: checkbyte, magic, status, disconnect:N,\n"
-    "                          stall, crc, huge, late:N, empty\n"
+    "                          stall, crc, huge, late:N, hold (until a line on standard input), empty\n"
     "  --help                  prints this text\n";
 
 // The switches into opt, the queue and the files. -1 to go on; else the exit
