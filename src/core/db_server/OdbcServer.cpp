@@ -176,17 +176,27 @@ bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
         Report(QStringLiteral("Dbase : error while setting connection attr isolation"));
         return false;
     }
-    std::u16string text = ToSqlText(connectionString);
-    std::vector<SQLWCHAR> completed(1024, 0);
     SQLSMALLINT completedLength = 0;
     // Never a prompt: unixODBC's drivers have no dialog to complete a string with, and
     // asked for one they answer "Couldn't determine setup library" instead of their
     // own reason for a refused connection (a wrong password, a server not reached).
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, SqlChars(text), SQL_NTS, completed.data(),
-                                           SQLSMALLINT(completed.size()), &completedLength, SQL_DRIVER_NOPROMPT);
-    // Both texts hold the password.
-    std::fill(text.begin(), text.end(), u'\0');
-    std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
+    SQLRETURN rc = SQL_ERROR;
+    if (m_narrowConnect) {
+        QByteArray text = connectionString.toUtf8();
+        std::vector<SQLCHAR> completed(1024, 0);
+        rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, completed.data(),
+                              SQLSMALLINT(completed.size()), &completedLength, SQL_DRIVER_NOPROMPT);
+        // Both texts may hold a password.
+        text.fill('\0');
+        std::fill(completed.begin(), completed.end(), SQLCHAR(0));
+    } else {
+        std::u16string text = ToSqlText(connectionString);
+        std::vector<SQLWCHAR> completed(1024, 0);
+        rc = SQLDriverConnectW(dbc, nullptr, SqlChars(text), SQL_NTS, completed.data(), SQLSMALLINT(completed.size()),
+                               &completedLength, SQL_DRIVER_NOPROMPT);
+        std::fill(text.begin(), text.end(), u'\0');
+        std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
+    }
     if (!SQL_SUCCEEDED(rc)) {
         m_dbc = dbc; // for the diagnostics
         ReportConnectionDiagnostics();

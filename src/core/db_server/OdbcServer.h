@@ -106,6 +106,11 @@ public:
     const std::vector<QString>& GetTableNames() const { return m_tables; }
 
 protected:
+    // The connection string goes to the driver as UTF-8 through the 8-bit entry point.
+    // For an 8-bit driver (Debian's mdbtools) the driver manager's own conversion of
+    // the wide string leaves a text with letters beyond ASCII without its end.
+    void SetNarrowConnect(bool narrow) { m_narrowConnect = narrow; }
+
     // Reports a finished text (it may hold '%') to the sink; ReportFormat a printf-style
     // one. Within the statement that lost the link both are silent once the loss was said.
     void Report(const QString& text);
@@ -146,6 +151,7 @@ private:
     // statement's scope has said so.
     bool m_linkLost = false;
     bool m_lossSaid = false;
+    bool m_narrowConnect = false;
     // Shared with the queued call that clears it when the program is back in its loop.
     std::shared_ptr<std::atomic<bool>> m_saidThisTurn = std::make_shared<std::atomic<bool>>(false);
     std::vector<QString> m_tables;
