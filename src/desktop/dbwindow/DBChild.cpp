@@ -243,6 +243,9 @@ void CDBChild::ApplyChangedSettings(bool alarmEvalChanged)
         m_graphPane->ReloadAllGraphs();
     // The cells with new data and every branch.
     EvaluateTreeAlarms();
+    // Its titles and numbers are in the units of the settings too.
+    if (m_list)
+        m_list->Refresh();
 }
 
 bool CDBChild::OnCommand(int id)
