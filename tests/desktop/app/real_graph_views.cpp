@@ -1,10 +1,13 @@
 // The graph views an analyst reads on the sample at the laptop's 1366 x 768:
-// the stacked spectra with their scales. Everything goes through input on the
-// real main frame.
+// the stacked spectra with their scales and the phases of the APS data list in
+// the range the graph's "Phase Type" says. Everything goes through input on
+// the real main frame.
 #include "RealProgramKit.h"
 #include "DialogAnswerer.h"
 
 #include "dbwindow/DbCommands.h"
+#include "dbwindow/DataListRows.h"
+#include "dbwindow/LBDataList.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 
@@ -111,6 +114,59 @@ TEST_F(RealGraphViews, TheStackedSpectraShowTheirScalesAt1366x768)
                 marked += frame.pixel(x, y) != background;
         EXPECT_GT(marked, 20) << "the frequency strip is empty";
     }
+}
+
+// The phases of the data list of an APS cell, read from its value column
+// ("amplitude/phase"); false when a row has none.
+bool ListPhases(CLBDataList* list, std::vector<double>& phases)
+{
+    phases.clear();
+    int column = -1;
+    for (int c = 0; c < int(list->GetColumns().size()); ++c)
+        if (list->GetColumns()[size_t(c)].content == DLC_Value)
+            column = c;
+    if (column < 0 || list->rowCount() == 0)
+        return false;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QStringList parts = list->GetItemText(row, column).split(QLatin1Char('/'));
+        bool ok = false;
+        const double phase = parts.size() == 2 ? parts[1].toDouble(&ok) : 0.0;
+        if (!ok)
+            return false;
+        phases.push_back(phase);
+    }
+    return true;
+}
+
+// The APS preview's phases under "<0°, 360°>" (the sample's default) and,
+// after its menu's "Phase Type" "<-180°, 180°>", the same readings in that
+// range: the data list beside it says what the graph shows.
+TEST_F(RealGraphViews, TheApsDataListShowsPhasesInTheRangeOfThePhaseType)
+{
+    QPointer<CGraphWnd> window = Preview(FirstOfKind(DCK_APS));
+    ASSERT_TRUE(window);
+    CLBDataList* list = program.DbWindow()->GetDataList();
+    std::vector<double> full;
+    ASSERT_TRUE(ListPhases(list, full)) << DataListLines(list).join(" / ").toStdString();
+    bool aboveHalf = false;
+    for (double phase : full) {
+        EXPECT_GE(phase, 0.0);
+        EXPECT_LT(phase, 360.0);
+        aboveHalf = aboveHalf || phase > 180.0;
+    }
+    ASSERT_TRUE(aboveHalf) << "the sample holds no phase past 180 degrees: the test shows nothing";
+
+    ASSERT_TRUE(Pick(window, {QStringLiteral("Phase Type"), QStringLiteral("<-180°, 180°>")}));
+    std::vector<double> half;
+    ASSERT_TRUE(ListPhases(list, half));
+    ASSERT_EQ(half.size(), full.size());
+    for (size_t i = 0; i < half.size(); ++i)
+        EXPECT_NEAR(half[i], full[i] >= 180.0 ? full[i] - 360.0 : full[i], 0.1) << "row " << i + 1;
+
+    ASSERT_TRUE(Pick(window, {QStringLiteral("Phase Type"), QStringLiteral("<0°, 360°>")}));
+    std::vector<double> again;
+    ASSERT_TRUE(ListPhases(list, again));
+    EXPECT_EQ(again, full);
 }
 
 } // namespace
