@@ -202,6 +202,35 @@ bool SplitRectIntoGrid(int columns, int count, const PixelRect& rect, std::vecto
     return true;
 }
 
+bool SplitStackedGrid(int columns, int count, const PixelRect& rect, std::vector<PixelRect>& panes)
+{
+    if (!SplitRectIntoGrid(columns, count, rect, panes))
+        return false;
+    // A canvas draws into its client less one pixel (IGraph::RenderFrame).
+    const auto fits = [](const std::vector<PixelRect>& grid, bool height) {
+        return std::all_of(grid.begin(), grid.end(), [height](const PixelRect& pane) {
+            return height ? pane.Height() - 1 >= kAxesMinHeight : pane.Width() - 1 >= kAxesMinWidth;
+        });
+    };
+    // The columns of the grid made: the panes of its first row.
+    int shown = 0;
+    while (shown < int(panes.size()) && panes[size_t(shown)].top == panes.front().top)
+        ++shown;
+    if (fits(panes, true))
+        return true;
+    // The fewest more columns that give every pane its scales; none: as asked.
+    std::vector<PixelRect> wider;
+    for (int more = shown + 1; more <= count; ++more) {
+        if (!SplitRectIntoGrid(more, count, rect, wider) || !fits(wider, false))
+            break;
+        if (fits(wider, true)) {
+            panes.swap(wider);
+            break;
+        }
+    }
+    return true;
+}
+
 bool SplitRectThreePanes(const PixelRect& rect, std::vector<PixelRect>& panes)
 {
     if (rect.IsEmpty())
@@ -321,7 +350,7 @@ bool CAreaGraph::Layout(const PixelRect& rect, QPainter* dc, const QFont* axisFo
 {
     if (rect.IsEmpty())
         return false;
-    if (rect.Width() < 200 || rect.Height() < 100)
+    if (rect.Width() < kAxesMinWidth || rect.Height() < kAxesMinHeight)
         return LayoutPlain(rect);
     area = rect;
     yAxisStrips.clear();

@@ -36,6 +36,13 @@ bool ShortenTextToWidth(QString& text, const QFont* font, int availableWidth, do
 bool SplitRectIntoPanes(int count, const PixelRect& rect, std::vector<PixelRect>& panes, bool forceGrid);
 // columns < 1: chosen from the count.
 bool SplitRectIntoGrid(int columns, int count, const PixelRect& rect, std::vector<PixelRect>& panes);
+// The grid of a stacked view: SplitRectIntoGrid with the columns asked for,
+// then, while its panes are too low for a plot with scales (CAreaGraph::Layout)
+// and one column more still leaves them wide enough for one, one column more.
+bool SplitStackedGrid(int columns, int count, const PixelRect& rect, std::vector<PixelRect>& panes);
+// The smallest drawing rectangle that CAreaGraph::Layout gives axis strips.
+inline constexpr int kAxesMinWidth = 200;
+inline constexpr int kAxesMinHeight = 100;
 // Top-left quarter, bottom-left quarter, right half (the orbit layout).
 bool SplitRectThreePanes(const PixelRect& rect, std::vector<PixelRect>& panes);
 

@@ -39,6 +39,7 @@ CDataCell* IGraphWnd::GetCurrentCell() { return nullptr; }
 bool IGraphWnd::GetCurrentRecordTime(double&) { return false; }
 void IGraphWnd::GoToRecordTime(double) {}
 bool IGraphWnd::GetStaticDisplayUnit(UnitDesc&) { return false; }
+bool IGraphWnd::GetPhaseType(int&) { return false; }
 bool IGraphWnd::ContainsCell(const CDataCell*) const { return false; }
 bool IGraphWnd::GetAlarmLevel(int& level) const
 {

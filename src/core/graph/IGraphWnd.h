@@ -103,6 +103,9 @@ public:
     virtual void GoToRecordTime(double time);
     // Trend windows: the unit their values are shown in; false for others.
     virtual bool GetStaticDisplayUnit(UnitDesc& unit);
+    // Windows with a phase trend: the range their phases are shown in (1 from
+    // 0° to 360°, 2 from -180° to 180°); false for others.
+    virtual bool GetPhaseType(int& type);
 
     // What the plant tree and the cell dialog ask of a window on a page:
     // whether it shows the cell, its worst severity id (-1 none), a reload

@@ -221,6 +221,10 @@ CCanvasMouseProtocol::Effects CCanvasMouseProtocol::LeftRelease(unsigned, QPoint
         m_cursor->m_element = -1;
         if (owner)
             owner->UpdateCursorBar(m_cursor);
+        // The owner may have stopped the press's pass before it drew the cursor
+        // (a tap releases in the same turn of the event loop): draw it again where
+        // the bar now says it is.
+        Request(effects, 5);
         return effects;
     }
     if (owner)

@@ -244,6 +244,28 @@ bool CWaterfallCore::DrawHandleOrZoom(QPainter* dc)
     return true;
 }
 
+PixelRect CWaterfallCore::TitleBox(const QString& xTitle) const
+{
+    PixelRect box = m_panels.front().rect;
+    // The frequency title goes to the plot's bottom right, in the corner of the
+    // floor below the depth axis, when no spectrum's panel reaches it there;
+    // else the front panel's corner is the only place near its axis.
+    const PixelRect& plot = m_canvas->m_layout.plot;
+    const auto scheme = GetGraphColorScheme();
+    PixelRect size;
+    if (xTitle.isEmpty() || plot.right <= box.right ||
+        !MeasureTextRect(nullptr, &scheme->Font(SchemeEntry::axe), xTitle, size))
+        return box;
+    const PixelRect title{plot.right - size.Width(), plot.bottom - 4 - size.Height(), plot.right, plot.bottom - 4};
+    const bool free = std::none_of(m_panels.begin(), m_panels.end(), [&](const Panel& panel) {
+        const PixelRect& r = panel.rect;
+        return r.left <= title.right && title.left <= r.right && r.top <= title.bottom && title.top <= r.bottom;
+    });
+    if (free)
+        box.right = plot.right;
+    return box;
+}
+
 void CWaterfallCore::DrawDepthMarkers(QPainter* dc)
 {
     for (auto it = m_markers.rbegin(); it != m_markers.rend(); ++it) {
@@ -315,8 +337,8 @@ bool CWaterfallCore::DrawExtraLayer(QPainter* dc)
         IGraphWnd* owner = m_canvas->GetOwner();
         if (m_spectrum && owner && owner->GetExtraTitle(extra))
             extra = bracketed(extra);
-        m_canvas->DrawTitlesInBox(dc, &m_canvas->m_layout, m_panels.front().rect, bracketed(xUnit), bracketed(unit),
-                                  name.isEmpty() ? info : name, legend, QString(), extra);
+        m_canvas->DrawTitlesInBox(dc, &m_canvas->m_layout, TitleBox(bracketed(xUnit)), bracketed(xUnit),
+                                  bracketed(unit), name.isEmpty() ? info : name, legend, QString(), extra);
     }
     DrawDepthMarkers(dc);
     return true;

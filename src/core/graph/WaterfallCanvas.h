@@ -80,6 +80,9 @@ protected:
     // depth markers back to front. Titles come between, from the kind.
     bool DrawHandleOrZoom(QPainter* dc);
     void DrawDepthMarkers(QPainter* dc);
+    // The box the titles are placed against: the front panel, reaching to the
+    // plot's right when the frequency title fits there below every panel.
+    PixelRect TitleBox(const QString& xTitle) const;
     // Stage 6: the composition copied into the data layer, then the extra drawing.
     bool DrawExtraLayer(QPainter* dc);
     // The front panel as a layout for the zoom rectangle; false without panels.

@@ -358,10 +358,8 @@ bool CBufferTrendCells::CheckNewData()
             continue;
         CDataCell* cell = cellTrend->GetCell();
         cell->ReloadIfChanged();
-        if (CompareSystemTimes(cell->LastMeasured, cellTrend->GetLastMeasured()) != 0) {
-            cellTrend->SetLastMeasured(cell->LastMeasured);
+        if (cellTrend->TakeCellChange())
             return true;
-        }
     }
     return false;
 }

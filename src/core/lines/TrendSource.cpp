@@ -71,8 +71,22 @@ CDataCell* CAPTrend::GetCell() { return nullptr; }
 
 CAPTrendCell::CAPTrendCell(CDataCell* cell, CBufferTrend* buffer) : CAPTrend(buffer), m_cell(cell)
 {
-    if (cell)
+    if (cell) {
         m_lastMeasured = cell->LastMeasured;
+        m_modified = cell->GetModified();
+    }
+}
+
+bool CAPTrendCell::TakeCellChange()
+{
+    if (!m_cell)
+        return false;
+    const SYSTEMTIME modified = m_cell->GetModified();
+    if (CompareSystemTimes(m_cell->LastMeasured, m_lastMeasured) == 0 && CompareSystemTimes(modified, m_modified) == 0)
+        return false;
+    m_lastMeasured = m_cell->LastMeasured;
+    m_modified = modified;
+    return true;
 }
 
 CAPTrendCell::~CAPTrendCell()

@@ -62,7 +62,7 @@ protected:
 class CAPTrendCell : public CAPTrend, public ITrendLimitOwner
 {
 public:
-    // cell and buffer are not owned; remembers the cell's LastMeasured.
+    // cell and buffer are not owned; remembers the cell's LastMeasured and stamp.
     CAPTrendCell(CDataCell* cell, CBufferTrend* buffer);
     ~CAPTrendCell() override;
 
@@ -90,14 +90,17 @@ public:
     bool GetLimitZones(LimitThresholds& zones, bool& single);
     CMovableTrendLimit* GetLimitOverlay();
 
-    const SYSTEMTIME& GetLastMeasured() const { return m_lastMeasured; }
-    void SetLastMeasured(const SYSTEMTIME& time) { m_lastMeasured = time; }
+    // True when the cell's newest value time or its row's stamp is not the one
+    // remembered (values stored since, also ones older than the newest, as a
+    // route measured earlier); the new ones are remembered.
+    bool TakeCellChange();
 
 private:
     CDataCell* m_cell = nullptr;
     std::recursive_mutex m_limitLock;
     std::unique_ptr<CMovableTrendLimit> m_limitOverlay;
     SYSTEMTIME m_lastMeasured;
+    SYSTEMTIME m_modified;
     int32_t m_confirmValid = -1; // -1 not asked yet, else 0 or 1
     double m_confirmTime = 1.7976931348623157e308;
 };

@@ -90,6 +90,8 @@ CDBChild::CDBChild(I_Db* db, QWidget* parent) : IDbWindow(parent), m_db(db)
         return m_tree->MatchTemplateCell(params, entry, cell);
     };
     m_commands = std::make_unique<DbCommandHost>(*this);
+    // The states the tree was read with hold for the data stored so far.
+    m_alarms.Remember(root);
 
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CDBChild::OnActivated);
 }
@@ -174,6 +176,7 @@ void CDBChild::RefreshOnlineData()
         return;
     if (m_tree && m_tree->RefreshChangedItems(nullptr))
         m_tree->viewport()->update();
+    EvaluateTreeAlarms();
     if (m_list)
         m_list->Refresh();
 }
@@ -186,9 +189,21 @@ void CDBChild::RefreshAll()
     // instead of cells being re-read under them.
     if (m_tree && m_tree->RefreshChangedItems(nullptr))
         m_tree->viewport()->update();
+    // The alarms before the graphs, so that these show the new data's levels.
+    EvaluateTreeAlarms();
     m_graphPane->ReloadAllGraphs();
     if (m_list)
         m_list->Refresh();
+}
+
+bool CDBChild::EvaluateTreeAlarms()
+{
+    I_DB_TreeItem* root = m_tree ? m_tree->GetRoot() : nullptr;
+    if (!root || !m_alarms.EvaluateSubtree(root))
+        return false;
+    m_tree->RefreshTabAlarmIcons();
+    m_tree->viewport()->update();
+    return true;
 }
 
 void CDBChild::RebuildViews()
@@ -226,11 +241,11 @@ void CDBChild::ApplyChangedSettings(bool alarmEvalChanged)
     // every graph of every page, the preview's too, loads again.
     if (m_graphPane)
         m_graphPane->ReloadAllGraphs();
-    if (!branch)
-        return;
-    // The branches' states follow their cells'.
-    branch->RecalcSeverity();
-    m_tree->viewport()->update();
+    // The cells with new data and every branch.
+    EvaluateTreeAlarms();
+    // Its titles and numbers are in the units of the settings too.
+    if (m_list)
+        m_list->Refresh();
 }
 
 bool CDBChild::OnCommand(int id)

@@ -2,6 +2,7 @@
 
 #include "app/DbWindow.h"
 #include "dbwindow/DbWindowSync.h"
+#include "dbwindow/TreeAlarms.h"
 #include "graph/GraphPagePorts.h"
 #include "tree/DbTreeHost.h"
 
@@ -146,6 +147,9 @@ private:
     void ActivatePage(int index) override;
 
     void RebuildTreeRows();
+    // The tree's alarms evaluated from its root; when a state changed, the tree
+    // and the pages' alarm icons repainted. True then.
+    bool EvaluateTreeAlarms();
     CGraphTabCtrl* Tabs() const;
     void OnActivated();
 
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<CDbWindowSync> m_sync;
     // The command controllers and their view of this window.
     std::unique_ptr<DbCommandHost> m_commands;
+    CTreeAlarms m_alarms;
 };
 
 // Lets the main frame make database windows of this class.

@@ -47,6 +47,20 @@ bool HasReadingSpeed(double speedHz)
     return speedHz >= 0.0 && speedHz < kNoValue;
 }
 
+// A phase in degrees within the range of the phase type, as the phase trends
+// draw it: [0, 360) for type 1, [-180, 180) for type 2.
+double PhaseInRange(double degrees, int phaseType)
+{
+    double phase = std::fmod(degrees, 360.0);
+    if (phase < 0.0)
+        phase += 360.0;
+    if (phase >= 360.0)
+        phase -= 360.0;
+    if (phaseType == 2 && phase >= 180.0)
+        phase -= 360.0;
+    return phase;
+}
+
 template <class Entry, class Time>
 void SortByTime(Entry* entries, int count, Time timeOf)
 {
@@ -77,8 +91,9 @@ void BuildStaticRows(StatValue* values, int count, const DataListConversion& con
             row.secondValue = v.DcB * conversion.factor + conversion.offset;
         } else {
             row.value = v.GetMagnitude() * conversion.factor + conversion.offset;
-            row.secondValue = (v.Flags & StatValue::kFlagPhasor) ? std::atan2(v.Value2, v.Value) * kDegreesPerRadian
-                                                                 : kNoValue;
+            row.secondValue = (v.Flags & StatValue::kFlagPhasor)
+                                  ? PhaseInRange(std::atan2(v.Value2, v.Value) * kDegreesPerRadian, conversion.phaseType)
+                                  : kNoValue;
         }
         row.alarmColour = cache.Get(v.AlarmId);
         row.speed = HasReadingSpeed(v.SpeedHz) ? v.SpeedHz * speedScale : -1.0;

@@ -64,6 +64,9 @@ struct DataListConversion
     double speedFactor = 1.0;  // Hz to the user's speed unit
     double tachoFactor = 1.0;  // the parent branch's Tacho_Factor
     bool centreLine = false;   // two stored values a reading
+    // The range phases are shown in, as the graphs' phase type: 1 from 0° up
+    // to 360°, 2 from -180° up to 180°.
+    int phaseType = 1;
     // The machine's fixed speed in Hz for readings without one; negative when
     // no branch up the tree defines one.
     double fixedSpeedHz = -1.0;

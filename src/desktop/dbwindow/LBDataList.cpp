@@ -208,6 +208,11 @@ void CLBDataList::SetTitleBreaks(const std::vector<bool>& breaks)
 DataListConversion CLBDataList::MakeConversion(CDataCell* cell) const
 {
     DataListConversion conversion;
+    // Phases as the bound graph shows them, else as the user's graphs do.
+    int phaseType = 0;
+    if (!m_graph || !m_graph->GetPhaseType(phaseType))
+        phaseType = GetUserSettings().PhaseType;
+    conversion.phaseType = phaseType == 2 ? 2 : 1;
     double offset = 0.0;
     if (!GetUnitConversion(UnitDesc(UR_Hz, UP_None), GetUserSettings().Speed, conversion.speedFactor, offset))
         conversion.speedFactor = 1.0;

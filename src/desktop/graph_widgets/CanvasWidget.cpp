@@ -154,14 +154,30 @@ void CCanvasWidget::resizeEvent(QResizeEvent*)
     const QSize before = m_canvas->GetClientSize();
     if (before == size())
         return; // the layers already fit: a new set would only say "Loading.."
-    // A widget moved while hidden hears of its new size only as it is shown, after its
-    // window asked for the redraw at the old size; nothing would draw the new layers.
-    IGraphWnd* owner = !isVisible() && !before.isEmpty() ? m_canvas->GetOwner() : nullptr;
+    // A widget sized while hidden hears of its size only as it is shown, after its
+    // window's pass drew the old layers, or none for a canvas made while hidden (a
+    // reload of a page not shown): nothing would draw the new layers.
+    IGraphWnd* owner = !isVisible() ? m_canvas->GetOwner() : nullptr;
     if (owner)
         owner->CancelWorker();
     m_canvas->Resize(width(), height());
-    if (owner)
+    if (!owner)
+        return;
+    if (!before.isEmpty()) {
         owner->RequestStage(4);
+        return;
+    }
+    // A first size: a window that makes its canvases asks for its pass right
+    // after, which this request then joins; one whose pass is over draws again.
+    QPointer<CCanvasWidget> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            IGraphWnd* window = self && !self->m_retired ? self->m_canvas->GetOwner() : nullptr;
+            if (window)
+                window->RequestStage(4);
+        },
+        Qt::QueuedConnection);
 }
 
 void CCanvasWidget::mousePressEvent(QMouseEvent* event)

@@ -307,7 +307,7 @@ bool CGraphWndDyn::StackedPanes(const PixelRect& area, std::vector<PixelRect>& p
 {
     const int n = int(m_shownLines.size());
     panes.clear();
-    return n > 0 && SplitRectIntoGrid(GetUserSettings().StackedGraphColumnCnt, n, area, panes) &&
+    return n > 0 && SplitStackedGrid(GetUserSettings().StackedGraphColumnCnt, n, area, panes) &&
            int(panes.size()) == n;
 }
 

@@ -166,7 +166,7 @@ bool GraphWnd_Static::CreateCanvases()
     if (GetUserSettings().StackedGraphCnt <= 0)
         return false;
     std::vector<PixelRect> panes;
-    if (!SplitRectIntoGrid(GetUserSettings().StackedGraphColumnCnt, int(shown.size()), ToPixelRect(area), panes) ||
+    if (!SplitStackedGrid(GetUserSettings().StackedGraphColumnCnt, int(shown.size()), ToPixelRect(area), panes) ||
         panes.size() != shown.size())
         return false;
     for (const PixelRect& pane : panes)
@@ -187,7 +187,7 @@ void GraphWnd_Static::LayoutCanvases()
     if (view != 3 || m_canvases.size() != m_shownTrends.size())
         return;
     std::vector<PixelRect> panes;
-    if (!SplitRectIntoGrid(GetUserSettings().StackedGraphColumnCnt, int(m_canvases.size()), ToPixelRect(area),
+    if (!SplitStackedGrid(GetUserSettings().StackedGraphColumnCnt, int(m_canvases.size()), ToPixelRect(area),
                            panes) ||
         panes.size() != m_canvasViews.size())
         return;

@@ -298,6 +298,14 @@ void CSpeedDomainWnd::AppendLineLabels(INTrendProvider* line, std::vector<IMovab
         list.insert(list.end(), labels->begin(), labels->end());
 }
 
+bool CSpeedDomainWnd::GetPhaseType(int& type)
+{
+    if (!m_buffer)
+        return false;
+    type = m_buffer->GetPhaseType();
+    return true;
+}
+
 void CSpeedDomainWnd::SetPhaseType(int type)
 {
     if (!m_buffer)
@@ -306,6 +314,9 @@ void CSpeedDomainWnd::SetPhaseType(int type)
     m_buffer->SetPhaseType(type);
     SetCursorBarDirty();
     Request(2);
+    // The data list shows the phases in the window's range too.
+    if (IGraphDocument* document = FindDocument(); document && document->GetDataListGraph() == this)
+        document->RefreshDataList();
 }
 
 bool CSpeedDomainWnd::CheckDataWrite()

@@ -56,6 +56,7 @@ public:
     // Shared bodies of the base's operations.
     bool ContainsCell(const CDataCell* cell) const override;
     CDataCell* GetCurrentCell() override;
+    bool GetPhaseType(int& type) override;
     // The cursor moved (by the user or a key): SyncTime while it is on; 0.
     virtual int OnCursorMoved();
     // A cursor's moved note: the bar follows, then OnCursorMoved.

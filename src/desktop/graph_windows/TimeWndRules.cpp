@@ -20,7 +20,8 @@ bool TimePicturePanes(int count, const PixelRect& area, std::vector<PixelRect>& 
 bool TimeLayoutPanes(int view, int count, int columns, const PixelRect& area, std::vector<PixelRect>& panes)
 {
     panes.clear();
-    return SplitRectIntoGrid(view == 3 ? columns : 0, count, area, panes) && int(panes.size()) == count;
+    const bool grid = view == 3 ? SplitStackedGrid(columns, count, area, panes) : SplitRectIntoGrid(0, count, area, panes);
+    return grid && int(panes.size()) == count;
 }
 
 bool ComputeYScaleOfLines(const std::vector<IProviderLine*>& lines, int kind, CScale& scale)

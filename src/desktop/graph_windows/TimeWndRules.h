@@ -18,7 +18,8 @@ struct UnitDesc;
 // n canvases in the forced grid (one column below five, two from five).
 bool TimePicturePanes(int count, const PixelRect& area, std::vector<PixelRect>& panes);
 // The panes after a resize: view 3 in the user's column count (below 1
-// automatic), view 2 in the automatic count (one column up to four panes).
+// automatic; more when the panes would be too low for their scales), view 2
+// in the automatic count (one column up to four panes).
 bool TimeLayoutPanes(int view, int count, int columns, const PixelRect& area, std::vector<PixelRect>& panes);
 
 // The largest magnitude m of the Y ranges of the lines of that kind (1 time, 2

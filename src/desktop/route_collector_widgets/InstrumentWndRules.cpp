@@ -215,8 +215,11 @@ void CInstrumentCommands::Store()
             failed += QStringLiteral("(") + problems.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
     info.reset();
-    if (anyStored)
+    // The windows show the new data behind the message.
+    if (anyStored) {
+        m_view->TakeInStoredData();
         m_prompts->ShowInfo(g_strCommon.Info, n == 1 ? g_strInstr.RouteStored : stored);
+    }
     if (anyFailed)
         m_prompts->ShowError(g_strCommon.Error, failed);
 }

@@ -60,6 +60,10 @@ public:
     virtual void Repaint() = 0;
     // The project's content pane is the one shown now.
     virtual bool IsContentShown(CInstrumentProject* project) const = 0;
+    // Routes were stored into plant trees: the open database windows take in the
+    // new data as their online refresh does (the graphs of the stored cells, the
+    // data list).
+    virtual void TakeInStoredData() = 0;
 };
 
 // The enable rules and command sequences of an instrument window, without any

@@ -1,5 +1,7 @@
 #include "route_collector_widgets/ProjectsWnd.h"
 
+#include "app/DbWindow.h"
+#include "app/MainFrame.h"
 #include "instruments/Instrument.h"
 #include "route_collector_widgets/ProjectList.h"
 
@@ -113,6 +115,16 @@ void CProjectsWnd::ShowContent(CInstrumentProject* project)
 bool CProjectsWnd::IsContentShown(CInstrumentProject* project) const
 {
     return project && m_right != m_empty && project->GetContentWindow() == m_right;
+}
+
+void CProjectsWnd::TakeInStoredData()
+{
+    if (!theMainFrame)
+        return;
+    for (CMyChildFrame* child : theMainFrame->GetMdiChildren()) {
+        if (child->GetWindowKind() == MdiKindDatabase)
+            static_cast<IDbWindow*>(child)->RefreshOnlineData();
+    }
 }
 
 std::vector<CInstrumentProject*> CProjectsWnd::SelectedProjects() const { return m_list->SelectedProjects(); }

@@ -50,6 +50,7 @@ public:
     void Refill() override;
     void Repaint() override;
     bool IsContentShown(CInstrumentProject* project) const override;
+    void TakeInStoredData() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -98,6 +99,50 @@ TEST(LayoutPanes, GridChoosesColumnsFromTheCount)
 
     ASSERT_TRUE(SplitRectThreePanes({0, 0, 101, 51}, panes));
     EXPECT_EQ(panes, (std::vector<PixelRect>{{0, 0, 50, 25}, {0, 25, 50, 51}, {50, 0, 101, 51}}));
+}
+
+// A stacked view takes more columns only when its panes would be too low for
+// their scales and the wider grid leaves each pane room for them (a canvas
+// draws into its client less one pixel: 101 x 201 pixels at least).
+TEST(LayoutPanes, StackedGridKeepsRoomForTheScales)
+{
+    struct Case
+    {
+        const char* name;
+        int columns;
+        PixelRect rect;
+        size_t columnsMade;
+    };
+    const std::vector<Case> cases = {
+        {"rows of 68 pixels: two columns of four", 1, {0, 0, 1000, 550}, 2},
+        {"rows of 106 pixels: as asked", 1, {0, 0, 1000, 850}, 1},
+        {"three rows of 100 pixels are still too low: four columns", 1, {0, 0, 1000, 300}, 4},
+        {"columns of 175 pixels would be too narrow: as asked", 1, {0, 0, 350, 550}, 1},
+        {"no grid fits: as asked", 1, {0, 0, 500, 150}, 1},
+        {"automatic three columns of rows of 83 pixels: four", 0, {0, 0, 1000, 250}, 4},
+        {"more columns asked than needed: as asked", 3, {0, 0, 1000, 850}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<PixelRect> panes;
+        ASSERT_TRUE(SplitStackedGrid(c.columns, 8, c.rect, panes)) << c.name;
+        ASSERT_EQ(panes.size(), 8u) << c.name;
+        size_t firstRow = 0;
+        while (firstRow < panes.size() && panes[firstRow].top == c.rect.top)
+            ++firstRow;
+        EXPECT_EQ(firstRow, c.columnsMade) << c.name;
+        EXPECT_EQ(panes[firstRow - 1].right, c.rect.right) << c.name;
+        const bool widened = c.columns == 0 ? c.columnsMade != 3 : c.columnsMade != size_t(c.columns);
+        for (const PixelRect& pane : panes) {
+            if (widened) {
+                EXPECT_GE(pane.Height(), 101) << c.name << " " << pane;
+            }
+        }
+    }
+    std::vector<PixelRect> panes;
+    EXPECT_FALSE(SplitStackedGrid(1, 0, {0, 0, 10, 10}, panes));
+    ASSERT_TRUE(SplitStackedGrid(1, 1, {0, 0, 100, 50}, panes));
+    EXPECT_EQ(panes, (std::vector<PixelRect>{{0, 0, 100, 50}}));
 }
 
 TEST(LayoutGeometry, WaterfallDragAndLegend)

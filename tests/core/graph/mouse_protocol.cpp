@@ -268,14 +268,33 @@ TEST(MouseProtocol, CursorFollowsPressAndDragAndReportsOnRelease)
     EXPECT_GT(r.cursor.GetX(), first);
     const size_t requests = r.wnd.stages.size();
     const auto release = r.M().LeftRelease(0, r.Px(70.0, 5.0));
-    EXPECT_EQ(release.stage, 1);
-    EXPECT_EQ(r.wnd.stages.size(), requests);
+    // The cursor is drawn again where the bar says: the owner's bar update may
+    // have stopped the pass still drawing it.
+    EXPECT_EQ(release.stage, 5);
+    EXPECT_EQ(r.wnd.stages.size(), requests + 1);
     EXPECT_FALSE(r.cursor.IsHot());
     EXPECT_FALSE(r.cursor.IsSelected());
     ASSERT_FALSE(r.wnd.cursorBarSenders.empty());
     EXPECT_EQ(r.wnd.cursorBarSenders.back(), &r.cursor);
     // A release without a press is ignored.
     EXPECT_TRUE(r.M().LeftRelease(0, r.Px(70.0, 5.0)).ignored);
+}
+
+// A tap: press and release at one place without a move in between; the
+// release asks for the cursor's drawing after the bar was updated.
+TEST(MouseProtocol, ATappedCursorIsDrawnAgainAfterTheBarUpdate)
+{
+    Rig r;
+    r.wnd.overlays.clear();
+    r.cursor.SetType(kCursorSingle);
+    r.M().LeftPress(kFlagLeftButton, r.Px(30.0, 5.0));
+    ASSERT_EQ(r.wnd.stages, std::vector<int>{5});
+    const size_t bars = r.wnd.cursorBarSenders.size();
+    const auto release = r.M().LeftRelease(0, r.Px(30.0, 5.0));
+    EXPECT_EQ(release.stage, 5);
+    EXPECT_EQ(r.wnd.stages, (std::vector<int>{5, 5}));
+    EXPECT_EQ(r.wnd.cursorBarSenders.size(), bars + 1);
+    EXPECT_NEAR(r.cursor.GetX(), 30.0, 0.5);
 }
 
 TEST(MouseProtocol, StackedPressSelectsTheLine)

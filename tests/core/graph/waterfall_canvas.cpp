@@ -42,6 +42,8 @@ public:
     }
     bool IsCurrentRecord() override { return shared ? *shared == index : current; }
     void GetInfoText(QString& text) override { text = QStringLiteral("Record %1").arg(index); }
+    void GetUnitTextX(QString& text) override { text = xUnit; }
+    QString xUnit = QStringLiteral("Hz");
     int* shared = nullptr;
     int index = 0;
     bool GetZValue(double& value) override
@@ -612,6 +614,49 @@ TEST(SpecWaterfall, TheBackWallsLeftEdgeRunsUpToThePlotTop)
     ASSERT_GT(frontTop - plot.top, 20);
     const QRect above(end.x(), plot.top + 1, 1, frontTop - plot.top - 2);
     EXPECT_EQ(CountIn(frame, above, Rgb(SchemeEntry::axe)), above.height());
+}
+
+// The frequency title "[Hz]" lies on the floor's corner under the depth axis:
+// it hides no pixel of a spectrum, an axis or a grid line (it used to sit in
+// the front panel's corner, over the spectra behind). Where the angle leaves
+// no room there, it stays in the front panel's corner.
+TEST(SpecWaterfall, TheFrequencyTitleHidesNoSpectrum)
+{
+    struct Case
+    {
+        const char* name;
+        double angle;
+        bool onTheFloor;
+    };
+    for (const Case& c : {Case{"35 degrees", 35.0, true}, Case{"straight up", 90.0, false}}) {
+        SpecWaterfallRig rig;
+        rig.view.WaterfallAngle = c.angle;
+        for (DepthSpecLine& line : rig.lines)
+            line.xUnit.clear();
+        const QImage without = rig.Render();
+        for (DepthSpecLine& line : rig.lines)
+            line.xUnit = QStringLiteral("Hz");
+        const QImage with = rig.Render();
+        ASSERT_EQ(with.size(), without.size());
+        const QRgb background = without.pixel(without.width() - 2, without.height() - 2);
+        int changed = 0;
+        int hidden = 0;
+        QRect where;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++changed;
+                    hidden += without.pixel(x, y) != background;
+                    where |= QRect(x, y, 1, 1);
+                }
+        Save(with, c.onTheFloor ? QStringLiteral("waterfall_title_floor.png") : QStringLiteral("waterfall_title_front.png"));
+        EXPECT_GT(changed, 10) << c.name << ": no title drawn";
+        if (c.onTheFloor) {
+            EXPECT_EQ(hidden, 0) << c.name << ": the title hides pixels of the drawing";
+            EXPECT_GT(where.left(), with.width() / 2) << c.name;
+            EXPECT_GT(where.top(), with.height() * 3 / 4) << c.name;
+        }
+    }
 }
 
 } // namespace

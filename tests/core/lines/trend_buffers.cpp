@@ -1,5 +1,7 @@
 #include "TrendTestSupport.h"
 
+#include "model/dbinterface/StatValue.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -278,6 +280,18 @@ TEST_F(TrendBuffers, NewDataIsReportedOncePerChange)
     SYSTEMTIME later = vel2->LastMeasured;
     later.wYear = 2031;
     vel2->LastMeasured = later;
+    EXPECT_TRUE(buffer.CheckNewData());
+    EXPECT_FALSE(buffer.CheckNewData());
+
+    // A value older than the newest (a route measured earlier and stored now)
+    // leaves LastMeasured as it was; the row's stamp tells of it.
+    const SYSTEMTIME newest = vel->LastMeasured;
+    StatValue older;
+    older.SetTimeValue(0.0);
+    older.Value = 1.0;
+    int count = 1;
+    ASSERT_TRUE(db->AppendStatValues(vel, &older, count));
+    ASSERT_EQ(CompareSystemTimes(vel->LastMeasured, newest), 0);
     EXPECT_TRUE(buffer.CheckNewData());
     EXPECT_FALSE(buffer.CheckNewData());
 }

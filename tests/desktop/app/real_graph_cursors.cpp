@@ -14,6 +14,7 @@
 #include "lines/TrendProvider.h"
 #include "graph_widgets/CursorBarWidget.h"
 #include "graph_windows/GraphWndOrdA.h"
+#include "graph_windows/GraphWndSpec.h"
 #include "graph_windows/GraphWndStatic.h"
 #include "common/NumberText.h"
 #include "common/TimeValue.h"
@@ -259,6 +260,62 @@ TEST_F(RealGraphCursors, TheTrendCursorStandsOutInEveryLimitZone)
             ++rows;
         }
         EXPECT_GT(standing, rows * 9 / 10) << "of " << rows << " rows of the zone";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A tap on a touchpad presses and releases in the same turn of the event
+// loop: the spectrum's cursor is then drawn where the cursor bar says it is,
+// at each of several places, also when the tap comes while the window's pass
+// for another record (stepped with Up just before) is still under way.
+TEST_F(RealGraphCursors, ASpectrumCursorTappedWithoutHoldIsDrawnWhereTheReadoutSays)
+{
+    CDataCell* cell = Cell(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_NE(cell, nullptr);
+    QPointer<GraphWnd_Spec> window = Open<GraphWnd_Spec>(cell);
+    ASSERT_TRUE(window);
+    std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+    ASSERT_FALSE(canvases.empty());
+    ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Cursor"), QStringLiteral("Single")}));
+    Settle(window);
+    canvases = RealProgram::ShownCanvases(window);
+    ASSERT_EQ(canvases.size(), 1u) << "the amplitude view";
+    CCanvasWidget* view = canvases.front();
+    IGraph* canvas = view->GetCanvas();
+    const PixelRect plot = canvas->m_layout.plot;
+    // The column of the frequency the bar shows.
+    auto readout = [&] {
+        const ITransform* tx = nullptr;
+        if (!canvas->GetTransforms(&tx, nullptr) || !tx || window->GetCursorBar().GetItemCount() < 1)
+            return -1;
+        const double hz = ParseDouble(window->GetCursorBar().GetItem(0)->GetValueText());
+        return int(std::lround(tx->ToPixel(hz)));
+    };
+    struct Tap
+    {
+        int fifth;
+        bool afterUp;
+    };
+    int before = readout();
+    for (const Tap tap : {Tap{3, false}, Tap{1, true}, Tap{4, false}, Tap{2, true}}) {
+        SCOPED_TRACE(testing::Message() << tap.fifth << "/5" << (tap.afterUp ? " after Up" : ""));
+        const QPoint at(plot.left + (plot.right - plot.left) * tap.fifth / 5, (plot.top + plot.bottom) / 2);
+        if (tap.afterUp)
+            QTest::keyClick(view, Qt::Key_Up);
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        Settle(window);
+        ASSERT_TRUE(window);
+        const int after = readout();
+        ASSERT_GT(std::abs(after - before), 20) << "the tap moved the cursor";
+        EXPECT_EQ(std::abs(after - at.x()) <= 2, true) << "the readout is at " << after << ", the tap at " << at.x();
+        const std::vector<int> drawn = CursorColumns(view);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_LE(std::abs(drawn.front() - after), 1) << "drawn at " << drawn.front() << ", the readout at " << after;
+        before = after;
     }
 }
 

@@ -3,9 +3,15 @@
 // steps and the picture's save folder. Everything goes through input on the
 // real main frame; the test only reads widgets, files and canvas layers.
 #include "RealProgramKit.h"
+#include "DialogAnswerer.h"
 
 #include "app/MainFrameCommands.h"
 #include "dbwindow/DbCommands.h"
+#include "dbwindow/DbPageCommands.h"
+#include "dbwindow/LBDataList.h"
+#include "pages/GraphPane.h"
+#include "pages/GraphTabCtrl.h"
+#include "pages/Tab.h"
 #include "app/controls/InPlaceEditors.h"
 #include "app/controls/PropertyGrid.h"
 #include "app/settingsdlg/GlobalSettingsDlg.h"
@@ -111,7 +117,10 @@ void ChooseInSettings(RealProgram& program, const QString& tab, const QString& r
             return combo && combo->view()->isVisible();
         }, 5000);
         if (!combo || combo->findText(entry) < 0) {
-            error = QStringLiteral("no drop-down with ") + entry;
+            QStringList entries;
+            for (int i = 0; combo && i < combo->count(); ++i)
+                entries << combo->itemText(i);
+            error = QStringLiteral("no drop-down with ") + entry + QStringLiteral(" in ") + entries.join(", ");
             QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
             return;
         }
@@ -458,6 +467,133 @@ TEST_F(RealGraphPaths, SaveAsImageOpensInThePicturesFolder)
     ASSERT_NE(QDir(pictures).absolutePath(), QDir::currentPath()) << "the test needs a working folder of its own";
     EXPECT_EQ(opened.toStdString(), QDir(pictures).absolutePath().toStdString());
     EXPECT_EQ(name.toStdString(), "Graph");
+}
+
+} // namespace
+
+namespace {
+
+// Spectra on a page not shown while the settings change their unit: when
+// their page is shown again they are drawn as on a page made afresh, not left
+// at the "Loading.." of the layers made while hidden.
+TEST_F(RealGraphPaths, AHiddenPagesSpectrumIsDrawnAfterTheSettingsOkWhenItsPageIsShown)
+{
+    CDataCell* de = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity spectrum"));
+    CDataCell* nde = CellNamed(QStringLiteral("Motor NDE"), QStringLiteral("Velocity spectrum"));
+    ASSERT_TRUE(de && nde);
+    CGraphTabCtrl* tabs = program.DbWindow()->GetGraphPane()->GetTabCtrl();
+    // The two spectra on a page of their own, made by Page > New and Multi Graph.
+    auto spectraPage = [&]() -> CGraphWnd* {
+        if (!program.ClickRibbonButton(DbPageCmd::PageNew) || !program.ClickTreeItem(de))
+            return nullptr;
+        CDBTree* tree = program.Tree();
+        const QRect row = tree->visualRect(tree->model()->index(tree->FindItemIndex(nde), 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(row.left() + 40, row.center().y()));
+        QApplication::processEvents();
+        if (!program.ClickRibbonButton(DbPageCmd::MultiGraph))
+            return nullptr;
+        CGraphWnd* made = nullptr;
+        for (CGraphWnd* window : program.ShownGraphWindows())
+            if (tabs->GetActivePage() != tabs->GetFastviewPage() && tabs->GetActivePage()->isAncestorOf(window))
+                made = window;
+        return made && RealProgram::WaitForIdle(made) ? made : nullptr;
+    };
+    QPointer<CGraphWnd> window = spectraPage();
+    ASSERT_TRUE(window) << "no spectra window on a new page";
+    const int page = tabs->GetActiveTabIndex();
+
+    // Another new page in front hides the first one with its window.
+    ASSERT_TRUE(program.ClickRibbonButton(DbPageCmd::PageNew));
+    ASSERT_NE(tabs->GetActiveTabIndex(), page);
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->isVisible());
+    ChooseInSettings(program, QStringLiteral("Unit"), QStringLiteral("Speed"), QStringLiteral("Hz"));
+    ASSERT_EQ(GetUnitText(GetUserSettings().Speed), QStringLiteral("Hz"));
+    // The user looks at the other page meanwhile: the reload's pass is over.
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
+    QApplication::processEvents();
+
+    // Its tab clicked.
+    QTabBar* bar = tabs->TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->GetActiveTabIndex(), page);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
+    QApplication::processEvents();
+    const std::vector<CCanvasWidget*> shown = RealProgram::ShownCanvases(window);
+    ASSERT_FALSE(shown.empty());
+    const QImage afterOk = shown.front()->GetCanvas()->GetDataLayer();
+    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+    if (!dir.isEmpty()) {
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            program.Frame()->resize(size);
+            QApplication::processEvents();
+            RealProgram::WaitForIdle(window);
+            QApplication::processEvents();
+            program.Frame()->grab().save(dir + QStringLiteral("/hidden_page_after_settings_%1.png").arg(size.width()));
+        }
+        program.Frame()->resize(1366, 768);
+        QApplication::processEvents();
+        ASSERT_TRUE(RealProgram::WaitForIdle(window));
+        QApplication::processEvents();
+    }
+
+    // The same spectra on a page made now, of the same size, show the same picture.
+    QPointer<CGraphWnd> fresh = spectraPage();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->size(), window->size());
+    const std::vector<CCanvasWidget*> freshCanvases = RealProgram::ShownCanvases(fresh);
+    ASSERT_FALSE(freshCanvases.empty());
+    EXPECT_TRUE(afterOk == freshCanvases.front()->GetCanvas()->GetDataLayer())
+        << "the shown page's spectra differ from fresh ones (still \"Loading..\"?)";
+}
+
+} // namespace
+
+namespace {
+
+// The data list's titles and texts as a user reads them.
+QStringList ListTexts(CLBDataList* list)
+{
+    QStringList texts;
+    for (int column = 0; column < list->columnCount(); ++column)
+        texts << list->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().remove(QLatin1Char('\n'));
+    return texts + DataListLines(list);
+}
+
+// The speed unit chosen in the settings reaches the data list of the shown
+// cell at once: its titles and speeds are those a fresh choice of the cell
+// shows.
+TEST_F(RealGraphPaths, ASpeedUnitChangedInTheSettingsReachesTheDataListAtOnce)
+{
+    CDataCell* trend = CellNamed(QStringLiteral("Motor DE"), QStringLiteral("Velocity RMS"));
+    CDataCell* other = CellNamed(QStringLiteral("Motor NDE"), QStringLiteral("Velocity RMS"));
+    ASSERT_TRUE(trend && other);
+    ASSERT_TRUE(program.ClickTreeItem(trend));
+    ASSERT_TRUE(OpenedWindow());
+    CLBDataList* list = program.DbWindow()->GetDataList();
+    const QStringList before = ListTexts(list);
+    ASSERT_GE(before.size(), 5);
+    ASSERT_TRUE(before.contains(QStringLiteral("Value[mm/s]"))) << before.mid(0, 5).join(" | ").toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("Speed[RPM]"))) << before.mid(0, 5).join(" | ").toStdString();
+
+    ChooseInSettings(program, QStringLiteral("Unit"), QStringLiteral("Speed"), QStringLiteral("Hz"));
+    QPointer<CGraphWnd> window = program.WaitForShownGraphWindow();
+    ASSERT_TRUE(window && RealProgram::WaitForIdle(window));
+    QApplication::processEvents();
+    const QStringList afterOk = ListTexts(list);
+    EXPECT_TRUE(afterOk.contains(QStringLiteral("Speed[Hz]"))) << afterOk.mid(0, 5).join(" | ").toStdString();
+
+    ASSERT_TRUE(program.ClickTreeItem(other));
+    OpenedWindow();
+    ASSERT_TRUE(program.ClickTreeItem(trend));
+    ASSERT_TRUE(OpenedWindow());
+    const QStringList fresh = ListTexts(list);
+    EXPECT_EQ(afterOk.mid(0, 8).join(" / ").toStdString(), fresh.mid(0, 8).join(" / ").toStdString());
+    EXPECT_TRUE(afterOk == fresh);
 }
 
 } // namespace

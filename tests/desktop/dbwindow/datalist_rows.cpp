@@ -149,6 +149,36 @@ TEST_F(DataListDb, StaticCellShowsConvertedValuesSpeedsAndAlarmColours)
     EXPECT_EQ(list.GetSelectedRow(), 2);
 }
 
+// The phase of an APS reading stored at -167.1° reads as the user's graphs
+// show it: 192.9° under "<0°, 360°>", -167.1° under "<-180°, 180°>".
+TEST_F(DataListDb, APhaseIsShownInTheRangeOfThePhaseType)
+{
+    auto* cell = dbtest::AddSavedCell<CDataCellAPS>(db.get(), machine, "1X");
+    std::vector<StatValue> values(1);
+    values[0].SetTimeValue(kT0);
+    values[0].Value = 2.0 * std::cos(-167.1 / 57.29577951308232);
+    values[0].Value2 = 2.0 * std::sin(-167.1 / 57.29577951308232);
+    values[0].SpeedHz = 25.0;
+    int count = 1;
+    ASSERT_TRUE(db->SaveStatValues(cell, values.data(), count, nullptr, 0.0, 100.0));
+    struct Case
+    {
+        int phaseType;
+        double phase;
+    };
+    for (const Case c : {Case{1, 192.9}, Case{2, -167.1}, Case{0, 192.9}}) {
+        GetUserSettings().PhaseType = c.phaseType;
+        CLBDataList list;
+        ASSERT_TRUE(list.ShowCell(cell, false));
+        ASSERT_EQ(list.rowCount(), 1);
+        const int column = 2;
+        ASSERT_EQ(list.GetColumns()[size_t(column)].content, DLC_Value);
+        EXPECT_EQ(list.GetItemText(0, column), FormatNumber(2.0, 4) + "/" + FormatNumber(c.phase, 4))
+            << "phase type " << c.phaseType;
+    }
+    GetUserSettings().PhaseType = 1;
+}
+
 TEST_F(DataListDb, AUnitThatCannotBeConvertedKeepsTheStoredValue)
 {
     struct Case
@@ -256,11 +286,20 @@ TEST(DataListRows, StaticReadingsAsTheKindStoresThem)
         bool centreLine;
         double factor, offset;
         double expectValue, expectSecond;
+        int phaseType = 1;
     };
     const Case cases[] = {
         {"real part alone", -3.0, 0.0, 0, 0, 0, false, 1.0, 0.0, -3.0, kNoValue},
         {"magnitude of a complex value", 3.0, 4.0, 0, 0, 0, false, 1.0, 0.0, 5.0, kNoValue},
         {"phase with the phasor flag", 0.0, 2.0, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0, 2.0, 90.0},
+        // The phase in the range of the phase type: a stored -167.1° reads 192.9° from 0° to 360°.
+        {"phase below 0° from 0° to 360°", -0.974761194, -0.223250116, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0,
+         1.0, 192.9, 1},
+        {"phase below 0° from -180° to 180°", -0.974761194, -0.223250116, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0,
+         1.0, -167.1, 2},
+        {"180° from -180° to 180° (the real part alone)", -1.0, 0.0, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0, -1.0, -180.0, 2},
+        {"180° from 0° to 360° (the real part alone)", -1.0, 0.0, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0, -1.0, 180.0, 1},
+        {"phase of 0° from -180° to 180°", 2.0, 0.0, StatValue::kFlagPhasor, 0, 0, false, 1.0, 0.0, 2.0, 0.0, 2},
         {"factor and offset", 10.0, 0.0, 0, 0, 0, false, 1.8, 32.0, 50.0, kNoValue},
         {"centre line: both stored values", 9.0, 9.0, 0, 0.25, -0.5, true, 1000.0, 0.0, 250.0, -500.0},
     };
@@ -275,14 +314,15 @@ TEST(DataListRows, StaticReadingsAsTheKindStoresThem)
         conversion.factor = c.factor;
         conversion.offset = c.offset;
         conversion.centreLine = c.centreLine;
+        conversion.phaseType = c.phaseType;
         std::vector<DataListRow> rows;
         BuildStaticRows(&v, 1, conversion, {}, rows);
         ASSERT_EQ(rows.size(), 1u) << c.name;
-        EXPECT_NEAR(rows[0].value, c.expectValue, 1e-9) << c.name;
+        EXPECT_NEAR(rows[0].value, c.expectValue, 1e-6) << c.name;
         if (c.expectSecond == kNoValue)
             EXPECT_EQ(rows[0].secondValue, kNoValue) << c.name;
         else
-            EXPECT_NEAR(rows[0].secondValue, c.expectSecond, 1e-9) << c.name;
+            EXPECT_NEAR(rows[0].secondValue, c.expectSecond, 1e-6) << c.name;
         EXPECT_FALSE(HasAlarmColour(rows[0])) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 #include "support/DbTestSupport.h"
 
 #include "app/RibbonLayout.h"
+#include "calc/CellAlarmEvaluation.h"
 #include "dbwindow/DBChild.h"
 #include "dbwindow/LBDataList.h"
 #include "dbwindow/LBDataListView.h"
@@ -11,6 +12,7 @@
 #include "route_collector_widgets/RouteWnd.h"
 #include "online_widgets/OnlineWnd.h"
 #include "model/DataCellStatic.h"
+#include "model/dbinterface/SeverityRec.h"
 #include "model/dbinterface/StatValue.h"
 #include "pages/GraphPane.h"
 #include "settings/UserGlobalSettings.h"
@@ -300,6 +302,60 @@ TEST_F(SampleWindow, ChangedSettingsEvaluateTheAlarmsAgainOnlyWhenTheEvaluationC
     EXPECT_EQ(cell->GetSeverityId(), cellState);
     EXPECT_EQ(plant->GetSeverityId(), plantState);
     EXPECT_EQ(plant->GetSeverityId(), plantState);
+}
+
+} // namespace
+
+namespace {
+
+// A value another connection stored (as the collection service stores them)
+// above the danger limit of a cell in the OK zone: the refresh evaluates it,
+// the cell and every branch above it take the danger state, and no other
+// cell's row is written; a refresh with nothing new writes nothing at all.
+TEST_F(SampleWindow, ARefreshEvaluatesTheValueAnotherConnectionStoredAndWritesNoOtherCell)
+{
+    // As the program runs: its evaluator, the worst level since the confirmation.
+    RegisterCellAlarmEvaluator();
+    GetUserSettings().AlarmEvalType = 1;
+    CDBChild window(db.get());
+    window.show();
+    I_DB_TreeItem* cell = FindItem(db->TreeRoot.Get(), {"North Plant", "Fan F-201", "Fan bearing", "Velocity RMS"});
+    I_DB_TreeItem* fan = FindItem(db->TreeRoot.Get(), {"North Plant", "Fan F-201"});
+    ASSERT_TRUE(cell && fan);
+    std::vector<SeverityRec> levels;
+    db->GetSeverities(levels);
+    ASSERT_FALSE(levels.empty());
+    const SeverityRec danger = levels.back();
+    ASSERT_NE(fan->GetSeverityId(), danger.ID) << "the fan runs smoothly in the sample";
+
+    const QString others = QStringLiteral("SELECT ID, Modified FROM Tbl_Cell WHERE ID <> %1 ORDER BY ID").arg(cell->ID);
+    const QStringList before = dbtest::Query(copy, others);
+    ASSERT_FALSE(before.isEmpty());
+    {
+        dbtest::RecordingSink otherSink;
+        auto other = dbtest::OpenDbFile(kSampleName, copy, &otherSink);
+        ASSERT_TRUE(other && other->TreeRoot);
+        CDataCell* same = FindDataCellById(other->TreeRoot.Get(), cell->ID);
+        ASSERT_NE(same, nullptr);
+        StatValue value;
+        value.SetTimeValue(GetNowTimeValue());
+        value.Value = 9.0; // mm/s, above the danger limit of 7.1
+        value.Mark = 1;
+        int count = 1;
+        ASSERT_TRUE(other->AppendStatValues(same, &value, count));
+    }
+    window.RefreshAll();
+    EXPECT_EQ(cell->GetSeverityId(), danger.ID);
+    for (I_DB_TreeItem* item = fan; item; item = item->GetParent())
+        EXPECT_EQ(item->GetSeverityId(), danger.ID) << item->GetName().toStdString();
+    EXPECT_EQ(dbtest::Query(copy, others), before);
+
+    const QString all = QStringLiteral("SELECT ID, Modified FROM Tbl_Cell ORDER BY ID");
+    const QStringList evaluated = dbtest::Query(copy, all);
+    window.RefreshAll();
+    EXPECT_EQ(dbtest::Query(copy, all), evaluated);
+    EXPECT_EQ(cell->GetSeverityId(), danger.ID);
+    GetUserSettings().AlarmEvalType = 0;
 }
 
 } // namespace

@@ -199,6 +199,36 @@ TEST(CanvasWidget, ASizeLearntOnlyWhenShownAsksTheWindowToRedraw)
     }
 }
 
+// A canvas made while its page is hidden (its window reloaded there) has no
+// size until the page is shown, and the window's pass ran without it: shown,
+// the widget asks for the frames and data once the event loop is back.
+TEST(CanvasWidget, ACanvasMadeWhileItsPageIsHiddenAsksForItsDrawingWhenShown)
+{
+    RecordingWnd wnd;
+    CScale x(0, 100), y(0, 10);
+    TestCanvas canvas(&wnd, &x, &y);
+    // No size yet, as a canvas a window makes starts.
+    canvas.Resize(-1, -1);
+    QWidget page;
+    page.resize(400, 300);
+    page.show();
+    QApplication::processEvents();
+    page.hide();
+    auto* widget = new CCanvasWidget(&canvas, &page);
+    widget->setGeometry(0, 0, 301, 201);
+    widget->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(canvas.GetClientSize().isEmpty()) << "no size while hidden";
+    ASSERT_TRUE(wnd.stages.empty());
+
+    page.show();
+    EXPECT_EQ(canvas.GetClientSize(), QSize(301, 201));
+    EXPECT_TRUE(wnd.stages.empty()) << "asked for while the page is being shown";
+    QApplication::processEvents();
+    EXPECT_EQ(wnd.stages, std::vector<int>{4});
+    EXPECT_EQ(wnd.cancels, 1) << "the worker stops before the layers go";
+}
+
 TEST(CanvasWidget, BusyTimerStartedByTheWorkerTicksOnTheWindow)
 {
     RecordingWnd wnd;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -160,9 +161,13 @@ public:
     }
     void Repaint() override { ++repaints; }
     bool IsContentShown(CInstrumentProject* p) const override { return p == shown; }
+    void TakeInStoredData() override { takenIn.push_back(boxesSoFar ? boxesSoFar() : 0); }
 
     std::vector<CInstrumentProject*> selected;
     CInstrumentProject* shown = nullptr;
+    // The boxes shown when the windows were told to take in stored data.
+    std::function<int()> boxesSoFar;
+    std::vector<int> takenIn;
     int emptyShown = 0, rowsDeleted = 0, refills = 0, repaints = 0;
 };
 
@@ -405,20 +410,27 @@ TEST(InstrumentCommands, StoreToTree)
         const char* selection; // r route stores, f route fails, a analyser project
         std::vector<QString> log;
         QStringList boxes;
+        // The open windows take in the stored data once, before any box: the
+        // boxes shown by then.
+        std::vector<int> takenIn;
     };
     const Row rows[] = {
-        {"a", {}, {Info(QStringLiteral("Select routes to store!"))}},
-        {"r", {"store R0 0-100"}, {Info(QStringLiteral("Route was stored to tree"))}},
+        {"a", {}, {Info(QStringLiteral("Select routes to store!"))}, {}},
+        {"r", {"store R0 0-100"}, {Info(QStringLiteral("Route was stored to tree"))}, {0}},
         {"rar",
          {"store R0 0-50", "store R2 50-100"},
-         {Info(QStringLiteral("Following routes were stored to tree\nR0\nR2"))}},
+         {Info(QStringLiteral("Following routes were stored to tree\nR0\nR2"))},
+         {0}},
         {"rf",
          {"store R0 0-50", "store F1 50-100"},
          {Info(QStringLiteral("Following routes were stored to tree\nR0")),
-          Err(QStringLiteral("Can't store following routes\nF1(no cell)"))}},
+          Err(QStringLiteral("Can't store following routes\nF1(no cell)"))},
+         {0}},
+        {"f", {"store F0 0-100"}, {Err(QStringLiteral("Can't store following routes\nF0(no cell)"))}, {}},
     };
     for (const Row& row : rows) {
         Fixture f;
+        f.view.boxesSoFar = [&f] { return int(f.prompts.boxes.size()); };
         int i = 0;
         for (const char* c = row.selection; *c; ++c, ++i) {
             const QString name = QString(QChar(*c).toUpper()) + QString::number(i);
@@ -435,6 +447,7 @@ TEST(InstrumentCommands, StoreToTree)
         f.commands.Store();
         EXPECT_EQ(f.instrument.log, row.log) << row.selection;
         EXPECT_EQ(f.prompts.boxes, row.boxes) << row.selection;
+        EXPECT_EQ(f.view.takenIn, row.takenIn) << row.selection;
     }
 }
 
