@@ -203,6 +203,72 @@ int LeadingInt(const QString& text)
     return static_cast<int>(v);
 }
 
+bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Typed text with its blanks removed: every thousands separator follows a
+// digit of the integer part and is followed by exactly three digits.
+bool GroupsInPlace(const QString& t, const Separators& sep)
+{
+    const QString& group = sep.thousands;
+    if (group.isEmpty() || group == sep.decimal)
+        return true;
+    qsizetype integerEnd = sep.decimal.isEmpty() ? -1 : t.indexOf(sep.decimal);
+    for (qsizetype i = 0; i < t.size() && (integerEnd < 0 || i < integerEnd); ++i) {
+        if (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E')) {
+            integerEnd = i;
+            break;
+        }
+    }
+    if (integerEnd < 0)
+        integerEnd = t.size();
+    for (qsizetype at = t.indexOf(group); at >= 0; at = t.indexOf(group, at + group.size())) {
+        if (at == 0 || at >= integerEnd || !IsAsciiDigit(t[at - 1]))
+            return false;
+        qsizetype digits = 0;
+        for (qsizetype k = at + group.size(); k < t.size() && IsAsciiDigit(t[k]); ++k)
+            ++digits;
+        if (digits != 3)
+            return false;
+    }
+    return true;
+}
+
+// Steps 1 to 3 for a typed number, with the separators checked first.
+bool NormaliseFieldText(const QString& text, bool withDecimal, QString& normalised)
+{
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    Separators sep = CurrentSeparators();
+    if (!withDecimal)
+        sep.decimal.clear();
+    if (t.isEmpty() || !GroupsInPlace(t, sep))
+        return false;
+    normalised = NormaliseNumberText(t, withDecimal);
+    return !normalised.isEmpty();
+}
+
+// The whole text as one finite real with the point as decimal mark.
+bool WholeDouble(const QString& t, double& value)
+{
+    const std::string s = ToAscii(t);
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    bool negative = false;
+    if (first < last && (*first == '+' || *first == '-'))
+        negative = *first++ == '-';
+    if (first == last || *first == '+' || *first == '-')
+        return false;
+    double v = 0.0;
+    const auto res = std::from_chars(first, last, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v))
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
 QString GroupDigits(const QString& digits, const QString& separator)
 {
     if (separator.isEmpty() || digits.size() <= 3)
@@ -505,6 +571,52 @@ bool TryParseInt(const QString& text, int& value)
 int ParseInt(const QString& text)
 {
     return LeadingInt(NormaliseNumberText(text, false));
+}
+
+bool TryParseFieldDouble(const QString& text, double& value)
+{
+    value = 0.0;
+    QString t;
+    double read = 0.0;
+    if (!NormaliseFieldText(text, true, t) || !OnlyCharsOf(t, "+-.Ee") || !WholeDouble(t, read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool TryParseFieldFloat(const QString& text, float& value)
+{
+    value = 0.0f;
+    double d = 0.0;
+    if (!TryParseFieldDouble(text, d))
+        return false;
+    const float narrowed = static_cast<float>(d);
+    if (!std::isfinite(narrowed))
+        return false;
+    value = narrowed;
+    return true;
+}
+
+bool TryParseFieldInt(const QString& text, int& value)
+{
+    value = 0;
+    QString t;
+    if (!NormaliseFieldText(text, false, t) || !OnlyCharsOf(t, "+-"))
+        return false;
+    const std::string s = ToAscii(t);
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    // from_chars takes a leading "-" but no "+".
+    if (*first == '+')
+        ++first;
+    if (first == last || *first == '+' || (*first == '-' && s[0] == '+'))
+        return false;
+    int read = 0;
+    const auto res = std::from_chars(first, last, read);
+    if (res.ec != std::errc() || res.ptr != last)
+        return false;
+    value = read;
+    return true;
 }
 
 double NextNiceValue(const double* table, int count, double value)

@@ -53,6 +53,17 @@ float ParseFloat(const QString& text);
 bool TryParseInt(const QString& text, int& value);
 int ParseInt(const QString& text);
 
+// A number typed into a field, read strictly: blanks aside, the whole text is
+// one number in the user's format. A thousands separator is taken only where
+// it groups three integer digits ("1,234"), so one that is no decimal mark
+// here ("2,5" where "," groups thousands) refuses the text instead of being
+// dropped. False, with the value 0, for an empty text, any other character or
+// leftover ("12a", "1e", "1.5.3"), infinity, NaN and what the type cannot hold
+// (1e400, 1e-400; 1e39 for a float; 1E3 or 3000000000 for an int).
+bool TryParseFieldDouble(const QString& text, double& value);
+bool TryParseFieldFloat(const QString& text, float& value);
+bool TryParseFieldInt(const QString& text, int& value);
+
 // table: ascending mantissa steps in [1, 10), e.g. {1, 2.5, 5}.
 // Next: the smallest table value above x in x's decade (10x the decade when none).
 // Prev: the largest table value below x in x's decade (0 when none).

@@ -70,6 +70,15 @@ UnitDesc CUnitDlgModel::ResultFor(int item) const
     return m_offered[data];
 }
 
+namespace {
+
+QString FieldRefusal(const QString& field, const QString& message)
+{
+    return field + QStringLiteral(" - ") + message;
+}
+
+} // namespace
+
 CBandDlgModel::CBandDlgModel(const QString& bandName, int unit, int detector, double lowerLimit,
                              double upperLimit, bool edit)
 {
@@ -117,9 +126,22 @@ QString CBandDlgModel::Accept()
         return g_strBands.Msg_UnitMustbeSel;
     if (detectorItem < 0 || detectorItem >= static_cast<int>(detectors.size()))
         return g_strBands.Msg_DetectMustBeSelect;
+    // Band limits are frequencies (or orders) of 0 or more, typed in the
+    // user's format. A refusal names its field.
+    double from = 0.0;
+    double to = 0.0;
+    if (!TryParseFieldDouble(fromText, from))
+        return FieldRefusal(g_strCommon.From, FormatPrintf(g_strCommon.NotNumberFmt, {fromText}));
+    if (from < 0.0)
+        return FieldRefusal(g_strCommon.From, g_strBands.Msg_MinLesZero);
+    if (!TryParseFieldDouble(toText, to))
+        return FieldRefusal(g_strCommon.To, FormatPrintf(g_strCommon.NotNumberFmt, {toText}));
+    // From is 0 or more by now: a negative To lies below it.
+    if (to < 0.0)
+        return FieldRefusal(g_strCommon.To, g_strBands.Msg_MinHighMax);
     name = nameText;
-    lower = ParseDouble(fromText);
-    upper = ParseDouble(toText);
+    lower = from;
+    upper = to;
     unitCode = units[unitItem].data;
     detectorCode = detectors[detectorItem].data;
     return QString();

@@ -77,7 +77,9 @@ public:
     static std::vector<Item> DetectorItems();
 
     // OK: the first failed check's message (empty when accepted); on success the
-    // results are set. The limits are not compared with each other here.
+    // results are set. Each limit must be one number alone, 0 or more, in the
+    // user's format, else "From - ..." or "To - ..." says why. The limits are
+    // not compared with each other here.
     QString Accept();
 
     QString caption;

@@ -17,6 +17,14 @@ QString NewPasswordPrompt()
         .arg(CUserAccounts::kMinPasswordLength);
 }
 
+// Blanks alone guard nothing, however many: such a password is refused.
+QString BlankPasswordRefusal(const QString& password)
+{
+    if (!password.isEmpty() && password.trimmed().isEmpty())
+        return QStringLiteral("The password must not be blank.");
+    return QString();
+}
+
 // The account was just logged in with its initial password: it stays logged in
 // only once it has a new one. A cancel logs it out again.
 bool ChangeInitialPassword(IAccountPrompts& prompts, UserAccount& account)
@@ -28,8 +36,8 @@ bool ChangeInitialPassword(IAccountPrompts& prompts, UserAccount& account)
             store.LogOut();
             return false;
         }
-        QString error;
-        if (store.SetPassword(account, password, &error))
+        QString error = BlankPasswordRefusal(password);
+        if (error.isEmpty() && store.SetPassword(account, password, &error))
             return true;
         prompts.ShowMessage(error, AppText("Common", "Warning", "Warning"), IAccountPrompts::Icon::Warning);
     }
@@ -39,7 +47,7 @@ bool ChangeInitialPassword(IAccountPrompts& prompts, UserAccount& account)
 // before anything is applied.
 bool AcceptableNewPassword(const QString& password)
 {
-    return password.size() >= CUserAccounts::kMinPasswordLength
+    return password.size() >= CUserAccounts::kMinPasswordLength && BlankPasswordRefusal(password).isEmpty()
         && password != GetUserAccounts().GetInstallSettings().initialPassword;
 }
 

@@ -308,7 +308,7 @@ void CellEditData::OnMultiplySpectra()
     if (ask.exec() != QDialog::Accepted)
         return;
     double factor = 0;
-    if (!TryParseDouble(ask.GetValue(), factor))
+    if (!TryParseFieldDouble(ask.GetValue(), factor))
         return;
     if (factor == 0) {
         ShowDialogMessage(this, QMessageBox::Critical, g_strCommon.Error, QStringLiteral("K = 0 ???"));

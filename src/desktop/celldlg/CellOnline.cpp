@@ -1,6 +1,7 @@
 #include "celldlg/CellOnline.h"
 
 #include "celldlg/CellDlgPageHooks.h"
+#include "celldlg/CellParamText.h"
 #include "celldlg/DataCellDlg.h"
 
 #include "common/NumberText.h"
@@ -199,7 +200,7 @@ bool OnlineSettingsRows::Check(QString& message) const
         numbers.emplace_back(g_strCellDlg.Relay_Value, &relayValue);
     for (const auto& [name, text] : numbers) {
         double value = 0.0;
-        if (!TryParseDouble(*text, value)) {
+        if (!TryParseFieldDouble(*text, value)) {
             message = FormatPrintf(g_strCommon.NotNumberFmt, {name});
             return false;
         }
@@ -208,8 +209,13 @@ bool OnlineSettingsRows::Check(QString& message) const
         for (const auto& [name, text] : {std::pair{g_strCellDlg.Relay_ActDelay, &actDelay},
                                          std::pair{g_strCellDlg.Relay_DeActDelay, &deactDelay}}) {
             int value = 0;
-            if (!TryParseInt(*text, value)) {
+            if (!TryParseFieldInt(*text, value)) {
                 message = FormatPrintf(g_strCommon.NotNumberFmt, {name});
+                return false;
+            }
+            // A delay counts seconds: none is below 0.
+            if (value < 0) {
+                message = CellParamText::InvalidValue(*text, name);
                 return false;
             }
         }
@@ -232,9 +238,9 @@ void OnlineSettingsRows::Apply(const std::vector<CDataCell*>& cells) const
     out.LoopNumber = OutputNumber(loop, g_strCellDlg.Loop_Loop);
     out.Name = loop;
     double value = 0.0;
-    if (val4ma != m_shown4ma && TryParseDouble(val4ma, value))
+    if (val4ma != m_shown4ma && TryParseFieldDouble(val4ma, value))
         out.Val_4ma = FromDisplay(value);
-    if (val20ma != m_shown20ma && TryParseDouble(val20ma, value))
+    if (val20ma != m_shown20ma && TryParseFieldDouble(val20ma, value))
         out.Val_20ma = FromDisplay(value);
     if (out.Val_4ma > out.Val_20ma)
         std::swap(out.Val_4ma, out.Val_20ma);
@@ -246,13 +252,13 @@ void OnlineSettingsRows::Apply(const std::vector<CDataCell*>& cells) const
     XmlRelay& relayOut = params.Relay;
     relayOut.RelayNumber = OutputNumber(relay, g_strCellDlg.Relay_Relay);
     relayOut.Name = relay;
-    if (relayValue != m_shownRelayValue && TryParseDouble(relayValue, value))
+    if (relayValue != m_shownRelayValue && TryParseFieldDouble(relayValue, value))
         relayOut.Val = FromDisplay(value);
     relayOut.LowerState = lowerState == g_strCellDlg.Relay_Energized ? 0 : 1;
     int seconds = 0;
-    if (TryParseInt(actDelay, seconds) && seconds >= 0)
+    if (TryParseFieldInt(actDelay, seconds) && seconds >= 0)
         relayOut.sec_ToAlarm = seconds;
-    if (TryParseInt(deactDelay, seconds) && seconds >= 0)
+    if (TryParseFieldInt(deactDelay, seconds) && seconds >= 0)
         relayOut.sec_ToDealarm = seconds;
     relayOut.Latch = latch ? 1 : 0;
 }

@@ -381,7 +381,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (marker)
             break;
         if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::NotANumber(text);
+            result.messages << CellParamText::InvalidValue(text, row.title);
             hz = kDemodMinLow;
         }
         hz = std::clamp(hz, kDemodMinLow, kDemodMinHigh);
@@ -395,7 +395,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (marker)
             break;
         if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::NotANumber(text);
+            result.messages << CellParamText::InvalidValue(text, row.title);
             hz = kDemodMaxHigh;
         }
         hz = std::clamp(hz, kDemodMaxLow, kDemodMaxHigh);
@@ -409,7 +409,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (marker)
             break;
         if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::NotANumber(text);
+            result.messages << CellParamText::InvalidValue(text, row.title);
             hz = kBandLow;
         }
         hz = std::clamp(hz, kBandLow, kBandHigh);
@@ -424,7 +424,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (text == g_strCommon.None) {
             compare = 0.0;
         } else if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::NotANumber(text);
+            result.messages << CellParamText::InvalidValue(text, row.title);
             text = g_strCommon.None;
         } else if (hz == 0.0) {
             text = g_strCommon.None;
@@ -445,7 +445,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
             break;
         int number = 0;
         if (!CellParamText::ReadInteger(text, number)) {
-            result.messages << CellParamText::NotANumber(text);
+            result.messages << CellParamText::InvalidValue(text, row.title);
             number = 1;
         }
         number = std::min(number, kMaxAverages);
@@ -476,29 +476,8 @@ bool CellParamRows::Validate(QString& message) const
             continue;
         if (state->text == state->firstText && !state->fromTemplate)
             continue;
-        const QString& text = row.text;
-        double value = 0.0;
-        int number = 0;
-        bool ok = true;
-        switch (row.kind) {
-        case ParamRowKind::Fmin:
-            ok = text == g_strCommon.None || CellParamText::ReadNumber(text, value);
-            break;
-        case ParamRowKind::Averages:
-            ok = text == g_strCommon.Avg_Off || CellParamText::ReadInteger(text, number);
-            break;
-        case ParamRowKind::Frequency:
-            ok = text == g_strDataType.Speed || CellParamText::ReadNumber(text, value);
-            break;
-        case ParamRowKind::Overlap:
-            ok = CellParamText::ReadPercent(text, number);
-            break;
-        default:
-            ok = CellParamText::ReadNumber(text, value);
-            break;
-        }
-        if (!ok) {
-            message = CellParamText::NotANumber(text);
+        if (!m_text.IsStorable(row.kind, row.text)) {
+            message = CellParamText::InvalidValue(row.text, row.title);
             return false;
         }
     }
@@ -567,7 +546,8 @@ void CellParamRows::CollectConditions(CellMeasDef& def, QStringList& messages) c
         if (m_text.WriteRow(*probe, kind, 0, false, state->text, m_chosenUnit) ||
             !CellParamText::IsNumericRow(kind))
             continue;
-        messages << CellParamText::NotANumber(state->text);
+        const int row = FindRow(kind);
+        messages << CellParamText::InvalidValue(state->text, m_rows[size_t(row)].title);
         QString fallback = QStringLiteral("0");
         if (kind == ParamRowKind::Length)
             fallback = QStringLiteral("1");

@@ -53,15 +53,16 @@ public:
     // The user's text for row index; applies the row's checks and clamps, which may
     // change other rows too. Rows are rebuilt afterwards.
     EditResult SetText(int row, const QString& text);
-    // The page check: false with "'%s' is not a number!" when a numeric row that
-    // will be written holds no number.
+    // The page check: false with "Not a valid value '%s' in property '%s'."
+    // naming the first numeric row that will be written and that its cells'
+    // field cannot take (CellParamText::IsStorable).
     bool Validate(QString& message) const;
 
     // Loads the template's values into the rows and takes its id; null only sets
     // the id to 0 and gives false.
     bool ApplyTemplate(const SubTypeRec* rec);
-    // Fills an empty definition of the common kind from the rows; texts that are
-    // not numbers are named in messages and stored as the fallback.
+    // Fills an empty definition of the common kind from the rows; a row whose
+    // text cannot be stored is named in messages and stored as the fallback.
     void CollectConditions(CellMeasDef& def, QStringList& messages) const;
     // Writes the changed rows into every cell (in memory) and the template id as
     // their SubType (a cell keeps its own while the id is -1).

@@ -9,6 +9,7 @@
 #include "settings/StrCommon.h"
 #include "settings/StrDataType.h"
 #include "settings/StrManager.h"
+#include "tree/itemdlg/TreeSensorsTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,25 +74,19 @@ QString CellParamText::ResolutionText(int code)
     return g_strCommon.Freq + QStringLiteral(" / ") + QString::number(2 << code);
 }
 
-QString CellParamText::NotANumber(const QString& text)
+QString CellParamText::InvalidValue(const QString& text, const QString& title)
 {
-    return FormatPrintf(g_strCommon.NotNumberFmt, {text});
+    return FormatPrintf(g_strTreeSensorsDlg.InvalidValue_Fmt, {text, title});
 }
 
 bool CellParamText::ReadNumber(const QString& text, double& value)
 {
-    return !text.trimmed().isEmpty() && TryParseDouble(text, value);
+    return TryParseFieldDouble(text, value);
 }
 
 bool CellParamText::ReadInteger(const QString& text, int& value)
 {
-    double number = 0.0;
-    if (!ReadNumber(text, number))
-        return false;
-    // Typed text may hold any magnitude; keep it within int.
-    value = int(std::clamp(std::trunc(number), double(std::numeric_limits<int>::min()),
-                           double(std::numeric_limits<int>::max())));
-    return true;
+    return TryParseFieldInt(text, value);
 }
 
 bool CellParamText::ReadPercent(QString text, int& value)
@@ -347,9 +342,46 @@ bool CellParamText::IsNumericRow(ParamRowKind kind)
     }
 }
 
+bool CellParamText::IsStorable(ParamRowKind kind, const QString& text) const
+{
+    // What a float field of the cell holds: finite once narrowed.
+    const auto positiveFloat = [](double v) { return v > 0.0 && std::isfinite(float(v)) && float(v) > 0.0f; };
+    double value = 0.0;
+    int number = 0;
+    switch (kind) {
+    case ParamRowKind::Length:
+        return ReadNumber(text, value) && positiveFloat(value);
+    case ParamRowKind::Fmin:
+        return text == g_strCommon.None || (ReadFreq(text, value) && value >= 0.0 && std::isfinite(float(value)));
+    case ParamRowKind::Fmax:
+    case ParamRowKind::Range:
+    case ParamRowKind::DemodFmin:
+    case ParamRowKind::DemodFmax:
+    case ParamRowKind::KRYLFs:
+        return ReadFreq(text, value) && positiveFloat(value);
+    case ParamRowKind::FS:
+        // Stored as a whole number of hertz: it must round to one above 0.
+        return ReadFreq(text, value) && value >= 0.5 && value <= double(std::numeric_limits<int>::max());
+    case ParamRowKind::Frequency:
+        return text == g_strDataType.Speed || (ReadNumber(text, value) && value > 0.0);
+    case ParamRowKind::Lines:
+    case ParamRowKind::Channel:
+        return ReadInteger(text, number) && number > 0;
+    case ParamRowKind::Averages:
+        return text == g_strCommon.Avg_Off || (ReadInteger(text, number) && number >= 1);
+    case ParamRowKind::Overlap:
+        return ReadPercent(text, number) && number >= 0 && number < 100;
+    default:
+        return true;
+    }
+}
+
 bool CellParamText::WriteRow(CDataCell& cell, ParamRowKind kind, int input, bool ac, const QString& text,
                              const UnitDesc& chosenUnit) const
 {
+    // A number no field of the cell should take is stored nowhere.
+    if (IsNumericRow(kind) && !IsStorable(kind, text))
+        return false;
     double hz = 0.0;
     int number = 0;
     switch (kind) {

@@ -88,12 +88,20 @@ public:
                   const UnitDesc& chosenUnit) const;
     // Rows whose text must be a number (or their one word, such as "Off").
     static bool IsNumericRow(ParamRowKind kind);
+    // Whether WriteRow stores the text of a numeric row: a number that the
+    // cell's field holds and that means something there (a length, a
+    // frequency, lines, a sample rate and a channel above 0, Fmin 0 or more,
+    // averages 1 or more, an overlap of 0 to 99 %), or the row's word
+    // ("< None >", "Off", "Speed"). Other rows: always.
+    bool IsStorable(ParamRowKind kind, const QString& text) const;
+    // "Not a valid value '%s' in property '%s'." with the text and the row's title.
+    static QString InvalidValue(const QString& text, const QString& title);
 
     static bool IsKindIn(int kind, std::initializer_list<int> kinds);
-    static QString NotANumber(const QString& text);
     // A number as a row shows it: the user's decimal mark and no grouping, so
     // that the text reads back as typed ("200000", not "200,000").
     static QString RowNumber(double value, int digits);
+    // One finite number alone in the user's format (TryParseFieldDouble).
     static bool ReadNumber(const QString& text, double& value);
     static bool ReadInteger(const QString& text, int& value);
     // "50%" reads as 50.

@@ -22,7 +22,7 @@ public:
 
     // ITabPageInit: the first call adapts new cells' units and fills the rows.
     void OnInitDialog() override;
-    // IInfoTab: refuses with "'%s' is not a number!" while a row to be written holds none.
+    // IInfoTab: refuses, naming the row, while a row to be written holds a value its cells cannot take.
     bool CheckPage() override;
 
     void FillRows();

@@ -90,7 +90,7 @@ void RouteSettingsRows::EndCountEdit(const QString& text)
         return;
     }
     int value = 0;
-    if (!TryParseInt(text, value)) {
+    if (!TryParseFieldInt(text, value)) {
         count = text;
         return;
     }
@@ -100,7 +100,7 @@ void RouteSettingsRows::EndCountEdit(const QString& text)
 bool RouteSettingsRows::Check(QString& message) const
 {
     int value = 0;
-    if (showInterval && !IsMarker(count) && !TryParseInt(count, value)) {
+    if (showInterval && !IsMarker(count) && !TryParseFieldInt(count, value)) {
         message = FormatPrintf(g_strCommon.NotNumberFmt, {g_strCellDlg.Interval});
         return false;
     }
@@ -121,7 +121,7 @@ int RouteSettingsRows::UnitCode() const
 void RouteSettingsRows::Apply(const std::vector<CDataCell*>& cells) const
 {
     int interval = -1;
-    const bool intervalSet = showInterval && !IsMarker(count) && TryParseInt(count, interval) && interval != -1;
+    const bool intervalSet = showInterval && !IsMarker(count) && TryParseFieldInt(count, interval) && interval != -1;
     const int unitCode = showInterval ? UnitCode() : 0;
     for (CDataCell* cell : cells) {
         if (!cell)

@@ -114,7 +114,7 @@ bool Apply(const CDataCell* cell, const EditStaticDataState& shown, const QStrin
     result.Time = ticks;
     if (shown.showValue && valueText != shown.valueText) {
         double typed = 0;
-        if (!TryParseDouble(valueText, typed)) {
+        if (!TryParseFieldDouble(valueText, typed)) {
             message = Invalid(valueText, g_strCommon.Value);
             return false;
         }
@@ -136,11 +136,12 @@ bool Apply(const CDataCell* cell, const EditStaticDataState& shown, const QStrin
         result.SpeedHz = kNoValue;
     } else if (speedCheck == 1 && (speedText != shown.speedText || value.SpeedHz == kNoValue)) {
         double typed = 0;
-        if (!TryParseDouble(speedText, typed)) {
+        const Conversion sc = SpeedConversion();
+        // A machine runs at 0 or more; "no speed" is the unticked box.
+        if (!TryParseFieldDouble(speedText, typed) || typed < 0 || !std::isfinite((typed - sc.offset) / sc.factor)) {
             message = Invalid(speedText, g_strUnits.Speed);
             return false;
         }
-        const Conversion sc = SpeedConversion();
         result.SpeedHz = (typed - sc.offset) / sc.factor;
     }
     value = result;

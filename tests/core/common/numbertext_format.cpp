@@ -296,6 +296,81 @@ TEST_F(NumberTextTest, ParsesInts)
     }
 }
 
+// What a field takes: one number alone in the user's format; a separator that
+// is no decimal mark there is refused, never dropped.
+TEST_F(NumberTextTest, FieldReadersTakeNothingButOneNumber)
+{
+    struct FieldCase
+    {
+        const char* decimal;
+        const char* thousands;
+        const char* text;
+        bool accepted;
+        double value;
+    };
+    const std::vector<FieldCase> cases = {
+        {".", ",", "2.5", true, 2.5},
+        {".", ",", " -2.5 ", true, -2.5},
+        {".", ",", "+1e3", true, 1000.0},
+        {".", ",", ".5", true, 0.5},
+        {".", ",", "1,234.5", true, 1234.5},
+        {".", ",", "12,345,678", true, 12345678.0},
+        {".", ",", "2,5", false, 0.0},      // the comma groups thousands here
+        {".", ",", "1,2345", false, 0.0},
+        {".", ",", ",123", false, 0.0},
+        {".", ",", "1.234,5", false, 0.0},  // a separator in the fraction
+        {",", ".", "2,5", true, 2.5},
+        {",", ".", "1.234,5", true, 1234.5},
+        {",", ".", "1.5", false, 0.0},      // the point groups thousands here
+        {",", " ", "2 345,5", true, 2345.5},
+        {",", " ", "2.5", true, 2.5},       // neither separator: the point stands
+        {".", ",", "", false, 0.0},
+        {".", ",", "   ", false, 0.0},
+        {".", ",", "abc", false, 0.0},
+        {".", ",", "12a", false, 0.0},
+        {".", ",", "1e", false, 0.0},
+        {".", ",", "1.5.3", false, 0.0},
+        {".", ",", "--3", false, 0.0},
+        {".", ",", "-", false, 0.0},
+        {".", ",", "e5", false, 0.0},
+        {".", ",", "inf", false, 0.0},
+        {".", ",", "-inf", false, 0.0},
+        {".", ",", "nan", false, 0.0},
+        {".", ",", "1e400", false, 0.0},
+        {".", ",", "-1e400", false, 0.0},
+        {".", ",", "1e-400", false, 0.0},
+        {".", ",", "1.7e308", true, 1.7e308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " with " + c.decimal + " and " + c.thousands);
+        UseLocale(QString::fromLatin1(c.decimal), QString::fromLatin1(c.thousands));
+        double v = 99.0;
+        EXPECT_EQ(TryParseFieldDouble(QString::fromLatin1(c.text), v), c.accepted);
+        EXPECT_EQ(v, c.value);
+        float f = 99.0f;
+        const bool fits = c.accepted && std::fabs(c.value) <= double(FLT_MAX);
+        EXPECT_EQ(TryParseFieldFloat(QString::fromLatin1(c.text), f), fits);
+        EXPECT_EQ(f, fits ? float(c.value) : 0.0f);
+    }
+}
+
+TEST_F(NumberTextTest, FieldIntReaderTakesNothingButOneInteger)
+{
+    UseLocale(QStringLiteral("."), QStringLiteral(","));
+    const std::vector<std::tuple<const char*, bool, int>> cases = {
+        {"17", true, 17}, {"-17", true, -17}, {"+5", true, 5}, {"1,024", true, 1024},
+        {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0}, {"99999999999", false, 0}, {"1E3", false, 0}, {"1e400", false, 0},
+        {"2,5", false, 0}, {"2.5", false, 0}, {"", false, 0}, {"abc", false, 0}, {"+-5", false, 0},
+        {"-", false, 0}, {"inf", false, 0}, {"nan", false, 0},
+    };
+    for (const auto& [text, accepted, value] : cases) {
+        int v = 7;
+        EXPECT_EQ(TryParseFieldInt(QString::fromLatin1(text), v), accepted) << text;
+        EXPECT_EQ(v, value) << text;
+    }
+}
+
 TEST_F(NumberTextTest, NiceValuesAndOneTwoFiveSteps)
 {
     const double table[] = {1, 2.5, 5};

@@ -127,6 +127,9 @@ TEST(LogInRules, LogInOutcomes)
          {QStringLiteral("short"), kInitial, strong}, CLogInRules::Result::CloseOk, true, 2},
         {"initial password, change cancelled", true, QStringLiteral("admin"), kInitial, true, {},
          CLogInRules::Result::StayOpen, false, 0},
+        // Blanks alone are no password, however many.
+        {"blank new password refused", true, QStringLiteral("admin"), kInitial, true,
+         {QStringLiteral("        "), QStringLiteral(" \t        "), strong}, CLogInRules::Result::CloseOk, true, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -160,6 +163,28 @@ TEST(LogInRules, LogInOutcomes)
             EXPECT_FALSE(store.Store().CheckPassword(*store.Store().Find(row.login), kInitial));
         }
     }
+}
+
+// The forced change of the initial password says why a password of blanks is
+// refused, and the account keeps only the good one typed after it.
+TEST(LogInRules, ABlankNewPasswordIsRefusedWithItsReason)
+{
+    const QString strong = QStringLiteral("correct-horse");
+    ScopedAccountStore store(ScopedAccountStore::Mode::AccountsOn);
+    LastUserGuard last{QString()};
+    store.Store().SetAccountsEnabled(1);
+    FakePrompts prompts;
+    prompts.answers = {QStringLiteral("        "), strong};
+    CLogInRules rules(prompts);
+    rules.Open();
+    const int index = IndexOf(rules, QStringLiteral("admin"));
+    rules.OnSelect(index);
+    EXPECT_EQ(rules.LogIn(kInitial, rules.GetEntries()[size_t(index)].fullName, index), CLogInRules::Result::CloseOk);
+    EXPECT_EQ(prompts.messages, std::vector<QString>{QStringLiteral("The password must not be blank.")});
+    EXPECT_EQ(prompts.icons, std::vector<IAccountPrompts::Icon>{IAccountPrompts::Icon::Warning});
+    const UserAccount* admin = store.Store().Find(QStringLiteral("admin"));
+    EXPECT_FALSE(store.Store().CheckPassword(*admin, QStringLiteral("        ")));
+    EXPECT_TRUE(store.Store().CheckPassword(*admin, strong));
 }
 
 TEST(LogInRules, StoreWithoutAccountsClosesWithTheSelectionError)
@@ -210,6 +235,8 @@ TEST(UserAccountsRules, OkRules)
         {"three characters, box off", true, QString(), false, {QStringLiteral("abc"), {}, {}}, {}, false, true,
          QString(), kInitial},
         {"initial password typed", false, QString(), true, {kInitial, {}, {}}, {}, false, false, QString(), kInitial},
+        {"blanks only", true, QString(), false, {QStringLiteral("        "), {}, {}}, {}, false, true, QString(),
+         kInitial},
         {"good password, box off", true, QString(), false, {other, {}, {}}, {}, true, false, QString(), other},
         {"unticking logs route out", true, QStringLiteral("route"), false, {{}, {}, {}}, {}, true, false, QString(),
          kInitial},

@@ -6,6 +6,8 @@
 #include "support/PinnedLocale.h"
 
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "celldlg/CellParamRows.h"
 
@@ -253,12 +255,79 @@ TEST_F(CellParamRowsTest, NonNumberIsRefusedByThePageCheck)
     EXPECT_TRUE(rows.Validate(message));
     Edit(rows, K::Range, "12k");
     EXPECT_FALSE(rows.Validate(message));
-    EXPECT_EQ(message, "'12k' is not a number!");
+    EXPECT_EQ(message, "Not a valid value '12k' in property 'Range[Hz]'.");
     Edit(rows, K::Range, "800");
     EXPECT_TRUE(rows.Validate(message));
     rows.ApplyChanges();
     EXPECT_NE(cell->GetFmax(), range);
     EXPECT_FLOAT_EQ(cell->GetFmax(), 800.0f);
+}
+
+// The typed rows without checks of their own are checked by the page: text,
+// an empty row, numbers that are not finite or overflow the cell's float, a
+// negative or zero length or rate, and a comma that is no decimal mark here
+// are refused with the row's name, and no cell takes them.
+TEST_F(CellParamRowsTest, TypedRowsRefuseWhatTheirCellsCannotHold)
+{
+    struct Field
+    {
+        int kind;
+        K row;
+        const char* title;
+        float (*stored)(const CDataCell&);
+    };
+    const Field fields[] = {
+        {DCK_Wideband, K::Length, "Length[s]", [](const CDataCell& c) { return c.GetLength(); }},
+        {DCK_Record, K::Length, "Length[s]", [](const CDataCell& c) { return c.GetLength(); }},
+        {DCK_Spec, K::Range, "Range[Hz]", [](const CDataCell& c) { return c.GetFmax(); }},
+        {DCK_KRYL, K::KRYLFs, "KRYLFs", [](const CDataCell& c) { return c.GetKRYLSampleRate(); }},
+    };
+    for (const Field& field : fields) {
+        for (const char* typed : {"abc", "", "1e400", "inf", "nan", "-1e400", "-10", "0", "2,5", "1e300"}) {
+            SCOPED_TRACE(std::string(field.title) + " " + typed);
+            CDataCell* cell = AddCell(point1D, field.kind, "x");
+            const float before = field.stored(*cell);
+            CellParamRows rows{CDataCellSelection({cell})};
+            rows.FillRows();
+            Edit(rows, field.row, QString::fromLatin1(typed));
+            QString message;
+            EXPECT_FALSE(rows.Validate(message));
+            EXPECT_EQ(message.toStdString(),
+                      QStringLiteral("Not a valid value '%1' in property '%2'.").arg(typed, field.title).toStdString());
+            rows.ApplyChanges();
+            EXPECT_EQ(field.stored(*cell), before);
+        }
+    }
+    // What the cells hold passes.
+    CDataCell* cell = AddCell(point1D, DCK_Wideband, "w");
+    CellParamRows rows{CDataCellSelection({cell})};
+    rows.FillRows();
+    Edit(rows, K::Length, "2.5");
+    QString message;
+    EXPECT_TRUE(rows.Validate(message)) << message.toStdString();
+    rows.ApplyChanges();
+    EXPECT_FLOAT_EQ(cell->GetLength(), 2.5f);
+}
+
+// A row that checks its text on edit names itself when the text is no number.
+TEST_F(CellParamRowsTest, EditChecksNameTheRow)
+{
+    const std::vector<std::tuple<int, K, const char*>> rows = {
+        {DCK_Wideband, K::Fmax, "Fmax[Hz]"}, {DCK_Wideband, K::Fmin, "Fmin[Hz]"},
+        {DCK_EnvSpec, K::DemodFmin, "Demod Fmin[Hz]"}, {DCK_EnvSpec, K::DemodFmax, "Demod Fmax[Hz]"},
+        {DCK_Wideband, K::Averages, "Avg"},
+    };
+    for (const auto& [kind, row, title] : rows) {
+        for (const char* typed : {"abc", "", "1e400", "nan", "2,5"}) {
+            SCOPED_TRACE(std::string(title) + " " + typed);
+            CDataCell* cell = AddCell(point1D, kind, "x");
+            CellParamRows params{CDataCellSelection({cell})};
+            params.FillRows();
+            const CellParamRows::EditResult result = Edit(params, row, QString::fromLatin1(typed));
+            EXPECT_EQ(result.messages.join(" / ").toStdString(),
+                      QStringLiteral("Not a valid value '%1' in property '%2'.").arg(typed, title).toStdString());
+        }
+    }
 }
 
 TEST_F(CellParamRowsTest, OpenAndOkLeaveEveryStoredValueBitIdentical)
@@ -403,7 +472,7 @@ TEST_F(CellParamRowsTest, CollectedTemplateHoldsTheRowsAndReportsNonNumbers)
     Edit(rows, K::Range, "wide");
     rows.CollectConditions(def, messages);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front(), "'wide' is not a number!");
+    EXPECT_EQ(messages.front(), "Not a valid value 'wide' in property 'Range[Hz]'.");
     ASSERT_TRUE(probe->SetMeasConditions(def));
     EXPECT_FLOAT_EQ(probe->GetFmax(), 25600.0f);
     // Collecting changes no edited cell.

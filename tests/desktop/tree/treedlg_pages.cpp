@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "tree/itemdlg/TreeGroupsModel.h"
 #include "tree/itemdlg/TreeMarksModel.h"
@@ -57,10 +58,8 @@ TEST_F(TreeDlgPagesTest, SpeedIsShownInTheUserUnitAndTypedSpeedsAreStoredInHertz
     const Case cases[] = {
         {"3000", 50.0, nullptr},
         {"0", 0.0, "< None >"},
-        {"-120", 0.0, "< None >"}, // no negative speed is stored
-        {"abc", 0.0, "< None >"},
         {"< None >", 0.0, "< None >"},
-        {" 60 rpm", 1.0, nullptr},
+        {" 60 ", 1.0, nullptr},
     };
     for (const Case& c : cases) {
         QString error;
@@ -71,8 +70,11 @@ TEST_F(TreeDlgPagesTest, SpeedIsShownInTheUserUnitAndTypedSpeedsAreStoredInHertz
     ASSERT_TRUE(speed.ApplyChanges());
     EXPECT_DOUBLE_EQ(point->Speed_Hz, 1.0);
 
-    // A speed beyond every real is refused and the one before stays.
-    for (const char* typed : {"1e400", "-1e400", "inf", "nan"}) {
+    // Text, an empty cell, a negative speed, one beyond every real and a comma
+    // that groups thousands here are refused, and the speed before stays: none
+    // of them is taken for "no speed".
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
+    for (const char* typed : {"abc", "", "-120", "60 rpm", "2,5", "1e400", "-1e400", "inf", "nan"}) {
         QString error;
         EXPECT_FALSE(speed.SetTexts(QString::fromUtf8(typed), "1", "1", error)) << typed;
         EXPECT_EQ(error, QStringLiteral("Not a valid value '%1' in property 'Default Speed [RPM]'.").arg(typed));
@@ -102,7 +104,12 @@ TEST_F(TreeDlgPagesTest, FactorsMustBeNumbersAboveZeroAndTheOldValuesStay)
         {"inf", "1", "Not a valid value 'inf' in property 'Gear Ratio'."},
         {"nan", "1", "Not a valid value 'nan' in property 'Gear Ratio'."},
         {"3", "1e400", "Not a valid value '1e400' in property 'Tacho Factor'."},
+        // The comma groups thousands here: no decimal mark to drop.
+        {"2,5", "1", "Not a valid value '2,5' in property 'Gear Ratio'."},
+        {"", "1", "Not a valid value '' in property 'Gear Ratio'."},
+        {"3", "1x", "Not a valid value '1x' in property 'Tacho Factor'."},
     };
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
     for (const Case& c : cases) {
         QString error;
         EXPECT_FALSE(speed.SetTexts("1500", QString::fromUtf8(c.gear), QString::fromUtf8(c.tacho), error)) << c.gear;
@@ -235,7 +242,11 @@ TEST_F(TreeDlgPagesTest, MarksAreEditedPerGroupAndStoredOnlyOnApply)
         {"0", true, 0.0, ""},
         {"-1", false, 0.0, "Wrong value"},
         {"abc", false, 0.0, "Not a valid value 'abc' in property 'Value'."},
+        {"", false, 0.0, "Not a valid value '' in property 'Value'."},
+        {"2,5", false, 0.0, "Not a valid value '2,5' in property 'Value'."},
+        {"1e400", false, 0.0, "Not a valid value '1e400' in property 'Value'."},
     };
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
     for (const Case& c : cases) {
         QString error;
         EXPECT_EQ(marks.SetValueText(1, QString::fromUtf8(c.typed), error), c.ok) << c.typed;

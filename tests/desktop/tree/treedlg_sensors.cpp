@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "tree/itemdlg/TreeDlgKinds.h"
 #include "tree/itemdlg/TreeDlgOk.h"
@@ -147,8 +148,12 @@ TEST_F(PlacementsTest, LibrarySensorFillsTheGroupAndColumnsStaySeparate)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Each typed number is one number alone that the analyser's float holds and
+// that means something there: refusals name the row, restore its text and
+// keep the stored value.
 TEST_F(PlacementsTest, TypedNumbersAreCheckedAndRestored)
 {
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
     auto page = Page({point}, 1);
     TreeSensorSet own;
     own.GetPos(1)->SensorId = kSensorIdUser;
@@ -163,43 +168,73 @@ TEST_F(PlacementsTest, TypedNumbersAreCheckedAndRestored)
         {0, QStringLiteral("0"), false, QStringLiteral("1")},
         {0, QStringLiteral("-3"), false, QStringLiteral("1")},
         {0, QStringLiteral("A"), false, QStringLiteral("1")},
+        {0, QStringLiteral(""), false, QStringLiteral("1")},
+        {0, QStringLiteral("2,5"), false, QStringLiteral("1")},
+        {0, QStringLiteral("1E3"), false, QStringLiteral("1")},
         {0, QStringLiteral("40"), true, QStringLiteral("40")},
         {1, QStringLiteral("0"), false, QStringLiteral("100")},
         {1, QStringLiteral("x"), false, QStringLiteral("100")},
+        {1, QStringLiteral("-100"), false, QStringLiteral("100")},
+        {1, QStringLiteral("1e300"), false, QStringLiteral("100")},
+        {1, QStringLiteral("1e400"), false, QStringLiteral("100")},
+        {1, QStringLiteral("nan"), false, QStringLiteral("100")},
+        {1, QStringLiteral(""), false, QStringLiteral("100")},
+        {1, QStringLiteral("2,5"), false, QStringLiteral("100")},
         {1, QStringLiteral("10.5"), true, QStringLiteral("10.5")},
         {2, QStringLiteral("< None >"), true, QStringLiteral("< None >")},
         {2, QStringLiteral("-2"), true, QStringLiteral("-2")},
         {2, QStringLiteral("two"), false, QStringLiteral("-2")},
+        {2, QStringLiteral(""), false, QStringLiteral("-2")},
+        {2, QStringLiteral("1e300"), false, QStringLiteral("-2")},
+        {2, QStringLiteral("-inf"), false, QStringLiteral("-2")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         messages.clear();
         bool ok = false;
         QString shown;
+        QString row;
         if (c.field == 0) {
             ok = page->OnChannel(0, c.text);
             shown = page->Column(0).channel;
+            row = QStringLiteral("Channel");
         } else if (c.field == 1) {
             ok = page->OnSensitivity(0, c.text);
             shown = page->Column(0).sensitivity;
+            row = page->SensitivityRowName();
         } else {
             ok = page->OnOffset(0, c.text);
             shown = page->Column(0).offset;
+            row = page->OffsetRowName();
         }
-        EXPECT_EQ(ok, c.accepted) << c.text.toStdString();
-        EXPECT_EQ(shown, c.shown) << c.text.toStdString();
-        EXPECT_EQ(messages.size(), c.accepted ? 0 : 1) << c.text.toStdString();
-        if (!c.accepted && c.field == 0) {
-            EXPECT_TRUE(messages.value(0).contains(QStringLiteral("'Channel'")));
-        }
+        EXPECT_EQ(ok, c.accepted);
+        EXPECT_EQ(shown, c.shown);
+        const QStringList expected =
+            c.accepted ? QStringList() : QStringList{QStringLiteral("Not a valid value '%1' in property '%2'.").arg(c.text, row)};
+        EXPECT_EQ(messages, expected);
     }
     TreeSensorRec out;
     page->StorePlacements(&out, nullptr, nullptr);
     EXPECT_EQ(out.Channel, 39);
     EXPECT_EQ(out.Sensor.K, 10.5);
     EXPECT_EQ(out.Sensor.Q, -2);
-    page->Column(0).angle = QStringLiteral("up");
+    // The angle is read when the placements are stored: a text that is no
+    // number is refused by name and the angle before stays.
+    page->Column(0).angle = QStringLiteral("-30");
     page->StorePlacements(&out, nullptr, nullptr);
-    EXPECT_EQ(out.Angle, kNone) << "an angle that is no number is no angle";
+    EXPECT_EQ(out.Angle, -30);
+    for (const char* typed : {"up", "", "1e300", "nan", "2,5"}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        page->Column(0).angle = QString::fromLatin1(typed);
+        page->StorePlacements(&out, nullptr, nullptr);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Not a valid value '%1' in property 'Angle [°]'.").arg(typed)});
+        EXPECT_EQ(out.Angle, -30);
+        EXPECT_EQ(page->Column(0).angle, QStringLiteral("-30"));
+    }
+    page->Column(0).angle = QStringLiteral("< None >");
+    page->StorePlacements(&out, nullptr, nullptr);
+    EXPECT_EQ(out.Angle, kNone);
 }
 
 TEST_F(PlacementsTest, OkWritesTheEditedPlacementsOfOneBranch)

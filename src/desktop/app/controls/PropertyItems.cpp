@@ -17,6 +17,31 @@
 
 namespace {
 
+// The warning of a refused typed number names its row as the grid shows it:
+// "name - message".
+QString RowRefusal(const QString& row, const QString& message)
+{
+    return row + QStringLiteral(" - ") + message;
+}
+
+// A typed integer for a row of [min, max]. Refused: false, warning set, with the
+// range for a number outside it and "not a number" for anything else.
+bool ReadRowInt(const QString& row, const QString& typed, int min, int max, int& value, QString& warning)
+{
+    int v = 0;
+    double number = 0;
+    const bool isInt = TryParseFieldInt(typed, v);
+    if (isInt && v >= min && v <= max) {
+        value = v;
+        return true;
+    }
+    if (isInt || (TryParseFieldDouble(typed, number) && (number < min || number > max)))
+        warning = RowRefusal(row, FormatPrintf(g_strCommon.msgValMustBeBetweanInt, {min, max}));
+    else
+        warning = RowRefusal(row, FormatPrintf(g_strCommon.NotNumberFmt, {typed}));
+    return false;
+}
+
 // Single line, vertically centred, end ellipsis, no clipping.
 void DrawCellText(QPainter& painter, const QRect& rect, const QString& text)
 {
@@ -185,12 +210,11 @@ bool CEditIntProperty::StartEdit(const QRect& cell)
 
 void CEditIntProperty::OnEditorText(const QString& typed)
 {
-    const int v = ParseInt(typed);
-    if (v < min || v > max) {
-        Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanInt, {min, max}));
+    QString warning;
+    if (!ReadRowInt(GetName() + GetNameSuffix(), typed, min, max, value, warning)) {
+        Warn(warning);
         return;
     }
-    value = v;
     Changed();
 }
 
@@ -224,13 +248,17 @@ bool CEditDblProperty::StartEdit(const QRect& cell)
 
 void CEditDblProperty::OnEditorText(const QString& typed)
 {
-    const double v = ParseDouble(typed);
+    double v = 0;
+    if (!TryParseFieldDouble(typed, v)) {
+        Warn(RowRefusal(GetName() + GetNameSuffix(), FormatPrintf(g_strCommon.NotNumberFmt, {typed})));
+        return;
+    }
     if (min <= v && v <= max) {
         value = v;
         Changed();
         return;
     }
-    Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanDbl, {min, max}));
+    Warn(RowRefusal(GetName() + GetNameSuffix(), FormatPrintf(g_strCommon.msgValMustBeBetweanDbl, {min, max})));
 }
 
 QString CEditDblProperty::DisplayText() const
@@ -314,12 +342,11 @@ void CComboIntTextProperty::OnEditorText(const QString& chosen)
             return;
         }
     }
-    const int v = ParseInt(chosen);
-    if (v < min || v > max) {
-        Warn(FormatPrintf(g_strCommon.msgValMustBeBetweanInt, {min, max}));
+    QString warning;
+    if (!ReadRowInt(GetName() + GetNameSuffix(), chosen, min, max, value, warning)) {
+        Warn(warning);
         return;
     }
-    value = v;
     Changed();
 }
 

@@ -170,6 +170,11 @@ public:
     bool editable;
 };
 
+// The typed text of the number kinds must be one number alone in the user's
+// format (TryParseFieldInt, TryParseFieldDouble) within [min, max]; anything
+// else leaves the value and warns "row name - message" (the name with its
+// suffix, as the grid shows it): the common range text for a number outside
+// the range, "'%s' is not a number!" for the rest.
 class CEditIntProperty : public CEditorProperty
 {
 public:

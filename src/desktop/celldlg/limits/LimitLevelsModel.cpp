@@ -68,7 +68,7 @@ double CLimitLevelsModel::ShownValue(double typed)
 
 bool CLimitLevelsModel::ParseTyped(const QString& text, double& value)
 {
-    return !text.trimmed().isEmpty() && TryParseDouble(text, value);
+    return TryParseFieldDouble(text, value);
 }
 
 int CLimitLevelsModel::AddValue(double typed)

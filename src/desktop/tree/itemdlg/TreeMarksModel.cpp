@@ -106,7 +106,7 @@ bool TreeMarksModel::SetValueText(int row, const QString& text, QString& error)
     if (i < 0)
         return false;
     double value = 0.0;
-    if (!TryParseDouble(text, value)) {
+    if (!TryParseFieldDouble(text, value)) {
         error = FormatPrintf(g_strTreeSpeedDlg.InvalidValue_Fmt, {text, g_strTreeMarksDlg.Value});
         return false;
     }

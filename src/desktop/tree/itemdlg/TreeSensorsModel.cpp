@@ -257,7 +257,7 @@ bool TreeSensorsModel::ParseChannel(int c, bool report)
 {
     Texts& x = m_texts[size_t(c)];
     int value = 0;
-    if (TryParseInt(x.channel, value) && value > 0) {
+    if (TryParseFieldInt(x.channel, value) && value > 0) {
         m_work[size_t(c)].Channel = value - 1;
         x.channel = FormatInteger(value);
         return true;
@@ -271,8 +271,10 @@ bool TreeSensorsModel::ParseChannel(int c, bool report)
 bool TreeSensorsModel::ParseSensitivity(int c, bool report)
 {
     Texts& x = m_texts[size_t(c)];
+    // A sensor gives a signal that grows with what it measures: a sensitivity
+    // above 0, one that the analyser's float still holds.
     double value = 0;
-    if (TryParseDouble(x.sensitivity, value) && value != 0) {
+    if (ReadSensorNumber(x.sensitivity, value) && value > 0) {
         m_work[size_t(c)].Sensor.K = value;
         x.sensitivity = FormatNumber(value, 10);
         return true;
@@ -287,7 +289,7 @@ bool TreeSensorsModel::ParseOffset(int c, bool report)
 {
     Texts& x = m_texts[size_t(c)];
     double value = kNone;
-    if (x.offset == g_strTreeSensorsDlg.Undefined || TryParseDouble(x.offset, value)) {
+    if (x.offset == g_strTreeSensorsDlg.Undefined || ReadSensorNumber(x.offset, value)) {
         m_work[size_t(c)].Sensor.Q = value;
         x.offset = NumberOrNone(value);
         return true;
@@ -295,6 +297,21 @@ bool TreeSensorsModel::ParseOffset(int c, bool report)
     if (report)
         Refuse(x.offset, OffsetRowName());
     x.offset = NumberOrNone(m_work[size_t(c)].Sensor.Q);
+    return false;
+}
+
+bool TreeSensorsModel::ParseAngle(int c, bool report)
+{
+    Texts& x = m_texts[size_t(c)];
+    double value = kNone;
+    if (x.angle == g_strTreeSensorsDlg.Undefined || ReadSensorNumber(x.angle, value)) {
+        m_work[size_t(c)].Angle = value;
+        x.angle = NumberOrNone(m_work[size_t(c)].Angle);
+        return true;
+    }
+    if (report)
+        Refuse(x.angle, g_strTreeSensorsDlg.Angle);
+    x.angle = NumberOrNone(m_work[size_t(c)].Angle);
     return false;
 }
 
@@ -322,10 +339,7 @@ int TreeSensorsModel::StorePlacements(TreeSensorRec* first, TreeSensorRec* secon
             ParseOffset(c, true);
             ParseChannel(c, true);
             w.Sensor.Powering = x.icp == t.ICPOn ? 1 : 0;
-            double angle = kNone;
-            if (x.angle != t.Undefined && !TryParseDouble(x.angle, angle))
-                angle = kNone;
-            w.Angle = angle;
+            ParseAngle(c, true);
             // "< None >" is the no-direction choice, not a direction text.
             w.Pos = x.direction == t.Undefined ? QString() : x.direction;
         }

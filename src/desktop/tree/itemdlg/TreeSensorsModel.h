@@ -61,7 +61,10 @@ public:
     QString OffsetRowName() const;
 
     void LoadPlacements(const TreeSensorRec* first, const TreeSensorRec* second, const TreeSensorRec* third);
-    // Parses the texts back; refusals are reported and keep the old value.
+    // Parses the texts back; refusals are reported and keep the old value. Each
+    // number is one number alone in the user's format that the analyser's
+    // float holds: a channel above 0, a sensitivity above 0, an offset and an
+    // angle of any sign ("< None >" for none).
     int StorePlacements(TreeSensorRec* first, TreeSensorRec* second, TreeSensorRec* third);
 
     // The sensor id a choice text stands for.
@@ -87,6 +90,7 @@ private:
     bool ParseChannel(int c, bool report);
     bool ParseSensitivity(int c, bool report);
     bool ParseOffset(int c, bool report);
+    bool ParseAngle(int c, bool report);
 
     I_Db* m_db;
     std::vector<CBranch*> m_selection;

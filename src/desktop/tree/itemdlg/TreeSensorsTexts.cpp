@@ -1,5 +1,7 @@
 #include "tree/itemdlg/TreeSensorsTexts.h"
 
+#include "common/NumberText.h"
+
 namespace {
 
 const StrTextRow<strTreeSensorsDlg> kTexts[] = {
@@ -39,3 +41,13 @@ const StrTextRow<strTreeSensorsDlg> kTexts[] = {
 strTreeSensorsDlg g_strTreeSensorsDlg;
 
 strTreeSensorsDlg::strTreeSensorsDlg() : CStrSection(QStringLiteral("TreeSensorsDlg")) { AddTexts(this, kTexts); }
+
+bool ReadSensorNumber(const QString& text, double& value)
+{
+    float narrowed = 0;
+    double read = 0;
+    if (!TryParseFieldFloat(text, narrowed) || !TryParseFieldDouble(text, read))
+        return false;
+    value = read;
+    return true;
+}

@@ -91,7 +91,7 @@ bool TreeSpeedModel::ReadFactor(const QString& text, double current, const QStri
         return true;
     }
     double read = 0.0;
-    if (!TryParseDouble(text, read) || !(read > 0.0) || read == kNoValue) {
+    if (!TryParseFieldDouble(text, read) || !(read > 0.0) || read == kNoValue) {
         error = FormatPrintf(g_strTreeSpeedDlg.InvalidValue_Fmt, {text, property});
         return false;
     }
@@ -111,14 +111,21 @@ bool TreeSpeedModel::SetTexts(const QString& speedText, const QString& gearText,
         !ReadFactor(tacho, m_tacho, g_strTreeSpeedDlg.Tacho_Factor, newTacho, error))
         return false;
     double newSpeed = kDiffer;
-    if (speed != g_strTreeDlg.DefName || m_speed != kDiffer) {
-        newSpeed = ParseDouble(speed);
-        if (!std::isfinite(newSpeed)) {
+    if (speed == g_strTreeSpeedDlg.Undefined) {
+        newSpeed = 0.0;
+    } else if (speed != g_strTreeDlg.DefName || m_speed != kDiffer) {
+        // A running speed is 0 (none, shown as "< None >") or more; in hertz it
+        // must stay a number below the no-value marker.
+        double typed = 0.0;
+        if (!TryParseFieldDouble(speed, typed) || typed < 0.0) {
             error = FormatPrintf(g_strTreeSpeedDlg.InvalidValue_Fmt, {speed, SpeedRowName()});
             return false;
         }
-        // What is shown as "< None >" is stored as no speed, never as a negative one.
-        newSpeed = newSpeed > 0.0 ? Convert(newSpeed, m_unit, kHz) : 0.0;
+        newSpeed = typed > 0.0 ? Convert(typed, m_unit, kHz) : 0.0;
+        if (!std::isfinite(newSpeed) || newSpeed < 0.0 || newSpeed >= kNoValue) {
+            error = FormatPrintf(g_strTreeSpeedDlg.InvalidValue_Fmt, {speed, SpeedRowName()});
+            return false;
+        }
     }
     m_speed = newSpeed;
     m_gear = newGear;

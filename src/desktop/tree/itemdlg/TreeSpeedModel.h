@@ -34,11 +34,12 @@ public:
     // The inherited-speed cell: shown only while the speed reads "< None >".
     QString InheritedText() const;
 
-    // Typed texts of the three cells. The speed reads as a number at the start of
-    // the text (none, "< None >" included, is 0); 0 or less means no speed and is
-    // kept as 0; a speed beyond the range of a real ("1e400") is refused. Gear
-    // ratio and tacho factor must be finite numbers above 0. A refusal gives
-    // false, error says which, and the old values stay.
+    // Typed texts of the three cells, each a number alone in the user's
+    // format (TryParseFieldDouble). The speed is "< None >" or a number of 0
+    // (no speed, kept as 0) or more; gear ratio and tacho factor are numbers
+    // above 0. Text, an empty cell, a negative or non-finite number is refused:
+    // false, error names the cell ("Not a valid value ..."), and the old values
+    // stay.
     bool SetTexts(const QString& speed, const QString& gear, const QString& tacho, QString& error);
 
     // Writes every value other than kDiffer into each selected branch; false

@@ -111,15 +111,16 @@ Refusal Apply(const SensorEditState& state, SensorRec& sensor, QString& message)
         message = g_strSensorDlg.EmptySensorName;
         return Refusal::BlankName;
     }
-    // A sensitivity that is no number, or 0, would make every value of the
-    // sensor infinite; such texts are refused instead of stored as 0.
+    // A sensor's signal grows with what it measures: a sensitivity that is no
+    // number, 0 or below would make every value of the sensor infinite or of
+    // the wrong sign; such texts are refused instead of stored.
     double k = 0;
-    if (!TryParseDouble(state.sensitivity, k) || k == 0) {
+    if (!ReadSensorNumber(state.sensitivity, k) || k <= 0) {
         message = InvalidValue(state.sensitivity, g_strSensorDlg.Sensitivity);
         return Refusal::BadSensitivity;
     }
     double q = kNone;
-    if (state.offset != g_strSensorDlg.Undefined && !TryParseDouble(state.offset, q)) {
+    if (state.offset != g_strSensorDlg.Undefined && !ReadSensorNumber(state.offset, q)) {
         message = InvalidValue(state.offset, g_strSensorDlg.Offset);
         return Refusal::BadOffset;
     }

@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 
 #include "QtPrinters.h"
+#include "support/PinnedLocale.h"
 
 #include <QTemporaryDir>
 
@@ -97,7 +98,7 @@ TEST(PropertyKinds, ValueParseClampAndDisplay)
              p->StartEdit(kCell);
              dynamic_cast<ICallBack*>(p)->OnEditorText("1 000");
          },
-         "16", {"edit 16 border at 21", "Warning: Value must be between <2, 16>"}},
+         "16", {"edit 16 border at 21", "Warning: Lines - Value must be between <2, 16>"}},
         {"integer in range is taken with the callback",
          [](FakeGrid& g, ICallBack* c) { return new CEditIntProperty(&g, "Lines", 5, 2, 16, c); },
          [](IPropertyItem* p) { dynamic_cast<ICallBack*>(p)->OnEditorText("7"); }, "7", {"callback Lines 0"}},
@@ -114,7 +115,7 @@ TEST(PropertyKinds, ValueParseClampAndDisplay)
         {"real number above its range warns with three decimals",
          [](FakeGrid& g, ICallBack* c) { return new CEditDblProperty(&g, "Gain", 1.23456, 0, 100000, c); },
          [](IPropertyItem* p) { dynamic_cast<ICallBack*>(p)->OnEditorText("200000"); }, FormatNumber(1.23456, 4),
-         {"Warning: Value must be between <0.000, 100000.000>"}},
+         {"Warning: Gain - Value must be between <0.000, 100000.000>"}},
         {"real number with an infinite bound takes the int range",
          [](FakeGrid& g, ICallBack* c) { return new CEditDblProperty(&g, "Gain", 3, -std::numeric_limits<double>::infinity(), 10, c); },
          [](IPropertyItem* p) {
@@ -157,7 +158,7 @@ TEST(PropertyKinds, ValueParseClampAndDisplay)
              d->OnEditorClosed();
          },
          "42",
-         {"drop Off|On sel -1 editable 5 x 101", "callback Lines 0", "Warning: Value must be between <0, 100>",
+         {"drop Off|On sel -1 editable 5 x 101", "callback Lines 0", "Warning: Lines - Value must be between <0, 100>",
           "callback Lines 0", "callback Lines 0"}},
         {"unit list: every equal text selects in turn",
          [&](FakeGrid& gr, ICallBack* c) {
@@ -249,6 +250,53 @@ TEST(PropertyKinds, ValueParseClampAndDisplay)
         EXPECT_EQ(item->DisplayText(), c.display) << c.name;
         EXPECT_EQ(grid.log, c.log) << c.name;
     }
+}
+
+// A typed number that a number row cannot take leaves the value and warns by
+// the row's name: the range for a number outside it, "not a number" for text,
+// an empty cell, numbers no type holds and a comma that groups thousands here.
+TEST(PropertyKinds, TypedNumbersTheRowCannotTakeAreRefusedByName)
+{
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
+    const QString notNumber = QStringLiteral("Warning: %1 - '%2' is not a number!");
+    const QString outside = QStringLiteral("Warning: %1 - Value must be between <%2>");
+    struct Case
+    {
+        const char* typed;
+        bool number; // outside the range rather than no number
+    } cases[] = {
+        {"abc", false}, {"", false}, {"1e400", false}, {"-1e400", false}, {"inf", false},
+        {"nan", false}, {"2,5", false}, {"12a", false}, {"-5", true}, {"1e6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        FakeGrid grid;
+        Callback callback(&grid.log);
+        CEditIntProperty angle(&grid, QStringLiteral("Angle [°]"), 45, 0, 90, &callback);
+        angle.OnEditorText(typed);
+        CEditDblProperty scale(&grid, QStringLiteral("Acceleration"), 5, 0, 100000, &callback);
+        scale.OnEditorText(typed);
+        CComboIntTextProperty lines(&grid, QStringLiteral("Lines"), {{"Off", 0}}, 5, true, 0, 100, &callback);
+        lines.OnEditorText(typed);
+        EXPECT_EQ(angle.value, 45);
+        EXPECT_EQ(scale.value, 5);
+        EXPECT_EQ(lines.value, 5);
+        const QStringList expected =
+            c.number ? QStringList{outside.arg(QStringLiteral("Angle [°]"), QStringLiteral("0, 90")),
+                                   outside.arg(QStringLiteral("Acceleration"), QStringLiteral("0.000, 100000.000")),
+                                   outside.arg(QStringLiteral("Lines"), QStringLiteral("0, 100"))}
+                     : QStringList{notNumber.arg(QStringLiteral("Angle [°]"), typed),
+                                   notNumber.arg(QStringLiteral("Acceleration"), typed),
+                                   notNumber.arg(QStringLiteral("Lines"), typed)};
+        EXPECT_EQ(grid.log, expected);
+    }
+    // Grouped thousands are one number.
+    FakeGrid grid;
+    CEditIntProperty count(&grid, QStringLiteral("Count"), 1, 0, 50000, nullptr);
+    count.OnEditorText(QStringLiteral("12,500"));
+    EXPECT_EQ(count.value, 12500);
+    EXPECT_TRUE(grid.log.isEmpty());
 }
 
 TEST(PropertyKinds, FolderFontAndCheckBoxGeometry)

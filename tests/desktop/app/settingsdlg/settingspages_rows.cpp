@@ -2,6 +2,7 @@
 // Cancel leaves, and the rules of single rows (language list, replay folder,
 // display interval, online limits, fixed-scale unit suffixes, the tab shown).
 #include "SettingsFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "app/settingsdlg/SettingsGeneralPages.h"
 #include "app/settingsdlg/SettingsGraphPages.h"
@@ -13,6 +14,7 @@
 #include "settings/StrGlobalSettings.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -168,6 +170,51 @@ TEST_F(SettingsPages, WithoutNamedLanguageFilesTheLanguageRowIsLeftOut)
     EXPECT_EQ(Row<CComboNameTextProperty>(Page::General, g_strGlobalSettings.Language), nullptr);
     EXPECT_TRUE(pages->Ok(0));
     EXPECT_EQ(ChangedKeys(), KeyValues());
+}
+
+// Every number row of the pages refuses text, an empty cell, numbers no type
+// holds, a number outside its range and a comma that groups thousands here,
+// by the row's name as the grid shows it; OK then stores what the row held.
+TEST_F(SettingsPages, NumberRowsRefuseWhatTheyCannotTakeByName)
+{
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
+    struct Field
+    {
+        int page;
+        const QString* caption;
+        std::function<double(const cUserGlobalSettings&)> stored;
+    };
+    const Field fields[] = {
+        {Page::AllGraphs, &g_strGlobalSettings.WaterfallAngle, [](const cUserGlobalSettings& s) { return s.WaterfallAngle; }},
+        {Page::AllGraphs, &g_strGlobalSettings.WatrefallOverlap, [](const cUserGlobalSettings& s) { return s.WaterfallOverlap; }},
+        {Page::AllGraphs, &g_strGlobalSettings.WaterfallMaxSigCnt, [](const cUserGlobalSettings& s) { return s.WaterfallMaxGraphCnt; }},
+        {Page::AllGraphs, &g_strGlobalSettings.StackedMaxGrphCnt, [](const cUserGlobalSettings& s) { return s.StackedGraphCnt; }},
+        {Page::AllGraphs, &g_strGlobalSettings.HarmonicLine, [](const cUserGlobalSettings& s) { return s.HarmonicCount; }},
+        {Page::AllGraphs, &g_strUnits.Acceleration, [](const cUserGlobalSettings& s) { return s.FixScaleYAcc; }},
+        {Page::Route, &g_strCellDlg.Interval, [](const cUserGlobalSettings& s) { return s.RouteIntSize; }},
+        {Page::Online, &g_strGlobalSettings.AutoRefreshInt, [](const cUserGlobalSettings& s) { return s.AutoRefreshInt; }},
+    };
+    for (const Field& field : fields) {
+        for (const char* typed : {"abc", "", "1e400", "inf", "nan", "-5", "2,5"}) {
+            SCOPED_TRACE(field.caption->toStdString() + " " + typed);
+            Reset();
+            OpenPages();
+            IPropertyItem* row = grids[size_t(field.page)]->FindProperty(*field.caption);
+            ASSERT_NE(row, nullptr);
+            const double before = field.stored(settings);
+            dynamic_cast<ICallBack*>(row)->OnEditorText(QString::fromLatin1(typed));
+            const QStringList& warnings = grids[size_t(field.page)]->warnings;
+            ASSERT_EQ(warnings.size(), 1);
+            const QString name = row->GetName() + row->GetNameSuffix();
+            const QString why = QString::fromLatin1(typed) == QStringLiteral("-5")
+                                    ? QStringLiteral("Value must be between <")
+                                    : QStringLiteral("'%1' is not a number!").arg(typed);
+            EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("Warning: %1 - %2").arg(name, why)))
+                << warnings.front().toStdString();
+            pages->Ok(field.page);
+            EXPECT_EQ(field.stored(settings), before);
+        }
+    }
 }
 
 TEST_F(SettingsPages, ReplayFolderMustBeAnExistingFolder)

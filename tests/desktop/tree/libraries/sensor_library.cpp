@@ -1,10 +1,12 @@
 #include "desktop/tree/PlantFixture.h"
+#include "support/PinnedLocale.h"
 
 #include "tree/libraries/SensorLibrary.h"
 
 #include "model/dbinterface/I_Db.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -73,6 +75,46 @@ TEST(SensorEditRules, AcceptsAndRefuses)
             EXPECT_FALSE(message.isEmpty());
             EXPECT_TRUE(sensor.Name.isEmpty()) << "a refused OK leaves the record alone";
         }
+    }
+}
+
+// A sensitivity is a number above 0 and an offset any number, each one that
+// the analyser's float holds; anything else is refused by name
+// and the record stays as it was.
+TEST(SensorEditRules, NumbersNoSensorCanHaveAreRefusedByName)
+{
+    const PinnedLocale locale(QStringLiteral("."), QStringLiteral(","));
+    struct Case
+    {
+        const char* sensitivity;
+        const char* offset;
+        const char* message;
+    } cases[] = {
+        {"-5", "< None >", "Not a valid value '-5' in property 'Sensitivity'."},
+        {"", "< None >", "Not a valid value '' in property 'Sensitivity'."},
+        {"2,5", "< None >", "Not a valid value '2,5' in property 'Sensitivity'."},
+        {"1e400", "< None >", "Not a valid value '1e400' in property 'Sensitivity'."},
+        {"1e300", "< None >", "Not a valid value '1e300' in property 'Sensitivity'."},
+        {"inf", "< None >", "Not a valid value 'inf' in property 'Sensitivity'."},
+        {"nan", "< None >", "Not a valid value 'nan' in property 'Sensitivity'."},
+        {"100", "", "Not a valid value '' in property 'Offset'."},
+        {"100", "1e300", "Not a valid value '1e300' in property 'Offset'."},
+        {"100", "2,5", "Not a valid value '2,5' in property 'Offset'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensitivity) + " / " + c.offset);
+        SensorRec sensor = SensorLibrary::NewSensor();
+        const SensorRec before = sensor;
+        SensorEditState state = SensorEditRules::Init(sensor);
+        state.name = QStringLiteral("Acc");
+        state.sensitivity = QString::fromLatin1(c.sensitivity);
+        state.offset = QString::fromLatin1(c.offset);
+        QString message;
+        EXPECT_NE(SensorEditRules::Apply(state, sensor, message), SensorEditRules::Refusal::None);
+        EXPECT_EQ(message.toStdString(), c.message);
+        EXPECT_EQ(sensor.Name, before.Name);
+        EXPECT_EQ(sensor.K, before.K);
+        EXPECT_EQ(sensor.Q, before.Q);
     }
 }
 
