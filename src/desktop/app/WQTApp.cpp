@@ -261,9 +261,17 @@ void CWQTApp::BeginAccountsLoad()
 
 void CWQTApp::RestoreSampleDatabase()
 {
+    // A copy that fails is said, with its reason: without it the start finds
+    // no database or no list and could not tell why.
     std::uint64_t size = 0;
-    ::RestoreSampleDatabase(size);
-    RestoreBearingLibraryFromBackup();
+    QString sampleError;
+    ::RestoreSampleDatabase(size, &sampleError);
+    QString libraryError;
+    RestoreBearingLibraryFromBackup(&libraryError);
+    for (const QString& error : {sampleError, libraryError}) {
+        if (!error.isEmpty())
+            ShowMessage(error, QStringLiteral("Error"));
+    }
 }
 
 void CWQTApp::LoadGraphColors()
