@@ -182,7 +182,13 @@ int CWQTApp::Run()
         return m_exitCode;
     }
     if (m_exitAfterStart) {
-        const bool opened = m_databaseOpened && m_frame && m_frame->GetMdiChildCount() > 0;
+        // A script that names a file asks for that database: another one that
+        // opened instead (the default) is no success.
+        const QString named = GetCommandLineFile();
+        const bool namedOpened = named.isEmpty() || m_commandLineFileOpened;
+        const bool opened = m_databaseOpened && namedOpened && m_frame && m_frame->GetMdiChildCount() > 0;
+        if (!namedOpened)
+            std::fprintf(stderr, "The database file %s was not opened.\n", qPrintable(named));
         m_clock.restart();
         ExitInstance();
         Phase(QStringLiteral("exit"));
@@ -508,6 +514,8 @@ int CWQTApp::OpenDatabaseFile(const QString& path)
 {
     const int opened = m_frame ? m_frame->OpenDatabaseFile(path) : 0;
     m_databaseOpened = m_databaseOpened || opened != 0;
+    if (!path.isEmpty() && path == GetCommandLineFile())
+        m_commandLineFileOpened = m_commandLineFileOpened || opened != 0;
     return opened;
 }
 
