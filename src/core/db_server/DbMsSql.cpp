@@ -143,6 +143,15 @@ QString DB_MySql::QuoteDatabaseName(const QString& name) const
 
 bool DB_MsSql_2008::IsOpen() { return ODBC_Server::IsConnected(); }
 
+bool DB_MsSql_2008::IsViewOnly()
+{
+    if (ODBC_Server::IsConnected())
+        return I_Db::IsViewOnly();
+    std::vector<IOnlineUnit*> units;
+    CopyOnlineUnits(units);
+    return !units.empty();
+}
+
 bool DB_MsSql_2008::Open(int& resultCode, bool, I_InfoWnd* progress)
 {
     resultCode = 1;
@@ -166,10 +175,12 @@ bool DB_MsSql_2008::Open(int& resultCode, bool, I_InfoWnd* progress)
 
 bool DB_MsSql_2008::Close()
 {
-    if (!ODBC_Server::IsConnected())
-        return true;
+    // Also after a lost connection: a transaction it broke off must not stop the
+    // next one of a reopened database.
     m_inTransaction = false;
     m_transactionFailed = false;
+    if (!ODBC_Server::IsConnected())
+        return true;
     return Disconnect();
 }
 

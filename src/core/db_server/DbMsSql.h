@@ -68,6 +68,10 @@ public:
     int GetNewCommandId() override;
     int GetNewDbRouteFormat() override;
 
+    // Without its connection (a server gone) the status is not asked for: it counts as
+    // view-only, as a status that cannot be read does, without a statement refused at
+    // every update of the commands' states.
+    bool IsViewOnly() override;
     bool ReadOnlineStatus(int& viewOnly, int& statInterval, int& dynInterval) override;
     bool WriteOnlineStatus(int viewOnly, int statInterval, int dynInterval) override;
     bool CreateOrUpgradeTable(const QString& table, const DbColumnDef* columns, int count, bool flag) override;

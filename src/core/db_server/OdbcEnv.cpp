@@ -3,6 +3,9 @@
 #include "db_server/OdbcText.h"
 #include "common/TimeValue.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -93,6 +96,56 @@ QStringList MySqlDriverNames()
 QStringList AccessDriverNames()
 {
     return {QStringLiteral("Microsoft Access Driver (*.mdb)"), QStringLiteral("MDBTools")};
+}
+
+QString AccessPathRefusal(const QString& path)
+{
+    bool control = false;
+    for (QChar c : path)
+        control = control || c.category() == QChar::Other_Control;
+    const qsizetype dsn = path.indexOf(QStringLiteral("DSN"));
+    QString why;
+    if (path.isEmpty())
+        why = QStringLiteral("no file was named");
+    else if (path.contains(QLatin1Char(';')))
+        why = QStringLiteral("its path holds a ';', where the driver ends the name");
+    else if (control)
+        why = QStringLiteral("its path holds a control character");
+    else if (path.front().isSpace() || path.front() == QLatin1Char('{'))
+        why = QStringLiteral("its path starts with a blank or a '{'");
+    else if (dsn >= 0 && path.indexOf(QLatin1Char('='), dsn) > dsn)
+        why = QStringLiteral("its path holds \"DSN\" and then a '=', which the driver takes for a data source");
+    else if (path.toUtf8().size() > 255)
+        why = QStringLiteral("its path is longer than the driver's 255 bytes");
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("The Access file cannot be opened through the ODBC driver: %1. Move or rename it: %2")
+        .arg(why, path);
+}
+
+QString AccessFileConnectionString(const QString& driver, const QString& path)
+{
+    if (!AccessPathRefusal(path).isEmpty())
+        return QString();
+    // The usual driver's own spelling of the key; Debian's needs it in capitals.
+    const bool mdbTools = driver.compare(QStringLiteral("MDBTools"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral("Driver={%1};%2=%3;").arg(driver, mdbTools ? QStringLiteral("DBQ") : QStringLiteral("Dbq"), path);
+}
+
+QString AccessFileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The Access file does not exist: %1").arg(path);
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The Access file cannot be read: %1 (%2)")
+            .arg(path, info.isDir() ? QStringLiteral("it is a folder") : file.errorString());
+    // Every Jet and ACE file names its format from its fifth byte on.
+    const QByteArray head = file.read(19);
+    if (head.size() < 19 || (head.mid(4) != "Standard Jet DB" && head.mid(4) != "Standard ACE DB"))
+        return QStringLiteral("The file is no Access database: %1").arg(path);
+    return QString();
 }
 
 QString PickInstalledDriver(const QStringList& names, const std::vector<QString>& installed)

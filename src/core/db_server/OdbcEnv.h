@@ -60,6 +60,21 @@ ODBCEnv* GetOdbcEnv();
 // other installations (Debian's odbc-mariadb and odbc-mdbtools).
 QStringList MySqlDriverNames();
 QStringList AccessDriverNames();
+// Why an Access file's path cannot be put into a connection string safely, for
+// the user; empty when it can. Debian's mdbtools driver takes the name after the
+// key as it stands up to the first ';', skips leading blanks, takes "DSN" with a
+// '=' anywhere after it for a data source name and copies the name into a buffer
+// of 256 bytes; a brace in front would start a quoted value for other parsers.
+QString AccessPathRefusal(const QString& path);
+// The connection string of an Access file through the named driver, the path as
+// it stands after the key ("DBQ" in capitals for mdbtools, which takes no other
+// spelling and keeps braces as part of the name); empty when AccessPathRefusal
+// refuses the path.
+QString AccessFileConnectionString(const QString& driver, const QString& path);
+// What is wrong with the named file for an Access driver (missing, unreadable,
+// no Jet or ACE database); empty when nothing is seen from outside. Debian's
+// mdbtools driver refuses such a file without a diagnostic record.
+QString AccessFileProblem(const QString& path);
 // The first of names found in installed (letter case aside); empty when none.
 QString PickInstalledDriver(const QStringList& names, const std::vector<QString>& installed);
 // The driver a connection string names: the first installed of names, else the

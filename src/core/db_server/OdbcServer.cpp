@@ -7,7 +7,9 @@
 #include "model/dbinterface/DbError.h"
 #include "platform/InfoWnd.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -79,7 +81,10 @@ public:
     StatementScope(ODBC_Server& server, const char* notConnectedText) : m_server(server), m_guard(server.m_statementLock)
     {
         if (!server.IsConnected()) {
-            server.Report(QString::fromLatin1(notConnectedText));
+            if (server.m_linkLost)
+                server.SayOncePerTurn(QString::fromLatin1(notConnectedText));
+            else
+                server.Report(QString::fromLatin1(notConnectedText));
             return;
         }
         SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -93,6 +98,7 @@ public:
     {
         if (handle)
             SQLFreeHandle(SQL_HANDLE_STMT, Stmt(handle));
+        m_server.m_lossSaid = false;
     }
     StatementScope(const StatementScope&) = delete;
     StatementScope& operator=(const StatementScope&) = delete;
@@ -120,11 +126,33 @@ ODBC_Server::~ODBC_Server()
 
 void ODBC_Server::Report(const QString& text)
 {
-    if (m_sink)
-        m_sink->ReportError(QStringLiteral("%s"), {text});
+    ReportFormat(QStringLiteral("%s"), {text});
 }
 
-bool ODBC_Server::Connect(const QString& connectionString, void* parentWindow, int isolation)
+void ODBC_Server::SayOncePerTurn(const QString& text)
+{
+    if (m_saidThisTurn->exchange(true))
+        return;
+    Report(text);
+    ClearSaidAtNextTurn();
+}
+
+void ODBC_Server::ClearSaidAtNextTurn()
+{
+    // Posted once the text was shown (a box returns when it is closed), so the rest
+    // of this command stays quiet and the next one says it again. Without an
+    // application it stays said until the next connection.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [said = m_saidThisTurn] { said->store(false); }, Qt::QueuedConnection);
+}
+
+void ODBC_Server::ReportFormat(const QString& format, const QList<PrintfArg>& values)
+{
+    if (m_sink && !m_lossSaid)
+        m_sink->ReportError(format, values);
+}
+
+bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
 {
     if (m_dbc) {
         Report(QStringLiteral("Dbase :  allready connected -> disconnecting"));
@@ -148,16 +176,27 @@ bool ODBC_Server::Connect(const QString& connectionString, void* parentWindow, i
         Report(QStringLiteral("Dbase : error while setting connection attr isolation"));
         return false;
     }
-    std::u16string text = ToSqlText(connectionString);
-    std::vector<SQLWCHAR> completed(1024, 0);
     SQLSMALLINT completedLength = 0;
-    // Without a window the driver cannot ask, so it must not try (the service has none).
-    const SQLUSMALLINT mode = parentWindow ? SQL_DRIVER_COMPLETE_REQUIRED : SQL_DRIVER_NOPROMPT;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, static_cast<SQLHWND>(parentWindow), SqlChars(text), SQL_NTS,
-                                           completed.data(), SQLSMALLINT(completed.size()), &completedLength, mode);
-    // Both texts hold the password.
-    std::fill(text.begin(), text.end(), u'\0');
-    std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
+    // Never a prompt: unixODBC's drivers have no dialog to complete a string with, and
+    // asked for one they answer "Couldn't determine setup library" instead of their
+    // own reason for a refused connection (a wrong password, a server not reached).
+    SQLRETURN rc = SQL_ERROR;
+    if (m_narrowConnect) {
+        QByteArray text = connectionString.toUtf8();
+        std::vector<SQLCHAR> completed(1024, 0);
+        rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, completed.data(),
+                              SQLSMALLINT(completed.size()), &completedLength, SQL_DRIVER_NOPROMPT);
+        // Both texts may hold a password.
+        text.fill('\0');
+        std::fill(completed.begin(), completed.end(), SQLCHAR(0));
+    } else {
+        std::u16string text = ToSqlText(connectionString);
+        std::vector<SQLWCHAR> completed(1024, 0);
+        rc = SQLDriverConnectW(dbc, nullptr, SqlChars(text), SQL_NTS, completed.data(), SQLSMALLINT(completed.size()),
+                               &completedLength, SQL_DRIVER_NOPROMPT);
+        std::fill(text.begin(), text.end(), u'\0');
+        std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
+    }
     if (!SQL_SUCCEEDED(rc)) {
         m_dbc = dbc; // for the diagnostics
         ReportConnectionDiagnostics();
@@ -167,6 +206,8 @@ bool ODBC_Server::Connect(const QString& connectionString, void* parentWindow, i
         return false;
     }
     m_dbc = dbc;
+    m_linkLost = false;
+    m_saidThisTurn->store(false);
     if (!SetAutoCommit(true)) {
         ReportConnectionDiagnostics();
         Report(QStringLiteral("Dbase : error while setting AutoCommit State"));
@@ -216,6 +257,7 @@ void ODBC_Server::ReportStatementDiagnostics(void*& statement)
 {
     if (!statement)
         return;
+    QStringList records;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -226,11 +268,11 @@ void ODBC_Server::ReportStatementDiagnostics(void*& statement)
             != SQL_SUCCESS)
             break;
         const QString sqlState = FromSqlWchar(state, 5);
-        Report(QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
-                   .arg(record)
-                   .arg(sqlState)
-                   .arg(native)
-                   .arg(FromSqlWchar(message.data(), qsizetype(message.size()))));
+        records << QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
+                       .arg(record)
+                       .arg(sqlState)
+                       .arg(native)
+                       .arg(FromSqlWchar(message.data(), qsizetype(message.size())));
         if (sqlState.contains(QStringLiteral("08S01"))) {
             // The link is gone: drop the statement and the connection at once.
             SQLFreeHandle(SQL_HANDLE_STMT, Stmt(statement));
@@ -238,10 +280,18 @@ void ODBC_Server::ReportStatementDiagnostics(void*& statement)
             SQLDisconnect(static_cast<SQLHDBC>(m_dbc));
             SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(m_dbc));
             m_dbc = nullptr;
-            Report(QStringLiteral("Database lost connection"));
+            // Said once, with the driver's reason: the operation's own failure text
+            // would only repeat it, and a user would get a box for each.
+            Report(QStringLiteral("Database lost connection: ") + records.join(QStringLiteral("; ")));
+            m_lossSaid = true;
+            m_linkLost = true;
+            m_saidThisTurn->store(true);
+            ClearSaidAtNextTurn();
             return;
         }
     }
+    for (const QString& text : records)
+        Report(text);
 }
 
 void ODBC_Server::ReportConnectionDiagnostics()
@@ -275,7 +325,7 @@ bool ODBC_Server::Execute(const QString& sql)
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
         return true;
     scope.Diagnostics();
-    m_sink ? m_sink->ReportError(QStringLiteral("DBase : error while executing SQL '%s'"), {sql}) : void();
+    ReportFormat(QStringLiteral("DBase : error while executing SQL '%s'"), {sql});
     return false;
 }
 
@@ -311,8 +361,7 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
     SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
         scope.Diagnostics();
-        if (m_sink)
-            m_sink->ReportError(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+        ReportFormat(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
         return false;
     }
     const int used = UsedColumns(columns, maxColumns);
@@ -339,10 +388,16 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
             bound = SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(k + 1), ReadCType(binding), binding.target, binding.size,
                                              reinterpret_cast<SQLLEN*>(indicators.data() + k * sizeof(SQLLEN))));
         }
+        // Not on a handle that a lost connection has freed already.
+        const auto unbind = [&scope] {
+            if (!scope.handle)
+                return;
+            SQLFreeStmt(Stmt(scope.handle), SQL_UNBIND);
+            SQLSetStmtAttr(Stmt(scope.handle), SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+        };
         if (!bound) {
             scope.Diagnostics();
-            SQLFreeStmt(h, SQL_UNBIND);
-            SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+            unbind();
             Report(QStringLiteral("DBase : error while getting data"));
             return false;
         }
@@ -369,8 +424,7 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
         }
         if (fetched == SQL_ERROR)
             scope.Diagnostics();
-        SQLFreeStmt(h, SQL_UNBIND);
-        SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0);
+        unbind();
         rowCount = r;
         if (fetched == SQL_ERROR) {
             Report(QStringLiteral("DBase : error getting data"));
@@ -551,9 +605,7 @@ bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBi
             }
             break;
         default:
-            m_sink ? m_sink->ReportError(QStringLiteral("DBase : Put Data - Unsupported data type SQL_C_... %d"),
-                                         {int(p.type)})
-                   : void();
+            ReportFormat(QStringLiteral("DBase : Put Data - Unsupported data type SQL_C_... %d"), {int(p.type)});
             return false;
         }
         // Texts and blobs are streamed at execution time in one piece each; fixed-size
@@ -582,8 +634,7 @@ bool ODBC_Server::ExecuteBoundImpl(const QString& sql, const std::vector<ParamBi
     SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NEED_DATA) {
         scope.Diagnostics();
-        if (m_sink)
-            m_sink->ReportError(QStringLiteral("DBase : Put Data failed - SQL '%s'"), {sql});
+        ReportFormat(QStringLiteral("DBase : Put Data failed - SQL '%s'"), {sql});
         return false;
     }
     int next = 1;
@@ -663,8 +714,7 @@ bool ODBC_Server::ReadBlobToFile(const QString& table, const QString& column, co
         return false; // an empty or NULL value leaves an empty file
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(size)]);
     if (!buffer) {
-        m_sink ? m_sink->ReportError(QStringLiteral("DBase : GetBlob - allocate memory - size %d"), {int(size)})
-               : void();
+        ReportFormat(QStringLiteral("DBase : GetBlob - allocate memory - size %d"), {int(size)});
         return false;
     }
     if (SelectRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3;").arg(column, table, where),
@@ -692,9 +742,7 @@ bool ODBC_Server::WriteBlobFromFile(const QString& table, const QString& column,
         return false;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(std::max<qint64>(length, 1))]);
     if (!buffer) {
-        m_sink ? m_sink->ReportError(QStringLiteral("DBase : SetBlob - error allocating memory (%d) bytes"),
-                                     {qint64(length)})
-               : void();
+        ReportFormat(QStringLiteral("DBase : SetBlob - error allocating memory (%d) bytes"), {qint64(length)});
         return false;
     }
     if (length == 0 || file.read(buffer.get(), length) != length) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class I_InfoWnd;
 class IDbError;
+class PrintfArg;
 
 // Type code of one column or parameter binding.
 enum class BindType : int
@@ -48,6 +52,10 @@ struct ParamBinding
 // sink as texts starting "DBase : " or "Dbase : ". Statements of one object are
 // serialised by its recursive lock; different objects run in parallel. Connect and
 // Disconnect take no lock: callers do not connect while a statement runs.
+// A link found gone is said once, in one text with the driver's reason; after it,
+// statements refused for want of the connection say so once per turn of the
+// program's event loop (one command's many reads, one text), until a connection
+// is made again.
 class ODBC_Server
 {
 public:
@@ -67,7 +75,8 @@ public:
                                 const QString& filePath);
     virtual bool WriteBlobFromFile(const QString& table, const QString& column, const QString& condition,
                                    const QString& filePath);
-    // isolation: an SQL_TXN_* level. The connection string never reaches a text.
+    // isolation: an SQL_TXN_* level. The connection string never reaches a text. The
+    // driver never prompts, with a window or without: a refusal reports its reason.
     virtual bool Connect(const QString& connectionString, void* parentWindow, int isolation);
 
     bool Disconnect();
@@ -97,8 +106,15 @@ public:
     const std::vector<QString>& GetTableNames() const { return m_tables; }
 
 protected:
-    // Reports a finished text (it may hold '%') to the sink.
+    // The connection string goes to the driver as UTF-8 through the 8-bit entry point.
+    // For an 8-bit driver (Debian's mdbtools) the driver manager's own conversion of
+    // the wide string leaves a text with letters beyond ASCII without its end.
+    void SetNarrowConnect(bool narrow) { m_narrowConnect = narrow; }
+
+    // Reports a finished text (it may hold '%') to the sink; ReportFormat a printf-style
+    // one. Within the statement that lost the link both are silent once the loss was said.
     void Report(const QString& text);
+    void ReportFormat(const QString& format, const QList<PrintfArg>& values);
     void ReportStatementDiagnostics(void*& statement);
     void ReportConnectionDiagnostics();
 
@@ -127,6 +143,17 @@ private:
                          QString& whereSql) const;
 
     void* m_dbc = nullptr;
+    // Says a refusal after a lost link, unless this turn of the event loop has.
+    void SayOncePerTurn(const QString& text);
+    void ClearSaidAtNextTurn();
+
+    // A statement found the link gone (until the next connection), and that
+    // statement's scope has said so.
+    bool m_linkLost = false;
+    bool m_lossSaid = false;
+    bool m_narrowConnect = false;
+    // Shared with the queued call that clears it when the program is back in its loop.
+    std::shared_ptr<std::atomic<bool>> m_saidThisTurn = std::make_shared<std::atomic<bool>>(false);
     std::vector<QString> m_tables;
     std::recursive_mutex m_statementLock;
     bool m_tablesLoaded = false;

@@ -11,15 +11,15 @@
 CPVX_MDB_SRV::CPVX_MDB_SRV(IDbError* errorSink)
     : ODBC_Server(errorSink)
 {
+    // The Access driver of this platform is an 8-bit one.
+    SetNarrowConnect(true);
 }
 
 CPVX_MDB_SRV::~CPVX_MDB_SRV() = default;
 
 QString CPVX_MDB_SRV::GetConnectionString(const QString& path) const
 {
-    QString quoted = path;
-    quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QStringLiteral("Driver={%1};Dbq={%2};").arg(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, quoted);
+    return AccessFileConnectionString(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, path);
 }
 
 bool CPVX_MDB_SRV::ConnectFile(const QString& path)
@@ -27,9 +27,16 @@ bool CPVX_MDB_SRV::ConnectFile(const QString& path)
     if (path.isEmpty())
         return false;
     m_driver = DriverForConnection(AccessDriverNames());
+    const QString connection = GetConnectionString(path);
     // Isolation level 1: read uncommitted, as the reader never writes.
-    if (ODBC_Server::Connect(GetConnectionString(path), nullptr, 1))
+    if (connection.isEmpty()) {
+        if (const QString why = AccessPathRefusal(path); !why.isEmpty())
+            Report(why);
+    } else if (ODBC_Server::Connect(connection, nullptr, 1)) {
         return true;
+    } else if (const QString problem = AccessFileProblem(path); !problem.isEmpty()) {
+        Report(problem);
+    }
     Report(QStringLiteral("Cannot connect service database"));
     return false;
 }

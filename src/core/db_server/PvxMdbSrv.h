@@ -25,7 +25,9 @@ public:
     ~CPVX_MDB_SRV() override;
 
     // False for an empty path or a failed connection; the failure is also told
-    // to the error sink as "Cannot connect service database".
+    // to the error sink as "Cannot connect service database", after the reason
+    // when the path cannot be given to the driver (AccessPathRefusal) or the
+    // file is seen to be wrong (AccessFileProblem).
     bool ConnectFile(const QString& path);
     // Appends one record per BearTable row, factors as stored, Fixed 0. False
     // without a connection, on a failed query or for an empty table; the list
@@ -42,8 +44,9 @@ public:
     // 104,857,600 bytes is refused.
     bool ReadTypeBitmap(int ident, QString& name, std::unique_ptr<QImage>& picture);
 
-    // The path is brace-quoted with '}' doubled, so no path can add keys. The
-    // driver is the one ConnectFile found installed, before that the usual name.
+    // The path as it stands after the key; empty for a path that could add keys
+    // or be cut short (AccessPathRefusal). The driver is the one
+    // ConnectFile found installed, before that the usual name.
     virtual QString GetConnectionString(const QString& path) const;
 
     static constexpr int kMachineDataSize = 72;

@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStyleFactory>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 
@@ -801,8 +802,13 @@ bool CMainFrame::OnUpdateCommand(int id, bool& enabled, bool& checked)
 
 void CMainFrame::UpdateCommandStates()
 {
-    if (!m_ribbon)
+    // An enable handler that shows a box (a database error) runs the box's event
+    // loop, whose focus changes and idle ticks come back here: one update at a time,
+    // or each box would open the next.
+    static bool updating = false;
+    if (!m_ribbon || updating)
         return;
+    const QScopedValueRollback<bool> once(updating, true);
     for (QAction* action : m_ribbon->GetActions()) {
         const int id = action->data().toInt();
         if (id == 0 || action->menu())

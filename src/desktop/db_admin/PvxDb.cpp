@@ -17,12 +17,30 @@ QString CPVX_DB::GetConnectionString() const
 CPVX_MDB_DB::CPVX_MDB_DB(const QString& databasePath, const QString& servicePath, IDbError* errorSink)
     : CPVX_DB(servicePath, errorSink), m_databasePath(databasePath)
 {
+    // The Access driver of this platform is an 8-bit one.
+    SetNarrowConnect(true);
 }
 
 QString CPVX_MDB_DB::GetConnectionString() const
 {
-    return QStringLiteral("Driver={%1};Dbq=%2;")
-        .arg(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, BraceConnectionValue(m_databasePath));
+    return AccessFileConnectionString(m_driver.isEmpty() ? AccessDriverNames().value(0) : m_driver, m_databasePath);
+}
+
+bool CPVX_MDB_DB::Connect(const QString& connectionString, void* parentWindow, int isolation)
+{
+    // A path the driver cannot be given is refused with its reason, not passed on.
+    if (connectionString.isEmpty()) {
+        if (const QString why = AccessPathRefusal(m_databasePath); !why.isEmpty()) {
+            Report(why);
+            return false;
+        }
+    }
+    if (CPVX_DB::Connect(connectionString, parentWindow, isolation))
+        return true;
+    // The driver may say nothing of the file itself.
+    if (const QString problem = AccessFileProblem(m_databasePath); !problem.isEmpty())
+        Report(problem);
+    return false;
 }
 
 void CPVX_MDB_DB::ChooseDriver()

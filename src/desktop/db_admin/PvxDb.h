@@ -75,7 +75,11 @@ class CPVX_MDB_DB : public CPVX_DB
 {
 public:
     CPVX_MDB_DB(const QString& databasePath, const QString& servicePath, IDbError* errorSink);
+    // The path as it stands after the key; empty for a path the driver cannot be
+    // given (AccessPathRefusal), which Connect then refuses with the reason.
     QString GetConnectionString() const override;
+    // A failed connection adds what is wrong with the file (AccessFileProblem).
+    bool Connect(const QString& connectionString, void* parentWindow, int isolation) override;
     // The Access driver installed under one of its names (Debian's "MDBTools").
     void ChooseDriver() override;
 

@@ -170,8 +170,16 @@ void DbNavCommands::PollCollectionState()
         return;
     const TimeValue now = m_host.Now();
     const double since = now - m_state.pollTime;
-    if (m_state.pollTime >= 0.0 && since > 0.0 && since < kPollIntervalMs)
+    // Start and Stop are asked in the same instant: one read for both. A clock that
+    // went back reads at once.
+    if (m_state.pollTime >= 0.0 && since >= 0.0 && since < kPollIntervalMs)
         return;
+    // A database whose connection is gone is not asked: the ribbon asks at every
+    // focus change, and each failed read would show a box that moves the focus.
+    if (!db->IsOpen())
+        return;
+    // Noted before the read, so that one that fails waits for the interval too.
+    m_state.pollTime = now;
     QString lock;
     if (!db->ReadOnlineLock(lock))
         return;
@@ -190,7 +198,6 @@ void DbNavCommands::PollCollectionState()
         m_state.startPending = 0;
     else
         m_state.stopPending = 0;
-    m_state.pollTime = now;
 }
 
 bool DbNavCommands::IsStartEnabled() const

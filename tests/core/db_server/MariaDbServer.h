@@ -55,28 +55,13 @@ public:
             probe.listen(QHostAddress::LocalHost, 0);
             m_port = probe.serverPort();
         }
-        m_server.setProgram(QStringLiteral("mariadbd"));
-        m_server.setArguments({QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                               QStringLiteral("--tmpdir=") + tmp,
-                               QStringLiteral("--user=root"), QStringLiteral("--socket=") + m_socket,
-                               QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
-                               QStringLiteral("--skip-name-resolve"),
-                               // As Debian's packaged configuration sets it.
-                               QStringLiteral("--character-set-server=utf8mb4"),
-                               QStringLiteral("--collation-server=utf8mb4_general_ci")});
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start();
-        if (!m_server.waitForStarted(10000)) {
-            m_error = QStringLiteral("mariadbd did not start");
+        m_data = data;
+        m_tmp = tmp;
+        if (!Start())
             return;
-        }
-        // The server says when it takes connections.
-        QByteArray log;
-        while (!log.contains("ready for connections") && m_server.waitForReadyRead(60000))
-            log += m_server.readAll();
         if (!Sql(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'127.0.0.1';")
                      .arg(QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword)))) {
-            m_error = QStringLiteral("the server did not answer: ") + QString::fromLocal8Bit(log.right(2000));
+            m_error = QStringLiteral("the server did not answer: ") + QString::fromLocal8Bit(m_log.right(2000));
             return;
         }
         const QString odbc = root + QStringLiteral("/odbc");
@@ -90,13 +75,53 @@ public:
         m_ok = true;
     }
 
-    ~MariaDbServer()
+    ~MariaDbServer() { Stop(); }
+
+    // Ends the server as its service manager would (SIGTERM, the shutdown it logs);
+    // true once the process is gone. Connections open then are lost.
+    bool Stop()
     {
-        if (m_server.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_server.processId()), SIGTERM);
-            if (!m_server.waitForFinished(30000))
-                m_server.kill();
+        if (m_server.state() == QProcess::NotRunning)
+            return true;
+        ::kill(pid_t(m_server.processId()), SIGTERM);
+        if (!m_server.waitForFinished(30000)) {
+            m_server.kill();
+            m_server.waitForFinished(10000);
         }
+        return m_server.state() == QProcess::NotRunning;
+    }
+
+    // Starts the server on its data, socket and port again (after Stop); true once
+    // it says it takes connections. Error() says why it did not.
+    bool Start()
+    {
+        if (m_server.state() != QProcess::NotRunning)
+            return true;
+        m_server.setProgram(QStringLiteral("mariadbd"));
+        m_server.setArguments({QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_data,
+                               QStringLiteral("--tmpdir=") + m_tmp,
+                               QStringLiteral("--user=root"), QStringLiteral("--socket=") + m_socket,
+                               QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
+                               QStringLiteral("--skip-name-resolve"),
+                               // As Debian's packaged configuration sets it.
+                               QStringLiteral("--character-set-server=utf8mb4"),
+                               QStringLiteral("--collation-server=utf8mb4_general_ci")});
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start();
+        if (!m_server.waitForStarted(10000)) {
+            m_error = QStringLiteral("mariadbd did not start");
+            return false;
+        }
+        // The server says when it takes connections.
+        QByteArray log;
+        while (!log.contains("ready for connections") && m_server.waitForReadyRead(60000))
+            log += m_server.readAll();
+        if (!log.contains("ready for connections")) {
+            m_error = QStringLiteral("mariadbd did not get ready: ") + QString::fromLocal8Bit(log.right(2000));
+            return false;
+        }
+        m_log = log;
+        return true;
     }
 
     bool Ok() const { return m_ok; }
@@ -120,7 +145,10 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_server;
+    QString m_data;
+    QString m_tmp;
     QString m_socket;
+    QByteArray m_log; // of the last start
     QString m_error;
     int m_port = 0;
     bool m_ok = false;

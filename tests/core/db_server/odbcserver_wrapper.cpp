@@ -7,10 +7,14 @@
 #include "db_server/OdbcServer.h"
 #include "platform/InfoWnd.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -248,19 +252,149 @@ TEST_F(OdbcWrapper, TablesAndColumns)
     EXPECT_EQ(columns, (std::vector<QString>{"ID", "Name", "N", "R", "F", "B", "S"}));
 }
 
-TEST_F(OdbcWrapper, LostConnectionDisconnectsAndLaterStatementsSayNotConnected)
+// The connection's own id, for a KILL from outside.
+qint32 ConnectionId(ODBC_Server& server)
 {
-    qint32 connectionId = 0;
-    ASSERT_EQ(server.SelectRow(QStringLiteral("SELECT CONNECTION_ID();"),
-                               {{&connectionId, sizeof connectionId, BindType::Integer}}),
-              1);
-    ASSERT_TRUE(SharedMariaDb().Sql(QStringLiteral("KILL %1;").arg(connectionId)));
-    EXPECT_FALSE(server.Execute(QStringLiteral("SELECT 1;")));
-    EXPECT_FALSE(server.IsConnected()) << sink.texts.join(QStringLiteral("\n")).toStdString();
-    EXPECT_TRUE(sink.texts.join(QStringLiteral("\n")).contains(QStringLiteral("Database lost connection")));
+    qint32 id = 0;
+    server.SelectRow(QStringLiteral("SELECT CONNECTION_ID();"), {{&id, sizeof id, BindType::Integer}});
+    return id;
+}
+
+// Every kind of statement that finds its link gone says so once, in one text with
+// the driver's reason; a later command says it is not connected, once however
+// many statements it tries.
+TEST_F(OdbcWrapper, LostConnectionIsSaidOnceThenStatementsSayNotConnected)
+{
+    qint32 n = 5;
+    QString text = QStringLiteral("x");
+    qint32 rows[4] = {};
+    const struct Case
+    {
+        const char* what;
+        std::function<bool(ODBC_Server&)> run;
+        const char* notConnected;
+    } cases[] = {
+        {"execute", [](ODBC_Server& s) { return s.Execute(QStringLiteral("SELECT 1;")); },
+         "DBase : SqlExecute - not connected"},
+        {"one row",
+         [&](ODBC_Server& s) {
+             return s.SelectRow(QStringLiteral("SELECT N FROM T;"), {{&n, sizeof n, BindType::Integer}}) == 1;
+         },
+         "DBase : SqlGetData - not connected"},
+        {"rows into records",
+         [&](ODBC_Server& s) {
+             int count = 4;
+             return s.SelectWithProgress(QStringLiteral("SELECT N FROM T;"), count, int(sizeof(qint32)), nullptr,
+                                         QString(), {{rows, sizeof(qint32), BindType::Integer}}, 0, 0);
+         },
+         "DBase : SqlGetData - not connected"},
+        {"bound write",
+         [&](ODBC_Server& s) {
+             return s.ExecuteBound(QStringLiteral("INSERT INTO T(Name, N) VALUES(?,?);"),
+                                   {{&text, 0, BindType::Text}, {&n, sizeof n, BindType::Integer}});
+         },
+         "DBase : SqlPutData - not connected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSink own;
+        MySqlWrapper lost{&own};
+        ASSERT_TRUE(lost.Connect(dbtest::TestConnectionString(), nullptr, SQL_TXN_READ_UNCOMMITTED));
+        ASSERT_TRUE(lost.Execute(QStringLiteral("USE w%1;").arg(s_counter)));
+        const qint32 id = ConnectionId(lost);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(SharedMariaDb().Sql(QStringLiteral("KILL %1;").arg(id)));
+        EXPECT_FALSE(c.run(lost));
+        EXPECT_FALSE(lost.IsConnected());
+        ASSERT_EQ(own.texts.size(), 1) << own.texts.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(own.texts[0].contains(QStringLiteral(" - Database lost connection: Msg 1 Status : <08S01>")))
+            << own.texts[0].toStdString();
+        own.texts.clear();
+        // The rest of that command: nothing more to say.
+        EXPECT_FALSE(c.run(lost));
+        EXPECT_TRUE(own.texts.isEmpty()) << own.texts.join(QStringLiteral("\n")).toStdString();
+        // The next command (the program went back to its event loop): once.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(c.run(lost));
+        EXPECT_FALSE(c.run(lost));
+        ASSERT_EQ(own.texts.size(), 1) << own.texts.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(own.texts[0].endsWith(QString::fromLatin1(c.notConnected))) << own.texts[0].toStdString();
+    }
+}
+
+// A refused connection reports the driver's own reason, also when a window is
+// given (a prompt would have the driver look for a setup library instead).
+TEST(OdbcConnect, RefusalSaysTheDriversReasonWithAWindowToo)
+{
+    ASSERT_TRUE(SharedMariaDb().Ok()) << SharedMariaDb().Error().toStdString();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 unusedPort = closed.serverPort();
+    closed.close();
+    const struct Case
+    {
+        const char* what;
+        QString connection;
+        const char* reason;
+    } cases[] = {
+        {"wrong password",
+         QStringLiteral("Driver={%1};Server=127.0.0.1;Port=%2;Uid=%3;Pwd=wrong;Option=2;")
+             .arg(QString::fromLatin1(dbtest::kMySqlDriverName))
+             .arg(SharedMariaDb().Port())
+             .arg(QString::fromLatin1(dbtest::kTestUser)),
+         "Access denied for user 'pvx'@'127.0.0.1'"},
+        {"wrong port",
+         QStringLiteral("Driver={%1};Server=127.0.0.1;Port=%2;Uid=%3;Pwd=wrong;Option=2;")
+             .arg(QString::fromLatin1(dbtest::kMySqlDriverName))
+             .arg(unusedPort)
+             .arg(QString::fromLatin1(dbtest::kTestUser)),
+         "Can't connect to server on '127.0.0.1'"},
+    };
+    int window = 0; // any non-null handle
+    for (const Case& c : cases) {
+        for (void* parent : {static_cast<void*>(&window), static_cast<void*>(nullptr)}) {
+            SCOPED_TRACE(std::string(c.what) + (parent ? ", with a window" : ", without"));
+            RecordingSink sink;
+            ODBC_Server server(&sink);
+            EXPECT_FALSE(server.Connect(c.connection, parent, SQL_TXN_READ_UNCOMMITTED));
+            EXPECT_FALSE(server.IsConnected());
+            const QString texts = sink.texts.join(QStringLiteral("\n"));
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(c.reason))) << texts.toStdString();
+            EXPECT_FALSE(texts.contains(QStringLiteral("setup library"))) << texts.toStdString();
+            EXPECT_TRUE(sink.texts.last().endsWith(QStringLiteral("DBase : cannot estabilish the connection")));
+        }
+    }
+}
+
+// The server stopped under a connection: the next statement says the loss once;
+// once the server is back a new connection works.
+TEST(OdbcLostServer, StoppedServerIsSaidOnceAndReconnectingWorksOnceItIsBack)
+{
+    ASSERT_TRUE(SharedMariaDb().Ok()) << SharedMariaDb().Error().toStdString();
+    RecordingSink sink;
+    MySqlWrapper server{&sink};
+    ASSERT_TRUE(server.Connect(dbtest::TestConnectionString(), nullptr, SQL_TXN_READ_UNCOMMITTED));
+    ASSERT_GT(ConnectionId(server), 0);
+    ASSERT_TRUE(SharedMariaDb().Stop());
+    qint32 id = 0;
+    EXPECT_EQ(server.SelectRow(QStringLiteral("SELECT CONNECTION_ID();"), {{&id, sizeof id, BindType::Integer}}), 0);
+    ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(QStringLiteral(" - Database lost connection: Msg 1 Status : <08S01>")))
+        << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].endsWith(QStringLiteral("Lost connection to server during query")))
+        << sink.texts[0].toStdString();
+    EXPECT_FALSE(server.IsConnected());
     sink.texts.clear();
-    EXPECT_FALSE(server.Execute(QStringLiteral("SELECT 1;")));
-    EXPECT_TRUE(sink.texts.join(QStringLiteral("\n")).contains(QStringLiteral("DBase : SqlExecute - not connected")));
+    // Not while it is down: the driver's reason.
+    EXPECT_FALSE(server.Connect(dbtest::TestConnectionString(), nullptr, SQL_TXN_READ_UNCOMMITTED));
+    EXPECT_TRUE(sink.Saw(QStringLiteral("Can't connect to server on '127.0.0.1'")))
+        << sink.texts.join(QStringLiteral("\n")).toStdString();
+    ASSERT_TRUE(SharedMariaDb().Start()) << SharedMariaDb().Error().toStdString();
+    sink.texts.clear();
+    ASSERT_TRUE(server.Connect(dbtest::TestConnectionString(), nullptr, SQL_TXN_READ_UNCOMMITTED))
+        << sink.texts.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GT(ConnectionId(server), 0);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST(OdbcEnvironment, DriversAndBrowseLists)

@@ -6,8 +6,10 @@
 #include "db_server/ServerPassword.h"
 #include "model/dbinterface/DbColumnDef.h"
 #include "model/dbinterface/DbTransaction.h"
+#include "model/dbinterface/OnlineUnitList.h"
 #include "platform/Profile.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -410,6 +412,53 @@ TEST_F(MySqlBackend, InfoAndOnlineTables)
     ASSERT_TRUE(db->ReadOnlineUnits(units));
     EXPECT_TRUE(units.empty());
     db->DeleteDatabase(nullptr);
+}
+
+// A plant with an online unit, as the commands' enable rules ask it whether it is
+// view-only (every quarter second).
+class PlantWithAUnit : public DB_MySql
+{
+public:
+    using DB_MySql::DB_MySql;
+    void CopyOnlineUnits(std::vector<IOnlineUnit*>& units) override { units = {&unit}; }
+    IOnlineUnit unit{this, QString()};
+};
+
+TEST_F(MySqlBackend, LostConnectionCountsAsViewOnlyWithoutAskingTheServerEachTime)
+{
+    DB_MySql prototype(QString(), &sink);
+    std::unique_ptr<I_Db> made(prototype.CreateNewDatabase(nullptr));
+    ASSERT_TRUE(made) << Joined(sink).toStdString();
+    ASSERT_TRUE(made->CreateTables()) << Joined(sink).toStdString();
+    made.reset();
+    PlantWithAUnit db(dialog.values.database, &sink);
+    db.Server = dbtest::TestServerName();
+    db.User = QString::fromLatin1(dbtest::kTestUser);
+    db.Password = QString::fromLatin1(dbtest::kTestPassword);
+    int code = 0;
+    ASSERT_TRUE(db.Open(code, false, nullptr)) << Joined(sink).toStdString();
+    EXPECT_FALSE(db.IsViewOnly());
+    qint32 id = 0;
+    ASSERT_EQ(db.SelectRow(QStringLiteral("SELECT CONNECTION_ID();"), {{&id, sizeof id, BindType::Integer}}), 1);
+    ASSERT_TRUE(SharedMariaDb().Sql(QStringLiteral("KILL %1;").arg(id)));
+    sink.texts.clear();
+    // The status is read again after ten seconds: the lost connection shows then.
+    db.StatusReadTime = -1e12;
+    EXPECT_TRUE(db.IsViewOnly());
+    ASSERT_EQ(sink.texts.size(), 1) << Joined(sink).toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(QStringLiteral("Database lost connection"))) << Joined(sink).toStdString();
+    EXPECT_FALSE(db.IsOpen());
+    // Later updates, each in a turn of its own: view-only, nothing more said.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(db.IsViewOnly());
+    }
+    EXPECT_EQ(sink.texts.size(), 1) << Joined(sink).toStdString();
+    // Reopened, it asks the server again.
+    ASSERT_TRUE(db.Close());
+    ASSERT_TRUE(db.Open(code, false, nullptr)) << Joined(sink).toStdString();
+    db.StatusReadTime = -1e12;
+    EXPECT_FALSE(db.IsViewOnly());
 }
 
 TEST_F(MySqlBackend, FailedScopeRollsBackAndConcurrentInsertsGetTheirOwnIds)

@@ -58,8 +58,9 @@ TEST(ServerDrivers, PrivateOdbcinstWithDebiansNamesOnly)
 
     CPVX_MDB_SRV reader(&sink);
     EXPECT_FALSE(reader.ConnectFile(QStringLiteral("/old/srv.mdb")));
+    // The key as that driver spells it (access_driver.cpp connects through it).
     EXPECT_EQ(reader.GetConnectionString(QStringLiteral("/old/srv.mdb")),
-              QStringLiteral("Driver={MDBTools};Dbq={/old/srv.mdb};"));
+              QStringLiteral("Driver={MDBTools};DBQ=/old/srv.mdb;"));
 }
 
 } // namespace

@@ -112,20 +112,21 @@ TEST_F(ServiceDbTest, FailedConnectionIsTold)
     EXPECT_TRUE(sink.Saw(QStringLiteral("Cannot connect service database")));
 }
 
-TEST(ServiceDbConnection, PathIsBraceQuoted)
+TEST(ServiceDbConnection, PathStandsAsItIsOrIsRefused)
 {
     dbtest::RecordingSink sink;
     CPVX_MDB_SRV reader(&sink);
     const struct {
         const char* path;
-        const char* text;
+        const char* text; // empty: refused
     } rows[] = {
-        {"/data/old.mdb", "Driver={Microsoft Access Driver (*.mdb)};Dbq={/data/old.mdb};"},
-        {"/x/a;Driver={evil}.mdb", "Driver={Microsoft Access Driver (*.mdb)};Dbq={/x/a;Driver={evil}}.mdb};"},
-        {"/x/}}.mdb", "Driver={Microsoft Access Driver (*.mdb)};Dbq={/x/}}}}.mdb};"},
+        {"/data/old.mdb", "Driver={Microsoft Access Driver (*.mdb)};Dbq=/data/old.mdb;"},
+        {"/x/{old} }.mdb", "Driver={Microsoft Access Driver (*.mdb)};Dbq=/x/{old} }.mdb;"},
+        {"/x/a;Driver={evil}.mdb", ""},
+        {"/x/a;b.mdb", ""},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(reader.GetConnectionString(QString::fromLatin1(row.path)), QString::fromLatin1(row.text));
+        EXPECT_EQ(reader.GetConnectionString(QString::fromLatin1(row.path)), QString::fromLatin1(row.text)) << row.path;
 }
 
 } // namespace

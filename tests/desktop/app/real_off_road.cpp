@@ -193,6 +193,10 @@ TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
     ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
     EXPECT_EQ(texts[0], QStringLiteral("Cannot connect database file\n") + g_strOpenDbDlg.ImportTargetDeleted);
     EXPECT_TRUE(log.contains(QStringLiteral("Cannot connect database file"))) << log.toStdString();
+    // The system's Access driver was given the file and the log says what is
+    // wrong with it, nothing about the connection string's form.
+    EXPECT_TRUE(log.contains(QStringLiteral("The file is no Access database: ") + file)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("DSN nor DBQ"))) << log.toStdString();
     EXPECT_EQ(GetRegisteredDbs().size(), registered);
     EXPECT_EQ(FindRegisteredDb(g_strNewDbSQLiteDlg.DefDbName), nullptr);
     // Removed from the list is removed from db.ini: the next start, which

@@ -55,7 +55,9 @@ TEST(RealSecondStart, TheRunningFrameComesToTheFrontWhereAndAsItWas)
         QApplication::processEvents();
         const QRect placed = frame->geometry();
         ASSERT_TRUE(SecondStart());
-        EXPECT_EQ(frame->windowState() & ~Qt::WindowActive, row.after);
+        // The hand-off reaches the frame in a later turn of its event loop.
+        EXPECT_TRUE(WaitUntil([&] { return (frame->windowState() & ~Qt::WindowActive) == row.after; }, 5000))
+            << "state " << int(frame->windowState());
         EXPECT_TRUE(frame->isVisible());
         if (row.after == Qt::WindowNoState) {
             EXPECT_EQ(frame->geometry(), placed);

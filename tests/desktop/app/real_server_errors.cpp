@@ -1,6 +1,6 @@
 // The real program's errors of a server database, on the private MariaDB server
 // that the server back-end tests use: what the user is told when the server
-// refuses the log-in of a new database.
+// refuses the log-in of a new database or cannot be reached.
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
 
@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTcpServer>
 
 #include <unistd.h>
 
@@ -26,56 +27,81 @@ using realprogram::TypeInto;
 
 bool IsServerDialog(QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; }
 
-// The new server database's name, the test server, its user and the password
+// The new server database's name, the server, the test user and the password
 // typed into the dialog; the password's edit.
-QLineEdit* FillServerDialog(QWidget* dialog, const QString& name, const QString& password)
+QLineEdit* FillServerDialog(QWidget* dialog, const QString& name, const QString& password,
+                            const QString& server = dbtest::TestServerName())
 {
     TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
-    TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+    TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), server);
     TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
     QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
     TypeInto(edit, password);
     return edit;
 }
 
-TEST(RealServerErrors, NewServerDatabaseWithAWrongPasswordSaysWhy)
+// A port nothing listens on.
+int UnusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+TEST(RealServerErrors, RefusedNewServerDatabaseSaysTheDriversReason)
 {
     // Before the start: the server's driver must be known when the program
     // lists its back ends.
     ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
     RealProgram program;
     ASSERT_TRUE(program.Start());
-    const size_t registered = GetRegisteredDbs().size();
-    const QString name = QStringLiteral("Refused plant");
-    std::vector<SeenBox> boxes;
-    ModalSteps steps({
-        {QStringLiteral("the server database dialog"), IsServerDialog,
-         [&](QWidget* dialog) {
-             QTest::keyClick(FillServerDialog(dialog, name, QStringLiteral("not the password")), Qt::Key_Return);
-         }},
-        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
-    });
+    const struct Case
     {
-        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
-        server.Arm();
-        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
-        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+        const char* what;
+        QString server;
+        QString password;
+        // The driver's own words: what the user can act on.
+        QString reason;
+    } cases[] = {
+        {"a wrong password", dbtest::TestServerName(), QStringLiteral("not the password"),
+         QStringLiteral("Access denied for user 'pvx'@'127.0.0.1' (using password: YES)")},
+        {"a wrong port", QStringLiteral("127.0.0.1:%1").arg(UnusedPort()), QString::fromLatin1(dbtest::kTestPassword),
+         QStringLiteral("Can't connect to server on '127.0.0.1'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t registered = GetRegisteredDbs().size();
+        const QString name = QStringLiteral("Refused plant");
+        std::vector<SeenBox> boxes;
+        ModalSteps steps({
+            {QStringLiteral("the server database dialog"), IsServerDialog,
+             [&](QWidget* dialog) {
+                 QTest::keyClick(FillServerDialog(dialog, name, c.password, c.server), Qt::Key_Return);
+             }},
+            {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+        });
+        {
+            realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+            server.Arm();
+            ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+            ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        // The driver's word, then the back end's, each once, in the database
+        // layer's box; the password typed is in none of them.
+        QStringList texts = StampedErrorTexts(boxes);
+        for (const SeenBox& box : boxes)
+            EXPECT_FALSE(box.text.contains(c.password)) << box.text.toStdString();
+        ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Msg 1 Status : <"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(c.reason)) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], QStringLiteral("DBase : cannot estabilish the connection"));
+        EXPECT_EQ(texts[2], QStringLiteral("Connecting failed..."));
+        EXPECT_EQ(GetRegisteredDbs().size(), registered);
+        EXPECT_EQ(FindRegisteredDb(name), nullptr);
     }
-    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
-    QApplication::processEvents();
-    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-    // The driver's word, then the back end's, each once, in the database
-    // layer's box; the password typed is in none of them.
-    QStringList texts = StampedErrorTexts(boxes);
-    for (const SeenBox& box : boxes)
-        EXPECT_FALSE(box.text.contains(QStringLiteral("not the password"))) << box.text.toStdString();
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.back(), QStringLiteral("Connecting failed..."));
-    // The driver's diagnostics come first, as the connection reports them.
-    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Msg 1 Status : <"))) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
-    EXPECT_EQ(GetRegisteredDbs().size(), registered);
-    EXPECT_EQ(FindRegisteredDb(name), nullptr);
 }
 
 TEST(RealServerErrors, NewServerDatabaseWithTheRightPasswordShowsNoError)

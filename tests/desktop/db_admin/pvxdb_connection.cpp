@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(OldDbConnection, ConnectionStringsQuoteEveryValue)
+TEST(OldDbConnection, ConnectionStringsQuoteEveryServerValueAndRefuseUnsafePaths)
 {
     dbtest::RecordingSink sink;
     struct Case
@@ -18,10 +18,13 @@ TEST(OldDbConnection, ConnectionStringsQuoteEveryValue)
         const char* expected;
     };
     Case cases[] = {
+        // The Access drivers take the path as it stands (access_driver.cpp); one
+        // that cannot stand there makes no string.
         {"access file", std::make_unique<CPVX_MDB_DB>("/old/Plant.mdb", "/old/srv.mdb", &sink),
-         "Driver={Microsoft Access Driver (*.mdb)};Dbq={/old/Plant.mdb};"},
-        {"access file with ; and }", std::make_unique<CPVX_MDB_DB>("/old/a;Dbq=b}.mdb", "", &sink),
-         "Driver={Microsoft Access Driver (*.mdb)};Dbq={/old/a;Dbq=b}}.mdb};"},
+         "Driver={Microsoft Access Driver (*.mdb)};Dbq=/old/Plant.mdb;"},
+        {"access file with braces", std::make_unique<CPVX_MDB_DB>("/old/{a} b}.mdb", "", &sink),
+         "Driver={Microsoft Access Driver (*.mdb)};Dbq=/old/{a} b}.mdb;"},
+        {"access file with ;", std::make_unique<CPVX_MDB_DB>("/old/a;Dbq=b}.mdb", "", &sink), ""},
         {"server with credentials",
          std::make_unique<CPVX_SQL_DB>("SQL Server Native Client 10.0", "srv\\SQL", "Plant 2011", "sa", "p;w}d", 0,
                                        "/srv.mdb", &sink),
@@ -39,6 +42,16 @@ TEST(OldDbConnection, ConnectionStringsQuoteEveryValue)
         EXPECT_FALSE(c.reader->IsConnected());
     }
     EXPECT_EQ(cases[0].reader->GetServicePath(), QStringLiteral("/old/srv.mdb"));
+
+    // Connecting with that path says why it cannot, and asks no driver.
+    sink.texts.clear();
+    CPVX_MDB_DB refused(QStringLiteral("/old/a;Dbq=b}.mdb"), QString(), &sink);
+    EXPECT_FALSE(refused.Connect(refused.GetConnectionString(), nullptr, 1));
+    ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(QStringLiteral(
+        " - The Access file cannot be opened through the ODBC driver: its path holds a ';', where the driver ends the "
+        "name. Move or rename it: /old/a;Dbq=b}.mdb")))
+        << sink.texts[0].toStdString();
 }
 
 } // namespace

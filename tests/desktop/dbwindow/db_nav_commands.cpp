@@ -20,6 +20,7 @@ class NavDb : public FakeDb
 public:
     bool ReadOnlineLock(QString& lock) override
     {
+        ++lockReads;
         lock = lockText;
         return lockReadable;
     }
@@ -49,6 +50,7 @@ public:
 
     QString lockText;
     bool lockReadable = true;
+    int lockReads = 0;
     double releasable = 0.0;
     double size = 0.0;
     bool canShrink = true;
@@ -236,6 +238,37 @@ TEST_F(NavTest, StartAndStopFollowTheCollectionState)
         EXPECT_EQ(stop, c.stop) << c.what;
     }
     EXPECT_EQ(host.serviceAsked, "VelkoJX_fake");
+}
+
+// The ribbon asks at every focus change and idle update: a read that fails (its
+// error box takes the focus) is not tried again at once, and a database whose
+// connection is gone is not asked at all.
+TEST_F(NavTest, FailedOrImpossibleReadsOfTheCollectionStateWaitForTheInterval)
+{
+    const auto ask = [&] {
+        bool enabled = false;
+        bool checked = false;
+        commands.OnUpdate(DbNavCmd::Start, enabled, checked);
+        commands.OnUpdate(DbNavCmd::Stop, enabled, checked);
+    };
+    db.lockReadable = false;
+    ask();
+    ask();
+    host.now += 1000;
+    ask();
+    EXPECT_EQ(db.lockReads, 1);
+    host.now += 2500;
+    ask();
+    EXPECT_EQ(db.lockReads, 2);
+    db.open = false;
+    db.lockReadable = true;
+    host.now += 5000;
+    ask();
+    EXPECT_EQ(db.lockReads, 2);
+    // Open again (the database reopened): read at once.
+    db.open = true;
+    ask();
+    EXPECT_EQ(db.lockReads, 3);
 }
 
 TEST_F(NavTest, ConfirmationCommands)

@@ -1,0 +1,214 @@
+// Access files through Debian's real mdbtools ODBC driver, registered as the
+// package registers it ("MDBTools"), in a private odbcinst.ini: the program's
+// connection string reaches the file it names, whatever the path holds, the
+// user is told what is wrong with the file, and a path that cannot be given to
+// the driver is refused with its reason.
+#include "support/DbTestSupport.h"
+
+#include "db_server/OdbcEnv.h"
+#include "db_server/PvxMdbSrv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+using dbtest::RecordingSink;
+
+// What the process writes to its error output while it lives (the mdbtools
+// driver says there, and only there, what it made of the file).
+class ErrorOutput
+{
+public:
+    ErrorOutput()
+    {
+        std::fflush(stderr);
+        m_file.open();
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~ErrorOutput() { Restore(); }
+    QString Text()
+    {
+        Restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+class AccessDriver : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Before the process's first ODBC environment: the driver manager keeps the
+        // folder it read first.
+        static QTemporaryDir odbc;
+        QFile ini(odbc.filePath(QStringLiteral("odbcinst.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[MDBTools]\nDescription=MDBTools Driver\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\n"
+                  "FileUsage=1\n");
+        ini.close();
+        qputenv("ODBCSYSINI", QFile::encodeName(odbc.path()));
+    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Folder(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    RecordingSink sink;
+};
+
+TEST_F(AccessDriver, TheProgramsStringReachesTheNamedFile)
+{
+    // Blanks, braces and letters beyond ASCII stay part of the name (through the
+    // wide entry point the name lost one byte at its end for each such letter).
+    const QString folder = Folder(QStringLiteral("Old plant {2011} Grün Müller Öl"));
+    const QString notAccess = folder + QStringLiteral("/text.mdb");
+    QFile text(notAccess);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are no Jet pages.\n");
+    text.close();
+    const QString missing = folder + QStringLiteral("/missing}.mdb");
+    const struct Case
+    {
+        const char* what;
+        QString path;
+        bool exists;
+        // The program's own word on the file, as the driver gives none.
+        QString problem;
+    } cases[] = {
+        {"a file that is no Access database", notAccess, true, QStringLiteral("The file is no Access database: ") + notAccess},
+        {"a file that does not exist", missing, false, QStringLiteral("The Access file does not exist: ") + missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.texts.clear();
+        CPVX_MDB_SRV reader(&sink);
+        QString driverSaid;
+        {
+            ErrorOutput output;
+            EXPECT_FALSE(reader.ConnectFile(c.path));
+            driverSaid = output.Text();
+        }
+        EXPECT_EQ(reader.GetConnectionString(c.path), QStringLiteral("Driver={MDBTools};DBQ=%1;").arg(c.path));
+        const QString texts = sink.texts.join(QLatin1Char('\n'));
+        // The driver looked for that very file: nothing about keys or braces.
+        EXPECT_TRUE(driverSaid.contains(QStringLiteral("Unable to locate database %1").arg(c.path)))
+            << driverSaid.toStdString();
+        EXPECT_EQ(driverSaid.contains(QStringLiteral("File not found")), !c.exists) << driverSaid.toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("DSN nor DBQ"))) << texts.toStdString();
+        EXPECT_FALSE(driverSaid.contains(QLatin1Char('{') + c.path)) << driverSaid.toStdString();
+        ASSERT_EQ(sink.texts.size(), 3) << texts.toStdString();
+        EXPECT_TRUE(sink.texts[0].endsWith(QStringLiteral("DBase : cannot estabilish the connection"))) << texts.toStdString();
+        EXPECT_TRUE(sink.texts[1].endsWith(QStringLiteral(" - ") + c.problem)) << texts.toStdString();
+        EXPECT_TRUE(sink.texts[2].endsWith(QStringLiteral("Cannot connect service database"))) << texts.toStdString();
+        EXPECT_FALSE(reader.IsConnected());
+    }
+}
+
+TEST_F(AccessDriver, WhatIsWrongWithTheFileIsNamed)
+{
+    const QString folder = Folder(QStringLiteral("files"));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0');
+    const QByteArray ace = QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) + QByteArray(4076, '\0');
+    const struct Case
+    {
+        const char* what;
+        QString path;
+        QString problem; // empty: nothing seen from outside
+    } cases[] = {
+        {"missing", folder + QStringLiteral("/none.mdb"), QStringLiteral("The Access file does not exist: %1")},
+        {"a folder", folder, QStringLiteral("The Access file cannot be read: %1 (it is a folder)")},
+        {"empty", write("empty.mdb", QByteArray()), QStringLiteral("The file is no Access database: %1")},
+        {"cut in its name", write("cut.mdb", jet.left(12)), QStringLiteral("The file is no Access database: %1")},
+        {"a SQLite file", write("tree.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0')),
+         QStringLiteral("The file is no Access database: %1")},
+        {"a Jet file", write("jet.mdb", jet), QString()},
+        {"an ACE file", write("ace.accdb", ace), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccessFileProblem(c.path), c.problem.isEmpty() ? QString() : c.problem.arg(c.path)) << c.what;
+}
+
+TEST_F(AccessDriver, PathsTheDriverCannotTakeAreRefusedWithTheirReason)
+{
+    const QString folder = Folder(QStringLiteral("refused"));
+    const struct Case
+    {
+        const char* what;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"a ';' would end the name", folder + QStringLiteral("/a;DBQ=/etc/passwd.mdb"), "holds a ';'"},
+        {"\"DSN\" and '=' make a data source", folder + QStringLiteral("/DSN=old/plant.mdb"), "holds \"DSN\" and then a '='"},
+        {"a leading blank is dropped", QStringLiteral(" ") + folder + QStringLiteral("/plant.mdb"), "starts with a blank"},
+        {"a leading brace would quote", QStringLiteral("{plant}.mdb"), "starts with a blank or a '{'"},
+        {"a line break", folder + QStringLiteral("/a\nb.mdb"), "holds a control character"},
+        {"longer than the driver's buffer", folder + QLatin1Char('/') + QString(300, QLatin1Char('x')) + ".mdb",
+         "is longer than the driver's 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.texts.clear();
+        CPVX_MDB_SRV reader(&sink);
+        QString driverSaid;
+        {
+            ErrorOutput output;
+            EXPECT_FALSE(reader.ConnectFile(c.path));
+            driverSaid = output.Text();
+        }
+        EXPECT_TRUE(reader.GetConnectionString(c.path).isEmpty());
+        // Not passed on: the driver was not asked.
+        EXPECT_FALSE(driverSaid.contains(QStringLiteral("Unable to locate"))) << driverSaid.toStdString();
+        ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sink.texts[0].contains(
+            QStringLiteral(" - The Access file cannot be opened through the ODBC driver: its path %1")
+                .arg(QString::fromLatin1(c.reason))))
+            << sink.texts[0].toStdString();
+        EXPECT_TRUE(sink.texts[0].endsWith(QStringLiteral(". Move or rename it: ") + c.path)) << sink.texts[0].toStdString();
+        EXPECT_TRUE(sink.texts[1].endsWith(QStringLiteral("Cannot connect service database")));
+    }
+    // The last byte the driver takes, and the usual driver's own spelling of the key.
+    const QString longest = folder + QLatin1Char('/') + QString(255 - folder.toUtf8().size() - 5, QLatin1Char('y')) + ".mdb";
+    ASSERT_EQ(longest.toUtf8().size(), 255);
+    EXPECT_EQ(AccessFileConnectionString(QStringLiteral("MDBTools"), longest),
+              QStringLiteral("Driver={MDBTools};DBQ=%1;").arg(longest));
+    EXPECT_EQ(AccessFileConnectionString(QStringLiteral("Microsoft Access Driver (*.mdb)"), QStringLiteral("/old/a}b.mdb")),
+              QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=/old/a}b.mdb;"));
+    EXPECT_TRUE(AccessPathRefusal(QStringLiteral("/old/DSN/plant.mdb")).isEmpty());
+}
+
+} // namespace

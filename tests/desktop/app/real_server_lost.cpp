@@ -1,0 +1,165 @@
+// The real program when the server of an open online database goes away: the
+// private MariaDB server of the back-end tests is stopped under the open window,
+// and started again for the database to be reopened.
+#include "ModalSteps.h"
+#include "RealProgramKit.h"
+
+#include "core/db_server/MariaDbServer.h"
+
+#include "app/MainFrameCommands.h"
+#include "app/RibbonLayout.h"
+#include "db/DbRegistry.h"
+#include "dbwindow/DBChild.h"
+#include "dbwindow/DbCommands.h"
+#include "model/Branch.h"
+#include "model/dbinterface/I_Db.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <unistd.h>
+
+namespace {
+
+using realprogram::IsBox;
+using realprogram::ModalSteps;
+using realprogram::Note;
+using realprogram::RealProgram;
+using realprogram::SeenBox;
+using realprogram::StampedErrorTexts;
+using realprogram::TypeInto;
+
+bool IsServerDialog(QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; }
+
+// The database window of that name, if one is open.
+CDBChild* WindowOf(RealProgram& program, const QString& name)
+{
+    for (CDBChild* window : program.Frame()->findChildren<CDBChild*>())
+        if (window->GetDb() && window->GetDb()->GetName() == name)
+            return window;
+    return nullptr;
+}
+
+// A click on the row of the window's tree root.
+testing::AssertionResult ClickRoot(CDBChild* window)
+{
+    CDBTree* tree = window ? window->GetTree() : nullptr;
+    if (!tree || !tree->GetItemAt(0))
+        return testing::AssertionFailure() << "no tree with a root";
+    const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(tree->GetItemAt(0)), 0));
+    if (!rect.isValid())
+        return testing::AssertionFailure() << "the root has no row";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+    QApplication::processEvents();
+    return testing::AssertionSuccess();
+}
+
+QStringList Texts(const std::vector<SeenBox>& boxes)
+{
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    return texts;
+}
+
+TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReopensOnceItIsBack)
+{
+    ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString name = QStringLiteral("Lost plant %1").arg(::getpid());
+    {
+        std::vector<SeenBox> boxes;
+        ModalSteps steps({
+            {QStringLiteral("the server database dialog"), IsServerDialog,
+             [&](QWidget* dialog) {
+                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
+                 TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
+                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
+                 QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+                 TypeInto(password, QString::fromLatin1(dbtest::kTestPassword));
+                 QTest::keyClick(password, Qt::Key_Return);
+             }},
+            {QStringLiteral("no box"), IsBox, Note(boxes), true},
+        });
+        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+        server.Arm();
+        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+        QApplication::processEvents();
+        ASSERT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
+        ASSERT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    }
+    ASSERT_NE(WindowOf(program, name), nullptr);
+
+    ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
+    std::vector<SeenBox> boxes;
+    {
+        ModalSteps steps({{QStringLiteral("the error boxes"), IsBox, Note(boxes), true}});
+        ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }, 30000)) << "no word of the lost connection";
+        // Each focus change asks the commands' states again: a storm of boxes
+        // came from there.
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+            program.Ribbon()->setFocus();
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    }
+    const QStringList texts = StampedErrorTexts(boxes);
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    // The driver's own reason with it.
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Database lost connection: Msg 1 Status : <08S01>")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("Lost connection to server during query"))) << texts[0].toStdString();
+    ASSERT_NE(program.Frame(), nullptr);
+    EXPECT_TRUE(program.Frame()->isVisible());
+
+    // A command that needs the server says so, once however much it reads (the
+    // item dialog fills its lists from the database), and goes on without it.
+    boxes.clear();
+    {
+        bool dialogShown = false;
+        ModalSteps steps({
+            {QStringLiteral("the box of the command"), IsBox, Note(boxes)},
+            {QStringLiteral("the item dialog"), [](QWidget* modal) { return modal->inherits("CTreeDlg"); },
+             [&](QWidget* dialog) {
+                 dialogShown = true;
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
+        });
+        ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+        ASSERT_TRUE(program.ClickRibbonButton(DbCmd::AddBranch));
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    }
+    EXPECT_EQ(StampedErrorTexts(boxes), QStringList{QStringLiteral("DBase : SqlGetData - not connected")});
+
+    // Back: the window closed and the database opened again from the list.
+    ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();
+    boxes.clear();
+    {
+        ModalSteps steps({{QStringLiteral("no box"), IsBox, Note(boxes), true}});
+        ASSERT_TRUE(program.ClickRibbonButton(RibbonCmd::TreeClose));
+        ASSERT_TRUE(WaitUntil([&] { return WindowOf(program, name) == nullptr; }, 10000));
+        ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
+        ASSERT_TRUE(WaitUntil([&] { return WindowOf(program, name) != nullptr; }, 30000));
+        QApplication::processEvents();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
+    CDBChild* reopened = WindowOf(program, name);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetTree(), nullptr);
+    EXPECT_NE(reopened->GetTree()->GetItemAt(0), nullptr);
+    EXPECT_TRUE(reopened->GetDb()->IsOpen());
+    dbtest::SharedMariaDb().Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
+}
+
+} // namespace
