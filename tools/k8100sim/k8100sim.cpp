@@ -4,7 +4,7 @@
 //            [--busy] [--busy-ms N] [--save FILE] [--log FILE]
 //            [--silent] [--no-version] [--garbage] [--short-block]
 //            [--stall-block] [--block-reply TEXT] [--drop-chunk N] [--stop-reading]
-//            [--measure]
+//            [--measure] [--help]
 //
 // Prints "PTY <path>" on its first line, then serves until its standard input
 // closes. --save writes an uploaded image; --log gets one line per command and
@@ -345,10 +345,41 @@ void Answer(const std::string& command)
         Put("NAK;");
 }
 
-bool Parse(int argc, char** argv)
+// Every switch in a line: what --help prints, and a wrong switch to the error output.
+const char* const kUsage =
+    "usage: k8100sim [switches]\n"
+    "Stands in for the route collector on a pseudo-terminal: prints \"PTY <path>\" first, then\n"
+    "answers the collector's commands there until its standard input closes.\n"
+    "  --measure           a route it is sent becomes its route, every point measured at once\n"
+    "                      (a steady reading of each static measurement; no spectra or waveforms)\n"
+    "  --route FILE        its route memory: the image in FILE\n"
+    "  --data FILE         its data memory: the image in FILE\n"
+    "  --save FILE         writes a route it is sent to FILE\n"
+    "  --log FILE          appends a line per command, and the filler bytes seen, to FILE\n"
+    "  --version TEXT      answers the version question with TEXT (\"K8100-III V2.10\")\n"
+    "  --chunk HEX         takes a route it is sent in chunks of HEX bytes (1000)\n"
+    "  --busy              answers busy before it clears its route or data\n"
+    "  --busy-ms N         stays busy N ms (200)\n"
+    "  --silent            answers no command\n"
+    "  --no-version        answers the version question with nothing\n"
+    "  --garbage           answers every command with bytes no collector sends\n"
+    "  --short-block       sends 16 bytes less than the memory image it announced\n"
+    "  --stall-block       sends half of a memory image, pauses 2.6 s, then the rest\n"
+    "  --block-reply TEXT  answers a memory read with TEXT instead of the image\n"
+    "  --drop-chunk N      stops taking a route it is sent at its chunk N (0 the first)\n"
+    "  --stop-reading      reads nothing more of a route once it has asked for it\n"
+    "  --help              prints this text\n";
+
+// false with the exit code: 0 after --help, 2 for a wrong switch.
+bool Parse(int argc, char** argv, int& code)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            code = 0;
+            return false;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= argc)
                 return false;
@@ -385,7 +416,8 @@ bool Parse(int argc, char** argv)
         } else if (a == "--measure") {
             g_options.measure = true;
         } else {
-            std::fprintf(stderr, "k8100sim: unknown or incomplete option %s\n", a.c_str());
+            std::fprintf(stderr, "k8100sim: unknown or incomplete option %s\n%s", a.c_str(), kUsage);
+            code = 2;
             return false;
         }
     }
@@ -396,8 +428,8 @@ bool Parse(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (!Parse(argc, argv))
-        return 2;
+    if (int code = 0; !Parse(argc, argv, code))
+        return code;
     g_route = ReadFile(g_options.routeFile);
     g_data = ReadFile(g_options.dataFile);
     g_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -3,7 +3,7 @@
 // unitsim --address A [--log PATH] [--dump DIR] [--queue PATH]
 //         [--file NAME=LOCALPATH]... [--reply CMD=HEX]... [--reply-file CMD=PATH]...
 //         [--status CMD=S]... [--fault CMD=KIND[:N]]... [--qfault CMD=KIND[:N]]...
-//         [--measure SECONDS]
+//         [--measure SECONDS] [--help]
 //
 // Listens on A:37160 (commands) and A:37161 (data queue), prints "ready" when both
 // listen ("busy" and exit 2 when they cannot) and ends when its standard input closes.
@@ -22,6 +22,7 @@
 // --measure also "setup N items" and "measure N" (the block's record count).
 #include "SimMeasure.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cerrno>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <netinet/in.h>
 #include <poll.h>
@@ -458,13 +460,50 @@ Fault ParseFault(const std::string& text)
     return f;
 }
 
-} // namespace
+// Every switch in a line: what --help prints, and a wrong switch to the error output.
+const char* const kUsage =
+    "usage: unitsim --address A [switches]\n"
+    "Stands in for an online unit: commands on A:37160, its data queue on A:37161. Prints\n"
+    "\"ready\" once both listen (\"busy\" and exit 2 when they cannot) and ends when its\n"
+    "standard input closes. CMD is a command number; the switches with CMD=... repeat.\n"
+    "  --address A             the address to listen on (one loopback address per unit)\n"
+    "  --measure SECONDS       measures by itself: every SECONDS one queue block of steady values\n"
+    "                          for the setup last sent (command 6) while its engine runs\n"
+    "  --log PATH              appends a line per request to PATH (\"cmd N LEN HEX\", \"queue N PARAM\")\n"
+    "  --dump DIR              writes the payload of every command to DIR/cmdN_SEQ.bin\n"
+    "  --queue PATH            queue blocks from a scenario file: each a uint32 length and its bytes\n"
+    "  --file NAME=LOCALPATH   the unit holds a file NAME with the bytes of LOCALPATH\n"
+    "  --reply CMD=HEX         command CMD answers with the bytes HEX\n"
+    "  --reply-file CMD=PATH   command CMD answers with the bytes of PATH\n"
+    "  --status CMD=S          command CMD answers with the status S\n"
+    "  --fault CMD=KIND[:N]    command CMD fails once: disconnect:N, magic, crc, short, stall, huge\n"
+    "  --qfault CMD=KIND[:N]   queue request CMD fails once: checkbyte, magic, status, disconnect:N,\n"
+    "                          stall, crc, huge, late:N, empty\n"
+    "  --help                  prints this text\n";
 
-int main(int argc, char** argv)
+// The switches into opt, the queue and the files. -1 to go on; else the exit
+// code: 0 after --help, 2 for a wrong switch or no address, 3 for a file that
+// cannot be read.
+int ParseSwitches(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i], value = argv[i + 1];
+    const auto wrong = [](const std::string& what) {
+        std::fprintf(stderr, "unitsim: %s\n%s", what.c_str(), kUsage);
+        return 2;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        static const char* const kWithValue[] = {"--address", "--log",     "--dump",       "--measure",
+                                                 "--queue",   "--file",    "--reply",      "--reply-file",
+                                                 "--status",  "--fault",   "--qfault"};
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
+            return wrong("unknown switch " + name);
+        if (i + 1 >= argc)
+            return wrong(name + " needs a value");
+        const std::string value = argv[++i];
         int key = 0;
         std::string rest;
         if (name == "--address")
@@ -493,26 +532,34 @@ int main(int argc, char** argv)
             if (eq == std::string::npos || !ReadFile(value.substr(eq + 1), content))
                 return 3;
             files[value.substr(0, eq)] = content;
-        } else if (SplitKey(value, key, rest)) {
-            if (name == "--reply")
-                opt.replies[key] = FromHex(rest);
-            else if (name == "--reply-file") {
-                if (!ReadFile(rest, opt.replies[key]))
-                    return 3;
-            } else if (name == "--status")
-                opt.statuses[key] = std::atoi(rest.c_str());
-            else if (name == "--fault")
-                opt.faults[key] = ParseFault(rest);
-            else if (name == "--qfault")
-                opt.qfaults[key] = ParseFault(rest);
+        } else if (!SplitKey(value, key, rest)) {
+            return wrong(name + " takes CMD=VALUE, not " + value);
+        } else if (name == "--reply") {
+            opt.replies[key] = FromHex(rest);
+        } else if (name == "--reply-file") {
+            if (!ReadFile(rest, opt.replies[key]))
+                return 3;
+        } else if (name == "--status") {
+            opt.statuses[key] = std::atoi(rest.c_str());
+        } else if (name == "--fault") {
+            opt.faults[key] = ParseFault(rest);
+        } else {
+            opt.qfaults[key] = ParseFault(rest);
         }
     }
-    if (opt.address.empty()) {
-        // Without an address there is nothing to listen on: "busy" would mislead.
-        std::fprintf(stderr, "usage: unitsim --address A [--measure SECONDS] [--log PATH] [--queue PATH] ...\n"
-                             "  (the switches are listed at the top of tools/unitsim/unitsim.cpp)\n");
-        return 2;
-    }
+    // Without an address there is nothing to listen on: "busy" would mislead.
+    if (opt.address.empty())
+        return wrong("no --address given");
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    if (const int code = ParseSwitches(argc, argv); code >= 0)
+        return code;
     if (!opt.log.empty())
         logFile = std::fopen(opt.log.c_str(), "a");
     const int lc = Listen(opt.address, 37160);

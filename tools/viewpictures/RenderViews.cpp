@@ -204,6 +204,10 @@ int main(int argc, char** argv)
         walk.BandViews();
         walk.TrendCursor();
         failures += walk.failures;
+        // An error box on the walk is a fault of the program, not a picture.
+        for (const QString& box : answer.unexpected)
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box));
+        failures += int(answer.unexpected.size());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // zr8sim: the portable analyser's side of its disc, for trying the program by hand.
 //
-//   zr8sim DISC
+//   zr8sim DISC | --help
 //
 // Measures every route sent to the disc folder (DISC/ZR8route/<name>) that holds
 // no measurement yet ("script.zr8" missing), as the analyser leaves a measured
@@ -144,13 +144,30 @@ bool MeasureRoute(const QString& kindFolder, const QString& name, int& measured,
     return true;
 }
 
+// What --help prints, and a wrong call to the error output.
+const char* const kUsage =
+    "usage: zr8sim DISC\n"
+    "Does the portable analyser's part on the folder DISC that stands in for its disc: measures\n"
+    "every route sent to DISC/ZR8route that holds no measurement yet (static values twice, an\n"
+    "hour ago and now; spectra and waveforms once), prints \"measured NAME: N items\" for each\n"
+    "and ends; exit 1 when no route was sent there or one cannot be read or written.\n"
+    "  DISC    the folder the program's Find was given\n"
+    "  --help  prints this text\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zr8sim DISC\n");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // One folder; a switch is none of its names.
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc >= 2 && argv[1][0] == '-')
+            std::fprintf(stderr, "zr8sim: unknown switch %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const QString kindFolder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/ZR8route");

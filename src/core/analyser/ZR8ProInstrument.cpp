@@ -9,6 +9,7 @@
 #include "analyser/ZR8RouteItem.h"
 #include "analyser/ZR8VolumeList.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -91,7 +92,10 @@ int CZR8ProInstrument::GetNameCodePage() const { return 0; }
 bool CZR8ProInstrument::ConnectToFolder()
 {
     QString chosen;
-    if (!GetZR8Prompts().PickFolder(GetZR8FolderSetting(), chosen) || chosen.isEmpty())
+    // A relative answer names a folder under wherever the program was started,
+    // never the disc the user chose: taken as no answer, nothing changes.
+    if (!GetZR8Prompts().PickFolder(GetZR8FolderSetting(), chosen) || chosen.isEmpty() ||
+        QDir::isRelativePath(chosen))
         return false;
     m_connected = 1;
     m_root = chosen;

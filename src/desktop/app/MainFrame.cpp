@@ -470,7 +470,8 @@ void CMainFrame::RestoreAndRaise()
     if (isMinimized()) {
         if (m_rememberedChild)
             m_rememberedChild->update();
-        showNormal();
+        // Back as it was minimised: a maximised frame comes back maximised.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     raise();
     activateWindow();
@@ -479,11 +480,12 @@ void CMainFrame::RestoreAndRaise()
 void CMainFrame::OnHandOff(const QString& text)
 {
     if (text.isEmpty()) {
-        // A second start without a file: the running program comes to the front.
-        showMinimized();
-        showNormal();
-        raise();
-        activateWindow();
+        // A second start without a file: the running program comes to the
+        // front where and as it is. Minimising and restoring it would move it
+        // by its title bar under a window manager and leave a maximised frame
+        // normal.
+        update();
+        RestoreAndRaise();
         return;
     }
     if (!IsAcceptableHandOffPath(text))

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // "Config (*.cfg)|*.cfg||" in the form of Qt's file dialogs.
@@ -91,11 +93,16 @@ COnlineInstrumentsDlg::~COnlineInstrumentsDlg() = default;
 void COnlineInstrumentsDlg::FitColumns()
 {
     QHeaderView* header = m_list->header();
-    std::vector<int> titles;
+    // What each column must show whole: its title and every row's text, with
+    // its icon ("Disconnected" beside the state's picture).
+    // (The tree view keeps its measure of a column's rows protected; the item
+    // view's public entry reaches the same.)
+    const QAbstractItemView* rows = m_list;
+    std::vector<int> needed;
     for (int i = 0; i < m_list->columnCount(); ++i)
-        titles.push_back(header->sectionSizeHint(i));
+        needed.push_back(std::max(header->sectionSizeHint(i), rows->sizeHintForColumn(i)));
     const int client = m_list->isVisible() ? m_list->viewport()->width() : 780;
-    const std::vector<int> widths = OnlineUnitsController::ColumnWidths(client, titles);
+    const std::vector<int> widths = OnlineUnitsController::ColumnWidths(client, needed);
     for (size_t i = 0; i < widths.size(); ++i)
         m_list->setColumnWidth(int(i), widths[i]);
 }
@@ -118,6 +125,8 @@ void COnlineInstrumentsDlg::FillRows()
         item->setIcon(0, QIcon::fromTheme(m_controller->RowImage(row) == 0 ? QStringLiteral("network-connect")
                                                                            : QStringLiteral("network-disconnect")));
     }
+    // The states and names may have changed their widths.
+    FitColumns();
     UpdateButtons();
 }
 

@@ -34,7 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Shares of the list's client width, each column at least as wide as its title.
+    // Shares of the list's client width, each column at least as wide as its
+    // title and its texts.
     void FitColumns();
     void UpdateButtons();
     void ShowMenu(const QPoint& at);

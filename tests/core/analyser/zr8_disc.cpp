@@ -6,6 +6,7 @@
 
 #include "ZR8TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -143,6 +144,34 @@ TEST(AnalyserDisc, ChosenFolderStandsForTheDisc)
     EXPECT_FALSE(instrument.ConnectToFolder());
     EXPECT_EQ(prompts.starts, (QStringList{"/earlier/choice", "/earlier/choice", copy.path()}));
     settings.ZR8Folder = kept;
+}
+
+// An answer that names no folder of its own (a path relative to wherever the
+// program was started) is no disc: nothing is connected, the earlier choice stays.
+TEST(AnalyserDisc, AnAnswerThatIsNoFolderOfItsOwnConnectsNothing)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(zr8test::MakeFolder(work.path(), QStringLiteral("ZR8route/Stray")));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    Prompts prompts;
+    Volumes volumes;
+    cUserGlobalSettings& settings = GetUserSettings();
+    const QString kept = settings.ZR8Folder;
+    settings.ZR8Folder = QStringLiteral("/earlier/choice");
+    for (const char* answer : {".", "ZR8route", "./ZR8route/.."}) {
+        SCOPED_TRACE(answer);
+        CZR8ProInstrument instrument;
+        prompts.pick = QString::fromLatin1(answer);
+        EXPECT_FALSE(instrument.Find());
+        EXPECT_EQ(instrument.GetConnectedFlag(), 0);
+        EXPECT_FALSE(instrument.IsReady());
+        QString folder;
+        EXPECT_FALSE(instrument.GetRouteFolder(folder)) << folder.toStdString();
+        EXPECT_EQ(settings.ZR8Folder, QStringLiteral("/earlier/choice"));
+    }
+    settings.ZR8Folder = kept;
+    QDir::setCurrent(started);
 }
 
 TEST(AnalyserDisc, MountTableLines)

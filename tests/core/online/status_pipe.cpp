@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 
@@ -198,18 +200,29 @@ TEST(StatusPipe, PeerOfAnotherUserIsRefusedAndOneInstanceHoldsTheName)
 }
 
 // The program's stop ends the service's wait for a desktop: a desktop that
-// comes after the stop finds a server that has given up (last here: the stop
-// holds for the rest of the process).
-TEST(StatusPipe, AStopEndsTheWaitForTheDesktop)
+// comes after the stop finds a server that has given up. 0 when it did; what
+// the server said goes to the error output.
+int StopEndsTheWait()
 {
     const QString name = UniqueName("stopped");
-    ServerThread server(name, [](CPipeServer& s) { EXPECT_FALSE(s.Send("to nobody")); }, 10 * 60 * 1000);
+    std::atomic<bool> sent{true};
+    ServerThread server(name, [&](CPipeServer& s) { sent = s.Send("to nobody"); }, 10 * 60 * 1000);
     platform::StopPipeWaits();
     CPipeClient late(name);
     late.Connect();
     server.Wait();
-    EXPECT_EQ(server.state.load(), PipeError);
-    EXPECT_EQ(server.error, "Error: connecting to pipe client failed");
+    const bool gaveUp = server.state.load() == PipeError && !sent;
+    std::fprintf(stderr, "%s: %s\n", gaveUp ? "gave up" : "still serving", qPrintable(server.error));
+    return gaveUp ? 0 : 1;
+}
+
+// The stop holds for the rest of its process, so it is made in a process of
+// its own: the other pipe tests run in any order, before or after it.
+TEST(StatusPipeDeathTest, AStopEndsTheWaitForTheDesktop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(StopEndsTheWait()), testing::ExitedWithCode(0),
+                "gave up: Error: connecting to pipe client failed");
 }
 
 } // namespace

@@ -67,7 +67,13 @@ inline QString PlainText(QString text)
 
 // Answers every modal dialog and message box that opens while it lives with
 // Return (its default button), as a user who accepts what the program offers;
-// the titles and texts it answered are kept for the test.
+// the titles and texts it answered are kept for the test. An error or warning
+// box (the program's error box among them) is answered too, but unless the
+// test declared it with ExpectBox it fails the test with its text: a walk on
+// the main road cannot pass over an error it did not expect.
+//
+//     realprogram::ModalAnswerer answer;
+//     answer.ExpectBox(QStringLiteral("is not a number"));
 class ModalAnswerer
 {
 public:
@@ -77,9 +83,33 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start();
     }
+    // An error or warning box whose title or text contains part is expected,
+    // as often as it comes.
+    ModalAnswerer& ExpectBox(const QString& part)
+    {
+        m_expected << part;
+        return *this;
+    }
+    // Every window answered, as "title: text".
     QStringList answered;
+    // The error and warning boxes no ExpectBox declared (each also failed the test).
+    QStringList unexpected;
+
+    // Error and warning boxes: the ones a test must declare.
+    static bool IsErrorBox(const QWidget* modal)
+    {
+        const auto* box = qobject_cast<const QMessageBox*>(modal);
+        return box && (box->icon() == QMessageBox::Critical || box->icon() == QMessageBox::Warning);
+    }
 
 private:
+    bool Expected(const QString& what) const
+    {
+        for (const QString& part : m_expected)
+            if (what.contains(part))
+                return true;
+        return false;
+    }
     void Tick()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -99,11 +129,16 @@ private:
             return;
         }
         answered << what;
+        if (IsErrorBox(modal) && !Expected(what)) {
+            unexpected << what;
+            ADD_FAILURE() << "a box the test did not expect: " << what.toStdString();
+        }
         QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
         QTest::keyClick(target, Qt::Key(m_key));
     }
 
     int m_key;
+    QStringList m_expected;
     QTimer m_timer;
 };
 

@@ -3,6 +3,7 @@
 #include "core/online/UnitSim.h"
 #include "support/DbTestSupport.h"
 
+#include "app/IconTheme.h"
 #include "app/controls/OneValueDialogs.h"
 #include "db/DbSqlite.h"
 #include "model/Branch.h"
@@ -25,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -44,6 +47,38 @@ void Render(QWidget& widget, const char* name)
     if (!dir.isEmpty()) {
         EXPECT_TRUE(image.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
     }
+}
+
+// The cells of the list whose text the list would cut ("Connect..."): the
+// text does not fit the room the style leaves it beside its icon.
+QStringList CutCells(QTreeWidget* list)
+{
+    QStringList cut;
+    QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        for (int column = 0; column < list->columnCount(); ++column) {
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.rect = list->visualItemRect(item);
+            option.rect.setLeft(list->header()->sectionViewportPosition(column));
+            option.rect.setWidth(list->header()->sectionSize(column));
+            option.text = item->text(column);
+            option.icon = item->icon(column);
+            option.features = QStyleOptionViewItem::HasDisplay;
+            if (!option.icon.isNull())
+                option.features |= QStyleOptionViewItem::HasDecoration;
+            const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+            option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(icon, icon);
+            option.displayAlignment = Qt::Alignment(item->textAlignment(column));
+            const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+            const QFontMetrics metrics(list->font());
+            if (metrics.horizontalAdvance(option.text) > room.width() - 2 * margin)
+                cut << QStringLiteral("%1/%2 \"%3\"").arg(row).arg(column).arg(option.text);
+        }
+    }
+    return cut;
 }
 
 // A service that comes up at once and stops when asked.
@@ -100,6 +135,8 @@ class Dialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The pictures the program shows (the units' state icons).
+        SetUpIconTheme();
         RegisterOnlineUnits();
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("Plant.wqd");
@@ -200,6 +237,8 @@ TEST_F(Dialogs, UnitsDialogShowsThreeUnitsInTheirStates)
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
     dialog.List()->topLevelItem(0)->setSelected(true);
     Render(dialog, "online_units");
+    // Shown: every text whole, the states too.
+    EXPECT_EQ(CutCells(dialog.List()), QStringList()) << dialog.List()->viewport()->width();
     dialog.reject();
 }
 
