@@ -3,7 +3,8 @@
 // does what the parser must and keeps the same values (checked bit for bit
 // before timing): each page copied and its marker checked, each static record
 // checked and decoded into a value, each spectrum's samples gathered and
-// expanded into its own array of line records, all filed by point number
+// expanded into its own array of line amplitudes (the parser's lines add only
+// a phase and a flag, all 0), all filed by point number
 // (goal: within 3x). Images of 800 and 8 000 pages; prints ours, the walk, the
 // ratio and the growth from the one to the other.
 #include "shared/TimeReporter.h"
