@@ -11,7 +11,12 @@
 // - the alarm report over the same cells against the same bare reads and its
 //   rows written plainly with the report's own formatters into the same bytes
 //   (checked before timing; goal: within 1.5x at both sizes), and the first
-//   report on a newly opened connection against the bare report on a new one;
+//   report on a newly opened connection against the bare report on a new one.
+//   The bare report inflates every block (a block that fails blanks the row)
+//   but decodes only the last two values, all a row shows; the program's
+//   value read decodes every value into the array it hands back. Both sides
+//   of both pairs read through a connection that loaded the schema from the
+//   file, as a user's program does;
 // - the basic report in its default span (the newest reading of each cell)
 //   over the same cells, and with every reading a row over 50 and 500 cells,
 //   against the project's value read (goal: within 1.5x);
@@ -263,6 +268,15 @@ struct ReadingsDb
         std::int32_t logPages = 0;
         std::int32_t written = 0;
         db->SelectOne(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), {busy, logPages, written});
+        // Opened again, as a user's program opens the file: the connection that
+        // made the tables keeps its schema in memory scattered among the
+        // allocations of making them, and the library's table lookup (a chain
+        // walk of names in a hash of 64 buckets, thousands of tables long)
+        // then costs it about 40% more at every compile than a connection
+        // that read the schema from the file, as the bare reads' does.
+        db->CSqliteDb::Close();
+        if (!db->CSqliteDb::Open(path, -1))
+            std::printf("the bench database does not open again\n");
     }
     QTemporaryDir dir;
     std::unique_ptr<DB_SQLite> db;
