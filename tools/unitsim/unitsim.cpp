@@ -11,8 +11,9 @@
 // (send N bytes of the reply, then close), magic, crc, short (payload under 4 bytes),
 // stall (never answer), huge (announce a payload above any cap).
 // Queue faults: checkbyte, magic, status, disconnect:N, stall, crc (block), huge,
-// late:N (the right reply, N ms late), empty (a fetch, and the clear after it,
-// answered as from an empty queue: the blocks are queued after them).
+// late:N (the right reply, N ms late), hold (the right reply once a line comes on
+// standard input), empty (a fetch, and the clear after it, answered as from an
+// empty queue: the blocks are queued after them).
 // Queue scenario file: blocks back to back, each a uint32 length and its bytes.
 // --measure: every SECONDS, while the measuring engine runs (from the start, until
 // command 10; command 9 starts it again), one queue block of steady values for the
@@ -381,6 +382,12 @@ bool HandleQueue(Conn& c, const uint8_t* frame)
         usleep(useconds_t(fault.arg) * 1000);
         faulty = false;
     }
+    if (faulty && fault.kind == "hold") {
+        char line[256];
+        if (read(0, line, sizeof line) <= 0)
+            std::exit(0); // input closed: the stand-in ends as it would
+        faulty = false;
+    }
     // A refused or garbled reply carries no block behind it.
     if (faulty && fault.kind != "crc" && fault.kind != "disconnect")
         data = nullptr;
@@ -478,7 +485,7 @@ const char* const kUsage =
     "  --status CMD=S          command CMD answers with the status S\n"
     "  --fault CMD=KIND[:N]    command CMD fails once: disconnect:N, magic, crc, short, stall, huge\n"
     "  --qfault CMD=KIND[:N]   queue request CMD fails once: checkbyte, magic, status, disconnect:N,\n"
-    "                          stall, crc, huge, late:N, empty\n"
+    "                          stall, crc, huge, late:N, hold (until a line on standard input), empty\n"
     "  --help                  prints this text\n";
 
 // The switches into opt, the queue and the files. -1 to go on; else the exit

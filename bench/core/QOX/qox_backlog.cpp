@@ -9,6 +9,13 @@
 // Baseline: the same blocks stored through I_Db in one process, a commit per
 // 16 of them as QOX commits its groups, the library copying its log itself
 // (the floor of the storing, without the units' exchanges).
+// A unit that never answers: 20 units, the first of which takes the connection
+// and never replies (its exchange ends only with its 30 s time-out), the other
+// 19 draining the same backlog; against the same pass of the 19 without it.
+// Measured: the 19 units' blocks stored per second until three quarters of
+// them are cleared (goal: the two within 1.2x, the silent unit holding up
+// neither the database nor the others); each run's stored values are checked
+// to be exactly the blocks its units cleared, so both stored the same.
 // QOX and the unit stand-ins are whole processes.
 #include "shared/QoxUnits.h"
 #include "shared/TimeReporter.h"
@@ -16,6 +23,7 @@
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
 #include "model/DataCell.h"
+#include "model/TreeItem.h"
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "settings/UserGlobalSettings.h"
@@ -27,6 +35,11 @@
 #include <QProcess>
 #include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -194,8 +207,164 @@ Run BacklogDirect(int units)
     return run;
 }
 
+constexpr int kLiveUnits = 19;
+
+// A unit that takes the connections of both channels (the kernel accepts them
+// for the listening sockets) and never answers a request.
+class SilentUnit
+{
+public:
+    explicit SilentUnit(const QByteArray& address)
+    {
+        for (const uint16_t port : {uint16_t(37160), uint16_t(37161)}) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int one = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            ok = ok && fd >= 0 && ::inet_pton(AF_INET, address.constData(), &a.sin_addr) == 1 &&
+                 ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 16) == 0;
+            m_fds.push_back(fd);
+        }
+    }
+    ~SilentUnit()
+    {
+        for (const int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool ok = true;
+
+private:
+    std::vector<int> m_fds;
+};
+
+struct HungRun
+{
+    double ms = -1;         // to three quarters of the live units' blocks cleared
+    int blocks = 0;         // cleared by the live units then
+    bool sameValues = false; // each live unit's cell holds exactly the blocks it cleared
+    double stopMs = -1;
+    int exitCode = -1;
+    double BlocksPerSecond() const { return ms > 0 ? blocks * 1000.0 / ms : 0.0; }
+};
+
+// The 19 live units draining kBlocks each, with (withSilent) a 20th first in
+// the list that never answers.
+HungRun HungUnitPass(bool withSilent)
+{
+    HungRun run;
+    BenchDataHome home;
+    GetUserSettings().Transfer = 3;
+    GetUserSettings().Save();
+    const QString name = withSilent ? QStringLiteral("WithSilent") : QStringLiteral("LiveOnly");
+    const QString file = GetDbFolder() + "/" + name + ".wqd";
+    const int units = kLiveUnits + (withSilent ? 1 : 0);
+    QStringList measNames;
+    std::vector<int> cellIds; // a cell a unit, in the units' order
+    {
+        QuietDbSink sink;
+        DB_SQLite maker(name, &sink);
+        std::vector<CDataCell*> cells;
+        if (!MakeUnitsPlant(name, file, units, {DCK_Wideband}, measNames, &cells, &maker))
+            return run;
+        for (CDataCell* cell : cells)
+            cellIds.push_back(cell->ID);
+        maker.CSqliteDb::Close();
+    }
+    // Unit u of the plant is at UnitAddress(u + 1): the silent one first.
+    std::unique_ptr<SilentUnit> silent;
+    if (withSilent) {
+        silent = std::make_unique<SilentUnit>(UnitAddress(1));
+        if (!silent->ok)
+            return run;
+    }
+    const int firstLive = withSilent ? 2 : 1;
+    std::vector<std::unique_ptr<QProcess>> sims;
+    std::vector<std::unique_ptr<ClearCount>> clears;
+    for (int u = 0; u < kLiveUnits; ++u) {
+        const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
+        const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
+        QFile q(queue);
+        q.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kBlocks; ++i)
+            q.write(QueuedBlock(StaticRecord(measNames[0], float(i), uint32_t(i + 1))));
+        q.close();
+        std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), firstLive + u, queue, log);
+        if (!sim)
+            return run;
+        sims.push_back(std::move(sim));
+        clears.push_back(std::make_unique<ClearCount>(log));
+    }
+
+    QProcess qox;
+    StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
+    QElapsedTimer timer;
+    std::atomic<bool> connected{false};
+    std::thread desktop([&] {
+        CPipeClient client("\\\\.\\pipe\\" + name);
+        client.SetReadTimeout(120000);
+        QString text;
+        if (!client.Connect())
+            return;
+        while (client.ReadMessage(text)) {
+            if (text == "Connected.." && !connected) {
+                timer.start();
+                connected = true;
+            }
+        }
+    });
+    const int wanted = kLiveUnits * kMeasured;
+    int cleared = 0;
+    for (int waited = 0; waited < 600000; waited += 5) {
+        cleared = 0;
+        for (auto& count : clears)
+            cleared += count->Read();
+        if (cleared >= wanted && connected)
+            break;
+        QThread::msleep(5);
+    }
+    if (connected && cleared >= wanted) {
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        run.blocks = cleared;
+    }
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(qox.processId()), SIGTERM);
+    if (qox.waitForFinished(40000)) {
+        run.stopMs = double(stopping.nsecsElapsed()) / 1e6;
+        run.exitCode = qox.exitCode();
+    }
+    desktop.join();
+    EndUnitSims(sims);
+
+    // What was stored: every live unit's cleared blocks, in order, once.
+    QuietDbSink sink;
+    DB_SQLite check(name, &sink);
+    check.SetDbFilePath(file);
+    int code = 0;
+    if (check.Open(code, false, nullptr)) {
+        run.sameValues = true;
+        for (int u = 0; u < kLiveUnits; ++u) {
+            CDataCell* cell = FindDataCellById(check.TreeRoot.Get(), cellIds[size_t(u + (withSilent ? 1 : 0))]);
+            StatValue* values = nullptr;
+            int count = 0;
+            const bool read = cell && check.ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
+            bool inOrder = read && count == clears[size_t(u)]->Read();
+            for (int i = 0; inOrder && i < count; ++i)
+                inOrder = values[i].Value == double(i);
+            delete[] values;
+            run.sameValues = run.sameValues && inOrder;
+        }
+        check.CSqliteDb::Close();
+    }
+    return run;
+}
+
 std::map<int, Run> g_qox;
 std::map<int, Run> g_direct;
+std::map<int, HungRun> g_hung;
 
 void BM_QoxBacklog(benchmark::State& state)
 {
@@ -230,8 +399,31 @@ void BM_DirectBacklog(benchmark::State& state)
     }
 }
 
+// Arg 1: with the unit that never answers; 0: the live units alone.
+void BM_QoxSilentUnit(benchmark::State& state)
+{
+    const bool withSilent = state.range(0) != 0;
+    for (auto _ : state) {
+        const HungRun run = HungUnitPass(withSilent);
+        if (run.ms < 0) {
+            state.SkipWithError("the live units' backlog was not drained");
+            return;
+        }
+        if (!run.sameValues) {
+            state.SkipWithError("the stored values are not the blocks the units cleared");
+            return;
+        }
+        g_hung[int(withSilent)] = run;
+        state.SetIterationTime(run.ms / 1000.0);
+        state.counters["blocks_per_s"] = run.BlocksPerSecond();
+        state.counters["stop_ms"] = run.stopMs;
+        state.counters["exit"] = run.exitCode;
+    }
+}
+
 BENCHMARK(BM_QoxBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QoxSilentUnit)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -262,5 +454,11 @@ int main(int argc, char** argv)
         std::printf("10 -> 40 units (4x the blocks): ours %.2fx the time (goal near 4x), log %.1f -> %.1f MB "
                     "(goal: under about 16 MB at both)\n",
                     g_qox[40].ms / g_qox[10].ms, g_qox[10].logMB, g_qox[40].logMB);
+    if (g_hung.count(0) && g_hung.count(1) && g_hung[1].BlocksPerSecond() > 0)
+        std::printf("%d live units beside one that never answers: %.0f blocks/s, alone %.0f blocks/s: ratio %.2f "
+                    "(goal: at most 1.2); the stop with it %.0f ms (exit %d), without %.0f ms (exit %d)\n",
+                    kLiveUnits, g_hung[1].BlocksPerSecond(), g_hung[0].BlocksPerSecond(),
+                    g_hung[0].BlocksPerSecond() / g_hung[1].BlocksPerSecond(), g_hung[1].stopMs, g_hung[1].exitCode,
+                    g_hung[0].stopMs, g_hung[0].exitCode);
     return 0;
 }

@@ -18,17 +18,25 @@
 #include "collector/WorkerControl.h"
 #include "settings/UserGlobalSettings.h"
 
+#include "platform/Clock.h"
+
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,7 +87,213 @@ std::array<uint16_t, 8> SystemTime(const platform::LocalDateTime& t)
             uint16_t(t.hour), uint16_t(t.minute), uint16_t(t.second), uint16_t(t.millisecond)};
 }
 
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// May the program write path (as its own user, whatever root's rights): errno
+// when not, else 0.
+int WriteRefused(const QByteArray& path, int mode = W_OK)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// What keeps a SQLite database file from being opened and written, in words
+// naming it; empty when nothing is found.
+QString FileProblem(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("the file %1 does not exist").arg(shown)
+                               : QStringLiteral("the file %1 cannot be reached (%2)").arg(shown, SystemText(errno));
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is a folder, not a database file").arg(shown);
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (st.st_size == 0 && !(log.isFile() && log.size() > 0))
+        return QStringLiteral("the file %1 is empty").arg(shown);
+    if (st.st_size > 0) {
+        QFile file(path);
+        static const QByteArray kHeader("SQLite format 3", 16); // with its zero byte
+        if (file.open(QIODevice::ReadOnly) && file.read(kHeader.size()) != kHeader)
+            return QStringLiteral("the file %1 is not a SQLite database").arg(shown);
+    }
+    if (const int error = WriteRefused(native, R_OK | W_OK))
+        return QStringLiteral("the file %1 cannot be written (%2)").arg(shown, SystemText(error));
+    // The library makes its log and its index beside the file.
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QFileInfo beside(path + QLatin1String(suffix));
+        if (beside.exists() && beside.isDir())
+            return QStringLiteral("the file %1 cannot be written (%2)")
+                .arg(QDir::toNativeSeparators(beside.filePath()), SystemText(EISDIR));
+        if (!beside.exists()) {
+            if (const int error = WriteRefused(QFile::encodeName(folder), W_OK | X_OK))
+                return QStringLiteral("the folder %1 of the file %2 cannot be written (%3)")
+                    .arg(QDir::toNativeSeparators(folder), shown, SystemText(error));
+        } else if (const int error = WriteRefused(QFile::encodeName(beside.filePath()), R_OK | W_OK)) {
+            return QStringLiteral("the file %1 cannot be written (%2)")
+                .arg(QDir::toNativeSeparators(beside.filePath()), SystemText(error));
+        }
+    }
+    return QString();
+}
+
 } // namespace
+
+// One unit's turn: what its preparation logged and piped (replayed as its
+// block is stored, since units are prepared at once), and its block's way
+// from the unit into the database and off the unit. Shared with its tasks on
+// the pool, so that a unit that is late does not keep its pass from ending.
+struct CollectionWorker::Turn
+{
+    struct Line
+    {
+        // MeasList: the unit's list made as the line is written; MeasListMade:
+        // made on its task (measList), only the severities as it is written.
+        enum Kind { LogLine, PipeLine, Both, MeasList, MeasListMade } kind;
+        QString text; // a log line's text is filled in where it is made
+    };
+    IOnlineUnit* unit = nullptr;
+    CK2316_Unit* k23 = nullptr;
+    uint32_t pass = 0;     // the pass that began it
+    size_t aheadFrom = 0;  // where its group's cells begin in that pass's CompileAhead
+    bool prepare = false;  // not connected: connect, locks, clock and setup first
+    platform::LocalDateTime time;
+    QByteArray image;
+    bool imageOk = false;
+    // Its exchange, or later its clear, runs on the pool (set by the worker,
+    // cleared by the task as its last step).
+    std::atomic<bool> busy{false};
+    uint32_t busySince = 0; // the worker's clock when that task was posted
+    // Its measurement list is being made on its task from its cells.
+    std::atomic<bool> listPending{false};
+    bool ready = false;    // connected and its block fetched (or tried); by its task
+    bool handled = false;  // the worker has stored its block, or found none to store
+    CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
+    QString clearTimedOut; // the line its clear left when the unit did not answer
+    std::vector<Line> lines;
+    std::vector<int32_t> cellIds; // of its items, sorted
+    // The cells of its new items by id (its group's), for its store; its
+    // measurement list is made from them on its task when listOnTask.
+    std::shared_ptr<const std::map<int32_t, CDataCell*>> itemCells;
+    bool listOnTask = false;
+    std::vector<K23MeasListLine> measList;
+
+    // The values are filled in here, beside the other units; the worker only
+    // stamps and writes the line.
+    void Log(const QString& format, const QList<PrintfArg>& values = {})
+    {
+        lines.push_back({Line::LogLine, FormatPrintf(format, values)});
+    }
+    void Pipe(const QString& text) { lines.push_back({Line::PipeLine, text}); }
+    void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text}); }
+};
+
+// A group of units being set up for their exchanges: on the worker thread, its
+// images built on the pool (a thread per unit).
+struct CollectionWorker::Group
+{
+    std::vector<TurnPtr> turns;
+    // The cells of the items of its prepared units by id, from one walk.
+    std::shared_ptr<std::map<int32_t, CDataCell*>> listCells = std::make_shared<std::map<int32_t, CDataCell*>>();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pending = 0;      // its builds on the pool not ended yet
+    size_t aheadFrom = 0; // where its cells begin in the pass's CompileAhead
+
+    ~Group() { Join(); }
+    void Run(CTaskPool& pool, std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++pending;
+        }
+        pool.Post([this, task = std::move(task)] {
+            task();
+            // Told under the lock: once a waiter sees the end, the group may go.
+            std::lock_guard lock(mutex);
+            --pending;
+            changed.notify_all();
+        });
+    }
+    // The wait does work (given: one short step, false when none is left)
+    // until there is none, then sleeps.
+    void Join(const std::function<bool()>& work = {})
+    {
+        std::unique_lock lock(mutex);
+        bool more = bool(work);
+        while (more && pending != 0) {
+            lock.unlock();
+            more = work();
+            lock.lock();
+        }
+        changed.wait(lock, [this] { return pending == 0; });
+    }
+};
+
+// The cells a pass's stores will reach, in the order the units were set up,
+// whose statements the worker compiles while it waits for units (their first
+// store in a run would compile them on its way). Kept to a span ahead of the
+// stores, so that the statement cache keeps what was compiled until it is used.
+class CollectionWorker::CompileAhead
+{
+public:
+    explicit CompileAhead(I_Db& db) : m_db(dynamic_cast<DB_SQLite*>(&db)) {}
+    size_t Size() const { return m_cells.size(); }
+    void Add(const std::vector<CDataCell*>& cells)
+    {
+        if (m_db)
+            m_cells.insert(m_cells.end(), cells.begin(), cells.end());
+    }
+    // The stores have reached the cells from index from.
+    void StoresAt(size_t from)
+    {
+        m_next = std::max(m_next, from);
+        m_end = from + kSpan;
+    }
+    // One compile; false when none is left within the span.
+    bool Step()
+    {
+        while (m_next < std::min(m_end, m_cells.size()))
+            if (m_db->PrecompileCellStores(m_cells[m_next++]))
+                return true;
+        return false;
+    }
+
+private:
+    // At most two statements a cell: well within the connection's statement
+    // cache (1 024).
+    static constexpr size_t kSpan = 256;
+    DB_SQLite* m_db;
+    std::vector<CDataCell*> m_cells;
+    size_t m_next = 0;
+    size_t m_end = kSpan;
+};
+
+// The cells by id that the stores of a pass's turns so far reach (a store may
+// reread a cell and raise its severity); unknown: a kind of unit stored whose
+// cells are not known.
+struct CollectionWorker::StoredCells
+{
+    std::set<int32_t> ids;
+    bool unknown = false;
+};
+
+// What one pass keeps from group to group.
+struct CollectionWorker::PassWork
+{
+    explicit PassWork(I_Db& db) : ahead(db) {}
+    uint32_t number = 0;
+    QString computer;
+    QString database;
+    // The cells of the units to prepare, from one walk of the tree a pass, and
+    // the placements of their points from one read (while the first round of
+    // the units is set up).
+    std::optional<AssignedCells> assigned;
+    std::optional<SensorReadBatch> sensors;
+    StoredCells stored;
+    CompileAhead ahead;
+};
 
 CollectionWorker::CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock)
     : m_db(db), m_sqlite(dynamic_cast<CSqliteDb*>(&db)), m_control(control), m_clock(clock)
@@ -143,20 +357,26 @@ int CollectionWorker::Run()
     bool opened = false;
     int result = kEnded;
     if (OpenDatabase(opened, result)) {
+        NoteFileIdentity();
         // What the open wrote (an upgrade rewrites the tree) is copied back
         // while the units are prepared, not left for a commit of the first pass.
         if (m_sqlite)
             m_sqlite->StartCheckpoint();
-        Prepare();
         while (!m_control.StopRequested()) {
+            if (m_fileLost)
+                DropDatabase();
             if (!m_db.IsOpen()) {
                 TakeDbError(QString());
                 if (!m_db.EnsureOpen(false, nullptr)) {
-                    StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
+                    StoreFailed(StopReason(TakeDbError(QString()), QStringLiteral("Not connected...")));
                     m_clock.Wait(m_control, kReopenWaitMs);
                     continue;
                 }
+                opened = true;
+                NoteFileIdentity();
             }
+            if (!m_prepared)
+                Prepare();
             const uint32_t now = m_clock.Tick();
             const uint32_t elapsed = now - m_lastPass;
             if (elapsed / 1000 < m_transfer) {
@@ -168,13 +388,26 @@ int CollectionWorker::Run()
                     if (m_logShrinkDue)
                         wait = std::min(wait, kShrinkRetryMs);
                 }
+                // Units a pass left behind are served as they answer.
+                const uint64_t seen = m_taskEnds.load();
+                if (!m_turns.empty()) {
+                    m_passStored = m_passFailed = false;
+                    Serve();
+                    ReportStores();
+                    if (m_fileLost)
+                        continue;
+                }
+                const bool busy = std::any_of(m_turns.begin(), m_turns.end(), [](const TurnPtr& t) { return t->busy.load(); });
                 // Sleeps until the next pass is due; a stop ends the wait at once.
-                m_clock.Wait(m_control, wait);
+                if (busy)
+                    m_clock.WaitUntil(m_control, wait, [this, seen] { return m_taskEnds.load() != seen; });
+                else
+                    m_clock.Wait(m_control, wait);
                 continue;
             }
             m_lastPass = now;
             SavePass();
-            if ((now - m_lastClock) / 1000 > m_setTime) {
+            if ((now - m_lastClock) / 1000 > m_setTime && !m_fileLost) {
                 m_lastClock = now;
                 SetUnitClocks();
             }
@@ -183,6 +416,10 @@ int CollectionWorker::Run()
         }
     }
 
+    // The units' exchanges under way end by themselves (their time-outs):
+    // their units and the database stay until then.
+    JoinTasks();
+    m_turns.clear();
     EndStoreError();
     Pipe(kPipeEndMarker);
     m_pipe.reset();
@@ -224,7 +461,7 @@ bool CollectionWorker::OpenDatabase(bool& opened, int& result)
         }
         Log(QStringLiteral("Not connected... "));
         Pipe(QStringLiteral("Not connected.."));
-        StoreFailed(TakeDbError(QStringLiteral("Not connected...")));
+        StoreFailed(StopReason(TakeDbError(QString()), QStringLiteral("Not connected...")));
         m_clock.Wait(m_control, kReopenWaitMs);
     }
     return !m_control.StopRequested();
@@ -241,6 +478,7 @@ void CollectionWorker::Prepare()
 {
     Log(QStringLiteral("Connected..."));
     m_db.CopyOnlineUnits(m_units);
+    m_prepared = true;
     const cUserGlobalSettings& settings = GetUserSettings();
     m_transfer = uint32_t(settings.UsableTransferSeconds());
     m_setTime = uint32_t(settings.UsableSetTimeSeconds());
@@ -259,180 +497,39 @@ void CollectionWorker::Prepare()
     Log(QStringLiteral("Database locked"));
 }
 
-// One unit's turn in a pass: what its preparation logged and piped (replayed
-// in unit order, since units are prepared at once), and its block's progress.
-struct CollectionWorker::Turn
-{
-    struct Line
-    {
-        // MeasList: the unit's list made as the line is written; MeasListMade:
-        // made on its task (measList), only the severities as it is written.
-        enum Kind { LogLine, PipeLine, Both, MeasList, MeasListMade } kind;
-        QString text; // a log line's text is filled in where it is made
-    };
-    IOnlineUnit* unit = nullptr;
-    CK2316_Unit* k23 = nullptr;
-    bool prepare = false; // not connected: connect, locks, clock and setup first
-    platform::LocalDateTime time;
-    QByteArray image;
-    bool imageOk = false;
-    bool asking = false; // its exchanges are under way on the pool
-    bool ready = false;  // connected and its block fetched (or tried)
-    CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
-    std::vector<Line> lines;
-    // The cells of its new items by id (its group's), for its store; and the
-    // same when its measurement list is made on its task (null: by the worker).
-    const std::map<int32_t, CDataCell*>* itemCells = nullptr;
-    const std::map<int32_t, CDataCell*>* listCells = nullptr;
-    std::vector<K23MeasListLine> measList;
-
-    // The values are filled in here, beside the other units; the worker only
-    // stamps and writes the line.
-    void Log(const QString& format, const QList<PrintfArg>& values = {})
-    {
-        lines.push_back({Line::LogLine, FormatPrintf(format, values)});
-    }
-    void Pipe(const QString& text) { lines.push_back({Line::PipeLine, text}); }
-    void LogAndPipe(const QString& text) { lines.push_back({Line::Both, text}); }
-};
-
-// A group of units on its way through a pass: set up on the worker thread,
-// asked on the pool (a thread per unit, since the exchanges wait on the
-// network, not the CPU), stored in one transaction, cleared on the pool again.
-struct CollectionWorker::Group
-{
-    std::vector<Turn> turns;
-    // The cells of the items of its prepared units by id, from one walk.
-    std::map<int32_t, CDataCell*> listCells;
-    std::mutex mutex;
-    std::condition_variable changed;
-    int pending = 0; // its tasks on the pool not ended yet
-    size_t aheadFrom = 0; // where its cells begin in the pass's CompileAhead
-
-    ~Group() { Join(); }
-    // The task ends with turn.asking cleared (when given); Join waits for it.
-    void Run(CTaskPool& pool, Turn* turn, std::function<void()> task)
-    {
-        {
-            std::lock_guard lock(mutex);
-            ++pending;
-            if (turn)
-                turn->asking = true;
-        }
-        pool.Post([this, turn, task = std::move(task)] {
-            task();
-            // Told under the lock: once a waiter sees the end, the group may go.
-            std::lock_guard lock(mutex);
-            --pending;
-            if (turn)
-                turn->asking = false;
-            changed.notify_all();
-        });
-    }
-    // The waits do work (given: one short step, false when none is left)
-    // until there is none, then sleep.
-    void WaitFor(const Turn& turn, const std::function<bool()>& work = {})
-    {
-        Wait([&] { return !turn.asking; }, work);
-    }
-    void Join(const std::function<bool()>& work = {})
-    {
-        Wait([this] { return pending == 0; }, work);
-    }
-
-private:
-    template <typename Done>
-    void Wait(Done done, const std::function<bool()>& work)
-    {
-        std::unique_lock lock(mutex);
-        bool more = bool(work);
-        while (more && !done()) {
-            lock.unlock();
-            more = work();
-            lock.lock();
-        }
-        changed.wait(lock, done);
-    }
-};
-
-// The cells a pass's stores will reach, in store order, whose statements the
-// worker compiles while it waits for units (their first store in a run would
-// compile them on its way). Kept to a span ahead of the group being stored, so
-// that the statement cache keeps what was compiled until it is used.
-class CollectionWorker::CompileAhead
-{
-public:
-    explicit CompileAhead(I_Db& db) : m_db(dynamic_cast<DB_SQLite*>(&db)) {}
-    size_t Size() const { return m_cells.size(); }
-    void Add(const std::vector<CDataCell*>& cells)
-    {
-        if (m_db)
-            m_cells.insert(m_cells.end(), cells.begin(), cells.end());
-    }
-    // The stores have reached the cells from index from.
-    void StoresAt(size_t from)
-    {
-        m_next = std::max(m_next, from);
-        m_end = from + kSpan;
-    }
-    // One compile; false when none is left within the span.
-    bool Step()
-    {
-        while (m_next < std::min(m_end, m_cells.size()))
-            if (m_db->PrecompileCellStores(m_cells[m_next++]))
-                return true;
-        return false;
-    }
-
-private:
-    // At most two statements a cell: well within the connection's statement
-    // cache (1 024).
-    static constexpr size_t kSpan = 256;
-    DB_SQLite* m_db;
-    std::vector<CDataCell*> m_cells;
-    size_t m_next = 0;
-    size_t m_end = kSpan;
-};
-
-// The cells by id that the stores of a pass's turns so far reach (a store may
-// reread a cell and raise its severity); unknown: a kind of unit stored whose
-// cells are not known.
-struct CollectionWorker::StoredCells
-{
-    std::set<int32_t> ids;
-    bool unknown = false;
-};
-
 void CollectionWorker::SavePass()
 {
     m_passStored = false;
     m_passFailed = false;
     TakeDbError(QString());
-    m_db.BeginTransaction();
     Log(QStringLiteral("Save loop start"));
-    std::vector<IOnlineUnit*> backlog;
-    StoreTurns(m_units, true, backlog);
-    // Units with a backlog take turns of one block each, so that one unit's
-    // backlog does not hold the newest data of the others back. Once the pass
-    // has run a transfer interval it ends, and the next one, begun at once,
-    // asks every unit again.
-    while (!backlog.empty() && !m_control.StopRequested() && !PassIsDue()) {
-        std::vector<IOnlineUnit*> left;
-        StoreTurns(backlog, false, left);
-        backlog.swap(left);
-    }
+    PassWork work(m_db);
+    work.number = ++m_passNumber;
+    work.computer = GetLocalComputerName();
+    work.database = m_db.GetName();
+    m_work = &work;
+    RunPass(work);
+    m_work = nullptr;
     // The copy of the log that the pass's commits set off is part of the pass;
     // a stop does not wait for it (the close copies what is left).
-    if (m_sqlite && !m_control.StopRequested())
+    if (m_sqlite && !m_control.StopRequested() && !m_fileLost)
         m_sqlite->WaitForCheckpoint();
     Pipe(kPipeEndMarker);
-    m_db.CommitTransaction();
     Log(QStringLiteral("Save loop end"));
     m_logShrinkDue = m_sqlite != nullptr;
+    ReportStores();
+}
+
+void CollectionWorker::ReportStores()
+{
+    if (m_fileLost)
+        return; // said already
     if (m_passFailed)
-        StoreFailed(TakeDbError(QStringLiteral("data not saved")));
+        StoreFailed(StopReason(TakeDbError(QString()), QStringLiteral("data not saved")));
     else if (m_passStored)
         EndStoreError();
+    if (m_passStored || m_passFailed)
+        m_logShrinkDue = m_sqlite != nullptr;
 }
 
 bool CollectionWorker::PassIsDue()
@@ -444,6 +541,27 @@ QString CollectionWorker::TakeDbError(const QString& otherwise)
 {
     const QString text = m_sqlite ? m_sqlite->TakeFirstError().simplified() : QString();
     return text.isEmpty() ? otherwise : text;
+}
+
+QString CollectionWorker::DbFilePath() const
+{
+    QString path = m_sqlite ? m_sqlite->GetFilePath() : QString();
+    if (path.isEmpty())
+        if (auto* registered = dynamic_cast<const DB_SQLite*>(&m_db))
+            path = registered->GetDbFilePath();
+    return path;
+}
+
+QString CollectionWorker::StopReason(const QString& dbError, const QString& otherwise)
+{
+    if (!m_sqlite)
+        return dbError.isEmpty() ? otherwise : dbError;
+    const QString path = DbFilePath();
+    const QString problem = FileProblem(path);
+    if (problem.isEmpty())
+        return QStringLiteral("the file %1: %2")
+            .arg(QDir::toNativeSeparators(path), dbError.isEmpty() ? otherwise : dbError);
+    return dbError.isEmpty() ? problem : problem + QStringLiteral("; ") + dbError;
 }
 
 void CollectionWorker::StoreFailed(const QString& reason)
@@ -467,55 +585,213 @@ void CollectionWorker::EndStoreError()
         OnStoreError(line);
 }
 
-void CollectionWorker::StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more)
+void CollectionWorker::NoteFileIdentity()
 {
-    const QString computer = GetLocalComputerName();
-    const QString database = m_db.GetName();
-    size_t first = 0;
-    // The cells of the units to prepare, from one walk of the tree a pass, and
-    // the placements of their points from one read.
-    std::optional<AssignedCells> assigned;
-    const SensorReadBatch sensors(m_db, prepare);
-    StoredCells stored;
-    CompileAhead ahead(m_db);
-    // The next group of kBlocksPerTurn units, set up; none once all are taken
-    // or a stop came (a group under way still ends in order).
-    auto take = [&]() -> std::unique_ptr<Group> {
-        if (first >= units.size() || m_control.StopRequested())
-            return nullptr;
-        const size_t last = std::min(units.size(), first + size_t(kBlocksPerTurn));
-        auto group = std::make_unique<Group>();
-        SetUpGroup(*group, {units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last)}, prepare,
-                   assigned, stored, ahead);
-        first = last;
-        return group;
-    };
-    // The database stays free for others while the units are asked: each group
-    // stores in a transaction of its own, and none is open while the worker
-    // waits for units.
-    if (m_db.IsInTransaction())
-        m_db.CommitTransaction();
-    // A pipeline: the next group is set up and its units asked while the
-    // current group's blocks are stored (each as soon as its unit answered),
-    // and the group before clears its units meanwhile.
-    std::unique_ptr<Group> current = take();
-    std::unique_ptr<Group> clearing;
-    if (current)
-        StartExchanges(*current, computer, database);
-    while (current) {
-        std::unique_ptr<Group> next = take();
-        if (next)
-            StartExchanges(*next, computer, database);
-        StoreGroup(*current, ahead);
-        if (clearing)
-            FinishGroup(*clearing, more);
-        clearing = std::move(current);
-        current = std::move(next);
+    m_file = {};
+    if (!m_sqlite)
+        return;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(m_sqlite->GetFilePath());
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
+        return;
+    m_file = {true, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+bool CollectionWorker::FileInPlace()
+{
+    if (!m_sqlite || !m_file.known)
+        return true;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(m_sqlite->GetFilePath());
+    return ::stat(native.constData(), &st) == 0 && uint64_t(st.st_dev) == m_file.device &&
+           uint64_t(st.st_ino) == m_file.inode;
+}
+
+void CollectionWorker::FileLost()
+{
+    m_fileLost = true;
+    // Its own message, also when another error was being counted.
+    EndStoreError();
+    StoreFailed(QStringLiteral("the file %1 is no longer the file the service opened (it was replaced or deleted); "
+                               "nothing is cleared from the units until the file at that path is opened")
+                    .arg(QDir::toNativeSeparators(m_sqlite->GetFilePath())));
+}
+
+void CollectionWorker::DropDatabase()
+{
+    JoinTasks();
+    m_turns.clear();
+    // The units are taken again from the file that stands at the path now,
+    // and prepared again from its tree.
+    m_units.clear();
+    // The write-ahead log beside the path still holds pages of the file that
+    // left it, and the library leaves it there when it closes a moved file: the
+    // file now at the path (or the next one put there) would take them for its
+    // own. They are copied into the file that left and the log cut to nothing;
+    // a log a reader keeps is moved aside instead.
+    if (m_sqlite && !m_sqlite->ShrinkLog()) {
+        const QString log = m_sqlite->GetFilePath() + QStringLiteral("-wal");
+        const QString aside = log + QStringLiteral(".replaced");
+        QFile::remove(aside);
+        if (QFile::rename(log, aside))
+            Log(QStringLiteral("Db %s - the log of the file that left the path is kept as %s"),
+                {m_db.GetName(), QDir::toNativeSeparators(aside)});
     }
-    if (clearing)
-        FinishGroup(*clearing, more);
-    // The pass's own transaction goes on; its end commits it.
-    m_db.BeginTransaction();
+    m_db.Close();
+    m_db.FreeTree();
+    m_db.OnlineUnits.Free();
+    m_prepared = false;
+    m_fileLost = false;
+    m_file = {};
+}
+
+void CollectionWorker::RunPass(PassWork& work)
+{
+    // What the turns left by the pass before did since is taken in first.
+    Serve();
+    std::deque<IOnlineUnit*> queue;
+    for (IOnlineUnit* unit : m_units) {
+        if (unit && IsBusy(unit)) {
+            Log(QStringLiteral("Unit '%s' has not answered since an earlier pass and is not asked in this one"),
+                {unit->GetName()});
+            continue;
+        }
+        queue.push_back(unit);
+    }
+    // The cells that the turns left by earlier passes may still store into.
+    for (const TurnPtr& turn : m_turns)
+        work.stored.ids.insert(turn->cellIds.begin(), turn->cellIds.end());
+    size_t firstRound = queue.size(); // units of the first round not set up yet
+    if (firstRound > 0)
+        work.sensors.emplace(m_db, true);
+    std::vector<IOnlineUnit*> again;
+    m_again = &again;
+    for (;;) {
+        const uint64_t seen = m_taskEnds.load();
+        Serve();
+        const bool taking = !m_fileLost && !m_control.StopRequested();
+        // Units with more queued take turns of one block each behind the
+        // others, so that one unit's backlog does not hold the newest data of
+        // the others back. Once the pass has run a transfer interval it ends,
+        // and the next one, begun at once, asks every unit again.
+        if (!again.empty()) {
+            if (taking && !PassIsDue())
+                queue.insert(queue.end(), again.begin(), again.end());
+            again.clear();
+        }
+        if (!taking)
+            queue.clear();
+        // A pipeline: the next group is set up and its units asked while the
+        // blocks of the group before are stored as its units answer.
+        const auto exchanging = std::count_if(m_turns.begin(), m_turns.end(), [&](const TurnPtr& t) {
+            return t->pass == work.number && !t->handled && t->busy.load() && !IsLate(*t);
+        });
+        if (!queue.empty() && exchanging <= kBlocksPerTurn) {
+            const size_t before = queue.size();
+            TakeGroup(work, queue);
+            firstRound -= std::min(firstRound, before - queue.size());
+            if (firstRound == 0)
+                work.sensors.reset();
+            continue;
+        }
+        if (queue.empty() && PassEnded(work.number))
+            break;
+        WaitForTasks(work.number, seen, [&work] { return work.ahead.Step(); });
+    }
+    work.sensors.reset();
+    m_again = nullptr;
+}
+
+void CollectionWorker::TakeGroup(PassWork& work, std::deque<IOnlineUnit*>& queue)
+{
+    std::vector<IOnlineUnit*> units;
+    while (!queue.empty() && units.size() < size_t(kBlocksPerTurn)) {
+        units.push_back(queue.front());
+        queue.pop_front();
+    }
+    Group group;
+    SetUpGroup(group, units, work);
+    for (const TurnPtr& turn : group.turns) {
+        m_turns.push_back(turn);
+        StartExchange(turn, work.computer, work.database);
+    }
+}
+
+bool CollectionWorker::IsLate(const Turn& turn)
+{
+    return turn.busy.load() && m_clock.Tick() - turn.busySince >= kLateMs;
+}
+
+bool CollectionWorker::IsBusy(const IOnlineUnit* unit) const
+{
+    return std::any_of(m_turns.begin(), m_turns.end(), [unit](const TurnPtr& t) { return t->unit == unit; });
+}
+
+bool CollectionWorker::PassEnded(uint32_t pass)
+{
+    if (m_fileLost)
+        return true; // nothing more is stored; the close waits for the units
+    const bool stopping = m_control.StopRequested();
+    for (const TurnPtr& turn : m_turns) {
+        if (turn->pass != pass)
+            continue;
+        // A stop ends the pass once its units have answered (an exchange
+        // cannot be cut short, and what they fetched is stored).
+        if (stopping)
+            return false;
+        if (turn->busy.load() ? IsLate(*turn) : (!turn->handled && KeptBack(*turn)))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void CollectionWorker::WaitForTasks(uint32_t pass, uint64_t seen, const std::function<bool()>& work)
+{
+    auto ended = [this, seen] { return m_taskEnds.load() != seen; };
+    bool any = false;
+    uint32_t wait = UINT32_MAX;
+    const uint32_t now = m_clock.Tick();
+    for (const TurnPtr& turn : m_turns) {
+        if (!turn->busy.load())
+            continue;
+        any = true;
+        if (turn->pass == pass && now - turn->busySince < kLateMs)
+            wait = std::min(wait, kLateMs - (now - turn->busySince));
+    }
+    if (!any)
+        return;
+    while (!ended() && work && work()) {
+    }
+    if (ended())
+        return;
+    if (wait == UINT32_MAX || m_control.StopRequested()) {
+        // Nothing turns late any more (or a stop is under way, which the
+        // clock's wait would not sleep through): only a task's end helps.
+        std::unique_lock lock(m_taskMutex);
+        m_taskEnded.wait(lock, ended);
+        return;
+    }
+    m_clock.WaitUntil(m_control, wait, ended);
+}
+
+void CollectionWorker::EndTask(Turn& turn)
+{
+    {
+        std::lock_guard lock(m_taskMutex);
+        turn.busy.store(false);
+        ++m_taskEnds;
+    }
+    m_taskEnded.notify_all();
+    m_control.Notify();
+}
+
+void CollectionWorker::JoinTasks()
+{
+    std::unique_lock lock(m_taskMutex);
+    m_taskEnded.wait(lock, [this] {
+        return std::none_of(m_turns.begin(), m_turns.end(), [](const TurnPtr& t) { return t->busy.load(); });
+    });
 }
 
 namespace {
@@ -540,14 +816,26 @@ bool ClaimBuild(std::unordered_set<const void*>& claimed, const CK2316_Unit* uni
     return true;
 }
 
+bool Overlap(const std::vector<int32_t>& a, const std::vector<int32_t>& b)
+{
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (*i == *j)
+            return true;
+        if (*i < *j)
+            ++i;
+        else
+            ++j;
+    }
+    return false;
+}
+
 } // namespace
 
-void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                                  std::optional<AssignedCells>& assigned, StoredCells& stored,
-                                  CompileAhead& ahead)
+void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, PassWork& work)
 {
-    group.turns.resize(units.size());
-    group.aheadFrom = ahead.Size();
+    group.aheadFrom = work.ahead.Size();
     const std::vector<CDataCell*> none;
     std::unordered_set<const void*> claimed;
     bool sensorsRead = false;
@@ -556,9 +844,13 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
     // The builds read the database and the tree; the worker stores nothing
     // meanwhile (a store rereads cells), and the exchanges and clears under way
     // use only their units' channels.
-    for (size_t i = 0; i < units.size(); ++i) {
-        Turn& turn = group.turns[i];
-        turn.unit = units[i];
+    for (IOnlineUnit* unit : units) {
+        auto made = std::make_shared<Turn>();
+        group.turns.push_back(made);
+        Turn& turn = *made;
+        turn.unit = unit;
+        turn.pass = work.number;
+        turn.aheadFrom = group.aheadFrom;
         if (!turn.unit)
             continue;
         if (!turn.unit->IsEnabled()) {
@@ -568,19 +860,19 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
         turn.k23 = dynamic_cast<CK2316_Unit*>(turn.unit);
         if (!turn.k23)
             continue;
-        turn.prepare = prepare && !turn.unit->IsConnected();
+        turn.prepare = !turn.unit->IsConnected();
         if (!turn.prepare)
             continue;
         const QString guid = turn.unit->GetGuid();
-        if (!assigned && m_db.TreeRoot)
-            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), assigned.emplace());
-        if (!assigned || guid.isEmpty()) {
+        if (!work.assigned && m_db.TreeRoot)
+            CollectAssignedCellsOfUnits(m_db.TreeRoot.Get(), work.assigned.emplace());
+        if (!work.assigned || guid.isEmpty()) {
             after.emplace_back(&turn, nullptr);
             continue;
         }
-        const auto at = assigned->find(guid);
-        const std::vector<CDataCell*>& cells = at != assigned->end() ? at->second : none;
-        ahead.Add(cells);
+        const auto at = work.assigned->find(guid);
+        const std::vector<CDataCell*>& cells = at != work.assigned->end() ? at->second : none;
+        work.ahead.Add(cells);
         if (!ClaimBuild(claimed, turn.k23, cells)) {
             after.emplace_back(&turn, &cells);
             continue;
@@ -592,12 +884,19 @@ void CollectionWorker::SetUpGroup(Group& group, const std::vector<IOnlineUnit*>&
             sensorsRead = true;
         }
         Turn* t = &turn;
-        group.Run(Pool(), nullptr, [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
+        group.Run(Pool(), [t, &cells] { t->imageOk = t->k23->BuildCellConfig(t->image, cells); });
     }
-    group.Join([&ahead] { return ahead.Step(); });
+    group.Join([&work] { return work.ahead.Step(); });
     for (auto& [turn, cells] : after)
         turn->imageOk = cells ? turn->k23->BuildCellConfig(turn->image, *cells) : turn->k23->BuildCellConfig(turn->image);
-    PlanMeasLists(group, stored);
+    for (const TurnPtr& turn : group.turns) {
+        if (!turn->k23)
+            continue;
+        for (const K23Item& item : turn->k23->Items())
+            turn->cellIds.push_back(item.CellId);
+        std::sort(turn->cellIds.begin(), turn->cellIds.end());
+    }
+    PlanMeasLists(group, work.stored);
 }
 
 void CollectionWorker::PlanMeasLists(Group& group, StoredCells& stored)
@@ -605,106 +904,204 @@ void CollectionWorker::PlanMeasLists(Group& group, StoredCells& stored)
     auto apart = [this](const Turn& turn) {
         return turn.k23 && turn.prepare && turn.imageOk && turn.k23->GetDb() == &m_db;
     };
-    for (const Turn& turn : group.turns)
-        if (apart(turn))
-            for (const K23Item& item : turn.k23->Items())
-                group.listCells.emplace(item.CellId, nullptr);
-    if (!group.listCells.empty() && m_db.TreeRoot)
-        FindCellsOfIds(m_db.TreeRoot.Get(), group.listCells);
-    // In turn order: a turn's list may be made beside the stores before it
-    // (of the groups before and of its own group's turns before it) when none
-    // of them reaches its cells.
-    for (Turn& turn : group.turns) {
+    for (const TurnPtr& turn : group.turns)
+        if (apart(*turn))
+            for (const K23Item& item : turn->k23->Items())
+                group.listCells->emplace(item.CellId, nullptr);
+    if (!group.listCells->empty() && m_db.TreeRoot)
+        FindCellsOfIds(m_db.TreeRoot.Get(), *group.listCells);
+    // In set-up order: a turn's list may be made beside the stores when none of
+    // the turns set up before it in the pass reaches its cells (a turn set up
+    // later that does waits for the list: KeptBack).
+    for (const TurnPtr& made : group.turns) {
+        Turn& turn = *made;
         if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
             stored.unknown = true;
             continue;
         }
         if (!turn.k23)
             continue;
-        const std::vector<K23Item>& items = turn.k23->Items();
         if (apart(turn))
-            turn.itemCells = &group.listCells;
-        if (apart(turn) && !stored.unknown &&
-            std::none_of(items.begin(), items.end(), [&](const K23Item& item) { return stored.ids.count(item.CellId); }))
-            turn.listCells = &group.listCells;
-        for (const K23Item& item : items)
-            stored.ids.insert(item.CellId);
+            turn.itemCells = group.listCells;
+        turn.listOnTask = apart(turn) && !stored.unknown &&
+                          std::none_of(turn.cellIds.begin(), turn.cellIds.end(),
+                                       [&](int32_t id) { return stored.ids.count(id) > 0; });
+        stored.ids.insert(turn.cellIds.begin(), turn.cellIds.end());
     }
 }
 
-void CollectionWorker::StartExchanges(Group& group, const QString& computer, const QString& database)
+void CollectionWorker::StartExchange(const TurnPtr& turn, const QString& computer, const QString& database)
 {
-    for (Turn& turn : group.turns) {
-        if (!turn.k23)
+    if (!turn->k23)
+        return;
+    // The clock the unit is set to, read as its exchanges begin.
+    if (turn->prepare)
+        turn->time = m_clock.Now();
+    turn->listPending = turn->listOnTask;
+    turn->busySince = m_clock.Tick();
+    turn->busy = true;
+    Pool().Post([this, turn, computer, database] {
+        Turn& t = *turn;
+        if (!m_control.StopRequested()) {
+            t.k23->ClearTimeOut();
+            const int64_t start = platform::SteadyMilliseconds();
+            const bool prepared = !t.prepare || PrepareUnit(t, computer, database);
+            t.listPending = false;
+            if (!prepared && t.k23->HadTimeOut())
+                t.Log(QStringLiteral("Unit '%s' timed out after %d ms while it was connected and set up"),
+                      {t.k23->GetName(), int(platform::SteadyMilliseconds() - start)});
+            if (prepared) {
+                const int64_t asked = platform::SteadyMilliseconds();
+                if (!t.k23->FetchQueued() && t.k23->HadTimeOut())
+                    t.Log(QStringLiteral("Unit '%s' timed out after %d ms waiting for its queued data"),
+                          {t.k23->GetName(), int(platform::SteadyMilliseconds() - asked)});
+                t.ready = true;
+            }
+        }
+        t.listPending = false;
+        EndTask(t);
+    });
+}
+
+void CollectionWorker::Serve()
+{
+    FinishCleared();
+    StoreAnswered();
+    FinishCleared(); // those that had nothing to clear
+}
+
+bool CollectionWorker::KeptBack(const Turn& turn) const
+{
+    // A kind of unit whose cells are not known may reach any cell.
+    const bool unknown = turn.unit && !turn.k23 && turn.unit->IsEnabled();
+    if (!unknown && !turn.ready)
+        return false; // nothing to store
+    for (const TurnPtr& other : m_turns) {
+        if (other.get() == &turn || !other->listPending.load())
             continue;
-        // The clock the unit is set to, read as its exchanges begin.
-        if (turn.prepare)
-            turn.time = m_clock.Now();
-        group.Run(Pool(), &turn, [this, &turn, computer, database] {
-            if (m_control.StopRequested())
-                return;
-            if (turn.prepare && !PrepareUnit(turn, computer, database))
-                return;
-            turn.k23->FetchQueued();
-            turn.ready = true;
+        if (unknown || Overlap(turn.cellIds, other->cellIds))
+            return true;
+    }
+    return false;
+}
+
+void CollectionWorker::StoreAnswered()
+{
+    if (m_fileLost)
+        return;
+    std::vector<TurnPtr> batch;
+    bool fetched = false;
+    for (const TurnPtr& made : m_turns) {
+        Turn& turn = *made;
+        if (turn.handled || turn.busy.load() || KeptBack(turn))
+            continue;
+        if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
+            // A kind of unit without the phases asks and stores on its own,
+            // after the blocks before it.
+            if (!batch.empty())
+                break;
+            UnitSteps(turn.unit);
+            turn.handled = true;
+            return;
+        }
+        batch.push_back(made);
+        fetched = fetched || turn.ready;
+    }
+    if (batch.empty())
+        return;
+    if (m_work) {
+        size_t from = SIZE_MAX;
+        for (const TurnPtr& turn : batch)
+            if (turn->pass == m_work->number)
+                from = std::min(from, turn->aheadFrom);
+        if (from != SIZE_MAX)
+            m_work->ahead.StoresAt(from);
+    }
+    // The blocks of the units that have answered by now, in one transaction
+    // that is committed before the worker waits for any other unit.
+    if (fetched)
+        m_db.BeginTransaction();
+    bool failed = false;
+    for (const TurnPtr& made : batch) {
+        Turn& turn = *made;
+        // The unit's lines of its store reach the log in one write.
+        const DbErrorLineBatch lines(m_db.ErrorSink);
+        Replay(turn);
+        turn.handled = true;
+        if (!turn.ready)
+            continue;
+        Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
+        turn.stored = turn.k23->StoreFetched(turn.itemCells.get());
+        failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
+    }
+    if (!fetched)
+        return;
+    // Data leave the units only once they are stored...
+    if (failed || !m_db.CommitTransaction()) {
+        if (auto* control = dynamic_cast<IDbTransactionControl*>(&m_db); control && m_db.IsInTransaction())
+            control->RollbackTransaction();
+        for (const TurnPtr& turn : batch)
+            if (turn->ready)
+                turn->stored = CK2316_Unit::BlockStore::DbFailed;
+    }
+    bool stored = false;
+    for (const TurnPtr& turn : batch) {
+        m_passFailed = m_passFailed || turn->stored == CK2316_Unit::BlockStore::DbFailed;
+        stored = stored || turn->stored == CK2316_Unit::BlockStore::Stored;
+    }
+    // ... into the file at the registered path.
+    if (stored && !FileInPlace()) {
+        FileLost();
+        for (const TurnPtr& turn : batch)
+            if (turn->stored == CK2316_Unit::BlockStore::Stored)
+                turn->stored = CK2316_Unit::BlockStore::NotStored;
+        return;
+    }
+    m_passStored = m_passStored || stored;
+    for (const TurnPtr& turn : batch) {
+        if (turn->stored != CK2316_Unit::BlockStore::Stored)
+            continue;
+        turn->busySince = m_clock.Tick();
+        turn->busy = true;
+        Pool().Post([this, turn] {
+            Turn& t = *turn;
+            t.k23->ClearTimeOut();
+            const int64_t start = platform::SteadyMilliseconds();
+            if (!t.k23->ClearStored() && t.k23->HadTimeOut())
+                t.clearTimedOut = FormatPrintf(QStringLiteral("Unit '%s' timed out after %d ms clearing its stored data"),
+                                               {t.k23->GetName(), int(platform::SteadyMilliseconds() - start)});
+            EndTask(t);
         });
     }
 }
 
-void CollectionWorker::StoreGroup(Group& group, CompileAhead& ahead)
+void CollectionWorker::FinishCleared()
 {
-    ahead.StoresAt(group.aheadFrom);
-    m_db.BeginTransaction();
-    bool failed = false;
-    for (Turn& turn : group.turns) {
-        group.WaitFor(turn, [&ahead] { return ahead.Step(); });
-        // The unit's lines of its store reach the log in one write.
-        const DbErrorLineBatch lines(m_db.ErrorSink);
-        Replay(turn);
-        if (turn.unit && !turn.k23 && turn.unit->IsEnabled()) {
-            UnitSteps(turn.unit); // a kind of unit without the phases
+    std::optional<DbErrorLineBatch> lines;
+    for (auto at = m_turns.begin(); at != m_turns.end();) {
+        Turn& turn = **at;
+        if (!turn.handled || turn.busy.load()) {
+            ++at;
             continue;
         }
-        if (!turn.ready)
-            continue;
-        Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
-        turn.stored = turn.k23->StoreFetched(turn.itemCells);
-        failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
-    }
-    // Data leave the units only once they are stored.
-    if (failed || !m_db.CommitTransaction()) {
-        if (auto* control = dynamic_cast<IDbTransactionControl*>(&m_db); control && m_db.IsInTransaction())
-            control->RollbackTransaction();
-        for (Turn& turn : group.turns)
-            turn.stored = turn.ready ? CK2316_Unit::BlockStore::DbFailed : turn.stored;
-    }
-    for (const Turn& turn : group.turns) {
-        m_passFailed = m_passFailed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
-        m_passStored = m_passStored || turn.stored == CK2316_Unit::BlockStore::Stored;
-    }
-    for (Turn& turn : group.turns)
-        if (turn.stored == CK2316_Unit::BlockStore::Stored)
-            group.Run(Pool(), nullptr, [&turn] { turn.k23->ClearStored(); });
-}
-
-void CollectionWorker::FinishGroup(Group& group, std::vector<IOnlineUnit*>& more)
-{
-    group.Join();
-    const DbErrorLineBatch lines(m_db.ErrorSink);
-    for (Turn& turn : group.turns) {
-        if (!turn.ready)
-            continue;
-        bool saved = false;
-        if (turn.stored == CK2316_Unit::BlockStore::Stored) {
-            turn.k23->ReportCleared();
-            saved = turn.k23->ClearedLast();
+        if (turn.ready) {
+            if (!lines)
+                lines.emplace(m_db.ErrorSink);
+            bool saved = false;
+            if (!turn.clearTimedOut.isEmpty())
+                Log(QStringLiteral("%s"), {turn.clearTimedOut});
+            if (turn.stored == CK2316_Unit::BlockStore::Stored) {
+                turn.k23->ReportCleared();
+                saved = turn.k23->ClearedLast();
+            }
+            if (saved)
+                Log(QStringLiteral("Unit '%s' data saved"), {turn.unit->GetName()});
+            else
+                Log(QStringLiteral("Unit '%s' data !! not saved !!"), {turn.unit->GetName()});
+            if (saved && m_again && HasMoreQueued(turn.unit))
+                m_again->push_back(turn.unit);
         }
-        if (saved)
-            Log(QStringLiteral("Unit '%s' data saved"), {turn.unit->GetName()});
-        else
-            Log(QStringLiteral("Unit '%s' data !! not saved !!"), {turn.unit->GetName()});
-        if (saved && HasMoreQueued(turn.unit))
-            more.push_back(turn.unit);
+        at = m_turns.erase(at);
     }
 }
 
@@ -808,8 +1205,9 @@ bool CollectionWorker::PrepareUnit(Turn& turn, const QString& computer, const QS
     }
     turn.Pipe(QStringLiteral("Sending configuration OK.."));
     turn.Log(QStringLiteral("Send setup '%s' - OK"), {name});
-    if (turn.listCells && turn.k23) {
-        turn.measList = turn.k23->GetMeasListLines(*turn.listCells);
+    if (turn.listOnTask && turn.itemCells && turn.k23) {
+        turn.measList = turn.k23->GetMeasListLines(*turn.itemCells);
+        turn.listPending = false;
         turn.lines.push_back({Turn::Line::MeasListMade, QString()});
     } else {
         turn.lines.push_back({Turn::Line::MeasList, QString()});
@@ -851,7 +1249,8 @@ void CollectionWorker::SetUnitClocks()
 {
     Log(QStringLiteral("Setting time"));
     for (IOnlineUnit* unit : m_units) {
-        if (!unit || !unit->IsConnected())
+        // A unit still answering on the pool keeps its channels to itself.
+        if (!unit || IsBusy(unit) || !unit->IsConnected())
             continue;
         const platform::LocalDateTime t = m_clock.Now();
         Log(QStringLiteral("Unit '%s' - setting time %04d/%02d/%02d - %02d:%02d:%02d"),

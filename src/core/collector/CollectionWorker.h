@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <vector>
 
 class CDataCell;
@@ -24,15 +27,24 @@ class WorkerControl;
 // units and at every transfer interval run a save pass (connect, lock, set the
 // clock and send the setup of newly connected units, store their queued data).
 // Progress goes to the database log and, as short texts, to the status pipe.
+// No transaction is open while the worker waits for a unit: the blocks of the
+// units that have answered are stored together and committed before it waits
+// again, so a unit that is late holds up neither the database nor the others.
 class CollectionWorker
 {
 public:
     // Results of Run.
     static constexpr int kEnded = 0;
     static constexpr int kVersionRefused = 9;
-    // Units whose exchanges run at once and whose queue blocks (one each) are
-    // stored in one transaction; a unit with a backlog stores one block a turn.
+    // Units whose exchanges are started together (set up in one go); a unit
+    // with a backlog stores one block a turn and queues up again behind the
+    // others.
     static constexpr int kBlocksPerTurn = 16;
+    // A unit's exchange (or clear) that has run this long on the worker's clock
+    // no longer holds the end of its pass: its block is stored whenever it
+    // answers, and the unit is asked again only after that. Far below the
+    // units' own time-outs (30 s), far above an exchange that goes well.
+    static constexpr uint32_t kLateMs = 1000;
 
     CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
     ~CollectionWorker();
@@ -46,11 +58,11 @@ public:
     // Called after each save pass with its number, on the worker thread.
     std::function<void(int)> OnPass;
     // An error that stops the storing (the database cannot be opened or
-    // written) for the service log, which the database log beside an unusable
-    // file may not reach: the first time with its reason, and once more with
-    // the count of passes it lasted, when storing goes on or the worker ends.
-    // On the worker thread. (A refused version ends the worker: the host
-    // reports that itself.)
+    // written, or its file is no longer the one at the registered path) for the
+    // service log, which the database log beside an unusable file may not
+    // reach: the first time with its reason, and once more with the count of
+    // passes it lasted, when storing goes on or the worker ends. On the worker
+    // thread. (A refused version ends the worker: the host reports that itself.)
     std::function<void(const QString&)> OnStoreError;
 
     // The database log: a SQLite file's path with the extension "log", else the
@@ -66,6 +78,9 @@ private:
     struct Turn;
     struct Group;
     class CompileAhead;
+    struct StoredCells;
+    struct PassWork;
+    using TurnPtr = std::shared_ptr<Turn>;
     void Prepare();
     void SavePass();
     // The pass has run a transfer interval: the units are asked again.
@@ -74,36 +89,66 @@ private:
     // end of such a run of passes (one that stored again, or the worker's end).
     void StoreFailed(const QString& reason);
     void EndStoreError();
+    // After stores outside a pass (turns left behind by one): their outcome.
+    void ReportStores();
     // The cause of a failed step: the first database error since the last
     // call; otherwise when the database gave none.
     QString TakeDbError(const QString& otherwise);
-    // The units in groups of kBlocksPerTurn: the not connected ones prepared
-    // (when prepare), a block of each fetched, stored, committed and cleared;
-    // those with more queued are added to more.
-    void StoreTurns(const std::vector<IOnlineUnit*>& units, bool prepare, std::vector<IOnlineUnit*>& more);
+    // Why storing stopped, in words: what is wrong with the database's file
+    // (SQLite only), then the database's own error (or otherwise).
+    QString StopReason(const QString& dbError, const QString& otherwise);
+    QString DbFilePath() const;
+
+    // The file the connection holds is the file at its path (same device and
+    // inode): looked at before any unit's blocks are cleared. Server databases
+    // have no file and always pass.
+    void NoteFileIdentity();
+    bool FileInPlace();
+    void FileLost();
+    // Ends the use of a database whose file was replaced or deleted: waits for
+    // the units' exchanges, drops the units and closes it; the main loop opens
+    // the file at the path again.
+    void DropDatabase();
+
+    // The pass: every unit asked in groups of kBlocksPerTurn, at most about two
+    // groups' exchanges under way; a unit with more queued asked again behind
+    // the others until the pass is due.
+    void RunPass(PassWork& work);
+    // Sets up the next group from the front of queue and starts its exchanges.
+    void TakeGroup(PassWork& work, std::deque<IOnlineUnit*>& queue);
     // The assigned cells of every unit by GUID (CollectAssignedCellsOfUnits).
     using AssignedCells = std::map<QString, std::vector<CDataCell*>>;
-    struct StoredCells;
     // What a group needs of the database before its units are asked; assigned
     // is walked on the first unit to prepare and kept for the pass. The set-up
     // images are built on the pool, at once for units that share no point.
-    // stored: the cells the stores of the turns so far reach.
-    // ahead gets the cells the group's stores will reach, in their order.
-    void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, bool prepare,
-                    std::optional<AssignedCells>& assigned, StoredCells& stored, CompileAhead& ahead);
-    // The measurement lists of the group's prepared turns whose cells no store
-    // before them reaches, to be made on their exchange tasks.
+    void SetUpGroup(Group& group, const std::vector<IOnlineUnit*>& units, PassWork& work);
+    // The measurement lists of the group's prepared turns whose cells no other
+    // store may reach while they are made, to be made on their exchange tasks.
     void PlanMeasLists(Group& group, StoredCells& stored);
-    // The units' preparation and fetch, on the pool's threads; Group::WaitFor
-    // waits for one of them, Group::Join for all.
-    void StartExchanges(Group& group, const QString& computer, const QString& database);
-    // Replays and stores each turn's block as soon as its unit has answered,
-    // commits them, then starts the clears of the stored ones on the pool.
-    // While it waits for a unit, it compiles the store statements of the cells
-    // to come (ahead).
-    void StoreGroup(Group& group, CompileAhead& ahead);
-    // Waits for the clears and logs each unit's outcome.
-    void FinishGroup(Group& group, std::vector<IOnlineUnit*>& more);
+    // The unit's preparation and fetch, on the pool.
+    void StartExchange(const TurnPtr& turn, const QString& computer, const QString& database);
+    // What the worker does with the turns whose tasks have ended: stores the
+    // answered blocks (those no other turn's list keeps back) in one transaction,
+    // starts the clears of the stored ones, and finishes the cleared ones.
+    void Serve();
+    void StoreAnswered();
+    void FinishCleared();
+    // A turn whose block must wait: another turn's measurement list is being
+    // made on its task from cells this store may reach.
+    bool KeptBack(const Turn& turn) const;
+    // The pass may end: every turn of it is done, or only waits for units that
+    // are late (or for such a turn's list).
+    bool PassEnded(uint32_t pass);
+    // Waits for a task to end after the seen-th end, at most until the
+    // earliest of the pass's turns turns late; work is done meanwhile (false:
+    // none left).
+    void WaitForTasks(uint32_t pass, uint64_t seen, const std::function<bool()>& work);
+    // Waits until no turn's task runs (whatever a stop says).
+    void JoinTasks();
+    void EndTask(Turn& turn);
+    bool IsLate(const Turn& turn);
+    // The unit has a turn not finished yet (its channels may be in use).
+    bool IsBusy(const IOnlineUnit* unit) const;
     // Connect, locks, clock and setup; logs into the turn (no database use).
     bool PrepareUnit(Turn& turn, const QString& computer, const QString& database);
     // The locks of a newly connected unit; false when it is not to be served.
@@ -130,6 +175,27 @@ private:
     // thread made for each exchange cost more than its work on the worker.
     std::unique_ptr<CTaskPool> m_pool;
     std::vector<IOnlineUnit*> m_units;
+    // The turns begun and not finished, in the order begun: this pass's, and
+    // those that an earlier pass left to their late units.
+    std::deque<TurnPtr> m_turns;
+    // The turns' tasks tell their end here (and through the control, which the
+    // worker's clock waits on).
+    std::mutex m_taskMutex;
+    std::condition_variable m_taskEnded;
+    std::atomic<uint64_t> m_taskEnds{0};
+    // Units with more queued whose turn ended in the pass under way (null
+    // between passes: the next pass asks them anyway).
+    std::vector<IOnlineUnit*>* m_again = nullptr;
+    PassWork* m_work = nullptr; // the pass under way
+    uint32_t m_passNumber = 0;
+    struct FileIdentity
+    {
+        bool known = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    } m_file;
+    bool m_fileLost = false;     // the file at the path is not the one written
+    bool m_prepared = false;     // the units of the open database are taken
     uint32_t m_lastPass = 0;
     uint32_t m_lastClock = 0;
     uint32_t m_transfer = 180;

@@ -4,6 +4,7 @@
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "db/DbRegistry.h"
+#include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "db/SqliteMemory.h"
 #include "db_server/DbMsSql.h"
@@ -19,12 +20,18 @@
 #include "settings/StrManager.h"
 #include "settings/UserGlobalSettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
@@ -96,6 +103,113 @@ void DbLine(const QString& format, const QList<PrintfArg>& values = {})
         sink->ReportError(format, values);
 }
 
+// A log that cannot be written is said once on standard error (whatever it
+// is: a plain file or a pipe as well), the service goes on without it.
+void SayLogProblem(const QString& text)
+{
+    std::fprintf(stderr, "QOX: %s; the service goes on without it\n", text.toLocal8Bit().constData());
+}
+
+// Keeps a second service off a database: a write lock on a file of the data
+// folder's "run" folder (0700) for the database, held while this process
+// lives. The kernel drops it when the process ends however it ends (a killed
+// service blocks no later start), and names the process that holds it.
+class CollectionLock
+{
+public:
+    enum class Result { Taken, Held, Failed };
+    CollectionLock() = default;
+    CollectionLock(const CollectionLock&) = delete;
+    CollectionLock& operator=(const CollectionLock&) = delete;
+    ~CollectionLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // key: what names the database (its file for a SQLite database).
+    Result Take(const QString& key)
+    {
+        const QString folder = GetDataFolder() + QStringLiteral("/run");
+        path = folder + QStringLiteral("/QOX-") +
+               QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32)) +
+               QStringLiteral(".lock");
+        if (!platform::CreateFolderPath(folder)) {
+            error = QStringLiteral("its folder cannot be made");
+            return Result::Failed;
+        }
+        const QByteArray native = QFile::encodeName(path);
+        // A holder that ends between the refusal and the question is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                return Result::Failed;
+            }
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_SETLK, &whole) == 0) {
+                m_fd = fd;
+                // For a person who looks: the process and the database.
+                const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + key.toUtf8() + '\n';
+                if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) < 0) {
+                    // The lock holds without its text.
+                }
+                return Result::Taken;
+            }
+            const int refused = errno;
+            struct flock probe {};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            const bool asked = refused != EACCES && refused != EAGAIN ? false : ::fcntl(fd, F_GETLK, &probe) == 0;
+            ::close(fd);
+            if (refused != EACCES && refused != EAGAIN) {
+                error = QString::fromLocal8Bit(std::strerror(refused));
+                return Result::Failed;
+            }
+            if (asked && probe.l_type != F_UNLCK) {
+                holder = long(probe.l_pid);
+                return Result::Held;
+            }
+        }
+        holder = 0;
+        return Result::Held;
+    }
+
+    QString path;
+    QString error;
+    long holder = 0; // Held: the process (0: not known)
+
+private:
+    int m_fd = -1;
+};
+
+// The command line of a process of this user, for the message that names it.
+QString CommandLineOf(long pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.read(4096);
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    bytes.replace('\0', ' ');
+    return QString::fromLocal8Bit(bytes);
+}
+
+// What names a database for the lock: its file (by its full path, links
+// resolved) for a SQLite database, which two names may share; else its name.
+QString CollectionKey(I_Db& db, const QString& name)
+{
+    if (auto* sqlite = dynamic_cast<DB_SQLite*>(&db)) {
+        const QFileInfo file(sqlite->GetDbFilePath());
+        const QString canonical = file.canonicalFilePath();
+        return QStringLiteral("file:") + (canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical);
+    }
+    return QStringLiteral("db:") + name;
+}
+
 } // namespace
 
 int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
@@ -132,6 +246,7 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     // The program folder is not writable once installed: the log lives with the data.
     const QString logFolder = GetDataFolder() + QStringLiteral("/log");
     platform::CreateFolderPath(logFolder);
+    ServiceLog().SetProblemHandler(SayLogProblem);
     ServiceLog().SetLogFile(logFolder + QStringLiteral("/JX.log"));
     ServiceLine(QStringLiteral("==============="));
     ServiceLine(QStringLiteral("QOX Start"));
@@ -152,7 +267,15 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     // ends known when it starts, so those registered later would find no database.
     // The registry's sink is the database log; the worker gives it its file.
     RegisterServerBackends();
-    InitDbRegistry(std::make_unique<CDbErrorLogger>());
+    auto dbLog = std::make_unique<CDbErrorLogger>();
+    // Every line of the database log has its time stamp, also the messages the
+    // database layer meant for a box; one it cannot write is said in JX.log too.
+    dbLog->SetStampShownLines(true);
+    dbLog->SetProblemHandler([](const QString& text) {
+        ServiceLog().ReportError(QStringLiteral("%s"), {text});
+        SayLogProblem(text);
+    });
+    InitDbRegistry(std::move(dbLog));
     RegisterOnlineUnits();
     RegisterCellAlarmEvaluator();
     host.ReportStatus(platform::ServiceHost::Status::Starting);
@@ -171,6 +294,26 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
         EndingLine(QStringLiteral("DB '%s' not found?"), {dbName});
         FreeDbRegistry();
         return kExitNotRegistered;
+    }
+    // One service a database: a second one would fetch and clear the same units.
+    CollectionLock lock;
+    switch (lock.Take(CollectionKey(*db, dbName))) {
+    case CollectionLock::Result::Taken: break;
+    case CollectionLock::Result::Held: {
+        const QString command = CommandLineOf(lock.holder);
+        if (lock.holder > 0)
+            EndingLine(QStringLiteral("DB '%s' is collected already by process %d%s; this service ends"),
+                       {dbName, int(lock.holder), command.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(command)});
+        else
+            EndingLine(QStringLiteral("DB '%s' is collected already by another process; this service ends"), {dbName});
+        FreeDbRegistry();
+        return kExitAlreadyCollected;
+    }
+    case CollectionLock::Result::Failed:
+        EndingLine(QStringLiteral("The lock file %s cannot be made (%s); a second service on this database is not "
+                                  "kept off"),
+                   {lock.path, lock.error});
+        break;
     }
     WorkerControl control;
     SteadyWorkerClock clock;

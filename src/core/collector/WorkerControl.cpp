@@ -53,3 +53,8 @@ bool SteadyWorkerClock::Wait(WorkerControl& control, uint32_t ms)
 {
     return control.WaitUntil({}, std::chrono::milliseconds(ms));
 }
+
+bool SteadyWorkerClock::WaitUntil(WorkerControl& control, uint32_t ms, const std::function<bool()>& ready)
+{
+    return control.WaitUntil(ready, std::chrono::milliseconds(ms));
+}

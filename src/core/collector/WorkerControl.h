@@ -49,6 +49,9 @@ public:
     virtual platform::LocalDateTime Now() = 0;
     // Waits ms of this clock; true when a stop ended it (or had come before).
     virtual bool Wait(WorkerControl& control, uint32_t ms) = 0;
+    // The same wait, ended early once ready() holds (tested whenever the control
+    // is notified): the worker's wait for its units' answers.
+    virtual bool WaitUntil(WorkerControl& control, uint32_t ms, const std::function<bool()>& ready) = 0;
 };
 
 // The monotonic clock of the system.
@@ -58,4 +61,5 @@ public:
     uint32_t Tick() override;
     platform::LocalDateTime Now() override;
     bool Wait(WorkerControl& control, uint32_t ms) override;
+    bool WaitUntil(WorkerControl& control, uint32_t ms, const std::function<bool()>& ready) override;
 };

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -23,6 +23,8 @@ struct Separators
 
 std::mutex g_separatorLock;
 Separators g_separators;
+// Counts the reloads, so each thread knows when its copy is stale.
+std::atomic<unsigned> g_separatorGeneration{1};
 std::atomic<bool> g_smallValues{false};
 
 Separators CurrentSeparators()
@@ -37,6 +39,20 @@ Separators CurrentSeparators()
     return g_separators;
 }
 
+// The separators for formatting: each thread keeps its own copy, checked
+// against the reload count, so a number text takes no lock and copies no string.
+const Separators& ThreadSeparators()
+{
+    thread_local Separators copy;
+    thread_local unsigned generation = 0;
+    const unsigned now = g_separatorGeneration.load(std::memory_order_acquire);
+    if (generation != now) {
+        copy = CurrentSeparators();
+        generation = now;
+    }
+    return copy;
+}
+
 // "%.*f" with a point, whatever the process locale.
 std::string PrintFixed(double x, int decimals)
 {
@@ -48,16 +64,6 @@ std::string PrintFixed(double x, int decimals)
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, decimals);
     buf.resize(res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf.data()) : 0);
     return buf;
-}
-
-void CutTrailingZeros(std::string& s)
-{
-    if (s.find('.') == std::string::npos)
-        return;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
 }
 
 int FloorDiv3(int e)
@@ -235,8 +241,11 @@ QString GetThousandsSeparator()
 
 void ReloadNumberSeparators()
 {
-    std::lock_guard<std::mutex> lock(g_separatorLock);
-    g_separators.loaded = false;
+    {
+        std::lock_guard<std::mutex> lock(g_separatorLock);
+        g_separators.loaded = false;
+    }
+    g_separatorGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void SetSmallValuesAsExponent(bool on)
@@ -259,12 +268,26 @@ QString FormatNumberF(float value, int digits)
     return FormatNumber(static_cast<double>(value), digits);
 }
 
-QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
+namespace {
+
+// Room for the raw text of any number with up to kFewDecimals decimals: a
+// mantissa below 1e7 (or the rounded 1e7 itself), sign, point and exponent.
+constexpr int kFewDecimals = 40;
+constexpr size_t kRawRoom = kFewDecimals + 24;
+
+// The text of FormatNumberRaw as ASCII into out (room chars); its length, or
+// 0 when it needs more room (many decimals).
+size_t WriteRaw(double value, int digits, bool smallValuesAsExponent, char* out, size_t room)
 {
+    const auto put = [&](const char* text) {
+        const size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return n;
+    };
     if (value == 0.0)
-        return QStringLiteral("0");
+        return put("0");
     if (!std::isfinite(value))
-        return QString::fromStdString(PrintFixed(value, 0));
+        return put(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
 
     const int e = FloorLog10(std::fabs(value));
     int p = 0;
@@ -282,6 +305,8 @@ QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
     }
     if (n < 0)
         n = 0;
+    if (size_t(n) + 24 > room)
+        return 0;
 
     double mantissa = value;
     if (p != 0) {
@@ -299,49 +324,117 @@ QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
         }
     }
 
-    std::string text = PrintFixed(mantissa, n);
-    if (n > 0)
-        CutTrailingZeros(text);
-    if (p != 0) {
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "e%+03d", p);
-        text += exp;
+    const auto res = std::to_chars(out, out + room, mantissa, std::chars_format::fixed, n);
+    if (res.ec != std::errc())
+        return 0;
+    char* last = res.ptr;
+    if (n > 0 && std::find(out, last, '.') != last) {
+        while (last > out && last[-1] == '0')
+            --last;
+        if (last > out && last[-1] == '.')
+            --last;
     }
-    return QString::fromStdString(text);
+    if (p != 0) {
+        // "e%+03d"
+        *last++ = 'e';
+        *last++ = p < 0 ? '-' : '+';
+        const int a = std::abs(p);
+        if (a >= 100)
+            *last++ = char('0' + a / 100);
+        *last++ = char('0' + a / 10 % 10);
+        *last++ = char('0' + a % 10);
+    }
+    return size_t(last - out);
 }
 
-namespace {
+// The raw text of value: in the buffer for the usual few decimals, on the
+// heap for many.
+class RawText
+{
+public:
+    RawText(double value, int digits, bool smallValuesAsExponent)
+    {
+        m_size = WriteRaw(value, digits, smallValuesAsExponent, m_few, sizeof m_few);
+        m_text = m_few;
+        if (m_size == 0) {
+            m_many.assign(size_t(std::max(digits, 0)) + 340, '\0');
+            m_size = WriteRaw(value, digits, smallValuesAsExponent, m_many.data(), m_many.size());
+            m_text = m_many.data();
+        }
+    }
+    RawText(const RawText&) = delete;
+    RawText& operator=(const RawText&) = delete;
 
+    const char* data() const { return m_text; }
+    size_t size() const { return m_size; }
+
+private:
+    char m_few[kRawRoom];
+    std::string m_many;
+    const char* m_text = nullptr;
+    size_t m_size = 0;
+};
+
+char16_t* Put(char16_t* out, const char* first, const char* last)
+{
+    while (first < last)
+        *out++ = char16_t(uchar(*first++));
+    return out;
+}
+
+char16_t* Put(char16_t* out, const QString& text)
+{
+    const char16_t* const from = reinterpret_cast<const char16_t*>(text.constData());
+    return std::copy(from, from + text.size(), out);
+}
+
+// The raw text with the user's decimal mark and, when grouped, the thousands
+// separator between groups of three integer digits (never in an exponent
+// form's mantissa: 20e+06 has no digits to group).
 QString LocaleNumber(double value, int digits, bool smallValuesAsExponent, bool grouped)
 {
-    const QString raw = FormatNumberRaw(value, digits, smallValuesAsExponent);
-    const Separators sep = CurrentSeparators();
+    const RawText raw(value, digits, smallValuesAsExponent);
+    const Separators& sep = ThreadSeparators();
+    const char* const first = raw.data();
+    const char* const last = first + raw.size();
 
-    const qsizetype point = raw.indexOf(QLatin1Char('.'));
-    QString intPart = point < 0 ? raw : raw.left(point);
-    const QString fraction = point < 0 ? QString() : raw.mid(point + 1);
+    const char* const point = std::find(first, last, '.');
+    const char* const intBegin = first != last && *first == '-' ? first + 1 : first;
+    const bool exponentForm = std::find(first, last, 'e') != last;
+    const qsizetype intDigits = point - intBegin;
+    const qsizetype groups =
+        grouped && !exponentForm && !sep.thousands.isEmpty() && intDigits > 3 ? (intDigits - 1) / 3 : 0;
+    const bool fraction = point != last && point + 1 != last;
 
-    bool negative = false;
-    if (intPart.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        intPart.remove(0, 1);
+    qsizetype size = (intBegin - first) + intDigits + groups * sep.thousands.size();
+    if (fraction)
+        size += sep.decimal.size() + (last - point - 1);
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    out = Put(out, first, intBegin);
+    if (groups == 0) {
+        out = Put(out, intBegin, point);
+    } else {
+        for (qsizetype i = 0; i < intDigits; ++i) {
+            if (i > 0 && (intDigits - i) % 3 == 0)
+                out = Put(out, sep.thousands);
+            *out++ = char16_t(intBegin[i]);
+        }
     }
-    // An exponent suffix in the integer part (20e+06) is no digit to group, and
-    // exponent mantissas are never grouped.
-    const bool exponentForm = raw.contains(QLatin1Char('e'));
-    if (!exponentForm && grouped)
-        intPart = GroupDigits(intPart, sep.thousands);
-
-    QString result;
-    if (negative)
-        result += QLatin1Char('-');
-    result += intPart;
-    if (!fraction.isEmpty())
-        result += sep.decimal + fraction;
+    if (fraction) {
+        out = Put(out, sep.decimal);
+        Put(out, point + 1, last);
+    }
     return result;
 }
 
 } // namespace
+
+QString FormatNumberRaw(double value, int digits, bool smallValuesAsExponent)
+{
+    const RawText raw(value, digits, smallValuesAsExponent);
+    return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+}
 
 QString FormatNumberEx(double value, int digits, bool smallValuesAsExponent)
 {
@@ -357,7 +450,7 @@ QString FormatInteger(int value)
 {
     const long long wide = value;
     const QString digits = QString::number(wide < 0 ? -wide : wide);
-    const QString grouped = GroupDigits(digits, CurrentSeparators().thousands);
+    const QString grouped = GroupDigits(digits, ThreadSeparators().thousands);
     return value < 0 ? QLatin1Char('-') + grouped : grouped;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -105,12 +106,27 @@ void CK2300_Client::SetTimeouts(int connectMs, int ioMs)
     m_ioTimeoutMs = ioMs;
 }
 
+int CK2300_Client::Noted(int rc)
+{
+    if (rc == TimedOut)
+        m_timedOut = true;
+    return rc;
+}
+
+bool CK2300_Client::NotedConnect(bool connected, int error)
+{
+    if (!connected && error == ETIMEDOUT)
+        m_timedOut = true;
+    return connected;
+}
+
 bool CK2300_Client::Connect()
 {
     if (m_cmd)
         return true;
     auto client = std::make_unique<K2300SocketClient>();
-    if (!client->Connect(m_host, static_cast<uint16_t>(m_port), m_connectTimeoutMs, m_ioTimeoutMs))
+    if (!NotedConnect(client->Connect(m_host, static_cast<uint16_t>(m_port), m_connectTimeoutMs, m_ioTimeoutMs),
+                      client->LastError()))
         return false;
     m_cmd = std::move(client);
     return true;
@@ -140,14 +156,14 @@ int CK2300_Client::Request(int32_t command, const QByteArray& data, int32_t& sta
     WriteU32(reinterpret_cast<uint8_t*>(request.data()), static_cast<uint32_t>(command));
     if (!data.isEmpty())
         std::memcpy(request.data() + 4, data.constData(), data.size());
-    int rc = m_cmd->SendFrame(request);
+    int rc = Noted(m_cmd->SendFrame(request));
     request.clear();
     if (rc != 0) {
         Disconnect();
         return rc;
     }
     QByteArray payload;
-    rc = m_cmd->ReceiveFrame(payload);
+    rc = Noted(m_cmd->ReceiveFrame(payload));
     if (rc != 0) {
         // Also a refused length: the rest of that frame is still on the wire.
         Disconnect();
@@ -309,7 +325,7 @@ bool CK2300_Client::ConnectQueue()
 {
     if (m_queue.IsOpen())
         return true;
-    if (!m_queue.Connect(m_host, kQueuePort, m_connectTimeoutMs, m_ioTimeoutMs))
+    if (!NotedConnect(m_queue.Connect(m_host, kQueuePort, m_connectTimeoutMs, m_ioTimeoutMs), m_queue.LastError()))
         return false;
     QueueFrame greeting, reply;
     greeting.Init();
@@ -321,7 +337,7 @@ bool CK2300_Client::QueueSend(const QueueFrame& frame)
 {
     if (!ConnectQueue())
         return false;
-    if (m_queue.SendAll(frame.Bytes.data(), frame.Bytes.size()) != 0) {
+    if (Noted(m_queue.SendAll(frame.Bytes.data(), frame.Bytes.size())) != 0) {
         CloseQueue();
         return false;
     }
@@ -332,7 +348,7 @@ bool CK2300_Client::QueueReceive(void* buffer, size_t n)
 {
     if (!ConnectQueue())
         return false;
-    if (m_queue.ReceiveAll(buffer, n) != 0) {
+    if (Noted(m_queue.ReceiveAll(buffer, n)) != 0) {
         CloseQueue();
         return false;
     }
@@ -345,8 +361,8 @@ bool CK2300_Client::QueueExchange(QueueFrame& request, QueueFrame& reply)
     // Sent straight on the link: the greeting runs inside ConnectQueue.
     if (!m_queue.IsOpen() && !ConnectQueue())
         return false;
-    if (m_queue.SendAll(request.Bytes.data(), request.Bytes.size()) != 0 ||
-        m_queue.ReceiveAll(reply.Bytes.data(), reply.Bytes.size()) != 0) {
+    if (Noted(m_queue.SendAll(request.Bytes.data(), request.Bytes.size())) != 0 ||
+        Noted(m_queue.ReceiveAll(reply.Bytes.data(), reply.Bytes.size())) != 0) {
         CloseQueue();
         return false;
     }

@@ -90,6 +90,11 @@ public:
     bool Disconnect();
     bool IsConnected() const { return m_cmd != nullptr; }
     int LastSocketError() const { return m_cmd ? m_cmd->LastError() : 0; }
+    // An exchange since the last ClearTimeOut failed because the unit did not
+    // answer (or take the connection) within its time-out, rather than closing
+    // the connection or sending garbage.
+    bool HadTimeOut() const { return m_timedOut; }
+    void ClearTimeOut() { m_timedOut = false; }
 
     int Request(int32_t command, const QByteArray& data, int32_t& status, QByteArray& reply);
 
@@ -127,6 +132,9 @@ public:
 private:
     bool Simple(int32_t command, const QByteArray& data = {});
     void CloseQueue() { m_queue.Close(); }
+    // rc of a link call, noted when it is a time-out.
+    int Noted(int rc);
+    bool NotedConnect(bool connected, int error);
 
     std::unique_ptr<K2300SocketClient> m_cmd;
     QByteArray m_host;
@@ -135,6 +143,7 @@ private:
     platform::TcpLink m_queue;
     int m_connectTimeoutMs = 5000;
     int m_ioTimeoutMs = 30000;
+    bool m_timedOut = false;
 };
 
 // The 1024-byte name field: the name and a zero byte; false when it does not fit.

@@ -77,8 +77,19 @@ bool CK2316_Unit::Connect() { return MakeClient().Greet(); }
 
 bool CK2316_Unit::IsConnected() const { return m_client && m_client->IsConnected(); }
 
+bool CK2316_Unit::HadTimeOut() const { return m_timedOut || (m_client && m_client->HadTimeOut()); }
+
+void CK2316_Unit::ClearTimeOut()
+{
+    m_timedOut = false;
+    if (m_client)
+        m_client->ClearTimeOut();
+}
+
 void CK2316_Unit::Disconnect()
 {
+    // Dropped after a time-out, the unit still says so.
+    m_timedOut = HadTimeOut();
     m_client.reset();
     m_state = kStateDisconnected;
 }

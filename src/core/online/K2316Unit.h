@@ -159,6 +159,10 @@ public:
 
     // Time-outs for the client made from now on (milliseconds).
     void SetTimeouts(int connectMs, int ioMs);
+    // An exchange since ClearTimeOut failed because the unit did not answer
+    // within its time-out.
+    bool HadTimeOut() const;
+    void ClearTimeOut();
     CK2300_Client* Client() const { return m_client.get(); }
     std::vector<K23Item>& Items() { return m_items; }
 
@@ -189,6 +193,7 @@ protected:
     bool m_clearOk = false;
     int m_connectTimeoutMs = 5000;
     int m_ioTimeoutMs = 30000;
+    bool m_timedOut = false; // noted from a client dropped since ClearTimeOut
 };
 
 // Lets CreateOnlineUnit make CK2316_Unit objects; called once at program start.

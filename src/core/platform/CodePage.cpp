@@ -60,6 +60,31 @@ bool KeepsAscii(unsigned codePage)
            (codePage >= 28591 && codePage <= 28606);
 }
 
+// Code pages whose converters map each character on its own: a text converts
+// as its parts do, so runs of ASCII are copied and only the rest goes through
+// iconv. Not 1258, whose converter decomposes Vietnamese letters.
+bool MapsCharByChar(unsigned codePage)
+{
+    return KeepsAscii(codePage) && codePage != 1258;
+}
+
+// The count of leading ASCII characters; blocks of 16 first, a loop the
+// compiler vectorises.
+qsizetype AsciiPrefix(const char16_t* text, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        char16_t any = 0;
+        for (int k = 0; k < 16; ++k)
+            any |= text[i + k];
+        if (any >= 0x80)
+            break;
+    }
+    while (i < size && text[i] < 0x80)
+        ++i;
+    return i;
+}
+
 bool IsAscii(const QByteArray& bytes)
 {
     for (const char b : bytes)
@@ -107,6 +132,16 @@ struct OutBuffer
             Grow();
         for (size_t i = 0; i < count; ++i)
             *ptr++ = data[i];
+        left -= count;
+    }
+    // ASCII characters as their bytes.
+    void PutAscii(const char16_t* data, size_t count)
+    {
+        while (left < count)
+            Grow();
+        for (size_t i = 0; i < count; ++i)
+            ptr[i] = char(data[i]);
+        ptr += count;
         left -= count;
     }
     QByteArray Take()
@@ -169,6 +204,13 @@ QByteArray WideToMultiByte(const QString& text, unsigned codePage, bool* usedDef
     if (codePage == CP_UTF8)
         return text.toUtf8();
 
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    const bool charByChar = MapsCharByChar(codePage);
+    // ASCII alone is its own bytes in these code pages.
+    if (charByChar && AsciiPrefix(chars, size) == size)
+        return text.toLatin1();
+
     Converter conv(IconvName(codePage).constData(), "UTF-16LE");
     if (!conv.valid()) {
         // Unknown code page: keep ASCII, everything else becomes the default char.
@@ -186,14 +228,6 @@ QByteArray WideToMultiByte(const QString& text, unsigned codePage, bool* usedDef
         return out;
     }
 
-    QByteArray in;
-    in.resize(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        in[2 * i] = char(u & 0xFF);
-        in[2 * i + 1] = char(u >> 8);
-    }
-    OutBuffer out(text.size() * 4 + 16);
     const auto refused = [&](int, char*& inPtr, size_t& inLeft, OutBuffer& o) {
         // Skip one character (a surrogate pair counts as one) and write the default char.
         size_t skip = 2;
@@ -212,7 +246,37 @@ QByteArray WideToMultiByte(const QString& text, unsigned codePage, bool* usedDef
         if (usedDefaultChar && !hole)
             *usedDefaultChar = true;
     };
-    ConvertAll(conv.get(), in.data(), size_t(in.size()), out, refused);
+    // The characters [first, first + count) through iconv, as UTF-16LE bytes.
+    QByteArray in;
+    const auto convert = [&](const char16_t* first, qsizetype count, OutBuffer& out) {
+        in.resize(count * 2);
+        for (qsizetype i = 0; i < count; ++i) {
+            in[2 * i] = char(first[i] & 0xFF);
+            in[2 * i + 1] = char(first[i] >> 8);
+        }
+        ConvertAll(conv.get(), in.data(), size_t(in.size()), out, refused);
+    };
+
+    if (!charByChar) {
+        OutBuffer out(size * 4 + 16);
+        convert(chars, size, out);
+        return out.Take();
+    }
+    // Runs of ASCII copied, the runs between them converted. A surrogate pair
+    // is never split: both halves lie outside ASCII.
+    OutBuffer out(size + 16);
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype ascii = AsciiPrefix(chars + at, size - at);
+        out.PutAscii(chars + at, size_t(ascii));
+        at += ascii;
+        qsizetype end = at;
+        while (end < size && chars[end] >= 0x80)
+            ++end;
+        if (end > at)
+            convert(chars + at, end - at, out);
+        at = end;
+    }
     return out.Take();
 }
 

@@ -95,14 +95,88 @@ private:
     bool m_ok = true;
 };
 
-const QByteArray kCrLf("\r\n");
+// Batches of about this many characters are converted and written at once.
+constexpr qsizetype kBatch = 32768;
 
-// An HTML piece: "\n" in the text is written as CR LF.
-QByteArray HtmlPiece(const QString& text)
+bool NeedsCsvQuotes(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace("\n", kCrLf);
-    return bytes;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u';' || u == u'"' || u == u'\r' || u == u'\n')
+            return true;
+    }
+    return false;
+}
+
+bool StartsLikeFormula(const QString& text)
+{
+    return !text.isEmpty() && (text.front() == QLatin1Char('=') || text.front() == QLatin1Char('+') ||
+                               text.front() == QLatin1Char('@'));
+}
+
+// The field as CsvField gives it, appended to the line being built.
+void AppendCsvField(QString& out, const QString& text, bool isNumber)
+{
+    const bool formula = !isNumber && StartsLikeFormula(text);
+    if (!NeedsCsvQuotes(text)) {
+        if (formula)
+            out += QLatin1Char('\'');
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    if (formula)
+        out += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+bool IsHtmlSpecial(char16_t u)
+{
+    return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
+}
+
+// The text HTML-escaped; with lineEnds also each "\n" written as CR LF, as
+// every line of the page ends. Most texts (numbers, dates) need nothing and
+// are appended whole.
+void AppendHtmlEscaped(QString& out, const QString& text, bool lineEnds)
+{
+    const auto special = [lineEnds](QChar c) {
+        return IsHtmlSpecial(c.unicode()) || (lineEnds && c.unicode() == u'\n');
+    };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        out += text;
+        return;
+    }
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        case '\n':
+            out += lineEnds ? QLatin1String("\r\n") : QLatin1String("\n");
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -110,51 +184,21 @@ QByteArray HtmlPiece(const QString& text)
 QString EscapeHtmlText(const QString& text)
 {
     // Most texts (numbers, dates) need nothing: shared, not copied.
-    const auto special = [](QChar c) {
-        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') ||
-               c == QLatin1Char('\'');
-    };
-    if (std::none_of(text.begin(), text.end(), special))
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsHtmlSpecial(c.unicode()); }))
         return text;
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#39;");
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
+    AppendHtmlEscaped(out, text, false);
     return out;
 }
 
 QString CsvField(const QString& text, bool isNumber)
 {
-    QString field = text;
-    if (!isNumber && !field.isEmpty() &&
-        (field.front() == QLatin1Char('=') || field.front() == QLatin1Char('+') || field.front() == QLatin1Char('@')))
-        field.prepend(QLatin1Char('\''));
-    const bool quote = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
-                       field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));
-    if (!quote)
-        return field;
-    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
+    if (!NeedsCsvQuotes(text) && (isNumber || !StartsLikeFormula(text)))
+        return text;
+    QString field;
+    AppendCsvField(field, text, isNumber);
+    return field;
 }
 
 bool WriteExportCsv(const ExportModel& model, const std::vector<int>& selected, const QString& path)
@@ -168,26 +212,30 @@ bool WriteExportCsv(const ExportModel& model, const std::vector<int>& selected, 
     // Lines are converted in batches: the code page maps character by
     // character, so a batch gives the bytes of its lines one after another.
     QString batch;
+    batch.reserve(kBatch + 1024);
     const auto flush = [&] {
         file.Write(platform::WideToMultiByte(batch, platform::CP_ACP));
-        batch.clear();
+        batch.truncate(0); // keeps its buffer for the next batch
     };
-    const auto addLine = [&](const QStringList& fields) {
-        batch += fields.join(QStringLiteral("; "));
-        batch += QStringLiteral("\r\n");
-        if (batch.size() >= 32768)
+    const auto endLine = [&] {
+        batch += QLatin1String("\r\n");
+        if (batch.size() >= kBatch)
             flush();
     };
-    QStringList fields;
-    for (int kind : kinds)
-        fields << CsvField(HeaderText(model, kind), false);
-    addLine(fields);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (k > 0)
+            batch += QLatin1String("; ");
+        AppendCsvField(batch, HeaderText(model, kinds[k]), false);
+    }
+    endLine();
     for (int index : model.ExportedRows(selected)) {
         const ExportRow& row = model.Rows()[size_t(index)];
-        fields.clear();
-        for (int kind : kinds)
-            fields << CsvField(model.KindText(row, kind, false), IsNumberKind(kind));
-        addLine(fields);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            if (k > 0)
+                batch += QLatin1String("; ");
+            AppendCsvField(batch, model.KindText(row, kinds[k], false), IsNumberKind(kinds[k]));
+        }
+        endLine();
     }
     flush();
     return file.Finish();
@@ -200,47 +248,52 @@ bool WriteExportHtml(const ExportModel& model, const std::vector<int>& selected,
     ExportFile file;
     if (!file.Open(path))
         return false;
-    file.Write(HtmlPiece(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n"
-                                        "<title>Export</title>\n</head>\n\n<body>\n")));
-    file.Write(HtmlPiece(QStringLiteral("<table border=\"1\" width=\"100%\" style=\"border-collapse: collapse; "
-                                        "font-family: Trebuchet MS, Helvetica, sans-serif;\">\n<tr>\n")));
+    // The page is built with CR LF line ends and converted in batches of whole
+    // rows: the same bytes, one conversion for many rows.
+    QString batch;
+    batch.reserve(kBatch + 4096);
+    batch += QLatin1String("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"UTF-8\">\r\n"
+                           "<title>Export</title>\r\n</head>\r\n\r\n<body>\r\n"
+                           "<table border=\"1\" width=\"100%\" style=\"border-collapse: collapse; "
+                           "font-family: Trebuchet MS, Helvetica, sans-serif;\">\r\n<tr>\r\n");
     const std::vector<int> kinds = FileColumns(model);
-    for (int kind : kinds)
-        file.Write(HtmlPiece(QStringLiteral("<th>") + EscapeHtmlText(HeaderText(model, kind)) +
-                             QStringLiteral("</th>\n")));
-    file.Write(HtmlPiece(QStringLiteral("</tr>\n")));
-    // Rows are converted in batches, as the CSV lines are: the same bytes, one
-    // conversion for many rows.
-    QString piece;
+    for (int kind : kinds) {
+        batch += QLatin1String("<th>");
+        AppendHtmlEscaped(batch, HeaderText(model, kind), true);
+        batch += QLatin1String("</th>\r\n");
+    }
+    batch += QLatin1String("</tr>\r\n");
+    QString colour;
     for (int index : model.ExportedRows(selected)) {
         const ExportRow& row = model.Rows()[size_t(index)];
-        piece += QLatin1String("<tr>\n");
+        batch += QLatin1String("<tr>\r\n");
         for (int kind : kinds) {
-            const QString text = EscapeHtmlText(model.KindText(row, kind, false));
             if (kind != ECK_Alarm) {
-                piece += QLatin1String("<td>");
-                piece += text;
-                piece += QLatin1String("</td>\n");
+                batch += QLatin1String("<td>");
+                AppendHtmlEscaped(batch, model.KindText(row, kind, false), true);
+                batch += QLatin1String("</td>\r\n");
                 continue;
             }
-            piece += QStringLiteral("<td>\n") + text + QStringLiteral("&nbsp;\n");
-            QString colour;
+            batch += QLatin1String("<td>\r\n");
+            AppendHtmlEscaped(batch, model.KindText(row, kind, false), true);
+            batch += QLatin1String("&nbsp;\r\n");
             if (model.GetAlarmColorText(row.alarmState, colour)) {
-                piece += QStringLiteral("<svg width=\"15\" height=\"15\" style=\"vertical-align: middle;\">\n"
-                                        "<circle cx=\"7\" cy=\"7\" r=\"6\" stroke=\"black\" stroke-width=\"1\" "
-                                        "fill=\"") +
-                         EscapeHtmlText(colour) + QStringLiteral("\" />\n</svg>\n");
+                batch += QLatin1String("<svg width=\"15\" height=\"15\" style=\"vertical-align: middle;\">\r\n"
+                                       "<circle cx=\"7\" cy=\"7\" r=\"6\" stroke=\"black\" stroke-width=\"1\" "
+                                       "fill=\"");
+                AppendHtmlEscaped(batch, colour, true);
+                batch += QLatin1String("\" />\r\n</svg>\r\n");
             }
-            piece += QStringLiteral("</td>\n");
+            batch += QLatin1String("</td>\r\n");
         }
-        piece += QLatin1String("</tr>\n");
-        if (piece.size() >= 32768) {
-            file.Write(HtmlPiece(piece));
-            piece.truncate(0); // keeps its buffer for the next batch
+        batch += QLatin1String("</tr>\r\n");
+        if (batch.size() >= kBatch) {
+            file.Write(batch.toUtf8());
+            batch.truncate(0); // keeps its buffer for the next batch
         }
     }
-    file.Write(HtmlPiece(piece));
-    file.Write(HtmlPiece(QStringLiteral("</table>\n</body>\n</html>\n")));
+    batch += QLatin1String("</table>\r\n</body>\r\n</html>\r\n");
+    file.Write(batch.toUtf8());
     return file.Finish();
 }
 

@@ -22,12 +22,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <sqlite3.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -74,6 +76,12 @@ public:
         }
         m_waitEntered.notify_all();
         return control.WaitUntil([&] { return int32_t(m_tick.load() - target) >= 0; }, 30s);
+    }
+    // The worker's waits for its units: not counted among the waits above.
+    bool WaitUntil(WorkerControl& control, uint32_t ms, const std::function<bool()>& ready) override
+    {
+        const uint32_t target = m_lastRead.load() + ms;
+        return control.WaitUntil([&] { return ready() || int32_t(m_tick.load() - target) >= 0; }, 30s);
     }
     void Advance(uint32_t ms)
     {
@@ -635,10 +643,11 @@ TEST_F(Worker, TenUnitsOfWhichThreeMisbehave)
     }
 }
 
-// Units asked together share one commit: when one block cannot be stored the
-// group is rolled back and no unit clears its queue, so nothing is lost; once
-// the store works again the next pass stores every block once.
-TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
+// Units stored together share one commit: when one block cannot be stored
+// that commit is taken back and none of its units clears its queue, so nothing
+// is lost (a unit's block is cleared exactly when it is stored); once the store
+// works again the next pass stores every block once.
+TEST_F(Worker, FailedStoreClearsNoUnitOfItsCommitAndTheNextPassStoresAll)
 {
     std::vector<std::unique_ptr<UnitSim>> sims;
     ASSERT_TRUE(MakeUnitsWithOneBlock(3, sims));
@@ -654,9 +663,10 @@ TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
     ASSERT_TRUE(WaitForPass(1));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(Stored(plant.cellIds[size_t(i)]).empty());
-        EXPECT_TRUE(sims[size_t(i)]->LogOf("queue 2").isEmpty());
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), size_t(sims[size_t(i)]->LogOf("queue 2 1").size()));
     }
+    EXPECT_TRUE(Stored(plant.cellIds[1]).empty());
+    EXPECT_TRUE(sims[1]->LogOf("queue 2").isEmpty());
     ASSERT_EQ(dbtest::Exec(path, "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE;"), QString());
     clock.Advance(180000);
     ASSERT_TRUE(WaitForPass(2));
@@ -666,21 +676,20 @@ TEST_F(Worker, FailedStoreInAGroupClearsNoUnitAndTheNextPassStoresAll)
         const auto values = Stored(plant.cellIds[size_t(i)]);
         ASSERT_EQ(values.size(), 1u);
         EXPECT_EQ(values[0].Value, double(i + 1));
-        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2").size(), 1);
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), 1);
     }
 }
 
-// More units than one group: the second group's units are asked while the
-// first group's blocks are stored. A refused write in the first group rolls
-// back that group alone and clears none of its units; the second group's blocks
-// are stored and cleared in the same pass, and the next pass stores the rest,
-// every block once.
-TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
+// More units than one group, one of which answers only once the others are
+// stored and cleared: its refused write takes back its own commit alone and
+// clears nothing of it; the others' blocks are stored and cleared in the same
+// pass, and the next pass stores the rest, every block once.
+TEST_F(Worker, RefusedStoreOfALateUnitLeavesTheOthersStoredInThePass)
 {
     constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 2;
     constexpr int kRefused = 1;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims));
+    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims, {{kRefused, {"--qfault", "1=hold"}}}));
     const QString table = StatTableOf(plant.cellIds[kRefused]);
     ASSERT_FALSE(table.isEmpty());
     ASSERT_EQ(dbtest::Exec(path, QString("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
@@ -688,12 +697,17 @@ TEST_F(Worker, RefusedStoreInTheFirstGroupLeavesTheNextGroupStored)
                                      .arg(table)),
               QString());
     Start();
+    for (int i = 0; i < kUnits; ++i) {
+        if (i != kRefused) {
+            ASSERT_TRUE(sims[size_t(i)]->WaitForLogged("queue 2 1", 1, 20000)) << i;
+        }
+    }
+    sims[kRefused]->Release();
     ASSERT_TRUE(WaitForPass(1));
     for (int i = 0; i < kUnits; ++i) {
         SCOPED_TRACE(i);
-        const bool firstGroup = i < CollectionWorker::kBlocksPerTurn;
-        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), firstGroup ? 0u : 1u);
-        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), firstGroup ? 0 : 1);
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), i == kRefused ? 0u : 1u);
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), i == kRefused ? 0 : 1);
     }
     ASSERT_EQ(dbtest::Exec(path, "DROP TRIGGER refuse;"), QString());
     clock.Advance(180000);
@@ -978,15 +992,43 @@ TEST_F(Worker, DatabaseThatCannotBeWrittenIsReportedOnceWithTheCountOfPasses)
     EXPECT_EQ(sim->LogOf("queue 2").size(), 1);
 }
 
-// The log of a SQLite database is the file beside it whatever folder holds it,
-// named before the database is opened.
+// got with its units' runs of lines put in the order of expected's: each run
+// begins with a line that starts with start (after the first skip lines), and
+// names its unit; expected holds the runs in unit order. A unit's run that is
+// split or missing stays out of place, so that the comparison shows it.
+QStringList InAnswerOrder(const QStringList& got, const QStringList& expected, qsizetype skip, const QString& start)
+{
+    auto runs = [&](const QStringList& lines) {
+        std::vector<QStringList> out;
+        for (qsizetype i = skip; i < lines.size(); ++i) {
+            if (lines[i].startsWith(start) || out.empty())
+                out.emplace_back();
+            out.back() << lines[i];
+        }
+        return out;
+    };
+    const std::vector<QStringList> wanted = runs(expected);
+    std::vector<QStringList> left = runs(got);
+    QStringList ordered = got.mid(0, skip);
+    for (const QStringList& run : wanted) {
+        const auto at = std::find_if(left.begin(), left.end(), [&](const QStringList& r) { return r.front() == run.front(); });
+        if (at == left.end())
+            continue;
+        ordered << *at;
+        left.erase(at);
+    }
+    for (const QStringList& run : left)
+        ordered << run;
+    return ordered;
+}
+
 // Five units in one group, prepared in one pass from a plant read from its file
 // (its points' placements not loaded): each unit's points on channels and
 // sensors of its own, a cell with a relay and a loop, the second unit's point
 // holding a point of the third unit (whose cells both units take). Each unit
 // is sent the image that building it alone gives, and the log and the pipe
-// keep each unit's lines together and the units in their order, with the
-// measurement lists as the units' items and cells make them.
+// keep each unit's lines together (the units in the order they answered), with
+// the measurement lists as the units' items and cells make them.
 TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
 {
     constexpr int kUnits = 5;
@@ -1112,7 +1154,9 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
                       << QString("Lock unit %1 by DB Plant.").arg(name) << "Sending configuration.."
                       << "Sending configuration OK..";
     }
-    EXPECT_EQ(piped, expectedPiped);
+    // Each unit's texts together, the units in the order they answered.
+    EXPECT_EQ(InAnswerOrder(piped, expectedPiped, 2, "Connecting to unit "), expectedPiped)
+        << piped.join('\n').toStdString();
     // The lines of the units' preparation and store requests, in the log's order.
     QStringList got;
     for (const QString& text : sink.texts) {
@@ -1123,9 +1167,11 @@ TEST_F(Worker, ImagesAndLinesOfAGroupPreparedTogether)
                 break;
             }
     }
-    EXPECT_EQ(got, expected) << got.join('\n').toStdString();
+    EXPECT_EQ(InAnswerOrder(got, expected, 0, "Connecting unit "), expected) << got.join('\n').toStdString();
 }
 
+// The log of a SQLite database is the file beside it whatever folder holds it,
+// named before the database is opened.
 TEST_F(Worker, LogOfASqliteDatabaseLiesBesideItsFile)
 {
     struct Case
@@ -1145,6 +1191,219 @@ TEST_F(Worker, LogOfASqliteDatabaseLiesBesideItsFile)
         DB_SQLite registered(QStringLiteral("Plant"), &sink);
         registered.SetDbFilePath(c.file);
         EXPECT_EQ(CollectionWorker::LogPathFor(registered), c.log);
+    }
+}
+
+// A unit that holds its answer back after the unit before it in its group has
+// answered: that unit's block is stored and cleared at once, and while the
+// worker waits for the late one the database is free (another connection's
+// write transaction begins without waiting). Once it answers it is stored in
+// the same pass.
+TEST_F(Worker, LateUnitLeavesTheDatabaseFreeWhileTheWorkerWaitsForIt)
+{
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(2, sims, {{1, {"--qfault", "1=hold"}}}));
+    Start();
+    ASSERT_TRUE(sims[1]->WaitForLogged("queue 1", 1, 20000));
+    ASSERT_TRUE(sims[0]->WaitForLogged("queue 2 1", 1, 20000));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(passes, 0);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open16(path.utf16(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0); // a lock held by the worker fails it at once
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(Stored(plant.cellIds[0]).size(), 1u);
+    sims[1]->Release();
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    ExpectEachBlockStoredAndClearedOnce(sims);
+}
+
+// One unit of five does not answer: the other four are stored and cleared in
+// the pass meanwhile. Once it has been asked longer than kLateMs (the worker's
+// clock) the pass ends without it; when it answers later, between passes, its
+// block is stored then, and the next pass asks it as any other.
+TEST_F(Worker, HungUnitAmongSeveralLeavesTheOthersStoredInTheSamePass)
+{
+    constexpr int kUnits = 5;
+    constexpr int kHung = 2;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims, {{kHung, {"--qfault", "1=hold"}}}));
+    Start();
+    ASSERT_TRUE(sims[kHung]->WaitForLogged("queue 1", 1, 20000));
+    for (int i = 0; i < kUnits; ++i) {
+        if (i != kHung) {
+            ASSERT_TRUE(sims[size_t(i)]->WaitForLogged("queue 2 1", 1, 20000)) << i;
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(passes, 0); // the same pass
+    }
+    for (int i = 0; i < kUnits; ++i)
+        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), i == kHung ? 0u : 1u) << i;
+    clock.Advance(CollectionWorker::kLateMs);
+    ASSERT_TRUE(WaitForPass(1));
+    EXPECT_TRUE(Stored(plant.cellIds[kHung]).empty());
+    EXPECT_TRUE(sims[kHung]->LogOf("queue 2").isEmpty());
+
+    sims[kHung]->Release();
+    ASSERT_TRUE(sims[kHung]->WaitForLogged("queue 2 1", 1, 20000));
+    EXPECT_EQ(Stored(plant.cellIds[kHung]).size(), 1u);
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    ExpectEachBlockStoredAndClearedOnce(sims);
+    EXPECT_EQ(sims[kHung]->LogOf("queue 1").size(), 2); // once a pass
+}
+
+// A unit that never answers its fetch: when its time-out ends the exchange,
+// the log names it and says how long it waited; the next pass stores its block.
+TEST_F(Worker, UnitThatTimesOutIsNamedInTheLogWithHowLongItWaited)
+{
+    constexpr int kTimeoutMs = 1000;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(2, sims, {{1, {"--qfault", "1=stall"}}}));
+    auto opened = dbtest::OpenDbFile("Plant", path, &sink);
+    ASSERT_TRUE(opened);
+    std::vector<IOnlineUnit*> units;
+    opened->CopyOnlineUnits(units);
+    ASSERT_EQ(units.size(), 2u);
+    for (IOnlineUnit* unit : units)
+        dynamic_cast<CK2316_Unit*>(unit)->SetTimeouts(kTimeoutMs, kTimeoutMs);
+    Start(std::move(opened));
+    // The worker's clock does not move: the pass waits for the time-out.
+    ASSERT_TRUE(WaitForPass(1));
+    const QString name = QString::fromLatin1(sims[1]->Address());
+    const QRegularExpression line(
+        QString("Unit '%1' timed out after (\\d+) ms waiting for its queued data$").arg(QRegularExpression::escape(name)));
+    QStringList found;
+    for (const QString& text : sink.texts)
+        if (line.match(text).hasMatch())
+            found << text;
+    ASSERT_EQ(found.size(), 1) << sink.texts.join('\n').toStdString();
+    EXPECT_GE(line.match(found[0]).captured(1).toInt(), kTimeoutMs * 9 / 10) << found[0].toStdString();
+    EXPECT_TRUE(sink.Saw(QString("Unit '%1' data !! not saved !!").arg(name)));
+    EXPECT_FALSE(sink.Saw(QString("Unit '%1' timed out").arg(QString::fromLatin1(sims[0]->Address()))));
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    Stop();
+    ExpectEachBlockStoredAndClearedOnce(sims);
+}
+
+// The database log of a worker that does something once, on the worker's
+// thread, as it writes the n-th line holding a text (the moment a file is
+// swapped at), and wakes whoever waits for a line.
+class ActingSink : public dbtest::RecordingSink
+{
+public:
+    void ShowError(const QString& text) override
+    {
+        std::function<void()> act;
+        {
+            std::lock_guard lock(m_mutex);
+            RecordingSink::ShowError(text);
+            if (!actOn.isEmpty() && text.contains(actOn) && --actAfter == 0)
+                act = std::move(action);
+        }
+        if (act)
+            act();
+        m_changed.notify_all();
+    }
+    bool WaitFor(const QString& part)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 30s, [&] { return Saw(part); });
+    }
+    QStringList Texts()
+    {
+        std::lock_guard lock(m_mutex);
+        return texts;
+    }
+    QString actOn;
+    int actAfter = 0;
+    std::function<void()> action;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+// The plant file renamed over by a backup, or deleted, while a unit drains its
+// backlog (as the worker stores a block): that block is not cleared, the
+// service says so once naming the file, and clears nothing until the file at
+// the path is open (the one renamed there at once, the deleted one once a file
+// is back); then the rest of the backlog goes into that file, every block once.
+TEST_F(Worker, PlantFileReplacedOrDeletedDuringABacklogClearsNothingUntilAFileIsBack)
+{
+    constexpr int kBlocks = 40;
+    constexpr int kSwapAt = 10; // the store of this block meets the swap
+    struct Case
+    {
+        const char* label;
+        bool deleted;
+    };
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    QList<QByteArray> backlog;
+    for (int i = 0; i < kBlocks; ++i)
+        backlog << scratch.Record(float(i), uint32_t(i + 1));
+    for (const Case& c : {Case{"renamed over", false}, Case{"deleted", true}}) {
+        SCOPED_TRACE(c.label);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + suffix);
+        passes = 0;
+        {
+            std::lock_guard lock(mutex);
+            storeErrors.clear();
+        }
+        ASSERT_TRUE(MakeUnit({}, backlog));
+        // A copy of the plant as the service found it, without values.
+        const QString backup = dir.filePath("backup.wqd");
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(path, backup));
+        ActingSink acting;
+        qsizetype clearedAtSwap = -1;
+        std::atomic<bool> swapped{false};
+        acting.actOn = "' rq save data";
+        acting.actAfter = kSwapAt;
+        acting.action = [&] {
+            clearedAtSwap = sim->LogOf("queue 2 1").size();
+            swapped = c.deleted ? QFile::remove(path) : ::rename(QFile::encodeName(backup), QFile::encodeName(path)) == 0;
+        };
+        auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &acting);
+        made->SetDbFilePath(path);
+        Start(std::move(made));
+        const QString message =
+            QString("Db Plant - storing stopped: the file %1 is no longer the file the service opened").arg(path);
+        ASSERT_TRUE(acting.WaitFor(message)) << acting.Texts().join('\n').toStdString();
+        EXPECT_TRUE(swapped.load());
+        if (c.deleted) {
+            // Put back whole at once: the worker tries the path every 10 s.
+            ASSERT_TRUE(QFile::copy(backup, path + ".new"));
+            ASSERT_EQ(::rename(QFile::encodeName(path + ".new"), QFile::encodeName(path)), 0);
+            clock.Advance(10000);
+        }
+        ASSERT_TRUE(sim->WaitForLogged("queue 2 1", kBlocks, 60000)) << acting.Texts().join('\n').toStdString();
+        Stop();
+        db.reset();
+
+        // Cleared before the swap: the blocks stored into the file that left.
+        ASSERT_EQ(clearedAtSwap, kSwapAt - 1);
+        const auto values = Stored();
+        ASSERT_EQ(values.size(), size_t(kBlocks - clearedAtSwap));
+        for (size_t j = 0; j < values.size(); ++j)
+            EXPECT_EQ(values[j].Value, double(clearedAtSwap + qsizetype(j))) << j;
+        EXPECT_EQ(sim->LogOf("queue 2 1").size(), kBlocks);
+        EXPECT_EQ(acting.Texts().filter(message).size(), 1);
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 2) << storeErrors.join('\n').toStdString();
+        EXPECT_TRUE(storeErrors[0].startsWith(message)) << storeErrors[0].toStdString();
+        EXPECT_TRUE(storeErrors[1].startsWith("Db Plant - passes with this error: ")) << storeErrors[1].toStdString();
     }
 }
 

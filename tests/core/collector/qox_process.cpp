@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,7 +27,9 @@
 #include <cstring>
 #include <utility>
 
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -677,6 +680,142 @@ TEST_F(Qox, ServiceModesReportTheirState)
     QFile stopped(status);
     ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
     EXPECT_EQ(stopped.readAll(), "stopped\n");
+}
+
+// A plain file where the service's log folder must be (which stops root as
+// well as anyone): standard error says once which log cannot be written and
+// why, and the service collects all the same.
+TEST_F(Qox, AnUnwritableLogFolderIsSaidOnStandardErrorAndCollectingGoesOn)
+{
+    Register();
+    const QString logFolder = GetDataFolder() + "/log";
+    ASSERT_FALSE(QFileInfo::exists(logFolder));
+    {
+        QFile plain(logFolder);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    const QString errPath = dir.filePath("stderr.txt");
+    QString stream;
+    ASSERT_TRUE(ErrorsToFile(errPath, false, stream));
+    Start({"-DB:Plant"}, {stream});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile errFile(errPath);
+    ASSERT_TRUE(errFile.open(QIODevice::ReadOnly));
+    const QString err = QString::fromLocal8Bit(errFile.readAll());
+    const QString said = QString("QOX: the log %1/JX.log cannot be written: Not a directory").arg(logFolder);
+    EXPECT_EQ(err.count(said), 1) << err.toStdString();
+    EXPECT_EQ(StoredValues(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2 1").size(), 1);
+}
+
+// The registered file emptied, and the database folder made read-only (the
+// service run without root's right to write anywhere, so that the folder's
+// mode counts): the line on standard error that says storing stopped names the
+// file and says in words what is wrong with it.
+TEST_F(Qox, StoringStoppedOnStandardErrorNamesTheFileAndTheReason)
+{
+    const QString file = GetDbFolder() + "/Plant.wqd";
+    struct Case
+    {
+        const char* label;
+        bool readOnlyFolder; // else the file emptied
+        QString said;
+    };
+    const Case cases[] = {
+        {"empty file", false, QString("QOX: Db Plant - storing stopped: the file %1 is empty").arg(file)},
+        {"read-only folder", true,
+         QString("QOX: Db Plant - storing stopped: the folder %1 of the file %2 cannot be written (Permission denied)")
+             .arg(GetDbFolder(), file)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* suffix : {"", "-wal", "-shm", ".log"})
+            QFile::remove(file + suffix);
+        Register();
+        if (c.readOnlyFolder) {
+            ASSERT_TRUE(QFile::setPermissions(GetDbFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            // Root's rights that pass over a folder's mode are not handed on.
+            process.setChildProcessModifier([] {
+                ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+                ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+            });
+        } else {
+            QFile emptied(file);
+            ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        Start({"-DB:Plant"});
+        process.setChildProcessModifier({});
+        process.setReadChannel(QProcess::StandardError);
+        QString err;
+        while (!err.contains(c.said) && process.waitForReadyRead(30000))
+            err += QString::fromLocal8Bit(process.readAllStandardError());
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(12000);
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+        QFile::setPermissions(GetDbFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(err.count(c.said), 1) << err.toStdString();
+        EXPECT_EQ(err.count("storing stopped"), 1) << err.toStdString();
+        EXPECT_TRUE(sim->LogOf("queue").isEmpty());
+        if (!c.readOnlyFolder) {
+            // Every line of the database log has its time stamp, also the
+            // database layer's own message about the empty file.
+            const QStringList lines = DbLog().split("\r\n", Qt::SkipEmptyParts);
+            const QRegularExpression stamp("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - ");
+            EXPECT_FALSE(lines.filter(" is empty. It is not opened and is left as it is.").isEmpty());
+            for (const QString& line : lines)
+                EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+        }
+    }
+}
+
+// A second service for a database that one collects already ends at once
+// with its own exit code, naming the process that holds it, and asks no unit.
+// The first one killed, the next start collects as usual: the kernel dropped
+// its lock with it.
+TEST_F(Qox, ASecondServiceOnOneDatabaseIsRefusedAndAKilledOneBlocksNoLaterStart)
+{
+    Register();
+    Start({"-DB:Plant"});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    const qsizetype asked = sim->LogOf("queue 1").size();
+    QProcess second;
+    second.setProcessEnvironment(process.processEnvironment());
+    second.start(QStringLiteral(PVX_QOX), {"-DB:Plant"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const bool refused = second.waitForFinished(20000);
+    if (!refused) {
+        second.kill();
+        second.waitForFinished(10000);
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    const QString said = QString("QOX: DB 'Plant' is collected already by process %1 (%2 -DB:Plant); this service ends")
+                             .arg(process.processId())
+                             .arg(QStringLiteral(PVX_QOX));
+    EXPECT_TRUE(err.contains(said)) << err.toStdString();
+    EXPECT_TRUE(ServiceLog().contains(said.mid(5) + "\r\n")) << ServiceLog().toStdString();
+    EXPECT_EQ(sim->LogOf("queue 1").size(), asked);
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    seen.clear();
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
+    EXPECT_EQ(StoredValues(), 1u);
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -90,6 +93,112 @@ TEST_F(NumberTextTest, MultiCharacterSeparatorsAndProcessLocaleIgnored)
     EXPECT_EQ(FormatNumberEx(1234567.5, 8, false), QStringLiteral("1\u00a0\u00a0234\u00a0\u00a0567<d>5"));
     EXPECT_EQ(FormatInteger(1234567), QStringLiteral("1\u00a0\u00a0234\u00a0\u00a0567"));
     std::setlocale(LC_NUMERIC, old.c_str());
+}
+
+struct FileFormCase
+{
+    double value;
+    int digits;
+    bool small;
+    const char* decimal;
+    const char* text;
+};
+
+// The form of files (FormatNumberUngrouped): the rule's edges, exactly. Ties
+// that a double holds exactly round to even; others by their binary value.
+TEST_F(NumberTextTest, UngroupedFormKeepsTheRuleAtItsEdges)
+{
+    const std::vector<FileFormCase> cases = {
+        {0.0, 4, false, ",", "0"},
+        {-0.0, 4, false, ",", "0"},
+        {1.0, 4, false, ",", "1"},
+        {-1.0, 4, false, ",", "-1"},
+        {9.9995, 4, false, ",", "9,999"},       // just below the tie in binary
+        {9.99951, 4, false, ",", "10"},         // rounding adds a digit
+        {99.995, 4, false, ",", "100"},
+        {999.95, 4, false, ",", "1000"},
+        {9999.4, 4, false, ",", "9999"},
+        {9999.5, 4, false, ",", "10000"},
+        {1234.5, 4, false, ",", "1234"},        // exact tie: to even
+        {12345.5, 4, false, ",", "12346"},
+        {-1234.5, 4, false, ",", "-1234"},
+        {1234567.8, 4, false, ",", "1234568"},  // no groups in files
+        {9999999.4, 4, false, ",", "9999999"},
+        {9999999.6, 4, false, ",", "10000000"}, // rounded past 7 digits, still plain
+        {10000000.0, 4, false, ",", "10e+06"},
+        {12345678.0, 4, false, ",", "12,35e+06"},
+        {-123456789.0, 4, false, ",", "-123,5e+06"},
+        {999999999.0, 4, false, ",", "1000e+06"},
+        {99999999.99, 4, false, ",", "100e+06"},
+        {1e9, 4, false, ",", "1e+09"},
+        {1.5e300, 4, false, ",", "1,5e+300"},
+        {DBL_MAX, 4, false, ",", "179,8e+306"},
+        {0.5, 4, false, ",", "0,5"},
+        {0.12345, 4, false, ",", "0,1235"},
+        {0.00005, 4, false, ",", "0,0001"},
+        {0.00004999, 4, false, ",", "0"},
+        {-0.00004, 4, false, ",", "-0"},
+        {0.001, 4, false, ",", "0,001"},
+        {0.0001, 4, false, ",", "0,0001"},
+        {-0.07874, 4, false, ".", "-0.0787"},
+        {5e-324, 4, false, ".", "0"},
+        {0.00023456, 4, true, ".", "234.6e-06"},
+        {1.5e-10, 4, true, ".", "150e-12"},
+        {-0.000999, 4, true, ".", "-999e-06"},
+        {0.0009995, 4, true, ".", "999.5e-06"},
+        {5e-324, 4, true, ".", "4.941e-324"},   // subnormal: scaled in two steps
+        {2.2250738585072014e-308, 4, true, ".", "22.25e-309"},
+        {0.7, 0, false, ".", "1"},
+        {12.345, 6, false, ".", "12.345"},
+        {0.1, 17, false, ".", "0.10000000000000001"},
+        {123.456, 2, false, ".", "123"},
+        {std::nan(""), 4, false, ".", "nan"},
+        {HUGE_VAL, 4, false, ".", "inf"},
+        {-HUGE_VAL, 4, false, ".", "-inf"},
+        {-2345.678, 6, false, "<d>", "-2345<d>68"},
+        {0.25, 4, false, "", "025"},
+    };
+    for (const auto& c : cases) {
+        UseLocale(QString::fromLatin1(c.decimal), QStringLiteral("."));
+        SetSmallValuesAsExponent(c.small);
+        EXPECT_EQ(FormatNumberUngrouped(c.value, c.digits), QString::fromLatin1(c.text))
+            << c.value << " digits " << c.digits << " small " << c.small << " decimal " << c.decimal;
+    }
+    // A decimal mark outside Latin-1.
+    UseLocale(QStringLiteral("\u066B"), QStringLiteral("\u066C"));
+    SetSmallValuesAsExponent(false);
+    EXPECT_EQ(FormatNumberUngrouped(-1234.25, 6), QStringLiteral("-1234\u066B25"));
+    EXPECT_EQ(FormatNumberEx(-1234.25, 6, false), QStringLiteral("-1\u066C234\u066B25"));
+}
+
+// Graph worker threads format numbers too: a thread that formatted before the
+// separators were read again writes the new ones afterwards.
+TEST_F(NumberTextTest, OtherThreadsSeeReloadedSeparators)
+{
+    UseLocale(QStringLiteral(","), QStringLiteral("."));
+    std::mutex lock;
+    std::condition_variable changed;
+    int step = 0;
+    QString before;
+    QString after;
+    std::thread worker([&] {
+        before = FormatNumberEx(1234.5, 6, false);
+        std::unique_lock<std::mutex> guard(lock);
+        step = 1;
+        changed.notify_all();
+        changed.wait(guard, [&] { return step == 2; });
+        after = FormatNumberEx(1234.5, 6, false) + QLatin1Char('|') + FormatInteger(-12345);
+    });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return step == 1; });
+        UseLocale(QStringLiteral("<d>"), QStringLiteral("_"));
+        step = 2;
+        changed.notify_all();
+    }
+    worker.join();
+    EXPECT_EQ(before, QStringLiteral("1.234,5"));
+    EXPECT_EQ(after, QStringLiteral("1_234<d>5|-12_345"));
 }
 
 TEST_F(NumberTextTest, FormatNumberFollowsTheSmallValuesSwitch)

@@ -55,6 +55,14 @@ UnitSim::~UnitSim()
     }
 }
 
+void UnitSim::Release()
+{
+    if (m_process) {
+        m_process->write("go\n");
+        m_process->waitForBytesWritten(5000);
+    }
+}
+
 QStringList UnitSim::Log() const
 {
     QFile file(m_dir.filePath("log.txt"));

@@ -31,6 +31,8 @@ public:
     // Waits until the log holds at least count lines starting with prefix.
     bool WaitForLogged(const QString& prefix, qsizetype count, int timeoutMs) const;
     QString Folder() const { return m_dir.path(); }
+    // Lets a reply held by the fault "hold" go.
+    void Release();
     // An address no stand-in listens on.
     static QByteArray UnusedAddress();
 

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,14 +62,23 @@ QString FormatLogStamp(const platform::LocalDateTime& time)
     return QString::fromUtf16(buffer, at - buffer);
 }
 
-void IDbError::ReportError(const QString& format, const QList<PrintfArg>& values)
+namespace {
+
+QString StampedReport(const QString& format, const QList<PrintfArg>& values)
 {
     // The stamp holds no '%': put in front of the formatted text, the formatter
     // need not walk it.
     QString text = FormatLogStamp(platform::CurrentLocalTime()) + FormatPrintf(format, values);
     if (text.size() > kDbErrorTextMax)
         text.truncate(kDbErrorTextMax);
-    ShowError(text);
+    return text;
+}
+
+} // namespace
+
+void IDbError::ReportError(const QString& format, const QList<PrintfArg>& values)
+{
+    ShowError(StampedReport(format, values));
 }
 
 CDbErrorMB::CDbErrorMB(ShowFunction show) : m_show(std::move(show)) {}
@@ -111,13 +124,71 @@ void AppendUtf16Le(QByteArray& bytes, const QString& text)
 
 void CDbErrorLogger::ShowError(const QString& text)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_file)
+    bool stamp = false;
+    {
+        std::lock_guard lock(m_mutex);
+        stamp = m_stampShown;
+    }
+    if (!stamp) {
+        WriteLine(text);
         return;
-    AppendUtf16Le(m_gathered, text);
-    AppendUtf16Le(m_gathered, QStringLiteral("\r\n"));
-    if (m_batches == 0 || m_gathered.size() >= kGatherLimit)
-        WriteGatheredLocked();
+    }
+    QString stamped = FormatLogStamp(platform::CurrentLocalTime()) + text;
+    if (stamped.size() > kDbErrorTextMax)
+        stamped.truncate(kDbErrorTextMax);
+    WriteLine(stamped);
+}
+
+void CDbErrorLogger::ReportError(const QString& format, const QList<PrintfArg>& values)
+{
+    WriteLine(StampedReport(format, values));
+}
+
+void CDbErrorLogger::SetStampShownLines(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_stampShown = on;
+}
+
+void CDbErrorLogger::SetProblemHandler(ProblemHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_problemHandler = std::move(handler);
+}
+
+void CDbErrorLogger::WriteLine(const QString& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_file)
+            return;
+        AppendUtf16Le(m_gathered, text);
+        AppendUtf16Le(m_gathered, QStringLiteral("\r\n"));
+        if (m_batches == 0 || m_gathered.size() >= kGatherLimit)
+            WriteGatheredLocked();
+    }
+    TellProblem();
+}
+
+void CDbErrorLogger::NoteProblemLocked(const QString& reason)
+{
+    if (m_problemTold)
+        return;
+    m_problemTold = true;
+    m_problem = QStringLiteral("the log %1 cannot be written: %2").arg(m_path, reason);
+}
+
+void CDbErrorLogger::TellProblem()
+{
+    QString problem;
+    ProblemHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        problem = std::exchange(m_problem, QString());
+        handler = m_problemHandler;
+    }
+    if (!problem.isEmpty() && handler)
+        handler(problem);
 }
 
 void CDbErrorLogger::BeginLineBatch()
@@ -128,9 +199,12 @@ void CDbErrorLogger::BeginLineBatch()
 
 void CDbErrorLogger::EndLineBatch()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_batches > 0 && --m_batches == 0)
-        WriteGatheredLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_batches > 0 && --m_batches == 0)
+            WriteGatheredLocked();
+    }
+    TellProblem();
 }
 
 void CDbErrorLogger::WriteGatheredLocked()
@@ -141,6 +215,10 @@ void CDbErrorLogger::WriteGatheredLocked()
         const qint64 written = m_file->write(m_gathered);
         if (written > 0)
             m_size += written;
+        if (written == m_gathered.size())
+            NoteWorkedLocked();
+        else
+            NoteProblemLocked(m_file->errorString());
     }
     m_gathered.clear();
     CheckSizeLocked();
@@ -148,21 +226,30 @@ void CDbErrorLogger::WriteGatheredLocked()
 
 void CDbErrorLogger::SetLogFile(const QString& path)
 {
-    std::lock_guard lock(m_mutex);
-    m_path = path;
-    ReopenLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        m_path = path;
+        ReopenLocked();
+    }
+    TellProblem();
 }
 
 void CDbErrorLogger::Reopen()
 {
-    std::lock_guard lock(m_mutex);
-    ReopenLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        ReopenLocked();
+    }
+    TellProblem();
 }
 
 void CDbErrorLogger::CheckSize()
 {
-    std::lock_guard lock(m_mutex);
-    CheckSizeLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        CheckSizeLocked();
+    }
+    TellProblem();
 }
 
 void CDbErrorLogger::ReopenLocked()
@@ -180,14 +267,18 @@ void CDbErrorLogger::ReopenLocked()
     // the end of the file, also when another logger shares it.
     const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteProblemLocked(QString::fromLocal8Bit(std::strerror(errno)));
         return;
+    }
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                     QFileDevice::AutoCloseHandle)) {
+        NoteProblemLocked(file->errorString());
         ::close(fd);
         return;
     }
+    NoteWorkedLocked();
     m_size = file->size();
     if (m_size == 0) {
         const char bom[2] = {'\xFF', '\xFE'};

@@ -95,13 +95,19 @@ private:
 // The collection service's sink: every text becomes one line (text, CR LF) of a
 // UTF-16LE log file that starts with the byte-order mark; nothing is read back.
 // Without a file (before SetLogFile, or when opening failed) lines are dropped.
-// Failures are silent. The worker, the service's main thread and the control
-// handler all write to it, so each line is written whole under a lock. A line is
-// written when shown, or inside a line batch when the outermost batch ends (or
-// once 64 KiB are gathered), whole lines in one write.
+// A file that cannot be opened or written is told to the problem handler, if
+// any; the lines are dropped all the same. The worker, the service's main
+// thread and the control handler all write to it, so each line is written
+// whole under a lock. A line is written when shown, or inside a line batch when
+// the outermost batch ends (or once 64 KiB are gathered), whole lines in one
+// write.
 class CDbErrorLogger : public IDbError
 {
 public:
+    // The text names the file and says why, e.g. "the log /data/log/JX.log
+    // cannot be written: Not a directory".
+    using ProblemHandler = std::function<void(const QString& text)>;
+
     // After each line a file of this size or more is moved aside to "<path>.1"
     // (replacing an older one) and a new file is begun.
     static constexpr qint64 kReopenSize = 104857600;
@@ -111,8 +117,18 @@ public:
     CDbErrorLogger(const CDbErrorLogger&) = delete;
     CDbErrorLogger& operator=(const CDbErrorLogger&) = delete;
 
-    // Writes the text and CR LF, without time stamp.
+    // Writes the text and CR LF, without time stamp (unless SetStampShownLines).
     void ShowError(const QString& text) override;
+    // The same line as IDbError's, stamped once.
+    void ReportError(const QString& format, const QList<PrintfArg>& values = {}) override;
+    // Texts shown directly (not through ReportError: a message the database
+    // layer meant for a box) get the time stamp too, so that every line of a
+    // log that people read by time has one. Off by default.
+    void SetStampShownLines(bool on);
+    // Told once when the file cannot be opened or written (and once more only
+    // after it worked again in between); called outside the logger's lock, on
+    // the thread that wrote.
+    void SetProblemHandler(ProblemHandler handler);
     void BeginLineBatch() override;
     void EndLineBatch() override;
     // Stores the path and opens it; the folder must exist, the file is created
@@ -126,10 +142,17 @@ public:
     void CheckSize();
 
 private:
+    void WriteLine(const QString& text);
     void ReopenLocked();
     void CheckSizeLocked();
     // Writes the gathered lines, then moves a full file aside.
     void WriteGatheredLocked();
+    // A failure to open or write (reason: the system's text), kept for the
+    // handler when it is the first since the file last worked.
+    void NoteProblemLocked(const QString& reason);
+    void NoteWorkedLocked() { m_problemTold = false; }
+    // Hands a noted problem to the handler; after the lock is released.
+    void TellProblem();
 
     std::mutex m_mutex;
     std::unique_ptr<QFile> m_file;
@@ -142,4 +165,8 @@ private:
     qint64 m_sizeRead = 0;
     int m_batches = 0;
     QByteArray m_gathered;
+    bool m_stampShown = false;
+    ProblemHandler m_problemHandler;
+    bool m_problemTold = false;
+    QString m_problem; // noted, not handed out yet
 };

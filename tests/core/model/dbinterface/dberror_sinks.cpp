@@ -185,6 +185,64 @@ TEST_F(LoggerTest, LinesWithoutFileAreDropped)
     EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("kept\r\n"));
 }
 
+// A log that cannot be written (its folder cannot exist, a plain file stands
+// in its place; or the device is full): the problem handler is told once,
+// naming the file and the reason, however many lines are dropped; once the log
+// worked again, a new failure is told again.
+TEST_F(LoggerTest, UnwritableLogIsToldOnceWithItsFileAndReason)
+{
+    {
+        QFile plain(dir.filePath("log"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        const char* label;
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file in place of the folder", dir.filePath("log/JX.log"), "Not a directory"},
+        {"a full device", "/dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CDbErrorLogger logger;
+        QStringList told;
+        logger.SetProblemHandler([&told](const QString& text) { told << text; });
+        logger.SetLogFile(c.path);
+        logger.ShowError("dropped");
+        logger.ReportError("Err %d", {1});
+        {
+            const DbErrorLineBatch batch(&logger);
+            logger.ShowError("also dropped");
+        }
+        const QString said = "the log " + c.path + " cannot be written: " + c.reason;
+        EXPECT_EQ(told, QStringList{said});
+        QFile::remove(path());
+        logger.SetLogFile(path());
+        logger.ShowError("kept");
+        logger.SetLogFile(c.path);
+        logger.ShowError("dropped again");
+        EXPECT_EQ(told, (QStringList{said, said}));
+        EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("kept\r\n"));
+    }
+}
+
+// Asked to, the logger stamps the lines shown to it directly as well (the
+// service's database log, where the database layer's messages meant for a box
+// land); reported lines keep their one stamp.
+TEST_F(LoggerTest, ShownLinesAreStampedWhenAsked)
+{
+    CDbErrorLogger logger;
+    logger.SetLogFile(path());
+    logger.SetStampShownLines(true);
+    logger.ShowError("Database Plant: the file is empty.");
+    logger.ReportError("QOX %s", {"Start"});
+    EXPECT_EQ(ReadAll(path()), kBom + Utf16Le("2015/03/07-09.05.09(042) - Database Plant: the file is empty.\r\n"
+                                              "2015/03/07-09.05.09(042) - QOX Start\r\n"));
+}
+
 TEST_F(LoggerTest, FullLogIsMovedAsideAndANewOneBegun)
 {
     {
