@@ -15,6 +15,7 @@
 #include "online/StrPvxJxCom.h"
 #include "pages/PageTexts.h"
 #include "pages/reports/ReportTexts.h"
+#include "platform/FileCreate.h"
 #include "platform/Profile.h"
 #include "settings/StrManager.h"
 #include "settings/StrSections.h"
@@ -58,7 +59,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString target = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    // The language folder and file are the program's: every account that runs
+    // the program reads them.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder) || !platform::SetProgramFileMode(folder)) {
         std::fprintf(stderr, "cannot create the folder of %s\n", argv[1]);
         return 1;
     }
@@ -99,7 +103,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // rename(2) replaces the old file in one step: a reader never finds none.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!platform::SetProgramFileMode(part) ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(part);
         std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
         return 1;

@@ -31,6 +31,7 @@
 #include "model/dbinterface/PackedFloat.h"
 #include "model/dbinterface/SensorRec.h"
 #include "model/dbinterface/StatValue.h"
+#include "platform/FileCreate.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "settings/UserGlobalSettings.h"
@@ -592,8 +593,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
         return 2;
     }
+    // The data folder and what is written into it are the program's: every
+    // account that runs the program reads them, while the storage code makes
+    // the user's files the owner's alone.
     const QString outFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!QDir().mkpath(outFolder)) {
+    if (!QDir().mkpath(outFolder) || !platform::SetProgramFileMode(outFolder)) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
@@ -642,7 +646,7 @@ int main(int argc, char** argv)
 
     const QString target = outFolder + QStringLiteral("/demoDbBckp.wqd");
     QFile::remove(target);
-    if (!QFile::copy(made, target)) {
+    if (!QFile::copy(made, target) || !platform::SetProgramFileMode(target)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
         return 1;
     }
@@ -654,7 +658,7 @@ int main(int argc, char** argv)
          platform::WriteProfileString(ini, name, QStringLiteral("Dbase"), name) &&
          platform::WriteProfileString(ini, name, QStringLiteral("DbFile"),
                                       QStringLiteral("%DB_FOLDER%\\PVX_2014.wqd"));
-    if (!ok) {
+    if (!ok || !platform::SetProgramFileMode(ini)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(ini));
         return 1;
     }
@@ -665,7 +669,7 @@ int main(int argc, char** argv)
     std::vector<BearingLibraryRecord> records;
     BearingsToRecords(records, library);
     const QString bearings = outFolder + QStringLiteral("/UserBearings.lbr");
-    if (SaveBearingLibrary(records, bearings) != BLC_Ok) {
+    if (SaveBearingLibrary(records, bearings) != BLC_Ok || !platform::SetProgramFileMode(bearings)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(bearings));
         return 1;
     }

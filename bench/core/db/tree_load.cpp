@@ -128,7 +128,9 @@ bool LoadTree(DB_SQLite& db, LoadResult& result)
     return true;
 }
 
-// Steps every row of the loader's two SELECTs and touches each column.
+// Steps every row of the loader's two SELECTs as it runs them (the branches
+// in its order, the cells in the table's own, which the loader sorts as it
+// attaches them) and touches each column.
 std::int64_t RawSelect(sqlite3* raw)
 {
     static const char* const kQueries[] = {
@@ -136,7 +138,7 @@ std::int64_t RawSelect(sqlite3* raw)
         "IgnrInhBands, Groups, XmlParams, Modified FROM Tbl_Tree ORDER BY ID, SortId, Parent;",
         "SELECT ID, Name, Parent, DataType, SortId, SubType, MeasConditions, Modified, DbFlags, LastMeasured, "
         "IntervalType, Interval, ToRoute, RouteEntry, MaxSeverityId, GraphView, Labels, Bands, Limits, "
-        "IgnrInhBands, XmlParams FROM Tbl_Cell ORDER BY Parent, SortId, ID;"};
+        "IgnrInhBands, XmlParams FROM Tbl_Cell;"};
     std::int64_t sum = 0;
     for (const char* sql : kQueries) {
         sqlite3_stmt* stmt = nullptr;

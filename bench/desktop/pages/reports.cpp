@@ -3,11 +3,20 @@
 //   concatenating the same strings (linear in the document's size);
 // - the structure report of 5,000 and 50,000 items against one depth-first
 //   walk of the tree (goal: within 3x);
-// - the alarm report over 500 and 5,000 cells of 200 readings against bare
-//   SQL reading and inflating the same value blobs on a connection of its own
-//   (goal: within 2x at both sizes), against the project's own value read, and
-//   the first report on a newly opened connection against bare reads on a new
-//   one; the value read itself against the bare reads (goal: within 1.5x);
+// - the value read of 500 and 5,000 cells of 200 readings against bare SQLite
+//   reads of the same cells on a connection of their own: per cell one
+//   statement compiled, run and finalized, the blobs inflated through one kept
+//   zlib stream and decoded into the same values (checked against the
+//   program's before timing; goal: within 1.5x at both sizes);
+// - the alarm report over the same cells against the same bare reads and its
+//   rows written plainly with the report's own formatters into the same bytes
+//   (checked before timing; goal: within 1.5x at both sizes), and the first
+//   report on a newly opened connection against the bare report on a new one.
+//   The bare report inflates every block (a block that fails blanks the row)
+//   but decodes only the last two values, all a row shows; the program's
+//   value read decodes every value into the array it hands back. Both sides
+//   of both pairs read through a connection that loaded the schema from the
+//   file, as a user's program does;
 // - the basic report in its default span (the newest reading of each cell)
 //   over the same cells, and with every reading a row over 50 and 500 cells,
 //   against the project's value read (goal: within 1.5x);
@@ -26,12 +35,14 @@
 #include "pages/reports/BasicReport.h"
 #include "pages/reports/HtmlMarkup.h"
 #include "pages/reports/ReportDocument.h"
+#include "pages/reports/ReportTexts.h"
 #include "pages/reports/StructureReport.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <zlib.h>
@@ -40,9 +51,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -254,6 +268,15 @@ struct ReadingsDb
         std::int32_t logPages = 0;
         std::int32_t written = 0;
         db->SelectOne(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), {busy, logPages, written});
+        // Opened again, as a user's program opens the file: the connection that
+        // made the tables keeps its schema in memory scattered among the
+        // allocations of making them, and the library's table lookup (a chain
+        // walk of names in a hash of 64 buckets, thousands of tables long)
+        // then costs it about 40% more at every compile than a connection
+        // that read the schema from the file, as the bare reads' does.
+        db->CSqliteDb::Close();
+        if (!db->CSqliteDb::Open(path, -1))
+            std::printf("the bench database does not open again\n");
     }
     QTemporaryDir dir;
     std::unique_ptr<DB_SQLite> db;
@@ -283,62 +306,318 @@ void BM_ReadAllValues(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAllValues)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The same blobs through plain SQLite: selected per cell in id order and
-// inflated into one buffer, the least any report of the values must do. A
-// table per cell is compiled for each read (the bare side keeps nothing).
-std::size_t BareValueBlobs(ReadingsDb& r, sqlite3* raw, std::vector<Bytef>& out)
+// The bare read of a cell's values through plain SQLite: one statement that
+// selects only the blobs (in the table's own order, which is the id order:
+// checked against the program's reads before timing), compiled, run and
+// finalized for each cell, as a table per cell leaves nothing to keep; each
+// blob inflated through one zlib stream kept for the whole walk; its 64-byte
+// records decoded into values. In the shared table one statement serves all.
+class BareReader
 {
-    const bool shared = r.db->Route_Format == 1;
-    sqlite3_stmt* sharedSelect = nullptr;
-    if (shared)
-        sqlite3_prepare_v2(raw, "SELECT Data FROM Tbl_Cell_Stats WHERE CellId=? ORDER BY ID", -1, &sharedSelect,
-                           nullptr);
-    size_t total = 0;
-    for (CDataCell* cell : r.cells) {
-        sqlite3_stmt* select = sharedSelect;
-        if (shared) {
+public:
+    BareReader(ReadingsDb& r, sqlite3* raw) : m_raw(raw), m_shared(r.db->Route_Format == 1)
+    {
+        inflateInit(&m_z);
+        if (m_shared)
+            sqlite3_prepare_v2(raw, "SELECT Data FROM Tbl_Cell_Stats WHERE CellId=?", -1, &m_sharedSelect, nullptr);
+    }
+    ~BareReader()
+    {
+        sqlite3_finalize(m_sharedSelect);
+        inflateEnd(&m_z);
+    }
+    BareReader(const BareReader&) = delete;
+    BareReader& operator=(const BareReader&) = delete;
+
+    // The cell's value bytes, all its blocks one after the other, into bytes
+    // (valueBytes of them); false when a read or an inflate fails.
+    bool ReadBytes(const CDataCell* cell)
+    {
+        valueBytes = 0;
+        sqlite3_stmt* select = m_sharedSelect;
+        if (m_shared) {
             sqlite3_bind_int(select, 1, cell->ID);
         } else {
-            const QByteArray sql =
-                QStringLiteral("SELECT Data FROM %1 ORDER BY ID").arg(r.db->GetStatTableName(cell)).toUtf8();
-            sqlite3_prepare_v2(raw, sql.constData(), -1, &select, nullptr);
+            char sql[64];
+            std::snprintf(sql, sizeof sql, "SELECT Data FROM Tbl_Cell_Stat_%d", int(cell->ID));
+            if (sqlite3_prepare_v2(m_raw, sql, -1, &select, nullptr) != SQLITE_OK)
+                return false;
         }
-        while (select && sqlite3_step(select) == SQLITE_ROW) {
-            const auto* blob = static_cast<const Bytef*>(sqlite3_column_blob(select, 0));
+        bool ok = true;
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(select, 0));
             const int size = sqlite3_column_bytes(select, 0);
-            if (!blob || size <= 68)
-                continue;
-            uLongf length = uLongf(out.size());
-            if (uncompress(out.data(), &length, blob + 68, uLong(size - 68)) == Z_OK)
-                total += length;
+            // The 68-byte header starts with the unpacked length.
+            ok = blob && size > 68;
+            if (!ok)
+                break;
+            const std::size_t length = qFromLittleEndian<quint32>(blob);
+            if (bytes.size() < valueBytes + length)
+                bytes.resize(valueBytes + length);
+            inflateReset(&m_z);
+            m_z.next_in = const_cast<unsigned char*>(blob + 68);
+            m_z.avail_in = uInt(size - 68);
+            m_z.next_out = bytes.data() + valueBytes;
+            m_z.avail_out = uInt(length);
+            ok = inflate(&m_z, Z_FINISH) == Z_STREAM_END && m_z.total_out == length;
+            valueBytes += length;
         }
-        if (shared)
+        if (rc != SQLITE_DONE)
+            ok = false;
+        if (m_shared)
             sqlite3_reset(select);
         else
             sqlite3_finalize(select);
+        return ok;
     }
-    sqlite3_finalize(sharedSelect);
-    return total;
-}
+    // Every value of the cell, decoded.
+    bool Read(const CDataCell* cell, std::vector<StatValue>& values)
+    {
+        if (!ReadBytes(cell))
+            return false;
+        values.resize(valueBytes / StatValue::kStoredSize);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = StatValue::ReadFrom(bytes.data() + i * StatValue::kStoredSize);
+        return true;
+    }
 
-void BM_BareValueBlobs(benchmark::State& state)
+    std::vector<unsigned char> bytes;
+    std::size_t valueBytes = 0;
+
+private:
+    sqlite3* m_raw;
+    bool m_shared;
+    sqlite3_stmt* m_sharedSelect = nullptr;
+    z_stream m_z{};
+};
+
+sqlite3* OpenRaw(ReadingsDb& r)
 {
-    ReadingsDb& r = Readings(state.range(0));
     sqlite3* raw = nullptr;
     if (sqlite3_open16(r.db->GetDbFilePath().utf16(), &raw) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return nullptr;
+    }
+    return raw;
+}
+
+bool SameValue(const StatValue& a, const StatValue& b)
+{
+    unsigned char x[StatValue::kStoredSize];
+    unsigned char y[StatValue::kStoredSize];
+    a.WriteTo(x);
+    b.WriteTo(y);
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
+// The bare reads give every cell the values the program reads, in its order.
+bool BareReadsMatch(ReadingsDb& r, sqlite3* raw)
+{
+    BareReader reader(r, raw);
+    std::vector<StatValue> bare;
+    for (CDataCell* cell : r.cells) {
+        StatValue* values = nullptr;
+        int count = 0;
+        const bool read = r.db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0);
+        const std::unique_ptr<StatValue[]> owned(values);
+        if (!read || !reader.Read(cell, bare) || bare.size() != std::size_t(count) || count == 0)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (!SameValue(values[i], bare[std::size_t(i)]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The checks run once per fixture, before the first timed run of either side.
+template <class Check>
+bool CheckedOnce(long long size, const char* what, Check check)
+{
+    static std::map<std::pair<std::string, long long>, bool> done;
+    const auto key = std::make_pair(std::string(what), size);
+    const auto found = done.find(key);
+    if (found != done.end())
+        return found->second;
+    const bool same = check();
+    std::printf("%s, %lld cells: %s\n", what, size, same ? "same" : "DIFFERENT");
+    done[key] = same;
+    return same;
+}
+
+bool CheckBareReads(ReadingsDb& r, long long size)
+{
+    return CheckedOnce(size, "bare reads against the program's values", [&] {
+        sqlite3* raw = OpenRaw(r);
+        const bool same = raw && BareReadsMatch(r, raw);
+        sqlite3_close(raw);
+        return same;
+    });
+}
+
+void BM_BareValueReads(benchmark::State& state)
+{
+    ReadingsDb& r = Readings(state.range(0));
+    if (!CheckBareReads(r, state.range(0))) {
+        state.SkipWithError("the bare reads give other values");
+        return;
+    }
+    sqlite3* raw = OpenRaw(r);
+    if (!raw) {
         state.SkipWithError("no raw connection");
         return;
     }
-    std::vector<Bytef> out(1 << 20);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BareValueBlobs(r, raw, out));
+    {
+        BareReader reader(r, raw);
+        std::vector<StatValue> values;
+        for (auto _ : state) {
+            size_t total = 0;
+            for (CDataCell* cell : r.cells) {
+                if (!reader.Read(cell, values))
+                    state.SkipWithError("bare read failed");
+                total += values.size();
+            }
+            benchmark::DoNotOptimize(total);
+        }
+    }
     sqlite3_close(raw);
 }
-BENCHMARK(BM_BareValueBlobs)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareValueReads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The alarm report written plainly: the same cells (the fixture's machines,
+// points and cells in tree order, all in alarm) read with the bare reads, of
+// which only the last two values are decoded, and their rows appended to one
+// text with the report's own formatters of numbers, times and markup. The
+// heading, legend and header row are made once; what depends on the cell
+// (name, kind, unit, values, colours) is made for each row. Checked to be the
+// program's report byte for byte before timing.
+class BareAlarmReport
+{
+public:
+    explicit BareAlarmReport(ReadingsDb& r) : m_r(r)
+    {
+        const strHTML_Protocol& t = g_strHTML_Protocol;
+        BuildSeverityAbbrevs(m_abbrevs, r.db.get());
+        QString legend;
+        BuildSeverityLegend(m_abbrevs, legend);
+        m_head = HtmlHeading(1, t.Report_Alarm) + QLatin1Char('\n') + legend;
+        m_tableStart =
+            QLatin1String("\n<table width = \"99%\">") +
+            HtmlRow(HtmlHeaderCell(t.Alarm_DataCellName, QStringLiteral("width = \"23%\"")) +
+                    HtmlHeaderCell(t.Alarm_DataCellType, QStringLiteral("width = \"24%\"")) +
+                    HtmlHeaderCell(t.Alarm_Unit, QStringLiteral("width = \"5%\"")) +
+                    HtmlHeaderCell(t.Alarm_LastValue, QStringLiteral("width = \"6%\"")) +
+                    HtmlHeaderCell(t.Alarm_PrevValue, QStringLiteral("width = \"6%\"")) +
+                    HtmlHeaderCell(t.Alarm_PctLastPrev, QStringLiteral("width = \"12%\"")) +
+                    HtmlHeaderCell(t.Alarm_LastValTime, QStringLiteral("width = \"19%\"")) +
+                    HtmlHeaderCell(t.Basic_Alarm, QStringLiteral("width = \"5%\"")));
+    }
+
+    QString Build(BareReader& reader)
+    {
+        QString html = m_head;
+        ShownUnitCache units;
+        SeverityCellCache colours(m_r.db.get());
+        for (I_DB_TreeItem* machine : m_r.root->GetChildren()) {
+            html += HtmlHeading(2, HtmlEscape(machine->GetName()));
+            for (I_DB_TreeItem* point : machine->GetChildren()) {
+                html += HtmlHeading(3, HtmlEscape(point->GetName()));
+                html += m_tableStart;
+                for (I_DB_TreeItem* item : point->GetChildren())
+                    AppendRow(html, reader, units, colours, static_cast<CDataCell*>(item));
+                html += QLatin1String("\n</table>");
+            }
+        }
+        return html;
+    }
+
+private:
+    void AppendRow(QString& html, BareReader& reader, ShownUnitCache& units, SeverityCellCache& colours,
+                   CDataCell* cell)
+    {
+        const ShownUnit& unit = units.Get(cell);
+        html += QLatin1String("\n<tr><td>");
+        html += HtmlEscape(cell->GetName());
+        html += QLatin1String("</td><td>");
+        html += HtmlEscape(cell->GetParamText());
+        html += QLatin1String("</td><td>");
+        html += HtmlEscape(unit.text);
+        html += QLatin1String("</td>");
+        const std::size_t count = reader.ReadBytes(cell) ? reader.valueBytes / StatValue::kStoredSize : 0;
+        if (count == 0) {
+            html += QLatin1String("<td>&nbsp</td><td>&nbsp</td><td>&nbsp</td><td>&nbsp</td><td>&nbsp</td></tr>");
+            return;
+        }
+        const unsigned char* bytes = reader.bytes.data();
+        const StatValue last = StatValue::ReadFrom(bytes + (count - 1) * StatValue::kStoredSize);
+        html += colours.Get(last.AlarmId);
+        html += FormatShownValue(unit, last);
+        html += QLatin1String("</td>");
+        if (count == 1) {
+            html += QLatin1String("<td>&nbsp</td><td>&nbsp</td><td>");
+        } else {
+            const StatValue previous = StatValue::ReadFrom(bytes + (count - 2) * StatValue::kStoredSize);
+            html += colours.Get(previous.AlarmId);
+            html += FormatShownValue(unit, previous);
+            html += QLatin1String("</td><td>");
+            const double before = GetReadingMagnitude(previous);
+            html += before != 0.0 ? FormatPercentChange(GetReadingMagnitude(last), before) : QStringLiteral("&nbsp");
+            html += QLatin1String("</td><td>");
+        }
+        html += FormatFileTime(last.GetFileTime());
+        html += QLatin1String("</td>");
+        html += colours.Get(cell->GetSeverityId());
+        html += HtmlEscape(GetSeverityAbbrev(m_abbrevs, cell->GetSeverityId()));
+        html += QLatin1String("</td></tr>");
+    }
+
+    ReadingsDb& m_r;
+    SeverityAbbrevs m_abbrevs;
+    QString m_head;
+    QString m_tableStart;
+};
+
+QString ProgramAlarmReport(ReadingsDb& r)
+{
+    CAlarmReport report;
+    report.SetItems({r.root});
+    QString html;
+    report.BuildHtml(html);
+    return html;
+}
+
+bool CheckBareReport(ReadingsDb& r, long long size)
+{
+    return CheckedOnce(size, "bare alarm report against the program's bytes", [&] {
+        sqlite3* raw = OpenRaw(r);
+        if (!raw)
+            return false;
+        QString bare;
+        {
+            BareReader reader(r, raw);
+            bare = BareAlarmReport(r).Build(reader);
+        }
+        sqlite3_close(raw);
+        const QString ours = ProgramAlarmReport(r);
+        if (bare == ours)
+            return true;
+        qsizetype at = 0;
+        while (at < bare.size() && at < ours.size() && bare[at] == ours[at])
+            ++at;
+        std::printf("first difference at %lld: ours \"%s\", bare \"%s\"\n", static_cast<long long>(at),
+                    qPrintable(ours.mid(at, 60)), qPrintable(bare.mid(at, 60)));
+        return false;
+    });
+}
 
 void BM_AlarmReport(benchmark::State& state)
 {
     ReadingsDb& r = Readings(state.range(0));
+    if (!CheckBareReport(r, state.range(0))) {
+        state.SkipWithError("the bare report gives other bytes");
+        return;
+    }
     for (auto _ : state) {
         CAlarmReport report;
         report.SetItems({r.root});
@@ -347,6 +626,28 @@ void BM_AlarmReport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AlarmReport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BareAlarmReport(benchmark::State& state)
+{
+    ReadingsDb& r = Readings(state.range(0));
+    if (!CheckBareReport(r, state.range(0))) {
+        state.SkipWithError("the bare report gives other bytes");
+        return;
+    }
+    sqlite3* raw = OpenRaw(r);
+    if (!raw) {
+        state.SkipWithError("no raw connection");
+        return;
+    }
+    {
+        BareReader reader(r, raw);
+        BareAlarmReport bare(r);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(bare.Build(reader).size());
+    }
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_BareAlarmReport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The user's first report: the connection opened anew, nothing compiled yet.
 void BM_AlarmReportCold(benchmark::State& state)
@@ -369,25 +670,32 @@ void BM_AlarmReportCold(benchmark::State& state)
 }
 BENCHMARK(BM_AlarmReportCold)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_BareValueBlobsCold(benchmark::State& state)
+void BM_BareAlarmReportCold(benchmark::State& state)
 {
     ReadingsDb& r = Readings(state.range(0));
-    std::vector<Bytef> out(1 << 20);
+    if (!CheckBareReport(r, state.range(0))) {
+        state.SkipWithError("the bare report gives other bytes");
+        return;
+    }
+    BareAlarmReport bare(r);
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3* raw = nullptr;
-        if (sqlite3_open16(r.db->GetDbFilePath().utf16(), &raw) != SQLITE_OK) {
+        sqlite3* raw = OpenRaw(r);
+        if (!raw) {
             state.SkipWithError("no raw connection");
             return;
         }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(BareValueBlobs(r, raw, out));
+        {
+            BareReader reader(r, raw);
+            benchmark::DoNotOptimize(bare.Build(reader).size());
+        }
         state.PauseTiming();
         sqlite3_close(raw);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareValueBlobsCold)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAlarmReportCold)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_BasicReportAllReadings(benchmark::State& state)
 {
@@ -486,12 +794,12 @@ int main(int argc, char** argv)
     PrintComparison(append);
     PrintComparison(reporter, "structure report of 5 000 items against one walk", "BM_StructureReport",
                     "BM_TreeWalk", 5000, "within 3");
-    PrintComparison(reporter, "alarm report of 500 cells x 200 readings against bare SQL reads of the value blobs",
-                    "BM_AlarmReport", "BM_BareValueBlobs", 500, "within 2");
-    PrintComparison(reporter, "first alarm report on a new connection, 500 cells, against bare reads on a new one",
-                    "BM_AlarmReportCold", "BM_BareValueBlobsCold", 500, "within 2");
-    PrintComparison(reporter, "value read of 500 cells x 200 readings against bare SQL reads", "BM_ReadAllValues",
-                    "BM_BareValueBlobs", 500, "within 1.5");
+    PrintComparison(reporter, "value read of 500 cells x 200 readings against bare reads of the same values",
+                    "BM_ReadAllValues", "BM_BareValueReads", 500, "within 1.5");
+    PrintComparison(reporter, "alarm report of 500 cells x 200 readings against bare reads and plain rows",
+                    "BM_AlarmReport", "BM_BareAlarmReport", 500, "within 1.5");
+    PrintComparison(reporter, "first alarm report on a new connection, 500 cells, against the bare one on a new one",
+                    "BM_AlarmReportCold", "BM_BareAlarmReportCold", 500, "within 1.5");
     PrintComparison(reporter, "alarm report of 500 cells x 200 readings against the value read", "BM_AlarmReport",
                     "BM_ReadAllValues", 500);
     PrintComparison(reporter, "basic report, last records, of 500 cells against the value read",

@@ -20,6 +20,7 @@
 #include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "platform/InfoWnd.h"
+#include "platform/Profile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -140,6 +141,27 @@ bool PlaceBackup(const QString& partialPath, const QString& path)
 // Reported states of unusable files, for the opens without prompts.
 std::mutex g_reportedMutex;
 std::map<QString, std::pair<qint64, QDateTime>> g_reportedFiles;
+
+// Reported states of damaged files (their header is sound, so the check of
+// the header forgets them), for the opens without prompts.
+std::map<QString, std::pair<qint64, QDateTime>> g_reportedDamage;
+
+// Without prompts (the service, which retries its open) a damaged file is
+// reported once for each state it is in: true when this state was not
+// reported yet.
+bool FirstReportOfDamage(const QString& path)
+{
+    if (g_prompts.load())
+        return true;
+    const QFileInfo info(path);
+    const std::pair<qint64, QDateTime> state{info.size(), info.lastModified()};
+    std::lock_guard lock(g_reportedMutex);
+    const auto at = g_reportedDamage.find(path);
+    if (at != g_reportedDamage.end() && at->second == state)
+        return false;
+    g_reportedDamage[path] = state;
+    return true;
+}
 
 // A consistent copy of the open database beside it (PlaceBackup), taken
 // before the check writes anything, and named only once it is complete. While
@@ -387,13 +409,31 @@ int IconSubType(const QString& name)
 }
 
 // Removes the db.ini section that the set-up wrote for a database that is not
-// registered after all, so that the next start does not list it. The empty
-// section line that stays names no back end and is skipped.
-void Discard(I_Db* db, bool settingsSaved)
+// registered after all, so that the next start does not list it, and the file
+// of a new file database that the set-up made: nothing of it stays behind (a
+// new server database is the server's to keep or drop).
+void Discard(I_Db* db, bool settingsSaved, bool madeHere = false)
 {
     if (settingsSaved)
-        db->DeleteIniSection();
+        platform::DeleteProfileSection(GetDbIniPath(), db->GetName());
+    if (madeHere && db->IsFileBased() && db->Close())
+        db->DeleteDatabase(nullptr);
     delete db;
+}
+
+// Writes the database's db.ini section; a failure is said once, with its
+// reason, since a database without its section is gone after the next start.
+bool SaveSettingsOrSay(I_Db& db)
+{
+    if (db.SaveSettings())
+        return true;
+    const QString reason = platform::GetLastProfileError();
+    ShowMessage(db,
+                FormatPrintf(QStringLiteral("Database %s cannot be written to the list of databases %s: %s"),
+                             {db.GetName(), QDir::toNativeSeparators(GetDbIniPath()),
+                              reason.isEmpty() ? QStringLiteral("not written") : reason}),
+                kCaptionError, Icon::Error);
+    return false;
 }
 
 } // namespace
@@ -503,35 +543,26 @@ bool I_Db::LoadRoutes()
     return true;
 }
 
-bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
+namespace {
+
+// Steps 5 to 11 of the check, once the version is read.
+bool CheckVersionAndLoad(I_Db& db, int& resultCode, I_InfoWnd* progress)
 {
-    if (TreeRoot) {
-        resultCode = 3;
-        return false;
-    }
-    PauseForWindow(progress);
-    // The version is judged, and an older file backed up, before the tables are
-    // created or extended: the copy must be the old file, and a database that
-    // cannot be upgraded or backed up stays as it was.
-    if (!ReadVersionInfo()) {
-        resultCode = 5;
-        return false;
-    }
-    if (Version < kCurrentDbVersion && IsOnlineDb() && IsOnlineLocked()) {
+    if (db.Version < kCurrentDbVersion && db.IsOnlineDb() && db.IsOnlineLocked()) {
         QString writer;
-        GetWriterVersionText(writer);
-        ShowMessage(*this, FormatPrintf(g_strDb.Msg_OpnRunOnlnOldPVX, {writer}), kCaptionError, Icon::Error);
+        db.GetWriterVersionText(writer);
+        ShowMessage(db, FormatPrintf(g_strDb.Msg_OpnRunOnlnOldPVX, {writer}), kCaptionError, Icon::Error);
         resultCode = 9;
         return false;
     }
-    if (Version <= 4) {
-        if (!AskYesNo(FormatPrintf(g_strDb.Msg_ConvToNewVer, {Name}), kCaptionWarning, Icon::Exclamation)) {
+    if (db.Version <= 4) {
+        if (!AskYesNo(FormatPrintf(g_strDb.Msg_ConvToNewVer, {db.Name}), kCaptionWarning, Icon::Exclamation)) {
             resultCode = 8;
             return false;
         }
         if (progress)
             progress->SetText(g_strDb.BackUpDbInfo);
-        if (auto* sqlite = dynamic_cast<DB_SQLite*>(this)) {
+        if (auto* sqlite = dynamic_cast<DB_SQLite*>(&db)) {
             if (!BackUpSqliteFile(*sqlite)) {
                 resultCode = 0;
                 return false;
@@ -540,26 +571,26 @@ bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
         if (progress)
             progress->SetText(QString());
     }
-    if (!CreateTables()) {
+    if (!db.CreateTables()) {
         resultCode = 4;
         return false;
     }
 
-    if (!LoadTree(*this, resultCode, progress))
+    if (!LoadTree(db, resultCode, progress))
         return false;
-    if (!TreeRoot)
+    if (!db.TreeRoot)
         return true;
 
-    if (!(Version >= kCurrentDbVersion && PVX_Version > 0)) {
+    if (!(db.Version >= kCurrentDbVersion && db.PVX_Version > 0)) {
         bool stale = false;
-        UpgradeDatabase(*this, progress, stale);
+        UpgradeDatabase(db, progress, stale);
         // The tree in memory holds changes that the rollback took back, or
         // misses those another program made.
         if (stale) {
-            FreeTree();
-            if (!LoadTree(*this, resultCode, nullptr))
+            db.FreeTree();
+            if (!LoadTree(db, resultCode, nullptr))
                 return false;
-            if (!TreeRoot) {
+            if (!db.TreeRoot) {
                 resultCode = 6;
                 return false;
             }
@@ -570,11 +601,62 @@ bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
         progress->SetProgress(100.0);
     PauseForWindow(progress);
 
-    if (!ReadSubTypes() || !ReadSeverities() || !LoadRoutes() || !ReadSensors() || !ReadTabTemplates()) {
+    if (!db.ReadSubTypes() || !db.ReadSeverities() || !db.LoadRoutes() || !db.ReadSensors() ||
+        !db.ReadTabTemplates()) {
         resultCode = 7;
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool I_Db::CheckAndUpgradeTables(int& resultCode, I_InfoWnd* progress)
+{
+    // A file that the library finds damaged is refused with one message naming
+    // it, instead of a box for each statement that reads it, and is never
+    // taken for an old one: its version cannot be read, and an upgrade would
+    // write into it.
+    auto* file = dynamic_cast<DB_SQLite*>(this);
+    if (file)
+        file->HoldDamageReports(true);
+    const auto refuseDamaged = [&]() {
+        if (!file || file->GetDamage().isEmpty())
+            return false;
+        const QString path = file->GetDbFilePath();
+        if (FirstReportOfDamage(path))
+            ShowMessage(*this,
+                        FormatPrintf(QStringLiteral("Database %s: the file %s is damaged (%s). It is not opened and "
+                                                    "is left as it is."),
+                                     {Name, QDir::toNativeSeparators(path), file->GetDamage()}),
+                        kCaptionError, Icon::Error);
+        resultCode = kResultNotADatabase;
+        return true;
+    };
+    const auto check = [&]() {
+        if (TreeRoot) {
+            resultCode = 3;
+            return false;
+        }
+        PauseForWindow(progress);
+        // The version is judged, and an older file backed up, before the tables are
+        // created or extended: the copy must be the old file, and a database that
+        // cannot be upgraded or backed up stays as it was.
+        const bool known = ReadVersionInfo();
+        if (refuseDamaged())
+            return false;
+        if (!known) {
+            resultCode = 5;
+            return false;
+        }
+        return CheckVersionAndLoad(*this, resultCode, progress);
+    };
+    bool ready = check();
+    if (file)
+        file->HoldDamageReports(false);
+    if (resultCode != kResultNotADatabase && refuseDamaged())
+        ready = false;
+    return ready;
 }
 
 bool I_Db::CreateDefaultSubType(int preset)
@@ -653,7 +735,10 @@ I_Db* I_Db::SetUpNewDatabase(I_Db* db)
 {
     if (!db)
         return nullptr;
-    db->SaveSettings();
+    if (!SaveSettingsOrSay(*db)) {
+        Discard(db, true, true);
+        return nullptr;
+    }
     db->Version = kCurrentDbVersion;
     db->PVX_Version = GetProgramVersionNumber();
     if (!db->IsOpen())
@@ -667,13 +752,13 @@ I_Db* I_Db::SetUpNewDatabase(I_Db* db)
     }
     if (!checked) {
         ShowMessage(*db, g_strDb.FailToInitilize, kCaptionError, Icon::None, true);
-        Discard(db, true);
+        Discard(db, true, true);
         return nullptr;
     }
     // A database without its root would open with no tree at all; the failure
     // has been shown.
     if (!db->CreateDefaultContent()) {
-        Discard(db, true);
+        Discard(db, true, true);
         return nullptr;
     }
     db->WriteVersion(kCurrentDbVersion, GetProgramVersionNumber());
@@ -708,7 +793,10 @@ I_Db* FinishAddedDatabase(I_Db* db)
         Discard(db, false);
         return nullptr;
     }
-    db->SaveSettings();
+    if (!SaveSettingsOrSay(*db)) {
+        Discard(db, true);
+        return nullptr;
+    }
     if (!db->TreeRoot) {
         db->CreateDefaultContent();
         code = 1;
@@ -718,8 +806,10 @@ I_Db* FinishAddedDatabase(I_Db* db)
             checked = db->CheckAndUpgradeTables(code, window.get());
         }
         if (!checked) {
-            ShowMessage(*db, code == 5 ? g_strDb.CantOpenHighVer : g_strDb.FailToInitilize, kCaptionError,
-                        Icon::Error, true);
+            // A damaged file has been reported, by its name.
+            if (code != kResultNotADatabase)
+                ShowMessage(*db, code == 5 ? g_strDb.CantOpenHighVer : g_strDb.FailToInitilize, kCaptionError,
+                            Icon::Error, true);
             Discard(db, true);
             return nullptr;
         }

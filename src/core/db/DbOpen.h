@@ -46,8 +46,9 @@ int GetProgramVersionNumber();
 
 class I_Db;
 
-// The result code of an open refused because the database's file is empty or
-// is not a SQLite file; the refusal has been reported, naming the file.
+// The result code of an open refused because the database's file is empty, is
+// not a SQLite file or is damaged; the refusal has been reported, naming the
+// file.
 constexpr int kResultNotADatabase = 10;
 
 // Whether the file of a SQLite database may be opened: true when it begins

@@ -84,14 +84,16 @@ I_Db* DB_SQLite::CreateNewDatabase(QWidget*)
             continue;
         }
         auto db = std::make_unique<DB_SQLite>(name, ErrorSink);
-        if (db->CreateDbFile(path)) {
+        // One message: the back end's word with the file's reason under it.
+        QString reason;
+        if (db->CreateDbFile(path, &reason)) {
             db->SetDbFilePath(path);
             db->CSqliteDb::Close();
             return db.release();
         }
         db.reset();
         if (ErrorSink)
-            ErrorSink->ReportError(QStringLiteral("%s"), {g_strDb.CannotCreate});
+            ErrorSink->ReportError(QStringLiteral("%s"), {g_strDb.CannotCreate + QStringLiteral("\n\n") + reason});
     }
 }
 
@@ -482,11 +484,10 @@ bool DB_SQLite::IsTransactionFailed() const { return m_transactionFailed || CSql
 
 bool DB_SQLite::SaveSettings()
 {
-    DeleteIniSection();
-    WriteIniString(QStringLiteral("Type"), GetTypeName());
-    WriteIniString(QStringLiteral("Dbase"), Name);
-    WriteIniString(QStringLiteral("DbFile"), m_dbFilePath);
-    return true;
+    // False at the first write that failed (its reason: GetLastProfileError):
+    // a database whose section is not written is gone after the next start.
+    return DeleteIniSection() && WriteIniString(QStringLiteral("Type"), GetTypeName()) &&
+           WriteIniString(QStringLiteral("Dbase"), Name) && WriteIniString(QStringLiteral("DbFile"), m_dbFilePath);
 }
 
 bool DB_SQLite::LoadSettings()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 QString DB_SQLite::CellCondition(const CDataCell* cell, const QString& joiner) const
@@ -90,13 +91,17 @@ bool DB_SQLite::ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& b
     StatBlockInfo bad{};
     int badLength = 0;
     // In the shared table the cell is bound, so one compiled statement serves
-    // every cell.
+    // every cell. In a table per cell the statement is compiled for each read
+    // once the statement cache is full: it names only the columns the values
+    // need (each costs the compile more than its read; the values carry their
+    // own times) and has no ORDER BY, as the rows come in id order from the
+    // table itself (and are put in that order should they not).
     const bool shared = Route_Format == 1;
     const std::int32_t cellId = cell->ID;
     const bool ok = SelectEach(
-        QStringLiteral("SELECT ID, TimeFrom, TimeTo, Size, Count, CRC, Flags, Data FROM %1%2 ORDER BY ID;")
+        QStringLiteral("SELECT ID, Size, Count, CRC, Flags, Data FROM %1%2;")
             .arg(GetStatTableName(cell), shared ? QStringLiteral(" WHERE CellId=?") : QString()),
-        {row.Id, row.TimeFrom, row.TimeTo, row.Size, row.Count, row.CRC, row.Flags, SqlBind::HeapBlob(blob)},
+        {row.Id, row.Size, row.Count, row.CRC, row.Flags, SqlBind::HeapBlob(blob)},
         [&] {
             if (damaged)
                 return;
@@ -121,6 +126,22 @@ bool DB_SQLite::ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& b
         blocks.clear();
         data.clear();
         return false;
+    }
+    const auto byId = [](const StatBlockInfo& a, const StatBlockInfo& b) { return a.Id < b.Id; };
+    if (!std::is_sorted(blocks.begin(), blocks.end(), byId)) {
+        std::vector<std::size_t> order(blocks.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return byId(blocks[a], blocks[b]); });
+        std::vector<StatBlockInfo> sortedBlocks;
+        std::vector<unsigned char*> sortedData;
+        sortedBlocks.reserve(order.size());
+        sortedData.reserve(order.size());
+        for (const std::size_t i : order) {
+            sortedBlocks.push_back(blocks[i]);
+            sortedData.push_back(data[i]);
+        }
+        blocks.swap(sortedBlocks);
+        data.swap(sortedData);
     }
     return true;
 }

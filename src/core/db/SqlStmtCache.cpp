@@ -29,6 +29,7 @@ CSqlStmtCache::CSqlStmtCache(std::size_t capacity) : m_capacity(capacity < 1 ? 1
     // texts again at every step (the text's hash is not kept with it).
     m_index.reserve(m_capacity);
     m_byData.reserve(m_capacity);
+    m_byStmt.reserve(m_capacity);
 }
 
 CSqlStmtCache::~CSqlStmtCache()
@@ -86,6 +87,7 @@ CSqlStmtCache::Lease CSqlStmtCache::AcquireFound(sqlite3* db, const QString& sql
         EvictOne();
     m_entries.push_front(Entry{sql, lease.stmt, true});
     m_index.emplace(sql, m_entries.begin());
+    m_byStmt.emplace(lease.stmt, m_entries.begin());
     if (const void* kept = SharedData(m_entries.front().sql))
         m_byData.emplace(kept, m_entries.begin());
     lease.cached = true;
@@ -128,16 +130,14 @@ void CSqlStmtCache::Release(sqlite3* db, Lease& lease)
         sqlite3_clear_bindings(lease.stmt);
     bool kept = false;
     if (lease.cached) {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->stmt != lease.stmt)
-                continue;
+        if (const auto found = m_byStmt.find(lease.stmt); found != m_byStmt.end()) {
+            const List::iterator it = found->second;
             if (db && sqlite3_db_handle(it->stmt) == db) {
                 it->inUse = false;
                 kept = true;
             } else {
                 Erase(it);
             }
-            break;
         }
     }
     if (!kept)
@@ -174,5 +174,6 @@ void CSqlStmtCache::Erase(List::iterator entry)
     if (const void* data = SharedData(entry->sql))
         m_byData.erase(data);
     m_index.erase(entry->sql);
+    m_byStmt.erase(entry->stmt);
     m_entries.erase(entry);
 }

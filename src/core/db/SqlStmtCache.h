@@ -75,6 +75,9 @@ private:
     // hands in that data again, found without hashing the text. An entry's own
     // copy holds the data, so no other text can come to share its address.
     std::unordered_map<const void*, List::iterator> m_byData;
+    // The same entries by their statement: a release finds its entry at once
+    // instead of walking a full cache's list.
+    std::unordered_map<const sqlite3_stmt*, List::iterator> m_byStmt;
     // Hashes of the latest texts compiled without being kept, oldest first
     // (at most capacity of them); a hash shared by two texts only lets one in early.
     std::unordered_set<std::size_t> m_seen;

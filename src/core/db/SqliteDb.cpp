@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/InfoWnd.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -413,6 +415,7 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
         NoteError(QStringLiteral("ErrCode : %1 %2: %3")
                          .arg(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM)
                          .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString()));
+        HoldReason(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
         if (db)
             sqlite3_close(db);
         return false;
@@ -425,7 +428,14 @@ bool CSqliteDb::Open(const QString& path, int busyTimeoutMs)
     // limit is spent. A busy time-out set later (sqlite3_busy_timeout or its
     // pragma) would replace it with a shorter wait, so none is set.
     sqlite3_busy_handler(m_db, &CSqliteDb::BusyHandler, this);
+    {
+        std::lock_guard pathLock(m_pathLock);
+        m_damage.clear();
+    }
+    // The settings read the file's first page: a damaged file shows here first.
+    HoldDamageReports(true);
     ApplyConnectionSettings();
+    HoldDamageReports(false);
     ApplyCheckpointMode();
     return true;
 }
@@ -499,7 +509,8 @@ bool CSqliteDb::ShrinkLog()
 
 void CSqliteDb::ApplyConnectionSettings()
 {
-    // A failing setting is reported but leaves the connection usable.
+    // A failing setting is reported but leaves the connection usable; a new
+    // file is not made without them (CreateDbFile).
     static const char16_t* const kSettings[] = {
         u"PRAGMA synchronous=NORMAL;",
         u"PRAGMA journal_mode=WAL;",
@@ -536,19 +547,49 @@ void CSqliteDb::CloseLocked()
     m_db = nullptr;
 }
 
-bool CSqliteDb::CreateDbFile(const QString& path)
+bool CSqliteDb::CreateDbFile(const QString& path, QString* reason)
 {
     std::lock_guard lock(m_lock);
-    if (QFileInfo::exists(path)) {
-        ReportError(QStringLiteral("File exists already"), -1);
+    const auto fail = [&](const QString& text) {
+        if (reason)
+            *reason = text;
+        else
+            ReportError(text, -1);
         return false;
-    }
+    };
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("File exists already"));
+    const auto failure = [&path](const QString& why) {
+        return QStringLiteral("Can't create file %1: %2").arg(QDir::toNativeSeparators(path), why);
+    };
+    errno = 0;
     if (!CreateFileForEveryone(path)) {
-        ReportError(QStringLiteral("Can't create file"), -1);
-        return false;
+        const int error = errno;
+        return fail(failure(error ? qt_error_string(error) : QStringLiteral("no file name")));
     }
     SetFilePath(path);
-    return Open(path, -1);
+    // The reports of the open are the reason of the one text; the first of
+    // them is the cause. A file without every setting (a full disc refuses the
+    // first write of its header) is no database of ours: it goes.
+    m_holdAll = true;
+    const bool opened = Open(path, -1);
+    m_holdAll = false;
+    QString held;
+    {
+        std::lock_guard pathLock(m_pathLock);
+        held = std::exchange(m_heldReason, QString());
+    }
+    if (opened && held.isEmpty())
+        return true;
+    CloseLocked();
+    RemoveMadeFile(path);
+    return fail(failure(!held.isEmpty() ? held : QStringLiteral("not opened")));
+}
+
+void CSqliteDb::RemoveMadeFile(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 bool CSqliteDb::DeleteDbFile(const QString& path)
@@ -559,7 +600,12 @@ bool CSqliteDb::DeleteDbFile(const QString& path)
         CloseLocked();
         target = GetFilePath();
     }
-    return QFile::remove(target);
+    // A log left beside a deleted file would be read into the next file of
+    // that name.
+    const bool removed = QFile::remove(target);
+    if (removed)
+        RemoveMadeFile(target);
+    return removed;
 }
 
 bool CSqliteDb::IsOpen() const
@@ -1120,6 +1166,8 @@ void CSqliteDb::ReportError(const QString& text, int code)
     if (code == -1) {
         message = text;
         NoteError(message);
+        if (HoldReason(text))
+            return;
     } else {
         // The connection's message, read under its lock like every other use.
         std::lock_guard lock(m_lock);
@@ -1129,6 +1177,16 @@ void CSqliteDb::ReportError(const QString& text, int code)
         message = QStringLiteral("ErrCode : ") + QString::number(code) + QStringLiteral("\n\n") + text +
                   QStringLiteral("\n\n") + libraryText;
         NoteError(message);
+        const bool damaged = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+        if (damaged) {
+            std::lock_guard pathLock(m_pathLock);
+            if (m_damage.isEmpty())
+                m_damage = libraryText;
+        }
+        if (HoldReason(libraryText))
+            return;
+        if (damaged && m_damageHolds > 0)
+            return;
         if (code == SQLITE_READONLY && message.contains(QLatin1String("readonly"))) {
             if (m_readOnlyReported.exchange(true))
                 return;
@@ -1145,6 +1203,28 @@ QString CSqliteDb::GetFilePath() const
 {
     std::lock_guard lock(m_pathLock);
     return m_filePath;
+}
+
+bool CSqliteDb::HoldReason(const QString& reason)
+{
+    if (!m_holdAll)
+        return false;
+    std::lock_guard lock(m_pathLock);
+    if (m_heldReason.isEmpty())
+        m_heldReason = reason;
+    return true;
+}
+
+QString CSqliteDb::GetDamage() const
+{
+    std::lock_guard lock(m_pathLock);
+    return m_damage;
+}
+
+void CSqliteDb::HoldDamageReports(bool hold)
+{
+    std::lock_guard lock(m_lock);
+    m_damageHolds = std::max(0, m_damageHolds + (hold ? 1 : -1));
 }
 
 QString CSqliteDb::TakeFirstError()

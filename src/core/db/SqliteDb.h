@@ -38,14 +38,20 @@ public:
 
     // Opens an existing file (none is created) and applies the connection
     // settings. busyTimeoutMs other than -1 becomes the busy limit; -1 keeps the
-    // limit the connection has (30 s unless SetBusyLimitMs changed it).
+    // limit the connection has (30 s unless SetBusyLimitMs changed it). A setting
+    // that finds the file damaged is not reported but kept (GetDamage): the
+    // check of the open says it once.
     bool Open(const QString& path, int busyTimeoutMs);
     // Always true.
     bool Close();
     // Creates a new empty file, which gets UTF-16le text when the library first
-    // writes it, and opens it. The caller closes it again.
-    bool CreateDbFile(const QString& path);
+    // writes it, and opens it with every connection setting in place. The caller
+    // closes it again. A failure leaves no file behind and gives one text, "Can't
+    // create file <path>: <reason>" (or "File exists already"): into reason when
+    // given, else to the error sink.
+    bool CreateDbFile(const QString& path, QString* reason = nullptr);
     // When open: closes and deletes the connection's own file; else deletes path.
+    // The library's files beside it (log, shared memory) go with it.
     bool DeleteDbFile(const QString& path);
 
     bool IsOpen() const;
@@ -167,6 +173,15 @@ public:
     // message. The read-only message is reported once per object. Takes no lock.
     void ReportError(const QString& text, int code);
     QString GetFilePath() const;
+    // What the library said when a call since the file was opened found it
+    // damaged ("database disk image is malformed", "file is not a database");
+    // empty when none did. Takes no connection lock.
+    QString GetDamage() const;
+    // While held (the check of an open), a failure that finds the file damaged
+    // is kept for GetDamage and not reported: the check says it once, naming the
+    // file, instead of a box per statement that read it. Holds nest.
+    void HoldDamageReports(bool hold);
+
     // The first error this object met since the last call (empty: none): a
     // reported text, or why the library could not open the file, which is not
     // reported. For a caller that must say why a whole step failed, when the
@@ -201,6 +216,10 @@ private:
     static int VacuumProgressHandler(void* self);
     void SetFilePath(const QString& path);
     void NoteError(const QString& text);
+    // While CreateDbFile runs: keeps the first reason instead of a report (true).
+    bool HoldReason(const QString& reason);
+    // Removes a file this object made, with the library's files beside it.
+    static void RemoveMadeFile(const QString& path);
 
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_lock;
@@ -208,6 +227,12 @@ private:
     mutable std::mutex m_pathLock; // GetFilePath and TakeFirstError take no connection lock
     QString m_filePath;
     QString m_firstError;
+    QString m_damage;     // under m_pathLock
+    int m_damageHolds = 0; // under m_lock
+    // While CreateDbFile runs, under its lock: the first report's words (the
+    // library's own) are kept for its one text (under m_pathLock), not shown.
+    std::atomic<bool> m_holdAll{false};
+    QString m_heldReason;
     std::atomic<bool> m_readOnlyReported{false};
     std::int64_t m_vacuumTick = 0; // steady milliseconds
     int m_vacuumDots = 0;          // 0..3

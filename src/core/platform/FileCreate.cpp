@@ -58,6 +58,19 @@ bool CreateFileIfMissing(const QString& path)
     return false;
 }
 
+bool SetProgramFileMode(const QString& path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty() || ::lstat(native.constData(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode))
+        return ::chmod(native.constData(), kProgramFileMode) == 0;
+    if (S_ISDIR(st.st_mode))
+        return ::chmod(native.constData(), kProgramFolderMode) == 0;
+    return false;
+}
+
 bool PrepareOwnerSettingsFile(const QString& organization, const QString& application)
 {
     const QString path = QSettings(organization, application).fileName();

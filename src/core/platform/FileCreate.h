@@ -10,6 +10,17 @@ namespace platform {
 inline constexpr unsigned kOwnerFolderMode = 0700;
 inline constexpr unsigned kOwnerFileMode = 0600;
 
+// The other rule, for the program's own files that its build writes beside it
+// (the language file, the sample database and its list): as an installed
+// program's, readable by every account that runs it and written by none of
+// them, whatever the umask of the build.
+inline constexpr unsigned kProgramFolderMode = 0755;
+inline constexpr unsigned kProgramFileMode = 0644;
+
+// Gives a file kProgramFileMode, a folder kProgramFolderMode; a symbolic link
+// or anything else is refused. True when the mode is set.
+bool SetProgramFileMode(const QString& path);
+
 // Creates every missing folder along the path, each 0700; folders that exist
 // keep their mode. True when the whole path exists afterwards.
 bool CreateFolderPath(const QString& path);

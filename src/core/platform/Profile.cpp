@@ -25,6 +25,21 @@ namespace platform {
 
 namespace {
 
+// Why the last write of this thread failed (GetLastProfileError).
+thread_local QString t_lastError;
+
+// Sets the reason of a failed write; false, for the caller to return.
+bool Failed(const QString& reason)
+{
+    t_lastError = reason;
+    return false;
+}
+
+bool FailedWithErrno(const char* step, int error)
+{
+    return Failed(QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(error)));
+}
+
 bool IsBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -248,7 +263,7 @@ bool SaveLines(const QString& file, const std::vector<Line>& lines)
     struct stat old {};
     const bool hadFile = ::stat(nativeTarget.constData(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode))
-        return false;
+        return Failed(QStringLiteral("%1 is no plain file").arg(target));
 
     const QString folder = QFileInfo(target).absolutePath();
     const QString base = QFileInfo(target).fileName();
@@ -261,10 +276,10 @@ bool SaveLines(const QString& file, const std::vector<Line>& lines)
         nativeTemp = QFile::encodeName(temp);
         fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerFileMode);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return FailedWithErrno("cannot create a file in the folder", errno);
     }
     if (fd < 0)
-        return false;
+        return FailedWithErrno("cannot create a file in the folder", EEXIST);
 
     bool ok = true;
     if (hadFile) {
@@ -275,12 +290,25 @@ bool SaveLines(const QString& file, const std::vector<Line>& lines)
     } else {
         ok = ::fchmod(fd, kOwnerFileMode) == 0;
     }
-    ok = ok && WriteAll(fd, Encode(lines));
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(nativeTemp.constData(), nativeTarget.constData()) == 0;
-    if (!ok)
+    const char* step = "cannot set the file's mode";
+    if (ok) {
+        step = "cannot write";
+        ok = WriteAll(fd, Encode(lines));
+    }
+    if (::close(fd) != 0 && ok) {
+        step = "cannot write";
+        ok = false;
+    }
+    if (ok) {
+        step = "cannot replace the file";
+        ok = ::rename(nativeTemp.constData(), nativeTarget.constData()) == 0;
+    }
+    if (!ok) {
+        const int error = errno;
         ::unlink(nativeTemp.constData());
-    return ok;
+        return FailedWithErrno(step, error);
+    }
+    return true;
 }
 
 bool HasLineBreak(QStringView s)
@@ -311,12 +339,20 @@ QString ValueText(const Line& line, int bufferChars)
 }
 
 // Such names or values would change which lines the file holds, so the write is
-// refused rather than corrupting the file.
+// refused rather than corrupting the file; the reason is kept for the caller.
 bool RefusedWrite(QStringView sectionName, QStringView keyName, const QString& value)
 {
-    return sectionName.isEmpty() || keyName.isEmpty() || HasLineBreak(sectionName)
-        || HasLineBreak(keyName) || HasLineBreak(value) || keyName.contains(QLatin1Char('='))
-        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'));
+    t_lastError.clear();
+    if (sectionName.isEmpty())
+        return !Failed(QStringLiteral("the section name is empty or blank"));
+    if (keyName.isEmpty())
+        return !Failed(QStringLiteral("the key name is empty or blank"));
+    if (HasLineBreak(sectionName) || HasLineBreak(keyName) || HasLineBreak(value))
+        return !Failed(QStringLiteral("a line break in the section name, the key or the value"));
+    if (keyName.contains(QLatin1Char('=')) || keyName.startsWith(QLatin1Char('[')) ||
+        keyName.startsWith(QLatin1Char(';')))
+        return !Failed(QStringLiteral("the key name holds '=' or starts with '[' or ';'"));
+    return false;
 }
 
 // Where a new key of the section at s goes: after its last non-blank line, before
@@ -350,8 +386,10 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
 {
     const QStringView sectionName = TrimBlanks(section);
     const QStringView keyName = TrimBlanks(key);
-    if (file.isEmpty() || RefusedWrite(sectionName, keyName, value))
+    if (RefusedWrite(sectionName, keyName, value))
         return false;
+    if (file.isEmpty())
+        return Failed(QStringLiteral("no file name"));
 
     std::lock_guard lock(WriteMutex());
     Profile profile = Load(file);
@@ -380,8 +418,11 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
     return SaveLines(file, lines);
 }
 
+QString GetLastProfileError() { return t_lastError; }
+
 bool DeleteProfileSection(const QString& file, const QString& section)
 {
+    t_lastError.clear();
     std::lock_guard lock(WriteMutex());
     Profile profile = Load(file);
     std::vector<Line>& lines = profile.lines;
@@ -396,6 +437,7 @@ bool DeleteProfileSection(const QString& file, const QString& section)
 
 bool ClearProfileSection(const QString& file, const QString& section)
 {
+    t_lastError.clear();
     std::lock_guard lock(WriteMutex());
     Profile profile = Load(file);
     std::vector<Line>& lines = profile.lines;
@@ -639,8 +681,9 @@ bool ProfileDocument::Save()
 
 bool ProfileDocument::SaveAs(const QString& file) const
 {
+    t_lastError.clear();
     if (file.isEmpty())
-        return false;
+        return Failed(QStringLiteral("no file name"));
     std::lock_guard lock(WriteMutex());
     return SaveLines(file, m_data->profile.lines);
 }

@@ -34,6 +34,13 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
 bool WriteProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value);
 
+// Why the last of the writes here (WriteProfileString, DeleteProfileSection,
+// ClearProfileSection, ProfileDocument::WriteString, Save and SaveAs) that
+// failed on this thread failed, as GetLastError tells after
+// WritePrivateProfileString: a refused name or value, or the file's error;
+// empty after a write that succeeded.
+QString GetLastProfileError();
+
 // Removes a whole section with its keys; true also when it did not exist.
 bool DeleteProfileSection(const QString& file, const QString& section);
 

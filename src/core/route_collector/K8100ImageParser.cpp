@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -45,22 +46,51 @@ void WalkPages(const unsigned char* image, int length, Visit visit)
     }
 }
 
-// DoubleToFloat's rule (the limit markers kept, magnitudes below the smallest
-// normal float stored as 0), without branches so that the line loops, which
-// run it for every line of every downloaded spectrum, vectorise.
-inline float StoredFloat(double x)
+// DoubleToFloat's rule for a value made from floats, as every amplitude here
+// is (a 16-bit sample times a float scale, a float sample times the window,
+// a float spectrum line, over sqrt 2): such a value is 0, not finite, or of a
+// magnitude between 2^-300 and 2^145, so it is never one of the rule's limit
+// markers (DBL_MAX, DBL_MIN) and the rule comes down to magnitudes below the
+// smallest normal float stored as 0. Written as the conversion and one
+// select (both comparisons are false for NaN, as fabs(x) < FLT_MIN is), the
+// form the compiler vectorises in the line loops, which run it for every line
+// of every downloaded spectrum.
+inline float FloatRangeToFloat(double x)
 {
-    // The conversion first and two comparisons instead of fabs: the form the
-    // compiler turns into selects. Both comparisons are false for NaN, as
-    // fabs(x) < FLT_MIN is.
-    float f = float(x);
-    f = x < double(FLT_MIN) && x > -double(FLT_MIN) ? 0.0f : f;
-    f = x == DBL_MAX ? FLT_MAX : f;
-    f = x == -DBL_MAX ? -FLT_MAX : f;
-    f = x == DBL_MIN ? FLT_MIN : f;
-    f = x == -DBL_MIN ? -FLT_MIN : f;
-    return f;
+    const float f = float(x);
+    return x < double(FLT_MIN) && x > -double(FLT_MIN) ? 0.0f : f;
 }
+
+// The lines (phase 0, flag 0) of a run of amplitudes, for a vector to make
+// in place: a forward iterator over the amplitudes that gives a line.
+class AmplitudeLines
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PairItem;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PairItem*;
+    using reference = PairItem;
+
+    explicit AmplitudeLines(const float* at) : m_at(at) {}
+    PairItem operator*() const { return PairItem{*m_at, 0.0f, 0}; }
+    AmplitudeLines& operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    AmplitudeLines operator++(int)
+    {
+        const AmplitudeLines was = *this;
+        ++m_at;
+        return was;
+    }
+    bool operator==(const AmplitudeLines& other) const { return m_at == other.m_at; }
+    friend difference_type operator-(const AmplitudeLines& a, const AmplitudeLines& b) { return a.m_at - b.m_at; }
+
+private:
+    const float* m_at;
+};
 
 // The big-endian 16-bit samples of a dynamic record.
 inline int16_t SampleAt(const unsigned char* samples, int i)
@@ -324,16 +354,19 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
         if (!meas)
             return;
         auto value = std::make_unique<CK8100SpecValue>();
-        // The amplitudes in a plain array first (that loop vectorises), then
-        // into the lines.
-        std::vector<float> amplitudes(static_cast<size_t>(n));
-        float* a = amplitudes.data();
-        for (int i = 0; i < n; ++i)
-            a[i] = StoredFloat(double(SampleAt(samples, i)) * scale / root2);
-        value->Lines.resize(size_t(n));
-        PairItem* lines = value->Lines.data();
-        for (int i = 0; i < n; ++i)
-            lines[i].Value1 = a[i];
+        std::vector<PairItem>& lines = value->Lines;
+        lines.reserve(size_t(n));
+        // A stretch of amplitudes at a time in a small array (that loop
+        // vectorises; the 12-byte lines do not), then each line made once in
+        // its place.
+        constexpr int kStretch = 256;
+        float a[kStretch];
+        for (int first = 0; first < n; first += kStretch) {
+            const int count = std::min(kStretch, n - first);
+            for (int i = 0; i < count; ++i)
+                a[i] = FloatRangeToFloat(double(SampleAt(samples, first + i)) * scale / root2);
+            lines.insert(lines.end(), AmplitudeLines(a), AmplitudeLines(a + count));
+        }
         value->LineSpacing = step;
         value->Speed = speedOf(*meas);
         value->Time = time;
@@ -359,7 +392,7 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     float a = 0.0f;
     for (int i = 0; i < n; ++i) {
         x[size_t(i)] = float(sample(i)) * scale;
-        x[size_t(i)] = StoredFloat(double(x[size_t(i)]) * (1.0 - std::cos(double(a))));
+        x[size_t(i)] = FloatRangeToFloat(double(x[size_t(i)]) * (1.0 - std::cos(double(a))));
         a = a + w;
     }
     std::vector<float> amplitudes;
@@ -375,7 +408,7 @@ void CK8100Instrument::ParseDynamic(const unsigned char* samples, const unsigned
     value->Lines.resize(size_t(count));
     PairItem* out = value->Lines.data();
     for (int i = 0; i < count; ++i)
-        out[i].Value1 = StoredFloat(double(amplitudes[size_t(i)]) / root2);
+        out[i].Value1 = FloatRangeToFloat(double(amplitudes[size_t(i)]) / root2);
     if (spectrum->IsEnvelope())
         for (int i = 0; i < std::min(count, 3); ++i)
             value->Lines[size_t(i)].Value1 = 0.0f;

@@ -182,7 +182,13 @@ int CWQTApp::Run()
         return m_exitCode;
     }
     if (m_exitAfterStart) {
-        const bool opened = m_databaseOpened && m_frame && m_frame->GetMdiChildCount() > 0;
+        // A script that names a file asks for that database: another one that
+        // opened instead (the default) is no success.
+        const QString named = GetCommandLineFile();
+        const bool namedOpened = named.isEmpty() || m_commandLineFileOpened;
+        const bool opened = m_databaseOpened && namedOpened && m_frame && m_frame->GetMdiChildCount() > 0;
+        if (!namedOpened)
+            std::fprintf(stderr, "The database file %s was not opened.\n", qPrintable(named));
         m_clock.restart();
         ExitInstance();
         Phase(QStringLiteral("exit"));
@@ -261,9 +267,17 @@ void CWQTApp::BeginAccountsLoad()
 
 void CWQTApp::RestoreSampleDatabase()
 {
+    // A copy that fails is said, with its reason: without it the start finds
+    // no database or no list and could not tell why.
     std::uint64_t size = 0;
-    ::RestoreSampleDatabase(size);
-    RestoreBearingLibraryFromBackup();
+    QString sampleError;
+    ::RestoreSampleDatabase(size, &sampleError);
+    QString libraryError;
+    RestoreBearingLibraryFromBackup(&libraryError);
+    for (const QString& error : {sampleError, libraryError}) {
+        if (!error.isEmpty())
+            ShowMessage(error, QStringLiteral("Error"));
+    }
 }
 
 void CWQTApp::LoadGraphColors()
@@ -500,6 +514,8 @@ int CWQTApp::OpenDatabaseFile(const QString& path)
 {
     const int opened = m_frame ? m_frame->OpenDatabaseFile(path) : 0;
     m_databaseOpened = m_databaseOpened || opened != 0;
+    if (!path.isEmpty() && path == GetCommandLineFile())
+        m_commandLineFileOpened = m_commandLineFileOpened || opened != 0;
     return opened;
 }
 

@@ -21,6 +21,8 @@ class IDbOpenPrompts;
 class CWQTApp : public IStartupPlatform
 {
 public:
+    // --exit-after-start: no database window was opened, or not the one of
+    // the file that the command line named.
     static constexpr int kExitNoDatabase = 4;
     // Name of the single-instance socket.
     static const QString kInstanceName;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<CDbAdminDialogs> m_dbDialogs; // the back ends' new and add dialogs
     CMainFrame* m_frame = nullptr;
     bool m_databaseOpened = false;
+    bool m_commandLineFileOpened = false; // the file named on the command line
     int m_exitCode = 0;
     QElapsedTimer m_clock;
     std::vector<std::pair<QString, double>> m_phases;

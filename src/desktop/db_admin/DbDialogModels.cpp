@@ -29,7 +29,10 @@ QString JoinPath(const QString& folder, const QString& file)
 
 DbNameCheck CheckNewName(const QString& name)
 {
-    if (name.isEmpty())
+    // db.ini holds its section under the name without surrounding blanks: a
+    // blank name would have none, and the database would be gone after the
+    // next start.
+    if (name.trimmed().isEmpty())
         return DbNameCheck::EmptyName;
     // The name is the file's name too: a separator would put the file into
     // another folder (or one that is not there).

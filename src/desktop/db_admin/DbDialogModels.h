@@ -18,7 +18,7 @@ QString GetUserDbFolder();
 enum class DbNameCheck
 {
     Ok,
-    EmptyName,     // strDb EnterDatabaseName
+    EmptyName,     // strDb EnterDatabaseName; also a name of blanks only
     AlreadyExists, // strDb AlreadyExists
     HasSeparator,  // strNewDbSQLiteDlg NameSeparator: "/" or "\\" in a new file's name
 };
@@ -36,7 +36,7 @@ public:
     QString BrowseStartFolder() const;
     // chosen: the picked folder, empty when cancelled (the start folder is taken).
     void OnBrowsed(const QString& chosen);
-    // OK: checks the name (not empty, no separator, not registered yet); on
+    // OK: checks the name (not empty or blank, no separator, not registered yet); on
     // success remembers the other location's folder.
     DbNameCheck Accept();
 
@@ -63,7 +63,8 @@ public:
     // A file picked in the file dialog; an empty name takes the file's base name.
     void OnFileChosen(const QString& file);
     void OnNameChanged(const QString& text) { m_name = text; }
-    bool IsOkEnabled() const { return !m_name.isEmpty() && !m_path.isEmpty(); }
+    // A name of blanks only is no name (its db.ini section would have none).
+    bool IsOkEnabled() const { return !m_name.trimmed().isEmpty() && !m_path.isEmpty(); }
     bool HasPath() const { return !m_path.isEmpty(); }
     const QString& GetName() const { return m_name; }
     const QString& GetPath() const { return m_path; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 
 #include <functional>
 
@@ -25,4 +26,18 @@ public:
             beforePopup();
         QComboBox::showPopup();
     }
+};
+
+// A line of text that takes the width its layout gives and never asks for
+// more: a long text (a file path) is shown with its middle left out, whole in
+// the tool tip, instead of widening the dialog past the screen. text() keeps
+// the whole text.
+class ElidedLabel : public QLabel
+{
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void setText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

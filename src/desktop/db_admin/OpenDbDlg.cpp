@@ -2,6 +2,7 @@
 
 #include "db/DbOpen.h"
 #include "db_admin/DbAdminTexts.h"
+#include "db_admin/DialogParts.h"
 #include "db_admin/ImportDbDlgs.h"
 #include "db_admin/PvxDb.h"
 #include "db/DbRegistry.h"
@@ -107,7 +108,8 @@ COpenDbDlg::COpenDbDlg(QWidget* parent) : QDialog(parent), m_model(*this)
     m_list->setMinimumWidth(20 + 212 + 163 + 75 + 8);
     m_list->installEventFilter(this);
     left->addWidget(m_list);
-    m_status = new QLabel(this);
+    // The file of the selected database: a long path must not widen the dialog.
+    m_status = new ElidedLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     left->addWidget(m_status);
     layout->addLayout(left, 1);

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 class I_Db;
-class QLabel;
+class ElidedLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -75,7 +75,7 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_setDefault = nullptr;
     QPushButton* m_shrink = nullptr;
-    QLabel* m_status = nullptr;
+    ElidedLabel* m_status = nullptr;
     bool m_filling = false;
     OldDbSource m_source;
 };

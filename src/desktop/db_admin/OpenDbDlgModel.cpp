@@ -1,5 +1,6 @@
 #include "db_admin/OpenDbDlgModel.h"
 
+#include "common/DataPaths.h"
 #include "common/FileUtils.h"
 #include "common/NumberText.h"
 #include "db/DbOpen.h"
@@ -10,6 +11,7 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/StrDb.h"
 #include "platform/InfoWnd.h"
+#include "platform/Profile.h"
 #include "settings/StrCommon.h"
 #include "settings/StrManager.h"
 #include "settings/StrMenu.h"
@@ -366,9 +368,10 @@ void OpenDbDlgModel::Import(bool sql)
         if (!target)
             return;
         // A failed conversion deletes the half-made database; its registration
-        // must not stay behind pointing at no file.
+        // must not stay behind pointing at no file, nor its db.ini section,
+        // which the set-up wrote a moment ago.
         if (!m_ui.RunConversion(sql, target))
-            Forget(target);
+            Forget(target, true);
         else if (FindRegisteredDb(target->GetName()) == target && target->Close())
             target->FreeTree();
     }
@@ -397,9 +400,12 @@ I_Db* OpenDbDlgModel::SingleSelected() const
     return m_selection.size() == 1 ? m_rows[size_t(m_selection.front())].db : nullptr;
 }
 
-void OpenDbDlgModel::Forget(I_Db* db)
+void OpenDbDlgModel::Forget(I_Db* db, bool wholeSection)
 {
     UnregisterDb(db);
-    db->DeleteIniSection();
+    if (wholeSection)
+        platform::DeleteProfileSection(GetDbIniPath(), db->GetName());
+    else
+        db->DeleteIniSection();
     delete db;
 }

@@ -102,8 +102,10 @@ private:
     std::vector<I_Db*> SelectedDbs() const;
     QString SelectedNames() const;
     I_Db* SingleSelected() const;
-    // Takes a database out of the registry and db.ini and deletes it.
-    static void Forget(I_Db* db);
+    // Takes a database out of the registry and db.ini and deletes it. Its
+    // db.ini section is emptied (a database removed from the list), or taken
+    // out whole (one that is gone, whose set-up had just written it).
+    static void Forget(I_Db* db, bool wholeSection = false);
 
     IOpenDbDlgUi& m_ui;
     std::vector<Row> m_rows;

@@ -1,10 +1,12 @@
 #include "dbwindow/DbNavCommands.h"
 
 #include "app/AppTexts.h"
+#include "db/DbOpen.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
+#include "model/dbinterface/StrDb.h"
 #include "platform/InfoWnd.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
@@ -442,7 +444,15 @@ void DbNavCommands::CompressDatabase()
     if (!db->IsOpen()) {
         int result = 0;
         if (!db->Open(result, false, nullptr)) {
-            m_host.ShowError(QStringLiteral("#DB not be connected"), errorCaption);
+            // The open has told the user already about an empty, foreign or
+            // damaged file (by its name), a declined upgrade and a running
+            // collection; otherwise the user's words for a failed connection.
+            constexpr int kNewerVersion = 5;
+            constexpr int kUpgradeDeclined = 8;
+            constexpr int kCollectionRunning = 9;
+            if (result != kResultNotADatabase && result != kUpgradeDeclined && result != kCollectionRunning)
+                m_host.ShowError(result == kNewerVersion ? g_strDb.CantOpenHighVer : g_strDb.FailToConnect,
+                                 errorCaption);
             return;
         }
     }

@@ -403,10 +403,12 @@ TEST_F(DbSqliteTest, NewDatabaseDialogAsksAgainUntilAFileIsMade)
     EXPECT_EQ(made->GetConnectionText(), fresh);
     EXPECT_FALSE(made->IsOpen());
     EXPECT_TRUE(QFileInfo(fresh).isFile());
-    ASSERT_EQ(sink.texts.size(), 3) << sink.texts.join('\n').toStdString();
+    // One text for the path that cannot be made: the back end's word with the
+    // file's reason under it.
+    ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join('\n').toStdString();
     EXPECT_TRUE(sink.texts[0].contains(g_strDb.FileAlreadyExists));
-    EXPECT_TRUE(sink.texts[1].contains(QStringLiteral("File exists already")));
-    EXPECT_TRUE(sink.texts[2].contains(g_strDb.CannotCreate));
+    EXPECT_TRUE(sink.texts[1].endsWith(g_strDb.CannotCreate + QStringLiteral("\n\nFile exists already")))
+        << sink.texts[1].toStdString();
 
     dialogs.answers = {{2, "C", tmp.path() + QStringLiteral("/C.wqd")}};
     EXPECT_EQ(proto.CreateNewDatabase(nullptr), nullptr);

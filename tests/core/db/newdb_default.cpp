@@ -5,6 +5,7 @@
 #include "common/Units.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST_F(NewDb, RootThatCannotBeSavedFailsAndRegistersNothing)
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Fail to initilize database"));
     EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Warning);
-    EXPECT_EQ(Query(path, "SELECT (SELECT count(*) FROM Tbl_Tree) + (SELECT count(*) FROM Tbl_SubTypes) + "
-                          "(SELECT count(*) FROM Tbl_Severity) + (SELECT count(*) FROM Tbl_Images)"),
-              QStringList{"0"});
+    // The file the set-up made goes with it: nothing of the database is left.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(suffix))) << suffix;
     DB_SQLite reread(QStringLiteral("Plant"), &sink);
     QString type;
     reread.ReadIniString(QStringLiteral("Type"), QStringLiteral("none"), type);

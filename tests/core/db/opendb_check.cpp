@@ -1,5 +1,6 @@
 #include "support/DbTestSupport.h"
 
+#include "common/DataPaths.h"
 #include "db/DbOpen.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Route.h"
@@ -279,6 +280,120 @@ TEST_F(OpenDb, AnEmptyOrForeignFileIsReportedOnceAndLeftAsItIs)
         EXPECT_EQ(sink.texts, QStringList{c.message});
         unchanged();
     }
+}
+
+// A file cut short (the first half of a plant, its first 100 bytes): the
+// library finds it damaged at the first statement. One message naming the
+// file says so, in the desktop's box as in the log of a program without one;
+// it is not taken for an old file (no conversion asked, no backup made) and
+// stays as it is.
+TEST_F(OpenDb, ADamagedFileIsRefusedOnceWithoutAConversionQuestion)
+{
+    MakeCurrentDb(path);
+    // Pages enough that half the file lies beyond the cut.
+    ASSERT_EQ(Exec(path, "CREATE TABLE Filler(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 64) INSERT INTO Filler SELECT randomblob(4000) FROM n;"),
+              QString());
+    const QByteArray whole = FileBytes();
+    ASSERT_GT(whole.size(), 300000);
+    ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
+    const QString message = "Database Plant: the file " + QDir::toNativeSeparators(path) +
+                            " is damaged (database disk image is malformed). It is not opened and is left as it is.";
+    const struct
+    {
+        const char* what;
+        qsizetype bytes;
+    } cases[] = {{"the first half", whole.size() / 2}, {"the first 100 bytes", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray cut = whole.left(c.bytes);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(cut), cut.size());
+        }
+        const auto unchanged = [&] {
+            EXPECT_EQ(FileBytes(), cut);
+            EXPECT_EQ(QDir(tmp.path()).entryList({"Plant.wqd*"}, QDir::Files | QDir::Hidden),
+                      QStringList{"Plant.wqd"});
+        };
+
+        // The desktop: the registered database opened from the list.
+        prompts = dbtest::ScriptedPrompts();
+        sink.texts.clear();
+        auto db = Object();
+        int code = 1;
+        EXPECT_FALSE(db->Open(code, false, nullptr));
+        EXPECT_EQ(code, kResultNotADatabase);
+        EXPECT_FALSE(db->IsOpen());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, message);
+        EXPECT_EQ(prompts.messages[0].caption, "Error");
+        EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+        db.reset();
+        unchanged();
+
+        // The desktop: the file added to the list; nothing after the message.
+        prompts = dbtest::ScriptedPrompts();
+        DB_SQLite prototype(QString(), &sink);
+        EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, message);
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+        EXPECT_TRUE(GetRegisteredDbs().empty());
+        unchanged();
+
+        // Without prompts (the service, which tries again and again): once in
+        // its log while the file stays as it is.
+        SetDbOpenPrompts(nullptr);
+        sink.texts.clear();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto again = Object();
+            code = 1;
+            EXPECT_FALSE(again->Open(code, false, nullptr));
+            EXPECT_EQ(code, kResultNotADatabase);
+        }
+        SetDbOpenPrompts(&prompts);
+        EXPECT_EQ(sink.texts, QStringList{message});
+        unchanged();
+    }
+}
+
+// A database whose db.ini section cannot be written would be gone after the
+// next start: a name of blanks only (db.ini trims section names) is refused
+// with the reason, and nothing of it is listed.
+TEST_F(OpenDb, ADatabaseThatCannotBeListedIsSaidAndLeftOut)
+{
+    const QString blank = QStringLiteral("   ");
+    const QString message = "Database " + blank + " cannot be written to the list of databases " +
+                            QDir::toNativeSeparators(GetDbIniPath()) + ": the section name is empty or blank";
+    // An existing file opened directly: refused, the file kept.
+    MakeCurrentDb(path);
+    const QStringList before = dbtest::DumpTables(path);
+    DB_SQLite prototype(QString(), &sink);
+    EXPECT_EQ(prototype.OpenDatabaseFile(blank, path), nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, message);
+    EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
+    EXPECT_TRUE(GetRegisteredDbs().empty());
+    EXPECT_EQ(dbtest::DumpTables(path), before);
+
+    // A new database: refused, its new file gone with it.
+    prompts = dbtest::ScriptedPrompts();
+    const QString made = tmp.path() + QStringLiteral("/blank.wqd");
+    auto* db = new DB_SQLite(blank, &sink);
+    ASSERT_TRUE(db->CreateDbFile(made));
+    db->CSqliteDb::Close();
+    db->SetDbFilePath(made);
+    EXPECT_EQ(prototype.SetUpNewDatabase(db), nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, message);
+    EXPECT_TRUE(GetRegisteredDbs().empty());
+    EXPECT_EQ(QDir(tmp.path()).entryList({"blank.wqd*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
 }
 
 } // namespace

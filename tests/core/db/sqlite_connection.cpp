@@ -1,4 +1,5 @@
 #include "support/DbTestSupport.h"
+#include "support/FullDisc.h"
 
 #include "db/SqliteDb.h"
 #include "model/dbinterface/DbError.h"
@@ -109,9 +110,51 @@ TEST_F(SqliteDbTest, FileErrorsAreReported)
 
     EXPECT_FALSE(other.CreateDbFile(Path()));
     EXPECT_EQ(LastReport(), QStringLiteral("File exists already"));
+}
 
-    EXPECT_FALSE(other.CreateDbFile(Path(QStringLiteral("no/such/folder.wqd"))));
-    EXPECT_EQ(LastReport(), QStringLiteral("Can't create file"));
+// A file that cannot be made is one report naming the path and the reason,
+// and nothing is left where it was to be: also on a full disc, where the file
+// itself can be made but not its first page.
+TEST_F(SqliteDbTest, AFileThatCannotBeMadeSaysWhereAndWhyAndLeavesNothing)
+{
+    {
+        QFile plain(Path(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write("not a folder");
+    }
+    testsupport::FullDisc full;
+    ASSERT_TRUE(full.Make(Path(QStringLiteral("full"))));
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"missing folder", Path(QStringLiteral("no/such/folder.wqd")), QStringLiteral("No such file or directory")},
+        {"through a plain file", Path(QStringLiteral("plain/Plant.wqd")), QStringLiteral("Not a directory")},
+        {"a name of 260 characters", Path(QString(256, QLatin1Char('n')) + QStringLiteral(".wqd")),
+         QStringLiteral("File name too long")},
+        {"a full disc", Path(QStringLiteral("full/Plant.wqd")), QStringLiteral("database or disk is full")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString expected = QStringLiteral("Can't create file %1: %2").arg(c.path, c.reason);
+        // To the sink, once.
+        sink.texts.clear();
+        CSqliteDb other(&sink);
+        EXPECT_FALSE(other.CreateDbFile(c.path));
+        ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(" | ").toStdString();
+        EXPECT_EQ(LastReport(), expected);
+        EXPECT_FALSE(other.IsOpen());
+        // Or to the caller, who says it in its own words.
+        sink.texts.clear();
+        QString reason;
+        EXPECT_FALSE(other.CreateDbFile(c.path, &reason));
+        EXPECT_EQ(reason, expected);
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(" | ").toStdString();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(c.path + QLatin1String(suffix))) << suffix;
+    }
 }
 
 // A copy that fails says why: the reason is the copy's, not the source

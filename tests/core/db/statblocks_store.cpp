@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -668,6 +669,80 @@ TEST_P(StatBlocksTest, ReadAllRefusesADamagedBlockAmongGoodOnes)
         ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(sink.Saw(QStringLiteral("block %1 claims").arg(id))) << sink.texts.front().toStdString();
     }
+}
+
+// A packed block whose stream does not match its own check value is refused
+// with the unpacking message, whether its values were changed inside the
+// stream or only the check bytes were damaged; its checksum is never asked.
+TEST_P(StatBlocksTest, PackedStreamDamageIsRefused)
+{
+    // The stream packed again from changed values, ending with the old
+    // stream's check value: it decodes, to values that were never stored.
+    const auto changedValues = [](QByteArray& data) {
+        std::vector<std::uint8_t> raw;
+        ASSERT_TRUE(UnpackBlob(data.constData(), std::uint32_t(data.size()), raw));
+        raw[8] ^= 0x40; // the first value's Value
+        std::vector<std::uint8_t> packed;
+        ASSERT_TRUE(PackBlob(raw.data(), std::uint32_t(raw.size()), packed));
+        std::memcpy(packed.data() + packed.size() - 4, data.constData() + data.size() - 4, 4);
+        data = QByteArray(reinterpret_cast<const char*>(packed.data()), qsizetype(packed.size()));
+    };
+    const auto brokenCheck = [](QByteArray& data) { data[data.size() - 1] = char(data[data.size() - 1] ^ 0x01); };
+    struct Case
+    {
+        const char* what;
+        std::function<void(QByteArray&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"values changed inside the stream", changedValues},
+        {"the stream's check value damaged", brokenCheck},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCell* damaged = NewCell(DCK_Wideband);
+        ASSERT_NE(damaged, nullptr);
+        std::vector<StatValue> values = MakeValues(10);
+        ASSERT_TRUE(Save(damaged, values));
+        ChangeData(damaged, c.change);
+        sink.texts.clear();
+
+        bool ok = true;
+        EXPECT_TRUE(ReadAll(damaged, &ok).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(sink.Saw(QStringLiteral("cannot be unpacked: #blob: the compressed data is corrupt")))
+            << sink.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(sink.Saw(QStringLiteral("does not match its checksum")))
+            << sink.texts.join(QLatin1Char('\n')).toStdString();
+        StatValue* some = nullptr;
+        int count = -1;
+        EXPECT_FALSE(db->ReadStatValuesForPeriod(damaged, some, count, 5, 3));
+        delete[] some;
+    }
+}
+
+// The values come in the order of the block ids whatever order the table
+// gives its rows in: here an index (as another program may add one) from
+// which the library reads them newest id first.
+TEST_P(StatBlocksTest, ReadAllKeepsIdOrderWhenTheTableGivesAnother)
+{
+    std::vector<StatValue> values = MakeValues(25000);
+    const std::vector<StatValue> original = values;
+    ASSERT_TRUE(Save(cell, values));
+    const QString table = GetParam() == 1 ? QStringLiteral("Tbl_Cell_Stats") : QStringLiteral("Tbl_Cell_Stat_%1").arg(cell->ID);
+    const QString columns = GetParam() == 1 ? QStringLiteral("CellId, ID DESC") : QStringLiteral("ID DESC");
+    ASSERT_TRUE(Query(path, QStringLiteral("CREATE INDEX Newest_First ON %1(%2, Size, Count, CRC, Flags, Data);")
+                                .arg(table, columns))
+                    .isEmpty());
+    // The library does read them so.
+    const QString where = GetParam() == 1 ? QStringLiteral(" WHERE CellId=%1").arg(cell->ID) : QString();
+    const QStringList ids = Query(path, QStringLiteral("SELECT ID FROM %1%2;").arg(table, where));
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_GT(ids[0].toInt(), ids[2].toInt());
+
+    bool ok = false;
+    ExpectSameValues(ReadAll(cell, &ok), original);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 // The stored rules read a block whatever its checksum says; the mismatch is

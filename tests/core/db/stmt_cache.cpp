@@ -138,4 +138,42 @@ TEST_F(StmtCache, AWalkOverManyTextsLeavesTheKeptStatementsAlone)
     EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 109;", "SELECT 3;"}));
 }
 
+// A release finds the lent statement's own entry: kept for its connection,
+// dropped when handed back for another; a second lease of a text already lent
+// out is finalized on its release and leaves the kept one in place.
+TEST_F(StmtCache, AReleaseKeepsOrDropsTheLentStatementsOwnEntry)
+{
+    const auto live = [this] {
+        std::multiset<std::string> texts;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            texts.insert(sqlite3_sql(s));
+        return texts;
+    };
+    int rc = SQLITE_ERROR;
+    CSqlStmtCache::Lease outer = cache->Acquire(db, QStringLiteral("SELECT 1;"), rc);
+    ASSERT_TRUE(outer.cached);
+    CSqlStmtCache::Lease inner = cache->Acquire(db, QStringLiteral("SELECT 1;"), rc);
+    ASSERT_FALSE(inner.cached);
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;", "SELECT 1;"}));
+    cache->Release(db, inner);
+    sqlite3_stmt* kept = outer.stmt;
+    cache->Release(db, outer);
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;"}));
+    sqlite3_stmt* again = nullptr;
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 1;"), &again), "SELECT 1;");
+    EXPECT_EQ(again, kept);
+
+    // Handed back for another connection (this one closed and reopened), the
+    // statement leaves the cache; the next use compiles the text anew.
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 2;")), "SELECT 2;");
+    CSqlStmtCache::Lease lent = cache->Acquire(db, QStringLiteral("SELECT 2;"), rc);
+    ASSERT_TRUE(lent.cached);
+    cache->Release(nullptr, lent);
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;"}));
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 2;")), "SELECT 2;");
+    EXPECT_EQ(live(), (std::multiset<std::string>{"SELECT 1;", "SELECT 2;"}));
+    EXPECT_EQ(SqlOf(QStringLiteral("SELECT 1;"), &again), "SELECT 1;");
+    EXPECT_EQ(again, kept);
+}
+
 } // namespace

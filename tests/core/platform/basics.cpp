@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,6 +217,32 @@ TEST(FileCreate, FoldersAndFilesAreNeverWorldWritable)
     EXPECT_FALSE(platform::CreateFolderPath(file));              // a file is in the way
     EXPECT_FALSE(platform::CreateFileIfMissing(folder));         // a folder is in the way
     EXPECT_FALSE(platform::CreateFileIfMissing(dir.filePath(QStringLiteral("missing/x.txt"))));
+}
+
+// The program's own files get the installed-program modes whatever the umask;
+// what is no plain file or folder is refused.
+TEST(FileCreate, ProgramFilesAreReadableByEveryAccount)
+{
+    QTemporaryDir dir;
+    const mode_t old = ::umask(077);
+    const QString folder = dir.filePath(QStringLiteral("program/lng"));
+    const bool madeFolder = QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/eng.lng");
+    const bool madeFile = platform::CreateFileIfMissing(file);
+    ::umask(old);
+    ASSERT_TRUE(madeFolder);
+    ASSERT_TRUE(madeFile);
+    const QString link = folder + QStringLiteral("/link.lng");
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(platform::SetProgramFileMode(folder));
+    EXPECT_TRUE(platform::SetProgramFileMode(file));
+    EXPECT_FALSE(platform::SetProgramFileMode(link));
+    EXPECT_FALSE(platform::SetProgramFileMode(folder + QStringLiteral("/missing.lng")));
+    for (const auto& [path, mode] : {std::pair{folder, 0755u}, std::pair{file, 0644u}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << path.toStdString();
+    }
 }
 
 } // namespace

@@ -191,6 +191,49 @@ TEST_F(ProfileTest, RefusesWritesThatWouldBreakLines)
                                               QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
 }
 
+// A refused or failed write tells its caller why, as GetLastError does after
+// WritePrivateProfileString; a write that works clears the reason.
+TEST_F(ProfileTest, AFailedWriteGivesItsReason)
+{
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QString section;
+        QString key;
+        QString value;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a blank section", Path(), QStringLiteral("   "), QStringLiteral("Type"), QStringLiteral("SQLite"),
+         QStringLiteral("the section name is empty or blank")},
+        {"a blank key", Path(), QStringLiteral("S"), QStringLiteral(" \t"), QStringLiteral("v"),
+         QStringLiteral("the key name is empty or blank")},
+        {"a line break", Path(), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("two\nlines"),
+         QStringLiteral("a line break in the section name, the key or the value")},
+        {"'=' in the key", Path(), QStringLiteral("S"), QStringLiteral("K=1"), QStringLiteral("v"),
+         QStringLiteral("the key name holds '=' or starts with '[' or ';'")},
+        {"no folder", m_dir.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("S"), QStringLiteral("K"),
+         QStringLiteral("v"), QStringLiteral("cannot create a file in the folder: No such file or directory")},
+        {"no file name", QString(), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"),
+         QStringLiteral("no file name")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(platform::WriteProfileString(c.file, c.section, c.key, c.value));
+        EXPECT_EQ(platform::GetLastProfileError(), c.reason);
+        ASSERT_TRUE(
+            platform::WriteProfileString(Path(), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_EQ(platform::GetLastProfileError(), QString());
+    }
+    // A folder where the file should be.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("folder.ini"))));
+    EXPECT_FALSE(platform::WriteProfileString(Path(QStringLiteral("folder.ini")), QStringLiteral("S"),
+                                              QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_EQ(platform::GetLastProfileError(),
+              Path(QStringLiteral("folder.ini")) + QStringLiteral(" is no plain file"));
+}
+
 TEST_F(ProfileTest, NonAsciiRoundTripThroughUtf16File)
 {
     const QString values[] = {QStringLiteral("µm"), QStringLiteral("°C"), QStringLiteral("Привет мир"),

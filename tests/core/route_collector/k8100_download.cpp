@@ -1,5 +1,7 @@
 #include "K8100SimSupport.h"
 
+#include "calc/Fft.h"
+#include "common/NumericHelpers.h"
 #include "common/TimeValue.h"
 #include "route_collector/K8100Host.h"
 #include "route_collector/K8100Instrument.h"
@@ -344,6 +346,89 @@ TEST(K8100Download, WaveformGivesItsSpectrumToo)
     // The window 1 - cos has mean 1, so the peak keeps its amplitude; then RMS.
     EXPECT_NEAR(f->Lines[40].Value1, 10.0 / std::sqrt(2.0), 0.05);
     EXPECT_LT(f->Lines[60].Value1, 0.01);
+}
+
+// The stored floats of a spectrum are those of the stated arithmetic to the
+// bit: sample x scale / sqrt 2 in double, narrowed by the DoubleToFloat rule
+// (magnitudes below the smallest normal float become 0). Every 16-bit sample
+// value occurs once in the spectrum.
+TEST(K8100Download, SpectrumLinesKeepTheirExactBits)
+{
+    const float scales[] = {1.0f, 0.5f, 0.001f, 7.0710678e-4f, 1.2345678e-5f, 3.3e-39f, 3.0e38f, -2.5f};
+    constexpr int kLines = 65535;
+    std::vector<int16_t> s(kLines);
+    for (int i = 0; i < kLines; ++i)
+        s[size_t(i)] = int16_t(i - 32768);
+    for (const float scale : scales) {
+        SCOPED_TRACE(scale);
+        ImageBuilder b;
+        b.Add(0x81, Header(1, 0, 0x00, 2, 0));
+        b.Add(0xC1, Second(9, scale, kLines, 1.25f));
+        AddSamples(b, s);
+        Parsed p(QByteArray(), b.Image());
+        CK8100Meas* meas = Assigned(p.AnalyserPoint(1), 10);
+        ASSERT_TRUE(meas && meas->Values.size() == 1u);
+        const auto* v = static_cast<const CK8100SpecValue*>(meas->Values[0].get());
+        ASSERT_EQ(v->Lines.size(), size_t(kLines));
+        int wrong = 0;
+        for (int i = 0; i < kLines; ++i) {
+            const PairItem& line = v->Lines[size_t(i)];
+            // Lines 0 and 1 are zeroed by the measurement.
+            const float expected = i < 2 ? 0.0f : DoubleToFloat(double(s[size_t(i)]) * double(scale) / std::sqrt(2.0));
+            if (std::memcmp(&line.Value1, &expected, 4) != 0 || line.Value2 != 0.0f || line.Status != 0) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << "line " << i << ": " << line.Value1 << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A waveform and the spectrum made from it keep the bits of the stated steps:
+// samples x scale in float; the window 1 - cos a in double on a float angle,
+// narrowed; the amplitude spectrum; each line / sqrt 2 narrowed.
+TEST(K8100Download, WaveformAndItsSpectrumKeepTheirExactBits)
+{
+    constexpr int kSamples = 1024;
+    const float scale = 0.0013f;
+    std::vector<int16_t> s(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        s[size_t(i)] = int16_t(std::lround(9000.0 * std::sin(2.0 * M_PI * 37.0 * i / kSamples) +
+                                           3000.0 * std::cos(2.0 * M_PI * 101.0 * i / kSamples) + (i * 7919) % 211));
+    ImageBuilder b;
+    b.Add(0x81, Header(2, 2, 0x00, 4, 0));
+    b.Add(0xC1, Second(8, scale, kSamples, 0.0390625f));
+    AddSamples(b, s);
+    Parsed p(QByteArray(), b.Image());
+    CK8100MeasPoint* point = p.AnalyserPoint(2);
+    CK8100Meas* wave = Assigned(point, 9);
+    CK8100Meas* spectrum = Assigned(point, 11);
+    ASSERT_TRUE(wave && wave->Values.size() == 1u);
+    ASSERT_TRUE(spectrum && spectrum->Values.size() == 1u);
+
+    const auto* t = static_cast<const CK8100TimeValue*>(wave->Values[0].get());
+    ASSERT_EQ(t->Samples.size(), size_t(kSamples));
+    std::vector<float> x(kSamples);
+    const float w = 6.283185307f / float(kSamples);
+    float a = 0.0f;
+    for (int i = 0; i < kSamples; ++i) {
+        const float sample = float(s[size_t(i)]) * scale;
+        EXPECT_EQ(std::memcmp(&t->Samples[size_t(i)].Value, &sample, 4), 0) << i;
+        x[size_t(i)] = DoubleToFloat(double(sample) * (1.0 - std::cos(double(a))));
+        a = a + w;
+    }
+    std::vector<float> amplitudes;
+    int32_t m = 0;
+    ASSERT_TRUE(AmplitudeSpectrum(x.data(), kSamples, amplitudes, m));
+    const int lines = int(double(m) * 100.0 / 128.0);
+    const auto* f = static_cast<const CK8100SpecValue*>(spectrum->Values[0].get());
+    ASSERT_EQ(f->Lines.size(), size_t(std::min(lines + 1, m)));
+    for (size_t i = 0; i < f->Lines.size(); ++i) {
+        const float expected = i < 2 ? 0.0f : DoubleToFloat(double(amplitudes[i]) / std::sqrt(2.0));
+        EXPECT_EQ(std::memcmp(&f->Lines[i].Value1, &expected, 4), 0) << i << ": " << f->Lines[i].Value1;
+        EXPECT_EQ(f->Lines[i].Value2, 0.0f);
+        EXPECT_EQ(f->Lines[i].Status, 0);
+    }
 }
 
 TEST(K8100Download, DamagedPagesEndTheWalk)

@@ -43,6 +43,10 @@ public:
         std::function<void(QWidget*)> act;
         // Taken for every window it expects until one comes that it does not.
         bool repeats = false;
+        // A window that may come or not (the dialog under a nested one, seen
+        // again while the program works between the two): taken as often as
+        // it comes, and passed over for the next step's window.
+        bool optional = false;
     };
 
     explicit ModalSteps(std::vector<Step> steps) : m_steps(std::move(steps))
@@ -74,6 +78,10 @@ private:
             ++m_next;
             m_seen = 0;
         }
+        while (m_next < m_steps.size() && m_steps[m_next].optional && !m_steps[m_next].expects(modal)) {
+            ++m_next;
+            m_seen = 0;
+        }
         if (m_next < m_steps.size() && m_steps[m_next].expects(modal)) {
             // The input may open a window of its own, whose event loop runs
             // inside it: from a call of its own, so that this timer, which Qt
@@ -84,7 +92,7 @@ private:
                 if (target)
                     act(target);
             });
-            if (m_steps[m_next].repeats) {
+            if (m_steps[m_next].repeats || m_steps[m_next].optional) {
                 ++m_seen;
             } else {
                 ++m_next;
@@ -126,8 +134,10 @@ inline void TypeInto(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// The time stamp the database layer puts in front of every reported text.
-inline const QRegularExpression kStamped(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - (.*)$"));
+// The time stamp the database layer puts in front of every reported text
+// (the text may run over several lines).
+inline const QRegularExpression kStamped(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\(\\d{3}\\) - (.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
 
 // The texts of the database layer's error boxes after their time stamps, each
 // box checked to be one of them: caption "Error", the critical icon, the stamp.

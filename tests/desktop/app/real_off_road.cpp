@@ -12,6 +12,8 @@
 #include "db_admin/DbAdminTexts.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
+#include "platform/Profile.h"
+#include "support/FullDisc.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -50,6 +52,10 @@ testing::AssertionResult NewSqliteDatabase(RealProgram& program)
     return program.ClickRibbonButton(CMainFrameCommands::kNew);
 }
 
+// A new database whose file cannot be made: one box, the back end's word
+// with the path and the reason under it, then the dialog again; nothing of the
+// database is left, neither a file nor a db.ini section. Also on a real full
+// disc, where the empty file could be made but not its first page.
 TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
 {
     RealProgram program;
@@ -57,40 +63,67 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     // A folder cannot be made below a plain file, whoever runs the test.
     const QString plain = GetDataFolder() + QStringLiteral("/plain");
     ASSERT_TRUE(apptest::WriteTestFile(plain, "not a folder"));
-    const QString path = plain + QStringLiteral("/Plant.wqd");
+    testsupport::FullDisc full;
+    ASSERT_TRUE(full.Make(GetDataFolder() + QStringLiteral("/full")));
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString reason;
+        QSize frame;
+    } cases[] = {
+        {"through a plain file", plain + QStringLiteral("/Plant.wqd"), QStringLiteral("Not a directory"),
+         QSize(1366, 768)},
+        {"a name of 260 characters", GetDataFolder() + QLatin1Char('/') + QString(256, QLatin1Char('n')) + ".wqd",
+         QStringLiteral("File name too long"), QSize(1366, 768)},
+        {"a full disc", GetDataFolder() + QStringLiteral("/full/Plant.wqd"), QStringLiteral("database or disk is full"),
+         QSize(1920, 1080)},
+    };
     const size_t registered = GetRegisteredDbs().size();
-    std::vector<SeenBox> boxes;
-    QString reopenedWith;
-    ModalSteps steps({
-        {QStringLiteral("the new database dialog"), IsNewDbDialog,
-         [&](QWidget* dialog) {
-             for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
-                 if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
-                     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-             TypeInto(DialogEdit(dialog, 1), path);
-             QTest::keyClick(DialogEdit(dialog, 1), Qt::Key_Return);
-         }},
-        {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
-        {QStringLiteral("the dialog shown again"), IsNewDbDialog,
-         [&](QWidget* dialog) {
-             reopenedWith = DialogEdit(dialog, 1)->text();
-             QTest::keyClick(dialog, Qt::Key_Escape);
-         }},
-    });
-    ASSERT_TRUE(NewSqliteDatabase(program));
-    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000)) << "waiting for " << steps.Waiting().toStdString();
-    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-    // The database layer's boxes: the file's own error, then the back end's
-    // word for it, each once, with the layer's caption, icon and time stamp.
-    QStringList texts = StampedErrorTexts(boxes);
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.back(), QStringLiteral("Failed to create database"));
-    EXPECT_EQ(texts.removeDuplicates(), 0) << texts.join(" | ").toStdString();
-    std::printf("shown: %s\n", qPrintable(texts.join(QStringLiteral(" | "))));
-    // Shown again from the start: the default location's proposed path.
-    EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
-    EXPECT_EQ(GetRegisteredDbs().size(), registered);
-    EXPECT_FALSE(QFile::exists(path));
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.Frame()->resize(c.frame);
+        QApplication::processEvents();
+        const QString picture =
+            QStringLiteral("newdb_cannot_create_%1_%2x%3").arg(++row).arg(c.frame.width()).arg(c.frame.height());
+        std::vector<SeenBox> boxes;
+        QString reopenedWith;
+        ModalSteps steps({
+            {QStringLiteral("the new database dialog"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                     if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
+                         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+                 TypeInto(DialogEdit(dialog, 1), c.path);
+                 QTest::keyClick(DialogEdit(dialog, 1), Qt::Key_Return);
+             }},
+            {QStringLiteral("the error box"), IsBox,
+             [&](QWidget* box) {
+                 PictureOverFrame(program.Frame(), picture);
+                 Note(boxes)(box);
+             }},
+            {QStringLiteral("the dialog shown again"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 reopenedWith = DialogEdit(dialog, 1)->text();
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
+        });
+        ASSERT_TRUE(NewSqliteDatabase(program));
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
+            << "waiting for " << steps.Waiting().toStdString();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        // The database layer's box: its caption, icon and time stamp.
+        const QStringList texts = StampedErrorTexts(boxes);
+        EXPECT_EQ(texts, QStringList{QStringLiteral("Failed to create database\n\nCan't create file %1: %2")
+                                         .arg(c.path, c.reason)});
+        // Shown again from the start: the default location's proposed path.
+        EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
+        EXPECT_EQ(GetRegisteredDbs().size(), registered);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFile::exists(c.path + QLatin1String(suffix))) << suffix;
+        EXPECT_FALSE(platform::ProfileSectionNames(GetDbIniPath()).contains(QStringLiteral("New_Tree")));
+    }
 }
 
 TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
@@ -166,6 +199,13 @@ TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
     EXPECT_FALSE(log.contains(QStringLiteral("DSN nor DBQ"))) << log.toStdString();
     EXPECT_EQ(GetRegisteredDbs().size(), registered);
     EXPECT_EQ(FindRegisteredDb(g_strNewDbSQLiteDlg.DefDbName), nullptr);
+    // Removed from the list is removed from db.ini: the next start, which
+    // reads the list from there, does not bring it back.
+    const QString ini = GetDbIniPath();
+    EXPECT_FALSE(platform::ProfileSectionNames(ini).contains(g_strNewDbSQLiteDlg.DefDbName, Qt::CaseInsensitive))
+        << platform::ProfileSectionNames(ini).join(' ').toStdString();
+    EXPECT_EQ(platform::ReadProfileString(ini, g_strNewDbSQLiteDlg.DefDbName, QStringLiteral("Type"), QString(), 64),
+              QString());
 }
 
 TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
@@ -215,6 +255,58 @@ TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
         EXPECT_EQ(keptName, name);
         EXPECT_EQ(GetRegisteredDbs().size(), registered);
         EXPECT_EQ(FindRegisteredDb(name), nullptr);
+    }
+}
+
+// A name of blanks only would make a database that db.ini cannot list: it is
+// refused as no name at all, and what was typed stays in the edit.
+TEST(RealOffRoad, BlankNameIsRefusedAndKeptInTheEdit)
+{
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const size_t registered = GetRegisteredDbs().size();
+    const struct
+    {
+        QString name;
+        QSize frame;
+    } rows[] = {{QStringLiteral("   "), QSize(1366, 768)}, {QStringLiteral(" "), QSize(1920, 1080)}};
+    for (const auto& [name, frame] : rows) {
+        SCOPED_TRACE(frame.width());
+        program.Frame()->resize(frame);
+        QApplication::processEvents();
+        std::vector<SeenBox> boxes;
+        QString keptName;
+        bool stillOpen = false;
+        ModalSteps steps({
+            {QStringLiteral("the new database dialog"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 TypeInto(DialogEdit(dialog, 0), name);
+                 QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
+             }},
+            {QStringLiteral("the refusal"), IsBox,
+             [&, frame = frame](QWidget* box) {
+                 PictureOverFrame(program.Frame(),
+                                  QStringLiteral("newdb_blank_name_%1x%2").arg(frame.width()).arg(frame.height()));
+                 Note(boxes)(box);
+             }},
+            {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
+             [&](QWidget* dialog) {
+                 stillOpen = true;
+                 keptName = DialogEdit(dialog, 0)->text();
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
+        });
+        ASSERT_TRUE(NewSqliteDatabase(program));
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
+            << "waiting for " << steps.Waiting().toStdString();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Enter database name!!"));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(keptName, name);
+        EXPECT_EQ(GetRegisteredDbs().size(), registered);
+        EXPECT_FALSE(QFile::exists(GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd")));
     }
 }
 

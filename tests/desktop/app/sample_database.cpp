@@ -1,4 +1,5 @@
 #include "AppTestFolders.h"
+#include "support/FullDisc.h"
 
 #include "app/SampleDatabase.h"
 #include "common/FileUtils.h"
@@ -12,6 +13,7 @@
 #include "model/dbinterface/PackedFloat.h"
 #include "model/dbinterface/DynRecordHeader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -122,6 +124,39 @@ TEST(SampleDatabase, RestoredOnlyWhereMissing)
         EXPECT_EQ(iniIsBackup && QFileInfo::exists(GetDbIniPath()), c.iniFromBackup);
         EXPECT_FALSE(QFileInfo::exists(sample + ".part"));
     }
+}
+
+// A copy that fails (a full disc here: root, who runs the tests, is stopped
+// by no permission bits) leaves nothing behind, and says why, naming the file.
+TEST(SampleDatabase, ACopyThatFailsSaysWhyAndLeavesNothing)
+{
+    apptest::TestFolders folders;
+    ASSERT_TRUE(folders.Make());
+    ASSERT_TRUE(EnsureOwnerFolder(GetDataFolder()));
+    testsupport::FullDisc full;
+    ASSERT_TRUE(full.Make(GetDbFolder()));
+    const QString sample = GetDbFolder() + "/PVX_2014.wqd";
+    std::uint64_t size = 99;
+    QString error;
+    EXPECT_FALSE(RestoreSampleDatabase(size, &error));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(error, QStringLiteral("Cannot copy %1 to %2: No space left on device")
+                         .arg(folders.program + "/data/demoDbBckp.wqd", sample));
+    EXPECT_EQ(QDir(GetDbFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
+}
+
+// What the build writes beside the program is the program's, readable by every
+// account that runs it, as an installed program's files are: the language file,
+// the sample database, its list and the bearing library.
+TEST(SampleDatabase, TheProgramsOwnFilesAreReadableByEveryAccount)
+{
+    const QString built = apptest::BuiltProgramFolder();
+    const QStringList files = {built + "/lng/eng.lng", built + "/data/demoDbBckp.wqd",
+                               built + "/data/dbIniBckp.ini", built + "/data/UserBearings.lbr"};
+    for (const QString& folder : {built + "/lng", built + "/data"})
+        EXPECT_EQ(Mode(folder), 0755) << folder.toStdString();
+    for (const QString& file : files)
+        EXPECT_EQ(Mode(file), 0644) << file.toStdString();
 }
 
 // A new data folder gets the shipped bearing library; a user's own library

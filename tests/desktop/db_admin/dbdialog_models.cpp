@@ -81,6 +81,9 @@ TEST_F(DbDialogs, AddSQLiteTakesTheFileNameAndKeepsATypedName)
     EXPECT_EQ(model.GetPath(), QStringLiteral("/data/Other.wqd"));
     model.OnNameChanged(QString());
     EXPECT_FALSE(model.IsOkEnabled());
+    // Blanks only are no name either.
+    model.OnNameChanged(QStringLiteral("   "));
+    EXPECT_FALSE(model.IsOkEnabled());
 }
 
 TEST_F(DbDialogs, ServerDialogModes)

@@ -33,6 +33,10 @@ TEST_F(NewDbName, TypedKeyByKeyThePathShowsTheNameOnceAndOkRefusesSeparators)
         {"x/y/z", "x/y/z.wqd", nullptr, DbNameCheck::HasSeparator},
         {"/", "/.wqd", nullptr, DbNameCheck::HasSeparator},
         {"Plant \"q\" 1.2", "Plant \"q\" 1.2.wqd", nullptr, DbNameCheck::Ok},
+        // Blanks only are no name: db.ini could not list the database.
+        {"   ", "   .wqd", nullptr, DbNameCheck::EmptyName},
+        {" \t ", " \t .wqd", nullptr, DbNameCheck::EmptyName},
+        {" Plant ", " Plant .wqd", nullptr, DbNameCheck::Ok},
         // A typed path keeps its folder and extension under any name.
         {"A/B", "A/B.db3", "/data/plants/New_Tree.db3", DbNameCheck::HasSeparator},
         {"Plant1", "Plant1.db3", "/data/plants/New_Tree.db3", DbNameCheck::Ok},

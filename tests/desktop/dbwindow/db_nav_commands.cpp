@@ -1,4 +1,5 @@
 #include "dbwindow/DbNavCommands.h"
+#include "db/DbOpen.h"
 
 #include "support/AccountsTestSupport.h"
 #include "support/FakeDb.h"
@@ -36,7 +37,7 @@ public:
     bool IsOpen() override { return open; }
     bool Open(int& result, bool, I_InfoWnd*) override
     {
-        result = 0;
+        result = opens ? 1 : openResult;
         open = opens;
         return opens;
     }
@@ -55,6 +56,7 @@ public:
     bool canShrink = true;
     bool open = true;
     bool opens = true;
+    int openResult = 1; // the code of an open that fails
     std::vector<std::unique_ptr<IOnlineUnit>> units;
 };
 
@@ -372,10 +374,18 @@ TEST_F(NavTest, CompressAsksAndReports)
         bool answer;
         bool works;
         std::vector<std::string> calls;
+        int openResult = 1;
     };
     const Case cases[] = {
         {false, true, 5.0, true, true, {"error #DB can't be shrinked"}},
-        {true, false, 5.0, true, true, {"error #DB not be connected"}},
+        // A failed open in the user's words; none after the open's own
+        // refusal (an empty, foreign or damaged file), a declined upgrade or a
+        // running collection.
+        {true, false, 5.0, true, true, {"error Connecting failed..."}},
+        {true, false, 5.0, true, true, {"error Can't open database created in higher version PVX!"}, 5},
+        {true, false, 5.0, true, true, {}, kResultNotADatabase},
+        {true, false, 5.0, true, true, {}, 8},
+        {true, false, 5.0, true, true, {}, 9},
         {true, true, 0.1, true, true, {"info No compress is needed. Database has smallest possible size (12.3MB)."}},
         {true, true, 2.0, false, true,
          {"ask Compression can release 2.0MB. Actual size of database is 12.3MB. Do you want compress?"}},
@@ -390,6 +400,7 @@ TEST_F(NavTest, CompressAsksAndReports)
         db.canShrink = c.canShrink;
         db.open = false;
         db.opens = c.opens;
+        db.openResult = c.openResult;
         db.releasable = c.releasable;
         db.size = 12.34;
         host.answer = c.answer;

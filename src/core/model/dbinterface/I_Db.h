@@ -197,7 +197,8 @@ public:
     virtual bool ReadStatBlock(CDataCell* cell, StatBlockInfo& block, unsigned char*& data);
     // Every block of the cell in id order with its stored bytes (malloc, one per
     // block, the caller frees them), as ListStatBlocks and ReadStatBlock give
-    // them; false, with nothing handed over, when a block cannot be read. The
+    // them, for reading the values: TimeFrom and TimeTo may be left unread
+    // (zero). False, with nothing handed over, when a block cannot be read. The
     // base lists and then reads block by block.
     virtual bool ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks,
                                    std::vector<unsigned char*>& data);

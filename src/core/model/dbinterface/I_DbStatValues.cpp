@@ -18,6 +18,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +90,81 @@ struct FreeDeleter
     void operator()(unsigned char* p) const { std::free(p); }
 };
 using MallocPtr = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// The bytes the block's values take unpacked (its Size in the raw form),
+// once the row's count and form fit its stored data; false, reported, when
+// they do not.
+bool UnpackedLength(IDbError* sink, const StatBlockInfo& block, const unsigned char* data, std::uint32_t& length)
+{
+    length = 0;
+    if (block.Count < 1 || block.Count > I_Db::kStatBlockValues) {
+        Report(sink, QStringLiteral("Error stat: block %d has a wrong count (%d)"), {block.Id, block.Count});
+        return false;
+    }
+    const std::uint32_t needed = std::uint32_t(block.Count) * kValueBytes;
+    const std::uint32_t size = block.Size > 0 ? std::uint32_t(block.Size) : 0;
+    const auto tooShort = [&](std::uint32_t bytes) {
+        Report(sink, QStringLiteral("Error stat: block %d holds %u bytes for %d values"), {block.Id, bytes, block.Count});
+        return false;
+    };
+    if (block.Flags == 0) {
+        if (size < needed)
+            return tooShort(size);
+        length = size;
+        return true;
+    }
+    if (block.Flags != 1) {
+        Report(sink, QStringLiteral("Error stat: block %d has an unknown form (%d)"), {block.Id, block.Flags});
+        return false;
+    }
+    QString error;
+    std::uint32_t unpacked = 0;
+    if (!ReadBlobUnpackedLength(data, size, unpacked, &error)) {
+        Report(sink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
+        return false;
+    }
+    if (unpacked < needed)
+        return tooShort(unpacked);
+    // No block holds more than 10000 values: a larger header is damage, not a
+    // reason to allocate what it asks for.
+    if (unpacked > kMaxBlockBytes) {
+        Report(sink, QStringLiteral("Error stat: block %d claims %u unpacked bytes"), {block.Id, unpacked});
+        return false;
+    }
+    length = unpacked;
+    return true;
+}
+
+enum class BlockValues { Read, ChecksumDiffers, Refused };
+
+// Fills dest (the length of UnpackedLength) with the block's value bytes and
+// checks them against the block's checksum; Refused is reported.
+BlockValues FillBlockValues(IDbError* sink, const StatBlockInfo& block, const unsigned char* data, unsigned char* dest,
+                            std::uint32_t length)
+{
+    if (block.Flags == 0) {
+        std::memcpy(dest, data, length);
+    } else {
+        QString error;
+        std::uint32_t capacity = length;
+        const std::uint32_t size = block.Size > 0 ? std::uint32_t(block.Size) : 0;
+        if (!UnpackBlob(data, size, dest, capacity, &error)) {
+            Report(sink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
+            return BlockValues::Refused;
+        }
+    }
+    const std::uint32_t needed = std::uint32_t(block.Count) * kValueBytes;
+    return static_cast<std::int32_t>(ComputeCrc32(dest, needed)) == block.CRC ? BlockValues::Read
+                                                                               : BlockValues::ChecksumDiffers;
+}
+
+// True the first time a block of the cell is found not to match its checksum.
+bool FirstChecksumReport(std::mutex& lock, std::set<std::pair<int32_t, int32_t>>& reported, const CDataCell* cell,
+                         const StatBlockInfo& block)
+{
+    std::lock_guard guard(lock);
+    return reported.insert({cell->ID, block.Id}).second;
+}
 
 // The value bytes of one block with what its row describes them by (all but
 // Id and Size).
@@ -263,62 +341,18 @@ bool I_Db::UnpackStatBlockValues(CDataCell* cell, const StatBlockInfo& block, un
 {
     values = nullptr;
     const MallocPtr data(stored);
-    if (block.Count < 1 || block.Count > kStatBlockValues) {
-        Report(ErrorSink, QStringLiteral("Error stat: block %d has a wrong count (%d)"), {block.Id, block.Count});
+    std::uint32_t length = 0;
+    if (!UnpackedLength(ErrorSink, block, data.get(), length))
         return false;
-    }
-    const std::uint32_t needed = std::uint32_t(block.Count) * kValueBytes;
-    const std::uint32_t size = block.Size > 0 ? std::uint32_t(block.Size) : 0;
-    const auto tooShort = [&](std::uint32_t length) {
-        Report(ErrorSink, QStringLiteral("Error stat: block %d holds %u bytes for %d values"),
-               {block.Id, length, block.Count});
+    MallocPtr out(static_cast<unsigned char*>(std::malloc(length)));
+    if (!out)
         return false;
-    };
-
-    MallocPtr out;
-    if (block.Flags == 0) {
-        if (size < needed)
-            return tooShort(size);
-        out.reset(static_cast<unsigned char*>(std::malloc(size)));
-        if (!out)
-            return false;
-        std::memcpy(out.get(), data.get(), size);
-    } else if (block.Flags == 1) {
-        QString error;
-        std::uint32_t length = 0;
-        if (!ReadBlobUnpackedLength(data.get(), size, length, &error)) {
-            Report(ErrorSink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
-            return false;
-        }
-        if (length < needed)
-            return tooShort(length);
-        // No block holds more than 10000 values: a larger header is damage,
-        // not a reason to allocate what it asks for.
-        if (length > kMaxBlockBytes) {
-            Report(ErrorSink, QStringLiteral("Error stat: block %d claims %u unpacked bytes"), {block.Id, length});
-            return false;
-        }
-        out.reset(static_cast<unsigned char*>(std::malloc(length)));
-        if (!out)
-            return false;
-        if (!UnpackBlob(data.get(), size, out.get(), length, &error)) {
-            Report(ErrorSink, QStringLiteral("Error stat: block %d cannot be unpacked: %s"), {block.Id, error});
-            return false;
-        }
-    } else {
-        Report(ErrorSink, QStringLiteral("Error stat: block %d has an unknown form (%d)"), {block.Id, block.Flags});
+    const BlockValues read = FillBlockValues(ErrorSink, block, data.get(), out.get(), length);
+    if (read == BlockValues::Refused)
         return false;
-    }
     // The values are used as stored even when the checksum disagrees.
-    if (static_cast<std::int32_t>(ComputeCrc32(out.get(), needed)) != block.CRC) {
-        bool first = false;
-        {
-            std::lock_guard lock(m_crcReportLock);
-            first = m_crcReported.insert({cell->ID, block.Id}).second;
-        }
-        if (first)
-            Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
-    }
+    if (read == BlockValues::ChecksumDiffers && FirstChecksumReport(m_crcReportLock, m_crcReported, cell, block))
+        Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
     values = out.release();
     return true;
 }
@@ -532,15 +566,30 @@ bool I_Db::ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_
     for (const StatBlockInfo& block : blocks)
         expected += std::clamp(block.Count, 0, kStatBlockValues);
     all.Reserve(expected);
+    // Each block unpacked into the same buffer, as UnpackStatBlockValues does.
+    MallocPtr unpacked;
+    std::uint32_t room = 0;
     const int blockCount = int(blocks.size());
     for (int i = 0; i < blockCount; ++i) {
         if (progress)
             progress->SetProgress(from + i * (to - from) / blockCount);
-        unsigned char* bytes = nullptr;
-        if (!UnpackStatBlockValues(cell, blocks[i], owned[i].release(), bytes))
+        const StatBlockInfo& block = blocks[i];
+        std::uint32_t length = 0;
+        if (!UnpackedLength(ErrorSink, block, owned[i].get(), length))
             return false;
-        const MallocPtr guard(bytes);
-        if (!all.Append(bytes, blocks[i].Count))
+        if (length > room) {
+            unpacked.reset(static_cast<unsigned char*>(std::malloc(length)));
+            if (!unpacked)
+                return false;
+            room = length;
+        }
+        const BlockValues read = FillBlockValues(ErrorSink, block, owned[i].get(), unpacked.get(), length);
+        if (read == BlockValues::Refused)
+            return false;
+        if (read == BlockValues::ChecksumDiffers && FirstChecksumReport(m_crcReportLock, m_crcReported, cell, block))
+            Report(ErrorSink, QStringLiteral("Error stat: block %d does not match its checksum"), {block.Id});
+        owned[i].reset();
+        if (!all.Append(unpacked.get(), block.Count))
             return false;
     }
     if (progress)

@@ -56,7 +56,7 @@ TEST(PropertyGridWidget, ClicksEditValuesAndSelectRows)
     QTest::keyClicks(edit, "12");
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(warnings, QStringList{"Warning: Value must be between <0, 10>"});
+    EXPECT_EQ(warnings, QStringList{"Warning: Decimal places - Value must be between <0, 10>"});
     EXPECT_EQ(static_cast<CEditIntProperty*>(grid->FindProperty("Decimal places"))->value, 3);
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, grid->ValueCell(1).center());
