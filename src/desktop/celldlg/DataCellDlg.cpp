@@ -365,8 +365,8 @@ bool CDataCellDlg::ValidateShownPage()
     for (const auto& [title, page] : pages) {
         auto* check = dynamic_cast<IInfoTab*>(page);
         if (check && !check->CheckPage()) {
-            // Selecting the shown page would check it again on leaving it.
-            if (page->isHidden())
+            // Selecting the current page would check it again on leaving it.
+            if (m_tabs->GetCurrentPageName() != title)
                 m_tabs->SelectPage(title);
             return false;
         }

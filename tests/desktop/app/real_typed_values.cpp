@@ -630,6 +630,9 @@ TEST_P(RealTypedValues, ACellsRowIsRefusedOncePerOkWhileItsEditorIsOpen)
                 for (int turn = 0; turn < 5; ++turn)
                     QApplication::processEvents();
                 seen.push_back({answer.answered, alive && alive->isVisible(), field.value(*cell)});
+                if (seen.size() == 1)
+                    PictureOverFrame(program->Frame(), QStringLiteral("cell_row_refused_%1_%2")
+                                                           .arg(field.has == &CDataCell::HasLength ? "length" : "averages", Size()));
                 if (!alive || !alive->isVisible())
                     return;
             }
