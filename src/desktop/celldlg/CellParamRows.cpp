@@ -444,7 +444,8 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (marker || text == g_strCommon.Avg_Off)
             break;
         int number = 0;
-        if (!CellParamText::ReadInteger(text, number)) {
+        // Fewer than one average means nothing: refused, not taken as Off.
+        if (!CellParamText::ReadInteger(text, number) || number < 1) {
             result.messages << CellParamText::InvalidValue(text, row.title);
             number = 1;
         }

@@ -342,9 +342,14 @@ void CDataCellDlg::OnDeleteTemplate()
 
 DataCellDlgOk::Result CDataCellDlg::OnOk()
 {
-    // An edit committed by the click on OK is still queued for the parameter page.
-    if (m_params)
+    // An edit committed by the click on OK is still queued for the parameter page;
+    // when that edit is refused, the user reads why and OK goes no further.
+    if (m_params) {
+        const int refused = m_params->RefusedEdits();
         QCoreApplication::sendPostedEvents(m_params, QEvent::MetaCall);
+        if (m_params->RefusedEdits() != refused)
+            return DataCellDlgOk::Result::Stay;
+    }
     const DataCellDlgOk::Result result = DataCellDlgOk::Run(m_cells, *this, HasWriteRight(RIGHT_DATA));
     if (result == DataCellDlgOk::Result::Done)
         accept();
@@ -360,7 +365,9 @@ bool CDataCellDlg::ValidateShownPage()
     for (const auto& [title, page] : pages) {
         auto* check = dynamic_cast<IInfoTab*>(page);
         if (check && !check->CheckPage()) {
-            m_tabs->SelectPage(title);
+            // Selecting the current page would check it again on leaving it.
+            if (m_tabs->GetCurrentPageName() != title)
+                m_tabs->SelectPage(title);
             return false;
         }
     }

@@ -131,6 +131,8 @@ void CDataCellParams::OnRowEdited(int row, const QString& text)
 {
     const UnitDesc unitBefore = m_rows.GetChosenUnit();
     const CellParamRows::EditResult result = m_rows.SetText(row, text);
+    if (!result.messages.isEmpty())
+        ++m_refusedEdits;
     for (const QString& message : result.messages)
         GetCellDlgPrompts().Message(this, g_strCommon.Error, message, ICellDlgPrompts::Icon::Error);
     ShowRows();

@@ -38,6 +38,8 @@ public:
 
     // A row's editor delivered text (queued: the grid is rebuilt afterwards).
     void OnRowEdited(int row, const QString& text);
+    // How many edits were refused so far (each with its message).
+    int RefusedEdits() const { return m_refusedEdits; }
 
 private:
     void ShowRows();
@@ -46,4 +48,5 @@ private:
     CellParamRows m_rows;
     CPropertyGridCtrl* m_grid;
     bool m_initialised = false;
+    int m_refusedEdits = 0;
 };

@@ -90,6 +90,12 @@ public:
         m_expected << part;
         return *this;
     }
+    // A window the test drives itself: never answered.
+    ModalAnswerer& LeaveAlone(const QWidget* window)
+    {
+        m_spared << window;
+        return *this;
+    }
     // Every window answered, as "title: text".
     QStringList answered;
     // The error and warning boxes no ExpectBox declared (each also failed the test).
@@ -115,6 +121,9 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || QApplication::activePopupWidget())
             return;
+        for (const QPointer<const QWidget>& spared : m_spared)
+            if (spared == modal)
+                return;
         QString what = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             what += QStringLiteral(": ") + box->text();
@@ -139,6 +148,7 @@ private:
 
     int m_key;
     QStringList m_expected;
+    QList<QPointer<const QWidget>> m_spared;
     QTimer m_timer;
 };
 

@@ -13,13 +13,17 @@
 #include "app/controls/MyTabCtrl.h"
 #include "app/controls/PropLB.h"
 #include "app/controls/PropertyGrid.h"
+#include "app/controls/PropertyItems.h"
 #include "app/settingsdlg/GlobalSettingsDlg.h"
 #include "app/settingsdlg/SettingsPageSet.h"
+#include "celldlg/DataCellDlg.h"
+#include "celldlg/DataCellParams.h"
 #include "common/Units.h"
 #include "dbwindow/DbCommands.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
 #include "model/SensorRec.h"
+#include "model/dbinterface/CellItemRec.h"
 #include "model/dbinterface/I_Db.h"
 #include "settings/StrCellDlg.h"
 #include "settings/StrCommon.h"
@@ -516,6 +520,168 @@ TEST_P(RealTypedValues, ABlankNewPasswordIsRefused)
     ASSERT_NE(admin, nullptr);
     EXPECT_FALSE(store.CheckPassword(*admin, blanks));
     EXPECT_TRUE(store.CheckPassword(*admin, chosen));
+}
+
+// A number typed into a row of a cell's Properties page, in the row's own
+// editor, with OK clicked while the editor is still open or Return pressed in
+// it and then for OK: each OK refuses once, naming the field and what was
+// typed (not the text before), the dialog stays open and the cell keeps its
+// value; a value it can take is then stored. The length is refused by OK's
+// check, the averages as the editor closes: in both, OK goes no further.
+TEST_P(RealTypedValues, ACellsRowIsRefusedOncePerOkWhileItsEditorIsOpen)
+{
+    struct Field
+    {
+        QString title;
+        bool (CDataCell::*has)() const;
+        std::function<double(const CDataCell&)> value;
+        QString valid;
+        double stored;
+    };
+    const Field fields[] = {
+        {g_strCommon.Length_s, &CDataCell::HasLength, [](const CDataCell& c) { return double(c.GetLength()); },
+         QStringLiteral("2"), 2.0},
+        {g_strCommon.Averages, &CDataCell::HasAverages, [](const CDataCell& c) { return double(c.GetAverages()); },
+         QStringLiteral("3"), 3.0},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.title.toStdString());
+        CDataCell* cell = nullptr;
+        for (CDataCell* candidate : program->OneCellPerKind())
+            if (!cell && (candidate->*field.has)())
+                cell = candidate;
+        ASSERT_NE(cell, nullptr);
+        const double before = field.value(*cell);
+        ASSERT_NE(before, field.stored);
+        ASSERT_TRUE(program->ClickTreeItem(cell));
+
+        struct Try
+        {
+            QString typed;
+            bool byReturn; // Return in the editor, then Return for OK; else a click on OK
+        };
+        std::vector<Try> tries;
+        for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("1e400"), QStringLiteral("-10"),
+                                     QStringLiteral("0"), QStringLiteral("2,5")})
+            for (bool byReturn : {false, true})
+                tries.push_back({typed, byReturn});
+        struct Seen
+        {
+            QStringList boxes;
+            bool open = false;
+            double value = 0.0;
+        };
+        std::vector<Seen> seen;
+        QString failure;
+        bool driven = false;
+
+        // The row's editor opened by a click on its value cell; its edit.
+        const auto openEditor = [&field](CDataCellDlg* dialog) -> QLineEdit* {
+            CPropertyGridCtrl* grid = dialog->ParamsPage()->Grid();
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                IPropertyItem* item = grid->PropertyAt(row);
+                if (item && item->GetName() == field.title) {
+                    Activate(dialog);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ValueCell(row).center());
+                    return FocusedEdit();
+                }
+            }
+            return nullptr;
+        };
+        const auto drive = [&](CDataCellDlg* dialog) {
+            QPointer<CDataCellDlg> alive(dialog);
+            QTabBar* tabs = nullptr;
+            for (QTabBar* bar : dialog->findChildren<QTabBar*>())
+                for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
+                    if (bar->tabText(i) == g_strCellDlg.MeasCond)
+                        tabs = bar;
+            Activate(dialog);
+            if (!ClickTabOf(tabs, g_strCellDlg.MeasCond)) {
+                failure = QStringLiteral("no measurement conditions tab");
+                return;
+            }
+            const auto ok = [&] {
+                return ClickButtonOf(dialog, g_strCommon.OK) || (failure = QStringLiteral("no OK button"), false);
+            };
+            for (const Try& t : tries) {
+                QLineEdit* edit = openEditor(dialog);
+                if (!edit) {
+                    failure = QStringLiteral("no editor for %1").arg(t.typed);
+                    return;
+                }
+                Retype(edit, t.typed);
+                realprogram::ModalAnswerer answer;
+                answer.LeaveAlone(dialog).ExpectBox(NotValid(t.typed, field.title));
+                if (t.byReturn) {
+                    // A row that checks its text as the editor closes says so
+                    // now; otherwise a second Return is for OK.
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    for (int turn = 0; turn < 5; ++turn)
+                        QApplication::processEvents();
+                    if (answer.answered.isEmpty() && alive && QApplication::activeModalWidget() == alive.data()) {
+                        QWidget* focus = QApplication::focusWidget();
+                        QTest::keyClick(focus && focus->window() == alive.data() ? focus : alive.data(),
+                                        Qt::Key_Return);
+                    }
+                } else if (!ok()) {
+                    return;
+                }
+                // Whatever the input left queued comes now, while the answerer lives.
+                for (int turn = 0; turn < 5; ++turn)
+                    QApplication::processEvents();
+                seen.push_back({answer.answered, alive && alive->isVisible(), field.value(*cell)});
+                if (seen.size() == 1)
+                    PictureOverFrame(program->Frame(), QStringLiteral("cell_row_refused_%1_%2")
+                                                           .arg(field.has == &CDataCell::HasLength ? "length" : "averages", Size()));
+                if (!alive || !alive->isVisible())
+                    return;
+            }
+            QLineEdit* edit = openEditor(dialog);
+            if (!edit) {
+                failure = QStringLiteral("no editor for %1").arg(field.valid);
+                return;
+            }
+            Retype(edit, field.valid);
+            ok();
+        };
+        QTimer poll;
+        poll.setInterval(30);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CDataCellDlg*>(QApplication::activeModalWidget());
+            if (!dialog || driven)
+                return;
+            driven = true;
+            QTimer::singleShot(0, dialog, [&drive, dialog] { drive(dialog); });
+        });
+        poll.start();
+        ASSERT_TRUE(program->ClickRibbonButton(DbCmd::Properties));
+        ASSERT_TRUE(WaitUntil([&] { return driven && !QApplication::activeModalWidget(); }, 60000));
+        poll.stop();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(seen.size(), tries.size()) << "the dialog closed";
+        for (size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(tries[i].typed.toStdString() + (tries[i].byReturn ? " by Return" : " by a click on OK"));
+            EXPECT_EQ(seen[i].boxes.join(QStringLiteral(" | ")).toStdString(),
+                      (g_strCommon.Error + QStringLiteral(": ") + NotValid(tries[i].typed, field.title)).toStdString())
+                << "one refusal per OK, of what was typed";
+            EXPECT_TRUE(seen[i].open) << "the dialog stays open";
+            EXPECT_EQ(seen[i].value, before) << "nothing stored";
+        }
+        EXPECT_EQ(field.value(*cell), field.stored);
+        // The cell's row as the database holds it, read into a copy of the cell.
+        std::unique_ptr<CDataCell> stored(cell->Clone(cell->GetDb(), nullptr));
+        ASSERT_TRUE(stored);
+        bool found = false;
+        ASSERT_TRUE(cell->GetDb()->ReadCellsEach(
+            [&](const CellItemRec& row) {
+                if (row.ID == cell->ID)
+                    found = stored->SetMeasConditions(MeasConditionsOfRow(row));
+                return true;
+            },
+            nullptr, 0.0, 100.0));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(field.value(*stored), field.stored) << "stored";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RealTypedValues, testing::Values(QSize(1366, 768), QSize(1920, 1080)),

@@ -201,6 +201,8 @@ TEST_F(CellParamRowsTest, EditChecksClampAndResetTheOtherLimit)
         {"Fmin above Fmax", DCK_Wideband, {{K::Fmax, "1000"}}, K::Fmin, "2000", "2000", K::Fmax, "25600", 0},
         {"Avg one", DCK_Wideband, {}, K::Averages, "1", g_strCommon.Avg_Off, K::Averages, {}, 0},
         {"Avg too many", DCK_Wideband, {}, K::Averages, "1000", "255", K::Averages, {}, 0},
+        {"Avg zero", DCK_Wideband, {{K::Averages, "4"}}, K::Averages, "0", g_strCommon.Avg_Off, K::Averages, {}, 1},
+        {"Avg negative", DCK_Wideband, {}, K::Averages, "-10", g_strCommon.Avg_Off, K::Averages, {}, 1},
         {"Demod Fmin clamped below Fmax", DCK_EnvSpec, {{K::DemodFmax, "16000"}}, K::DemodFmin, "20000",
          "12800", K::DemodFmax, "16000", 0},
         {"Demod Fmin meets Fmax", DCK_EnvSpec, {{K::DemodFmax, "10000"}}, K::DemodFmin, "12800", "12800",

@@ -203,7 +203,9 @@ TEST_F(DataCellDlgWidget, OkRefusesANonNumberAlsoFromAnotherPage)
     dlg.ParamsPage()->OnRowEdited(rows.FindRow(ParamRowKind::Range), "lots");
     dlg.ParamsPage()->hide();
     EXPECT_EQ(dlg.OnOk(), DataCellDlgOk::Result::Stay);
-    EXPECT_TRUE(prompts.Saw("Not a valid value 'lots' in property 'Range[Hz]'."));
+    // Once, naming the row: bringing the page forward does not check it again.
+    ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join("|").toStdString();
+    EXPECT_TRUE(prompts.Saw("Not a valid value 'lots' in property 'Range")) << prompts.messages.front().toStdString();
     EXPECT_FLOAT_EQ(cell->GetFmax(), range);
 }
 

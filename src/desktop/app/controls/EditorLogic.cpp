@@ -30,7 +30,10 @@ bool FloatingEditBoxLogic::FocusLost(const QString& text)
 
 void FloatingComboLogic::Deliver(const QString& text)
 {
-    if (!m_cancelled && m_sink)
+    // The first delivery ends the edit: a closing editor still loses its focus
+    // or ends its list, and a second text would reach the row after a check of
+    // the first one.
+    if (!m_cancelled && !m_closeRequested && m_sink)
         m_sink->OnEditorText(text);
     m_closeRequested = true;
 }

@@ -45,8 +45,9 @@ private:
 };
 
 // Commit rules of the grid's drop-down: Escape cancels (no text, still closed);
-// Enter, the end of a selection and the loss of focus deliver the window text (it
-// may thus come more than once); the sink hears OnEditorClosed when it is gone.
+// Enter, the end of a selection or the loss of focus, whichever comes first,
+// delivers the window text once and closes; the sink hears OnEditorClosed when
+// it is gone.
 class FloatingComboLogic
 {
 public:

@@ -70,6 +70,9 @@ CFloatingComboBox::CFloatingComboBox(QWidget* owner, const QRect& rect, ICallBac
     addItems(items);
     setCurrentIndex(selected);
     if (editable) {
+        // What is typed stays as typed: an inline completion would turn "0"
+        // into the first entry it begins ("0.1") without a word.
+        setCompleter(nullptr);
         if (selected < 0)
             setEditText(editText);
         lineEdit()->selectAll();

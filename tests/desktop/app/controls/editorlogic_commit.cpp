@@ -50,8 +50,10 @@ TEST(EditorLogic, GridComboDeliversUnlessCancelledAndAlwaysCloses)
         QStringList events;
     } cases[] = {
         {"enter on the closed list", [](FloatingComboLogic& l) { l.EnterClosedList("B"); }, {"text B", "closed"}},
-        {"choice then focus loss repeats the text",
-         [](FloatingComboLogic& l) { l.SelectionEnded("C"); l.FocusLost("C"); }, {"text C", "text C", "closed"}},
+        {"choice then focus loss delivers the text once",
+         [](FloatingComboLogic& l) { l.SelectionEnded("C"); l.FocusLost("C"); }, {"text C", "closed"}},
+        {"focus loss then the end of the list delivers the first text only",
+         [](FloatingComboLogic& l) { l.FocusLost("typed"); l.SelectionEnded("0.1"); }, {"text typed", "closed"}},
         {"escape: nothing delivered, still closed",
          [](FloatingComboLogic& l) { l.Escape(); l.SelectionEnded("A"); l.FocusLost("A"); }, {"closed"}},
     };
