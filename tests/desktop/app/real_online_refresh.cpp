@@ -5,6 +5,7 @@
 #include "TabClicks.h"
 #include "DialogAnswerer.h"
 #include "OnlinePlant.h"
+#include "OnlinePlantProgram.h"
 #include "AppTestFolders.h"
 #include "AppTestWait.h"
 #include "core/collector/ServicePlant.h"
@@ -51,69 +52,16 @@ constexpr int kStart = 33837;
 constexpr int kStop = 33838;
 constexpr int kManualRefresh = 33923;
 
-class OnlineRefresh : public testing::Test
+class OnlineRefresh : public OnlinePlantProgram
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folders.Make());
-        RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
-    }
-    void TearDown() override
-    {
-        if (app) {
-            QApplication::processEvents();
-            EXPECT_EQ(app->ExitInstance(), 0);
-        }
-        app.reset();
-    }
-
     // An online plant of one unit (Motor 1 with its cell Overall) in the
     // program's data folder, the service beside the program, opened in its
     // window as a file handed over on the command line.
     void OpenOnlinePlant(const QList<QByteArray>& addresses)
     {
         ASSERT_NO_FATAL_FAILURE(MakeOnlinePlant(plant, folders.program, QStringLiteral(PVX_QOX), addresses));
-        file = GetDbFolder() + QStringLiteral("/Plant.wqd");
-        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start", file});
-        ASSERT_TRUE(app->InitInstance());
-        ASSERT_NE(theMainFrame, nullptr);
-        frame = theMainFrame;
-        frame->resize(1366, 768);
-        QApplication::processEvents();
-        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(QStringLiteral("Plant"))));
-        ASSERT_NE(window, nullptr);
-    }
-
-    void ClickTab(const QString& text)
-    {
-        ASSERT_TRUE(ClickTabOf(frame->GetRibbon()->findChild<QTabBar*>(), text)) << text.toStdString();
-        QApplication::processEvents();
-    }
-    void ClickOnlineButton(int id)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QAction* action = frame->GetRibbon()->FindAction(id);
-        QToolButton* shown = nullptr;
-        for (QToolButton* button : frame->GetRibbon()->findChildren<QToolButton*>())
-            if (button->defaultAction() == action && button->isVisible())
-                shown = button;
-        ASSERT_NE(shown, nullptr) << id;
-        ASSERT_TRUE(WaitUntil([&] { return shown->isEnabled(); }, 10000)) << id;
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    // The Online tab's check box of that text.
-    void ClickOnlineCheckBox(const QString& text)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QCheckBox* shown = nullptr;
-        for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
-            if (box->isVisible() && box->text().remove(QLatin1Char('&')) == text)
-                shown = box;
-        ASSERT_NE(shown, nullptr) << text.toStdString();
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(StartOnThePlant());
     }
     void ClickCollection(DialogAnswerer& user, int command, const QString& message)
     {
@@ -193,12 +141,6 @@ protected:
         QApplication::processEvents();
     }
 
-    apptest::TestFolders folders;
-    ServicePlant plant;
-    QString file;
-    std::unique_ptr<CWQTApp> app;
-    CMainFrame* frame = nullptr;
-    CDBChild* window = nullptr;
 };
 
 TEST_F(OnlineRefresh, ManualRefreshShowsWhatTheServiceStoredInTheListAndThePreview)
