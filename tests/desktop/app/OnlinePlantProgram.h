@@ -7,14 +7,19 @@
 #include "AppTestWait.h"
 #include "TabClicks.h"
 #include "core/collector/ServicePlant.h"
+#include "support/DbTestSupport.h"
 
 #include "PVX2014/ProgramParts.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBar.h"
 #include "app/WQTApp.h"
 #include "common/DataPaths.h"
+#include "common/TimeValue.h"
 #include "db/DbRegistry.h"
 #include "dbwindow/DBChild.h"
+#include "model/DataCell.h"
+#include "model/TreeItem.h"
+#include "model/dbinterface/StatValue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class OnlinePlantProgram : public testing::Test
 {
@@ -88,6 +94,29 @@ protected:
         ASSERT_NE(shown, nullptr) << text.toStdString();
         QTest::mouseClick(shown, Qt::LeftButton);
         QApplication::processEvents();
+    }
+
+    // Values written into the plant by another connection, as the service
+    // stores what its units measured: count values a second apart.
+    testing::AssertionResult StoreValues(TimeValue from, int count, double value) const
+    {
+        dbtest::RecordingSink sink;
+        auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
+        if (!db || !db->TreeRoot)
+            return testing::AssertionFailure() << "the plant does not open";
+        CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), plant.cellId);
+        if (!cell)
+            return testing::AssertionFailure() << "no cell " << plant.cellId;
+        std::vector<StatValue> values(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            values[size_t(i)].SetTimeValue(from + i * 1000.0);
+            values[size_t(i)].Value = value;
+            values[size_t(i)].Mark = 1;
+        }
+        int stored = count;
+        if (!db->AppendStatValues(cell, values.data(), stored))
+            return testing::AssertionFailure() << "the values are not stored";
+        return testing::AssertionSuccess();
     }
 
     apptest::TestFolders folders;

@@ -138,29 +138,6 @@ protected:
         return count;
     }
 
-    // Values written into the plant by another connection, as the service
-    // stores what its units measured: count values a second apart.
-    testing::AssertionResult StoreValues(TimeValue from, int count, double value) const
-    {
-        dbtest::RecordingSink sink;
-        auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-        if (!db || !db->TreeRoot)
-            return testing::AssertionFailure() << "the plant does not open";
-        CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), plant.cellId);
-        if (!cell)
-            return testing::AssertionFailure() << "no cell " << plant.cellId;
-        std::vector<StatValue> values(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            values[size_t(i)].SetTimeValue(from + i * 1000.0);
-            values[size_t(i)].Value = value;
-            values[size_t(i)].Mark = 1;
-        }
-        int stored = count;
-        if (!db->AppendStatValues(cell, values.data(), stored))
-            return testing::AssertionFailure() << "the values are not stored";
-        return testing::AssertionSuccess();
-    }
-
     SeverityRec danger;
 };
 

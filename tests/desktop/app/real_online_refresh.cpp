@@ -180,36 +180,13 @@ TEST_F(OnlineRefresh, ManualRefreshShowsWhatTheServiceStoredInTheListAndThePrevi
     RenderPreview(QStringLiteral("manual_refresh"));
 }
 
-// Values written into the plant by another connection, as the service does:
-// count values one second apart from the given time on.
-testing::AssertionResult StoreValues(const QString& file, int cellId, TimeValue from, int count, double value)
-{
-    dbtest::RecordingSink sink;
-    auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-    if (!db || !db->TreeRoot)
-        return testing::AssertionFailure() << "the plant does not open";
-    CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), cellId);
-    if (!cell)
-        return testing::AssertionFailure() << "no cell " << cellId;
-    std::vector<StatValue> values(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        values[size_t(i)].SetTimeValue(from + i * 1000.0);
-        values[size_t(i)].Value = value;
-        values[size_t(i)].Mark = 1;
-    }
-    int stored = count;
-    if (!db->AppendStatValues(cell, values.data(), stored))
-        return testing::AssertionFailure() << "the values are not stored";
-    return testing::AssertionSuccess();
-}
-
 TEST_F(OnlineRefresh, AutoRefreshTakesInNewValuesWithinItsInterval)
 {
     UnitSim unit(QStringList{"--measure", "1"});
     ASSERT_TRUE(unit.Ready());
     ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address()}));
     const TimeValue now = GetNowTimeValue();
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_TRUE(StoreValues(now - 60000.0, 3, 2.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     CLBDataList* list = window->GetDataList();
     ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
@@ -220,7 +197,7 @@ TEST_F(OnlineRefresh, AutoRefreshTakesInNewValuesWithinItsInterval)
     GetUserSettings().AutoRefreshInt = 1;
     ASSERT_NO_FATAL_FAILURE(ClickOnlineCheckBox(QStringLiteral("Auto")));
     ASSERT_NE(GetUserSettings().AutoResfresh, 0);
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    ASSERT_TRUE(StoreValues(now - 30000.0, 4, 3.5));
     bool reachesLast = false;
     EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 7 && PreviewPoints(&reachesLast) == 7; }, 20000))
         << list->rowCount() << " rows, " << PreviewPoints() << " points";
@@ -237,7 +214,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
     ASSERT_TRUE(unit.Ready());
     ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address(), UnitSim::UnusedAddress()}));
     const TimeValue now = GetNowTimeValue();
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_TRUE(StoreValues(now - 60000.0, 3, 2.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     CLBDataList* list = window->GetDataList();
     ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
@@ -245,7 +222,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
 
     // New values, then another cell and this one chosen again: its new
     // preview spans them all, as the list does.
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    ASSERT_TRUE(StoreValues(now - 30000.0, 4, 3.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall(QStringLiteral("Motor 2")));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     bool reachesLast = false;
@@ -254,7 +231,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
     EXPECT_TRUE(reachesLast);
 
     // More, then the preview of the same cell made again: Preview off and on.
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 10000.0, 2, 4.5));
+    ASSERT_TRUE(StoreValues(now - 10000.0, 2, 4.5));
     ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Tree")));
     QCheckBox* preview = nullptr;
     for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
