@@ -535,17 +535,26 @@ bool TryParseDouble(const QString& text, double& value)
     return true;
 }
 
-bool TryParseFloat(const QString& text, float& value)
+namespace {
+
+// A double read from a field fits a float field only where it stays finite.
+bool NarrowToFloat(bool read, double d, float& value)
 {
     value = 0.0f;
-    double d = 0.0;
-    if (!TryParseDouble(text, d))
-        return false;
     const float narrowed = static_cast<float>(d);
-    if (!std::isfinite(narrowed))
+    if (!read || !std::isfinite(narrowed))
         return false;
     value = narrowed;
     return true;
+}
+
+} // namespace
+
+bool TryParseFloat(const QString& text, float& value)
+{
+    double d = 0.0;
+    const bool read = TryParseDouble(text, d);
+    return NarrowToFloat(read, d, value);
 }
 
 double ParseDouble(const QString& text)
@@ -586,15 +595,9 @@ bool TryParseFieldDouble(const QString& text, double& value)
 
 bool TryParseFieldFloat(const QString& text, float& value)
 {
-    value = 0.0f;
     double d = 0.0;
-    if (!TryParseFieldDouble(text, d))
-        return false;
-    const float narrowed = static_cast<float>(d);
-    if (!std::isfinite(narrowed))
-        return false;
-    value = narrowed;
-    return true;
+    const bool read = TryParseFieldDouble(text, d);
+    return NarrowToFloat(read, d, value);
 }
 
 bool TryParseFieldInt(const QString& text, int& value)

@@ -203,7 +203,7 @@ TEST_F(DataCellDlgWidget, OkRefusesANonNumberAlsoFromAnotherPage)
     dlg.ParamsPage()->OnRowEdited(rows.FindRow(ParamRowKind::Range), "lots");
     dlg.ParamsPage()->hide();
     EXPECT_EQ(dlg.OnOk(), DataCellDlgOk::Result::Stay);
-    EXPECT_TRUE(prompts.Saw("'lots' is not a number!"));
+    EXPECT_TRUE(prompts.Saw("Not a valid value 'lots' in property 'Range[Hz]'."));
     EXPECT_FLOAT_EQ(cell->GetFmax(), range);
 }
 
