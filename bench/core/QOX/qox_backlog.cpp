@@ -96,6 +96,68 @@ private:
     int m_count = 0;
 };
 
+// Each unit's stand-in started with a queue of kBlocks static values, unit u
+// as unit number firstNumber + u, with a count of its clears; false when one
+// does not start.
+bool StartQueuedUnits(const BenchDataHome& home, int units, int firstNumber, const QString& measName,
+                      std::vector<std::unique_ptr<QProcess>>& sims, std::vector<std::unique_ptr<ClearCount>>& clears)
+{
+    for (int u = 0; u < units; ++u) {
+        const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
+        const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
+        QFile q(queue);
+        q.open(QIODevice::WriteOnly);
+        for (int i = 0; i < kBlocks; ++i)
+            q.write(QueuedBlock(StaticRecord(measName, float(i), uint32_t(i + 1))));
+        q.close();
+        std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), firstNumber + u, queue, log);
+        if (!sim)
+            return false;
+        sims.push_back(std::move(sim));
+        clears.push_back(std::make_unique<ClearCount>(log));
+    }
+    return true;
+}
+
+// The desktop's side of the status pipe, read on a thread of its own so that
+// the service never waits for it; the time starts with the open database.
+class DesktopPipe
+{
+public:
+    explicit DesktopPipe(const QString& name) : m_thread([this, name] { Read(name); }) {}
+    ~DesktopPipe() { Join(); }
+    DesktopPipe(const DesktopPipe&) = delete;
+    DesktopPipe& operator=(const DesktopPipe&) = delete;
+
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Connected() const { return m_connected; }
+    double Ms() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+
+private:
+    void Read(const QString& name)
+    {
+        CPipeClient client("\\\\.\\pipe\\" + name);
+        client.SetReadTimeout(120000);
+        QString text;
+        if (!client.Connect())
+            return;
+        while (client.ReadMessage(text)) {
+            if (text == "Connected.." && !m_connected) {
+                m_timer.start();
+                m_connected = true;
+            }
+        }
+    }
+
+    QElapsedTimer m_timer;
+    std::atomic<bool> m_connected{false};
+    std::thread m_thread; // last: it starts once the others are made
+};
+
 Run BacklogWithQox(int units)
 {
     Run run;
@@ -109,40 +171,12 @@ Run BacklogWithQox(int units)
         return run;
     std::vector<std::unique_ptr<QProcess>> sims;
     std::vector<std::unique_ptr<ClearCount>> clears;
-    for (int u = 0; u < units; ++u) {
-        const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
-        const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
-        QFile q(queue);
-        q.open(QIODevice::WriteOnly);
-        for (int i = 0; i < kBlocks; ++i)
-            q.write(QueuedBlock(StaticRecord(measNames[0], float(i), uint32_t(i + 1))));
-        q.close();
-        std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), u + 1, queue, log);
-        if (!sim)
-            return run;
-        sims.push_back(std::move(sim));
-        clears.push_back(std::make_unique<ClearCount>(log));
-    }
+    if (!StartQueuedUnits(home, units, 1, measNames[0], sims, clears))
+        return run;
 
     QProcess qox;
     StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
-    // The desktop reads the pipe on a thread of its own, so that the service
-    // never waits for it; the time starts with the open database.
-    QElapsedTimer timer;
-    std::atomic<bool> connected{false};
-    std::thread desktop([&] {
-        CPipeClient client("\\\\.\\pipe\\" + name);
-        client.SetReadTimeout(120000);
-        QString text;
-        if (!client.Connect())
-            return;
-        while (client.ReadMessage(text)) {
-            if (text == "Connected.." && !connected) {
-                timer.start();
-                connected = true;
-            }
-        }
-    });
+    DesktopPipe desktop(name);
     const QString wal = file + "-wal";
     qint64 largest = 0;
     const int wanted = units * kMeasured;
@@ -151,12 +185,12 @@ Run BacklogWithQox(int units)
         int cleared = 0;
         for (auto& count : clears)
             cleared += count->Read();
-        if (cleared >= wanted && connected)
+        if (cleared >= wanted && desktop.Connected())
             break;
         QThread::msleep(10);
     }
-    if (connected)
-        run.ms = double(timer.nsecsElapsed()) / 1e6;
+    if (desktop.Connected())
+        run.ms = desktop.Ms();
     run.logMB = double(largest) / 1048576.0;
     QElapsedTimer stopping;
     stopping.start();
@@ -165,7 +199,7 @@ Run BacklogWithQox(int units)
         run.stopMs = double(stopping.nsecsElapsed()) / 1e6;
         run.exitCode = qox.exitCode();
     }
-    desktop.join();
+    desktop.Join();
     EndUnitSims(sims);
     return run;
 }
@@ -283,50 +317,24 @@ HungRun HungUnitPass(bool withSilent)
     const int firstLive = withSilent ? 2 : 1;
     std::vector<std::unique_ptr<QProcess>> sims;
     std::vector<std::unique_ptr<ClearCount>> clears;
-    for (int u = 0; u < kLiveUnits; ++u) {
-        const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
-        const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
-        QFile q(queue);
-        q.open(QIODevice::WriteOnly);
-        for (int i = 0; i < kBlocks; ++i)
-            q.write(QueuedBlock(StaticRecord(measNames[0], float(i), uint32_t(i + 1))));
-        q.close();
-        std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), firstLive + u, queue, log);
-        if (!sim)
-            return run;
-        sims.push_back(std::move(sim));
-        clears.push_back(std::make_unique<ClearCount>(log));
-    }
+    if (!StartQueuedUnits(home, kLiveUnits, firstLive, measNames[0], sims, clears))
+        return run;
 
     QProcess qox;
     StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
-    QElapsedTimer timer;
-    std::atomic<bool> connected{false};
-    std::thread desktop([&] {
-        CPipeClient client("\\\\.\\pipe\\" + name);
-        client.SetReadTimeout(120000);
-        QString text;
-        if (!client.Connect())
-            return;
-        while (client.ReadMessage(text)) {
-            if (text == "Connected.." && !connected) {
-                timer.start();
-                connected = true;
-            }
-        }
-    });
+    DesktopPipe desktop(name);
     const int wanted = kLiveUnits * kMeasured;
     int cleared = 0;
     for (int waited = 0; waited < 600000; waited += 5) {
         cleared = 0;
         for (auto& count : clears)
             cleared += count->Read();
-        if (cleared >= wanted && connected)
+        if (cleared >= wanted && desktop.Connected())
             break;
         QThread::msleep(5);
     }
-    if (connected && cleared >= wanted) {
-        run.ms = double(timer.nsecsElapsed()) / 1e6;
+    if (desktop.Connected() && cleared >= wanted) {
+        run.ms = desktop.Ms();
         run.blocks = cleared;
     }
     QElapsedTimer stopping;
@@ -336,7 +344,7 @@ HungRun HungUnitPass(bool withSilent)
         run.stopMs = double(stopping.nsecsElapsed()) / 1e6;
         run.exitCode = qox.exitCode();
     }
-    desktop.join();
+    desktop.Join();
     EndUnitSims(sims);
 
     // What was stored: every live unit's cleared blocks, in order, once.

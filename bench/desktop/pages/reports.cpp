@@ -402,6 +402,20 @@ sqlite3* OpenRaw(ReadingsDb& r)
     return raw;
 }
 
+// The raw connection of a bare bench once its check found it giving what the
+// program gives; null, the bench skipped with why, otherwise.
+sqlite3* CheckedRaw(benchmark::State& state, ReadingsDb& r, bool same, const char* otherwise)
+{
+    if (!same) {
+        state.SkipWithError(otherwise);
+        return nullptr;
+    }
+    sqlite3* raw = OpenRaw(r);
+    if (!raw)
+        state.SkipWithError("no raw connection");
+    return raw;
+}
+
 bool SameValue(const StatValue& a, const StatValue& b)
 {
     unsigned char x[StatValue::kStoredSize];
@@ -459,15 +473,9 @@ bool CheckBareReads(ReadingsDb& r, long long size)
 void BM_BareValueReads(benchmark::State& state)
 {
     ReadingsDb& r = Readings(state.range(0));
-    if (!CheckBareReads(r, state.range(0))) {
-        state.SkipWithError("the bare reads give other values");
+    sqlite3* raw = CheckedRaw(state, r, CheckBareReads(r, state.range(0)), "the bare reads give other values");
+    if (!raw)
         return;
-    }
-    sqlite3* raw = OpenRaw(r);
-    if (!raw) {
-        state.SkipWithError("no raw connection");
-        return;
-    }
     {
         BareReader reader(r, raw);
         std::vector<StatValue> values;
@@ -630,15 +638,9 @@ BENCHMARK(BM_AlarmReport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_BareAlarmReport(benchmark::State& state)
 {
     ReadingsDb& r = Readings(state.range(0));
-    if (!CheckBareReport(r, state.range(0))) {
-        state.SkipWithError("the bare report gives other bytes");
+    sqlite3* raw = CheckedRaw(state, r, CheckBareReport(r, state.range(0)), "the bare report gives other bytes");
+    if (!raw)
         return;
-    }
-    sqlite3* raw = OpenRaw(r);
-    if (!raw) {
-        state.SkipWithError("no raw connection");
-        return;
-    }
     {
         BareReader reader(r, raw);
         BareAlarmReport bare(r);

@@ -150,11 +150,12 @@ protected:
         }
         return false;
     }
-    // Starts the service, follows its pipe to the end of the start, then stops
-    // it as the desktop's Stop does: it must end with 0.
-    void RunAPassAndStop()
+    // Starts the service (with those variables added to its environment),
+    // follows its pipe to the end of the start, then stops it as the desktop's
+    // Stop does: it must end with 0.
+    void RunAPassAndStop(const QStringList& extraEnv = {})
     {
-        Start({"-DB:Plant"});
+        Start({"-DB:Plant"}, extraEnv);
         CPipeClient desktop("\\\\.\\pipe\\Plant");
         ASSERT_TRUE(desktop.Connect());
         ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
@@ -697,15 +698,7 @@ TEST_F(Qox, AnUnwritableLogFolderIsSaidOnStandardErrorAndCollectingGoesOn)
     const QString errPath = dir.filePath("stderr.txt");
     QString stream;
     ASSERT_TRUE(ErrorsToFile(errPath, false, stream));
-    Start({"-DB:Plant"}, {stream});
-    {
-        CPipeClient desktop("\\\\.\\pipe\\Plant");
-        ASSERT_TRUE(desktop.Connect());
-        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
-    }
-    ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(12000));
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop({stream}));
     QFile errFile(errPath);
     ASSERT_TRUE(errFile.open(QIODevice::ReadOnly));
     const QString err = QString::fromLocal8Bit(errFile.readAll());

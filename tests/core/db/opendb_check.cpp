@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 using dbtest::Exec;
@@ -30,6 +32,52 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A file refused as no database, the one message naming it each time: the
+    // desktop opening it from the list, the desktop adding it to the list, and
+    // a program without prompts (the service, which tries again and again),
+    // once in its log. unchanged() checks the file after each.
+    void RefusedWithOneMessage(const QString& message, const std::function<void()>& unchanged)
+    {
+        prompts = dbtest::ScriptedPrompts();
+        sink.texts.clear();
+        auto db = Object();
+        int code = 1;
+        EXPECT_FALSE(db->Open(code, false, nullptr));
+        EXPECT_EQ(code, kResultNotADatabase);
+        EXPECT_FALSE(db->IsOpen());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, message);
+        EXPECT_EQ(prompts.messages[0].caption, "Error");
+        EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+        db.reset();
+        unchanged();
+
+        // No "Cannot connect" or other word after the message.
+        prompts = dbtest::ScriptedPrompts();
+        DB_SQLite prototype(QString(), &sink);
+        EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, message);
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
+        EXPECT_TRUE(GetRegisteredDbs().empty());
+        unchanged();
+
+        SetDbOpenPrompts(nullptr);
+        sink.texts.clear();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto again = Object();
+            code = 1;
+            EXPECT_FALSE(again->Open(code, false, nullptr));
+            EXPECT_EQ(code, kResultNotADatabase);
+        }
+        SetDbOpenPrompts(&prompts);
+        EXPECT_EQ(sink.texts, QStringList{message});
+        unchanged();
     }
 };
 
@@ -240,45 +288,7 @@ TEST_F(OpenDb, AnEmptyOrForeignFileIsReportedOnceAndLeftAsItIs)
                       (QStringList{"Plant.wqd", "Plant.wqd.bkp"}));
         };
 
-        // The desktop: the registered database opened from the list.
-        prompts = dbtest::ScriptedPrompts();
-        sink.texts.clear();
-        auto db = Object();
-        int code = 1;
-        EXPECT_FALSE(db->Open(code, false, nullptr));
-        EXPECT_EQ(code, kResultNotADatabase);
-        EXPECT_FALSE(db->IsOpen());
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, c.message);
-        EXPECT_EQ(prompts.messages[0].caption, "Error");
-        EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
-        EXPECT_TRUE(prompts.questions.empty());
-        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
-        db.reset();
-        unchanged();
-
-        // The desktop: the file opened directly; no "Cannot connect" after it.
-        prompts = dbtest::ScriptedPrompts();
-        DB_SQLite prototype(QString(), &sink);
-        EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, c.message);
-        EXPECT_TRUE(GetRegisteredDbs().empty());
-        unchanged();
-
-        // Without prompts (the service, which tries again and again): once in
-        // its log while the file stays as it is.
-        SetDbOpenPrompts(nullptr);
-        sink.texts.clear();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            auto again = Object();
-            code = 1;
-            EXPECT_FALSE(again->Open(code, false, nullptr));
-            EXPECT_EQ(code, kResultNotADatabase);
-        }
-        SetDbOpenPrompts(&prompts);
-        EXPECT_EQ(sink.texts, QStringList{c.message});
-        unchanged();
+        ASSERT_NO_FATAL_FAILURE(RefusedWithOneMessage(c.message, unchanged));
     }
 }
 
@@ -318,47 +328,7 @@ TEST_F(OpenDb, ADamagedFileIsRefusedOnceWithoutAConversionQuestion)
                       QStringList{"Plant.wqd"});
         };
 
-        // The desktop: the registered database opened from the list.
-        prompts = dbtest::ScriptedPrompts();
-        sink.texts.clear();
-        auto db = Object();
-        int code = 1;
-        EXPECT_FALSE(db->Open(code, false, nullptr));
-        EXPECT_EQ(code, kResultNotADatabase);
-        EXPECT_FALSE(db->IsOpen());
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, message);
-        EXPECT_EQ(prompts.messages[0].caption, "Error");
-        EXPECT_EQ(prompts.messages[0].icon, IDbOpenPrompts::Icon::Error);
-        EXPECT_TRUE(prompts.questions.empty());
-        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
-        db.reset();
-        unchanged();
-
-        // The desktop: the file added to the list; nothing after the message.
-        prompts = dbtest::ScriptedPrompts();
-        DB_SQLite prototype(QString(), &sink);
-        EXPECT_EQ(prototype.OpenDatabaseFile(QStringLiteral("Plant"), path), nullptr);
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, message);
-        EXPECT_TRUE(prompts.questions.empty());
-        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('|').toStdString();
-        EXPECT_TRUE(GetRegisteredDbs().empty());
-        unchanged();
-
-        // Without prompts (the service, which tries again and again): once in
-        // its log while the file stays as it is.
-        SetDbOpenPrompts(nullptr);
-        sink.texts.clear();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            auto again = Object();
-            code = 1;
-            EXPECT_FALSE(again->Open(code, false, nullptr));
-            EXPECT_EQ(code, kResultNotADatabase);
-        }
-        SetDbOpenPrompts(&prompts);
-        EXPECT_EQ(sink.texts, QStringList{message});
-        unchanged();
+        ASSERT_NO_FATAL_FAILURE(RefusedWithOneMessage(message, unchanged));
     }
 }
 

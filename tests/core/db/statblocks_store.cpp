@@ -164,6 +164,14 @@ protected:
     {
         return dbtest::NewTreeRootCell(*db, kind);
     }
+    // A new wideband cell with ten values saved, for a test to damage.
+    void NewCellOfTenValues(CDataCell*& cell)
+    {
+        cell = NewCell(DCK_Wideband);
+        ASSERT_NE(cell, nullptr);
+        std::vector<StatValue> values = MakeValues(10);
+        ASSERT_TRUE(Save(cell, values));
+    }
 
     QString Table(const CDataCell* c) const
     {
@@ -575,10 +583,8 @@ TEST_P(StatBlocksTest, DamagedBlocksAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CDataCell* damaged = NewCell(DCK_Wideband);
-        ASSERT_NE(damaged, nullptr);
-        std::vector<StatValue> values = MakeValues(10);
-        ASSERT_TRUE(Save(damaged, values));
+        CDataCell* damaged = nullptr;
+        ASSERT_NO_FATAL_FAILURE(NewCellOfTenValues(damaged));
         if (c.set)
             Corrupt(damaged, QString::fromLatin1(c.set));
         else
@@ -699,10 +705,8 @@ TEST_P(StatBlocksTest, PackedStreamDamageIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CDataCell* damaged = NewCell(DCK_Wideband);
-        ASSERT_NE(damaged, nullptr);
-        std::vector<StatValue> values = MakeValues(10);
-        ASSERT_TRUE(Save(damaged, values));
+        CDataCell* damaged = nullptr;
+        ASSERT_NO_FATAL_FAILURE(NewCellOfTenValues(damaged));
         ChangeData(damaged, c.change);
         sink.texts.clear();
 

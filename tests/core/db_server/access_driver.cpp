@@ -79,6 +79,13 @@ protected:
         QDir().mkpath(path);
         return path;
     }
+    // A connection to path that fails, and what the driver wrote meanwhile.
+    static QString RefusedConnectWords(CPVX_MDB_SRV& reader, const QString& path)
+    {
+        ErrorOutput output;
+        EXPECT_FALSE(reader.ConnectFile(path));
+        return output.Text();
+    }
 
     QTemporaryDir dir;
     RecordingSink sink;
@@ -110,12 +117,7 @@ TEST_F(AccessDriver, TheProgramsStringReachesTheNamedFile)
         SCOPED_TRACE(c.what);
         sink.texts.clear();
         CPVX_MDB_SRV reader(&sink);
-        QString driverSaid;
-        {
-            ErrorOutput output;
-            EXPECT_FALSE(reader.ConnectFile(c.path));
-            driverSaid = output.Text();
-        }
+        const QString driverSaid = RefusedConnectWords(reader, c.path);
         EXPECT_EQ(reader.GetConnectionString(c.path), QStringLiteral("Driver={MDBTools};DBQ=%1;").arg(c.path));
         const QString texts = sink.texts.join(QLatin1Char('\n'));
         // The driver looked for that very file: nothing about keys or braces.
@@ -184,12 +186,7 @@ TEST_F(AccessDriver, PathsTheDriverCannotTakeAreRefusedWithTheirReason)
         SCOPED_TRACE(c.what);
         sink.texts.clear();
         CPVX_MDB_SRV reader(&sink);
-        QString driverSaid;
-        {
-            ErrorOutput output;
-            EXPECT_FALSE(reader.ConnectFile(c.path));
-            driverSaid = output.Text();
-        }
+        const QString driverSaid = RefusedConnectWords(reader, c.path);
         EXPECT_TRUE(reader.GetConnectionString(c.path).isEmpty());
         // Not passed on: the driver was not asked.
         EXPECT_FALSE(driverSaid.contains(QStringLiteral("Unable to locate"))) << driverSaid.toStdString();

@@ -197,6 +197,19 @@ struct Parsed
     std::unique_ptr<CK8100Instrument> collector;
 };
 
+// The one wave and the one spectrum of analyser point 2 in the parsed image:
+// Acc_Time (row 9) and Acc_FFT (row 11) share its sensor 2 and group 4.
+void WaveAndSpectrum(Parsed& p, const CK8100TimeValue*& t, const CK8100SpecValue*& f)
+{
+    CK8100MeasPoint* point = p.AnalyserPoint(2);
+    CK8100Meas* wave = Assigned(point, 9);
+    CK8100Meas* spectrum = Assigned(point, 11);
+    ASSERT_TRUE(wave && wave->Values.size() == 1u);
+    ASSERT_TRUE(spectrum && spectrum->Values.size() == 1u);
+    t = static_cast<const CK8100TimeValue*>(wave->Values[0].get());
+    f = static_cast<const CK8100SpecValue*>(spectrum->Values[0].get());
+}
+
 } // namespace
 
 TEST(K8100Download, PackedValuesAndFloats)
@@ -328,19 +341,14 @@ TEST(K8100Download, WaveformGivesItsSpectrumToo)
     AddSamples(b, s);
     // A stray sample record after the end is ignored.
     AddSamples(b, {1, 2, 3});
-    // Acc_Time (row 9) and Acc_FFT (row 11) share sensor 2 and group 4.
     Parsed p(QByteArray(), b.Image());
-    CK8100MeasPoint* point = p.AnalyserPoint(2);
-    CK8100Meas* wave = Assigned(point, 9);
-    CK8100Meas* spectrum = Assigned(point, 11);
-    ASSERT_TRUE(wave && wave->Values.size() == 1u);
-    ASSERT_TRUE(spectrum && spectrum->Values.size() == 1u);
-    const auto* t = static_cast<const CK8100TimeValue*>(wave->Values[0].get());
+    const CK8100TimeValue* t = nullptr;
+    const CK8100SpecValue* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaveAndSpectrum(p, t, f));
     ASSERT_EQ(t->Samples.size(), 1024u);
     EXPECT_FLOAT_EQ(t->SamplePeriodMs, 0.0390625f);
     // Sample 16 is 40 x 16 / 1024 = 5/8 of a cycle: sin = -0.7071.
     EXPECT_NEAR(t->Samples[16].Value, 10.0 * std::sin(2.0 * M_PI * 0.625), 1e-3);
-    const auto* f = static_cast<const CK8100SpecValue*>(spectrum->Values[0].get());
     ASSERT_EQ(f->Lines.size(), 401u);
     EXPECT_FLOAT_EQ(f->LineSpacing, 25.0f);
     // The window 1 - cos has mean 1, so the peak keeps its amplitude; then RMS.
@@ -400,13 +408,10 @@ TEST(K8100Download, WaveformAndItsSpectrumKeepTheirExactBits)
     b.Add(0xC1, Second(8, scale, kSamples, 0.0390625f));
     AddSamples(b, s);
     Parsed p(QByteArray(), b.Image());
-    CK8100MeasPoint* point = p.AnalyserPoint(2);
-    CK8100Meas* wave = Assigned(point, 9);
-    CK8100Meas* spectrum = Assigned(point, 11);
-    ASSERT_TRUE(wave && wave->Values.size() == 1u);
-    ASSERT_TRUE(spectrum && spectrum->Values.size() == 1u);
+    const CK8100TimeValue* t = nullptr;
+    const CK8100SpecValue* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaveAndSpectrum(p, t, f));
 
-    const auto* t = static_cast<const CK8100TimeValue*>(wave->Values[0].get());
     ASSERT_EQ(t->Samples.size(), size_t(kSamples));
     std::vector<float> x(kSamples);
     const float w = 6.283185307f / float(kSamples);
@@ -421,7 +426,6 @@ TEST(K8100Download, WaveformAndItsSpectrumKeepTheirExactBits)
     int32_t m = 0;
     ASSERT_TRUE(AmplitudeSpectrum(x.data(), kSamples, amplitudes, m));
     const int lines = int(double(m) * 100.0 / 128.0);
-    const auto* f = static_cast<const CK8100SpecValue*>(spectrum->Values[0].get());
     ASSERT_EQ(f->Lines.size(), size_t(std::min(lines + 1, m)));
     for (size_t i = 0; i < f->Lines.size(); ++i) {
         const float expected = i < 2 ? 0.0f : DoubleToFloat(double(amplitudes[i]) / std::sqrt(2.0));

@@ -23,3 +23,11 @@ inline QProcessEnvironment PrivateProgramEnvironment(const QString& home)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return env;
 }
+
+// The leak checker of a sanitizer build told of the suppressions in that file
+// (the display libraries' own leaks), before any options the environment had.
+inline void AddLeakSuppressions(QProcessEnvironment& env, const QString& file)
+{
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=") + file + QLatin1Char(':') + env.value(QStringLiteral("LSAN_OPTIONS")));
+}

@@ -21,8 +21,7 @@ TEST(FirstStart, AccountFileIsCompleteAndTheDefaultAccountsLogIn)
     ASSERT_TRUE(home.isValid());
     const QString root = home.path();
     QProcessEnvironment env = PrivateProgramEnvironment(root);
-    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" PVX_LSAN_SUPPRESSIONS ":")
-                                                   + env.value(QStringLiteral("LSAN_OPTIONS")));
+    AddLeakSuppressions(env, QStringLiteral(PVX_LSAN_SUPPRESSIONS));
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(PVX_PROGRAM_FILE), {QStringLiteral("--exit-after-start")});

@@ -34,8 +34,7 @@ TEST(OtherAccount, FirstStartFromTheBuildOfAnotherAccountOpensTheSample)
     ASSERT_TRUE(home.isValid());
     const QString root = home.path();
     QProcessEnvironment env = PrivateProgramEnvironment(root);
-    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" PVX_LSAN_SUPPRESSIONS ":")
-                                                   + env.value(QStringLiteral("LSAN_OPTIONS")));
+    AddLeakSuppressions(env, QStringLiteral(PVX_LSAN_SUPPRESSIONS));
     // The home and its runtime folder are the other account's.
     for (const QString& path : {root, root + QStringLiteral("/runtime")})
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOtherAccount, kOtherAccount), 0) << path.toStdString();

@@ -100,6 +100,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // The window's single cursor switched on from its context menu; view is
+    // then its one canvas, the amplitude view.
+    void SingleCursorOn(CGraphWnd* window, CCanvasWidget*& view)
+    {
+        std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
+        ASSERT_FALSE(canvases.empty());
+        ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Cursor"), QStringLiteral("Single")}));
+        Settle(window);
+        canvases = RealProgram::ShownCanvases(window);
+        ASSERT_EQ(canvases.size(), 1u) << "the amplitude view";
+        view = canvases.front();
+    }
+
     realprogram::ModalAnswerer answer;
     RealProgram program;
 };
@@ -186,13 +199,8 @@ TEST_F(RealGraphCursors, TheOrderCursorIsDrawnAtItsNewPlaceAfterAClick)
     ASSERT_NE(cell, nullptr);
     QPointer<GraphWnd_OrdA> window = Open<GraphWnd_OrdA>(cell);
     ASSERT_TRUE(window);
-    std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
-    ASSERT_FALSE(canvases.empty());
-    ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Cursor"), QStringLiteral("Single")}));
-    Settle(window);
-    canvases = RealProgram::ShownCanvases(window);
-    ASSERT_EQ(canvases.size(), 1u) << "the amplitude view";
-    CCanvasWidget* view = canvases.front();
+    CCanvasWidget* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SingleCursorOn(window, view));
     IGraph* canvas = view->GetCanvas();
     const ITransform* tx = nullptr;
     ASSERT_TRUE(canvas->GetTransforms(&tx, nullptr) && tx);
@@ -277,13 +285,8 @@ TEST_F(RealGraphCursors, ASpectrumCursorTappedWithoutHoldIsDrawnWhereTheReadoutS
     ASSERT_NE(cell, nullptr);
     QPointer<GraphWnd_Spec> window = Open<GraphWnd_Spec>(cell);
     ASSERT_TRUE(window);
-    std::vector<CCanvasWidget*> canvases = RealProgram::ShownCanvases(window);
-    ASSERT_FALSE(canvases.empty());
-    ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Cursor"), QStringLiteral("Single")}));
-    Settle(window);
-    canvases = RealProgram::ShownCanvases(window);
-    ASSERT_EQ(canvases.size(), 1u) << "the amplitude view";
-    CCanvasWidget* view = canvases.front();
+    CCanvasWidget* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SingleCursorOn(window, view));
     IGraph* canvas = view->GetCanvas();
     const PixelRect plot = canvas->m_layout.plot;
     // The column of the frequency the bar shows.

@@ -52,6 +52,48 @@ testing::AssertionResult NewSqliteDatabase(RealProgram& program)
     return program.ClickRibbonButton(CMainFrameCommands::kNew);
 }
 
+// What the new database dialog showed for a name it refuses: the boxes, the
+// path it showed for the name, and whether it stayed open with the name kept.
+struct RefusedName
+{
+    std::vector<SeenBox> boxes;
+    QString shownPath;
+    QString keptName;
+    bool stillOpen = false;
+};
+
+// Types name into the new database dialog of a frame of the given size and
+// presses Return; the refusal is pictured as picture_WxH, then the dialog,
+// still open, is left with Escape.
+void TypeRefusedName(RealProgram& program, const QString& name, QSize frame, const QString& picture,
+                     RefusedName& seen)
+{
+    program.Frame()->resize(frame);
+    QApplication::processEvents();
+    ModalSteps steps({
+        {QStringLiteral("the new database dialog"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             TypeInto(DialogEdit(dialog, 0), name);
+             seen.shownPath = DialogEdit(dialog, 1)->text();
+             QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
+         }},
+        {QStringLiteral("the refusal"), IsBox,
+         [&](QWidget* box) {
+             PictureOverFrame(program.Frame(), QStringLiteral("%1_%2x%3").arg(picture).arg(frame.width()).arg(frame.height()));
+             Note(seen.boxes)(box);
+         }},
+        {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
+         [&](QWidget* dialog) {
+             seen.stillOpen = true;
+             seen.keptName = DialogEdit(dialog, 0)->text();
+             QTest::keyClick(dialog, Qt::Key_Escape);
+         }},
+    });
+    ASSERT_TRUE(NewSqliteDatabase(program));
+    ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000)) << "waiting for " << steps.Waiting().toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+}
+
 // A new database whose file cannot be made: one box, the back end's word
 // with the path and the reason under it, then the dialog again; nothing of the
 // database is left, neither a file nor a db.ini section. Also on a real full
@@ -220,39 +262,13 @@ TEST(RealOffRoad, NameWithAFolderSeparatorIsShownOnceAndRefused)
     } rows[] = {{QStringLiteral("A/B \"q\""), QSize(1366, 768)}, {QStringLiteral("A\\B"), QSize(1920, 1080)}};
     for (const auto& [name, frame] : rows) {
         SCOPED_TRACE(name.toStdString());
-        program.Frame()->resize(frame);
-        QApplication::processEvents();
-        std::vector<SeenBox> boxes;
-        QString shownPath;
-        QString keptName;
-        ModalSteps steps({
-            {QStringLiteral("the new database dialog"), IsNewDbDialog,
-             [&](QWidget* dialog) {
-                 TypeInto(DialogEdit(dialog, 0), name);
-                 shownPath = DialogEdit(dialog, 1)->text();
-                 QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
-             }},
-            {QStringLiteral("the refusal"), IsBox,
-             [&, frame = frame](QWidget* box) {
-                 PictureOverFrame(program.Frame(),
-                                  QStringLiteral("newdb_separator_%1x%2").arg(frame.width()).arg(frame.height()));
-                 Note(boxes)(box);
-             }},
-            {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
-             [&](QWidget* dialog) {
-                 keptName = DialogEdit(dialog, 0)->text();
-                 QTest::keyClick(dialog, Qt::Key_Escape);
-             }},
-        });
-        ASSERT_TRUE(NewSqliteDatabase(program));
-        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
-            << "waiting for " << steps.Waiting().toStdString();
-        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        EXPECT_EQ(shownPath, GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd"));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
-        EXPECT_EQ(boxes[0].text, g_strNewDbSQLiteDlg.NameSeparator);
-        EXPECT_EQ(keptName, name);
+        RefusedName seen;
+        ASSERT_NO_FATAL_FAILURE(TypeRefusedName(program, name, frame, QStringLiteral("newdb_separator"), seen));
+        EXPECT_EQ(seen.shownPath, GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd"));
+        ASSERT_EQ(seen.boxes.size(), 1u);
+        EXPECT_EQ(seen.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(seen.boxes[0].text, g_strNewDbSQLiteDlg.NameSeparator);
+        EXPECT_EQ(seen.keptName, name);
         EXPECT_EQ(GetRegisteredDbs().size(), registered);
         EXPECT_EQ(FindRegisteredDb(name), nullptr);
     }
@@ -272,39 +288,13 @@ TEST(RealOffRoad, BlankNameIsRefusedAndKeptInTheEdit)
     } rows[] = {{QStringLiteral("   "), QSize(1366, 768)}, {QStringLiteral(" "), QSize(1920, 1080)}};
     for (const auto& [name, frame] : rows) {
         SCOPED_TRACE(frame.width());
-        program.Frame()->resize(frame);
-        QApplication::processEvents();
-        std::vector<SeenBox> boxes;
-        QString keptName;
-        bool stillOpen = false;
-        ModalSteps steps({
-            {QStringLiteral("the new database dialog"), IsNewDbDialog,
-             [&](QWidget* dialog) {
-                 TypeInto(DialogEdit(dialog, 0), name);
-                 QTest::keyClick(DialogEdit(dialog, 0), Qt::Key_Return);
-             }},
-            {QStringLiteral("the refusal"), IsBox,
-             [&, frame = frame](QWidget* box) {
-                 PictureOverFrame(program.Frame(),
-                                  QStringLiteral("newdb_blank_name_%1x%2").arg(frame.width()).arg(frame.height()));
-                 Note(boxes)(box);
-             }},
-            {QStringLiteral("the same dialog, still open"), IsNewDbDialog,
-             [&](QWidget* dialog) {
-                 stillOpen = true;
-                 keptName = DialogEdit(dialog, 0)->text();
-                 QTest::keyClick(dialog, Qt::Key_Escape);
-             }},
-        });
-        ASSERT_TRUE(NewSqliteDatabase(program));
-        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
-            << "waiting for " << steps.Waiting().toStdString();
-        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Enter database name!!"));
-        EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(keptName, name);
+        RefusedName seen;
+        ASSERT_NO_FATAL_FAILURE(TypeRefusedName(program, name, frame, QStringLiteral("newdb_blank_name"), seen));
+        ASSERT_EQ(seen.boxes.size(), 1u);
+        EXPECT_EQ(seen.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(seen.boxes[0].text, QStringLiteral("Enter database name!!"));
+        EXPECT_TRUE(seen.stillOpen);
+        EXPECT_EQ(seen.keptName, name);
         EXPECT_EQ(GetRegisteredDbs().size(), registered);
         EXPECT_FALSE(QFile::exists(GetDbFolder() + QLatin1Char('/') + name + QStringLiteral(".wqd")));
     }

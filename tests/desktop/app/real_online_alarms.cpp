@@ -4,6 +4,7 @@
 // tree after Manual, and after Auto's next tick, without the cell being chosen.
 #include "TabClicks.h"
 #include "OnlinePlant.h"
+#include "OnlinePlantProgram.h"
 #include "AppTestFolders.h"
 #include "AppTestWait.h"
 #include "core/collector/ServicePlant.h"
@@ -43,23 +44,9 @@ constexpr int kManualRefresh = 33923;
 // The cell's limits in its own unit: warning, alert and danger.
 constexpr double kLimits[] = {2.8, 4.5, 7.1};
 
-class OnlineAlarms : public testing::Test
+class OnlineAlarms : public OnlinePlantProgram
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folders.Make());
-        RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
-    }
-    void TearDown() override
-    {
-        if (app) {
-            QApplication::processEvents();
-            EXPECT_EQ(app->ExitInstance(), 0);
-        }
-        app.reset();
-    }
-
     // An online plant of one unit (Motor 1 with its cell Overall), the cell
     // with limits over the levels every new database has, opened in its
     // window as a file handed over on the command line.
@@ -69,14 +56,7 @@ protected:
             MakeOnlinePlant(plant, folders.program, QStringLiteral(PVX_QOX), {UnitSim::UnusedAddress()}));
         file = GetDbFolder() + QStringLiteral("/Plant.wqd");
         ASSERT_NO_FATAL_FAILURE(GiveTheCellLimits());
-        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start", file});
-        ASSERT_TRUE(app->InitInstance());
-        ASSERT_NE(theMainFrame, nullptr);
-        frame = theMainFrame;
-        frame->resize(1366, 768);
-        QApplication::processEvents();
-        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(QStringLiteral("Plant"))));
-        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartOnThePlant());
     }
 
     void GiveTheCellLimits()
@@ -111,34 +91,8 @@ protected:
         danger = levels[3];
     }
 
-    void ClickTab(const QString& text)
-    {
-        ASSERT_TRUE(ClickTabOf(frame->GetRibbon()->findChild<QTabBar*>(), text)) << text.toStdString();
-        QApplication::processEvents();
-    }
-    void ClickManual()
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QAction* action = frame->GetRibbon()->FindAction(kManualRefresh);
-        QToolButton* shown = nullptr;
-        for (QToolButton* button : frame->GetRibbon()->findChildren<QToolButton*>())
-            if (button->defaultAction() == action && button->isVisible())
-                shown = button;
-        ASSERT_NE(shown, nullptr);
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void ClickAuto()
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QCheckBox* shown = nullptr;
-        for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
-            if (box->isVisible() && box->text().remove(QLatin1Char('&')) == QStringLiteral("Auto"))
-                shown = box;
-        ASSERT_NE(shown, nullptr);
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
-    }
+    void ClickManual() { ASSERT_NO_FATAL_FAILURE(ClickOnlineButton(kManualRefresh)); }
+    void ClickAuto() { ASSERT_NO_FATAL_FAILURE(ClickOnlineCheckBox(QStringLiteral("Auto"))); }
 
     // Motor 1's row opened, so that its cell has a row too.
     void OpenMotorRow()
@@ -184,36 +138,7 @@ protected:
         return count;
     }
 
-    // Values written into the plant by another connection, as the service
-    // stores what its units measured: count values a second apart.
-    testing::AssertionResult StoreValues(TimeValue from, int count, double value) const
-    {
-        dbtest::RecordingSink sink;
-        auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-        if (!db || !db->TreeRoot)
-            return testing::AssertionFailure() << "the plant does not open";
-        CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), plant.cellId);
-        if (!cell)
-            return testing::AssertionFailure() << "no cell " << plant.cellId;
-        std::vector<StatValue> values(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            values[size_t(i)].SetTimeValue(from + i * 1000.0);
-            values[size_t(i)].Value = value;
-            values[size_t(i)].Mark = 1;
-        }
-        int stored = count;
-        if (!db->AppendStatValues(cell, values.data(), stored))
-            return testing::AssertionFailure() << "the values are not stored";
-        return testing::AssertionSuccess();
-    }
-
-    apptest::TestFolders folders;
-    ServicePlant plant;
     SeverityRec danger;
-    QString file;
-    std::unique_ptr<CWQTApp> app;
-    CMainFrame* frame = nullptr;
-    CDBChild* window = nullptr;
 };
 
 TEST_F(OnlineAlarms, ManualRefreshTurnsThePointRedForAStoredValueAboveTheDangerLimit)

@@ -5,6 +5,7 @@
 #include "TabClicks.h"
 #include "DialogAnswerer.h"
 #include "OnlinePlant.h"
+#include "OnlinePlantProgram.h"
 #include "AppTestFolders.h"
 #include "AppTestWait.h"
 #include "core/collector/ServicePlant.h"
@@ -51,69 +52,16 @@ constexpr int kStart = 33837;
 constexpr int kStop = 33838;
 constexpr int kManualRefresh = 33923;
 
-class OnlineRefresh : public testing::Test
+class OnlineRefresh : public OnlinePlantProgram
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folders.Make());
-        RegisterProgramParts(QStringLiteral(PVX_PROGRAM_DIR));
-    }
-    void TearDown() override
-    {
-        if (app) {
-            QApplication::processEvents();
-            EXPECT_EQ(app->ExitInstance(), 0);
-        }
-        app.reset();
-    }
-
     // An online plant of one unit (Motor 1 with its cell Overall) in the
     // program's data folder, the service beside the program, opened in its
     // window as a file handed over on the command line.
     void OpenOnlinePlant(const QList<QByteArray>& addresses)
     {
         ASSERT_NO_FATAL_FAILURE(MakeOnlinePlant(plant, folders.program, QStringLiteral(PVX_QOX), addresses));
-        file = GetDbFolder() + QStringLiteral("/Plant.wqd");
-        app = std::make_unique<CWQTApp>(QStringList{"PVX2014", "--exit-after-start", file});
-        ASSERT_TRUE(app->InitInstance());
-        ASSERT_NE(theMainFrame, nullptr);
-        frame = theMainFrame;
-        frame->resize(1366, 768);
-        QApplication::processEvents();
-        window = dynamic_cast<CDBChild*>(frame->FindDbChild(FindRegisteredDb(QStringLiteral("Plant"))));
-        ASSERT_NE(window, nullptr);
-    }
-
-    void ClickTab(const QString& text)
-    {
-        ASSERT_TRUE(ClickTabOf(frame->GetRibbon()->findChild<QTabBar*>(), text)) << text.toStdString();
-        QApplication::processEvents();
-    }
-    void ClickOnlineButton(int id)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QAction* action = frame->GetRibbon()->FindAction(id);
-        QToolButton* shown = nullptr;
-        for (QToolButton* button : frame->GetRibbon()->findChildren<QToolButton*>())
-            if (button->defaultAction() == action && button->isVisible())
-                shown = button;
-        ASSERT_NE(shown, nullptr) << id;
-        ASSERT_TRUE(WaitUntil([&] { return shown->isEnabled(); }, 10000)) << id;
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    // The Online tab's check box of that text.
-    void ClickOnlineCheckBox(const QString& text)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Online")));
-        QCheckBox* shown = nullptr;
-        for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())
-            if (box->isVisible() && box->text().remove(QLatin1Char('&')) == text)
-                shown = box;
-        ASSERT_NE(shown, nullptr) << text.toStdString();
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(StartOnThePlant());
     }
     void ClickCollection(DialogAnswerer& user, int command, const QString& message)
     {
@@ -193,12 +141,6 @@ protected:
         QApplication::processEvents();
     }
 
-    apptest::TestFolders folders;
-    ServicePlant plant;
-    QString file;
-    std::unique_ptr<CWQTApp> app;
-    CMainFrame* frame = nullptr;
-    CDBChild* window = nullptr;
 };
 
 TEST_F(OnlineRefresh, ManualRefreshShowsWhatTheServiceStoredInTheListAndThePreview)
@@ -238,36 +180,13 @@ TEST_F(OnlineRefresh, ManualRefreshShowsWhatTheServiceStoredInTheListAndThePrevi
     RenderPreview(QStringLiteral("manual_refresh"));
 }
 
-// Values written into the plant by another connection, as the service does:
-// count values one second apart from the given time on.
-testing::AssertionResult StoreValues(const QString& file, int cellId, TimeValue from, int count, double value)
-{
-    dbtest::RecordingSink sink;
-    auto db = dbtest::OpenDbFile(QStringLiteral("Plant"), file, &sink);
-    if (!db || !db->TreeRoot)
-        return testing::AssertionFailure() << "the plant does not open";
-    CDataCell* cell = FindDataCellById(db->TreeRoot.Get(), cellId);
-    if (!cell)
-        return testing::AssertionFailure() << "no cell " << cellId;
-    std::vector<StatValue> values(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        values[size_t(i)].SetTimeValue(from + i * 1000.0);
-        values[size_t(i)].Value = value;
-        values[size_t(i)].Mark = 1;
-    }
-    int stored = count;
-    if (!db->AppendStatValues(cell, values.data(), stored))
-        return testing::AssertionFailure() << "the values are not stored";
-    return testing::AssertionSuccess();
-}
-
 TEST_F(OnlineRefresh, AutoRefreshTakesInNewValuesWithinItsInterval)
 {
     UnitSim unit(QStringList{"--measure", "1"});
     ASSERT_TRUE(unit.Ready());
     ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address()}));
     const TimeValue now = GetNowTimeValue();
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_TRUE(StoreValues(now - 60000.0, 3, 2.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     CLBDataList* list = window->GetDataList();
     ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
@@ -278,7 +197,7 @@ TEST_F(OnlineRefresh, AutoRefreshTakesInNewValuesWithinItsInterval)
     GetUserSettings().AutoRefreshInt = 1;
     ASSERT_NO_FATAL_FAILURE(ClickOnlineCheckBox(QStringLiteral("Auto")));
     ASSERT_NE(GetUserSettings().AutoResfresh, 0);
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    ASSERT_TRUE(StoreValues(now - 30000.0, 4, 3.5));
     bool reachesLast = false;
     EXPECT_TRUE(WaitUntil([&] { return list->rowCount() == 7 && PreviewPoints(&reachesLast) == 7; }, 20000))
         << list->rowCount() << " rows, " << PreviewPoints() << " points";
@@ -295,7 +214,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
     ASSERT_TRUE(unit.Ready());
     ASSERT_NO_FATAL_FAILURE(OpenOnlinePlant({unit.Address(), UnitSim::UnusedAddress()}));
     const TimeValue now = GetNowTimeValue();
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 60000.0, 3, 2.5));
+    ASSERT_TRUE(StoreValues(now - 60000.0, 3, 2.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     CLBDataList* list = window->GetDataList();
     ASSERT_TRUE(WaitUntil([&] { return list->rowCount() == 3 && PreviewPoints() == 3; }, 20000))
@@ -303,7 +222,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
 
     // New values, then another cell and this one chosen again: its new
     // preview spans them all, as the list does.
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 30000.0, 4, 3.5));
+    ASSERT_TRUE(StoreValues(now - 30000.0, 4, 3.5));
     ASSERT_NO_FATAL_FAILURE(SelectOverall(QStringLiteral("Motor 2")));
     ASSERT_NO_FATAL_FAILURE(SelectOverall());
     bool reachesLast = false;
@@ -312,7 +231,7 @@ TEST_F(OnlineRefresh, APreviewOpenedAgainShowsTheCellsNewestValues)
     EXPECT_TRUE(reachesLast);
 
     // More, then the preview of the same cell made again: Preview off and on.
-    ASSERT_TRUE(StoreValues(file, plant.cellId, now - 10000.0, 2, 4.5));
+    ASSERT_TRUE(StoreValues(now - 10000.0, 2, 4.5));
     ASSERT_NO_FATAL_FAILURE(ClickTab(QStringLiteral("Tree")));
     QCheckBox* preview = nullptr;
     for (QCheckBox* box : frame->GetRibbon()->findChildren<QCheckBox*>())

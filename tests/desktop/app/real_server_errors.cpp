@@ -3,6 +3,7 @@
 // refuses the log-in of a new database or cannot be reached.
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
+#include "ServerDatabaseDialog.h"
 
 #include "core/db_server/MariaDbServer.h"
 
@@ -23,22 +24,6 @@ using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
-using realprogram::TypeInto;
-
-bool IsServerDialog(QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; }
-
-// The new server database's name, the server, the test user and the password
-// typed into the dialog; the password's edit.
-QLineEdit* FillServerDialog(QWidget* dialog, const QString& name, const QString& password,
-                            const QString& server = dbtest::TestServerName())
-{
-    TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
-    TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), server);
-    TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
-    QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
-    TypeInto(edit, password);
-    return edit;
-}
 
 // A port nothing listens on.
 int UnusedPort()

@@ -3,6 +3,7 @@
 // and started again for the database to be reopened.
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
+#include "ServerDatabaseDialog.h"
 
 #include "core/db_server/MariaDbServer.h"
 
@@ -29,9 +30,6 @@ using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
-using realprogram::TypeInto;
-
-bool IsServerDialog(QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("password")) != nullptr; }
 
 // The database window of that name, if one is open.
 CDBChild* WindowOf(RealProgram& program, const QString& name)
@@ -75,12 +73,8 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
         ModalSteps steps({
             {QStringLiteral("the server database dialog"), IsServerDialog,
              [&](QWidget* dialog) {
-                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("database")), name);
-                 TypeInto(dialog->findChild<QComboBox*>()->lineEdit(), dbtest::TestServerName());
-                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("user")), QString::fromLatin1(dbtest::kTestUser));
-                 QLineEdit* password = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
-                 TypeInto(password, QString::fromLatin1(dbtest::kTestPassword));
-                 QTest::keyClick(password, Qt::Key_Return);
+                 QTest::keyClick(FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword)),
+                                 Qt::Key_Return);
              }},
             {QStringLiteral("no box"), IsBox, Note(boxes), true},
         });
