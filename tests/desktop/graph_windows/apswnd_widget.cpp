@@ -23,6 +23,7 @@
 #include "settings/StrCommon.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,6 +35,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <thread>
 
 namespace {
 
@@ -126,6 +128,15 @@ protected:
         window->show();
         window->RestartLoad();
         EXPECT_TRUE(window->passes.WaitFor(1));
+        // The first show may ask for one more pass (its size): the tests start
+        // once the worker is idle, so no pass in flight sets the scales after them.
+        QElapsedTimer clock;
+        clock.start();
+        while (window->GetState() != 1 && clock.elapsed() < 30000) {
+            QApplication::processEvents();
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(window->GetState(), 1) << "the worker stays busy";
         QApplication::processEvents();
         return window;
     }
