@@ -6,6 +6,7 @@
 #include "model/DataCellStatic.h"
 #include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
+#include "tree/TreeRefresh.h"
 
 #include <utility>
 #include <vector>
@@ -17,26 +18,11 @@ CBranch* AsBranch(I_DB_TreeItem* item)
     return item && item->GetItemClass() == kItemClassBranch ? static_cast<CBranch*>(item) : nullptr;
 }
 
-template <class Visit>
-void VisitSubtree(I_DB_TreeItem* item, Visit visit)
-{
-    std::vector<I_DB_TreeItem*> stack{item};
-    while (!stack.empty()) {
-        I_DB_TreeItem* current = stack.back();
-        stack.pop_back();
-        if (!current)
-            continue;
-        visit(current);
-        for (I_DB_TreeItem* child : current->GetChildren())
-            stack.push_back(child);
-    }
-}
-
 } // namespace
 
 void CTreeAlarms::Remember(I_DB_TreeItem* item)
 {
-    VisitSubtree(item, [this](I_DB_TreeItem* current) {
+    TreeRefresh::VisitSubtree(item, [this](I_DB_TreeItem* current) {
         if (current->GetItemClass() == kItemClassCell)
             DataChanged(*static_cast<CDataCell*>(current));
     });
@@ -76,7 +62,7 @@ bool CTreeAlarms::EvaluateSubtree(I_DB_TreeItem* item)
     for (I_DB_TreeItem* above = item->GetParent(); AsBranch(above); above = above->GetParent())
         states.emplace_back(above, above->GetSeverityId());
     std::vector<CDataCell*> changed;
-    VisitSubtree(item, [&](I_DB_TreeItem* current) {
+    TreeRefresh::VisitSubtree(item, [&](I_DB_TreeItem* current) {
         const int itemClass = current->GetItemClass();
         if (itemClass != kItemClassBranch && itemClass != kItemClassCell)
             return;

@@ -16,12 +16,7 @@ bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCel
     const bool bulk = db && db->ReadModifiedStamps(stamps);
 
     bool any = false;
-    std::vector<I_DB_TreeItem*> stack{item};
-    while (!stack.empty()) {
-        I_DB_TreeItem* current = stack.back();
-        stack.pop_back();
-        if (!current)
-            continue;
+    VisitSubtree(item, [&](I_DB_TreeItem* current) {
         const int itemClass = current->GetItemClass();
         if (itemClass == kItemClassBranch) {
             auto* branch = static_cast<CBranch*>(current);
@@ -32,9 +27,6 @@ bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCel
                 changed = branch->ReloadIfChanged(*stored);
             }
             any = changed || any;
-            const auto& children = branch->GetChildren();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back(*it);
         } else if (itemClass == kItemClassCell) {
             auto* cell = static_cast<CDataCell*>(current);
             bool changed = false;
@@ -53,7 +45,7 @@ bool RefreshChangedItems(I_DB_TreeItem* item, std::vector<CDataCell*>* rereadCel
                     rereadCells->push_back(cell);
             }
         }
-    }
+    });
     return any;
 }
 

@@ -1,11 +1,31 @@
 #pragma once
 
+#include "model/TreeItem.h"
+
 #include <vector>
 
 class CDataCell;
-class I_DB_TreeItem;
 
 namespace TreeRefresh {
+
+// Calls visit for item and then for every item below it, each before its
+// children (which are read after visit, so a reload in visit counts), in the
+// tree's order.
+template <class Visit>
+void VisitSubtree(I_DB_TreeItem* item, Visit visit)
+{
+    std::vector<I_DB_TreeItem*> stack{item};
+    while (!stack.empty()) {
+        I_DB_TreeItem* current = stack.back();
+        stack.pop_back();
+        if (!current)
+            continue;
+        visit(current);
+        const auto& children = current->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
 
 // Re-reads every branch and cell of item's subtree whose row another
 // connection changed: a branch when its stored Modified differs from its own,
