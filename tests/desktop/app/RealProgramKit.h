@@ -493,6 +493,29 @@ public:
         return WaitUntil([&] { return !alive || alive->GetWorkerState() == 1; }, ms) && alive;
     }
 
+    // With PVX_RENDER_DIR set: the frame at 1366 x 768 and at 1920 x 1080 as
+    // name_<width>.png there, window's worker (when one is given) at rest before
+    // each; the frame is left at 1366 x 768 with the worker at rest again.
+    static void SaveFramePictures(QWidget* frame, CGraphWnd* window, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
+        if (dir.isEmpty() || !frame)
+            return;
+        const auto settle = [&] {
+            QApplication::processEvents();
+            if (window)
+                WaitForIdle(window);
+            QApplication::processEvents();
+        };
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+            frame->resize(size);
+            settle();
+            frame->grab().save(dir + QStringLiteral("/%1_%2.png").arg(name).arg(size.width()));
+        }
+        frame->resize(1366, 768);
+        settle();
+    }
+
     // The questions the start asked (answered with Return).
     QStringList startQuestions;
 

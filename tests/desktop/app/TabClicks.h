@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAction>
 #include <QString>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 // A click on the tab of that caption, as a user clicks it; false without one.
 // It runs no events itself, so that a step answering a modal window may use it.
@@ -15,4 +18,13 @@ inline bool ClickTabOf(QTabBar* bar, const QString& caption)
         }
     }
     return false;
+}
+
+// The button of a window's tool bar that carries the action of that text.
+inline QToolButton* ToolbarButton(QToolBar* bar, const QString& text)
+{
+    for (QAction* action : bar->actions())
+        if (action->text() == text)
+            return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    return nullptr;
 }

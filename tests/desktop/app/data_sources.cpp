@@ -189,13 +189,6 @@ protected:
                 return button;
         return nullptr;
     }
-    static QToolButton* ToolbarButton(QToolBar* bar, const QString& text)
-    {
-        for (QAction* action : bar->actions())
-            if (action->text() == text)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        return nullptr;
-    }
     // The tree row of the item reached by names from the root, shown by
     // clicking the expand boxes on the way.
     I_TreeItem* TreeItem(const QStringList& names)

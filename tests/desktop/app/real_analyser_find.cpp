@@ -1,6 +1,7 @@
 // The portable analyser's Find in the real program: it always asks for the
 // folder of the analyser's disc with the folder dialog, also after another
 // instrument's window was open, and a cancelled dialog connects to nothing.
+#include "TabClicks.h"
 #include "ModalSteps.h"
 #include "core/route_collector/K8100SimSupport.h"
 #include "RealProgramKit.h"
@@ -45,14 +46,6 @@ testing::AssertionResult ClickCaptionClose(QMdiSubWindow* window)
     QTest::mouseClick(window, Qt::LeftButton, {}, close.center());
     QApplication::processEvents();
     return testing::AssertionSuccess();
-}
-
-QToolButton* ToolbarButton(QToolBar* bar, const QString& text)
-{
-    for (QAction* action : bar->actions())
-        if (action->text() == text)
-            return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-    return nullptr;
 }
 
 // The analyser's window from the Route tab.

@@ -526,20 +526,8 @@ TEST_F(RealGraphPaths, AHiddenPagesSpectrumIsDrawnAfterTheSettingsOkWhenItsPageI
     const std::vector<CCanvasWidget*> shown = RealProgram::ShownCanvases(window);
     ASSERT_FALSE(shown.empty());
     const QImage afterOk = shown.front()->GetCanvas()->GetDataLayer();
-    const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-    if (!dir.isEmpty()) {
-        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-            program.Frame()->resize(size);
-            QApplication::processEvents();
-            RealProgram::WaitForIdle(window);
-            QApplication::processEvents();
-            program.Frame()->grab().save(dir + QStringLiteral("/hidden_page_after_settings_%1.png").arg(size.width()));
-        }
-        program.Frame()->resize(1366, 768);
-        QApplication::processEvents();
-        ASSERT_TRUE(RealProgram::WaitForIdle(window));
-        QApplication::processEvents();
-    }
+    RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("hidden_page_after_settings"));
+    ASSERT_TRUE(RealProgram::WaitForIdle(window));
 
     // The same spectra on a page made now, of the same size, show the same picture.
     QPointer<CGraphWnd> fresh = spectraPage();

@@ -70,20 +70,7 @@ protected:
     }
     void SavePictures(CGraphWnd* window, const QString& name)
     {
-        const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-        if (dir.isEmpty())
-            return;
-        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-            program.Frame()->resize(size);
-            QApplication::processEvents();
-            RealProgram::WaitForIdle(window);
-            QApplication::processEvents();
-            program.Frame()->grab().save(dir + QStringLiteral("/%1_%2.png").arg(name).arg(size.width()));
-        }
-        program.Frame()->resize(1366, 768);
-        QApplication::processEvents();
-        RealProgram::WaitForIdle(window);
-        QApplication::processEvents();
+        RealProgram::SaveFramePictures(program.Frame(), window, name);
     }
 
     RealProgram program;

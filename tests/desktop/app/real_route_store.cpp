@@ -92,13 +92,6 @@ protected:
         return points;
     }
 
-    static QToolButton* ToolbarButton(QToolBar* bar, const QString& text)
-    {
-        for (QAction* action : bar->actions())
-            if (action->text() == text)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        return nullptr;
-    }
     // The Route tab, then its Sondo M button opens the collector's window.
     void OpenCollectorWindow()
     {
@@ -225,18 +218,9 @@ protected:
         double time = 0.0;
         EXPECT_TRUE(window->GetTime(time));
         EXPECT_DOUBLE_EQ(time, stored->time) << "the click on the new row did not reach the preview";
-        const QString dir = qEnvironmentVariable("PVX_RENDER_DIR");
-        if (!dir.isEmpty()) {
-            for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-                program.Frame()->resize(size);
-                QApplication::processEvents();
-                RealProgram::WaitForIdle(window);
-                QApplication::processEvents();
-                program.Frame()->grab().save(dir + QStringLiteral("/route_stored_preview_%1_%2.png")
-                                                       .arg(value > 10.0 ? QStringLiteral("earlier") : QStringLiteral("today"))
-                                                       .arg(size.width()));
-            }
-        }
+        RealProgram::SaveFramePictures(program.Frame(), window,
+                                       value > 10.0 ? QStringLiteral("route_stored_preview_earlier")
+                                                    : QStringLiteral("route_stored_preview_today"));
     }
 
     // The preview of Motor DE's velocity before the route comes, and its rows.
