@@ -2,6 +2,7 @@
 
 #include "common/DataPaths.h"
 #include "common/TaskPool.h"
+#include "db/DbOpen.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
 #include "model/Branch.h"
@@ -108,14 +109,10 @@ QString FileProblem(const QString& path)
                                : QStringLiteral("the file %1 cannot be reached (%2)").arg(shown, SystemText(errno));
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("%1 is a folder, not a database file").arg(shown);
-    const QFileInfo log(path + QStringLiteral("-wal"));
-    if (st.st_size == 0 && !(log.isFile() && log.size() > 0))
-        return QStringLiteral("the file %1 is empty").arg(shown);
-    if (st.st_size > 0) {
-        QFile file(path);
-        static const QByteArray kHeader("SQLite format 3", 16); // with its zero byte
-        if (file.open(QIODevice::ReadOnly) && file.read(kHeader.size()) != kHeader)
-            return QStringLiteral("the file %1 is not a SQLite database").arg(shown);
+    switch (ClassifySqliteFile(path)) {
+    case SqliteFileKind::Empty: return QStringLiteral("the file %1 is empty").arg(shown);
+    case SqliteFileKind::NotSqlite: return QStringLiteral("the file %1 is not a SQLite database").arg(shown);
+    case SqliteFileKind::Usable: break;
     }
     if (const int error = WriteRefused(native, R_OK | W_OK))
         return QStringLiteral("the file %1 cannot be written (%2)").arg(shown, SystemText(error));

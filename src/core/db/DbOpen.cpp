@@ -438,26 +438,34 @@ bool SaveSettingsOrSay(I_Db& db)
 
 } // namespace
 
-bool CheckSqliteFileBeforeOpen(I_Db& db, const QString& path)
+SqliteFileKind ClassifySqliteFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return true;
+        return SqliteFileKind::Usable;
     // A main file not written yet may have its pages in the log.
     const QFileInfo log(path + QStringLiteral("-wal"));
     if (info.size() == 0 && log.isFile() && log.size() > 0)
-        return true;
+        return SqliteFileKind::Usable;
+    if (info.size() == 0)
+        return SqliteFileKind::Empty;
     static const QByteArray kHeader("SQLite format 3", 16); // with its zero byte
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return true; // the open reports what it cannot read
-    const QByteArray head = file.read(kHeader.size());
-    const bool empty = info.size() == 0;
-    if (!empty && head == kHeader) {
+        return SqliteFileKind::Usable;
+    return file.read(kHeader.size()) == kHeader ? SqliteFileKind::Usable : SqliteFileKind::NotSqlite;
+}
+
+bool CheckSqliteFileBeforeOpen(I_Db& db, const QString& path)
+{
+    const SqliteFileKind kind = ClassifySqliteFile(path);
+    if (kind == SqliteFileKind::Usable) {
         std::lock_guard lock(g_reportedMutex);
         g_reportedFiles.erase(path);
         return true;
     }
+    const QFileInfo info(path);
+    const bool empty = kind == SqliteFileKind::Empty;
     const QString text = FormatPrintf(empty ? QStringLiteral("Database %s: the file %s is empty. It is not opened and "
                                                              "is left as it is.")
                                             : QStringLiteral("Database %s: the file %s is not a SQLite database. It "

@@ -51,6 +51,12 @@ class I_Db;
 // file.
 constexpr int kResultNotADatabase = 10;
 
+// What stands at path as a SQLite database file, by its first bytes: a file
+// of 0 bytes whose pages are still all in its log, one that is missing or
+// cannot be read count as usable (the open says what it cannot read).
+enum class SqliteFileKind { Usable, Empty, NotSqlite };
+SqliteFileKind ClassifySqliteFile(const QString& path);
+
 // Whether the file of a SQLite database may be opened: true when it begins
 // with the SQLite header, or when it is missing (the open reports that). An
 // empty file or any other content is reported, naming the file, in a message
