@@ -128,16 +128,23 @@ protected:
         window->show();
         window->RestartLoad();
         EXPECT_TRUE(window->passes.WaitFor(1));
-        // The first show may ask for one more pass (its size): the tests start
-        // once the worker is idle, so no pass in flight sets the scales after them.
+        // The first show may ask for one more pass (its size), and the request
+        // can still be queued when the worker first goes idle: the tests start
+        // once a whole round of events leaves the worker idle with no new pass,
+        // so no pass in flight sets the scales after them.
         QElapsedTimer clock;
         clock.start();
-        while (window->GetState() != 1 && clock.elapsed() < 30000) {
+        int idlePasses = -1;
+        while (clock.elapsed() < 30000) {
             QApplication::processEvents();
+            const int passes = window->passes.Passes();
+            const bool idle = window->GetState() == 1;
+            if (idle && passes == idlePasses)
+                break;
+            idlePasses = idle ? passes : -1;
             std::this_thread::yield();
         }
         EXPECT_EQ(window->GetState(), 1) << "the worker stays busy";
-        QApplication::processEvents();
         return window;
     }
     // Runs what the window asks for until one more pass has finished.
