@@ -445,6 +445,37 @@ TEST_F(Jet4Oracle, DeliberateFaultsAreFaultsToMdbtools)
     EXPECT_TRUE(err.contains(QStringLiteral("beyond EOF"))) << err.toStdString();
 }
 
+// The file Access itself wrote holds what its README says, for both readers.
+TEST_F(Jet4Oracle, TheSampleAccessWroteHoldsWhatItsReadmeSays)
+{
+    const QString file = jet4::SampleFile(QStringLiteral("fruit.mdb"));
+    const ToolRun version = Tool(QStringLiteral("mdb-ver"), {file});
+    EXPECT_EQ(version.out.trimmed(), QByteArray("JET4"));
+    const ToolRun list = Tool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+    EXPECT_EQ(QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
+    const std::vector<std::pair<const char*, int>> counts{
+        {"Fruit", 37}, {"Fruit Salad", 18}, {"Veggie Salad", 4}, {"Muffin/Bread", 13}, {"Dried", 12}};
+    for (const auto& [table, rows] : counts) {
+        const ToolRun count = Tool(QStringLiteral("mdb-count"), {file, QString::fromLatin1(table)});
+        EXPECT_EQ(count.out.trimmed(), QByteArray::number(rows)) << table;
+    }
+    const std::vector<QStringList> fruit = Export(file, QStringLiteral("Fruit"));
+    ASSERT_EQ(fruit.size(), 38u);
+    EXPECT_EQ(fruit[1], (QStringList{"Apple", "2", "0", "0", "12", "2", "15", "0", "0", "0", "0"}));
+
+    QString error;
+    const auto rows = MdbOdbc::SelectAll(file, QStringLiteral("Fruit"), &error);
+    ASSERT_EQ(error, QString());
+    ASSERT_EQ(rows.size(), 37u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const MdbOdbc::Cell& cell : rows[i])
+            cells << (cell ? QString::fromUtf8(*cell) : QStringLiteral("NULL"));
+        EXPECT_EQ(cells, fruit[i + 1]);
+    }
+}
+
 // A description the writer cannot write is refused with its reason, no file left.
 TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
 {
