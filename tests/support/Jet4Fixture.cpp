@@ -117,6 +117,21 @@ QJsonObject TableJson(const Table& table)
                        {QStringLiteral("rows"), rowArray}};
 }
 
+QString RunWriter(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(PVX_PYTHON3), QStringList{QStringLiteral(PVX_JET4WRITE)} + arguments);
+    if (!writer.waitForStarted())
+        return QStringLiteral("cannot start the JET4 writer: ") + writer.errorString();
+    writer.write(input);
+    writer.closeWriteChannel();
+    if (!writer.waitForFinished(300000))
+        return QStringLiteral("the JET4 writer did not finish");
+    if (writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
+        return QString::fromUtf8(writer.readAllStandardError()).trimmed();
+    return QString();
+}
+
 } // namespace
 
 QString WriterScript()
@@ -137,18 +152,15 @@ QString WriteFile(const QString& path, const std::vector<Table>& tables, const F
     QJsonObject description{{QStringLiteral("tables"), tableArray}, {QStringLiteral("code_page"), options.codePage}};
     if (options.truncateTo >= 0)
         description.insert(QStringLiteral("truncate_to"), options.truncateTo);
+    if (options.indirectMaps)
+        description.insert(QStringLiteral("indirect_maps"), true);
 
-    QProcess writer;
-    writer.start(QStringLiteral(PVX_PYTHON3), {WriterScript(), QStringLiteral("-"), path});
-    if (!writer.waitForStarted())
-        return QStringLiteral("cannot start the JET4 writer: ") + writer.errorString();
-    writer.write(QJsonDocument(description).toJson(QJsonDocument::Compact));
-    writer.closeWriteChannel();
-    if (!writer.waitForFinished(300000))
-        return QStringLiteral("the JET4 writer did not finish");
-    if (writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
-        return QString::fromUtf8(writer.readAllStandardError()).trimmed();
-    return QString();
+    return RunWriter({QStringLiteral("-"), path}, QJsonDocument(description).toJson(QJsonDocument::Compact));
+}
+
+QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path)
+{
+    return RunWriter({QStringLiteral("--from-sqlite"), sqlitePath, path}, QByteArray());
 }
 
 } // namespace jet4

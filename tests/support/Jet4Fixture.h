@@ -77,6 +77,7 @@ struct FileOptions
 {
     qint64 truncateTo = -1;  // >= 0: the file is cut after this many bytes
     int codePage = 1252;
+    bool indirectMaps = false;  // usage maps on map pages, as Access keeps them for large tables
 };
 
 // The writer script (tools/jet4write/jet4write.py).
@@ -88,6 +89,12 @@ QString SampleFile(const QString& name);
 // Writes the tables into a new JET4 file at path. Returns an empty string, or what
 // went wrong (the writer's own message; then no file is written).
 QString WriteFile(const QString& path, const std::vector<Table>& tables, const FileOptions& options = {});
+
+// Writes every table of a SQLite file (the SQLite stand-ins of the old databases,
+// tests/desktop/db_admin/fixtures/old_pvx_db.py) into a new JET4 file with the same
+// rows in the same order: INTEGER as Long Integer, REAL as Double, TEXT as Text,
+// BLOB as OLE, TIMESTAMP as Date/Time. Returns an empty string or what went wrong.
+QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path);
 
 // The tables of an old plant database and of the old service database, with the
 // column types Access gives them (raw byte blocks are long binary, "OLE Object").

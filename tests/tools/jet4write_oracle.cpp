@@ -365,14 +365,21 @@ TEST_F(Jet4Oracle, OldAndServiceTablesKeepTheirColumnsAndTypes)
 }
 
 // Thousands of rows over many data pages, each with its own long value: every row
-// comes back once, in order, with its own bytes, through both readers.
-TEST_F(Jet4Oracle, ManyRowsOverManyPagesComeBackWhole)
+// comes back once, in order, with its own bytes, through both readers, with the
+// usage maps of a small and of a large file.
+class Jet4OracleMaps : public Jet4Oracle, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(Jet4OracleMaps, ManyRowsOverManyPagesComeBackWhole)
 {
     const int count = 5000;
     jet4::Table table{QStringLiteral("StaticTable"), jet4::layout::StaticTable(), {}, {}};
     for (int i = 0; i < count; ++i)
         table.rows.push_back({i + 1, i / 100, 32 + i % 40, Bytes(32 + i % 40, quint32(i))});
-    ASSERT_EQ(jet4::WriteFile(Path("many.mdb"), {table}), QString());
+    jet4::FileOptions options;
+    options.indirectMaps = GetParam();
+    ASSERT_EQ(jet4::WriteFile(Path("many.mdb"), {table}, options), QString());
     EXPECT_GT(QFileInfo(Path("many.mdb")).size(), 60 * 4096);
 
     const ToolRun counted = Tool(QStringLiteral("mdb-count"), {Path("many.mdb"), QStringLiteral("StaticTable")});
@@ -392,6 +399,8 @@ TEST_F(Jet4Oracle, ManyRowsOverManyPagesComeBackWhole)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(UsageMaps, Jet4OracleMaps, testing::Bool());
 
 // The bad files the failure paths of the readers need are bad to mdbtools too.
 TEST_F(Jet4Oracle, DeliberateFaultsAreFaultsToMdbtools)
@@ -473,6 +482,54 @@ TEST_F(Jet4Oracle, TheSampleAccessWroteHoldsWhatItsReadmeSays)
         for (const MdbOdbc::Cell& cell : rows[i])
             cells << (cell ? QString::fromUtf8(*cell) : QStringLiteral("NULL"));
         EXPECT_EQ(cells, fruit[i + 1]);
+    }
+}
+
+// The SQLite stand-ins of an old plant and its service database, written as real
+// Access files: every table holds the same rows in the same order, long binary
+// values byte for byte, as mdb-export reads them against the sqlite3 shell.
+TEST_F(Jet4Oracle, StandInPlantBecomesTheSameAccessFile)
+{
+    const ToolRun made = Tool(QStringLiteral(PVX_PYTHON3), {QStringLiteral(PVX_OLD_DB_FIXTURE), QStringLiteral("plant"),
+                                                             Path("old.db"), Path("service.db")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(jet4::WriteFileFromSqlite(Path("old.db"), Path("old.mdb")), QString());
+    ASSERT_EQ(jet4::WriteFileFromSqlite(Path("service.db"), Path("service.mdb")), QString());
+
+    const std::vector<std::pair<const char*, const char*>> tables{
+        {"old", "TreeTable"},     {"old", "TreeBase"},          {"old", "StaticTable"},
+        {"old", "DynamicData"},   {"old", "BandData"},          {"service", "BearTable"},
+        {"service", "MachinesTable"}, {"service", "TypeBmpTable"}};
+    for (const auto& [file, table] : tables) {
+        SCOPED_TRACE(table);
+        const QString mdb = Path(file) + QStringLiteral(".mdb");
+        const std::vector<QStringList> exported = Export(mdb, QString::fromLatin1(table));
+        ASSERT_FALSE(exported.empty());
+        QStringList cells;
+        for (const QString& column : exported[0])
+            cells << QStringLiteral("CASE WHEN typeof(\"%1\") = 'blob' THEN hex(\"%1\") ELSE \"%1\" END").arg(column);
+        const ToolRun stored = Tool(QStringLiteral("sqlite3"),
+                                    {QStringLiteral("-readonly"), QStringLiteral("-separator"), QStringLiteral("\t"),
+                                     QStringLiteral("-nullvalue"), QStringLiteral("NULL"), Path(file) + QStringLiteral(".db"),
+                                     QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cells.join(QLatin1Char(',')),
+                                                                                            QString::fromLatin1(table))});
+        ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+        const QStringList lines = QString::fromUtf8(stored.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 0);
+        ASSERT_EQ(exported.size(), size_t(lines.size()) + 1);
+        for (qsizetype row = 0; row < lines.size(); ++row) {
+            const QStringList want = lines[row].split(QLatin1Char('\t'));
+            const QStringList& got = exported[size_t(row) + 1];
+            ASSERT_EQ(got.size(), want.size());
+            for (qsizetype c = 0; c < want.size(); ++c) {
+                // A REAL prints as 9.0 in the shell and as 9 in mdb-export: the same double.
+                bool numbers = false, other = false;
+                const bool same = got[c] == want[c] ||
+                                  (got[c].toDouble(&numbers) == want[c].toDouble(&other) && numbers && other);
+                EXPECT_TRUE(same) << "row " << row << " " << exported[0][c].toStdString() << ": "
+                                  << got[c].left(60).toStdString() << " / " << want[c].left(60).toStdString();
+            }
+        }
     }
 }
 

@@ -9,6 +9,11 @@ and its ODBC driver read tables by scanning their data pages.
 
 Usage:
   jet4write.py DESCRIPTION.json OUT.mdb     ("-" reads the description from stdin)
+  jet4write.py --from-sqlite IN.db OUT.mdb  every table of a SQLite file, same rows in
+                                            rowid order: INTEGER as Long Integer, REAL as
+                                            Double, TEXT as Text (Memo past 255
+                                            characters), BLOB as OLE, TIMESTAMP and
+                                            DATETIME as Date/Time
 
 Description (JSON):
   {
@@ -22,7 +27,10 @@ Description (JSON):
        "rows": [["6205", 9.0, {"hex": "424d..."}], ...]}
     ],
     "code_page": 1252,            optional, written to the header and text columns
-    "truncate_to": 10000          optional: the file is cut after this many bytes
+    "truncate_to": 10000,         optional: the file is cut after this many bytes
+    "indirect_maps": true         optional: every table's usage map of the kind Access
+                                  writes for large files (type 1, on map pages), which
+                                  otherwise only a table spread over 24 000 pages gets
   }
 
 Column types: boolean, byte, integer (16 bit), long (32 bit), currency, single,
@@ -53,6 +61,7 @@ import base64
 import datetime
 import decimal
 import json
+import sqlite3
 import struct
 import sys
 
@@ -428,7 +437,7 @@ class Writer:
             return struct.pack('<BI', 0, 0) + bytes(4)
         first, last = min(data_pages), max(data_pages)
         span = last - first + 1
-        if 5 + (span + 7) // 8 <= MAP0_MAX_ROW:
+        if 5 + (span + 7) // 8 <= MAP0_MAX_ROW and not self.desc.get('indirect_maps'):
             bitmap = bytearray((span + 7) // 8)
             for p in data_pages:
                 bitmap[(p - first) // 8] |= 1 << (p - first) % 8
@@ -533,7 +542,50 @@ class Writer:
             f.write(out)
 
 
+def from_sqlite(path):
+    """The description of every table of a SQLite file (the SQLite stand-ins of the tests)."""
+    db = sqlite3.connect('file:%s?mode=ro' % path, uri=True)
+    try:
+        tables = []
+        names = [r[0] for r in db.execute(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")]
+        for name in names:
+            quoted = '"%s"' % name.replace('"', '""')
+            declared = [(r[1], (r[2] or '').upper()) for r in db.execute('PRAGMA table_info(%s)' % quoted)]
+            rows = [list(r) for r in db.execute('SELECT * FROM %s ORDER BY rowid' % quoted)]
+            columns = []
+            for index, (column, kind) in enumerate(declared):
+                if 'INT' in kind:
+                    columns.append({'name': column, 'type': 'long'})
+                elif any(k in kind for k in ('REAL', 'FLOA', 'DOUB')):
+                    columns.append({'name': column, 'type': 'double'})
+                elif 'BLOB' in kind or kind == '':
+                    columns.append({'name': column, 'type': 'ole'})
+                elif 'TIME' in kind or 'DATE' in kind:
+                    columns.append({'name': column, 'type': 'datetime'})
+                else:
+                    longest = max((len(r[index]) for r in rows if isinstance(r[index], str)), default=0)
+                    columns.append({'name': column, 'type': 'text' if longest <= 255 else 'memo'})
+                for r in rows:
+                    value = r[index]
+                    if isinstance(value, bytes):
+                        r[index] = {'hex': value.hex()}
+                    elif columns[-1]['type'] == 'ole' and value is not None:
+                        raise DescriptionError('table %s column %s: %r in a BLOB column' % (name, column, value))
+            tables.append({'name': name, 'columns': columns, 'rows': rows})
+        return {'tables': tables}
+    finally:
+        db.close()
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == '--from-sqlite':
+        try:
+            Writer(from_sqlite(argv[2])).write(argv[3])
+        except (OSError, ValueError, KeyError, DescriptionError, sqlite3.Error) as e:
+            sys.stderr.write('jet4write: %s\n' % e)
+            return 1
+        return 0
     if len(argv) != 3 or argv[1] in ('-h', '--help'):
         sys.stderr.write(__doc__)
         return 2
