@@ -149,7 +149,9 @@ QString WriteFile(const QString& path, const std::vector<Table>& tables, const F
     QJsonArray tableArray;
     for (const Table& table : tables)
         tableArray.append(TableJson(table));
-    QJsonObject description{{QStringLiteral("tables"), tableArray}, {QStringLiteral("code_page"), options.codePage}};
+    QJsonObject description{{QStringLiteral("tables"), tableArray},
+                            {QStringLiteral("version"), options.version},
+                            {QStringLiteral("code_page"), options.codePage}};
     if (options.truncateTo >= 0)
         description.insert(QStringLiteral("truncate_to"), options.truncateTo);
     if (options.indirectMaps)
@@ -158,9 +160,12 @@ QString WriteFile(const QString& path, const std::vector<Table>& tables, const F
     return RunWriter({QStringLiteral("-"), path}, QJsonDocument(description).toJson(QJsonDocument::Compact));
 }
 
-QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path)
+QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path, int version)
 {
-    return RunWriter({QStringLiteral("--from-sqlite"), sqlitePath, path}, QByteArray());
+    QStringList arguments{QStringLiteral("--from-sqlite"), sqlitePath, path};
+    if (version == 3)
+        arguments << QStringLiteral("--jet3");
+    return RunWriter(arguments, QByteArray());
 }
 
 } // namespace jet4

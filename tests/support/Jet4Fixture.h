@@ -1,8 +1,9 @@
 #pragma once
 
-// Real Access 2000 (JET4) files for tests, written by tools/jet4write/jet4write.py
-// (Jet4Fixture.cpp alone knows the source paths). The real mdbtools and its ODBC
-// driver read these files; see tests/tools/jet4write_oracle.cpp for what they read back.
+// Real Access 2000 (JET4) and Access 97 (JET3, FileOptions::version = 3) files for
+// tests, written by tools/jet4write/jet4write.py (Jet4Fixture.cpp alone knows the
+// source paths). The real mdbtools and its ODBC driver read these files; see
+// tests/tools/jet4write_oracle.cpp for what they read back.
 //
 // Use:
 //   jet4::Table bears{QStringLiteral("BearTable"), jet4::layout::BearTable(), {}};
@@ -16,13 +17,16 @@
 // ("-922337203685477.5807") for Currency; QDateTime (local wall clock, to the
 // millisecond) for DateTime; QString for Text and Memo; QByteArray for Binary and
 // Ole. mdbtools 1.0 gives no bytes of a Binary value that holds a zero byte, so raw
-// blocks belong in Ole columns, as the layouts below have them.
+// blocks belong in Ole columns, as the layouts below have them; mdb-export prints a
+// zero-length text as a null. A JET3 file holds text in FileOptions::codePage.
 //
 // Bad files for the failure paths:
 //   - a table without a column: leave the column out of the layout you pass
 //     (jet4::layout::Without(jet4::layout::TreeBase(), "Header"));
 //   - a long value cut short: Table::layouts {row, column, Storage::Chain, Fault::ChainCut};
-//   - a cut file: FileOptions::truncateTo (bytes kept);
+//   - a cut file: FileOptions::truncateTo (bytes kept). Cut after the first page, no
+//     tool opens it; cut among the data pages, mdb-tables and mdb-count still answer
+//     and mdb-export ends early with exit code 0, saying "beyond EOF" on stderr only;
 //   - a file that is no Access file at all needs no writer.
 //
 // A file that Access itself wrote: jet4::SampleFile(QStringLiteral("fruit.mdb"))
@@ -76,6 +80,7 @@ struct Table
 struct FileOptions
 {
     qint64 truncateTo = -1;  // >= 0: the file is cut after this many bytes
+    int version = 4;            // 4: JET4 (Access 2000); 3: JET3 (Access 97), text in the code page
     int codePage = 1252;
     bool indirectMaps = false;  // usage maps on map pages, as Access keeps them for large tables
 };
@@ -94,7 +99,7 @@ QString WriteFile(const QString& path, const std::vector<Table>& tables, const F
 // tests/desktop/db_admin/fixtures/old_pvx_db.py) into a new JET4 file with the same
 // rows in the same order: INTEGER as Long Integer, REAL as Double, TEXT as Text,
 // BLOB as OLE, TIMESTAMP as Date/Time. Returns an empty string or what went wrong.
-QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path);
+QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path, int version = 4);
 
 // The tables of an old plant database and of the old service database, with the
 // column types Access gives them (raw byte blocks are long binary, "OLE Object").
