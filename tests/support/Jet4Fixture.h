@@ -54,6 +54,10 @@ struct Column
 // of long-value pages. Auto: inline up to 64 bytes, then one row up to one page.
 enum class Storage { Auto, Inline, Single, Chain };
 
+// What mdbtools 1.0 makes of them: mdb-export and the ODBC driver give the bytes of
+// the first page of a cut or dangling chain (4 076 in JET4) without a word, beside
+// "beyond EOF" on stderr for the dangling one; a length over the stored bytes is
+// noticed only on a chained memo ("Warning: incorrect memo length").
 enum class Fault {
     None,
     ChainCut,       // the chain ends after its first page; the length names the whole value

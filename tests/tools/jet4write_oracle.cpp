@@ -583,6 +583,7 @@ TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
     {
         jet4::Table table;
         const char* reason;
+        int version = 4;
     };
     const std::vector<Case> cases{
         {{QStringLiteral("T"), {{QStringLiteral("Name"), Type::Text, 5}}, {{QStringLiteral("too long")}}, {}},
@@ -591,10 +592,18 @@ TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
          "a column name twice"},
         {{QStringLiteral("T"), {{QStringLiteral("A"), Type::Long}}, {{1, 2}}, {}}, "2 values for 1 columns"},
         {{QStringLiteral("T"), {{QStringLiteral("A"), Type::Integer}}, {{70000}}, {}}, "column A"},
+        {{QStringLiteral("T"), {{QStringLiteral("O"), Type::Ole}}, {{QByteArray("short")}},
+          {{0, 0, jet4::Storage::Auto, jet4::Fault::ChainCut}}},
+         "a chain_cut needs a chain of two pages or more"},
+        {{QStringLiteral("T"), {{QStringLiteral("Name"), Type::Text}}, {{QStringLiteral("Подшипник")}}, {}},
+         "in code page 1252", 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
         const QString path = Path("refused.mdb");
-        const QString error = jet4::WriteFile(path, {c.table});
+        jet4::FileOptions options;
+        options.version = c.version;
+        const QString error = jet4::WriteFile(path, {c.table}, options);
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }

@@ -33,7 +33,7 @@ Description (JSON):
     "truncate_to": 10000,         optional: the file is cut after this many bytes
     "indirect_maps": true         optional: every table's usage map of the kind Access
                                   writes for large files (type 1, on map pages), which
-                                  otherwise only a table spread over 24 000 pages gets
+                                  otherwise only a table spread over 12 000 pages gets
   }
 
 Column types: boolean, byte, integer (16 bit), long (32 bit), currency, single,
@@ -45,8 +45,8 @@ unless the column says "compressed": false; other values go as UCS-2. mdbtools
 a zero byte (keep raw blocks in ole columns).
 
 Values: null, true/false, numbers, strings (text, memo; datetime as
-"YYYY-MM-DD HH:MM:SS[.fff]"; currency also as a decimal string), and for binary and ole {"hex": ...} or
-{"base64": ...}. A memo or ole value may be an object with "hex"/"base64"/
+"YYYY-MM-DD HH:MM:SS[.fff]"; currency also as a decimal string), and for binary
+and ole {"hex": ...} or {"base64": ...}. A memo or ole value may be an object with "hex"/"base64"/
 "text" and the keys:
   "storage": "inline" | "single" | "chain"   where the value goes (default:
              inline up to 64 bytes, one LVAL row up to one page, else a chain
@@ -273,6 +273,13 @@ class Writer:
         else:
             data = binary_of(value, what)
         storage = options.get('storage')
+        fault = options.get('fault')
+        if fault not in (None, 'chain_cut', 'chain_dangling', 'length_over'):
+            raise DescriptionError('%s: unknown fault %r' % (what, fault))
+        if fault in ('chain_cut', 'chain_dangling'):
+            if storage not in (None, 'chain') or len(data) <= self.fmt.lval_chunk:
+                raise DescriptionError('%s: a %s needs a chain of two pages or more' % (what, fault))
+            storage = 'chain'
         if storage is None:
             if len(data) <= INLINE_MAX and MEMO_OVERHEAD + len(data) <= room:
                 storage = 'inline'
@@ -280,7 +287,6 @@ class Writer:
                 storage = 'single'
             else:
                 storage = 'chain'
-        fault = options.get('fault')
         length = len(data) + (1000 if fault == 'length_over' else 0)
         if length >= 0x40000000:
             raise DescriptionError('%s: a long value holds at most 1 GB' % what)
