@@ -183,7 +183,7 @@ using jet4::Column;
 using jet4::Type;
 
 // One column a case, one row of values and one row of nulls: what mdb-export prints
-// for each, and what the ODBC driver gives (nullptr: the same as mdb-export).
+// for each; the ODBC driver gives the same text, and a long binary value's bytes.
 struct TypeCase
 {
     Column column;
@@ -194,8 +194,8 @@ struct TypeCase
 
 std::vector<TypeCase> TypeCases(int version)
 {
-    const QByteArray page = Bytes(3000, 1);          // one long-value row
-    const QByteArray pages = Bytes(100000, 2);       // a chain of 25 pages
+    const QByteArray page = Bytes(3000, 1);          // one long-value row (JET3: two pages)
+    const QByteArray pages = Bytes(100000, 2);       // a chain of 25 pages (JET3: 50)
     const QString latinMemo = QString(1500, QLatin1Char('m')) + QStringLiteral("Ünd");   // past the compression limit
     const QString cyrillicMemo = QString(3000, QChar(0x0416)) + QStringLiteral("конец");  // 6 010 bytes: a chain
     const QString latinChain = QString(9000, QLatin1Char('c')) + QStringLiteral("Ende ß");   // JET3: 5 pages
