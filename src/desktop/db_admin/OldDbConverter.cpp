@@ -14,6 +14,7 @@
 #include "model/dbinterface/I_Db.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -77,11 +78,6 @@ bool CPVX_DB::SortsRowsItself() const
     return true;
 }
 
-QString CPVX_DB::FirstRowSql(const QString& columns, const QString& table, const QString& where) const
-{
-    return QStringLiteral("SELECT TOP 1  %1 FROM %2 WHERE %3;").arg(columns, table, where);
-}
-
 std::unique_ptr<CPVX_MDB_SRV> CPVX_DB::CreateServiceReader(IDbError* sink) const
 {
     return std::make_unique<CPVX_MDB_SRV>(sink);
@@ -109,20 +105,39 @@ void COldDbConverter::ShowStage(const QString& format, int index, int count)
 
 void COldDbConverter::CommitAndBegin()
 {
-    if (m_transaction && m_target.IsInTransaction())
-        m_transaction->CommitAndRestart();
+    if (m_transaction && m_target.IsInTransaction() && !m_transaction->CommitAndRestart())
+        StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
 }
 
 void COldDbConverter::FailEnd(const QString& text)
 {
     // The new database is of no use half made: it goes, and the caller takes
-    // it out of the registry.
+    // it out of the registry. The log has the reason too.
+    AppendConversionLog(text);
     m_transaction.reset();
     m_target.Close();
     const bool deleted = m_target.DeleteDatabase(nullptr);
     m_reader.SetFailure(text, deleted);
     m_reader.SetResult(0);
     m_service.reset();
+}
+
+QString COldDbConverter::LogSince(qsizetype mark)
+{
+    // The log's lines carry the error sink's time stamp; the user gets the words.
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}-\\d{2}\\.\\d{2}\\.\\d{2}\\(\\d{3}\\) - "));
+    QStringList lines;
+    const QStringList& log = GetConversionLog();
+    for (qsizetype i = std::max<qsizetype>(0, mark); i < log.size(); ++i)
+        lines << QString(log[i]).remove(stamp);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool COldDbConverter::StoreFailed(const QString& what, const I_DB_TreeItem* item)
+{
+    if (m_stopText.isEmpty())
+        m_stopText = item ? QStringLiteral("%1 %2").arg(what, item->GetPath(false)) : what;
+    return false;
 }
 
 olddb::TreeRow* COldDbConverter::FindTreeRow(int id)
@@ -139,9 +154,11 @@ void COldDbConverter::Run()
         return;
     }
     m_reader.ChooseDriver();
+    qsizetype mark = GetConversionLog().size();
     if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
-        AppendConversionLog(QStringLiteral("Cannot connect database file"));
-        FailEnd(QStringLiteral("Cannot connect database file"));
+        const QString why = LogSince(mark);
+        FailEnd(why.isEmpty() ? QStringLiteral("Cannot connect database file")
+                              : QStringLiteral("Cannot connect database file") + QLatin1Char('\n') + why);
         return;
     }
     // No sink: a service database that cannot be read is one log line, not
@@ -150,13 +167,23 @@ void COldDbConverter::Run()
     if (!m_reader.GetServicePath().isEmpty() && !m_service->ConnectFile(m_reader.GetServicePath()))
         AppendConversionLog(QStringLiteral("Cannot connect service database"));
 
-    bool countRead = false;
-    if (!olddb::ReadTreeRows(m_reader, m_treeRows, countRead)) {
-        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?"));
+    // Everything but the measured data is read before anything is written, so
+    // that a file without the old tables or columns leaves nothing behind.
+    bool tableRead = false;
+    mark = GetConversionLog().size();
+    if (!olddb::ReadTreeRows(m_reader, m_treeRows, tableRead)) {
+        const QString why = LogSince(mark);
+        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?")
+                + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
         return;
     }
-    if (!olddb::ReadCellRows(m_reader, m_cellRows, countRead) && !countRead) {
-        FailEnd(QStringLiteral("Cannot read Data Cells.. "));
+    mark = GetConversionLog().size();
+    if (!olddb::ReadCellRows(m_reader, m_cellRows, tableRead) && !tableRead) {
+        FailEnd(QStringLiteral("Cannot read Data Cells.. ") + QLatin1Char('\n') + LogSince(mark));
+        return;
+    }
+    if (!ReadDataKeys()) {
+        FailEnd(m_stopText);
         return;
     }
 
@@ -177,42 +204,40 @@ void COldDbConverter::Run()
 
     m_transaction = std::make_unique<CDbTransaction>(&m_target);
     const int treeCount = int(m_treeRows.size());
-    for (int i = 0; i < treeCount; ++i) {
+    for (int i = 0; i < treeCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Tree... %d/%d"), i, treeCount);
         if (i % 100 == 0)
             CommitAndBegin();
         ConvertTreeRow(m_treeRows[std::size_t(i)]);
     }
-    if (!m_bearings.empty())
-        MergeBearings();
-    SaveTree(m_target.TreeRoot.Get());
-    CommitAndBegin();
+    if (!Stopped() && !SaveTree(m_target.TreeRoot.Get()))
+        StoreFailed(QStringLiteral("Cannot store the tree"), nullptr);
+    if (!Stopped())
+        CommitAndBegin();
 
     const int cellCount = int(m_cellRows.size());
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < cellCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Cell... %d/%d"), i, cellCount);
         if (i % 100 == 0)
             CommitAndBegin();
         ConvertCellRow(m_cellRows[std::size_t(i)]);
     }
-    for (int i = 0; i < treeCount; ++i) {
+    // The bands are with their cells now.
+    m_bands.clear();
+    for (int i = 0; i < treeCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Tree stage2... %d/%d"), i, treeCount);
         ConvertTreeRowStage2(m_treeRows[std::size_t(i)]);
     }
-    CommitAndBegin();
-
-    for (int i = 0; i < cellCount; ++i) {
-        olddb::CellRow& row = m_cellRows[std::size_t(i)];
-        if (!row.cell)
-            continue;
-        ShowStage(QStringLiteral("Data... %d/%d"), i, cellCount);
-        ConvertCellData(row);
+    if (!Stopped())
         CommitAndBegin();
-    }
-    CommitAndBegin();
+
+    if (!Stopped())
+        ConvertData();
+    if (!Stopped())
+        CommitAndBegin();
 
     double from = 0.0;
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < cellCount && !Stopped(); ++i) {
         olddb::CellRow& row = m_cellRows[std::size_t(i)];
         if (!row.cell)
             continue;
@@ -220,9 +245,20 @@ void COldDbConverter::Run()
         const double to = double(i) * 100.0 / double(cellCount);
         row.cell->EvaluateAlarms(m_reader.GetInfoWnd(), from, to);
         // The bands and limit packs given in the cell stage are stored with it.
-        row.cell->SaveToDb();
+        if (!row.cell->SaveToDb())
+            StoreFailed(QStringLiteral("Cannot store"), row.cell);
         from = to;
     }
+    if (!Stopped() && m_transaction && !m_transaction->Commit())
+        StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
+    if (Stopped()) {
+        FailEnd(m_stopText);
+        return;
+    }
+    m_transaction.reset();
+    // The user's bearing library changes only once the whole import is stored.
+    if (!m_bearings.empty())
+        MergeBearings();
 
     m_treeRows.clear();
     m_cellRows.clear();
@@ -230,8 +266,5 @@ void COldDbConverter::Run()
     m_treeMap.clear();
     m_pictures.clear();
     m_bearings.clear();
-    if (m_transaction)
-        m_transaction->Commit();
-    m_transaction.reset();
     m_service.reset();
 }

@@ -145,7 +145,9 @@ TEST_F(AccessDriver, WhatIsWrongWithTheFileIsNamed)
         return path;
     };
     const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0');
-    const QByteArray ace = QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) + QByteArray(4076, '\0');
+    // The version byte at 20: 0 for Jet 3, 1 for Jet 4, 2 and more for ACE.
+    const QByteArray jet4 = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) + QByteArray(4075, '\0');
+    const QByteArray ace = QByteArray("\x00\x01\x00\x00Standard ACE DB\x00\x02", 21) + QByteArray(4075, '\0');
     const struct Case
     {
         const char* what;
@@ -158,8 +160,14 @@ TEST_F(AccessDriver, WhatIsWrongWithTheFileIsNamed)
         {"cut in its name", write("cut.mdb", jet.left(12)), QStringLiteral("The file is no Access database: %1")},
         {"a SQLite file", write("tree.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0')),
          QStringLiteral("The file is no Access database: %1")},
-        {"a Jet file", write("jet.mdb", jet), QString()},
-        {"an ACE file", write("ace.accdb", ace), QString()},
+        // Whole pages (2 KiB for Jet 3, 4 KiB after), at least the catalogue's page 2.
+        {"a Jet file", write("jet.mdb", jet + QByteArray(2 * 2048, '\0')), QString()},
+        {"a Jet 4 file", write("jet4.mdb", jet4 + QByteArray(2 * 4096, '\0')), QString()},
+        {"an ACE file", write("ace.accdb", ace + QByteArray(2 * 4096, '\0')), QString()},
+        {"a Jet file of one page", write("one.mdb", jet),
+         QStringLiteral("The Access file is cut short: %1 (2048 bytes, not whole pages of 2048)")},
+        {"a Jet 4 file cut within a page", write("cut4.mdb", jet4 + QByteArray(2 * 4096 - 100, '\0')),
+         QStringLiteral("The Access file is cut short: %1 (12188 bytes, not whole pages of 4096)")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AccessFileProblem(c.path), c.problem.isEmpty() ? QString() : c.problem.arg(c.path)) << c.what;

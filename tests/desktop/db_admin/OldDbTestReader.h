@@ -54,10 +54,6 @@ public:
         return QStringLiteral("Driver={%1};Database=%2;").arg(QLatin1String(kDriver), m_path);
     }
     bool SortsRowsItself() const override { return m_sorts; }
-    QString FirstRowSql(const QString& columns, const QString& table, const QString& where) const override
-    {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1;").arg(columns, table, where);
-    }
     std::unique_ptr<CPVX_MDB_SRV> CreateServiceReader(IDbError* sink) const override
     {
         return std::make_unique<ServiceDb>(sink);
