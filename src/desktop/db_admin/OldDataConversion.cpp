@@ -357,7 +357,8 @@ bool COldDbConverter::ReadDataKeys()
                                     m_records[cellId].keys.push_back({ident, TimestampToTimeValue(time), order++});
                                     return true;
                                 })) {
-        m_stopText = QStringLiteral("Cannot read the records (DynamicData): ") + LogSince(mark);
+        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
+        m_stopReason = LogSince(mark);
         return false;
     }
     m_recordCount = order;
@@ -380,7 +381,8 @@ bool COldDbConverter::ReadDataKeys()
                                     ++m_staticParts[cellId];
                                     return true;
                                 })) {
-        m_stopText = QStringLiteral("Cannot read the static values (StaticTable): ") + LogSince(mark);
+        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
+        m_stopReason = LogSince(mark);
         return false;
     }
 
@@ -411,8 +413,10 @@ bool COldDbConverter::ReadDataKeys()
                                     m_bands.emplace(ident, set);
                                     return true;
                                 })) {
-        if (m_stopText.isEmpty())
-            m_stopText = QStringLiteral("Cannot read the bands (BandData): ") + LogSince(mark);
+        if (m_stopText.isEmpty()) {
+            m_stopText = QStringLiteral("Cannot read the bands (BandData)");
+            m_stopReason = LogSince(mark);
+        }
         return false;
     }
     return true;
@@ -450,8 +454,10 @@ bool COldDbConverter::ConvertTreeBaseValues()
             CommitAndBegin();
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty())
-        m_stopText = QStringLiteral("Cannot read the values of the cells (TreeBase): ") + LogSince(mark);
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the values of the cells (TreeBase)");
+        m_stopReason = LogSince(mark);
+    }
     return read;
 }
 
@@ -490,8 +496,10 @@ bool COldDbConverter::ConvertStaticTableValues()
             CommitAndBegin();
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty())
-        m_stopText = QStringLiteral("Cannot read the static values (StaticTable): ") + LogSince(mark);
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
+        m_stopReason = LogSince(mark);
+    }
     return read;
 }
 
@@ -546,8 +554,10 @@ bool COldDbConverter::ConvertDynamicData()
             }
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty())
-        m_stopText = QStringLiteral("Cannot read the records (DynamicData): ") + LogSince(mark);
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
+        m_stopReason = LogSince(mark);
+    }
     return read;
 }
 

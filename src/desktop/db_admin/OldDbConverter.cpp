@@ -97,6 +97,8 @@ COldDbConverter::~COldDbConverter() = default;
 
 void COldDbConverter::ShowStage(const QString& format, int index, int count)
 {
+    // A row's store failure is told with what its database said meanwhile.
+    m_storeMark = GetConversionLog().size();
     m_reader.FormatProgressText(QString(format).replace(QStringLiteral("%d/%d"), QStringLiteral("%1/%2"))
                                     .arg(index)
                                     .arg(count));
@@ -109,34 +111,44 @@ void COldDbConverter::CommitAndBegin()
         StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
 }
 
-void COldDbConverter::FailEnd(const QString& text)
+void COldDbConverter::FailEnd(const QString& text, const QString& reason)
 {
     // The new database is of no use half made: it goes, and the caller takes
-    // it out of the registry. The log has the reason too.
+    // it out of the registry. The log has the text after the lines of its reason.
     AppendConversionLog(text);
     m_transaction.reset();
     m_target.Close();
     const bool deleted = m_target.DeleteDatabase(nullptr);
-    m_reader.SetFailure(text, deleted);
+    m_reader.SetFailure(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, deleted);
     m_reader.SetResult(0);
     m_service.reset();
 }
 
 QString COldDbConverter::LogSince(qsizetype mark)
 {
-    // The log's lines carry the error sink's time stamp; the user gets the words.
+    // The user gets the driver's words: without the sink's time stamp, the
+    // diagnostic's state codes and the wrapper's own lines about the statement.
     static const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}-\\d{2}\\.\\d{2}\\.\\d{2}\\(\\d{3}\\) - "));
+    static const QRegularExpression diagnostic(QStringLiteral("^Msg \\d+ Status : <[^>]*> Error<-?\\d+> \\| "));
     QStringList lines;
     const QStringList& log = GetConversionLog();
-    for (qsizetype i = std::max<qsizetype>(0, mark); i < log.size(); ++i)
-        lines << QString(log[i]).remove(stamp);
+    for (qsizetype i = std::max<qsizetype>(0, mark); i < log.size(); ++i) {
+        const QString line = QString(log[i]).remove(stamp).remove(diagnostic).trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("DBase :"), Qt::CaseInsensitive))
+            continue;
+        if (!lines.contains(line))
+            lines << line;
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
 bool COldDbConverter::StoreFailed(const QString& what, const I_DB_TreeItem* item)
 {
-    if (m_stopText.isEmpty())
+    if (m_stopText.isEmpty()) {
         m_stopText = item ? QStringLiteral("%1 %2").arg(what, item->GetPath(false)) : what;
+        // The database's own words were logged by its error sink.
+        m_stopReason = LogSince(m_storeMark);
+    }
     return false;
 }
 
@@ -156,9 +168,7 @@ void COldDbConverter::Run()
     m_reader.ChooseDriver();
     qsizetype mark = GetConversionLog().size();
     if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
-        const QString why = LogSince(mark);
-        FailEnd(why.isEmpty() ? QStringLiteral("Cannot connect database file")
-                              : QStringLiteral("Cannot connect database file") + QLatin1Char('\n') + why);
+        FailEnd(QStringLiteral("Cannot connect database file"), LogSince(mark));
         return;
     }
     // No sink: a service database that cannot be read is one log line, not
@@ -172,18 +182,16 @@ void COldDbConverter::Run()
     bool tableRead = false;
     mark = GetConversionLog().size();
     if (!olddb::ReadTreeRows(m_reader, m_treeRows, tableRead)) {
-        const QString why = LogSince(mark);
-        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?")
-                + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?"), LogSince(mark));
         return;
     }
     mark = GetConversionLog().size();
     if (!olddb::ReadCellRows(m_reader, m_cellRows, tableRead) && !tableRead) {
-        FailEnd(QStringLiteral("Cannot read Data Cells.. ") + QLatin1Char('\n') + LogSince(mark));
+        FailEnd(QStringLiteral("Cannot read Data Cells.. "), LogSince(mark));
         return;
     }
     if (!ReadDataKeys()) {
-        FailEnd(m_stopText);
+        FailEnd(m_stopText, m_stopReason);
         return;
     }
 
@@ -252,7 +260,7 @@ void COldDbConverter::Run()
     if (!Stopped() && m_transaction && !m_transaction->Commit())
         StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
     if (Stopped()) {
-        FailEnd(m_stopText);
+        FailEnd(m_stopText, m_stopReason);
         return;
     }
     m_transaction.reset();

@@ -50,7 +50,8 @@ private:
     // The stage text with "%d/%d" filled and the bar at index x 100 / count.
     void ShowStage(const QString& format, int index, int count);
     void CommitAndBegin();
-    void FailEnd(const QString& text);
+    // text: the fixed words; reason: the lines below them on screen (logged already).
+    void FailEnd(const QString& text, const QString& reason = QString());
     olddb::TreeRow* FindTreeRow(int id);
     // Drops the row: out of the map, its branch deleted with all under it;
     // rows placed under it lose their branches too.
@@ -150,5 +151,7 @@ private:
     std::size_t m_recordCount = 0;
     std::vector<std::size_t> m_recordPlace; // place of each record read among its cell's, by time
     QString m_stopText;
+    QString m_stopReason;
+    qsizetype m_storeMark = 0; // the log's size when the last store began
     bool m_limitsPossible = false;             // three severities or more
 };
