@@ -25,6 +25,8 @@ inline bool RegisterDriver(const QString& folder)
     if (!ini.open(QIODevice::WriteOnly))
         return false;
     ini.write(QByteArray("[") + kDriver + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    // Debian's real Access driver, as its package registers it, for the real files.
+    ini.write("[MDBTools]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\nFileUsage=1\n");
     ini.close();
     qputenv("ODBCSYSINI", folder.toLocal8Bit());
     return true;
