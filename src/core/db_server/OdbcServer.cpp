@@ -511,8 +511,36 @@ bool ODBC_Server::SelectEachRow(const QString& table, const QStringList& columns
         Report(QStringLiteral("DBase : not a table or column of the program: ") + table);
         return false;
     }
-    return SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table),
-                            bindings, eachRow);
+    if (SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table),
+                         bindings, eachRow))
+        return true;
+    // The mdbtools driver says only "Couldn't parse SQL" for a missing table or
+    // column (its catalogue functions are not safe through the driver manager):
+    // statements of one column each tell which, without a word to the sink.
+    if (IsConnected()) {
+        IDbError* const sink = m_sink;
+        m_sink = nullptr;
+        const auto runs = [&](const QString& column) {
+            bool fetched = false;
+            return SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2").arg(column, table), {},
+                                    [&] {
+                                        fetched = true;
+                                        return false;
+                                    })
+                   || fetched;
+        };
+        QStringList missing;
+        const bool there = runs(QStringLiteral("*"));
+        for (const QString& column : columns)
+            if (there && !runs(column))
+                missing << column;
+        m_sink = sink;
+        if (!there)
+            Report(QStringLiteral("The table %1 is not in the database").arg(table));
+        for (const QString& column : missing)
+            Report(QStringLiteral("The table %1 has no column %2").arg(table, column));
+    }
+    return false;
 }
 
 bool ODBC_Server::SelectEachRowSql(const QString& sql, const std::vector<ColumnBinding>& bindings,

@@ -17,16 +17,21 @@
 #include "model/dbinterface/I_Db.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -134,6 +139,31 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+
+// The import command with the real Access reader of the chosen files.
+class AccessImportUi : public IOpenDbDlgUi
+{
+public:
+    int ChooseBackend(const std::vector<I_Db*>&) override { return 0; }
+    bool ExploreFolder(const QString&) override { return true; }
+    void DatabaseListChanged() override {}
+    bool RunImportSource(bool) override { return true; }
+    bool HasDbWriteRight() override { return true; }
+    bool RunConversion(bool, I_Db* target) override
+    {
+        OldDbSource source;
+        source.databasePath = oldPath;
+        source.servicePath = servicePath;
+        std::unique_ptr<CPVX_DB> reader = CreateOldDbReader(source, GetDbErrorSink());
+        converted = reader->Convert(target);
+        return !reader->IsTargetDeleted();
+    }
+
+    QString oldPath;
+    QString servicePath;
+    bool converted = false;
+};
+
 class OldDbRealFiles : public dbtest::DbFolderTest
 {
 protected:
@@ -174,6 +204,26 @@ protected:
         db->Close();
         db->FreeTree();
         return GetConversionLog();
+    }
+
+    // The plant of the stand-in as a real file, tables changed by change.
+    QString WritePlant(const QString& mdb, const std::function<void(std::vector<jet4::Table>&)>& change,
+                       const jet4::FileOptions& options = {})
+    {
+        const QString oldDb = tmp.path() + "/plant.db", serviceDb = tmp.path() + "/plantservice.db";
+        if (!QFileInfo::exists(oldDb)) {
+            if (const QString error = MakeFixture({"plant", oldDb, serviceDb}); !error.isEmpty())
+                return error;
+        }
+        std::vector<jet4::Table> tables;
+        for (const auto& [name, layout] : OldTables()) {
+            jet4::Table table;
+            if (const QString error = CopyTable(oldDb, name, layout, table); !error.isEmpty())
+                return error;
+            tables.push_back(std::move(table));
+        }
+        change(tables);
+        return jet4::WriteFile(mdb, tables, options);
     }
 
     dbtest::RecordingSink sink;
@@ -219,6 +269,124 @@ TEST_F(OldDbRealFiles, RealFilesGiveTheDatabaseTheStandInGives)
     ASSERT_EQ(a.size(), b.size());
     for (int i = 0; i < a.size(); ++i)
         EXPECT_EQ(a[i], b[i]) << "row " << i;
+}
+
+// Each bad file: its reason on screen and in the log, the program going on,
+// and nothing of the import left (no file, no registration, no db.ini
+// section, the bearing library as it was).
+TEST_F(OldDbRealFiles, BadFilesSayWhyAndLeaveNothing)
+{
+    const QString serviceDb = tmp.path() + "/service.db", serviceMdb = tmp.path() + "/service.mdb";
+    ASSERT_EQ(MakeFixture({"plant", tmp.path() + "/unused.db", serviceDb}), QString());
+    ASSERT_EQ(WriteAccessCopy(serviceDb, serviceMdb, ServiceTables()), QString());
+    // A library of the user's own that the import would add the plant's bearing to.
+    BearingRec own;
+    own.Name = QStringLiteral("User 6310");
+    ASSERT_EQ(SaveBearingLibrary({BearingToRecord(own)}, GetBearingLibraryPath()), BLC_Ok);
+    const QByteArray library = FileBytes(GetBearingLibraryPath());
+
+    const auto tableNamed = [](std::vector<jet4::Table>& tables, const char* name) -> jet4::Table& {
+        return *std::find_if(tables.begin(), tables.end(),
+                             [&](const jet4::Table& t) { return t.name == QLatin1String(name); });
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<QString(const QString& path)> write;
+        QString text;   // the first line on screen and the log's last line
+        QString reason; // on screen below it (%1: the file)
+    };
+    const Case cases[] = {
+        {"no Access file",
+         [](const QString& path) {
+             QFile file(path);
+             if (!file.open(QIODevice::WriteOnly))
+                 return QStringLiteral("cannot write");
+             file.write("Plant export of 2011, as text.\n");
+             return QString();
+         },
+         QStringLiteral("Cannot connect database file"), QStringLiteral("The file is no Access database: %1")},
+        {"a cut Access file",
+         [&](const QString& path) {
+             jet4::FileOptions cut;
+             cut.truncateTo = 3 * 4096 + 1000;
+             return WritePlant(path, [](std::vector<jet4::Table>&) {}, cut);
+         },
+         QStringLiteral("Cannot connect database file"),
+         QStringLiteral("The Access file is cut short: %1 (13288 bytes, not whole pages of 4096)")},
+        {"no old tables",
+         [&](const QString& path) {
+             jet4::Table other{QStringLiteral("Addresses"), {{QStringLiteral("Name"), jet4::Type::Text}}, {}, {}};
+             other.rows.push_back({QStringLiteral("Works 2")});
+             return jet4::WriteFile(path, {other});
+         },
+         QStringLiteral("Cannot read tree.. Not a PVX database?"), QStringLiteral("TreeTable")},
+        {"a table without a column",
+         [&](const QString& path) {
+             return WritePlant(path, [&](std::vector<jet4::Table>& tables) {
+                 jet4::Table& cells = tableNamed(tables, "TreeBase");
+                 const int header = 9;
+                 cells.columns.erase(cells.columns.begin() + header);
+                 for (auto& row : cells.rows)
+                     row.erase(row.begin() + header);
+             });
+         },
+         QStringLiteral("Cannot read Data Cells.. "), QStringLiteral("Header")},
+        {"a long binary value cut short",
+         [&](const QString& path) {
+             return WritePlant(path, [&](std::vector<jet4::Table>& tables) {
+                 jet4::Table& records = tableNamed(tables, "DynamicData");
+                 // Record 6 (APS) with 5000 items of 14 bytes, over several pages, its chain cut.
+                 for (std::size_t r = 0; r < records.rows.size(); ++r) {
+                     if (records.rows[r][0].toInt() != 6)
+                         continue;
+                     QByteArray header = records.rows[r][4].toByteArray();
+                     const int32_t items = 5000;
+                     std::memcpy(header.data() + 28, &items, 4);
+                     records.rows[r][4] = header;
+                     records.rows[r][5] = QByteArray(items * 14, '\0');
+                     records.layouts.push_back({int(r), 5, jet4::Storage::Chain, jet4::Fault::ChainCut});
+                 }
+             });
+         },
+         QStringLiteral("DynamicData: the long binary value of row 6 is cut short"), QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Bad%1").arg(++n);
+        const QString file = tmp.path() + "/" + name + ".wqd";
+        AccessImportUi ui;
+        ui.oldPath = tmp.path() + QStringLiteral("/old %1.mdb").arg(n);
+        ui.servicePath = serviceMdb;
+        ASSERT_EQ(c.write(ui.oldPath), QString());
+        dbtest::OneAnswerDialogs dialogs(name, file);
+        DB_SQLite::SetDialogs(&dialogs);
+        prompts.messages.clear();
+        shown.clear();
+        OpenDbDlgModel model(ui);
+        model.Fill();
+        model.Import(false);
+        DB_SQLite::SetDialogs(nullptr);
+
+        EXPECT_FALSE(ui.converted);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(FindRegisteredDb(name), nullptr);
+        DB_SQLite probe(name, nullptr);
+        QString type;
+        probe.ReadIniString("Type", "none", type);
+        EXPECT_EQ(type, QStringLiteral("none"));
+        EXPECT_EQ(FileBytes(GetBearingLibraryPath()), library);
+        ASSERT_EQ(prompts.messages.size(), 2u);
+        const QString text = prompts.messages[1].text;
+        EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason.contains(QStringLiteral("%1")) ? c.reason.arg(ui.oldPath) : c.reason))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(g_strOpenDbDlg.ImportTargetDeleted)) << text.toStdString();
+        ASSERT_FALSE(GetConversionLog().isEmpty());
+        EXPECT_TRUE(GetConversionLog().back().startsWith(c.text)) << GetConversionLog().join('\n').toStdString();
+        EXPECT_EQ(shown.size(), 1);
+    }
 }
 
 } // namespace
