@@ -4,9 +4,11 @@
 // user is told what is wrong with the file, and a path that cannot be given to
 // the driver is refused with its reason.
 #include "support/DbTestSupport.h"
+#include "support/Jet4Fixture.h"
 
 #include "db_server/OdbcEnv.h"
 #include "db_server/PvxMdbSrv.h"
+#include "db_server/DibImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -214,6 +217,90 @@ TEST_F(AccessDriver, PathsTheDriverCannotTakeAreRefusedWithTheirReason)
     EXPECT_EQ(AccessFileConnectionString(QStringLiteral("Microsoft Access Driver (*.mdb)"), QStringLiteral("/old/a}b.mdb")),
               QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=/old/a}b.mdb;"));
     EXPECT_TRUE(AccessPathRefusal(QStringLiteral("/old/DSN/plant.mdb")).isEmpty());
+}
+
+// A BMP of width x height, 24 bits, with its file header.
+QByteArray Bitmap(int width, int height)
+{
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray bmp(14 + 40 + stride * height, '\0');
+    auto put32 = [&](int at, int32_t v) { std::memcpy(bmp.data() + at, &v, 4); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, int32_t(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int i = 54; i < bmp.size(); ++i)
+        bmp[i] = char(i * 7);
+    return bmp;
+}
+
+// The service tables of a real Access file, each column type as Access stores
+// it: text beyond ASCII, doubles, long integers, a 72-byte long binary value
+// and pictures over one page (a chain of long-value pages).
+TEST_F(AccessDriver, ServiceTablesOfARealFileReadWhole)
+{
+    jet4::Table bears{QStringLiteral("BearTable"), jet4::layout::BearTable(), {}, {}};
+    bears.rows.push_back({QStringLiteral("6205"), 9.0, 7.94, 39.04, 0.0, 0.0, 0.0, 0.0, 0.0, 0});
+    bears.rows.push_back({QStringLiteral("O'Brien Gehäuse"), 8.0, 6.0, 30.0, 15.5, 0.4, 2.1, 3.3, 5.7, 1});
+    bears.rows.push_back({QStringLiteral("6205"), 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0});
+    QByteArray machine(72, '\0');
+    for (int i = 0; i < machine.size(); ++i)
+        machine[i] = char(200 - i);
+    jet4::Table machines{QStringLiteral("MachinesTable"), jet4::layout::MachinesTable(), {}, {}};
+    machines.rows.push_back({3, 1, QStringLiteral("Getriebe zweistufig"), machine});
+    const QByteArray small = Bitmap(4, 2), large = Bitmap(80, 60);
+    ASSERT_GT(large.size(), 3 * 4096);
+    jet4::Table pictures{QStringLiteral("TypeBmpTable"), jet4::layout::TypeBmpTable(), {}, {}};
+    pictures.rows.push_back({5, QStringLiteral("Pumpe"), int(small.size()), small});
+    pictures.rows.push_back({6, QStringLiteral("Großer Motor"), int(large.size()), large});
+    pictures.layouts.push_back({1, 3, jet4::Storage::Chain, jet4::Fault::None});
+    const QString path = Folder(QStringLiteral("real")) + QStringLiteral("/service Grün.mdb");
+    ASSERT_EQ(jet4::WriteFile(path, {bears, machines, pictures}), QString());
+
+    CPVX_MDB_SRV reader(&sink);
+    ASSERT_TRUE(reader.ConnectFile(path)) << sink.texts.join('\n').toStdString();
+    std::vector<BearingRec> read;
+    ASSERT_TRUE(reader.ReadBearings(read)) << sink.texts.join('\n').toStdString();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].Name, QStringLiteral("O'Brien Gehäuse"));
+    EXPECT_EQ(read[1].NB, 8.0);
+    EXPECT_EQ(read[1].CA, 15.5);
+    EXPECT_EQ(read[1].BPFI, 5.7);
+    EXPECT_EQ(read[1].Ver, 1);
+    BearingRec one;
+    // The first row of a name, as the driver gives the rows.
+    ASSERT_TRUE(reader.ReadBearing(QStringLiteral("6205"), one, 0));
+    EXPECT_EQ(one.NB, 9.0);
+    ASSERT_TRUE(reader.ReadBearing(QStringLiteral("O'Brien Gehäuse"), one, 0));
+    EXPECT_DOUBLE_EQ(one.FTF, 0.4);
+    EXPECT_FALSE(reader.ReadBearing(QStringLiteral("6206"), one, 0));
+
+    int32_t type = 0;
+    QString name;
+    QByteArray data;
+    ASSERT_TRUE(reader.ReadMachineType(3, type, name, data));
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(name, QStringLiteral("Getriebe zweistufig"));
+    EXPECT_EQ(data, machine);
+    EXPECT_FALSE(reader.ReadMachineType(4, type, name, data));
+
+    std::unique_ptr<QImage> picture;
+    ASSERT_TRUE(reader.ReadTypeBitmap(6, name, picture));
+    EXPECT_EQ(name, QStringLiteral("Großer Motor"));
+    ASSERT_TRUE(picture);
+    // The picture of the whole chain, pixel for pixel.
+    const std::unique_ptr<QImage> expected =
+        CreateBitmapFromDib(reinterpret_cast<const unsigned char*>(large.constData()), int(large.size()));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(*picture, *expected);
+    ASSERT_TRUE(reader.ReadTypeBitmap(5, name, picture));
+    EXPECT_EQ(picture->size(), QSize(4, 2));
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('\n').toStdString();
 }
 
 } // namespace
