@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 // Takes the error texts of the database layer while the worker runs: they
@@ -117,6 +120,21 @@ void COldDbConverter::FailEnd(const QString& text, const QString& reason)
     // it out of the registry. The log has the text after the lines of its reason.
     AppendConversionLog(text);
     m_transaction.reset();
+    // Branches of rows the stopped stages never placed into the target's tree
+    // are the conversion's own; those in the tree go with it.
+    std::set<I_DB_TreeItem*> loose;
+    for (olddb::TreeRow& row : m_treeRows) {
+        if (I_DB_TreeItem* top = row.branch) {
+            while (top->Parent)
+                top = top->Parent;
+            if (top != m_target.TreeRoot.Get())
+                loose.insert(top);
+        }
+        row.branch = nullptr;
+        std::fill(std::begin(row.channelBranch), std::end(row.channelBranch), nullptr);
+    }
+    for (I_DB_TreeItem* top : loose)
+        delete top;
     m_target.Close();
     const bool deleted = m_target.DeleteDatabase(nullptr);
     m_reader.SetFailure(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, deleted);
