@@ -1,8 +1,8 @@
 #pragma once
 
-// Real Access 2000 (JET4) files for tests, written by tools/jet4write/jet4write.py
-// (the path and the Python interpreter come from the build as PVX_JET4WRITE and
-// PVX_PYTHON3). The real mdbtools and its ODBC driver read these files; see
+// Real Access 2000 (JET4) and Access 97 (JET3, FileOptions::version = 3) files for
+// tests, written by tools/jet4write/jet4write.py (Jet4Fixture.cpp alone knows the
+// source paths). The real mdbtools and its ODBC driver read these files; see
 // tests/tools/jet4write_oracle.cpp for what they read back.
 //
 // Use:
@@ -13,24 +13,26 @@
 //   ASSERT_EQ(jet4::WriteFile(dir.filePath("service.mdb"), {bears, pictures}), QString());
 //
 // Values by column type: QVariant() is NULL; bool for Boolean; int or qlonglong for
-// Byte, Integer, Long; double for Single, Double, Currency; QDateTime (local wall
-// clock, to the millisecond) for DateTime; QString for Text and Memo; QByteArray
-// for Binary and Ole.
+// Byte, Integer, Long; double for Single and Double; double or a decimal QString
+// ("-922337203685477.5807") for Currency; QDateTime (local wall clock, to the
+// millisecond) for DateTime; QString for Text and Memo; QByteArray for Binary and
+// Ole. mdbtools 1.0 gives no bytes of a Binary value that holds a zero byte, so raw
+// blocks belong in Ole columns, as the layouts below have them; mdb-export prints a
+// zero-length text as a null. A JET3 file holds text in FileOptions::codePage.
 //
 // Bad files for the failure paths:
 //   - a table without a column: leave the column out of the layout you pass
 //     (jet4::layout::Without(jet4::layout::TreeBase(), "Header"));
 //   - a long value cut short: Table::layouts {row, column, Storage::Chain, Fault::ChainCut};
-//   - a cut file: FileOptions::truncateTo (bytes kept);
+//   - a cut file: FileOptions::truncateTo (bytes kept). Cut after the first page, no
+//     tool opens it; cut among the data pages, mdb-tables and mdb-count still answer
+//     and mdb-export ends early with exit code 0, saying "beyond EOF" on stderr only;
 //   - a file that is no Access file at all needs no writer.
+//
+// A file that Access itself wrote: jet4::SampleFile(QStringLiteral("fruit.mdb"))
+// (tests/data/access/README.md says where it comes from and what it holds).
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QVariant>
 
@@ -52,6 +54,10 @@ struct Column
 // of long-value pages. Auto: inline up to 64 bytes, then one row up to one page.
 enum class Storage { Auto, Inline, Single, Chain };
 
+// What mdbtools 1.0 makes of them: mdb-export and the ODBC driver give the bytes of
+// the first page of a cut or dangling chain (4 076 in JET4) without a word, beside
+// "beyond EOF" on stderr for the dangling one; a length over the stored bytes is
+// noticed only on a chained memo ("Warning: incorrect memo length").
 enum class Fault {
     None,
     ChainCut,       // the chain ends after its first page; the length names the whole value
@@ -78,141 +84,26 @@ struct Table
 struct FileOptions
 {
     qint64 truncateTo = -1;  // >= 0: the file is cut after this many bytes
+    int version = 4;            // 4: JET4 (Access 2000); 3: JET3 (Access 97), text in the code page
     int codePage = 1252;
+    bool indirectMaps = false;  // usage maps on map pages, as Access keeps them for large tables
 };
 
-namespace detail {
+// The writer script (tools/jet4write/jet4write.py).
+QString WriterScript();
 
-inline const char* TypeName(Type type)
-{
-    switch (type) {
-    case Type::Boolean: return "boolean";
-    case Type::Byte: return "byte";
-    case Type::Integer: return "integer";
-    case Type::Long: return "long";
-    case Type::Currency: return "currency";
-    case Type::Single: return "single";
-    case Type::Double: return "double";
-    case Type::DateTime: return "datetime";
-    case Type::Binary: return "binary";
-    case Type::Text: return "text";
-    case Type::Memo: return "memo";
-    case Type::Ole: return "ole";
-    }
-    return "?";
-}
-
-inline QJsonValue ValueJson(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return QJsonValue(QJsonValue::Null);
-    switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::Char: return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble();
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::QByteArray: return QJsonObject{{QStringLiteral("hex"), QString::fromLatin1(value.toByteArray().toHex())}};
-    default: return value.toString();
-    }
-}
-
-inline const char* StorageName(Storage storage)
-{
-    switch (storage) {
-    case Storage::Inline: return "inline";
-    case Storage::Single: return "single";
-    case Storage::Chain: return "chain";
-    case Storage::Auto: break;
-    }
-    return nullptr;
-}
-
-inline const char* FaultName(Fault fault)
-{
-    switch (fault) {
-    case Fault::ChainCut: return "chain_cut";
-    case Fault::ChainDangling: return "chain_dangling";
-    case Fault::LengthOver: return "length_over";
-    case Fault::None: break;
-    }
-    return nullptr;
-}
-
-inline QJsonObject TableJson(const Table& table)
-{
-    QJsonArray columns;
-    for (const Column& c : table.columns) {
-        QJsonObject column{{QStringLiteral("name"), c.name}, {QStringLiteral("type"), QLatin1String(TypeName(c.type))},
-                           {QStringLiteral("compressed"), c.compressed}};
-        if (c.size > 0)
-            column.insert(QStringLiteral("size"), c.size);
-        columns.append(column);
-    }
-    std::vector<QJsonArray> rows;
-    rows.reserve(table.rows.size());
-    for (const std::vector<QVariant>& row : table.rows) {
-        QJsonArray values;
-        for (const QVariant& value : row)
-            values.append(ValueJson(value));
-        rows.push_back(values);
-    }
-    for (const LongValueLayout& layout : table.layouts) {
-        if (layout.row < 0 || size_t(layout.row) >= rows.size() || layout.column < 0 ||
-            layout.column >= rows[size_t(layout.row)].size())
-            continue;
-        QJsonArray& values = rows[size_t(layout.row)];
-        const QVariant& value = table.rows[size_t(layout.row)][size_t(layout.column)];
-        QJsonObject placed = value.typeId() == QMetaType::QByteArray
-                                 ? values[layout.column].toObject()
-                                 : QJsonObject{{QStringLiteral("text"), value.toString()}};
-        if (const char* storage = StorageName(layout.storage))
-            placed.insert(QStringLiteral("storage"), QLatin1String(storage));
-        if (const char* fault = FaultName(layout.fault))
-            placed.insert(QStringLiteral("fault"), QLatin1String(fault));
-        values[layout.column] = placed;
-    }
-    QJsonArray rowArray;
-    for (const QJsonArray& values : rows)
-        rowArray.append(values);
-    return QJsonObject{{QStringLiteral("name"), table.name}, {QStringLiteral("columns"), columns},
-                       {QStringLiteral("rows"), rowArray}};
-}
-
-} // namespace detail
+// A file of tests/data/access, written by Access itself.
+QString SampleFile(const QString& name);
 
 // Writes the tables into a new JET4 file at path. Returns an empty string, or what
-// went wrong (the writer's own message).
-inline QString WriteFile(const QString& path, const std::vector<Table>& tables, const FileOptions& options = {})
-{
-    QJsonArray tableArray;
-    for (const Table& table : tables)
-        tableArray.append(detail::TableJson(table));
-    QJsonObject description{{QStringLiteral("tables"), tableArray}, {QStringLiteral("code_page"), options.codePage}};
-    if (options.truncateTo >= 0)
-        description.insert(QStringLiteral("truncate_to"), options.truncateTo);
+// went wrong (the writer's own message; then no file is written).
+QString WriteFile(const QString& path, const std::vector<Table>& tables, const FileOptions& options = {});
 
-    QProcess writer;
-    writer.start(QStringLiteral(PVX_PYTHON3), {QStringLiteral(PVX_JET4WRITE), QStringLiteral("-"), path});
-    if (!writer.waitForStarted())
-        return QStringLiteral("cannot start the JET4 writer: ") + writer.errorString();
-    writer.write(QJsonDocument(description).toJson(QJsonDocument::Compact));
-    writer.closeWriteChannel();
-    if (!writer.waitForFinished(300000))
-        return QStringLiteral("the JET4 writer did not finish");
-    if (writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0)
-        return QString::fromUtf8(writer.readAllStandardError()).trimmed();
-    return QString();
-}
+// Writes every table of a SQLite file (the SQLite stand-ins of the old databases,
+// tests/desktop/db_admin/fixtures/old_pvx_db.py) into a new JET4 file with the same
+// rows in the same order: INTEGER as Long Integer, REAL as Double, TEXT as Text,
+// BLOB as OLE, TIMESTAMP as Date/Time. Returns an empty string or what went wrong.
+QString WriteFileFromSqlite(const QString& sqlitePath, const QString& path, int version = 4);
 
 // The tables of an old plant database and of the old service database, with the
 // column types Access gives them (raw byte blocks are long binary, "OLE Object").

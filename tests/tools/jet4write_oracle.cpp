@@ -16,6 +16,7 @@
 #include <sqlext.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -182,22 +183,23 @@ using jet4::Column;
 using jet4::Type;
 
 // One column a case, one row of values and one row of nulls: what mdb-export prints
-// for each, and what the ODBC driver gives (nullptr: the same as mdb-export).
+// for each; the ODBC driver gives the same text, and a long binary value's bytes.
 struct TypeCase
 {
     Column column;
     QVariant value;
     QString exported;
-    const char* odbc = nullptr;
+    bool unicode = false;   // not in code page 1252: JET4 only
 };
 
-std::vector<TypeCase> TypeCases()
+std::vector<TypeCase> TypeCases(int version)
 {
-    const QByteArray page = Bytes(3000, 1);          // one long-value row
-    const QByteArray pages = Bytes(100000, 2);       // a chain of 25 pages
+    const QByteArray page = Bytes(3000, 1);          // one long-value row (JET3: two pages)
+    const QByteArray pages = Bytes(100000, 2);       // a chain of 25 pages (JET3: 50)
     const QString latinMemo = QString(1500, QLatin1Char('m')) + QStringLiteral("Ünd");   // past the compression limit
     const QString cyrillicMemo = QString(3000, QChar(0x0416)) + QStringLiteral("конец");  // 6 010 bytes: a chain
-    return {
+    const QString latinChain = QString(9000, QLatin1Char('c')) + QStringLiteral("Ende ß");   // JET3: 5 pages
+    std::vector<TypeCase> cases{
         {{QStringLiteral("LongMax"), Type::Long}, 2147483647, QStringLiteral("2147483647")},
         {{QStringLiteral("LongMin"), Type::Long}, -2147483647 - 1, QStringLiteral("-2147483648")},
         {{QStringLiteral("Int"), Type::Integer}, -32768, QStringLiteral("-32768")},
@@ -218,16 +220,21 @@ std::vector<TypeCase> TypeCases()
         {{QStringLiteral("Latin"), Type::Text}, QStringLiteral("Lüfter Öl ß ÿ"), QStringLiteral("Lüfter Öl ß ÿ")},
         {{QStringLiteral("Plain"), Type::Text, 20, false}, QStringLiteral("not compressed"),
          QStringLiteral("not compressed")},
-        {{QStringLiteral("Cyrillic"), Type::Text}, QStringLiteral("Подшипник – ДЕ"), QStringLiteral("Подшипник – ДЕ")},
-        {{QStringLiteral("Cjk"), Type::Text}, QStringLiteral("軸受 3"), QStringLiteral("軸受 3")},
+        {{QStringLiteral("Cyrillic"), Type::Text}, QStringLiteral("Подшипник – ДЕ"), QStringLiteral("Подшипник – ДЕ"), true},
+        {{QStringLiteral("Cjk"), Type::Text}, QStringLiteral("軸受 3"), QStringLiteral("軸受 3"), true},
+        {{QStringLiteral("Pound"), Type::Text}, QStringLiteral("€ 5 – £"), QStringLiteral("€ 5 – £")},
         {{QStringLiteral("Full"), Type::Text, 255}, QString(255, QLatin1Char('x')), QString(255, QLatin1Char('x'))},
         {{QStringLiteral("Note"), Type::Memo}, QStringLiteral("inline memo"), QStringLiteral("inline memo")},
         {{QStringLiteral("LongNote"), Type::Memo}, latinMemo, latinMemo},
-        {{QStringLiteral("ChainNote"), Type::Memo}, cyrillicMemo, cyrillicMemo},
+        {{QStringLiteral("ChainNote"), Type::Memo}, cyrillicMemo, cyrillicMemo, true},
+        {{QStringLiteral("LatinChain"), Type::Memo}, latinChain, latinChain},
         {{QStringLiteral("Sensor"), Type::Ole}, Bytes(42, 3), Hex(Bytes(42, 3))},
         {{QStringLiteral("Header"), Type::Ole}, page, Hex(page)},
         {{QStringLiteral("Data"), Type::Ole}, pages, Hex(pages)},
     };
+    if (version == 3)
+        std::erase_if(cases, [](const TypeCase& c) { return c.unicode; });
+    return cases;
 }
 
 jet4::Table TypeTable(const std::vector<TypeCase>& cases)
@@ -241,10 +248,24 @@ jet4::Table TypeTable(const std::vector<TypeCase>& cases)
     return table;
 }
 
-TEST_F(Jet4Oracle, EveryColumnTypeReadsBackThroughMdbExport)
+// Each test of a file format runs on JET4 and on JET3.
+class Jet4OracleVersions : public Jet4Oracle, public testing::WithParamInterface<int>
 {
-    const std::vector<TypeCase> cases = TypeCases();
-    ASSERT_EQ(jet4::WriteFile(Path("types.mdb"), {TypeTable(cases)}), QString());
+protected:
+    jet4::FileOptions Options() const
+    {
+        jet4::FileOptions options;
+        options.version = GetParam();
+        return options;
+    }
+};
+
+TEST_P(Jet4OracleVersions, EveryColumnTypeReadsBackThroughMdbExport)
+{
+    const std::vector<TypeCase> cases = TypeCases(GetParam());
+    ASSERT_EQ(jet4::WriteFile(Path("types.mdb"), {TypeTable(cases)}, Options()), QString());
+    const ToolRun version = Tool(QStringLiteral("mdb-ver"), {Path("types.mdb")});
+    EXPECT_EQ(version.out.trimmed(), GetParam() == 3 ? QByteArray("JET3") : QByteArray("JET4"));
 
     QString err;
     const std::vector<QStringList> lines = Export(Path("types.mdb"), QStringLiteral("T"), &err);
@@ -264,10 +285,10 @@ TEST_F(Jet4Oracle, EveryColumnTypeReadsBackThroughMdbExport)
     EXPECT_EQ(err, QString());
 }
 
-TEST_F(Jet4Oracle, EveryColumnTypeReadsBackThroughTheOdbcDriver)
+TEST_P(Jet4OracleVersions, EveryColumnTypeReadsBackThroughTheOdbcDriver)
 {
-    const std::vector<TypeCase> cases = TypeCases();
-    ASSERT_EQ(jet4::WriteFile(Path("types.mdb"), {TypeTable(cases)}), QString());
+    const std::vector<TypeCase> cases = TypeCases(GetParam());
+    ASSERT_EQ(jet4::WriteFile(Path("types.mdb"), {TypeTable(cases)}, Options()), QString());
 
     QString error;
     const auto rows = MdbOdbc::SelectAll(Path("types.mdb"), QStringLiteral("T"), &error);
@@ -283,7 +304,7 @@ TEST_F(Jet4Oracle, EveryColumnTypeReadsBackThroughTheOdbcDriver)
             EXPECT_EQ(rows[0][i]->size(), written.size());
             EXPECT_TRUE(*rows[0][i] == written);
         } else {
-            const QString want = c.odbc ? QString::fromUtf8(c.odbc) : c.exported;
+            const QString& want = c.exported;
             const QString got = QString::fromUtf8(*rows[0][i]);
             EXPECT_TRUE(got == want) << got.left(80).toStdString() << " / " << want.left(80).toStdString();
         }
@@ -295,7 +316,7 @@ TEST_F(Jet4Oracle, EveryColumnTypeReadsBackThroughTheOdbcDriver)
 
 // The old plant tables and the service tables as the migration reads them: every
 // table listed, every column with its Access type, the rows counted.
-TEST_F(Jet4Oracle, OldAndServiceTablesKeepTheirColumnsAndTypes)
+TEST_P(Jet4OracleVersions, OldAndServiceTablesKeepTheirColumnsAndTypes)
 {
     const QByteArray sensor = Bytes(42, 4), header = Bytes(278, 5), conditions = Bytes(72, 6);
     const QByteArray values = Bytes(32 * 100, 7), record = Bytes(130, 8), samples = Bytes(16000, 9);
@@ -322,7 +343,7 @@ TEST_F(Jet4Oracle, OldAndServiceTablesKeepTheirColumnsAndTypes)
         {QStringLiteral("TypeBmpTable"), jet4::layout::TypeBmpTable(),
          {{5, QStringLiteral("Pump pic"), int(picture.size()), picture}}, {}},
     };
-    ASSERT_EQ(jet4::WriteFile(Path("plant.mdb"), tables), QString());
+    ASSERT_EQ(jet4::WriteFile(Path("plant.mdb"), tables, Options()), QString());
 
     const ToolRun list = Tool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), Path("plant.mdb")});
     EXPECT_EQ(QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -364,15 +385,26 @@ TEST_F(Jet4Oracle, OldAndServiceTablesKeepTheirColumnsAndTypes)
     EXPECT_EQ(bearings[2], (QStringList{"O'Brien", "8", "6", "30", "0", "0.4", "2.1", "3.3", "5.7", "1"}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Formats, Jet4OracleVersions, testing::Values(4, 3),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 3 ? "Jet3" : "Jet4"; });
+
 // Thousands of rows over many data pages, each with its own long value: every row
-// comes back once, in order, with its own bytes, through both readers.
-TEST_F(Jet4Oracle, ManyRowsOverManyPagesComeBackWhole)
+// comes back once, in order, with its own bytes, through both readers, with the
+// usage maps of a small and of a large file.
+class Jet4OracleMaps : public Jet4Oracle, public testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+TEST_P(Jet4OracleMaps, ManyRowsOverManyPagesComeBackWhole)
 {
     const int count = 5000;
     jet4::Table table{QStringLiteral("StaticTable"), jet4::layout::StaticTable(), {}, {}};
     for (int i = 0; i < count; ++i)
         table.rows.push_back({i + 1, i / 100, 32 + i % 40, Bytes(32 + i % 40, quint32(i))});
-    ASSERT_EQ(jet4::WriteFile(Path("many.mdb"), {table}), QString());
+    jet4::FileOptions options;
+    options.version = std::get<0>(GetParam());
+    options.indirectMaps = std::get<1>(GetParam());
+    ASSERT_EQ(jet4::WriteFile(Path("many.mdb"), {table}, options), QString());
     EXPECT_GT(QFileInfo(Path("many.mdb")).size(), 60 * 4096);
 
     const ToolRun counted = Tool(QStringLiteral("mdb-count"), {Path("many.mdb"), QStringLiteral("StaticTable")});
@@ -392,6 +424,12 @@ TEST_F(Jet4Oracle, ManyRowsOverManyPagesComeBackWhole)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndUsageMaps, Jet4OracleMaps, testing::Combine(testing::Values(4, 3), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::string(std::get<0>(info.param) == 3 ? "Jet3" : "Jet4") +
+                                    (std::get<1>(info.param) ? "IndirectMaps" : "InlineMaps");
+                         });
 
 // The bad files the failure paths of the readers need are bad to mdbtools too.
 TEST_F(Jet4Oracle, DeliberateFaultsAreFaultsToMdbtools)
@@ -445,6 +483,99 @@ TEST_F(Jet4Oracle, DeliberateFaultsAreFaultsToMdbtools)
     EXPECT_TRUE(err.contains(QStringLiteral("beyond EOF"))) << err.toStdString();
 }
 
+// The file Access itself wrote holds what its README says, for both readers.
+TEST_F(Jet4Oracle, TheSampleAccessWroteHoldsWhatItsReadmeSays)
+{
+    const QString file = jet4::SampleFile(QStringLiteral("fruit.mdb"));
+    const ToolRun version = Tool(QStringLiteral("mdb-ver"), {file});
+    EXPECT_EQ(version.out.trimmed(), QByteArray("JET4"));
+    const ToolRun list = Tool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+    EXPECT_EQ(QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
+    const std::vector<std::pair<const char*, int>> counts{
+        {"Fruit", 37}, {"Fruit Salad", 18}, {"Veggie Salad", 4}, {"Muffin/Bread", 13}, {"Dried", 12}};
+    for (const auto& [table, rows] : counts) {
+        const ToolRun count = Tool(QStringLiteral("mdb-count"), {file, QString::fromLatin1(table)});
+        EXPECT_EQ(count.out.trimmed(), QByteArray::number(rows)) << table;
+    }
+    const std::vector<QStringList> fruit = Export(file, QStringLiteral("Fruit"));
+    ASSERT_EQ(fruit.size(), 38u);
+    EXPECT_EQ(fruit[1], (QStringList{"Apple", "2", "0", "0", "12", "2", "15", "0", "0", "0", "0"}));
+
+    QString error;
+    const auto rows = MdbOdbc::SelectAll(file, QStringLiteral("Fruit"), &error);
+    ASSERT_EQ(error, QString());
+    ASSERT_EQ(rows.size(), 37u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const MdbOdbc::Cell& cell : rows[i])
+            cells << (cell ? QString::fromUtf8(*cell) : QStringLiteral("NULL"));
+        EXPECT_EQ(cells, fruit[i + 1]);
+    }
+}
+
+// The rows of a SQLite table as the sqlite3 shell prints them: tab-separated, NULL
+// for a null, a blob as upper-case hex (as mdb-export -b hex gives it).
+QStringList SqliteRows(const QString& file, const QString& table, const QStringList& columns, QString* err)
+{
+    QStringList cells;
+    for (const QString& column : columns)
+        cells << QStringLiteral("CASE WHEN typeof(\"%1\") = 'blob' THEN hex(\"%1\") ELSE \"%1\" END").arg(column);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cells.join(QLatin1Char(',')), table);
+    const ToolRun stored = Tool(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-separator"),
+                                                             QStringLiteral("\t"), QStringLiteral("-nullvalue"),
+                                                             QStringLiteral("NULL"), file, sql});
+    *err = stored.exitCode == 0 ? QString() : stored.err;
+    return QString::fromUtf8(stored.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The SQLite stand-ins of an old plant and its service database, written as real
+// Access files of both formats: every table holds the same rows in the same order, long binary
+// values byte for byte, as mdb-export reads them against the sqlite3 shell.
+TEST_F(Jet4Oracle, StandInPlantBecomesTheSameAccessFile)
+{
+    const ToolRun made = Tool(QStringLiteral(PVX_PYTHON3), {QStringLiteral(PVX_OLD_DB_FIXTURE), QStringLiteral("plant"),
+                                                             Path("old.db"), Path("service.db")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    for (const int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        ASSERT_EQ(jet4::WriteFileFromSqlite(Path("old.db"), Path("old.mdb"), version), QString());
+        ASSERT_EQ(jet4::WriteFileFromSqlite(Path("service.db"), Path("service.mdb"), version), QString());
+        EXPECT_EQ(Tool(QStringLiteral("mdb-ver"), {Path("old.mdb")}).out.trimmed(),
+                  version == 3 ? QByteArray("JET3") : QByteArray("JET4"));
+
+        const std::vector<std::pair<const char*, const char*>> tables{
+            {"old", "TreeTable"},     {"old", "TreeBase"},          {"old", "StaticTable"},
+            {"old", "DynamicData"},   {"old", "BandData"},          {"service", "BearTable"},
+            {"service", "MachinesTable"}, {"service", "TypeBmpTable"}};
+        for (const auto& [file, table] : tables) {
+            SCOPED_TRACE(table);
+            const QString mdb = Path(file) + QStringLiteral(".mdb");
+            const std::vector<QStringList> exported = Export(mdb, QString::fromLatin1(table));
+            ASSERT_FALSE(exported.empty());
+            QString err;
+            const QStringList lines = SqliteRows(Path(file) + QStringLiteral(".db"), QString::fromLatin1(table),
+                                                 exported[0], &err);
+            ASSERT_EQ(err, QString());
+            ASSERT_GT(lines.size(), 0);
+            ASSERT_EQ(exported.size(), size_t(lines.size()) + 1);
+            for (qsizetype row = 0; row < lines.size(); ++row) {
+                const QStringList want = lines[row].split(QLatin1Char('\t'));
+                const QStringList& got = exported[size_t(row) + 1];
+                ASSERT_EQ(got.size(), want.size());
+                for (qsizetype c = 0; c < want.size(); ++c) {
+                    // A REAL prints as 9.0 in the shell and as 9 in mdb-export: the same double.
+                    bool numbers = false, other = false;
+                    const bool same = got[c] == want[c] ||
+                                      (got[c].toDouble(&numbers) == want[c].toDouble(&other) && numbers && other);
+                    EXPECT_TRUE(same) << "row " << row << " " << exported[0][c].toStdString() << ": "
+                                      << got[c].left(60).toStdString() << " / " << want[c].left(60).toStdString();
+                }
+            }
+        }
+    }
+}
+
 // A description the writer cannot write is refused with its reason, no file left.
 TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
 {
@@ -452,6 +583,7 @@ TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
     {
         jet4::Table table;
         const char* reason;
+        int version = 4;
     };
     const std::vector<Case> cases{
         {{QStringLiteral("T"), {{QStringLiteral("Name"), Type::Text, 5}}, {{QStringLiteral("too long")}}, {}},
@@ -460,10 +592,18 @@ TEST_F(Jet4Oracle, WriterRefusesWhatDoesNotFitWithItsReason)
          "a column name twice"},
         {{QStringLiteral("T"), {{QStringLiteral("A"), Type::Long}}, {{1, 2}}, {}}, "2 values for 1 columns"},
         {{QStringLiteral("T"), {{QStringLiteral("A"), Type::Integer}}, {{70000}}, {}}, "column A"},
+        {{QStringLiteral("T"), {{QStringLiteral("O"), Type::Ole}}, {{QByteArray("short")}},
+          {{0, 0, jet4::Storage::Auto, jet4::Fault::ChainCut}}},
+         "a chain_cut needs a chain of two pages or more"},
+        {{QStringLiteral("T"), {{QStringLiteral("Name"), Type::Text}}, {{QStringLiteral("Подшипник")}}, {}},
+         "in code page 1252", 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
         const QString path = Path("refused.mdb");
-        const QString error = jet4::WriteFile(path, {c.table});
+        jet4::FileOptions options;
+        options.version = c.version;
+        const QString error = jet4::WriteFile(path, {c.table}, options);
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }

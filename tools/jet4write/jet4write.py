@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes Access 2000 (JET4) .mdb files for test fixtures.
+"""Writes Access 2000 (JET4) and Access 97 (JET3) .mdb files for test fixtures.
 
 No tool on this platform writes Access files, and the readers under test must
 meet the real format, so this writes the pages themselves: a database header
@@ -9,6 +9,12 @@ and its ODBC driver read tables by scanning their data pages.
 
 Usage:
   jet4write.py DESCRIPTION.json OUT.mdb     ("-" reads the description from stdin)
+  jet4write.py --from-sqlite IN.db OUT.mdb [--jet3]
+                                            every table of a SQLite file, same rows in
+                                            rowid order: INTEGER as Long Integer, REAL as
+                                            Double, TEXT as Text (Memo past 255
+                                            characters), BLOB as OLE, TIMESTAMP and
+                                            DATETIME as Date/Time
 
 Description (JSON):
   {
@@ -21,19 +27,26 @@ Description (JSON):
        ],
        "rows": [["6205", 9.0, {"hex": "424d..."}], ...]}
     ],
-    "code_page": 1252,            optional, written to the header and text columns
-    "truncate_to": 10000          optional: the file is cut after this many bytes
+    "version": 4,                 optional: 4 (Access 2000, the default) or 3 (Access 97)
+    "code_page": 1252,            optional, written to the header and text columns; a
+                                  JET3 file holds its text in this code page
+    "truncate_to": 10000,         optional: the file is cut after this many bytes
+    "indirect_maps": true         optional: every table's usage map of the kind Access
+                                  writes for large files (type 1, on map pages), which
+                                  otherwise only a table spread over 12 000 pages gets
   }
 
 Column types: boolean, byte, integer (16 bit), long (32 bit), currency, single,
 double, datetime, binary (up to 255 bytes), text (up to 255 characters), memo,
-ole (long binary). A text or memo column is written in Access's "Unicode
+ole (long binary). In JET4 a text or memo column is written in Access's "Unicode
 compression" form where every character of a value lies in U+0001..U+00FF,
-unless the column says "compressed": false; other values go as UCS-2.
+unless the column says "compressed": false; other values go as UCS-2. mdbtools
+1.0 gives a zero-length text as NULL, and no bytes of a binary value that holds
+a zero byte (keep raw blocks in ole columns).
 
 Values: null, true/false, numbers, strings (text, memo; datetime as
-"YYYY-MM-DD HH:MM:SS[.fff]"; currency also as a decimal string), and for binary and ole {"hex": ...} or
-{"base64": ...}. A memo or ole value may be an object with "hex"/"base64"/
+"YYYY-MM-DD HH:MM:SS[.fff]"; currency also as a decimal string), and for binary
+and ole {"hex": ...} or {"base64": ...}. A memo or ole value may be an object with "hex"/"base64"/
 "text" and the keys:
   "storage": "inline" | "single" | "chain"   where the value goes (default:
              inline up to 64 bytes, one LVAL row up to one page, else a chain
@@ -53,19 +66,15 @@ import base64
 import datetime
 import decimal
 import json
+import sqlite3
 import struct
 import sys
 
-PAGE = 4096
 PAGE_DB, PAGE_DATA, PAGE_TABLE, PAGE_MAP = 0x00, 0x01, 0x02, 0x05
-DATA_HEADER = 14           # type, 1, free space, tdef page, stamp, row count
-ROW_OFFSET_MASK = 0x1FFF
 MEMO_OVERHEAD = 12
-LVAL_CHUNK = PAGE - DATA_HEADER - 2 - 4   # one chained long-value page
 MAX_ROWS_PER_PAGE = 255                   # the row of a page pointer is one byte
-MAP0_MAX_ROW = 3000                       # a type 0 usage map row up to this size
-MAP1_BITS = (PAGE - 4) * 8                # pages one type 0x05 map page covers
-TAG = 1625                                # structure tag of definitions and columns
+MAP0_MAX_ROW = 1500                       # a type 0 usage map row up to this size
+TAG = 1625                                # structure tag of JET4 definitions and columns
 
 TYPES = {
     # name: (code, fixed size or None when variable)
@@ -93,6 +102,21 @@ class DescriptionError(Exception):
     pass
 
 
+class Format:
+    """The sizes that differ between JET3 (Access 97) and JET4 (Access 2000)."""
+
+    def __init__(self, version):
+        if version not in (3, 4):
+            raise DescriptionError('version %r: 3 (Access 97) or 4 (Access 2000)' % version)
+        self.jet3 = version == 3
+        self.page = 2048 if self.jet3 else 4096
+        # type, 1, free space, tdef page, (JET4: write stamp), row count
+        self.data_header = 10 if self.jet3 else 14
+        self.max_row = self.page - self.data_header - 2
+        self.lval_chunk = self.max_row - 4        # one chained long-value page
+        self.map1_bits = (self.page - 4) * 8      # pages one type 0x05 map page covers
+
+
 def rc4(key, data):
     s = list(range(256))
     j = 0
@@ -109,8 +133,13 @@ def rc4(key, data):
     return bytes(out)
 
 
-def encode_text(value, compressed):
-    """Access's text forms: 0xFF 0xFE then one byte a character, or UCS-2LE."""
+def encode_text(value, compressed, fmt, code_page):
+    """JET4's text forms: 0xFF 0xFE then one byte a character, or UCS-2LE; JET3's: the code page."""
+    if fmt.jet3:
+        try:
+            return value.encode('cp%d' % code_page)
+        except (UnicodeEncodeError, LookupError) as e:
+            raise DescriptionError('text %r in code page %d: %s' % (value[:40], code_page, e))
     if compressed and value and all(0 < ord(c) < 0x100 for c in value):
         return b'\xff\xfe' + value.encode('latin-1')
     return value.encode('utf-16-le')
@@ -142,7 +171,7 @@ def binary_of(value, what):
 
 
 class Column:
-    def __init__(self, desc, number, code_page):
+    def __init__(self, desc, number, code_page, fmt):
         self.name = desc['name']
         self.kind = desc['type']
         if self.kind not in TYPES:
@@ -150,13 +179,14 @@ class Column:
         self.code, self.fixed_size = TYPES[self.kind]
         self.fixed = self.fixed_size is not None
         self.number = number
-        self.compressed = desc.get('compressed', True) and self.kind in TEXT_TYPES
+        self.compressed = desc.get('compressed', True) and self.kind in TEXT_TYPES and not fmt.jet3
         self.code_page = code_page
+        self.chars = 0
         if self.kind == 'text':
-            chars = desc.get('size', 255)
-            if not 0 < chars <= 255:
+            self.chars = desc.get('size', 255)
+            if not 0 < self.chars <= 255:
                 raise DescriptionError('column %s: a text holds 1 to 255 characters' % self.name)
-            self.length = chars * 2
+            self.length = self.chars if fmt.jet3 else self.chars * 2
         elif self.kind == 'binary':
             self.length = desc.get('size', 255)
             if not 0 < self.length <= 255:
@@ -174,31 +204,33 @@ class Column:
 class Page:
     """A data or LVAL page: rows fill it from the end towards the header."""
 
-    def __init__(self, owner):
+    def __init__(self, owner, fmt):
         self.owner = owner      # tdef page number, or b'LVAL', or 0 for map rows
+        self.fmt = fmt
         self.rows = []          # (bytes, flags)
 
     def used(self):
-        return DATA_HEADER + sum(len(r) + 2 for r, _ in self.rows)
+        return self.fmt.data_header + sum(len(r) + 2 for r, _ in self.rows)
 
     def fits(self, size):
-        return len(self.rows) < MAX_ROWS_PER_PAGE and self.used() + size + 2 <= PAGE
+        return len(self.rows) < MAX_ROWS_PER_PAGE and self.used() + size + 2 <= self.fmt.page
 
     def render(self):
-        buf = bytearray(PAGE)
+        size = self.fmt.page
+        buf = bytearray(size)
         buf[0] = PAGE_DATA
         buf[1] = 1
-        struct.pack_into('<H', buf, 2, PAGE - self.used())
+        struct.pack_into('<H', buf, 2, size - self.used())
         if isinstance(self.owner, bytes):
             buf[4:8] = self.owner
         else:
             struct.pack_into('<I', buf, 4, self.owner)
-        struct.pack_into('<H', buf, 12, len(self.rows))
-        end = PAGE
+        struct.pack_into('<H', buf, self.fmt.data_header - 2, len(self.rows))
+        end = size
         for n, (row, flags) in enumerate(self.rows):
             start = end - len(row)
             buf[start:end] = row
-            struct.pack_into('<H', buf, DATA_HEADER + 2 * n, start | flags)
+            struct.pack_into('<H', buf, self.fmt.data_header + 2 * n, start | flags)
             end = start
         return bytes(buf)
 
@@ -207,6 +239,7 @@ class Writer:
     def __init__(self, desc):
         self.desc = desc
         self.code_page = desc.get('code_page', 1252)
+        self.fmt = Format(desc.get('version', 4))
         self.pages = {}          # number -> Page or bytes (filled at the end)
         self.next_page = 3       # 0 header, 1 usage maps, 2 MSysObjects
         self.lval_page = None
@@ -223,7 +256,7 @@ class Writer:
     def lval_row(self, data):
         """Places one row on an LVAL page; returns its page pointer (page << 8 | row)."""
         if self.lval_page is None or not self.lval_page.fits(len(data)):
-            self.lval_page = Page(b'LVAL')
+            self.lval_page = Page(b'LVAL', self.fmt)
             self.lval_number = self.new_page(self.lval_page)
         self.lval_page.rows.append((data, 0))
         return self.lval_number << 8 | (len(self.lval_page.rows) - 1)
@@ -236,30 +269,37 @@ class Writer:
             if not isinstance(text, str):
                 raise DescriptionError('%s: a memo value is a string' % what)
             # Access compresses a memo only up to 1024 characters.
-            data = encode_text(text, column.compressed and len(text) <= 1024)
+            data = encode_text(text, column.compressed and len(text) <= 1024, self.fmt, self.code_page)
         else:
             data = binary_of(value, what)
         storage = options.get('storage')
+        fault = options.get('fault')
+        if fault not in (None, 'chain_cut', 'chain_dangling', 'length_over'):
+            raise DescriptionError('%s: unknown fault %r' % (what, fault))
+        if fault in ('chain_cut', 'chain_dangling'):
+            if storage not in (None, 'chain') or len(data) <= self.fmt.lval_chunk:
+                raise DescriptionError('%s: a %s needs a chain of two pages or more' % (what, fault))
+            storage = 'chain'
         if storage is None:
             if len(data) <= INLINE_MAX and MEMO_OVERHEAD + len(data) <= room:
                 storage = 'inline'
-            elif len(data) <= PAGE - DATA_HEADER - 2:
+            elif len(data) <= self.fmt.max_row:
                 storage = 'single'
             else:
                 storage = 'chain'
-        fault = options.get('fault')
         length = len(data) + (1000 if fault == 'length_over' else 0)
         if length >= 0x40000000:
             raise DescriptionError('%s: a long value holds at most 1 GB' % what)
         if storage == 'inline':
             return struct.pack('<III', 0x80000000 | length, 0, 0) + data
         if storage == 'single':
-            if len(data) > PAGE - DATA_HEADER - 2:
+            if len(data) > self.fmt.max_row:
                 raise DescriptionError('%s: %d bytes do not fit one LVAL row' % (what, len(data)))
             return struct.pack('<III', 0x40000000 | length, self.lval_row(data), 0)
         if storage != 'chain':
             raise DescriptionError('%s: unknown storage %r' % (what, storage))
-        chunks = [data[i:i + LVAL_CHUNK] for i in range(0, len(data), LVAL_CHUNK)] or [b'']
+        chunk = self.fmt.lval_chunk
+        chunks = [data[i:i + chunk] for i in range(0, len(data), chunk)] or [b'']
         # The chain is written from its end, so that each page knows the next one.
         following = 0
         for index in range(len(chunks) - 1, -1, -1):
@@ -318,9 +358,13 @@ class Writer:
             if column.fixed:
                 data = self.fixed_bytes(column, value, what)
                 fixed[column.fixed_offset:column.fixed_offset + len(data)] = data
-        # Room left in a page for the long values that may stay inline.
-        base = 2 + fixed_size + 2 * (len(var_columns) + 1) + 2 + len(mask)
-        room = PAGE - DATA_HEADER - 2 - base
+        # Room left in a page for the long values that may stay inline (JET3: with
+        # room for the jump table of a long row).
+        if self.fmt.jet3:
+            base = 1 + fixed_size + len(var_columns) + 1 + 1 + len(mask) + self.fmt.page // 256
+        else:
+            base = 2 + fixed_size + 2 * (len(var_columns) + 1) + 2 + len(mask)
+        room = self.fmt.max_row - base
         for column in var_columns:
             value = values[column.number]
             what = 'table %s row %d column %s' % (table, row_number, column.name)
@@ -330,10 +374,10 @@ class Writer:
             if column.kind == 'text':
                 if not isinstance(value, str):
                     raise DescriptionError('%s: a text value is a string' % what)
-                if len(value) > column.length // 2:
+                if len(value) > column.chars:
                     raise DescriptionError('%s: %d characters for a column of %d'
-                                           % (what, len(value), column.length // 2))
-                data = encode_text(value, column.compressed)
+                                           % (what, len(value), column.chars))
+                data = encode_text(value, column.compressed, self.fmt, self.code_page)
             elif column.kind == 'binary':
                 data = binary_of(value, what)
                 if len(data) > column.length:
@@ -341,25 +385,55 @@ class Writer:
             else:
                 data = self.long_value(column, value, what, room - sum(len(d) for d in var_data))
             var_data.append(data)
-        row = bytearray(struct.pack('<H', count)) + fixed
+        row = bytearray(struct.pack('<B' if self.fmt.jet3 else '<H', count)) + fixed
         offsets = []
         for data in var_data:
             offsets.append(len(row))
             row += data
-        if var_columns:
+        if var_columns and self.fmt.jet3:
+            row += self.jet3_var_table(offsets + [len(row)], len(mask))
+        elif var_columns:
             row += struct.pack('<H', len(row))                   # end of the variable data
             for offset in reversed(offsets):
                 row += struct.pack('<H', offset)
             row += struct.pack('<H', len(var_columns))
         row += mask
-        if len(row) > PAGE - DATA_HEADER - 2:
+        if len(row) > self.fmt.max_row:
             raise DescriptionError('table %s row %d: %d bytes do not fit a page' % (table, row_number, len(row)))
         return bytes(row)
+
+    @staticmethod
+    def jet3_var_table(entries, mask_size):
+        """JET3's one-byte offsets (the end of the data last), their jump table and count.
+
+        A row of 256 bytes or more has one jump entry a 256-byte step of the row's
+        length: the first offset entry at or past that step, 0xFF when none is.
+        """
+        end = entries[-1]
+        jumps = 0
+        while True:
+            length = end + len(entries) + jumps + 1 + mask_size
+            needed = (length - 1) // 256
+            if needed == jumps:
+                break
+            jumps = needed
+        if jumps - end // 256 > 1:
+            raise DescriptionError('a JET3 row of %d columns past what one jump table holds' % len(entries))
+        table = bytearray()
+        for offset in reversed(entries):
+            table.append(offset % 256)
+        steps = []
+        for j in range(jumps):
+            first = next((i for i, offset in enumerate(entries) if offset >= 256 * (j + 1)), 0xFF)
+            steps.append(first)
+        table += bytes(reversed(steps))
+        table.append(len(entries) - 1)
+        return bytes(table)
 
     # Tables ---------------------------------------------------------------------------
 
     def columns_of(self, desc):
-        columns = [Column(c, n, self.code_page) for n, c in enumerate(desc['columns'])]
+        columns = [Column(c, n, self.code_page, self.fmt) for n, c in enumerate(desc['columns'])]
         names = [c.name.lower() for c in columns]
         if len(set(names)) != len(names):
             raise DescriptionError('table %s: a column name twice' % desc['name'])
@@ -381,12 +455,14 @@ class Writer:
         for n, values in enumerate(rows):
             row = self.row_bytes(name, columns, values, n)
             if page is None or not page.fits(len(row)):
-                page = Page(tdef_page)
+                page = Page(tdef_page, self.fmt)
                 data_pages.append(self.new_page(page))
             page.rows.append((row, 0))
         return data_pages
 
     def tdef(self, name, columns, num_rows, used_map, free_map, system):
+        if self.fmt.jet3:
+            return self.tdef3(name, columns, num_rows, used_map, free_map, system)
         head = bytearray(63)
         head[0] = PAGE_TABLE
         head[1] = 1
@@ -413,12 +489,42 @@ class Writer:
             encoded = c.name.encode('utf-16-le')
             body += struct.pack('<H', len(encoded)) + encoded
         body += b'\xff\xff'
-        page = head + body
-        if len(page) > PAGE:
+        return self.tdef_page(name, head + body, 2, True)
+
+    def tdef3(self, name, columns, num_rows, used_map, free_map, system):
+        head = bytearray(43)
+        head[0] = PAGE_TABLE
+        head[1] = 1
+        head[2:4] = b'VC'
+        struct.pack_into('<I', head, 12, num_rows)
+        head[20] = 0x53 if system else 0x4E
+        struct.pack_into('<HHH', head, 21, len(columns), sum(not c.fixed for c in columns), len(columns))
+        struct.pack_into('<II', head, 27, 0, 0)                  # logical and real indexes
+        struct.pack_into('<II', head, 35, used_map, free_map)
+        body = bytearray()
+        for c in columns:
+            block = bytearray(18)
+            block[0] = c.code
+            struct.pack_into('<HHH', block, 1, c.number, c.var_index, c.number)
+            if c.kind in TEXT_TYPES:
+                struct.pack_into('<HH', block, 9, 0x0409, self.code_page)   # sort order, code page
+            block[13] = (COL_FIXED if c.fixed else 0) | COL_UPDATABLE
+            struct.pack_into('<HH', block, 14, c.fixed_offset, c.length)
+            body += block
+        for c in columns:
+            encoded = encode_text(c.name, False, self.fmt, self.code_page)
+            body += struct.pack('<B', len(encoded)) + encoded
+        body += b'\xff\xff'
+        return self.tdef_page(name, head + body, None, False)
+
+    def tdef_page(self, name, page, free_at, free):
+        page = bytearray(page)
+        if len(page) > self.fmt.page:
             raise DescriptionError('table %s: the definition does not fit one page' % name)
         struct.pack_into('<I', page, 8, len(page) - 8)
-        struct.pack_into('<H', page, 2, PAGE - len(page) - 8)
-        return bytes(page) + bytes(PAGE - len(page))
+        if free_at is not None:
+            struct.pack_into('<H', page, free_at, self.fmt.page - len(page) - 8)
+        return bytes(page) + bytes(self.fmt.page - len(page))
 
     # Usage maps ------------------------------------------------------------------------
 
@@ -428,38 +534,35 @@ class Writer:
             return struct.pack('<BI', 0, 0) + bytes(4)
         first, last = min(data_pages), max(data_pages)
         span = last - first + 1
-        if 5 + (span + 7) // 8 <= MAP0_MAX_ROW:
+        if 5 + (span + 7) // 8 <= MAP0_MAX_ROW and not self.desc.get('indirect_maps'):
             bitmap = bytearray((span + 7) // 8)
             for p in data_pages:
                 bitmap[(p - first) // 8] |= 1 << (p - first) % 8
             return struct.pack('<BI', 0, first) + bytes(bitmap)
-        count = last // MAP1_BITS + 1
+        per_page = self.fmt.map1_bits
         pointers = []
-        for index in range(count):
-            bits = bytearray(PAGE - 4)
-            any_page = False
-            for p in data_pages:
-                if p // MAP1_BITS == index:
-                    bits[(p % MAP1_BITS) // 8] |= 1 << p % 8
-                    any_page = True
-            if any_page:
-                pointers.append(self.new_page(bytes([PAGE_MAP, 1, 0, 0]) + bytes(bits)))
-            else:
-                pointers.append(0)
+        for index in range(last // per_page + 1):
+            bits = bytearray(self.fmt.page - 4)
+            mine = [p % per_page for p in data_pages if p // per_page == index]
+            for bit in mine:
+                bits[bit // 8] |= 1 << bit % 8
+            pointers.append(self.new_page(bytes([PAGE_MAP, 1, 0, 0]) + bytes(bits)) if mine else 0)
         return bytes([1]) + b''.join(struct.pack('<I', p) for p in pointers)
 
     # The file ------------------------------------------------------------------------------
 
     def header(self):
-        page = bytearray(PAGE)
+        page = bytearray(self.fmt.page)
         page[0:4] = b'\x00\x01\x00\x00'
         page[4:19] = b'Standard Jet DB'
-        struct.pack_into('<I', page, 0x14, 1)                    # JET4
-        region = bytearray(128)                                  # 0x18 .. 0x97, as read
+        struct.pack_into('<I', page, 0x14, 0 if self.fmt.jet3 else 1)
+        size = 126 if self.fmt.jet3 else 128                     # from 0x18, as mdbtools reads it
+        region = bytearray(size)
         struct.pack_into('<H', region, 0x3C - 0x18, self.code_page)
         struct.pack_into('<I', region, 0x3E - 0x18, 0)           # no database key: pages in clear
-        struct.pack_into('<H', region, 0x6E - 0x18, 0x0409)      # sort order General
-        page[0x18:0x18 + 128] = rc4(bytes([0xC7, 0xDA, 0x39, 0x6B]), bytes(region))
+        # The sort order General.
+        struct.pack_into('<H', region, (0x3A if self.fmt.jet3 else 0x6E) - 0x18, 0x0409)
+        page[0x18:0x18 + size] = rc4(bytes([0xC7, 0xDA, 0x39, 0x6B]), bytes(region))
         return bytes(page)
 
     def write(self, path):
@@ -500,13 +603,13 @@ class Writer:
                 for name, columns, rows, tdef in made]
 
         # Usage maps go on page 1 and, when it is full, on pages after the rest.
-        map_pages = [Page(0)]
+        map_pages = [Page(0, self.fmt)]
         self.pages[1] = map_pages[0]
         map_numbers = [1]
 
         def place_map(row):
             if not map_pages[-1].fits(len(row)):
-                map_pages.append(Page(0))
+                map_pages.append(Page(0, self.fmt))
                 map_numbers.append(self.new_page(map_pages[-1]))
             map_pages[-1].rows.append((row, 0))
             return map_numbers[-1] << 8 | (len(map_pages[-1].rows) - 1)
@@ -533,7 +636,50 @@ class Writer:
             f.write(out)
 
 
+def from_sqlite(path, version):
+    """The description of every table of a SQLite file (the SQLite stand-ins of the tests)."""
+    db = sqlite3.connect('file:%s?mode=ro' % path, uri=True)
+    try:
+        tables = []
+        names = [r[0] for r in db.execute(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")]
+        for name in names:
+            quoted = '"%s"' % name.replace('"', '""')
+            declared = [(r[1], (r[2] or '').upper()) for r in db.execute('PRAGMA table_info(%s)' % quoted)]
+            rows = [list(r) for r in db.execute('SELECT * FROM %s ORDER BY rowid' % quoted)]
+            columns = []
+            for index, (column, kind) in enumerate(declared):
+                if 'INT' in kind:
+                    columns.append({'name': column, 'type': 'long'})
+                elif any(k in kind for k in ('REAL', 'FLOA', 'DOUB')):
+                    columns.append({'name': column, 'type': 'double'})
+                elif 'BLOB' in kind or kind == '':
+                    columns.append({'name': column, 'type': 'ole'})
+                elif 'TIME' in kind or 'DATE' in kind:
+                    columns.append({'name': column, 'type': 'datetime'})
+                else:
+                    longest = max((len(r[index]) for r in rows if isinstance(r[index], str)), default=0)
+                    columns.append({'name': column, 'type': 'text' if longest <= 255 else 'memo'})
+                for r in rows:
+                    value = r[index]
+                    if isinstance(value, bytes):
+                        r[index] = {'hex': value.hex()}
+                    elif columns[-1]['type'] == 'ole' and value is not None:
+                        raise DescriptionError('table %s column %s: %r in a BLOB column' % (name, column, value))
+            tables.append({'name': name, 'columns': columns, 'rows': rows})
+        return {'tables': tables, 'version': version}
+    finally:
+        db.close()
+
+
 def main(argv):
+    if len(argv) in (4, 5) and argv[1] == '--from-sqlite' and argv[4:] in ([], ['--jet3']):
+        try:
+            Writer(from_sqlite(argv[2], 3 if argv[4:] else 4)).write(argv[3])
+        except (OSError, ValueError, KeyError, DescriptionError, sqlite3.Error) as e:
+            sys.stderr.write('jet4write: %s\n' % e)
+            return 1
+        return 0
     if len(argv) != 3 or argv[1] in ('-h', '--help'):
         sys.stderr.write(__doc__)
         return 2
