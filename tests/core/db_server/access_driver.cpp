@@ -9,8 +9,11 @@
 #include "db_server/OdbcEnv.h"
 #include "db_server/PvxMdbSrv.h"
 #include "db_server/DibImage.h"
+#include "db_server/ServerBind.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -301,6 +304,46 @@ TEST_F(AccessDriver, ServiceTablesOfARealFileReadWhole)
     ASSERT_TRUE(reader.ReadTypeBitmap(5, name, picture));
     EXPECT_EQ(picture->size(), QSize(4, 2));
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join('\n').toStdString();
+}
+
+// A file that Access itself wrote (tests/data/access/fruit.mdb): the program's
+// reader gives the rows of its Fruit table as mdb-export gives them.
+TEST_F(AccessDriver, AFileAccessWroteReadsAsMdbExportGivesIt)
+{
+    const QString path = jet4::SampleFile(QStringLiteral("fruit.mdb"));
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    QProcess exporter;
+    exporter.start(QStringLiteral("mdb-export"), {QStringLiteral("-H"), QStringLiteral("-d"), QStringLiteral("|"),
+                                                  QStringLiteral("-q"), QString(), path, QStringLiteral("Fruit")});
+    ASSERT_TRUE(exporter.waitForFinished(60000));
+    ASSERT_EQ(exporter.exitCode(), 0);
+    QStringList expected;
+    for (const QString& line : QString::fromUtf8(exporter.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        expected << line.section(QLatin1Char('|'), 0, 4);
+    ASSERT_EQ(expected.size(), 37);
+
+    CPVX_MDB_SRV reader(&sink);
+    ASSERT_TRUE(reader.ConnectFile(path)) << sink.texts.join('\n').toStdString();
+    QString fruit;
+    int32_t fiber = 0, fat = 0, protein = 0, sugar = 0;
+    QStringList read;
+    ASSERT_TRUE(reader.SelectEachRow(QStringLiteral("Fruit"),
+                                     {QStringLiteral("Fruit"), QStringLiteral("Fiber"), QStringLiteral("Fat"),
+                                      QStringLiteral("Protien"), QStringLiteral("Sugar")},
+                                     {srv::TextCol(fruit), srv::IntCol(fiber), srv::IntCol(fat), srv::IntCol(protein),
+                                      srv::IntCol(sugar)},
+                                     [&] {
+                                         read << QStringLiteral("%1|%2|%3|%4|%5")
+                                                     .arg(fruit)
+                                                     .arg(fiber)
+                                                     .arg(fat)
+                                                     .arg(protein)
+                                                     .arg(sugar);
+                                         return true;
+                                     }))
+        << sink.texts.join('\n').toStdString();
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read.value(0), QStringLiteral("Apple|2|0|0|12"));
 }
 
 } // namespace

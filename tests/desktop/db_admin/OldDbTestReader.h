@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <memory>
@@ -30,6 +31,14 @@ inline bool RegisterDriver(const QString& folder)
     ini.close();
     qputenv("ODBCSYSINI", folder.toLocal8Bit());
     return true;
+}
+
+// RegisterDriver in one folder for the whole process: the driver manager keeps
+// the folder it read first, so a test's own folder would be gone for the next.
+inline bool RegisterDriversOnce()
+{
+    static QTemporaryDir folder;
+    return folder.isValid() && RegisterDriver(folder.path());
 }
 
 class ServiceDb : public CPVX_MDB_SRV

@@ -89,7 +89,7 @@ QString CopyTable(const QString& sqlitePath, const QString& name, const std::vec
 
 // The stand-in's tables written into a real JET4 file.
 QString WriteAccessCopy(const QString& sqlitePath, const QString& mdbPath,
-                        const std::vector<std::pair<QString, std::vector<jet4::Column>>>& tables)
+                        const std::vector<std::pair<QString, std::vector<jet4::Column>>>& tables, int version = 4)
 {
     std::vector<jet4::Table> out;
     for (const auto& [name, layout] : tables) {
@@ -98,7 +98,9 @@ QString WriteAccessCopy(const QString& sqlitePath, const QString& mdbPath,
             return error;
         out.push_back(std::move(table));
     }
-    return jet4::WriteFile(mdbPath, out);
+    jet4::FileOptions options;
+    options.version = version;
+    return jet4::WriteFile(mdbPath, out, options);
 }
 
 std::vector<std::pair<QString, std::vector<jet4::Column>>> OldTables()
@@ -170,7 +172,7 @@ protected:
     void SetUp() override
     {
         dbtest::DbFolderTest::SetUp();
-        ASSERT_TRUE(olddbtest::RegisterDriver(tmp.path()));
+        ASSERT_TRUE(olddbtest::RegisterDriversOnce());
         InitDbRegistry();
         GetDbBackendList();
         SetConversionLogViewer([this](const QString& path) { shown << path; });
@@ -226,33 +228,49 @@ protected:
         return jet4::WriteFile(mdb, tables, options);
     }
 
+    // The plant through its stand-in and through a real file of that JET version.
+    void ConvertBoth(int version);
+
     dbtest::RecordingSink sink;
     QStringList shown;
 };
 
 TEST_F(OldDbRealFiles, RealFilesGiveTheDatabaseTheStandInGives)
 {
-    const QString oldDb = tmp.path() + "/old.db", serviceDb = tmp.path() + "/service.db";
-    const QString oldMdb = tmp.path() + "/Old plant Grün.mdb", serviceMdb = tmp.path() + "/service.mdb";
+    // Access 2000 (JET4, text in Unicode) and Access 97 (JET3, text in the file's
+    // code page, 1252) files alike.
+    for (const int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        ConvertBoth(version);
+    }
+}
+
+void OldDbRealFiles::ConvertBoth(int version)
+{
+    const QString at = tmp.path() + QStringLiteral("/v%1").arg(version);
+    ASSERT_TRUE(QDir().mkpath(at));
+    const QString oldDb = at + "/old.db", serviceDb = at + "/service.db";
+    const QString oldMdb = at + "/Old plant Grün.mdb", serviceMdb = at + "/service.mdb";
     ASSERT_EQ(MakeFixture({"plant", oldDb, serviceDb}), QString());
     // Letters beyond ASCII in names (compressed and not), a name of the longest text.
     ASSERT_EQ(dbtest::Exec(oldDb, "UPDATE TreeTable SET Name = 'Gebläse Süd – Öl' WHERE Ident = 9;"
                                   "UPDATE TreeBase SET Name = 'Zelle ' || printf('%.249c', 'ß') WHERE Ident = 3;"),
               QString());
-    ASSERT_EQ(WriteAccessCopy(oldDb, oldMdb, OldTables()), QString());
-    ASSERT_EQ(WriteAccessCopy(serviceDb, serviceMdb, ServiceTables()), QString());
+    ASSERT_EQ(WriteAccessCopy(oldDb, oldMdb, OldTables(), version), QString());
+    ASSERT_EQ(WriteAccessCopy(serviceDb, serviceMdb, ServiceTables(), version), QString());
 
-    const QString fromStandIn = tmp.path() + "/StandIn.wqd", fromAccess = tmp.path() + "/Access.wqd";
+    const QString fromStandIn = at + "/StandIn.wqd", fromAccess = at + "/Access.wqd";
     olddbtest::OldDb standIn(oldDb, serviceDb, &sink);
-    const QStringList standInLog = Convert(standIn, "StandIn", fromStandIn);
+    const QStringList standInLog = Convert(standIn, QStringLiteral("StandIn%1").arg(version), fromStandIn);
     const QByteArray library = FileBytes(GetBearingLibraryPath());
     QFile::remove(GetBearingLibraryPath());
     CPVX_MDB_DB access(oldMdb, serviceMdb, &sink);
-    const QStringList accessLog = Convert(access, "Access", fromAccess);
+    const QStringList accessLog = Convert(access, QStringLiteral("Access%1").arg(version), fromAccess);
     EXPECT_EQ(accessLog, standInLog) << accessLog.join('\n').toStdString();
     EXPECT_EQ(FileBytes(GetBearingLibraryPath()), library);
 
-    const QStringList a = Contents(fromStandIn, "StandIn"), b = Contents(fromAccess, "Access");
+    const QStringList a = Contents(fromStandIn, QStringLiteral("StandIn%1").arg(version)),
+                      b = Contents(fromAccess, QStringLiteral("Access%1").arg(version));
     // Not two empty imports: the plant's branches, cells, pictures, bearings,
     // machine parameters, values and records are there.
     for (const auto& [table, least] : std::vector<std::pair<const char*, int>>{
