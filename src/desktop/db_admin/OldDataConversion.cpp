@@ -525,9 +525,20 @@ bool COldDbConverter::ConvertDynamicData()
             if (!row || !HasRecords(*row) || records == m_records.end())
                 return true;
             CellRecords& r = records->second;
-            if (r.ended || place >= m_recordPlace.size())
+            if (r.ended)
                 return true;
-            const std::size_t position = m_recordPlace[place];
+            // The second pass gives the rows in the order of the first; should it
+            // not, the record is found by its ident.
+            std::size_t position = place < m_recordPlace.size() ? m_recordPlace[place] : r.keys.size();
+            if (position >= r.keys.size() || r.keys[position].ident != in.ident) {
+                const auto found = std::find_if(r.keys.begin(), r.keys.end(),
+                                                [&](const RecordKey& k) { return k.ident == in.ident; });
+                if (found == r.keys.end())
+                    return true;
+                position = std::size_t(found - r.keys.begin());
+            }
+            if (position < r.next || r.waiting.count(position))
+                return true;
             if (position != r.next) {
                 // Read before its turn: it waits for the records before it.
                 r.waiting.emplace(position, in);
@@ -558,7 +569,16 @@ bool COldDbConverter::ConvertDynamicData()
         m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
         m_stopReason = LogSince(mark);
     }
-    return read;
+    // Records whose predecessor the second read did not give again still go, in order.
+    for (auto& [id, r] : m_records) {
+        CellRow* row = read ? CellOfIdent(id) : nullptr;
+        for (auto it = r.waiting.begin(); row && !r.ended && !Stopped() && it != r.waiting.end(); ++it)
+            r.ended = !ConvertRecord(*row, it->second);
+        r.waiting.clear();
+    }
+    if (read && !Stopped())
+        CommitAndBegin();
+    return read && !Stopped();
 }
 
 bool COldDbConverter::ConvertData()
