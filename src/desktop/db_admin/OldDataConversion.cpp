@@ -393,6 +393,8 @@ bool COldDbConverter::ReadDataKeys()
         if (row.RefDataId != 0)
             wanted.insert(row.RefDataId);
     m_bands.clear();
+    if (wanted.empty())
+        return true;
     BandSet set;
     QString name;
     mark = GetConversionLog().size();
