@@ -157,6 +157,10 @@ QString COldDbConverter::LogSince(qsizetype mark)
         if (!lines.contains(line))
             lines << line;
     }
+    // The mdbtools driver's word for a missing table or column says nothing
+    // once the table or column is named.
+    if (std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QStringLiteral("The table ")); }))
+        lines.removeAll(QStringLiteral("Couldn't parse SQL"));
     return lines.join(QLatin1Char('\n'));
 }
 

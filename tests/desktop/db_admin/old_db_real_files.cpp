@@ -401,6 +401,7 @@ TEST_F(OldDbRealFiles, BadFilesSayWhyAndLeaveNothing)
         EXPECT_TRUE(text.contains(c.reason.contains(QStringLiteral("%1")) ? c.reason.arg(ui.oldPath) : c.reason))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(g_strOpenDbDlg.ImportTargetDeleted)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("parse SQL"))) << text.toStdString();
         ASSERT_FALSE(GetConversionLog().isEmpty());
         EXPECT_TRUE(GetConversionLog().back().startsWith(c.text)) << GetConversionLog().join('\n').toStdString();
         EXPECT_EQ(shown.size(), 1);
