@@ -145,6 +145,16 @@ QString AccessFileProblem(const QString& path)
     const QByteArray head = file.read(19);
     if (head.size() < 19 || (head.mid(4) != "Standard Jet DB" && head.mid(4) != "Standard ACE DB"))
         return QStringLiteral("The file is no Access database: %1").arg(path);
+    // The version byte at 20 gives the page size (0: Jet 3, 2 KiB; else 4 KiB); a
+    // file is whole pages, at least the header page and the catalogue's.
+    file.seek(20);
+    const QByteArray version = file.read(1);
+    const qint64 page = !version.isEmpty() && version[0] == 0 ? 2048 : 4096;
+    if (info.size() < 3 * page || info.size() % page != 0)
+        return QStringLiteral("The Access file is cut short: %1 (%2 bytes, not whole pages of %3)")
+            .arg(path)
+            .arg(info.size())
+            .arg(page);
     return QString();
 }
 

@@ -502,6 +502,178 @@ int ODBC_Server::SelectRow(const QString& sql, const std::vector<ColumnBinding>&
     return FetchRows(sql, rows, 0, nullptr, QString(), columns, kMaxColumns, 0.0, 0.0) ? rows : 0;
 }
 
+bool ODBC_Server::SelectEachRow(const QString& table, const QStringList& columns,
+                                const std::vector<ColumnBinding>& bindings, const std::function<bool()>& eachRow)
+{
+    if (!SqlRowCondition::IsPlainIdentifier(table) || columns.isEmpty()
+        || std::any_of(columns.begin(), columns.end(),
+                       [](const QString& c) { return !SqlRowCondition::IsPlainIdentifier(c); })) {
+        Report(QStringLiteral("DBase : not a table or column of the program: ") + table);
+        return false;
+    }
+    if (SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table),
+                         bindings, eachRow))
+        return true;
+    // The mdbtools driver says only "Couldn't parse SQL" for a missing table or
+    // column (its catalogue functions are not safe through the driver manager):
+    // statements of one column each tell which, without a word to the sink.
+    if (IsConnected()) {
+        IDbError* const sink = m_sink;
+        m_sink = nullptr;
+        const auto runs = [&](const QString& column) {
+            bool fetched = false;
+            return SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2").arg(column, table), {},
+                                    [&] {
+                                        fetched = true;
+                                        return false;
+                                    })
+                   || fetched;
+        };
+        QStringList missing;
+        const bool there = runs(QStringLiteral("*"));
+        for (const QString& column : columns)
+            if (there && !runs(column))
+                missing << column;
+        m_sink = sink;
+        if (!there)
+            Report(QStringLiteral("The table %1 is not in the database").arg(table));
+        for (const QString& column : missing)
+            Report(QStringLiteral("The table %1 has no column %2").arg(table, column));
+    }
+    return false;
+}
+
+bool ODBC_Server::SelectEachRowSql(const QString& sql, const std::vector<ColumnBinding>& bindings,
+                                   const std::function<bool()>& eachRow)
+{
+    StatementScope scope(*this, "DBase : SqlGetData - not connected");
+    if (!scope.Ok())
+        return false;
+    std::u16string text = ToSqlText(sql);
+    SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        scope.Diagnostics();
+        ReportFormat(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+        return false;
+    }
+    const int used = UsedColumns(bindings, kMaxColumns);
+    // An 8-bit driver (mdbtools) gives its text as UTF-8; the driver manager's
+    // own widening of it would depend on the process's locale.
+    const bool narrowText = m_narrowConnect;
+    std::vector<char> piece(4096);
+    for (;;) {
+        rc = SQLFetch(Stmt(scope.handle));
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            scope.Diagnostics();
+            Report(QStringLiteral("DBase : error getting data"));
+            return false;
+        }
+        for (int k = 0; k < used; ++k) {
+            const ColumnBinding& binding = bindings[std::size_t(k)];
+            const SQLUSMALLINT column = SQLUSMALLINT(k + 1);
+            SQLHSTMT h = Stmt(scope.handle);
+            bool failed = false;
+            if (IsTextType(binding.type)) {
+                QByteArray bytes;
+                QString wide;
+                for (;;) {
+                    SQLLEN indicator = 0;
+                    std::fill(piece.begin(), piece.end(), '\0');
+                    const SQLRETURN got = narrowText
+                        ? SQLGetData(h, column, SQL_C_CHAR, piece.data(), SQLLEN(piece.size()), &indicator)
+                        : SQLGetData(h, column, SQL_C_WCHAR, piece.data(), SQLLEN(piece.size()), &indicator);
+                    if (got == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+                        break;
+                    if (!SQL_SUCCEEDED(got)) {
+                        failed = true;
+                        break;
+                    }
+                    // Each piece ends in its terminator.
+                    if (narrowText)
+                        bytes.append(piece.data(), qsizetype(qstrnlen(piece.data(), uint(piece.size() - 1))));
+                    else
+                        wide += FromSqlWchar(reinterpret_cast<const SQLWCHAR*>(piece.data()),
+                                             qsizetype(piece.size() / sizeof(SQLWCHAR) - 1));
+                    if (got == SQL_SUCCESS)
+                        break;
+                }
+                const QString value = narrowText ? QString::fromUtf8(bytes) : wide;
+                if (binding.type == BindType::Text)
+                    *static_cast<QString*>(binding.target) = value;
+                else
+                    static_cast<ISDStructure*>(binding.target)->FromText(value);
+            } else if (binding.type == BindType::Bytes) {
+                auto* value = static_cast<QByteArray*>(binding.target);
+                value->clear();
+                bool tooLong = false;
+                for (;;) {
+                    SQLLEN indicator = 0;
+                    const SQLRETURN r =
+                        SQLGetData(h, column, SQL_C_BINARY, piece.data(), SQLLEN(piece.size()), &indicator);
+                    if (r == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+                        break;
+                    if (!SQL_SUCCEEDED(r)) {
+                        failed = true;
+                        break;
+                    }
+                    const bool more = r == SQL_SUCCESS_WITH_INFO;
+                    const SQLLEN room = SQLLEN(piece.size());
+                    const SQLLEN filled = more || indicator == SQL_NO_TOTAL ? room : std::min(indicator, room);
+                    if (value->size() + filled > binding.size) {
+                        tooLong = true;
+                        break;
+                    }
+                    value->append(piece.data(), qsizetype(std::max<SQLLEN>(filled, 0)));
+                    if (!more)
+                        break;
+                }
+                if (tooLong)
+                    value->clear();
+                if (binding.readLength)
+                    *binding.readLength = tooLong ? -1 : int(value->size());
+            } else if (binding.type == BindType::Binary) {
+                auto* target = static_cast<char*>(binding.target);
+                int got = 0;
+                for (bool more = true; more && got < binding.size;) {
+                    SQLLEN indicator = 0;
+                    const SQLLEN room = binding.size - got;
+                    const SQLRETURN r = SQLGetData(h, column, SQL_C_BINARY, target + got, room, &indicator);
+                    if (r == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+                        break;
+                    if (!SQL_SUCCEEDED(r)) {
+                        failed = true;
+                        break;
+                    }
+                    // A piece that did not take the whole value filled the room.
+                    more = r == SQL_SUCCESS_WITH_INFO;
+                    const SQLLEN filled = more || indicator == SQL_NO_TOTAL ? room : std::min(indicator, room);
+                    got += int(std::max<SQLLEN>(filled, 0));
+                }
+                std::memset(target + got, 0, std::size_t(binding.size - got));
+                if (binding.readLength)
+                    *binding.readLength = got;
+            } else {
+                SQLLEN indicator = 0;
+                const SQLRETURN r =
+                    SQLGetData(h, column, ReadCType(binding), binding.target, binding.size, &indicator);
+                if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+                    failed = true;
+                else if (r == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+                    std::memset(binding.target, 0, std::size_t(binding.size));
+            }
+            if (failed) {
+                scope.Diagnostics();
+                Report(QStringLiteral("DBase : error while getting data"));
+                return false;
+            }
+        }
+        if (!eachRow())
+            return false;
+    }
+}
+
 int ODBC_Server::SelectRowBound(const QString& sql, const std::vector<ParamBinding>& params,
                                 const std::vector<ColumnBinding>& columns)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,7 @@ enum class BindType : int
     Binary = 4,    // byte buffer of the given size
     Timestamp = 5, // DbTimestamp
     Structure = 6, // an ISDStructure, read and written as its text form
+    Bytes = 7,     // a QByteArray read whole, in pieces, up to the size (SelectEachRow only)
 };
 
 // Where result column k (1-based, by position in the list) goes. A list ends at the
@@ -34,7 +36,8 @@ struct ColumnBinding
     BindType type = BindType::Default;
     // Binary columns read one row at a time (no stride): the bytes the driver
     // gave, at most size; 0 for NULL. Lets a reader of untrusted blobs use only
-    // what was read.
+    // what was read. Bytes: the value's length, -1 for one longer than the size
+    // (the array is then empty).
     int* readLength = nullptr;
 };
 
@@ -95,6 +98,19 @@ public:
     virtual bool SelectWithProgress(const QString& sql, int& rowCount, int stride, I_InfoWnd* progress,
                             const QString& progressText, const std::vector<ColumnBinding>& columns, double from,
                             double to);
+
+    // Every row of "SELECT <columns> FROM <table>", the one form that every
+    // Access driver runs (no clause, no ';', no parameter): each row's values go
+    // into the bindings (no stride, a NULL as zero or empty), then eachRow is
+    // called; its false ends the read with false. Text and binary values come in
+    // pieces, text whole, a binary value up to its binding's size (readLength:
+    // the bytes read). Table and columns are identifiers of the code. Rows come
+    // in the order the driver gives them.
+    bool SelectEachRow(const QString& table, const QStringList& columns, const std::vector<ColumnBinding>& bindings,
+                       const std::function<bool()>& eachRow);
+    // The same over a statement of the code's own (a server's ORDER BY).
+    bool SelectEachRowSql(const QString& sql, const std::vector<ColumnBinding>& bindings,
+                          const std::function<bool()>& eachRow);
 
     // SelectRow with text parameters bound to the statement's markers.
     int SelectRowBound(const QString& sql, const std::vector<ParamBinding>& params,

@@ -7,6 +7,7 @@
 #include "model/dbinterface/DbError.h"
 
 #include <algorithm>
+#include <cstring>
 
 CPVX_MDB_SRV::CPVX_MDB_SRV(IDbError* errorSink)
     : ODBC_Server(errorSink)
@@ -33,7 +34,14 @@ bool CPVX_MDB_SRV::ConnectFile(const QString& path)
         if (const QString why = AccessPathRefusal(path); !why.isEmpty())
             Report(why);
     } else if (ODBC_Server::Connect(connection, nullptr, 1)) {
-        return true;
+        // A cut file opens and fails later: it is looked at first (not a
+        // stand-in reached through another driver).
+        const QString problem = connection == CPVX_MDB_SRV::GetConnectionString(path) ? AccessFileProblem(path)
+                                                                                     : QString();
+        if (problem.isEmpty())
+            return true;
+        Disconnect();
+        Report(problem);
     } else if (const QString problem = AccessFileProblem(path); !problem.isEmpty()) {
         Report(problem);
     }
@@ -41,46 +49,49 @@ bool CPVX_MDB_SRV::ConnectFile(const QString& path)
     return false;
 }
 
+bool CPVX_MDB_SRV::LoadBearings()
+{
+    if (m_bearingsRead)
+        return true;
+    std::vector<BearingRec> read;
+    BearingRec b;
+    // Each whole table once: the Access driver of this platform runs no WHERE,
+    // COUNT or parameter reliably, so the program selects and counts.
+    if (!SelectEachRow(QStringLiteral("BearTable"),
+                       {QStringLiteral("Name"), QStringLiteral("Nb"), QStringLiteral("Bd"), QStringLiteral("Pd"),
+                        QStringLiteral("Fi"), QStringLiteral("FTF"), QStringLiteral("BSF"), QStringLiteral("BPFO"),
+                        QStringLiteral("BPFI"), QStringLiteral("Flags")},
+                       {srv::TextCol(b.Name), srv::RealCol(b.NB), srv::RealCol(b.BD), srv::RealCol(b.PD),
+                        srv::RealCol(b.CA), srv::RealCol(b.FTF), srv::RealCol(b.BSF), srv::RealCol(b.BPFO),
+                        srv::RealCol(b.BPFI), srv::IntCol(b.Ver)},
+                       [&] {
+                           read.push_back(b);
+                           b = BearingRec();
+                           return true;
+                       }))
+        return false;
+    m_bearings = std::move(read);
+    m_bearingsRead = true;
+    return true;
+}
+
 bool CPVX_MDB_SRV::ReadBearings(std::vector<BearingRec>& bearings)
 {
-    if (!IsConnected())
+    if (!IsConnected() || !LoadBearings() || m_bearings.empty())
         return false;
-    int32_t count = 0;
-    if (SelectRow(QStringLiteral("SELECT COUNT(*) FROM BearTable;"), {srv::IntCol(count)}) != 1 || count <= 0)
-        return false;
-    std::vector<BearingRec> read(static_cast<std::size_t>(count));
-    BearingRec& b = read[0];
-    int rows = count;
-    if (!SelectWithProgress(QStringLiteral("SELECT Name, Nb, Bd, Pd, Fi, FTF, BSF, BPFO, BPFI, Flags FROM BearTable;"),
-                            rows, int(sizeof(BearingRec)), nullptr, QString(),
-                            {srv::TextCol(b.Name), srv::RealCol(b.NB), srv::RealCol(b.BD), srv::RealCol(b.PD),
-                             srv::RealCol(b.CA), srv::RealCol(b.FTF), srv::RealCol(b.BSF), srv::RealCol(b.BPFO),
-                             srv::RealCol(b.BPFI), srv::IntCol(b.Ver)},
-                            0, 0))
-        return false;
-    read.resize(std::size_t(std::clamp(rows, 0, count)));
-    bearings.insert(bearings.end(), read.begin(), read.end());
+    bearings.insert(bearings.end(), m_bearings.begin(), m_bearings.end());
     return true;
 }
 
 bool CPVX_MDB_SRV::ReadBearing(const QString& name, BearingRec& bearing, int mode)
 {
-    if (name.isEmpty() || !IsConnected())
+    if (name.isEmpty() || !IsConnected() || !LoadBearings())
         return false;
-    int32_t count = 0;
-    if (SelectRowBound(QStringLiteral("SELECT COUNT(*) FROM BearTable WHERE Name = ?;"), {srv::Text(name)},
-                       {srv::IntCol(count)}) != 1
-        || count <= 0)
+    const auto found = std::find_if(m_bearings.begin(), m_bearings.end(),
+                                    [&](const BearingRec& b) { return b.Name == name; });
+    if (found == m_bearings.end())
         return false;
-    BearingRec read;
-    if (SelectRowBound(QStringLiteral("SELECT Nb, Bd, Pd, Fi, FTF, BSF, BPFO, BPFI, Flags FROM BearTable "
-                                      "WHERE Name = ?;"),
-                       {srv::Text(name)},
-                       {srv::RealCol(read.NB), srv::RealCol(read.BD), srv::RealCol(read.PD), srv::RealCol(read.CA),
-                        srv::RealCol(read.FTF), srv::RealCol(read.BSF), srv::RealCol(read.BPFO),
-                        srv::RealCol(read.BPFI), srv::IntCol(read.Ver)})
-        != 1)
-        return false;
+    BearingRec read = *found;
     read.Name = name;
     read.Fixed = mode == 0 ? 1 : 0;
     CalcFTF(read);
@@ -91,57 +102,93 @@ bool CPVX_MDB_SRV::ReadBearing(const QString& name, BearingRec& bearing, int mod
     return true;
 }
 
-int CPVX_MDB_SRV::CountIdent(const QString& table, int ident)
+bool CPVX_MDB_SRV::LoadMachineTypes()
 {
-    int32_t count = 0;
-    if (SelectRow(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Ident=%2;").arg(table).arg(ident),
-                  {srv::IntCol(count)})
-        != 1)
-        return -1;
-    return count;
+    if (m_machinesRead)
+        return true;
+    std::map<int, MachineType> read;
+    int32_t ident = 0;
+    MachineType m;
+    unsigned char data[kMachineDataSize] = {};
+    if (!SelectEachRow(QStringLiteral("MachinesTable"),
+                       {QStringLiteral("Ident"), QStringLiteral("MachDataType"), QStringLiteral("Name"),
+                        QStringLiteral("MachineData")},
+                       {srv::IntCol(ident), srv::IntCol(m.dataType), srv::TextCol(m.name),
+                        srv::BytesCol(data, kMachineDataSize)},
+                       [&] {
+                           m.data = QByteArray(reinterpret_cast<const char*>(data), kMachineDataSize);
+                           // The first row of an ident, as a look-up of the ident gave it.
+                           read.emplace(ident, m);
+                           return true;
+                       }))
+        return false;
+    m_machines = std::move(read);
+    m_machinesRead = true;
+    return true;
 }
 
 bool CPVX_MDB_SRV::ReadMachineType(int ident, int32_t& dataType, QString& name, QByteArray& machineData)
 {
-    if (!IsConnected() || CountIdent(QStringLiteral("MachinesTable"), ident) <= 0)
+    if (!IsConnected() || !LoadMachineTypes())
         return false;
-    int32_t type = 0;
-    QString text;
-    QByteArray data(kMachineDataSize, '\0');
-    if (SelectRow(QStringLiteral("SELECT MachDataType, Name, MachineData FROM MachinesTable WHERE Ident=%1;")
-                      .arg(ident),
-                  {srv::IntCol(type), srv::TextCol(text), srv::BytesCol(data.data(), kMachineDataSize)})
-        != 1)
+    const auto found = m_machines.find(ident);
+    if (found == m_machines.end())
         return false;
-    dataType = type;
-    name = text;
-    machineData = data;
+    dataType = found->second.dataType;
+    name = found->second.name;
+    machineData = found->second.data;
+    return true;
+}
+
+bool CPVX_MDB_SRV::LoadTypeBitmaps()
+{
+    if (m_picturesRead)
+        return true;
+    std::map<int, TypePicture> read;
+    int32_t ident = 0;
+    int32_t size = 0;
+    QString name;
+    QByteArray bytes;
+    int length = 0;
+    if (!SelectEachRow(QStringLiteral("TypeBmpTable"),
+                       {QStringLiteral("Ident"), QStringLiteral("Name"), QStringLiteral("DataSize"),
+                        QStringLiteral("BinData")},
+                       {srv::IntCol(ident), srv::TextCol(name), srv::IntCol(size),
+                        srv::LongBytesCol(bytes, int(CSharedBuffer::kSharedBufferLimit), &length)},
+                       [&] {
+                           if (read.count(ident))
+                               return true;
+                           TypePicture picture;
+                           picture.name = name;
+                           if (size <= 0 || std::uint32_t(size) > CSharedBuffer::kSharedBufferLimit || length < 0)
+                               picture.refused = true;
+                           else
+                               // Only the bytes the row really held: a DataSize above
+                               // the blob is no licence to read on.
+                               picture.bytes = bytes.left(size);
+                           read.emplace(ident, std::move(picture));
+                           return true;
+                       }))
+        return false;
+    m_pictures = std::move(read);
+    m_picturesRead = true;
     return true;
 }
 
 bool CPVX_MDB_SRV::ReadTypeBitmap(int ident, QString& name, std::unique_ptr<QImage>& picture)
 {
-    if (!IsConnected() || CountIdent(QStringLiteral("TypeBmpTable"), ident) <= 0)
+    if (!IsConnected() || !LoadTypeBitmaps())
         return false;
-    QString text;
-    int32_t size = 0;
-    if (SelectRow(QStringLiteral("SELECT Name, DataSize FROM TypeBmpTable WHERE Ident=%1;").arg(ident),
-                  {srv::TextCol(text), srv::IntCol(size)})
-        != 1)
+    const auto found = m_pictures.find(ident);
+    if (found == m_pictures.end() || found->second.refused)
         return false;
-    if (size <= 0 || std::uint32_t(size) > CSharedBuffer::kSharedBufferLimit)
+    const QByteArray& bytes = found->second.bytes;
+    CSharedBufferLock lock(m_buffer, std::uint32_t(bytes.size()));
+    auto* data = static_cast<unsigned char*>(lock.Data());
+    if (!data)
         return false;
-    CSharedBufferLock lock(m_buffer, std::uint32_t(size));
-    auto* bytes = static_cast<unsigned char*>(lock.Data());
-    if (!bytes)
-        return false;
-    int got = 0;
-    ColumnBinding column = srv::BytesCol(bytes, size);
-    column.readLength = &got;
-    if (SelectRow(QStringLiteral("SELECT BinData FROM TypeBmpTable WHERE Ident=%1;").arg(ident), {column}) != 1)
-        return false;
-    name = text;
-    // Only the bytes the row really held: a DataSize above the blob is no licence to read on.
-    picture = CreateBitmapFromDib(bytes, got);
+    std::memcpy(data, bytes.constData(), std::size_t(bytes.size()));
+    name = found->second.name;
+    picture = CreateBitmapFromDib(data, int(bytes.size()));
     return true;
 }

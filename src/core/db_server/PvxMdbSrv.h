@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     // without a connection, on a failed query or for an empty table; the list
     // is then unchanged.
     bool ReadBearings(std::vector<BearingRec>& bearings);
-    // The first row of that name (bound as a parameter); the factors are then
+    // The first row of that name; the factors are then
     // computed from the geometry unless the row gives them directly. mode 0:
     // the outer race is the fixed one.
     bool ReadBearing(const QString& name, BearingRec& bearing, int mode);
@@ -52,9 +53,29 @@ public:
     static constexpr int kMachineDataSize = 72;
 
 private:
-    // Rows of the ident in the table; -1 when the count cannot be read.
-    int CountIdent(const QString& table, int ident);
+    // Each table is read whole once, on its first use; look-ups go to what was read.
+    bool LoadBearings();
+    bool LoadMachineTypes();
+    bool LoadTypeBitmaps();
 
+    struct MachineType
+    {
+        int32_t dataType = 0;
+        QString name;
+        QByteArray data;
+    };
+    struct TypePicture
+    {
+        QString name;
+        QByteArray bytes;
+        bool refused = false; // a size out of range, or bytes cut short
+    };
+    std::vector<BearingRec> m_bearings;
+    std::map<int, MachineType> m_machines;
+    std::map<int, TypePicture> m_pictures;
+    bool m_bearingsRead = false;
+    bool m_machinesRead = false;
+    bool m_picturesRead = false;
     CSharedBuffer m_buffer{0};
     QString m_driver;
 };

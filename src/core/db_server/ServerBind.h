@@ -3,6 +3,7 @@
 #include "db_server/OdbcServer.h"
 #include "common/TimeValue.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,11 @@ inline ColumnBinding RealCol(float& v) { return {&v, sizeof v, BindType::Real}; 
 inline ColumnBinding TextCol(QString& v) { return {&v, sizeof(QString), BindType::Text}; }
 inline ColumnBinding TimeCol(DbTimestamp& v) { return {&v, sizeof v, BindType::Timestamp}; }
 inline ColumnBinding BytesCol(void* data, int size) { return {data, size, BindType::Binary}; }
+// A whole long binary value of at most limit bytes; length: its size, -1 when longer.
+inline ColumnBinding LongBytesCol(QByteArray& v, int limit, int* length)
+{
+    return {&v, limit, BindType::Bytes, length};
+}
 
 // A statement whose %1 is a table and %2 an id made by the code.
 inline QString WithId(const QString& format, const QString& table, int id) { return format.arg(table).arg(id); }

@@ -157,13 +157,11 @@ int COldDbConverter::SubTypeOfPreset(int preset)
 
 int COldDbConverter::DynamicKindOfRow(const CellRow& row)
 {
-    unsigned char header[130] = {};
-    const int read = m_reader.SelectAll(
-        m_reader.FirstRowSql(QStringLiteral("Header"), QStringLiteral("DynamicData"),
-                             QStringLiteral("CellId = %1").arg(row.Ident)),
-        1, nullptr, QString(), {srv::BytesCol(header, int(sizeof header))}, 0, 0);
-    if (read != 1)
+    // The first record of the cell as the table gave them.
+    const auto first = m_firstHeaders.find(row.Ident);
+    if (first == m_firstHeaders.end())
         return DCK_Time;
+    const unsigned char* header = first->second.data();
     const uint32_t word = U32(header + 4);
     if (word & kRecordKRYL)
         return DCK_KRYL;
@@ -605,6 +603,7 @@ CBranch* COldDbConverter::ChannelBranch(CellRow& row, TreeRow& treeRow, CBranch*
     copy->Parent = parent;
     parent->AddChild(copy);
     if (!copy->SaveToDb()) {
+        StoreFailed(QStringLiteral("Cannot store"), copy);
         parent->RemoveChild(copy);
         delete copy;
         return branch;
@@ -634,14 +633,23 @@ void COldDbConverter::ConvertCellRow(CellRow& row)
     if (branch->Type == kBranchPlain && !branch->FindParentMeasPoint(point)) {
         branch->Type = kBranchMeasPoint1D;
         ConvertSensor(branch, *treeRow);
-        branch->SaveToDb();
+        if (!branch->SaveToDb()) {
+            StoreFailed(QStringLiteral("Cannot store"), branch);
+            delete cell;
+            return;
+        }
     }
     CBranch* target = branch->Parent ? ChannelBranch(row, *treeRow, branch) : branch;
+    if (Stopped()) {
+        delete cell;
+        return;
+    }
     cell->Parent = target;
     cell->SortId = row.SortId;
     cell->Name = row.Name;
     target->AddChild(cell);
     if (!cell->SaveToDb()) {
+        StoreFailed(QStringLiteral("Cannot store"), cell);
         target->RemoveChild(cell);
         delete cell;
         return;

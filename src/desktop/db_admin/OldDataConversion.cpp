@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 
 using namespace olddb;
 
@@ -137,23 +138,15 @@ void COldDbConverter::ConvertBands(CellRow& row)
 {
     if (!row.cell || row.RefDataId == 0)
         return;
-    int32_t ident = 0;
-    unsigned char header[kBandHeaderSize] = {};
-    QString name;
-    if (m_reader.SelectRow(QStringLiteral("SELECT Ident, Header, Name FROM BandData WHERE Ident = %1;").arg(row.RefDataId),
-                           {srv::IntCol(ident), srv::BytesCol(header, kBandHeaderSize), srv::TextCol(name)})
-        != 1)
+    const auto set = m_bands.find(row.RefDataId);
+    if (set == m_bands.end())
         return;
+    const unsigned char* header = set->second.header.data();
     const int32_t count = I32(header + 28);
     if (count <= 0 || std::int64_t(count) * kBandRecordSize > kMaxItemBytes)
         return;
-    std::vector<unsigned char> data(std::size_t(count) * kBandRecordSize);
-    int got = 0;
-    ColumnBinding column = srv::BytesCol(data.data(), int(data.size()));
-    column.readLength = &got;
-    if (m_reader.SelectRow(QStringLiteral("SELECT Data FROM BandData WHERE Ident = %1;").arg(row.RefDataId), {column})
-        != 1)
-        return;
+    const auto* data = reinterpret_cast<const unsigned char*>(set->second.data.constData());
+    const int got = std::max(0, set->second.length);
     const int prefixCode = int(U32(header + 4) >> 8 & 0xF);
     const double factor = PrefixFactorOfCode(prefixCode);
     UnitDesc unit;
@@ -167,7 +160,7 @@ void COldDbConverter::ConvertBands(CellRow& row)
     // Only whole records that were really read.
     const int records = std::min(int(count), got / kBandRecordSize);
     for (int i = 0; i < records; ++i) {
-        const unsigned char* r = data.data() + std::size_t(i) * kBandRecordSize;
+        const unsigned char* r = data + std::size_t(i) * kBandRecordSize;
         const uint32_t flags = U32(r);
         auto band = std::make_unique<BandXml>();
         band->guid = CreateGuidString();
@@ -220,63 +213,8 @@ void COldDbConverter::ConvertStaticLimits(CellRow& row)
         row.cell->SetLimitPacks(std::move(packs));
 }
 
-bool COldDbConverter::ReadOldStaticBytes(const CellRow& row, std::vector<unsigned char>& bytes)
+void COldDbConverter::ConvertStaticValues(CellRow& row, const std::vector<unsigned char>& bytes, bool centreLine)
 {
-    bytes.clear();
-    int32_t count = 0;
-    if (m_reader.SelectRow(QStringLiteral("SELECT COUNT(*) FROM StaticTable WHERE CellId = %1;").arg(row.Ident),
-                           {srv::IntCol(count)})
-        != 1)
-        count = 0;
-    if ((row.Status & kStatusStaticTable) || count > 0) {
-        struct Part
-        {
-            int32_t ident = 0;
-            int32_t size = 0;
-        };
-        std::vector<Part> parts(static_cast<std::size_t>(std::max(count, 0)));
-        int rows = int(parts.size());
-        if (rows > 0
-            && !m_reader.SelectWithProgress(
-                QStringLiteral("SELECT Ident, DataSize FROM StaticTable WHERE CellId = %1;").arg(row.Ident), rows,
-                int(sizeof(Part)), nullptr, QString(), {srv::IntCol(parts[0].ident), srv::IntCol(parts[0].size)}, 0,
-                0))
-            return false;
-        parts.resize(std::size_t(std::clamp(rows, 0, int(parts.size()))));
-        for (const Part& part : parts) {
-            if (part.size <= 0 || std::int64_t(bytes.size()) + part.size > kMaxItemBytes)
-                continue;
-            const std::size_t at = bytes.size();
-            bytes.resize(at + std::size_t(part.size));
-            int got = 0;
-            ColumnBinding column = srv::BytesCol(bytes.data() + at, part.size);
-            column.readLength = &got;
-            if (m_reader.SelectRow(QStringLiteral("SELECT Data FROM StaticTable WHERE Ident = %1;").arg(part.ident),
-                                   {column})
-                != 1)
-                got = 0;
-            bytes.resize(at + std::size_t(got));
-        }
-        return true;
-    }
-    if (row.StaticDataSize <= 0 || row.StaticDataSize > kMaxItemBytes)
-        return true;
-    bytes.resize(std::size_t(row.StaticDataSize));
-    int got = 0;
-    ColumnBinding column = srv::BytesCol(bytes.data(), row.StaticDataSize);
-    column.readLength = &got;
-    if (m_reader.SelectRow(QStringLiteral("SELECT Data FROM TreeBase WHERE Ident = %1;").arg(row.Ident), {column})
-        != 1)
-        got = 0;
-    bytes.resize(std::size_t(got));
-    return true;
-}
-
-void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
-{
-    std::vector<unsigned char> bytes;
-    if (!ReadOldStaticBytes(row, bytes))
-        return;
     const double factor = CellValueFactor(row.Header);
     const double gain = F64(row.Header + 10);
     const double offset = F64(row.Header + 18);
@@ -299,36 +237,15 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, bool centreLine)
     if (values.empty())
         return;
     int count = int(values.size());
-    m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0);
+    if (!m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0))
+        StoreFailed(QStringLiteral("Cannot store the values of"), row.cell);
 }
 
-void COldDbConverter::ConvertApsValues(CellRow& row)
+void COldDbConverter::ConvertStaticBytes(CellRow& row, const std::vector<unsigned char>& bytes)
 {
-    if (row.DataType == 14) {
-        std::vector<unsigned char> bytes;
-        if (!ReadOldStaticBytes(row, bytes))
-            return;
-        std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
-            value.Value = double(F32(v + 14));
-            value.Value2 = double(F32(v + 18));
-            const float v3 = F32(v + 22);
-            value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
-        });
-        int count = int(values.size());
-        if (count > 0)
-            m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0);
+    if (!row.cell)
         return;
-    }
-    if (row.DataType == 8)
-        ConvertRecords(row);
-}
-
-void COldDbConverter::ConvertCellData(CellRow& row)
-{
-    CDataCell* cell = row.cell;
-    if (!cell)
-        return;
-    switch (cell->GetKind()) {
+    switch (row.cell->GetKind()) {
     case DCK_Wideband:
     case DCK_EnvWideband:
     case DCK_Manual:
@@ -336,253 +253,564 @@ void COldDbConverter::ConvertCellData(CellRow& row)
     case DCK_SMAX:
     case DCK_Speed:
     case DCK_SpeedProc:
-        ConvertStaticValues(row, false);
+        ConvertStaticValues(row, bytes, false);
         break;
     case DCK_CL:
-        ConvertStaticValues(row, true);
+        ConvertStaticValues(row, bytes, true);
         break;
-    case DCK_APS:
-        ConvertApsValues(row);
+    case DCK_APS: {
+        if (row.DataType != 14)
+            break;
+        std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
+            value.Value = double(F32(v + 14));
+            value.Value2 = double(F32(v + 18));
+            const float v3 = F32(v + 22);
+            value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
+        });
+        int count = int(values.size());
+        if (count > 0 && !m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0))
+            StoreFailed(QStringLiteral("Cannot store the values of"), row.cell);
         break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+bool HasStaticValues(const CellRow& row)
+{
+    if (!row.cell)
+        return false;
+    switch (row.cell->GetKind()) {
+    case DCK_Wideband:
+    case DCK_EnvWideband:
+    case DCK_Manual:
+    case DCK_DC:
+    case DCK_SMAX:
+    case DCK_Speed:
+    case DCK_SpeedProc:
+    case DCK_CL: return true;
+    case DCK_APS: return row.DataType == 14;
+    default: return false;
+    }
+}
+
+bool HasRecords(const CellRow& row)
+{
+    if (!row.cell)
+        return false;
+    switch (row.cell->GetKind()) {
+    case DCK_APS: return row.DataType == 8;
     case DCK_Spec:
     case DCK_EnvSpec:
     case DCK_Time:
     case DCK_EnvTime:
     case DCK_Orbit:
     case DCK_Order:
-    case DCK_KRYL:
-        ConvertRecords(row);
-        break;
-    default:
-        break;
+    case DCK_KRYL: return true;
+    default: return false;
     }
 }
 
-void COldDbConverter::ConvertRecords(CellRow& row)
+QString CutShort(const QString& table, int ident, int got, std::int64_t needed)
+{
+    return QStringLiteral("%1: the long binary value of row %2 is cut short (%3 of %4 bytes)")
+        .arg(table)
+        .arg(ident)
+        .arg(got)
+        .arg(needed);
+}
+
+} // namespace
+
+CellRow* COldDbConverter::CellOfIdent(int ident)
+{
+    const auto it = m_cellMap.find(ident);
+    return it == m_cellMap.end() ? nullptr : &m_cellRows[it->second];
+}
+
+bool COldDbConverter::ReadDataKeys()
+{
+    m_cellMap.clear();
+    for (std::size_t i = 0; i < m_cellRows.size(); ++i)
+        m_cellMap.emplace(m_cellRows[i].Ident, i);
+
+    // Records: ident, cell and time only; the first header of a cell names its kind.
+    int32_t ident = 0, cellId = 0, msec = 0;
+    DbTimestamp time;
+    unsigned char header[kRecordHeaderSize] = {};
+    std::size_t order = 0;
+    m_records.clear();
+    m_firstHeaders.clear();
+    qsizetype mark = GetConversionLog().size();
+    if (!m_reader.SelectEachRow(QStringLiteral("DynamicData"),
+                                {QStringLiteral("Ident"), QStringLiteral("CellId"), QStringLiteral("DataTime"),
+                                 QStringLiteral("mSec"), QStringLiteral("Header")},
+                                {srv::IntCol(ident), srv::IntCol(cellId), srv::TimeCol(time), srv::IntCol(msec),
+                                 srv::BytesCol(header, kRecordHeaderSize)},
+                                [&] {
+                                    if (!m_firstHeaders.count(cellId))
+                                        std::copy(std::begin(header), std::end(header),
+                                                  m_firstHeaders[cellId].begin());
+                                    m_records[cellId].keys.push_back({ident, TimestampToTimeValue(time), order++});
+                                    return true;
+                                })) {
+        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
+        m_stopReason = LogSince(mark);
+        return false;
+    }
+    m_recordCount = order;
+    // In time order, as the old ORDER BY DataTime gave them; a cell's records
+    // of one time as they were read.
+    m_recordPlace.assign(m_recordCount, 0);
+    for (auto& [id, records] : m_records) {
+        std::stable_sort(records.keys.begin(), records.keys.end(),
+                         [](const RecordKey& a, const RecordKey& b) { return a.time < b.time; });
+        for (std::size_t k = 0; k < records.keys.size(); ++k)
+            m_recordPlace[records.keys[k].order] = k;
+    }
+
+    int32_t size = 0;
+    m_staticParts.clear();
+    mark = GetConversionLog().size();
+    if (!m_reader.SelectEachRow(QStringLiteral("StaticTable"),
+                                {QStringLiteral("Ident"), QStringLiteral("CellId"), QStringLiteral("DataSize")},
+                                {srv::IntCol(ident), srv::IntCol(cellId), srv::IntCol(size)}, [&] {
+                                    ++m_staticParts[cellId];
+                                    return true;
+                                })) {
+        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
+        m_stopReason = LogSince(mark);
+        return false;
+    }
+
+    // Bands are few beside the measured data and each is needed by its cell in the
+    // cell stage: the sets the cells refer to are held.
+    std::set<int> wanted;
+    for (const CellRow& row : m_cellRows)
+        if (row.RefDataId != 0)
+            wanted.insert(row.RefDataId);
+    m_bands.clear();
+    if (wanted.empty())
+        return true;
+    BandSet set;
+    QString name;
+    mark = GetConversionLog().size();
+    if (!m_reader.SelectEachRow(QStringLiteral("BandData"),
+                                {QStringLiteral("Ident"), QStringLiteral("Header"), QStringLiteral("Name"),
+                                 QStringLiteral("Data")},
+                                {srv::IntCol(ident), srv::BytesCol(set.header.data(), kBandHeaderSize),
+                                 srv::TextCol(name), srv::LongBytesCol(set.data, int(kMaxItemBytes), &set.length)},
+                                [&] {
+                                    if (!wanted.count(ident) || m_bands.count(ident))
+                                        return true;
+                                    const int32_t count = I32(set.header.data() + 28);
+                                    const std::int64_t needed = std::int64_t(std::max(0, count)) * kBandRecordSize;
+                                    if (set.length >= 0 && set.length < needed) {
+                                        m_stopText = CutShort(QStringLiteral("BandData"), ident, set.length, needed);
+                                        return false;
+                                    }
+                                    m_bands.emplace(ident, set);
+                                    return true;
+                                })) {
+        if (m_stopText.isEmpty()) {
+            m_stopText = QStringLiteral("Cannot read the bands (BandData)");
+            m_stopReason = LogSince(mark);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool COldDbConverter::ConvertTreeBaseValues()
+{
+    // Cells whose values are in StaticTable do not use their own Data.
+    int32_t ident = 0;
+    QByteArray data;
+    int length = 0;
+    std::vector<unsigned char> bytes;
+    std::set<int> done;
+    int index = 0;
+    const int count = int(m_cellRows.size());
+    const qsizetype mark = GetConversionLog().size();
+    const bool read = m_reader.SelectEachRow(
+        QStringLiteral("TreeBase"), {QStringLiteral("Ident"), QStringLiteral("Data")},
+        {srv::IntCol(ident), srv::LongBytesCol(data, int(kMaxItemBytes), &length)}, [&] {
+            ShowStage(QStringLiteral("Data... %d/%d"), std::min(index++, count), count);
+            CellRow* row = CellOfIdent(ident);
+            if (!row || !HasStaticValues(*row) || !done.insert(ident).second)
+                return true;
+            if ((row->Status & kStatusStaticTable) || m_staticParts.count(ident))
+                return true;
+            if (row->StaticDataSize <= 0 || row->StaticDataSize > kMaxItemBytes)
+                return true;
+            if (length >= 0 && length < row->StaticDataSize) {
+                m_stopText = CutShort(QStringLiteral("TreeBase"), ident, length, row->StaticDataSize);
+                return false;
+            }
+            const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
+            bytes.assign(d, d + std::min<qsizetype>(data.size(), row->StaticDataSize));
+            ConvertStaticBytes(*row, bytes);
+            CommitAndBegin();
+            return !Stopped();
+        });
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the values of the cells (TreeBase)");
+        m_stopReason = LogSince(mark);
+    }
+    return read;
+}
+
+bool COldDbConverter::ConvertStaticTableValues()
+{
+    // A cell's parts in the order they were read, joined; the parts of a cell
+    // wait until its last one came.
+    std::map<int, std::pair<int, std::vector<unsigned char>>> pending;
+    int32_t ident = 0, cellId = 0, size = 0;
+    QByteArray data;
+    int length = 0;
+    const qsizetype mark = GetConversionLog().size();
+    const bool read = m_reader.SelectEachRow(
+        QStringLiteral("StaticTable"),
+        {QStringLiteral("Ident"), QStringLiteral("CellId"), QStringLiteral("DataSize"), QStringLiteral("Data")},
+        {srv::IntCol(ident), srv::IntCol(cellId), srv::IntCol(size),
+         srv::LongBytesCol(data, int(kMaxItemBytes), &length)},
+        [&] {
+            CellRow* row = CellOfIdent(cellId);
+            if (!row || !HasStaticValues(*row))
+                return true;
+            auto& [seen, bytes] = pending[cellId];
+            ++seen;
+            if (size > 0 && std::int64_t(bytes.size()) + size <= kMaxItemBytes) {
+                if (length >= 0 && length < size) {
+                    m_stopText = CutShort(QStringLiteral("StaticTable"), ident, length, size);
+                    return false;
+                }
+                const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
+                bytes.insert(bytes.end(), d, d + std::min<qsizetype>(data.size(), size));
+            }
+            if (seen < m_staticParts[cellId])
+                return true;
+            ConvertStaticBytes(*row, bytes);
+            pending.erase(cellId);
+            CommitAndBegin();
+            return !Stopped();
+        });
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
+        m_stopReason = LogSince(mark);
+    }
+    return read;
+}
+
+bool COldDbConverter::ConvertDynamicData()
+{
+    RecordIn in;
+    int32_t cellId = 0;
+    std::size_t order = 0;
+    int index = 0;
+    const int count = int(m_recordCount);
+    const qsizetype mark = GetConversionLog().size();
+    const bool read = m_reader.SelectEachRow(
+        QStringLiteral("DynamicData"),
+        {QStringLiteral("Ident"), QStringLiteral("CellId"), QStringLiteral("DataTime"), QStringLiteral("mSec"),
+         QStringLiteral("Header"), QStringLiteral("Data")},
+        {srv::IntCol(in.ident), srv::IntCol(cellId), srv::TimeCol(in.time), srv::IntCol(in.msec),
+         srv::BytesCol(in.header.data(), kRecordHeaderSize), srv::LongBytesCol(in.data, kRecordDataSize, &in.length)},
+        [&] {
+            ShowStage(QStringLiteral("Data... %d/%d"), std::min(index++, count), count);
+            const std::size_t place = order++;
+            CellRow* row = CellOfIdent(cellId);
+            const auto records = m_records.find(cellId);
+            if (!row || !HasRecords(*row) || records == m_records.end())
+                return true;
+            CellRecords& r = records->second;
+            if (r.ended)
+                return true;
+            // The second pass gives the rows in the order of the first; should it
+            // not, the record is found by its ident.
+            std::size_t position = place < m_recordPlace.size() ? m_recordPlace[place] : r.keys.size();
+            if (position >= r.keys.size() || r.keys[position].ident != in.ident) {
+                const auto found = std::find_if(r.keys.begin(), r.keys.end(),
+                                                [&](const RecordKey& k) { return k.ident == in.ident; });
+                if (found == r.keys.end())
+                    return true;
+                position = std::size_t(found - r.keys.begin());
+            }
+            if (position < r.next || r.waiting.count(position))
+                return true;
+            if (position != r.next) {
+                // Read before its turn: it waits for the records before it.
+                r.waiting.emplace(position, in);
+                return true;
+            }
+            bool going = ConvertRecord(*row, in);
+            ++r.next;
+            while (going && !Stopped()) {
+                const auto waiting = r.waiting.find(r.next);
+                if (waiting == r.waiting.end())
+                    break;
+                going = ConvertRecord(*row, waiting->second);
+                r.waiting.erase(waiting);
+                ++r.next;
+            }
+            if (!going) {
+                r.ended = true;
+                r.waiting.clear();
+            }
+            if (r.ended || r.next >= r.keys.size()) {
+                r.apsValues.clear();
+                r.apsValues.shrink_to_fit();
+                CommitAndBegin();
+            }
+            return !Stopped();
+        });
+    if (!read && m_stopText.isEmpty()) {
+        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
+        m_stopReason = LogSince(mark);
+    }
+    // Records whose predecessor the second read did not give again still go, in order.
+    for (auto& [id, r] : m_records) {
+        CellRow* row = read ? CellOfIdent(id) : nullptr;
+        for (auto it = r.waiting.begin(); row && !r.ended && !Stopped() && it != r.waiting.end(); ++it)
+            r.ended = !ConvertRecord(*row, it->second);
+        r.waiting.clear();
+    }
+    if (read && !Stopped())
+        CommitAndBegin();
+    return read && !Stopped();
+}
+
+bool COldDbConverter::ConvertData()
+{
+    return ConvertTreeBaseValues() && ConvertStaticTableValues() && ConvertDynamicData() && !Stopped();
+}
+
+bool COldDbConverter::ConvertRecord(CellRow& row, const RecordIn& record)
 {
     CDataCell* cell = row.cell;
-    int32_t count = 0;
-    if (m_reader.SelectRow(QStringLiteral("SELECT COUNT(*) FROM DynamicData WHERE CellId = %1;").arg(row.Ident),
-                           {srv::IntCol(count)})
-        != 1) {
-        AppendConversionLog(QStringLiteral("Err reading data"));
-        return;
+    CellRecords& state = m_records[row.Ident];
+    if (record.length < 0) {
+        AppendConversionLog(QStringLiteral("%1 - record %2 is too long").arg(cell->GetPath(false)).arg(record.ident));
+        return true;
     }
-    if (count <= 0)
-        return;
-    struct Entry
-    {
-        int32_t ident = 0;
-        DbTimestamp time;
-    };
-    std::vector<Entry> entries(static_cast<std::size_t>(count));
-    int rows = count;
-    const QString list = QStringLiteral("SELECT Ident, DataTime FROM DynamicData WHERE CellId = %1").arg(row.Ident);
-    if (!m_reader.SelectWithProgress(m_reader.SortsRowsItself() ? list + QLatin1Char(';')
-                                                                : list + QStringLiteral(" ORDER BY DataTime;"),
-                                     rows, int(sizeof(Entry)), nullptr, QString(),
-                                     {srv::IntCol(entries[0].ident), srv::TimeCol(entries[0].time)}, 0, 0)) {
-        AppendConversionLog(QStringLiteral("Err reading data"));
-        return;
-    }
-    entries.resize(std::size_t(std::clamp(rows, 0, count)));
-    if (m_reader.SortsRowsItself())
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return TimestampToTimeValue(a.time) < TimestampToTimeValue(b.time);
-        });
-
+    DbTimestamp stamp = record.time;
+    stamp.fraction = uint32_t(std::clamp(record.msec, 0, 999)) * 1000000u;
+    const FILETIME time = TimestampToFileTime(stamp);
+    const unsigned char* h = record.header.data();
+    const auto* d = reinterpret_cast<const unsigned char*>(record.data.constData());
+    const int got = record.length;
     const int kind = cell->GetKind();
     const int32_t instrument = InstrumentIdOf(row.InstrumentType);
-    m_recordData.resize(kRecordDataSize);
-    std::vector<StatValue> apsValues;
-    bool apsLoaded = false;
-    for (const Entry& entry : entries) {
-        DbTimestamp stamp;
-        int32_t msec = 0;
-        unsigned char h[kRecordHeaderSize] = {};
-        int got = 0;
-        ColumnBinding data = srv::BytesCol(m_recordData.data(), kRecordDataSize);
-        data.readLength = &got;
-        if (m_reader.SelectRow(
-                QStringLiteral("SELECT DataTime, mSec, Header, Data FROM DynamicData WHERE Ident = %1;").arg(entry.ident),
-                {srv::TimeCol(stamp), srv::IntCol(msec), srv::BytesCol(h, kRecordHeaderSize), data})
-            != 1)
-            return;
-        stamp.fraction = uint32_t(std::clamp(msec, 0, 999)) * 1000000u;
-        const FILETIME time = TimestampToFileTime(stamp);
-        const unsigned char* d = m_recordData.data();
-        const uint32_t flags = U32(h);
-        const uint32_t word = U32(h + 4);
-        const double factor = PrefixFactorOfCode(int(word >> 8 & 0xF));
-        const int32_t items = std::max(0, I32(h + 28));
-        const double step = F64(h + 32);
-        const int avg = I16(h + 50);
-        const double rpm = F64(h + 58);
-        const double speedHz = rpm / 60.0 == 0.0 ? kNoValue : rpm / 60.0;
+    const uint32_t flags = U32(h);
+    const uint32_t word = U32(h + 4);
+    const double factor = PrefixFactorOfCode(int(word >> 8 & 0xF));
+    const int32_t items = std::max(0, I32(h + 28));
+    const double step = F64(h + 32);
+    const int avg = I16(h + 50);
+    const double rpm = F64(h + 58);
+    const double speedHz = rpm / 60.0 == 0.0 ? kNoValue : rpm / 60.0;
 
-        DynRecordHeader header;
-        header.Speed_Hz = speedHz;
-        header.Instrument = instrument;
-        int recordId = 0;
-        auto fits = [&](std::int64_t n, int size) { return n * size <= kMaxItemBytes; };
-        // Only items whose bytes were read.
-        auto available = [&](int oldSize) { return std::min<std::int64_t>(items, got / oldSize); };
-        // A waveform record of another kind than the cell's ends the cell's conversion.
-        auto otherKind = [&](bool other, const char* text) {
-            if (other)
-                AppendConversionLog(QStringLiteral("%1 - %2").arg(cell->GetPath(false), QLatin1String(text)));
-            return other;
-        };
-        auto waveHeader = [&](std::int64_t n, double stepScale, int average) {
-            header.DataLength = int32_t(n);
-            header.DataStep = step * stepScale;
-            header.Avg = average;
-        };
+    DynRecordHeader header;
+    header.Speed_Hz = speedHz;
+    header.Instrument = instrument;
+    int recordId = 0;
+    auto fits = [&](std::int64_t n, int size) { return n * size <= kMaxItemBytes; };
+    // The bytes the header says the items take; a shorter value was cut.
+    auto cut = [&](std::int64_t bytes) {
+        if (got >= bytes)
+            return false;
+        m_stopText = CutShort(QStringLiteral("DynamicData"), record.ident, got, bytes);
+        return true;
+    };
+    auto available = [&](int oldSize) { return std::min<std::int64_t>(items, got / oldSize); };
+    // A waveform record of another kind than the cell's ends the cell's conversion.
+    auto otherKind = [&](bool other, const char* text) {
+        if (other)
+            AppendConversionLog(QStringLiteral("%1 - %2").arg(cell->GetPath(false), QLatin1String(text)));
+        return other;
+    };
+    auto waveHeader = [&](std::int64_t n, double stepScale, int average) {
+        header.DataLength = int32_t(n);
+        header.DataStep = step * stepScale;
+        header.Avg = average;
+    };
+    auto stored = [&](bool ok) {
+        if (!ok)
+            StoreFailed(QStringLiteral("Cannot store a record of"), cell);
+        return ok;
+    };
 
-        if (kind == DCK_Time || kind == DCK_EnvTime) {
-            if (otherKind(word & (kRecordKRYL | kRecordOrbit), "Orbit or KRYL in TimeDataCell"))
-                return;
-            const std::int64_t n = available(6);
-            if (!fits(items, kValueItemSize))
-                continue;
-            std::vector<ValueItem> samples(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i)
-                samples[std::size_t(i)].Value = DoubleToFloat(double(F32(d + i * 6)) * factor);
-            waveHeader(n, 1000.0, avg);
-            m_target.SaveTimeRecord(cell, recordId, time, header, samples.data());
-        } else if (kind == DCK_Orbit) {
-            if (otherKind(!(word & kRecordOrbit), "KRYL or TimeData in TimeDataCell"))
-                return;
-            const std::int64_t n = available(10);
-            if (!fits(items, kPairItemSize))
-                continue;
-            std::vector<PairItem> points(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i) {
-                points[std::size_t(i)].Value1 = DoubleToFloat(double(F32(d + i * 10)) * factor);
-                points[std::size_t(i)].Value2 = DoubleToFloat(double(F32(d + i * 10 + 4)) * factor);
-            }
-            waveHeader(n, 1000.0, avg);
-            m_target.SaveOrbitRecord(cell, recordId, time, header, points.data());
-        } else if (kind == DCK_KRYL) {
-            if (otherKind(!(word & kRecordKRYL), "Time or Orbit Data in KRYLDataCell"))
-                return;
-            const std::int64_t n = std::min<std::int64_t>(items / 2, got / 12);
-            if (!fits(items / 2, kPairItemSize))
-                continue;
-            std::vector<PairItem> pairs(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i) {
-                const float a = DoubleToFloat(double(F32(d + i * 12)) * factor);
-                const float b = DoubleToFloat(double(F32(d + i * 12 + 6)) * factor);
-                pairs[std::size_t(i)].Value1 = std::min(a, b);
-                pairs[std::size_t(i)].Value2 = std::max(a, b);
-            }
-            // Min/max pairs: each stands for two samples.
-            waveHeader(n, 2000.0, 0);
-            m_target.SaveKRYLRecord(cell, recordId, time, header, pairs.data());
-        } else if (kind == DCK_Spec || kind == DCK_EnvSpec) {
-            header.DataStep = step;
-            header.FFTWindow = SpectrumWindow(U16(h + 52));
-            if (flags & kDataComplex) {
-                if (flags & kDataSparse)
-                    continue;
-                const std::int64_t n = available(10);
-                if (n < 1 || !fits(items, kPairItemSize))
-                    continue;
-                std::vector<PairItem> lines(static_cast<std::size_t>(n));
-                for (std::int64_t i = 0; i < n; ++i) {
-                    const double re = F32(d + i * 10);
-                    const double im = F32(d + i * 10 + 4);
-                    lines[std::size_t(i)].Value1 = DoubleToFloat(std::hypot(re, im) * factor / kSqrt2);
-                    lines[std::size_t(i)].Value2 = PhaseDegrees(re, im);
-                }
-                header.DataLength = int32_t(n);
-                m_target.SaveSpectrumRecordEx(cell, recordId, time, header, lines.data());
-                continue;
-            }
-            if (!fits(items, kValueItemSize))
-                continue;
-            std::vector<ValueItem> lines(static_cast<std::size_t>(items));
-            float largest = 0.0f;
-            if (flags & kDataSparse) {
-                const std::int64_t entriesIn = std::min<std::int64_t>(std::max(0, I32(h + 92)), got) / 6;
-                for (std::int64_t e = 0; e < entriesIn; ++e) {
-                    const int line = U16(d + e * 6);
-                    const float amplitude = F32(d + e * 6 + 2);
-                    if (line >= items)
-                        continue;
-                    largest = std::max(largest, amplitude);
-                    lines[std::size_t(line)].Value = DoubleToFloat(double(amplitude) * factor / kSqrt2);
-                }
-            } else {
-                const std::int64_t n = available(6);
-                for (std::int64_t i = 0; i < n; ++i) {
-                    const float amplitude = F32(d + i * 6);
-                    largest = std::max(largest, amplitude);
-                    lines[std::size_t(i)].Value = DoubleToFloat(double(amplitude) * factor / kSqrt2);
-                }
-            }
-            if (items < 1 || !(largest > 0.0f))
-                continue;
-            header.DataLength = items;
-            m_target.SaveSpectrumRecord(cell, recordId, time, header, lines.data());
-        } else if (kind == DCK_Order) {
-            const int oldSize = (flags & kDataLongOrder) ? 52 : 16;
-            const std::int64_t n = available(oldSize);
-            if (!fits(items, OrderItem::kStoredSize))
-                continue;
-            std::vector<OrderItem> orders(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i) {
-                const unsigned char* item = d + i * oldSize;
-                const double re = F32(item);
-                const double im = F32(item + 4);
-                OrderItem& o = orders[std::size_t(i)];
-                o.Amplitude = DoubleToFloat(double(DoubleToFloat(std::sqrt(re * re + im * im))) * factor);
-                o.Phase = PhaseDegrees(re, im);
-                o.Frequency = (flags & kDataLongOrder) ? F32(item + 16) : float(i + 1);
-            }
-            header.DataLength = int32_t(n);
-            header.Avg = avg;
-            m_target.SaveOrderRecord(cell, recordId, time, header, orders.data());
-        } else if (kind == DCK_APS) {
-            const int oldSize = flags == 0 ? 14 : 24;
-            const std::int64_t n = available(oldSize);
-            if (!apsLoaded) {
-                StatValue* stored = nullptr;
-                int storedCount = 0;
-                if (!m_target.ReadAllStatValues(cell, stored, storedCount, nullptr, 0.0, 100.0) && stored) {
-                    delete[] stored;
-                    return;
-                }
-                apsValues.assign(stored, stored + storedCount);
-                delete[] stored;
-                apsLoaded = true;
-            }
-            const TimeValue base = FileTimeToTimeValue(time);
-            for (std::int64_t i = 0; i < n; ++i) {
-                const unsigned char* item = d + i * oldSize;
-                const float speed = F32(item);
-                const double amplitude = double(F32(item + 4)) * factor;
-                const float degrees = F32(item + 8) * 180.0f;
-                const double phaseDeg = double(degrees) / std::numbers::pi;
-                const double offsetMs = flags == 0 ? double(i) * step : double(F32(item + 12));
-                StatValue value;
-                value.Time = int64_t(FileTimeToTicks(TimeValueToFileTime(base + offsetMs)));
-                if (std::fabs(amplitude) >= kNoValue || std::fabs(phaseDeg) >= kNoValue || std::isnan(phaseDeg)) {
-                    value.Value = kNoValue;
-                    value.Value2 = kNoValue;
-                } else {
-                    const double radians = phaseDeg * std::numbers::pi / 180.0;
-                    value.Value = amplitude * std::cos(radians);
-                    value.Value2 = amplitude * std::sin(radians);
-                }
-                value.SpeedHz = speed == kFloatMax ? 0.0 : FloatToDouble(speed) / 60.0;
-                value.Flags = StatValue::kFlagPhasor;
-                value.Mark = uint8_t(instrument);
-                apsValues.push_back(value);
-            }
-            int storedCount = int(apsValues.size());
-            m_target.SaveStatValues(cell, apsValues.data(), storedCount, m_reader.GetInfoWnd(), 0.0, 100.0);
-            apsValues.resize(std::size_t(std::max(0, storedCount)));
-        }
+    if (kind == DCK_Time || kind == DCK_EnvTime) {
+        if (otherKind(word & (kRecordKRYL | kRecordOrbit), "Orbit or KRYL in TimeDataCell"))
+            return false;
+        if (!fits(items, kValueItemSize))
+            return true;
+        if (cut(std::int64_t(items) * 6))
+            return false;
+        const std::int64_t n = available(6);
+        std::vector<ValueItem> samples(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i)
+            samples[std::size_t(i)].Value = DoubleToFloat(double(F32(d + i * 6)) * factor);
+        waveHeader(n, 1000.0, avg);
+        return stored(m_target.SaveTimeRecord(cell, recordId, time, header, samples.data()));
     }
+    if (kind == DCK_Orbit) {
+        if (otherKind(!(word & kRecordOrbit), "KRYL or TimeData in TimeDataCell"))
+            return false;
+        if (!fits(items, kPairItemSize))
+            return true;
+        if (cut(std::int64_t(items) * 10))
+            return false;
+        const std::int64_t n = available(10);
+        std::vector<PairItem> points(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+            points[std::size_t(i)].Value1 = DoubleToFloat(double(F32(d + i * 10)) * factor);
+            points[std::size_t(i)].Value2 = DoubleToFloat(double(F32(d + i * 10 + 4)) * factor);
+        }
+        waveHeader(n, 1000.0, avg);
+        return stored(m_target.SaveOrbitRecord(cell, recordId, time, header, points.data()));
+    }
+    if (kind == DCK_KRYL) {
+        if (otherKind(!(word & kRecordKRYL), "Time or Orbit Data in KRYLDataCell"))
+            return false;
+        if (!fits(items / 2, kPairItemSize))
+            return true;
+        if (cut(std::int64_t(items / 2) * 12))
+            return false;
+        const std::int64_t n = std::min<std::int64_t>(items / 2, got / 12);
+        std::vector<PairItem> pairs(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+            const float a = DoubleToFloat(double(F32(d + i * 12)) * factor);
+            const float b = DoubleToFloat(double(F32(d + i * 12 + 6)) * factor);
+            pairs[std::size_t(i)].Value1 = std::min(a, b);
+            pairs[std::size_t(i)].Value2 = std::max(a, b);
+        }
+        // Min/max pairs: each stands for two samples.
+        waveHeader(n, 2000.0, 0);
+        return stored(m_target.SaveKRYLRecord(cell, recordId, time, header, pairs.data()));
+    }
+    if (kind == DCK_Spec || kind == DCK_EnvSpec) {
+        header.DataStep = step;
+        header.FFTWindow = SpectrumWindow(U16(h + 52));
+        if (flags & kDataComplex) {
+            if (flags & kDataSparse)
+                return true;
+            if (!fits(items, kPairItemSize))
+                return true;
+            if (cut(std::int64_t(items) * 10))
+                return false;
+            const std::int64_t n = available(10);
+            if (n < 1)
+                return true;
+            std::vector<PairItem> lines(static_cast<std::size_t>(n));
+            for (std::int64_t i = 0; i < n; ++i) {
+                const double re = F32(d + i * 10);
+                const double im = F32(d + i * 10 + 4);
+                lines[std::size_t(i)].Value1 = DoubleToFloat(std::hypot(re, im) * factor / kSqrt2);
+                lines[std::size_t(i)].Value2 = PhaseDegrees(re, im);
+            }
+            header.DataLength = int32_t(n);
+            return stored(m_target.SaveSpectrumRecordEx(cell, recordId, time, header, lines.data()));
+        }
+        if (!fits(items, kValueItemSize))
+            return true;
+        std::vector<ValueItem> lines(static_cast<std::size_t>(items));
+        float largest = 0.0f;
+        if (flags & kDataSparse) {
+            if (cut(std::max(0, I32(h + 92))))
+                return false;
+            const std::int64_t entriesIn = std::min<std::int64_t>(std::max(0, I32(h + 92)), got) / 6;
+            for (std::int64_t e = 0; e < entriesIn; ++e) {
+                const int line = U16(d + e * 6);
+                const float amplitude = F32(d + e * 6 + 2);
+                if (line >= items)
+                    continue;
+                largest = std::max(largest, amplitude);
+                lines[std::size_t(line)].Value = DoubleToFloat(double(amplitude) * factor / kSqrt2);
+            }
+        } else {
+            if (cut(std::int64_t(items) * 6))
+                return false;
+            const std::int64_t n = available(6);
+            for (std::int64_t i = 0; i < n; ++i) {
+                const float amplitude = F32(d + i * 6);
+                largest = std::max(largest, amplitude);
+                lines[std::size_t(i)].Value = DoubleToFloat(double(amplitude) * factor / kSqrt2);
+            }
+        }
+        if (items < 1 || !(largest > 0.0f))
+            return true;
+        header.DataLength = items;
+        return stored(m_target.SaveSpectrumRecord(cell, recordId, time, header, lines.data()));
+    }
+    if (kind == DCK_Order) {
+        const int oldSize = (flags & kDataLongOrder) ? 52 : 16;
+        if (!fits(items, OrderItem::kStoredSize))
+            return true;
+        if (cut(std::int64_t(items) * oldSize))
+            return false;
+        const std::int64_t n = available(oldSize);
+        std::vector<OrderItem> orders(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+            const unsigned char* item = d + i * oldSize;
+            const double re = F32(item);
+            const double im = F32(item + 4);
+            OrderItem& o = orders[std::size_t(i)];
+            o.Amplitude = DoubleToFloat(double(DoubleToFloat(std::sqrt(re * re + im * im))) * factor);
+            o.Phase = PhaseDegrees(re, im);
+            o.Frequency = (flags & kDataLongOrder) ? F32(item + 16) : float(i + 1);
+        }
+        header.DataLength = int32_t(n);
+        header.Avg = avg;
+        return stored(m_target.SaveOrderRecord(cell, recordId, time, header, orders.data()));
+    }
+    if (kind == DCK_APS) {
+        const int oldSize = flags == 0 ? 14 : 24;
+        if (cut(std::int64_t(items) * oldSize))
+            return false;
+        const std::int64_t n = available(oldSize);
+        if (!state.apsLoaded) {
+            StatValue* storedValues = nullptr;
+            int storedCount = 0;
+            if (!m_target.ReadAllStatValues(cell, storedValues, storedCount, nullptr, 0.0, 100.0) && storedValues) {
+                delete[] storedValues;
+                return false;
+            }
+            state.apsValues.assign(storedValues, storedValues + storedCount);
+            delete[] storedValues;
+            state.apsLoaded = true;
+        }
+        const TimeValue base = FileTimeToTimeValue(time);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const unsigned char* item = d + i * oldSize;
+            const float speed = F32(item);
+            const double amplitude = double(F32(item + 4)) * factor;
+            const float degrees = F32(item + 8) * 180.0f;
+            const double phaseDeg = double(degrees) / std::numbers::pi;
+            const double offsetMs = flags == 0 ? double(i) * step : double(F32(item + 12));
+            StatValue value;
+            value.Time = int64_t(FileTimeToTicks(TimeValueToFileTime(base + offsetMs)));
+            if (std::fabs(amplitude) >= kNoValue || std::fabs(phaseDeg) >= kNoValue || std::isnan(phaseDeg)) {
+                value.Value = kNoValue;
+                value.Value2 = kNoValue;
+            } else {
+                const double radians = phaseDeg * std::numbers::pi / 180.0;
+                value.Value = amplitude * std::cos(radians);
+                value.Value2 = amplitude * std::sin(radians);
+            }
+            value.SpeedHz = speed == kFloatMax ? 0.0 : FloatToDouble(speed) / 60.0;
+            value.Flags = StatValue::kFlagPhasor;
+            value.Mark = uint8_t(instrument);
+            state.apsValues.push_back(value);
+        }
+        int storedCount = int(state.apsValues.size());
+        const bool ok = m_target.SaveStatValues(cell, state.apsValues.data(), storedCount, m_reader.GetInfoWnd(), 0.0,
+                                                100.0);
+        state.apsValues.resize(std::size_t(std::max(0, storedCount)));
+        return stored(ok);
+    }
+    return true;
 }

@@ -14,6 +14,10 @@
 #include "model/dbinterface/I_Db.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -77,11 +81,6 @@ bool CPVX_DB::SortsRowsItself() const
     return true;
 }
 
-QString CPVX_DB::FirstRowSql(const QString& columns, const QString& table, const QString& where) const
-{
-    return QStringLiteral("SELECT TOP 1  %1 FROM %2 WHERE %3;").arg(columns, table, where);
-}
-
 std::unique_ptr<CPVX_MDB_SRV> CPVX_DB::CreateServiceReader(IDbError* sink) const
 {
     return std::make_unique<CPVX_MDB_SRV>(sink);
@@ -101,6 +100,8 @@ COldDbConverter::~COldDbConverter() = default;
 
 void COldDbConverter::ShowStage(const QString& format, int index, int count)
 {
+    // A row's store failure is told with what its database said meanwhile.
+    m_storeMark = GetConversionLog().size();
     m_reader.FormatProgressText(QString(format).replace(QStringLiteral("%d/%d"), QStringLiteral("%1/%2"))
                                     .arg(index)
                                     .arg(count));
@@ -109,20 +110,68 @@ void COldDbConverter::ShowStage(const QString& format, int index, int count)
 
 void COldDbConverter::CommitAndBegin()
 {
-    if (m_transaction && m_target.IsInTransaction())
-        m_transaction->CommitAndRestart();
+    if (m_transaction && m_target.IsInTransaction() && !m_transaction->CommitAndRestart())
+        StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
 }
 
-void COldDbConverter::FailEnd(const QString& text)
+void COldDbConverter::FailEnd(const QString& text, const QString& reason)
 {
     // The new database is of no use half made: it goes, and the caller takes
-    // it out of the registry.
+    // it out of the registry. The log has the text after the lines of its reason.
+    AppendConversionLog(text);
     m_transaction.reset();
+    // Branches of rows the stopped stages never placed into the target's tree
+    // are the conversion's own; those in the tree go with it.
+    std::set<I_DB_TreeItem*> loose;
+    for (olddb::TreeRow& row : m_treeRows) {
+        if (I_DB_TreeItem* top = row.branch) {
+            while (top->Parent)
+                top = top->Parent;
+            if (top != m_target.TreeRoot.Get())
+                loose.insert(top);
+        }
+        row.branch = nullptr;
+        std::fill(std::begin(row.channelBranch), std::end(row.channelBranch), nullptr);
+    }
+    for (I_DB_TreeItem* top : loose)
+        delete top;
     m_target.Close();
     const bool deleted = m_target.DeleteDatabase(nullptr);
-    m_reader.SetFailure(text, deleted);
+    m_reader.SetFailure(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, deleted);
     m_reader.SetResult(0);
     m_service.reset();
+}
+
+QString COldDbConverter::LogSince(qsizetype mark)
+{
+    // The user gets the driver's words: without the sink's time stamp, the
+    // diagnostic's state codes and the wrapper's own lines about the statement.
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}-\\d{2}\\.\\d{2}\\.\\d{2}\\(\\d{3}\\) - "));
+    static const QRegularExpression diagnostic(QStringLiteral("^Msg \\d+ Status : <[^>]*> Error<-?\\d+> \\| "));
+    QStringList lines;
+    const QStringList& log = GetConversionLog();
+    for (qsizetype i = std::max<qsizetype>(0, mark); i < log.size(); ++i) {
+        const QString line = QString(log[i]).remove(stamp).remove(diagnostic).trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("DBase :"), Qt::CaseInsensitive))
+            continue;
+        if (!lines.contains(line))
+            lines << line;
+    }
+    // The mdbtools driver's word for a missing table or column says nothing
+    // once the table or column is named.
+    if (std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QStringLiteral("The table ")); }))
+        lines.removeAll(QStringLiteral("Couldn't parse SQL"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool COldDbConverter::StoreFailed(const QString& what, const I_DB_TreeItem* item)
+{
+    if (m_stopText.isEmpty()) {
+        m_stopText = item ? QStringLiteral("%1 %2").arg(what, item->GetPath(false)) : what;
+        // The database's own words were logged by its error sink.
+        m_stopReason = LogSince(m_storeMark);
+    }
+    return false;
 }
 
 olddb::TreeRow* COldDbConverter::FindTreeRow(int id)
@@ -139,9 +188,9 @@ void COldDbConverter::Run()
         return;
     }
     m_reader.ChooseDriver();
+    qsizetype mark = GetConversionLog().size();
     if (!m_reader.Connect(m_reader.GetConnectionString(), nullptr, 1)) {
-        AppendConversionLog(QStringLiteral("Cannot connect database file"));
-        FailEnd(QStringLiteral("Cannot connect database file"));
+        FailEnd(QStringLiteral("Cannot connect database file"), LogSince(mark));
         return;
     }
     // No sink: a service database that cannot be read is one log line, not
@@ -150,13 +199,21 @@ void COldDbConverter::Run()
     if (!m_reader.GetServicePath().isEmpty() && !m_service->ConnectFile(m_reader.GetServicePath()))
         AppendConversionLog(QStringLiteral("Cannot connect service database"));
 
-    bool countRead = false;
-    if (!olddb::ReadTreeRows(m_reader, m_treeRows, countRead)) {
-        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?"));
+    // Everything but the measured data is read before anything is written, so
+    // that a file without the old tables or columns leaves nothing behind.
+    bool tableRead = false;
+    mark = GetConversionLog().size();
+    if (!olddb::ReadTreeRows(m_reader, m_treeRows, tableRead)) {
+        FailEnd(QStringLiteral("Cannot read tree.. Not a PVX database?"), LogSince(mark));
         return;
     }
-    if (!olddb::ReadCellRows(m_reader, m_cellRows, countRead) && !countRead) {
-        FailEnd(QStringLiteral("Cannot read Data Cells.. "));
+    mark = GetConversionLog().size();
+    if (!olddb::ReadCellRows(m_reader, m_cellRows, tableRead) && !tableRead) {
+        FailEnd(QStringLiteral("Cannot read Data Cells.. "), LogSince(mark));
+        return;
+    }
+    if (!ReadDataKeys()) {
+        FailEnd(m_stopText, m_stopReason);
         return;
     }
 
@@ -177,42 +234,40 @@ void COldDbConverter::Run()
 
     m_transaction = std::make_unique<CDbTransaction>(&m_target);
     const int treeCount = int(m_treeRows.size());
-    for (int i = 0; i < treeCount; ++i) {
+    for (int i = 0; i < treeCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Tree... %d/%d"), i, treeCount);
         if (i % 100 == 0)
             CommitAndBegin();
         ConvertTreeRow(m_treeRows[std::size_t(i)]);
     }
-    if (!m_bearings.empty())
-        MergeBearings();
-    SaveTree(m_target.TreeRoot.Get());
-    CommitAndBegin();
+    if (!Stopped() && !SaveTree(m_target.TreeRoot.Get()))
+        StoreFailed(QStringLiteral("Cannot store the tree"), nullptr);
+    if (!Stopped())
+        CommitAndBegin();
 
     const int cellCount = int(m_cellRows.size());
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < cellCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Cell... %d/%d"), i, cellCount);
         if (i % 100 == 0)
             CommitAndBegin();
         ConvertCellRow(m_cellRows[std::size_t(i)]);
     }
-    for (int i = 0; i < treeCount; ++i) {
+    // The bands are with their cells now.
+    m_bands.clear();
+    for (int i = 0; i < treeCount && !Stopped(); ++i) {
         ShowStage(QStringLiteral("Tree stage2... %d/%d"), i, treeCount);
         ConvertTreeRowStage2(m_treeRows[std::size_t(i)]);
     }
-    CommitAndBegin();
-
-    for (int i = 0; i < cellCount; ++i) {
-        olddb::CellRow& row = m_cellRows[std::size_t(i)];
-        if (!row.cell)
-            continue;
-        ShowStage(QStringLiteral("Data... %d/%d"), i, cellCount);
-        ConvertCellData(row);
+    if (!Stopped())
         CommitAndBegin();
-    }
-    CommitAndBegin();
+
+    if (!Stopped())
+        ConvertData();
+    if (!Stopped())
+        CommitAndBegin();
 
     double from = 0.0;
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < cellCount && !Stopped(); ++i) {
         olddb::CellRow& row = m_cellRows[std::size_t(i)];
         if (!row.cell)
             continue;
@@ -220,9 +275,20 @@ void COldDbConverter::Run()
         const double to = double(i) * 100.0 / double(cellCount);
         row.cell->EvaluateAlarms(m_reader.GetInfoWnd(), from, to);
         // The bands and limit packs given in the cell stage are stored with it.
-        row.cell->SaveToDb();
+        if (!row.cell->SaveToDb())
+            StoreFailed(QStringLiteral("Cannot store"), row.cell);
         from = to;
     }
+    if (!Stopped() && m_transaction && !m_transaction->Commit())
+        StoreFailed(QStringLiteral("Cannot store the import"), nullptr);
+    if (Stopped()) {
+        FailEnd(m_stopText, m_stopReason);
+        return;
+    }
+    m_transaction.reset();
+    // The user's bearing library changes only once the whole import is stored.
+    if (!m_bearings.empty())
+        MergeBearings();
 
     m_treeRows.clear();
     m_cellRows.clear();
@@ -230,8 +296,5 @@ void COldDbConverter::Run()
     m_treeMap.clear();
     m_pictures.clear();
     m_bearings.clear();
-    if (m_transaction)
-        m_transaction->Commit();
-    m_transaction.reset();
     m_service.reset();
 }

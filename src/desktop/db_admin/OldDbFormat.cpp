@@ -78,86 +78,68 @@ double CellValueFactor(const unsigned char* header)
 
 namespace {
 
-bool CountRows(CPVX_DB& reader, const QString& table, int& count)
+// Rows as the old queries' ORDER BY gave them. A reader whose driver sorts (a
+// server) keeps its ORDER BY; the Access driver of this platform parses none,
+// so the rows are sorted here, stably.
+template <class Row, class Key>
+bool ReadAllRows(CPVX_DB& reader, const QString& table, const QStringList& columns, const QString& order, Row& row,
+                 const std::vector<ColumnBinding>& bindings, std::vector<Row>& rows, Key key)
 {
-    int32_t n = 0;
-    if (reader.SelectRow(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table), {srv::IntCol(n)}) != 1)
+    rows.clear();
+    const auto add = [&] {
+        rows.push_back(row);
+        return true;
+    };
+    const bool ok = reader.SortsRowsItself()
+        ? reader.SelectEachRow(table, columns, bindings, add)
+        : reader.SelectEachRowSql(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                      .arg(columns.join(QStringLiteral(", ")), table, order),
+                                  bindings, add);
+    if (!ok) {
+        rows.clear();
         return false;
-    count = std::max(0, n);
+    }
+    if (reader.SortsRowsItself())
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
     return true;
-}
-
-// The old queries without their ORDER BY, for readers that sort themselves.
-QString WithoutOrderBy(const QString& sql)
-{
-    const qsizetype at = sql.indexOf(QStringLiteral(" ORDER BY "));
-    return at < 0 ? sql : sql.left(at) + QLatin1Char(';');
 }
 
 } // namespace
 
-bool ReadTreeRows(CPVX_DB& reader, std::vector<TreeRow>& rows, bool& countRead)
+bool ReadTreeRows(CPVX_DB& reader, std::vector<TreeRow>& rows, bool& tableRead)
 {
-    rows.clear();
-    int count = 0;
-    countRead = CountRows(reader, QStringLiteral("TreeTable"), count);
-    if (!countRead || count == 0)
-        return false;
-    rows.resize(std::size_t(count));
-    TreeRow& r = rows[0];
-    const QString sql = QStringLiteral(
-        "SELECT Ident, ParentId, SortId, Name, Mode, Status, TypeBmpId, MachineType, Rpm, Sensor, BearName, "
-        "BearName_2, BearName_3, BearName_4, BearName_5 FROM TreeTable ORDER BY Ident, ParentId, SortId;");
-    int read = count;
-    if (!reader.SelectWithProgress(reader.SortsRowsItself() ? WithoutOrderBy(sql) : sql, read, int(sizeof(TreeRow)),
-                                   nullptr, QString(),
-                                   {srv::IntCol(r.Ident), srv::IntCol(r.ParentId), srv::IntCol(r.SortId),
-                                    srv::TextCol(r.Name), srv::IntCol(r.Mode), srv::IntCol(r.Status),
-                                    srv::IntCol(r.TypeBmpId), srv::IntCol(r.MachineType), srv::RealCol(r.Rpm),
-                                    srv::BytesCol(r.Sensor, kTreeSensorSize), srv::TextCol(r.BearName[0]),
-                                    srv::TextCol(r.BearName[1]), srv::TextCol(r.BearName[2]),
-                                    srv::TextCol(r.BearName[3]), srv::TextCol(r.BearName[4])},
-                                   0, 0)) {
-        rows.clear();
-        return false;
-    }
-    rows.resize(std::size_t(std::clamp(read, 0, count)));
-    if (reader.SortsRowsItself())
-        std::stable_sort(rows.begin(), rows.end(), [](const TreeRow& a, const TreeRow& b) {
-            return std::tie(a.Ident, a.ParentId, a.SortId) < std::tie(b.Ident, b.ParentId, b.SortId);
-        });
+    TreeRow r;
+    tableRead = ReadAllRows(
+        reader, QStringLiteral("TreeTable"),
+        {QStringLiteral("Ident"), QStringLiteral("ParentId"), QStringLiteral("SortId"), QStringLiteral("Name"),
+         QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("TypeBmpId"), QStringLiteral("MachineType"),
+         QStringLiteral("Rpm"), QStringLiteral("Sensor"), QStringLiteral("BearName"), QStringLiteral("BearName_2"),
+         QStringLiteral("BearName_3"), QStringLiteral("BearName_4"), QStringLiteral("BearName_5")},
+        QStringLiteral("Ident, ParentId, SortId"), r,
+        {srv::IntCol(r.Ident), srv::IntCol(r.ParentId), srv::IntCol(r.SortId), srv::TextCol(r.Name),
+         srv::IntCol(r.Mode), srv::IntCol(r.Status), srv::IntCol(r.TypeBmpId), srv::IntCol(r.MachineType),
+         srv::RealCol(r.Rpm), srv::BytesCol(r.Sensor, kTreeSensorSize), srv::TextCol(r.BearName[0]),
+         srv::TextCol(r.BearName[1]), srv::TextCol(r.BearName[2]), srv::TextCol(r.BearName[3]),
+         srv::TextCol(r.BearName[4])},
+        rows, [](const TreeRow& a) { return std::tie(a.Ident, a.ParentId, a.SortId); });
     return !rows.empty();
 }
 
-bool ReadCellRows(CPVX_DB& reader, std::vector<CellRow>& rows, bool& countRead)
+bool ReadCellRows(CPVX_DB& reader, std::vector<CellRow>& rows, bool& tableRead)
 {
-    rows.clear();
-    int count = 0;
-    countRead = CountRows(reader, QStringLiteral("TreeBase"), count);
-    if (!countRead || count == 0)
-        return false;
-    rows.resize(std::size_t(count));
-    CellRow& r = rows[0];
-    const QString sql = QStringLiteral(
-        "SELECT Ident, TreeId, DataType, SortId, RefDataId, Name, Status,InstrumentType,SelectType,Header,"
-        "MeasureConditions, StaticDataSize  FROM TreeBase ORDER BY Ident, SortId;");
-    int read = count;
-    if (!reader.SelectWithProgress(reader.SortsRowsItself() ? WithoutOrderBy(sql) : sql, read, int(sizeof(CellRow)),
-                                   nullptr, QString(),
-                                   {srv::IntCol(r.Ident), srv::IntCol(r.TreeId), srv::IntCol(r.DataType),
-                                    srv::IntCol(r.SortId), srv::IntCol(r.RefDataId), srv::TextCol(r.Name),
-                                    srv::IntCol(r.Status), srv::IntCol(r.InstrumentType), srv::IntCol(r.SelectType),
-                                    srv::BytesCol(r.Header, kCellHeaderSize),
-                                    srv::BytesCol(r.Cond, kCellConditionsSize), srv::IntCol(r.StaticDataSize)},
-                                   0, 0)) {
-        rows.clear();
-        return false;
-    }
-    rows.resize(std::size_t(std::clamp(read, 0, count)));
-    if (reader.SortsRowsItself())
-        std::stable_sort(rows.begin(), rows.end(), [](const CellRow& a, const CellRow& b) {
-            return std::tie(a.Ident, a.SortId) < std::tie(b.Ident, b.SortId);
-        });
+    CellRow r;
+    tableRead = ReadAllRows(
+        reader, QStringLiteral("TreeBase"),
+        {QStringLiteral("Ident"), QStringLiteral("TreeId"), QStringLiteral("DataType"), QStringLiteral("SortId"),
+         QStringLiteral("RefDataId"), QStringLiteral("Name"), QStringLiteral("Status"),
+         QStringLiteral("InstrumentType"), QStringLiteral("SelectType"), QStringLiteral("Header"),
+         QStringLiteral("MeasureConditions"), QStringLiteral("StaticDataSize")},
+        QStringLiteral("Ident, SortId"), r,
+        {srv::IntCol(r.Ident), srv::IntCol(r.TreeId), srv::IntCol(r.DataType), srv::IntCol(r.SortId),
+         srv::IntCol(r.RefDataId), srv::TextCol(r.Name), srv::IntCol(r.Status), srv::IntCol(r.InstrumentType),
+         srv::IntCol(r.SelectType), srv::BytesCol(r.Header, kCellHeaderSize),
+         srv::BytesCol(r.Cond, kCellConditionsSize), srv::IntCol(r.StaticDataSize)},
+        rows, [](const CellRow& a) { return std::tie(a.Ident, a.SortId); });
     return !rows.empty();
 }
 

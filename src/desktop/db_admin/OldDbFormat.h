@@ -112,11 +112,11 @@ bool UnitOfCellHeader(const unsigned char* header, UnitDesc& unit);
 // The prefix factor of the cell header's prefix code.
 double CellValueFactor(const unsigned char* header);
 
-// Counts and reads a whole table into rows in the order of the old queries
-// (tree: Ident, ParentId, SortId; cells: Ident, SortId). A reader that sends no
-// ORDER BY sorts the rows itself, stably. countRead: false when the count
-// could not be read (rows then empty).
-bool ReadTreeRows(CPVX_DB& reader, std::vector<TreeRow>& rows, bool& countRead);
-bool ReadCellRows(CPVX_DB& reader, std::vector<CellRow>& rows, bool& countRead);
+// Reads a whole table into rows in the order of the old queries (tree: Ident,
+// ParentId, SortId; cells: Ident, SortId), one statement without a clause for
+// the Access driver. tableRead: false when the table could not be read (rows
+// then empty, the reason with the reader's error sink). True for some rows.
+bool ReadTreeRows(CPVX_DB& reader, std::vector<TreeRow>& rows, bool& tableRead);
+bool ReadCellRows(CPVX_DB& reader, std::vector<CellRow>& rows, bool& tableRead);
 
 } // namespace olddb

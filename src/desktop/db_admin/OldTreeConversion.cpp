@@ -99,6 +99,8 @@ void COldDbConverter::ConvertSensor(CBranch* branch, const TreeRow& row)
     first.Sensor.Unit = MakeUnitDescFromLegacyId(I32(source->Sensor + 8), UP_None);
     if (branch->ID <= 0 || m_target.SaveTreeSensors(branch, set))
         branch->Sensors.Assign(set);
+    else
+        StoreFailed(QStringLiteral("Cannot store the sensors of"), branch);
     branch->SensorsLoaded = 1;
 }
 
@@ -124,8 +126,12 @@ void COldDbConverter::ConvertPicture(CBranch* branch, const TreeRow& row)
     image.Type = 1;
     image.SubType = 0;
     image.Picture = std::make_unique<QImage>(picture->copy(0, 0, half, picture->height()));
-    if (image.Picture->isNull() || !m_target.SaveImage(image) || image.ID < 1)
+    if (image.Picture->isNull())
         return;
+    if (!m_target.SaveImage(image) || image.ID < 1) {
+        StoreFailed(QStringLiteral("Cannot store the picture of"), branch);
+        return;
+    }
     branch->IcoId = image.ID;
     m_pictures[row.TypeBmpId] = image.ID;
 }
@@ -207,15 +213,15 @@ bool COldDbConverter::SaveTree(I_DB_TreeItem* item)
     if (!item)
         return false;
     if (!item->SaveToDb())
-        return false;
+        return StoreFailed(QStringLiteral("Cannot store"), item);
     if (auto* branch = dynamic_cast<CBranch*>(item);
         branch && branch->Type >= kBranchMeasPoint1D && branch->Type <= kBranchMeasPoint3D) {
         TreeSensorSet set;
         LoadSensors(branch, set);
-        if (branch->ID <= 0 || m_target.SaveTreeSensors(branch, set)) {
-            branch->Sensors.Assign(set);
-            branch->SensorsLoaded = 1;
-        }
+        if (branch->ID > 0 && !m_target.SaveTreeSensors(branch, set))
+            return StoreFailed(QStringLiteral("Cannot store the sensors of"), branch);
+        branch->Sensors.Assign(set);
+        branch->SensorsLoaded = 1;
     }
     const std::vector<I_DB_TreeItem*> children = item->GetChildren();
     for (I_DB_TreeItem* child : children) {
@@ -271,7 +277,8 @@ void COldDbConverter::ConvertTreeRowStage2(TreeRow& row)
             mark.Value = value;
             mark.Unit = UnitDesc(UR_None, UP_None);
             mark.IdGroup = group;
-            m_target.SaveTreeMark(branch, mark);
+            if (!m_target.SaveTreeMark(branch, mark))
+                return void(StoreFailed(QStringLiteral("Cannot store the machine parameters of"), branch));
         }
     }
 
@@ -293,5 +300,6 @@ void COldDbConverter::ConvertTreeRowStage2(TreeRow& row)
     group->GroupName = branch->Name;
     for (int32_t id : ids)
         group->MPoints.Add(new SDS_INT(id));
-    machine->SaveToDb();
+    if (!machine->SaveToDb())
+        StoreFailed(QStringLiteral("Cannot store"), machine);
 }

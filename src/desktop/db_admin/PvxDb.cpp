@@ -35,8 +35,18 @@ bool CPVX_MDB_DB::Connect(const QString& connectionString, void* parentWindow, i
             return false;
         }
     }
-    if (CPVX_DB::Connect(connectionString, parentWindow, isolation))
+    if (CPVX_DB::Connect(connectionString, parentWindow, isolation)) {
+        // The driver opens a cut file and fails or reads nonsense later: the file
+        // is looked at first (not a stand-in reached through another driver).
+        if (connectionString == CPVX_MDB_DB::GetConnectionString()) {
+            if (const QString problem = AccessFileProblem(m_databasePath); !problem.isEmpty()) {
+                Disconnect();
+                Report(problem);
+                return false;
+            }
+        }
         return true;
+    }
     // The driver may say nothing of the file itself.
     if (const QString problem = AccessFileProblem(m_databasePath); !problem.isEmpty())
         Report(problem);

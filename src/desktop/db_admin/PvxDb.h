@@ -42,13 +42,9 @@ public:
     const QString& GetFailureText() const { return m_failureText; }
     bool IsTargetDeleted() const { return m_targetDeleted; }
 
-    // Whether statements go without their ORDER BY and the rows are sorted
-    // here: the Access driver of this platform answers ORDER BY with a syntax
-    // error.
+    // Whether the rows are read without ORDER BY and sorted here: the Access
+    // driver of this platform runs only a bare "SELECT <columns> FROM <table>".
     virtual bool SortsRowsItself() const;
-    // A statement reading the first row only ("SELECT TOP 1 ..."); columns,
-    // table and where are made by the code.
-    virtual QString FirstRowSql(const QString& columns, const QString& table, const QString& where) const;
     // The reader of the service database, not connected yet.
     virtual std::unique_ptr<CPVX_MDB_SRV> CreateServiceReader(IDbError* sink) const;
 

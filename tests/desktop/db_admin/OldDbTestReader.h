@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <memory>
@@ -25,9 +26,19 @@ inline bool RegisterDriver(const QString& folder)
     if (!ini.open(QIODevice::WriteOnly))
         return false;
     ini.write(QByteArray("[") + kDriver + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    // Debian's real Access driver, as its package registers it, for the real files.
+    ini.write("[MDBTools]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\nFileUsage=1\n");
     ini.close();
     qputenv("ODBCSYSINI", folder.toLocal8Bit());
     return true;
+}
+
+// RegisterDriver in one folder for the whole process: the driver manager keeps
+// the folder it read first, so a test's own folder would be gone for the next.
+inline bool RegisterDriversOnce()
+{
+    static QTemporaryDir folder;
+    return folder.isValid() && RegisterDriver(folder.path());
 }
 
 class ServiceDb : public CPVX_MDB_SRV
@@ -54,10 +65,6 @@ public:
         return QStringLiteral("Driver={%1};Database=%2;").arg(QLatin1String(kDriver), m_path);
     }
     bool SortsRowsItself() const override { return m_sorts; }
-    QString FirstRowSql(const QString& columns, const QString& table, const QString& where) const override
-    {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1;").arg(columns, table, where);
-    }
     std::unique_ptr<CPVX_MDB_SRV> CreateServiceReader(IDbError* sink) const override
     {
         return std::make_unique<ServiceDb>(sink);

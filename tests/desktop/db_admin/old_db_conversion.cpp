@@ -609,6 +609,60 @@ TEST_F(OldDbConversion, StaticValuesRecordsBandsAndLimits)
     }
 }
 
+// A store the new database refuses stops the import: the reason on screen and
+// in the log, the new database gone, the user's bearing library unchanged.
+TEST_F(OldDbConversion, RefusedStoreStopsTheImportAndLeavesNothing)
+{
+    ASSERT_EQ(MakeFixture({"plant", old, service}), QString());
+    BearingRec own;
+    own.Name = QStringLiteral("User 6310");
+    ASSERT_EQ(SaveBearingLibrary({BearingToRecord(own)}, GetBearingLibraryPath()), BLC_Ok);
+    QFile libraryFile(GetBearingLibraryPath());
+    ASSERT_TRUE(libraryFile.open(QIODevice::ReadOnly));
+    const QByteArray library = libraryFile.readAll();
+    libraryFile.close();
+    struct Case
+    {
+        const char* table; // SQLite refuses every new row of it
+        const char* text;  // the text on screen starts so
+    };
+    const Case cases[] = {
+        {"Tbl_Tree", "Cannot store Plant A"},
+        {"Tbl_Images", "Cannot store the picture of Plant A"},
+        {"Tbl_TreeMarks", "Cannot store the machine parameters of Plant A\\Pump"},
+        {"Tbl_Cell", "Cannot store Plant A\\Pump\\Motor DE\\K6001 ST2"},
+        {"Tbl_Cell_Stats", "Cannot store the values of Plant A\\"},
+        {"Tbl_Cell_Dyns", "Cannot store a record of Plant A\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QFile::remove(target);
+        I_Db* db = NewTarget();
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(dbtest::Exec(target, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
+                                                      "SELECT RAISE(ABORT, 'no room for %1'); END;")
+                                           .arg(QLatin1String(c.table))),
+                  QString());
+        prompts.messages.clear();
+        shown.clear();
+        OldDb reader(old, service, &sink);
+        EXPECT_FALSE(reader.Convert(db));
+        EXPECT_TRUE(reader.IsTargetDeleted());
+        const QString text = reader.GetFailureText();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_TRUE(prompts.messages.back().text.startsWith(text)) << prompts.messages.back().text.toStdString();
+        ASSERT_FALSE(GetConversionLog().isEmpty());
+        EXPECT_EQ(GetConversionLog().back(), text.section(QLatin1Char('\n'), 0, 0));
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        ASSERT_TRUE(libraryFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(libraryFile.readAll(), library);
+        libraryFile.close();
+        db->FreeTree();
+    }
+}
+
 TEST_F(OldDbConversion, LogFileAndImportsInARow)
 {
     // Without a service database nothing needs a log: none is written or shown.

@@ -102,14 +102,16 @@ TEST_F(OldDbImport, FailureEndsRemoveTheTarget)
         const char* name;
         const char* fixture; // null: the old file cannot be reached
         const char* text;
+        const char* reason; // the driver's words below the text; null: none
         bool server = false;
     };
     const Case cases[] = {
-        {"no tree table", "notree", "Cannot read tree.. Not a PVX database?"},
-        {"empty tree", "emptytree", "Cannot read tree.. Not a PVX database?"},
-        {"no cell table", "nocells", "Cannot read Data Cells.. "},
-        {"connection fails", nullptr, "Cannot connect database file"},
-        {"server connection fails", nullptr, "Cannot connect database file", true},
+        {"no tree table", "notree", "Cannot read tree.. Not a PVX database?", "no such table: TreeTable"},
+        {"empty tree", "emptytree", "Cannot read tree.. Not a PVX database?", nullptr},
+        {"no cell table", "nocells", "Cannot read Data Cells.. ", "no such table: TreeBase"},
+        {"connection fails", nullptr, "Cannot connect database file", "The Access file does not exist: "},
+        {"server connection fails", nullptr, "Cannot connect database file",
+         "Can't open lib 'SQL Server Native Client 11.0'", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -140,8 +142,20 @@ TEST_F(OldDbImport, FailureEndsRemoveTheTarget)
         probe.ReadIniString("Type", "none", type);
         EXPECT_EQ(type, QStringLiteral("none"));
         ASSERT_EQ(prompts.messages.size(), 2u);
-        EXPECT_EQ(prompts.messages[1].text,
-                  QString::fromUtf8(c.text) + QLatin1Char('\n') + g_strOpenDbDlg.ImportTargetDeleted);
+        // The reason, in the driver's words without codes and stamps, on screen too.
+        const QString shownText = prompts.messages[1].text;
+        EXPECT_TRUE(shownText.startsWith(QString::fromUtf8(c.text) + QLatin1Char('\n'))) << shownText.toStdString();
+        EXPECT_TRUE(shownText.endsWith(QLatin1Char('\n') + g_strOpenDbDlg.ImportTargetDeleted)) << shownText.toStdString();
+        if (c.reason)
+            EXPECT_TRUE(shownText.contains(QString::fromUtf8(c.reason))) << shownText.toStdString();
+        else
+            EXPECT_EQ(shownText, QString::fromUtf8(c.text) + QLatin1Char('\n') + g_strOpenDbDlg.ImportTargetDeleted);
+        EXPECT_FALSE(shownText.contains(QStringLiteral("Status :"))) << shownText.toStdString();
+        EXPECT_FALSE(shownText.contains(QStringLiteral("DBase"))) << shownText.toStdString();
+        // Its text ends the log, so the log says why the import stopped.
+        ASSERT_FALSE(GetConversionLog().isEmpty());
+        EXPECT_EQ(GetConversionLog().back(), QString::fromUtf8(c.text));
+        EXPECT_EQ(GetConversionLog().filter(QStringLiteral("\n")), QStringList());
         EXPECT_EQ(prompts.messages[1].caption, QString());
         if (!c.fixture) {
             // The driver's reasons go with it; no password reaches the log.
@@ -150,9 +164,9 @@ TEST_F(OldDbImport, FailureEndsRemoveTheTarget)
             EXPECT_FALSE(GetConversionLog().join('\n').contains("s3cret"));
             EXPECT_EQ(shown.size(), 1);
         } else if (QByteArray(c.fixture) == "emptytree") {
-            // Nothing failed on the way there: no log. (A missing table logs the driver's error.)
-            EXPECT_TRUE(GetConversionLog().isEmpty());
-            EXPECT_TRUE(shown.isEmpty());
+            // Nothing failed on the way there: the log holds the text alone.
+            EXPECT_EQ(GetConversionLog(), QStringList{QString::fromUtf8(c.text)});
+            EXPECT_EQ(shown.size(), 1);
         }
         shown.clear();
     }

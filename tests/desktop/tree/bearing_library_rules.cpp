@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "model/BearingLibrary.h"
 #include "support/DbTestSupport.h"
+#include "support/Jet4Fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -232,6 +233,21 @@ TEST_F(UserLibrary, ImportDialogChoosesEachNameOnce)
 
 constexpr char kDriver[] = "PVX Test SQLite";
 
+// The SQLite stand-in's driver and the real Access driver in one folder for the
+// whole process: the driver manager keeps the folder it read first.
+bool RegisterDrivers()
+{
+    static QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("odbcinst.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write(QByteArray("[") + kDriver + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+              "[MDBTools]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\nFileUsage=1\n");
+    ini.close();
+    qputenv("ODBCSYSINI", folder.path().toLocal8Bit());
+    return true;
+}
+
 class SqliteServiceDb : public CPVX_MDB_SRV
 {
 public:
@@ -244,11 +260,7 @@ public:
 
 TEST_F(UserLibrary, ServiceDatabaseBecomesALibraryFile)
 {
-    QFile ini(Path("odbcinst.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[") + kDriver + "]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    ini.close();
-    qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
+    ASSERT_TRUE(RegisterDrivers());
     const QString service = Path("service.db");
     auto make = [&](const char* rows) {
         QFile::remove(service);
@@ -292,6 +304,39 @@ TEST_F(UserLibrary, ServiceDatabaseBecomesALibraryFile)
     prompts.makeReader = [&] { return std::make_unique<CPVX_MDB_SRV>(&sink); };
     rules.ImportFromServiceDb();
     EXPECT_EQ(prompts.told, QStringList{"Error: Can't connect mdb"});
+}
+
+// The import from a real service file (Access 2000) through Debian's real
+// mdbtools driver adds every bearing, as stored.
+TEST_F(UserLibrary, RealServiceFileGivesEveryBearing)
+{
+    ASSERT_TRUE(RegisterDrivers());
+    // More rows than one data page holds, names beyond ASCII among them.
+    jet4::Table bears{QStringLiteral("BearTable"), jet4::layout::BearTable(), {}, {}};
+    for (int i = 0; i < 300; ++i)
+        bears.rows.push_back({QStringLiteral("Lager %1 Größe").arg(i, 3, 10, QLatin1Char('0')), 8.0 + i % 5, 7.5,
+                              40.0 + i, 0.0, 0.38, 2.3, 3.5 + i / 1000.0, 5.4, i % 2});
+    const QString service = Path("Service Grün.mdb");
+    ASSERT_EQ(jet4::WriteFile(service, {bears}), QString());
+    dbtest::RecordingSink sink;
+    prompts.makeReader = [&] { return std::make_unique<CPVX_MDB_SRV>(&sink); };
+    prompts.serviceDb = service;
+    prompts.target = Path("service.lbr");
+    BearingUserRules rules(prompts);
+    rules.ImportFromServiceDb();
+    EXPECT_EQ(prompts.told, QStringList{QStringLiteral("Info: Saved 300 bearings into '%1'").arg(prompts.target)})
+        << sink.texts.join('\n').toStdString();
+    std::vector<BearingLibraryRecord> records;
+    ASSERT_EQ(LoadBearingLibrary(records, prompts.target), BLC_Ok);
+    ASSERT_EQ(records.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        const BearingRec b = BearingFromRecord(records[std::size_t(i)]);
+        EXPECT_EQ(b.Name, QStringLiteral("Lager %1 Größe").arg(i, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(b.NB, 8.0 + i % 5);
+        EXPECT_EQ(b.PD, 40.0 + i);
+        EXPECT_EQ(b.BPFO, 3.5 + i / 1000.0);
+        EXPECT_EQ(records[std::size_t(i)].Ver, i % 2);
+    }
 }
 
 } // namespace
