@@ -535,6 +535,13 @@ void CollectionWorker::ReportStores()
     // A failure is said as it happens, and so is a store that ends it.
     if (m_passFailed)
         StoreFailedNow();
+    // A server connection that a store found broken (the server went away)
+    // stays broken when the server is back: it is made again, with the
+    // database opened every kReopenWaitMs until that succeeds.
+    if (m_passFailed && m_server && m_db.IsOpen()) {
+        Log(QStringLiteral("Db %s - the connection to the server is closed and made again"), {m_db.GetName()});
+        m_db.Close();
+    }
     if (m_passStored || m_passFailed)
         m_logShrinkDue = m_sqlite != nullptr;
 }

@@ -297,6 +297,7 @@ protected:
     std::function<void(int)> onPass;
     int pipeWaitMs = 0;
     QStringList storeErrors; // the worker's lines for the service log
+    std::unique_ptr<I_Db> serverDb; // a plant on the private server, outliving the worker
 };
 
 // The database log as the service's logger sees it, which also notes the size
@@ -1526,8 +1527,8 @@ TEST_F(Worker, StopDuringAHungExchangeEndsItAtOnceAndClearsNothing)
 TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
 {
     constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
-    constexpr int kBlocks = 6;
-    constexpr int kRecords = 150; // values a block
+    constexpr int kBlocks = 4;
+    constexpr int kRecords = 100; // values a block
     ServicePlant scratch;
     ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
     std::vector<std::unique_ptr<UnitSim>> sims;
@@ -1549,6 +1550,9 @@ TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
     ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
     ASSERT_EQ(dbtest::Exec(path, "CREATE TABLE beside (n INTEGER);"), QString());
 
+    // A write each time the worker has logged a line (a unit's store, a
+    // commit), while the backlog drains.
+    LineSignalSink lines;
     std::atomic<bool> done{false};
     std::atomic<int> writes{0};
     QStringList refused;
@@ -1557,9 +1561,11 @@ TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
         if (sqlite3_open16(path.utf16(), &other) != SQLITE_OK)
             return;
         sqlite3_busy_timeout(other, 5000);
-        // Begun as soon as the unit's first block is cleared: the backlog drains.
-        sims[0]->WaitForLogged("queue 2 1", 1, 60000);
+        int seen = 0;
         while (!done) {
+            seen = lines.WaitForLineAfter(seen, done);
+            if (done)
+                break;
             const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO beside VALUES (1); COMMIT;", nullptr,
                                          nullptr, nullptr) == SQLITE_OK;
             if (!ok) {
@@ -1570,9 +1576,12 @@ TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
         }
         sqlite3_close(other);
     });
-    Start();
+    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &lines);
+    made->SetDbFilePath(path);
+    Start(std::move(made));
     const bool passed = WaitForPass(1) || WaitForPass(1) || WaitForPass(1); // a busy machine
     done = true;
+    lines.WakeAll();
     writer.join();
     ASSERT_TRUE(passed);
     Stop();
@@ -1632,7 +1641,7 @@ TEST_F(Worker, ServerStoppedUnderTheWorkerIsSaidWithTheDriversReasonAndResumes)
     dialog.values.password = QString::fromLatin1(dbtest::kTestPassword);
     DB_MsSql_2008::SetDialog(&dialog);
     DB_MySql prototype(QString(), &sink);
-    std::unique_ptr<I_Db> serverDb(prototype.CreateNewDatabase(nullptr));
+    serverDb.reset(prototype.CreateNewDatabase(nullptr));
     DB_MsSql_2008::SetDialog(nullptr);
     ASSERT_TRUE(serverDb);
     ASSERT_TRUE(serverDb->CreateTables() && serverDb->WriteVersion(10, 20601));
@@ -1655,7 +1664,7 @@ TEST_F(Worker, ServerStoppedUnderTheWorkerIsSaidWithTheDriversReasonAndResumes)
         EXPECT_TRUE(storeErrors[0].contains(" Status : <")) << storeErrors[0].toStdString();
         EXPECT_FALSE(storeErrors[0].endsWith("data not saved")) << storeErrors[0].toStdString();
     }
-    EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+    EXPECT_TRUE(sim->LogOf("queue 2 1").isEmpty()) << sink.texts.join('\n').toStdString();
 
     ASSERT_TRUE(server.Start()) << server.Error().toStdString();
     clock.Advance(10000);

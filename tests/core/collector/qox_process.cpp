@@ -557,6 +557,33 @@ TEST_F(Qox, StopDuringABacklogOf4000BlocksEndsWellAndTheNextStartResumes)
         ASSERT_EQ(values[i], double(i)) << i;
 }
 
+// SIGTERM while the unit holds its answer back in the middle of an exchange:
+// the stop ends that exchange, the program ends within a second with 0 (not
+// after the host's wait with "did not stop in time"), and the unit's block is
+// neither cleared nor stored; the next start stores it once.
+TEST_F(Qox, AStopDuringAHungExchangeEndsWithinASecondWith0AndClearsNothing)
+{
+    Register({}, {"--qfault", "1=hold"});
+    Start({"-DB:Plant"});
+    ASSERT_TRUE(sim->WaitForLogged("queue 1", 1, 20000));
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(ServiceLog().contains("did not stop in time")) << ServiceLog().toStdString();
+    EXPECT_TRUE(DbLog().contains(" - Service stopped\r\n")) << DbLog().right(2000).toStdString();
+    EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+    EXPECT_EQ(StoredValues(), 0u);
+
+    sim->Release();
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
+    EXPECT_EQ(StoredValues(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2 1").size(), 1);
+}
+
 // Killed after a commit, before the unit answered the clear: the new start is
 // served the same blocks again and stores none of them twice.
 TEST_F(Qox, KilledBetweenACommitAndTheClearStoresNothingTwice)
