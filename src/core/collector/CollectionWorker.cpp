@@ -1120,7 +1120,8 @@ void CollectionWorker::StoreAnswered()
 
 void CollectionWorker::LetWritersIn()
 {
-    const int64_t since = platform::SteadyMilliseconds() - m_lastCommitEnd;
+    const uint32_t since = m_clock.Tick() - m_lastCommitEnd;
+    // In real time: the other program's busy handler sleeps in real time.
     if (since < kWriterGapMs && m_heldMs >= kHoldBudgetMs)
         m_control.WaitUntil({}, std::chrono::milliseconds(kWriterGapMs - since));
     if (since >= kWriterGapMs || m_heldMs >= kHoldBudgetMs)
@@ -1131,11 +1132,11 @@ size_t CollectionWorker::StoreChunk(const std::vector<TurnPtr>& batch, size_t fr
 {
     const bool fetched =
         std::any_of(batch.begin() + std::ptrdiff_t(from), batch.end(), [](const TurnPtr& t) { return t->ready; });
-    int64_t began = 0;
+    uint32_t began = 0;
     if (fetched) {
         LetWritersIn();
         TakeDbError(QString()); // what came before is not this store's cause
-        began = platform::SteadyMilliseconds();
+        began = m_clock.Tick();
         m_db.BeginTransaction();
     }
     std::vector<TurnPtr> chunk;
@@ -1145,16 +1146,18 @@ size_t CollectionWorker::StoreChunk(const std::vector<TurnPtr>& batch, size_t fr
         const TurnPtr& made = batch[at++];
         chunk.push_back(made);
         Turn& turn = *made;
-        // The unit's lines of its store reach the log in one write.
-        const DbErrorLineBatch lines(m_db.ErrorSink);
-        Replay(turn);
-        turn.handled = true;
-        if (!turn.ready)
-            continue;
-        Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
-        turn.stored = turn.k23->StoreFetched(turn.itemCells.get());
+        {
+            // The unit's lines of its store reach the log in one write.
+            const DbErrorLineBatch lines(m_db.ErrorSink);
+            Replay(turn);
+            turn.handled = true;
+            if (!turn.ready)
+                continue;
+            Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
+            turn.stored = turn.k23->StoreFetched(turn.itemCells.get());
+        }
         failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
-        if (platform::SteadyMilliseconds() - began >= kHoldBudgetMs)
+        if (m_clock.Tick() - began >= kHoldBudgetMs)
             break;
     }
     if (!fetched)
@@ -1167,7 +1170,7 @@ size_t CollectionWorker::StoreChunk(const std::vector<TurnPtr>& batch, size_t fr
             if (turn->ready)
                 turn->stored = CK2316_Unit::BlockStore::DbFailed;
     }
-    m_lastCommitEnd = platform::SteadyMilliseconds();
+    m_lastCommitEnd = m_clock.Tick();
     m_heldMs += m_lastCommitEnd - began;
     bool stored = false;
     bool refused = false;

@@ -47,13 +47,13 @@ public:
     // answers, and the unit is asked again only after that. Far below the
     // units' own time-outs (30 s), far above an exchange that goes well.
     static constexpr uint32_t kLateMs = 1000;
-    // The write lock of a SQLite file is held at most about this long (real
-    // time) in a row: a transaction that has stored this long is committed and
-    // the next one begins...
-    static constexpr int64_t kHoldBudgetMs = 250;
-    // ...only after a pause this long, in which another program's write gets
-    // in: its busy handler tries again at least every 100 ms.
-    static constexpr int64_t kWriterGapMs = 120;
+    // The write lock is held at most about this long (the worker's clock) in a
+    // row: a transaction that has stored this long is committed and the next
+    // one begins...
+    static constexpr uint32_t kHoldBudgetMs = 250;
+    // ...only after a pause this long (real time), in which another program's
+    // write gets in: its busy handler tries again at least every 100 ms.
+    static constexpr uint32_t kWriterGapMs = 120;
     // After a stop, a clear under way (one short exchange for a block that is
     // stored) is given this long before it is ended too; a block stored and
     // not cleared would only be fetched (and found stored) again.
@@ -246,10 +246,10 @@ private:
     bool m_passFailed = false;   //   a store or commit the database refused
     int m_failedPasses = 0;      // passes in a row that the database kept from storing
     bool m_passCounted = false;  // this pass's failure is said and counted
-    // Real time: the write lock held since the last pause for other writers,
-    // and when the last commit ended.
-    int64_t m_heldMs = 0;
-    int64_t m_lastCommitEnd = 0;
+    // The worker's clock: the write lock held since the last pause for other
+    // writers, and when the last commit ended.
+    uint32_t m_heldMs = 0;
+    uint32_t m_lastCommitEnd = 0;
     std::deque<uint32_t> m_endMarkersDue; // passes ended whose marker waits for a late turn
     std::vector<CK2316_Unit*> m_abortedUnits;
     int64_t m_stopSeenAt = 0; // real time; 0 until the worker sees a stop

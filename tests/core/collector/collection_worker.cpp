@@ -1520,39 +1520,79 @@ TEST_F(Worker, StopDuringAHungExchangeEndsItAtOnceAndClearsNothing)
     ExpectEachBlockStoredAndClearedOnce(sims);
 }
 
-// Another program writes beside a backlog of many units (blocks of many values,
-// each a slow store): every one of its write transactions, with the 5 s busy
-// time-out of the sqlite3 shell, gets the lock, since the worker holds it only
-// a bounded time in a row and then lets writers in.
-TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
+// The plant's database whose stores take kStoreMs each on the worker's clock
+// (the sink moves the fake clock on as each block's store is logged), with
+// each transaction's length on that clock noted; after a transaction that
+// reached the worker's bound, the test's writer is woken.
+class TimedStoresDb : public DB_SQLite
+{
+public:
+    static constexpr uint32_t kStoreMs = 100;
+    class Sink : public dbtest::RecordingSink
+    {
+    public:
+        explicit Sink(FakeClock& clock) : m_clock(clock) {}
+        void ShowError(const QString& text) override
+        {
+            RecordingSink::ShowError(text);
+            if (text.contains(" - Saved ") && text.endsWith(" static values"))
+                m_clock.Advance(kStoreMs);
+        }
+
+    private:
+        FakeClock& m_clock;
+    };
+
+    TimedStoresDb(FakeClock& clock, const QString& path)
+        : DB_SQLite(QStringLiteral("Plant"), &sink), sink(clock), m_clock(clock)
+    {
+        SetDbFilePath(path);
+    }
+    bool BeginTransaction() override
+    {
+        m_began = m_clock.Tick();
+        return DB_SQLite::BeginTransaction();
+    }
+    bool CommitTransaction() override
+    {
+        const bool committed = DB_SQLite::CommitTransaction();
+        const uint32_t held = m_clock.Tick() - m_began;
+        {
+            std::lock_guard lock(mutex);
+            holds.push_back(held);
+            if (held >= CollectionWorker::kHoldBudgetMs)
+                ++bounded;
+        }
+        changed.notify_all();
+        return committed;
+    }
+
+    Sink sink;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<uint32_t> holds; // of each transaction, on the worker's clock
+    int bounded = 0;             // transactions that reached the bound
+
+private:
+    FakeClock& m_clock;
+    uint32_t m_began = 0;
+};
+
+// Another program writes beside a backlog of many units whose every block
+// takes a tenth of a second to store: each of the worker's transactions ends
+// once it has stored for about a quarter second, and after each such one the
+// other program's write (with the 5 s busy time-out of the sqlite3 shell,
+// asked right after that commit) gets the lock.
+TEST_F(Worker, AnotherProgramsWritesGetInBetweenTheBoundedTransactionsOfABacklog)
 {
     constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
-    constexpr int kBlocks = 4;
-    constexpr int kRecords = 100; // values a block
-    ServicePlant scratch;
-    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    constexpr int kBlocks = 3;
     std::vector<std::unique_ptr<UnitSim>> sims;
-    QList<QByteArray> addresses;
-    for (int i = 0; i < kUnits; ++i) {
-        QList<QByteArray> blocks;
-        for (int j = 0; j < kBlocks; ++j) {
-            QByteArray block;
-            for (int k = 0; k < kRecords; ++k)
-                block += scratch.Record(float(k), uint32_t(j * kRecords + k + 1));
-            blocks << block;
-        }
-        const QString queue = dir.filePath(QString("queue%1.bin").arg(i));
-        ASSERT_TRUE(ServicePlant::WriteQueue(queue, blocks));
-        sims.push_back(std::make_unique<UnitSim>(QStringList{"--queue", queue}));
-        ASSERT_TRUE(sims.back()->Ready());
-        addresses << sims.back()->Address();
-    }
-    ASSERT_TRUE(plant.Make(path, "Plant", addresses, &sink)) << plant.error.toStdString();
+    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
     ASSERT_EQ(dbtest::Exec(path, "CREATE TABLE beside (n INTEGER);"), QString());
+    auto made = std::make_unique<TimedStoresDb>(clock, path);
+    TimedStoresDb& timed = *made;
 
-    // A write each time the worker has logged a line (a unit's store, a
-    // commit), while the backlog drains.
-    LineSignalSink lines;
     std::atomic<bool> done{false};
     std::atomic<int> writes{0};
     QStringList refused;
@@ -1562,13 +1602,16 @@ TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
             return;
         sqlite3_busy_timeout(other, 5000);
         int seen = 0;
-        while (!done) {
-            seen = lines.WaitForLineAfter(seen, done);
-            if (done)
-                break;
-            const bool ok = sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO beside VALUES (1); COMMIT;", nullptr,
-                                         nullptr, nullptr) == SQLITE_OK;
-            if (!ok) {
+        for (;;) {
+            {
+                std::unique_lock lock(timed.mutex);
+                timed.changed.wait(lock, [&] { return timed.bounded > seen || done; });
+                if (done)
+                    break;
+                seen = timed.bounded;
+            }
+            if (sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO beside VALUES (1); COMMIT;", nullptr, nullptr,
+                             nullptr) != SQLITE_OK) {
                 refused << QString::fromUtf8(sqlite3_errmsg(other));
                 sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
             }
@@ -1576,21 +1619,34 @@ TEST_F(Worker, AnotherProgramsWritesGetInWhileABacklogDrains)
         }
         sqlite3_close(other);
     });
-    auto made = std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &lines);
-    made->SetDbFilePath(path);
     Start(std::move(made));
-    const bool passed = WaitForPass(1) || WaitForPass(1) || WaitForPass(1); // a busy machine
-    done = true;
-    lines.WakeAll();
+    for (int i = 0; i < kUnits; ++i) {
+        ASSERT_TRUE(sims[size_t(i)]->WaitForLogged("queue 2 1", kBlocks, 60000)) << i;
+    }
+    {
+        std::lock_guard lock(timed.mutex);
+        done = true;
+    }
+    timed.changed.notify_all();
     writer.join();
-    ASSERT_TRUE(passed);
     Stop();
+    {
+        std::lock_guard lock(timed.mutex);
+        ASSERT_FALSE(timed.holds.empty());
+        // The store that reached the bound is the last of its transaction.
+        EXPECT_LE(*std::max_element(timed.holds.begin(), timed.holds.end()),
+                  CollectionWorker::kHoldBudgetMs + TimedStoresDb::kStoreMs);
+        EXPECT_GT(timed.bounded, 3);
+    }
     EXPECT_TRUE(refused.isEmpty()) << refused.size() << " of " << writes.load() << ": "
                                    << refused.join(" | ").toStdString();
-    EXPECT_GT(writes.load(), 1);
+    EXPECT_GT(writes.load(), 3);
     for (int i = 0; i < kUnits; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Stored(plant.cellIds[size_t(i)]).size(), size_t(kBlocks * kRecords));
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), size_t(kBlocks));
+        for (int j = 0; j < kBlocks; ++j)
+            EXPECT_EQ(values[size_t(j)].Value, double(i + 1 + 1000 * j));
         EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), kBlocks);
     }
 }
