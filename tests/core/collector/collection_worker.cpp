@@ -1528,6 +1528,9 @@ class TimedStoresDb : public DB_SQLite
 {
 public:
     static constexpr uint32_t kStoreMs = 100;
+    // The longest the worker is to hold the write lock in a row: a quarter of
+    // a second of stores.
+    static constexpr uint32_t kQuarterSecond = 250;
     class Sink : public dbtest::RecordingSink
     {
     public:
@@ -1560,7 +1563,7 @@ public:
         {
             std::lock_guard lock(mutex);
             holds.push_back(held);
-            if (held >= CollectionWorker::kHoldBudgetMs)
+            if (held >= kQuarterSecond)
                 ++bounded;
         }
         changed.notify_all();
@@ -1571,7 +1574,7 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<uint32_t> holds; // of each transaction, on the worker's clock
-    int bounded = 0;             // transactions that reached the bound
+    int bounded = 0;             // transactions that held it a quarter second
 
 private:
     FakeClock& m_clock;
@@ -1633,9 +1636,9 @@ TEST_F(Worker, AnotherProgramsWritesGetInBetweenTheBoundedTransactionsOfABacklog
     {
         std::lock_guard lock(timed.mutex);
         ASSERT_FALSE(timed.holds.empty());
-        // The store that reached the bound is the last of its transaction.
+        // The store that reached the quarter second is the last of its transaction.
         EXPECT_LE(*std::max_element(timed.holds.begin(), timed.holds.end()),
-                  CollectionWorker::kHoldBudgetMs + TimedStoresDb::kStoreMs);
+                  TimedStoresDb::kQuarterSecond + TimedStoresDb::kStoreMs);
         EXPECT_GT(timed.bounded, 3);
     }
     EXPECT_TRUE(refused.isEmpty()) << refused.size() << " of " << writes.load() << ": "

@@ -250,7 +250,8 @@ TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
 }
 
 // A database on a server is found like a file database: the service goes on to
-// connect (here to a closed port) instead of ending as not registered.
+// connect (here to a closed port) instead of ending as not registered, and says
+// why it cannot.
 TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
 {
     const QString odbc = dir.filePath("odbc");
@@ -274,6 +275,13 @@ TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
     const QString log = ServiceLog();
     EXPECT_TRUE(log.contains(" - Db:Remote\r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("not found?")) << log.toStdString();
+    // The line that says storing stopped names the server and the database,
+    // with the driver's reason.
+    const QString stopped = "Db Remote - storing stopped: the server 127.0.0.1:1, database Remote: ";
+    const qsizetype at = log.indexOf(stopped);
+    ASSERT_GE(at, 0) << log.toStdString();
+    EXPECT_TRUE(log.mid(at, log.indexOf('\n', at) - at).contains("Can't connect to server on '127.0.0.1'"))
+        << log.toStdString();
 }
 
 // Run by hand the program says what it wants; under systemd (stderr is the
