@@ -167,10 +167,13 @@ void CK2300_Client::Abort()
 
 void CK2300_Client::ClearAbort()
 {
-    std::lock_guard lock(m_linkLock);
-    m_aborted = false;
-    if (m_cmd)
-        m_cmd->Link.ClearAbort();
+    {
+        // The links an abort shut down are of no further use.
+        std::lock_guard lock(m_linkLock);
+        m_aborted = false;
+        m_cmd.reset();
+    }
+    CloseQueue();
     m_queue.ClearAbort();
 }
 

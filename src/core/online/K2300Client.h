@@ -99,7 +99,8 @@ public:
     void ClearTimeOut() { m_timedOut = false; }
     // From any thread: the exchange under way on either channel ends at once
     // with a failure, and so does every later one (connections included) until
-    // ClearAbort. The unit is told nothing: what it holds stays where it is.
+    // ClearAbort, after which the next exchange connects afresh. The unit is
+    // told nothing: what it holds stays where it is.
     void Abort();
     void ClearAbort();
     bool Aborted() const { return m_aborted.load(); }
