@@ -51,17 +51,22 @@ class TimedDb : public DB_SQLite
 {
 public:
     using DB_SQLite::DB_SQLite;
+    // The outermost transaction only (a cell's save inside it nests).
     bool BeginTransaction() override
     {
-        m_began = platform::SteadyMilliseconds();
+        if (!IsInTransaction())
+            m_began = platform::SteadyMilliseconds();
         return DB_SQLite::BeginTransaction();
     }
     bool CommitTransaction() override
     {
+        const bool open = IsInTransaction();
         const bool committed = DB_SQLite::CommitTransaction();
-        const int64_t held = platform::SteadyMilliseconds() - m_began;
-        std::lock_guard lock(mutex);
-        holds.push_back(held);
+        if (open && !IsInTransaction()) {
+            const int64_t held = platform::SteadyMilliseconds() - m_began;
+            std::lock_guard lock(mutex);
+            holds.push_back(held);
+        }
         return committed;
     }
     std::mutex mutex;

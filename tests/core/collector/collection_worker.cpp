@@ -1551,14 +1551,19 @@ public:
     {
         SetDbFilePath(path);
     }
+    // The outermost transaction only (a cell's save inside it nests).
     bool BeginTransaction() override
     {
-        m_began = m_clock.Tick();
+        if (!IsInTransaction())
+            m_began = m_clock.Tick();
         return DB_SQLite::BeginTransaction();
     }
     bool CommitTransaction() override
     {
+        const bool open = IsInTransaction();
         const bool committed = DB_SQLite::CommitTransaction();
+        if (!open || IsInTransaction())
+            return committed;
         const uint32_t held = m_clock.Tick() - m_began;
         {
             std::lock_guard lock(mutex);
