@@ -5,6 +5,8 @@
 #include "db/DbOpen.h"
 #include "db/DbSqlite.h"
 #include "db/SqliteDb.h"
+#include "db_server/DbMsSql.h"
+#include "db_server/OdbcServer.h"
 #include "model/Branch.h"
 #include "model/CellAlarms.h"
 #include "model/DataCell.h"
@@ -168,6 +170,7 @@ struct CollectionWorker::Turn
     bool handled = false;  // the worker has stored its block, or found none to store
     CK2316_Unit::BlockStore stored = CK2316_Unit::BlockStore::NotStored;
     QString clearTimedOut; // the line its clear left when the unit did not answer
+    bool clearing = false; // its task is the clear (set before it is posted)
     std::vector<Line> lines;
     std::vector<int32_t> cellIds; // of its items, sorted
     // The cells of its new items by id (its group's), for its store; its
@@ -293,7 +296,8 @@ struct CollectionWorker::PassWork
 };
 
 CollectionWorker::CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock)
-    : m_db(db), m_sqlite(dynamic_cast<CSqliteDb*>(&db)), m_control(control), m_clock(clock)
+    : m_db(db), m_sqlite(dynamic_cast<CSqliteDb*>(&db)), m_server(dynamic_cast<ODBC_Server*>(&db)), m_control(control),
+      m_clock(clock)
 {
 }
 
@@ -337,6 +341,7 @@ void CollectionWorker::LogAndPipe(const QString& text)
 int CollectionWorker::Run()
 {
     m_control.SetRunning(true);
+    m_stopSeenAt = 0;
     if (IDbError* sink = m_db.ErrorSink)
         sink->SetLogFile(LogPathFor(m_db));
     Log(QStringLiteral("=================="));
@@ -388,7 +393,7 @@ int CollectionWorker::Run()
                 // Units a pass left behind are served as they answer.
                 const uint64_t seen = m_taskEnds.load();
                 if (!m_turns.empty()) {
-                    m_passStored = m_passFailed = false;
+                    m_passStored = m_passFailed = m_passCounted = false;
                     Serve();
                     ReportStores();
                     if (m_fileLost)
@@ -413,11 +418,15 @@ int CollectionWorker::Run()
         }
     }
 
-    // The units' exchanges under way end by themselves (their time-outs):
-    // their units and the database stay until then.
+    // The units' exchanges under way are ended (a stop does not wait for a
+    // unit that keeps silent): their units and the database stay until then.
     JoinTasks();
+    EndAborts();
     m_turns.clear();
-    EndStoreError();
+    EndStoreError(false);
+    for (size_t due = m_endMarkersDue.size(); due > 0; --due)
+        Pipe(kPipeEndMarker);
+    m_endMarkersDue.clear();
     Pipe(kPipeEndMarker);
     m_pipe.reset();
     m_pool.reset();
@@ -498,6 +507,7 @@ void CollectionWorker::SavePass()
 {
     m_passStored = false;
     m_passFailed = false;
+    m_passCounted = false;
     TakeDbError(QString());
     Log(QStringLiteral("Save loop start"));
     PassWork work(m_db);
@@ -511,7 +521,8 @@ void CollectionWorker::SavePass()
     // a stop does not wait for it (the close copies what is left).
     if (m_sqlite && !m_control.StopRequested() && !m_fileLost)
         m_sqlite->WaitForCheckpoint();
-    Pipe(kPipeEndMarker);
+    m_endMarkersDue.push_back(work.number);
+    SendDueEndMarkers();
     Log(QStringLiteral("Save loop end"));
     m_logShrinkDue = m_sqlite != nullptr;
     ReportStores();
@@ -521,12 +532,26 @@ void CollectionWorker::ReportStores()
 {
     if (m_fileLost)
         return; // said already
+    // A failure is said as it happens, and so is a store that ends it.
     if (m_passFailed)
-        StoreFailed(StopReason(TakeDbError(QString()), QStringLiteral("data not saved")));
-    else if (m_passStored)
-        EndStoreError();
+        StoreFailedNow();
+    // A server connection that a store found broken (the server went away)
+    // stays broken when the server is back: it is made again, with the
+    // database opened every kReopenWaitMs until that succeeds.
+    if (m_passFailed && m_server && m_db.IsOpen()) {
+        Log(QStringLiteral("Db %s - the connection to the server is closed and made again"), {m_db.GetName()});
+        m_db.Close();
+    }
     if (m_passStored || m_passFailed)
         m_logShrinkDue = m_sqlite != nullptr;
+}
+
+void CollectionWorker::StoreFailedNow()
+{
+    if (m_passCounted)
+        return;
+    m_passCounted = true;
+    StoreFailed(StopReason(TakeDbError(QString()), QStringLiteral("data not saved")));
 }
 
 bool CollectionWorker::PassIsDue()
@@ -536,7 +561,9 @@ bool CollectionWorker::PassIsDue()
 
 QString CollectionWorker::TakeDbError(const QString& otherwise)
 {
-    const QString text = m_sqlite ? m_sqlite->TakeFirstError().simplified() : QString();
+    const QString text = m_sqlite   ? m_sqlite->TakeFirstError().simplified()
+                         : m_server ? m_server->TakeFirstError().simplified()
+                                    : QString();
     return text.isEmpty() ? otherwise : text;
 }
 
@@ -551,8 +578,12 @@ QString CollectionWorker::DbFilePath() const
 
 QString CollectionWorker::StopReason(const QString& dbError, const QString& otherwise)
 {
-    if (!m_sqlite)
-        return dbError.isEmpty() ? otherwise : dbError;
+    if (!m_sqlite) {
+        const QString reason = dbError.isEmpty() ? otherwise : dbError;
+        if (auto* server = dynamic_cast<DB_MsSql_2008*>(&m_db))
+            return QStringLiteral("the server %1, database %2: %3").arg(server->Server, server->GetName(), reason);
+        return reason;
+    }
     const QString path = DbFilePath();
     const QString problem = FileProblem(path);
     if (problem.isEmpty())
@@ -571,12 +602,16 @@ void CollectionWorker::StoreFailed(const QString& reason)
         OnStoreError(line);
 }
 
-void CollectionWorker::EndStoreError()
+void CollectionWorker::EndStoreError(bool resumed)
 {
     if (m_failedPasses == 0)
         return;
-    const QString line = QStringLiteral("Db %1 - passes with this error: %2").arg(m_db.GetName()).arg(m_failedPasses);
+    QString line = QStringLiteral("Db %1 - passes with this error: %2").arg(m_db.GetName()).arg(m_failedPasses);
+    if (resumed)
+        line += QStringLiteral("; storing resumed");
     m_failedPasses = 0;
+    // A failure after this is said again.
+    m_passCounted = false;
     Log(QStringLiteral("%s"), {line});
     if (OnStoreError)
         OnStoreError(line);
@@ -608,7 +643,7 @@ void CollectionWorker::FileLost()
 {
     m_fileLost = true;
     // Its own message, also when another error was being counted.
-    EndStoreError();
+    EndStoreError(false);
     StoreFailed(QStringLiteral("the file %1 is no longer the file the service opened (it was replaced or deleted); "
                                "nothing is cleared from the units until the file at that path is opened")
                     .arg(QDir::toNativeSeparators(m_sqlite->GetFilePath())));
@@ -617,6 +652,7 @@ void CollectionWorker::FileLost()
 void CollectionWorker::DropDatabase()
 {
     JoinTasks();
+    EndAborts();
     m_turns.clear();
     // The units are taken again from the file that stands at the path now,
     // and prepared again from its tree.
@@ -640,6 +676,7 @@ void CollectionWorker::DropDatabase()
     m_prepared = false;
     m_fileLost = false;
     m_file = {};
+    SendDueEndMarkers();
 }
 
 void CollectionWorker::RunPass(PassWork& work)
@@ -732,8 +769,8 @@ bool CollectionWorker::PassEnded(uint32_t pass)
     for (const TurnPtr& turn : m_turns) {
         if (turn->pass != pass)
             continue;
-        // A stop ends the pass once its units have answered (an exchange
-        // cannot be cut short, and what they fetched is stored).
+        // A stop ends the pass once its turns are done (the exchanges under
+        // way are ended at once, and what was fetched is stored).
         if (stopping)
             return false;
         if (turn->busy.load() ? IsLate(*turn) : (!turn->handled && KeptBack(*turn)))
@@ -758,15 +795,18 @@ void CollectionWorker::WaitForTasks(uint32_t pass, uint64_t seen, const std::fun
     }
     if (!any)
         return;
+    if (m_control.StopRequested()) {
+        // The clock's wait would not sleep through a stop.
+        WaitDuringStop(ended);
+        return;
+    }
     while (!ended() && work && work()) {
     }
     if (ended())
         return;
-    if (wait == UINT32_MAX || m_control.StopRequested()) {
-        // Nothing turns late any more (or a stop is under way, which the
-        // clock's wait would not sleep through): only a task's end helps.
-        std::unique_lock lock(m_taskMutex);
-        m_taskEnded.wait(lock, ended);
+    if (wait == UINT32_MAX) {
+        // Nothing turns late any more: only a task's end (or a stop) helps.
+        m_control.WaitUntil(ended, std::chrono::hours(1));
         return;
     }
     m_clock.WaitUntil(m_control, wait, ended);
@@ -785,10 +825,49 @@ void CollectionWorker::EndTask(Turn& turn)
 
 void CollectionWorker::JoinTasks()
 {
-    std::unique_lock lock(m_taskMutex);
-    m_taskEnded.wait(lock, [this] {
+    auto idle = [this] {
         return std::none_of(m_turns.begin(), m_turns.end(), [](const TurnPtr& t) { return t->busy.load(); });
-    });
+    };
+    while (!idle()) {
+        if (m_control.StopRequested())
+            WaitDuringStop(idle);
+        else // the units' own time-outs end their exchanges, or a stop does
+            m_control.WaitUntil(idle, std::chrono::hours(1));
+    }
+}
+
+void CollectionWorker::WaitDuringStop(const std::function<bool()>& done)
+{
+    const int64_t now = platform::SteadyMilliseconds();
+    if (m_stopSeenAt == 0)
+        m_stopSeenAt = now;
+    const int64_t graceLeft = kClearGraceMs - (now - m_stopSeenAt);
+    AbortExchanges(graceLeft <= 0);
+    std::unique_lock lock(m_taskMutex);
+    if (graceLeft <= 0)
+        m_taskEnded.wait(lock, done);
+    else
+        m_taskEnded.wait_for(lock, std::chrono::milliseconds(graceLeft), done);
+}
+
+void CollectionWorker::AbortExchanges(bool clears)
+{
+    for (const TurnPtr& turn : m_turns) {
+        CK2316_Unit* unit = turn->k23;
+        if (!unit || !turn->busy.load() || unit->ExchangeAborted() || (turn->clearing && !clears))
+            continue;
+        unit->AbortExchange();
+        m_abortedUnits.push_back(unit);
+    }
+}
+
+void CollectionWorker::EndAborts()
+{
+    for (CK2316_Unit* unit : m_abortedUnits) {
+        unit->Disconnect();
+        unit->ClearAbort();
+    }
+    m_abortedUnits.clear();
 }
 
 namespace {
@@ -944,12 +1023,18 @@ void CollectionWorker::StartExchange(const TurnPtr& turn, const QString& compute
             const int64_t start = platform::SteadyMilliseconds();
             const bool prepared = !t.prepare || PrepareUnit(t, computer, database);
             t.listPending = false;
-            if (!prepared && t.k23->HadTimeOut())
+            if (!prepared && t.k23->ExchangeAborted())
+                t.Log(QStringLiteral("Unit '%s' - the stop ended its set-up"), {t.k23->GetName()});
+            else if (!prepared && t.k23->HadTimeOut())
                 t.Log(QStringLiteral("Unit '%s' timed out after %d ms while it was connected and set up"),
                       {t.k23->GetName(), int(platform::SteadyMilliseconds() - start)});
             if (prepared) {
                 const int64_t asked = platform::SteadyMilliseconds();
-                if (!t.k23->FetchQueued() && t.k23->HadTimeOut())
+                const bool fetched = t.k23->FetchQueued();
+                if (!fetched && t.k23->ExchangeAborted())
+                    t.Log(QStringLiteral("Unit '%s' - the stop ended the fetch of its queued data, which stay on it"),
+                          {t.k23->GetName()});
+                else if (!fetched && t.k23->HadTimeOut())
                     t.Log(QStringLiteral("Unit '%s' timed out after %d ms waiting for its queued data"),
                           {t.k23->GetName(), int(platform::SteadyMilliseconds() - asked)});
                 t.ready = true;
@@ -965,6 +1050,21 @@ void CollectionWorker::Serve()
     FinishCleared();
     StoreAnswered();
     FinishCleared(); // those that had nothing to clear
+    SendDueEndMarkers();
+}
+
+void CollectionWorker::SendDueEndMarkers()
+{
+    while (!m_endMarkersDue.empty()) {
+        const uint32_t pass = m_endMarkersDue.front();
+        const bool waiting = std::any_of(m_turns.begin(), m_turns.end(), [pass](const TurnPtr& t) {
+            return !t->handled && int32_t(t->pass - pass) <= 0;
+        });
+        if (waiting)
+            return;
+        Pipe(kPipeEndMarker);
+        m_endMarkersDue.pop_front();
+    }
 }
 
 bool CollectionWorker::KeptBack(const Turn& turn) const
@@ -987,7 +1087,6 @@ void CollectionWorker::StoreAnswered()
     if (m_fileLost)
         return;
     std::vector<TurnPtr> batch;
-    bool fetched = false;
     for (const TurnPtr& made : m_turns) {
         Turn& turn = *made;
         if (turn.handled || turn.busy.load() || KeptBack(turn))
@@ -1002,7 +1101,6 @@ void CollectionWorker::StoreAnswered()
             return;
         }
         batch.push_back(made);
-        fetched = fetched || turn.ready;
     }
     if (batch.empty())
         return;
@@ -1014,51 +1112,91 @@ void CollectionWorker::StoreAnswered()
         if (from != SIZE_MAX)
             m_work->ahead.StoresAt(from);
     }
-    // The blocks of the units that have answered by now, in one transaction
-    // that is committed before the worker waits for any other unit.
-    if (fetched)
+    // The blocks of the units that have answered by now, committed before the
+    // worker waits for any other unit, in transactions of a bounded length.
+    for (size_t at = 0; at < batch.size() && !m_fileLost;)
+        at = StoreChunk(batch, at);
+}
+
+void CollectionWorker::LetWritersIn()
+{
+    const uint32_t since = m_clock.Tick() - m_lastCommitEnd;
+    // In real time: the other program's busy handler sleeps in real time.
+    if (since < kWriterGapMs && m_heldMs >= kHoldBudgetMs)
+        m_control.WaitUntil({}, std::chrono::milliseconds(kWriterGapMs - since));
+    if (since >= kWriterGapMs || m_heldMs >= kHoldBudgetMs)
+        m_heldMs = 0;
+}
+
+size_t CollectionWorker::StoreChunk(const std::vector<TurnPtr>& batch, size_t from)
+{
+    const bool fetched =
+        std::any_of(batch.begin() + std::ptrdiff_t(from), batch.end(), [](const TurnPtr& t) { return t->ready; });
+    uint32_t began = 0;
+    if (fetched) {
+        LetWritersIn();
+        TakeDbError(QString()); // what came before is not this store's cause
+        began = m_clock.Tick();
         m_db.BeginTransaction();
+    }
+    std::vector<TurnPtr> chunk;
     bool failed = false;
-    for (const TurnPtr& made : batch) {
+    size_t at = from;
+    while (at < batch.size()) {
+        const TurnPtr& made = batch[at++];
+        chunk.push_back(made);
         Turn& turn = *made;
-        // The unit's lines of its store reach the log in one write.
-        const DbErrorLineBatch lines(m_db.ErrorSink);
-        Replay(turn);
-        turn.handled = true;
-        if (!turn.ready)
-            continue;
-        Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
-        turn.stored = turn.k23->StoreFetched(turn.itemCells.get());
+        {
+            // The unit's lines of its store reach the log in one write.
+            const DbErrorLineBatch lines(m_db.ErrorSink);
+            Replay(turn);
+            turn.handled = true;
+            if (!turn.ready)
+                continue;
+            Log(QStringLiteral("Unit '%s' rq save data"), {turn.unit->GetName()});
+            turn.stored = turn.k23->StoreFetched(turn.itemCells.get());
+        }
         failed = failed || turn.stored == CK2316_Unit::BlockStore::DbFailed;
+        if (m_clock.Tick() - began >= kHoldBudgetMs)
+            break;
     }
     if (!fetched)
-        return;
+        return at;
     // Data leave the units only once they are stored...
     if (failed || !m_db.CommitTransaction()) {
         if (auto* control = dynamic_cast<IDbTransactionControl*>(&m_db); control && m_db.IsInTransaction())
             control->RollbackTransaction();
-        for (const TurnPtr& turn : batch)
+        for (const TurnPtr& turn : chunk)
             if (turn->ready)
                 turn->stored = CK2316_Unit::BlockStore::DbFailed;
     }
+    m_lastCommitEnd = m_clock.Tick();
+    m_heldMs += m_lastCommitEnd - began;
     bool stored = false;
-    for (const TurnPtr& turn : batch) {
-        m_passFailed = m_passFailed || turn->stored == CK2316_Unit::BlockStore::DbFailed;
+    bool refused = false;
+    for (const TurnPtr& turn : chunk) {
+        refused = refused || turn->stored == CK2316_Unit::BlockStore::DbFailed;
         stored = stored || turn->stored == CK2316_Unit::BlockStore::Stored;
     }
+    m_passFailed = m_passFailed || refused;
     // ... into the file at the registered path.
     if (stored && !FileInPlace()) {
         FileLost();
-        for (const TurnPtr& turn : batch)
+        for (const TurnPtr& turn : chunk)
             if (turn->stored == CK2316_Unit::BlockStore::Stored)
                 turn->stored = CK2316_Unit::BlockStore::NotStored;
-        return;
+        return at;
     }
+    if (refused)
+        StoreFailedNow();
+    else if (stored)
+        EndStoreError(true);
     m_passStored = m_passStored || stored;
-    for (const TurnPtr& turn : batch) {
+    for (const TurnPtr& turn : chunk) {
         if (turn->stored != CK2316_Unit::BlockStore::Stored)
             continue;
         turn->busySince = m_clock.Tick();
+        turn->clearing = true;
         turn->busy = true;
         Pool().Post([this, turn] {
             Turn& t = *turn;
@@ -1070,6 +1208,7 @@ void CollectionWorker::StoreAnswered()
             EndTask(t);
         });
     }
+    return at;
 }
 
 void CollectionWorker::FinishCleared()

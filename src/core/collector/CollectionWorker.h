@@ -15,11 +15,13 @@
 #include <vector>
 
 class CDataCell;
+class CK2316_Unit;
 class CPipeServer;
 class CTaskPool;
 class CSqliteDb;
 class I_Db;
 class IOnlineUnit;
+class ODBC_Server;
 class WorkerClock;
 class WorkerControl;
 
@@ -45,6 +47,17 @@ public:
     // answers, and the unit is asked again only after that. Far below the
     // units' own time-outs (30 s), far above an exchange that goes well.
     static constexpr uint32_t kLateMs = 1000;
+    // The write lock is held at most about this long (the worker's clock) in a
+    // row: a transaction that has stored this long is committed and the next
+    // one begins...
+    static constexpr uint32_t kHoldBudgetMs = 250;
+    // ...only after a pause this long (real time), in which another program's
+    // write gets in: its busy handler tries again at least every 100 ms.
+    static constexpr uint32_t kWriterGapMs = 120;
+    // After a stop, a clear under way (one short exchange for a block that is
+    // stored) is given this long before it is ended too; a block stored and
+    // not cleared would only be fetched (and found stored) again.
+    static constexpr int64_t kClearGraceMs = 300;
 
     CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
     ~CollectionWorker();
@@ -60,9 +73,11 @@ public:
     // An error that stops the storing (the database cannot be opened or
     // written, or its file is no longer the one at the registered path) for the
     // service log, which the database log beside an unusable file may not
-    // reach: the first time with its reason, and once more with the count of
-    // passes it lasted, when storing goes on or the worker ends. On the worker
-    // thread. (A refused version ends the worker: the host reports that itself.)
+    // reach: the first time, as it happens, with where the database is (file,
+    // or server and database) and the back end's reason; and once more with
+    // the count of passes it lasted, as soon as a store succeeds again
+    // ("storing resumed") or when the worker ends. On the worker thread. (A
+    // refused version ends the worker: the host reports that itself.)
     std::function<void(const QString&)> OnStoreError;
 
     // The database log: a SQLite file's path with the extension "log", else the
@@ -88,7 +103,12 @@ private:
     // A pass (or an attempt to open) that the database kept from storing; the
     // end of such a run of passes (one that stored again, or the worker's end).
     void StoreFailed(const QString& reason);
-    void EndStoreError();
+    // resumed: a store has succeeded (else the error ends with the worker, or
+    // gives way to another).
+    void EndStoreError(bool resumed);
+    // A store or commit of the pass failed: said at once, the first time in
+    // the pass (or since storing resumed).
+    void StoreFailedNow();
     // After stores outside a pass (turns left behind by one): their outcome.
     void ReportStores();
     // The cause of a failed step: the first database error since the last
@@ -132,7 +152,25 @@ private:
     // starts the clears of the stored ones, and finishes the cleared ones.
     void Serve();
     void StoreAnswered();
+    // One transaction of batch's turns from index from on, ended once it has
+    // stored for kHoldBudgetMs; the index after its last turn.
+    size_t StoreChunk(const std::vector<TurnPtr>& batch, size_t from);
+    // Before a transaction: once the worker has held the write lock for
+    // kHoldBudgetMs with no pause of kWriterGapMs, it pauses that long.
+    void LetWritersIn();
     void FinishCleared();
+    // The end marker of each pass whose turns are all stored (the texts of a
+    // late unit belong to its pass: the desktop reads up to the marker).
+    void SendDueEndMarkers();
+    // Once a stop is asked, the exchanges under way are ended (the units keep
+    // what they queued; nothing is cleared that was not stored), and the
+    // clears too when clears.
+    void AbortExchanges(bool clears);
+    // A wait for done after a stop: the exchanges are ended at once, the clears
+    // once kClearGraceMs has passed since the stop was seen.
+    void WaitDuringStop(const std::function<bool()>& done);
+    // After the tasks have ended: the aborted units' connections are dropped.
+    void EndAborts();
     // A turn whose block must wait: another turn's measurement list is being
     // made on its task from cells this store may reach.
     bool KeptBack(const Turn& turn) const;
@@ -168,6 +206,7 @@ private:
 
     I_Db& m_db;
     CSqliteDb* m_sqlite; // m_db's SQLite connection; null on the server back ends
+    ODBC_Server* m_server; // m_db's server connection; null for a SQLite file
     WorkerControl& m_control;
     WorkerClock& m_clock;
     std::unique_ptr<CPipeServer> m_pipe;
@@ -206,4 +245,12 @@ private:
     bool m_passStored = false;   // the pass so far: blocks committed
     bool m_passFailed = false;   //   a store or commit the database refused
     int m_failedPasses = 0;      // passes in a row that the database kept from storing
+    bool m_passCounted = false;  // this pass's failure is said and counted
+    // The worker's clock: the write lock held since the last pause for other
+    // writers, and when the last commit ended.
+    uint32_t m_heldMs = 0;
+    uint32_t m_lastCommitEnd = 0;
+    std::deque<uint32_t> m_endMarkersDue; // passes ended whose marker waits for a late turn
+    std::vector<CK2316_Unit*> m_abortedUnits;
+    int64_t m_stopSeenAt = 0; // real time; 0 until the worker sees a stop
 };

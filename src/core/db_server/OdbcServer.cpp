@@ -5,6 +5,7 @@
 #include "db_server/OdbcText.h"
 #include "common/SDStructure.h"
 #include "model/dbinterface/DbError.h"
+#include "settings/StrManager.h"
 #include "platform/InfoWnd.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,8 +150,26 @@ void ODBC_Server::ClearSaidAtNextTurn()
 
 void ODBC_Server::ReportFormat(const QString& format, const QList<PrintfArg>& values)
 {
+    NoteError(FormatPrintf(format, values), false);
     if (m_sink && !m_lossSaid)
         m_sink->ReportError(format, values);
+}
+
+void ODBC_Server::NoteError(const QString& text, bool diagnostic)
+{
+    std::lock_guard lock(m_errorLock);
+    if (m_firstError.isEmpty())
+        m_firstError = text;
+    if (diagnostic && m_firstDiagnostic.isEmpty())
+        m_firstDiagnostic = text;
+}
+
+QString ODBC_Server::TakeFirstError()
+{
+    std::lock_guard lock(m_errorLock);
+    QString first = std::exchange(m_firstError, QString());
+    QString diagnostic = std::exchange(m_firstDiagnostic, QString());
+    return diagnostic.isEmpty() ? first : diagnostic;
 }
 
 bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
@@ -282,6 +302,7 @@ void ODBC_Server::ReportStatementDiagnostics(void*& statement)
             m_dbc = nullptr;
             // Said once, with the driver's reason: the operation's own failure text
             // would only repeat it, and a user would get a box for each.
+            NoteError(QStringLiteral("Database lost connection: ") + records.join(QStringLiteral("; ")), true);
             Report(QStringLiteral("Database lost connection: ") + records.join(QStringLiteral("; ")));
             m_lossSaid = true;
             m_linkLost = true;
@@ -290,8 +311,10 @@ void ODBC_Server::ReportStatementDiagnostics(void*& statement)
             return;
         }
     }
-    for (const QString& text : records)
+    for (const QString& text : records) {
+        NoteError(text, true);
         Report(text);
+    }
 }
 
 void ODBC_Server::ReportConnectionDiagnostics()
@@ -307,11 +330,13 @@ void ODBC_Server::ReportConnectionDiagnostics()
                            SQLSMALLINT(message.size()), &length)
             != SQL_SUCCESS)
             break;
-        Report(QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
-                   .arg(record)
-                   .arg(FromSqlWchar(state, 5))
-                   .arg(native)
-                   .arg(FromSqlWchar(message.data(), qsizetype(message.size()))));
+        const QString text = QStringLiteral("Msg %1 Status : <%2> Error<%3> | %4")
+                                 .arg(record)
+                                 .arg(FromSqlWchar(state, 5))
+                                 .arg(native)
+                                 .arg(FromSqlWchar(message.data(), qsizetype(message.size())));
+        NoteError(text, true);
+        Report(text);
     }
 }
 

@@ -121,6 +121,12 @@ public:
     bool ReadColumnNames(const QString& table, std::vector<QString>& names);
     const std::vector<QString>& GetTableNames() const { return m_tables; }
 
+    // Why the calls since the last take failed (empty: none did): the first
+    // diagnostic the driver gave, else the first text reported. For a caller
+    // that must name the cause of a whole step (the collection service's
+    // "storing stopped" line). Any thread.
+    QString TakeFirstError();
+
 protected:
     // The connection string goes to the driver as UTF-8 through the 8-bit entry point.
     // For an 8-bit driver (Debian's mdbtools) the driver manager's own conversion of
@@ -159,6 +165,11 @@ private:
                          QString& whereSql) const;
 
     void* m_dbc = nullptr;
+    // The texts TakeFirstError gives.
+    void NoteError(const QString& text, bool diagnostic);
+    std::mutex m_errorLock;
+    QString m_firstError;
+    QString m_firstDiagnostic;
     // Says a refusal after a lost link, unless this turn of the event loop has.
     void SayOncePerTurn(const QString& text);
     void ClearSaidAtNextTurn();

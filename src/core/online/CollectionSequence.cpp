@@ -20,10 +20,15 @@ namespace {
 const QString kDashes = QString(49, u'-');
 
 
+// The service sends a pass's end marker once its late units have answered:
+// a unit may keep silent up to its exchange time-out (30 s) before its turn
+// ends, so a read waits longer than that for the next text.
+constexpr int kReportReadTimeoutMs = 40000;
+
 class StatusPipeReader : public ICollectionPipe
 {
 public:
-    explicit StatusPipeReader(const QString& name) : m_client(name) {}
+    explicit StatusPipeReader(const QString& name) : m_client(name) { m_client.SetReadTimeout(kReportReadTimeoutMs); }
     bool Connect() override
     {
         const bool ok = m_client.Connect();

@@ -125,8 +125,18 @@ bool CK2300_Client::Connect()
     if (m_cmd)
         return true;
     auto client = std::make_unique<K2300SocketClient>();
-    if (!NotedConnect(client->Connect(m_host, static_cast<uint16_t>(m_port), m_connectTimeoutMs, m_ioTimeoutMs),
-                      client->LastError()))
+    {
+        std::lock_guard lock(m_linkLock);
+        m_connecting = client.get();
+        if (m_aborted)
+            client->Link.Abort();
+    }
+    const bool connected =
+        NotedConnect(client->Connect(m_host, static_cast<uint16_t>(m_port), m_connectTimeoutMs, m_ioTimeoutMs),
+                     client->LastError());
+    std::lock_guard lock(m_linkLock);
+    m_connecting = nullptr;
+    if (!connected)
         return false;
     m_cmd = std::move(client);
     return true;
@@ -136,9 +146,35 @@ bool CK2300_Client::Disconnect()
 {
     if (!m_cmd)
         return false;
-    m_cmd.reset();
+    {
+        std::lock_guard lock(m_linkLock);
+        m_cmd.reset();
+    }
     CloseQueue();
     return true;
+}
+
+void CK2300_Client::Abort()
+{
+    std::lock_guard lock(m_linkLock);
+    m_aborted = true;
+    if (m_connecting)
+        m_connecting->Link.Abort();
+    if (m_cmd)
+        m_cmd->Link.Abort();
+    m_queue.Abort();
+}
+
+void CK2300_Client::ClearAbort()
+{
+    {
+        // The links an abort shut down are of no further use.
+        std::lock_guard lock(m_linkLock);
+        m_aborted = false;
+        m_cmd.reset();
+    }
+    CloseQueue();
+    m_queue.ClearAbort();
 }
 
 int CK2300_Client::Request(int32_t command, const QByteArray& data, int32_t& status, QByteArray& reply)

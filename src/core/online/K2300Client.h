@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class IK23Meas;
 
@@ -95,6 +97,13 @@ public:
     // the connection or sending garbage.
     bool HadTimeOut() const { return m_timedOut; }
     void ClearTimeOut() { m_timedOut = false; }
+    // From any thread: the exchange under way on either channel ends at once
+    // with a failure, and so does every later one (connections included) until
+    // ClearAbort, after which the next exchange connects afresh. The unit is
+    // told nothing: what it holds stays where it is.
+    void Abort();
+    void ClearAbort();
+    bool Aborted() const { return m_aborted.load(); }
 
     int Request(int32_t command, const QByteArray& data, int32_t& status, QByteArray& reply);
 
@@ -136,7 +145,13 @@ private:
     int Noted(int rc);
     bool NotedConnect(bool connected, int error);
 
+    // m_cmd and m_connecting change under m_linkLock (on the client's thread,
+    // which alone reads them without it), so that an abort reaches the link in
+    // use whatever that thread is doing.
+    std::mutex m_linkLock;
     std::unique_ptr<K2300SocketClient> m_cmd;
+    K2300SocketClient* m_connecting = nullptr;
+    std::atomic<bool> m_aborted{false};
     QByteArray m_host;
     int m_port;
     std::map<QString, std::unique_ptr<IK23Meas>> m_defs;

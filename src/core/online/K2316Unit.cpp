@@ -67,10 +67,30 @@ void CK2316_Unit::SetTimeouts(int connectMs, int ioMs)
 CK2300_Client& CK2316_Unit::MakeClient()
 {
     if (!m_client) {
-        m_client = std::make_unique<CK2300_Client>(Ansi(GetNetAddress()), CK2300_Client::kCommandPort);
-        m_client->SetTimeouts(m_connectTimeoutMs, m_ioTimeoutMs);
+        auto client = std::make_unique<CK2300_Client>(Ansi(GetNetAddress()), CK2300_Client::kCommandPort);
+        client->SetTimeouts(m_connectTimeoutMs, m_ioTimeoutMs);
+        std::lock_guard lock(m_clientLock);
+        if (m_aborted)
+            client->Abort();
+        m_client = std::move(client);
     }
     return *m_client;
+}
+
+void CK2316_Unit::AbortExchange()
+{
+    std::lock_guard lock(m_clientLock);
+    m_aborted = true;
+    if (m_client)
+        m_client->Abort();
+}
+
+void CK2316_Unit::ClearAbort()
+{
+    std::lock_guard lock(m_clientLock);
+    m_aborted = false;
+    if (m_client)
+        m_client->ClearAbort();
 }
 
 bool CK2316_Unit::Connect() { return MakeClient().Greet(); }
@@ -90,7 +110,10 @@ void CK2316_Unit::Disconnect()
 {
     // Dropped after a time-out, the unit still says so.
     m_timedOut = HadTimeOut();
-    m_client.reset();
+    {
+        std::lock_guard lock(m_clientLock);
+        m_client.reset();
+    }
     m_state = kStateDisconnected;
 }
 

@@ -8,10 +8,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CDataCell;
@@ -135,6 +137,13 @@ public:
 
     // Drops the command and queue connections; the next Connect starts afresh.
     void Disconnect();
+    // From any thread (the worker's stop): the exchange that the unit's own
+    // thread has under way ends at once with a failure, as does every later
+    // one, until ClearAbort. Nothing is cleared on the unit, so what it queued
+    // stays there for the next run.
+    void AbortExchange();
+    void ClearAbort();
+    bool ExchangeAborted() const { return m_aborted.load(); }
     bool EnsureClient();
     // Non-empty content is written to localPath; empty content is success without a file.
     bool DownloadFile(const QString& remoteName, const QString& localPath);
@@ -175,7 +184,11 @@ protected:
     int ReadLock(const QString& path, QString& text);
 
     std::vector<K23Item> m_items;
+    // Made and dropped under m_clientLock (on the unit's thread, which alone
+    // reads it without the lock), so that an abort finds the client in use.
+    std::mutex m_clientLock;
     std::unique_ptr<CK2300_Client> m_client;
+    std::atomic<bool> m_aborted{false};
     QString m_compLock;
     QString m_dbLock;
     bool m_locksKnown = false;

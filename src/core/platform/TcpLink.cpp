@@ -46,6 +46,10 @@ void SetTimeout(int fd, int option, int ms)
 bool TcpLink::Connect(const QByteArray& host, uint16_t port, int connectTimeoutMs, int ioTimeoutMs)
 {
     Close();
+    if (m_aborted) {
+        m_lastError = ECANCELED;
+        return false;
+    }
     if (!IsPlainHost(host)) {
         m_lastError = EINVAL;
         return false;
@@ -65,6 +69,17 @@ bool TcpLink::Connect(const QByteArray& host, uint16_t port, int connectTimeoutM
         freeaddrinfo(list);
         return false;
     }
+    {
+        // Known before the connect begins: an abort may end its wait.
+        std::lock_guard lock(m_fdLock);
+        m_fd = fd;
+    }
+    if (m_aborted) {
+        freeaddrinfo(list);
+        Close();
+        m_lastError = ECANCELED;
+        return false;
+    }
     const int flags = fcntl(fd, F_GETFL, 0);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int rc = ::connect(fd, list->ai_addr, list->ai_addrlen);
@@ -76,7 +91,7 @@ bool TcpLink::Connect(const QByteArray& host, uint16_t port, int connectTimeoutM
         } while (rc < 0 && errno == EINTR);
         if (rc == 0) {
             m_lastError = ETIMEDOUT;
-            ::close(fd);
+            Close();
             return false;
         }
         int err = 0;
@@ -86,9 +101,9 @@ bool TcpLink::Connect(const QByteArray& host, uint16_t port, int connectTimeoutM
         if (rc != 0)
             errno = err ? err : ECONNREFUSED;
     }
-    if (rc != 0) {
-        m_lastError = errno;
-        ::close(fd);
+    if (rc != 0 || m_aborted) {
+        m_lastError = m_aborted ? ECANCELED : errno;
+        Close();
         return false;
     }
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -98,7 +113,6 @@ bool TcpLink::Connect(const QByteArray& host, uint16_t port, int connectTimeoutM
     }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_fd = fd;
     m_lastError = 0;
     return true;
 }
@@ -107,6 +121,10 @@ int TcpLink::SendAll(const void* data, size_t n)
 {
     if (m_fd < 0)
         return kError;
+    if (m_aborted) {
+        m_lastError = ECANCELED;
+        return kError;
+    }
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
         const ssize_t sent = ::send(m_fd, p, n, MSG_NOSIGNAL);
@@ -126,6 +144,10 @@ int TcpLink::ReceiveAll(void* buffer, size_t n)
 {
     if (m_fd < 0)
         return kError;
+    if (m_aborted) {
+        m_lastError = ECANCELED;
+        return kError;
+    }
     auto* p = static_cast<char*>(buffer);
     while (n > 0) {
         // A peer that writes an answer's header and body apart (with Nagle on)
@@ -142,7 +164,7 @@ int TcpLink::ReceiveAll(void* buffer, size_t n)
             return (errno == EAGAIN || errno == EWOULDBLOCK) ? kTimedOut : kError;
         }
         if (got == 0) {
-            m_lastError = ECONNRESET;
+            m_lastError = m_aborted ? ECANCELED : ECONNRESET;
             return kError;
         }
         p += got;
@@ -153,9 +175,20 @@ int TcpLink::ReceiveAll(void* buffer, size_t n)
 
 void TcpLink::Close()
 {
+    std::lock_guard lock(m_fdLock);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+void TcpLink::Abort()
+{
+    std::lock_guard lock(m_fdLock);
+    m_aborted = true;
+    // Wakes a blocked connect, send or receive of the owning thread; the
+    // descriptor stays until that thread closes it.
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
 }
 
 } // namespace platform

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace platform {
 
@@ -33,14 +35,24 @@ public:
     int ReceiveAll(void* buffer, size_t n);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // From any thread: the connect, send or receive under way ends at once with
+    // a failure, and so does every later one until ClearAbort (a stop that must
+    // not wait for a peer that keeps silent).
+    void Abort();
+    void ClearAbort() { m_aborted = false; }
+    bool Aborted() const { return m_aborted.load(); }
     int LastError() const { return m_lastError; }
 
     // A host text that is one name or address: letters, digits, '.', '-', '_'.
     static bool IsPlainHost(const QByteArray& host);
 
 private:
+    // Written only under m_fdLock, so that an abort never meets a descriptor
+    // closed (and its number reused) under it; read by the owning thread alone.
     int m_fd = -1;
     int m_lastError = 0;
+    std::mutex m_fdLock;
+    std::atomic<bool> m_aborted{false};
 };
 
 } // namespace platform

@@ -39,7 +39,17 @@ bool ServicePlant::Make(const QString& path, const QString& dbName, const QList<
     auto db = dbtest::OpenDbFile(dbName, path, sink);
     if (!db)
         return Fail("file not opened");
-    auto* root = new CBranch(db.get(), nullptr, kBranchPlain);
+    if (!Populate(*db, unitAddresses))
+        return false;
+    db->CSqliteDb::Close();
+    return true;
+}
+
+bool ServicePlant::Populate(I_Db& target, const QList<QByteArray>& unitAddresses)
+{
+    RegisterOnlineUnits();
+    I_Db* db = &target;
+    auto* root = new CBranch(db, nullptr, kBranchPlain);
     if (!db->SaveTreeItem(root)) {
         delete root;
         return Fail("root not saved");
@@ -59,14 +69,14 @@ bool ServicePlant::Make(const QString& path, const QString& dbName, const QList<
     measNames.clear();
     cellIds.clear();
     for (size_t i = 0; i < guids.size(); ++i) {
-        auto* point = new CBranch(db.get(), db->TreeRoot.Get(), 3);
+        auto* point = new CBranch(db, db->TreeRoot.Get(), 3);
         point->Name = QStringLiteral("Motor %1").arg(i + 1);
         point->SetOnlineInstrumentGuid(guids[i]);
         point->Sensors.GetPos(1)->Channel = 0;
         db->TreeRoot.Get()->AddChild(point);
         if (!point->SaveToDb())
             return Fail("point not saved");
-        CDataCell* cell = CreateDataCell(DCK_Wideband, db.get(), point);
+        CDataCell* cell = CreateDataCell(DCK_Wideband, db, point);
         cell->Name = "Overall";
         point->AddChild(cell);
         if (!cell->SaveToDb())
@@ -80,7 +90,6 @@ bool ServicePlant::Make(const QString& path, const QString& dbName, const QList<
         measNames << unit->Items()[0].Meas->GetName();
     }
     cellId = cellIds.empty() ? 0 : cellIds[0];
-    db->CSqliteDb::Close();
     return true;
 }
 

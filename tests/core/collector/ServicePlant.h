@@ -7,6 +7,7 @@
 #include <vector>
 
 class IDbError;
+class I_Db;
 
 // A SQLite plant for the collection service: one measuring point on an online
 // unit with one wideband cell, the unit's row, and the queue record the unit
@@ -19,6 +20,9 @@ struct ServicePlant
     {
         return Make(path, dbName, QList<QByteArray>{unitAddress}, sink);
     }
+
+    // The same into an open database of any back end (with its tables and no tree yet).
+    bool Populate(I_Db& db, const QList<QByteArray>& unitAddresses);
 
     // One queue record of the wideband cell of unit `unit` with that value and second.
     QByteArray Record(float value, uint32_t second, int unit = 0) const;

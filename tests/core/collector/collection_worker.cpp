@@ -2,7 +2,10 @@
 #include "core/online/UnitSim.h"
 #include "support/DbTestSupport.h"
 
+#include "core/db_server/ServerTestDb.h"
+
 #include "db/DbSqlite.h"
+#include "db_server/DbMsSql.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
@@ -209,7 +212,12 @@ protected:
         db = made ? std::move(made) : std::make_unique<DB_SQLite>(QStringLiteral("Plant"), &sink);
         if (!db->IsOpen())
             db->SetDbFilePath(path);
-        worker = std::make_unique<CollectionWorker>(*db, control, clock);
+        StartOn(*db);
+    }
+    // The worker on a database of any back end.
+    void StartOn(I_Db& target)
+    {
+        worker = std::make_unique<CollectionWorker>(target, control, clock);
         worker->SetPipeWait(pipeWaitMs);
         worker->OnStoreError = [this](const QString& line) {
             std::lock_guard lock(mutex);
@@ -289,6 +297,7 @@ protected:
     std::function<void(int)> onPass;
     int pipeWaitMs = 0;
     QStringList storeErrors; // the worker's lines for the service log
+    std::unique_ptr<I_Db> serverDb; // a plant on the private server, outliving the worker
 };
 
 // The database log as the service's logger sees it, which also notes the size
@@ -985,7 +994,7 @@ TEST_F(Worker, DatabaseThatCannotBeWrittenIsReportedOnceWithTheCountOfPasses)
     {
         std::lock_guard lock(mutex);
         ASSERT_EQ(storeErrors.size(), 2) << storeErrors.join('\n').toStdString();
-        EXPECT_EQ(storeErrors[1], QString("Db Plant - passes with this error: %1").arg(attempts));
+        EXPECT_EQ(storeErrors[1], QString("Db Plant - passes with this error: %1; storing resumed").arg(attempts));
     }
     EXPECT_TRUE(sink.Saw("Db Plant - storing stopped: "));
     EXPECT_EQ(Stored().size(), 1u);
@@ -1405,6 +1414,342 @@ TEST_F(Worker, PlantFileReplacedOrDeletedDuringABacklogClearsNothingUntilAFileIs
         EXPECT_TRUE(storeErrors[0].startsWith(message)) << storeErrors[0].toStdString();
         EXPECT_TRUE(storeErrors[1].startsWith("Db Plant - passes with this error: ")) << storeErrors[1].toStdString();
     }
+}
+
+// The pipe of "Plant" in a runtime folder of the test alone, read as the
+// desktop reads it (up to the end marker of the first pass) on a thread.
+class DesktopReader
+{
+public:
+    explicit DesktopReader(const QString& runtime) : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        m_thread = std::thread([this] {
+            CPipeClient client("\\\\.\\pipe\\Plant");
+            QString text;
+            if (client.Connect())
+                while (client.ReadMessage(text) && text != kPipeEndMarker)
+                    piped << text;
+            markerSeen = text == kPipeEndMarker;
+        });
+    }
+    ~DesktopReader() { Join(); }
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+    QStringList piped;
+    bool markerSeen = false;
+
+private:
+    QByteArray m_saved;
+    std::thread m_thread;
+};
+
+// A unit whose exchange is late ends the pass without it; when it answers
+// after that, its texts still reach the desktop before the pass's end marker,
+// which the desktop reads up to.
+TEST_F(Worker, LateUnitsPipeTextsComeBeforeTheEndMarkerOfItsPass)
+{
+    constexpr int kUnits = 3;
+    constexpr int kLate = 1;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(kUnits, sims, {{kLate, {"--qfault", "1=hold"}}}));
+    DesktopReader desktop(dir.filePath("run"));
+    pipeWaitMs = 10000;
+    Start();
+    ASSERT_TRUE(sims[kLate]->WaitForLogged("queue 1", 1, 20000));
+    for (int i = 0; i < kUnits; ++i) {
+        if (i != kLate) {
+            ASSERT_TRUE(sims[size_t(i)]->WaitForLogged("queue 2 1", 1, 20000)) << i;
+        }
+    }
+    clock.Advance(CollectionWorker::kLateMs);
+    ASSERT_TRUE(WaitForPass(1));
+    sims[kLate]->Release();
+    ASSERT_TRUE(sims[kLate]->WaitForLogged("queue 2 1", 1, 20000));
+    desktop.Join();
+    Stop();
+    EXPECT_TRUE(desktop.markerSeen);
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QString::fromLatin1(sims[size_t(i)]->Address());
+        EXPECT_EQ(desktop.piped.count(QString("Connecting to unit %1").arg(name)), 1) << desktop.piped.join('\n').toStdString();
+        EXPECT_EQ(desktop.piped.count(QString("Lock unit %1 by DB Plant.").arg(name)), 1);
+    }
+    EXPECT_EQ(desktop.piped.count("Sending configuration OK.."), kUnits);
+    ExpectEachBlockStoredAndClearedOnce(sims);
+}
+
+// A stop while a unit holds its answer back mid-exchange ends that exchange at
+// once: the worker ends within a second, the unit's block is not cleared (and
+// not stored), the log says the stop ended the fetch, and the next run stores
+// the block once.
+TEST_F(Worker, StopDuringAHungExchangeEndsItAtOnceAndClearsNothing)
+{
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithOneBlock(2, sims, {{1, {"--qfault", "1=hold"}}}));
+    Start();
+    ASSERT_TRUE(sims[1]->WaitForLogged("queue 1", 1, 20000));
+    ASSERT_TRUE(sims[0]->WaitForLogged("queue 2 1", 1, 20000));
+    const auto asked = std::chrono::steady_clock::now();
+    control.RequestStop();
+    ASSERT_TRUE(control.WaitForEnd(20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    thread->wait();
+    thread.reset();
+    EXPECT_EQ(result.load(), CollectionWorker::kEnded);
+    EXPECT_TRUE(sims[1]->LogOf("queue 2").isEmpty());
+    EXPECT_TRUE(Stored(plant.cellIds[1]).empty());
+    const QString name = QString::fromLatin1(sims[1]->Address());
+    EXPECT_TRUE(sink.Saw(QString("Unit '%1' - the stop ended the fetch of its queued data, which stay on it").arg(name)))
+        << sink.texts.join('\n').toStdString();
+    EXPECT_FALSE(sink.Saw(QString("Unit '%1' timed out").arg(name)));
+
+    // The stand-in answers the old exchange into a closed connection, then
+    // serves the next run.
+    sims[1]->Release();
+    passes = 0;
+    Start();
+    ASSERT_TRUE(WaitForPass(1));
+    Stop();
+    ExpectEachBlockStoredAndClearedOnce(sims);
+}
+
+// The plant's database whose stores take kStoreMs each on the worker's clock
+// (the sink moves the fake clock on as each block's store is logged), with
+// each transaction's length on that clock noted; after a transaction that
+// reached the worker's bound, the test's writer is woken.
+class TimedStoresDb : public DB_SQLite
+{
+public:
+    static constexpr uint32_t kStoreMs = 100;
+    // The longest the worker is to hold the write lock in a row: a quarter of
+    // a second of stores.
+    static constexpr uint32_t kQuarterSecond = 250;
+    class Sink : public dbtest::RecordingSink
+    {
+    public:
+        explicit Sink(FakeClock& clock) : m_clock(clock) {}
+        void ShowError(const QString& text) override
+        {
+            RecordingSink::ShowError(text);
+            if (text.contains(" - Saved ") && text.endsWith(" static values"))
+                m_clock.Advance(kStoreMs);
+        }
+
+    private:
+        FakeClock& m_clock;
+    };
+
+    TimedStoresDb(FakeClock& clock, const QString& path)
+        : DB_SQLite(QStringLiteral("Plant"), &sink), sink(clock), m_clock(clock)
+    {
+        SetDbFilePath(path);
+    }
+    // The outermost transaction only (a cell's save inside it nests).
+    bool BeginTransaction() override
+    {
+        if (!IsInTransaction())
+            m_began = m_clock.Tick();
+        return DB_SQLite::BeginTransaction();
+    }
+    bool CommitTransaction() override
+    {
+        const bool open = IsInTransaction();
+        const bool committed = DB_SQLite::CommitTransaction();
+        if (!open || IsInTransaction())
+            return committed;
+        const uint32_t held = m_clock.Tick() - m_began;
+        {
+            std::lock_guard lock(mutex);
+            holds.push_back(held);
+            if (held >= kQuarterSecond)
+                ++bounded;
+        }
+        changed.notify_all();
+        return committed;
+    }
+
+    Sink sink;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<uint32_t> holds; // of each transaction, on the worker's clock
+    int bounded = 0;             // transactions that held it a quarter second
+
+private:
+    FakeClock& m_clock;
+    uint32_t m_began = 0;
+};
+
+// Another program writes beside a backlog of many units whose every block
+// takes a tenth of a second to store: each of the worker's transactions ends
+// once it has stored for about a quarter second, and after each such one the
+// other program's write (with the 5 s busy time-out of the sqlite3 shell,
+// asked right after that commit) gets the lock.
+TEST_F(Worker, AnotherProgramsWritesGetInBetweenTheBoundedTransactionsOfABacklog)
+{
+    constexpr int kUnits = CollectionWorker::kBlocksPerTurn + 4;
+    constexpr int kBlocks = 3;
+    std::vector<std::unique_ptr<UnitSim>> sims;
+    ASSERT_TRUE(MakeUnitsWithBlocks(kUnits, kBlocks, sims));
+    ASSERT_EQ(dbtest::Exec(path, "CREATE TABLE beside (n INTEGER);"), QString());
+    auto made = std::make_unique<TimedStoresDb>(clock, path);
+    TimedStoresDb& timed = *made;
+
+    std::atomic<bool> done{false};
+    std::atomic<int> writes{0};
+    QStringList refused;
+    std::thread writer([&] {
+        sqlite3* other = nullptr;
+        if (sqlite3_open16(path.utf16(), &other) != SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(other, 5000);
+        int seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(timed.mutex);
+                timed.changed.wait(lock, [&] { return timed.bounded > seen || done; });
+                if (done)
+                    break;
+                seen = timed.bounded;
+            }
+            if (sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO beside VALUES (1); COMMIT;", nullptr, nullptr,
+                             nullptr) != SQLITE_OK) {
+                refused << QString::fromUtf8(sqlite3_errmsg(other));
+                sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+            }
+            ++writes;
+        }
+        sqlite3_close(other);
+    });
+    Start(std::move(made));
+    for (int i = 0; i < kUnits; ++i) {
+        ASSERT_TRUE(sims[size_t(i)]->WaitForLogged("queue 2 1", kBlocks, 60000)) << i;
+    }
+    {
+        std::lock_guard lock(timed.mutex);
+        done = true;
+    }
+    timed.changed.notify_all();
+    writer.join();
+    Stop();
+    {
+        std::lock_guard lock(timed.mutex);
+        ASSERT_FALSE(timed.holds.empty());
+        // The store that reached the quarter second is the last of its transaction.
+        EXPECT_LE(*std::max_element(timed.holds.begin(), timed.holds.end()),
+                  TimedStoresDb::kQuarterSecond + TimedStoresDb::kStoreMs);
+        EXPECT_GT(timed.bounded, 3);
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " of " << writes.load() << ": "
+                                   << refused.join(" | ").toStdString();
+    EXPECT_GT(writes.load(), 3);
+    for (int i = 0; i < kUnits; ++i) {
+        SCOPED_TRACE(i);
+        const auto values = Stored(plant.cellIds[size_t(i)]);
+        ASSERT_EQ(values.size(), size_t(kBlocks));
+        for (int j = 0; j < kBlocks; ++j)
+            EXPECT_EQ(values[size_t(j)].Value, double(i + 1 + 1000 * j));
+        EXPECT_EQ(sims[size_t(i)]->LogOf("queue 2 1").size(), kBlocks);
+    }
+}
+
+// The values of a cell of a database on the private server.
+std::vector<StatValue> StoredOnServer(const QString& name, int cellId, IDbError* sink)
+{
+    DB_MySql reader(name, sink);
+    reader.Server = dbtest::TestServerName();
+    reader.User = QString::fromLatin1(dbtest::kTestUser);
+    reader.Password = QString::fromLatin1(dbtest::kTestPassword);
+    std::vector<StatValue> out;
+    int code = 0;
+    if (!reader.Open(code, false, nullptr))
+        return out;
+    CDataCell* cell = FindDataCellById(reader.TreeRoot.Get(), cellId);
+    StatValue* values = nullptr;
+    int count = 0;
+    if (cell && reader.ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
+        out.assign(values, values + count);
+    delete[] values;
+    reader.FreeTree();
+    reader.Close();
+    return out;
+}
+
+// A plant on a MariaDB server whose server is stopped under the worker: the
+// line that says storing stopped names the server and the database and gives
+// the driver's reason; nothing is cleared while the server is away; once it is
+// back the next store says storing resumed, and every block is stored once.
+TEST_F(Worker, ServerStoppedUnderTheWorkerIsSaidWithTheDriversReasonAndResumes)
+{
+    dbtest::MariaDbServer& server = dbtest::SharedMariaDb();
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    ServicePlant scratch;
+    ASSERT_TRUE(scratch.Make(dir.filePath("scratch.wqd"), "Plant", QByteArray("127.0.0.1"), &sink));
+    const QString queue = dir.filePath("queue.bin");
+    ASSERT_TRUE(ServicePlant::WriteQueue(queue, {scratch.Record(1.0f, 1), scratch.Record(2.0f, 2)}));
+    // Its first fetch finds the queue empty: the blocks come while the server is away.
+    sim = std::make_unique<UnitSim>(QStringList{"--queue", queue, "--qfault", "1=empty"});
+    ASSERT_TRUE(sim->Ready());
+
+    const QString name = QString("Collected %1").arg(::getpid());
+    dbtest::FixedServerDialog dialog;
+    dialog.values.database = name;
+    dialog.values.server = dbtest::TestServerName();
+    dialog.values.user = QString::fromLatin1(dbtest::kTestUser);
+    dialog.values.password = QString::fromLatin1(dbtest::kTestPassword);
+    DB_MsSql_2008::SetDialog(&dialog);
+    DB_MySql prototype(QString(), &sink);
+    serverDb.reset(prototype.CreateNewDatabase(nullptr));
+    DB_MsSql_2008::SetDialog(nullptr);
+    ASSERT_TRUE(serverDb);
+    ASSERT_TRUE(serverDb->CreateTables() && serverDb->WriteVersion(10, 20601));
+    ASSERT_TRUE(plant.Populate(*serverDb, {sim->Address()})) << plant.error.toStdString();
+
+    StartOn(*serverDb);
+    ASSERT_TRUE(WaitForPass(1));
+    ASSERT_EQ(sim->LogOf("queue 1").size(), 1); // asked once, found empty
+    ASSERT_TRUE(server.Stop());
+    clock.Advance(180000);
+    ASSERT_TRUE(WaitForPass(2));
+    ASSERT_TRUE(clock.WaitForWaits(2)); // trying to connect again
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 1) << storeErrors.join('\n').toStdString();
+        const QString stopped =
+            QString("Db %1 - storing stopped: the server %2, database %1: ").arg(name, dbtest::TestServerName());
+        EXPECT_TRUE(storeErrors[0].startsWith(stopped)) << storeErrors[0].toStdString();
+        // The driver's own diagnostic, not the worker's fallback.
+        EXPECT_TRUE(storeErrors[0].contains(" Status : <")) << storeErrors[0].toStdString();
+        EXPECT_FALSE(storeErrors[0].endsWith("data not saved")) << storeErrors[0].toStdString();
+    }
+    EXPECT_TRUE(sim->LogOf("queue 2 1").isEmpty()) << sink.texts.join('\n').toStdString();
+
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    clock.Advance(10000);
+    clock.Advance(180000);
+    ASSERT_TRUE(sim->WaitForLogged("queue 2 1", 2, 30000));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(storeErrors.size(), 2) << storeErrors.join('\n').toStdString();
+        EXPECT_TRUE(storeErrors[1].startsWith(QString("Db %1 - passes with this error: ").arg(name)))
+            << storeErrors[1].toStdString();
+        EXPECT_TRUE(storeErrors[1].endsWith("; storing resumed")) << storeErrors[1].toStdString();
+    }
+    Stop();
+    const auto values = StoredOnServer(name, plant.cellIds[0], &sink);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].Value, 1.0);
+    EXPECT_EQ(values[1].Value, 2.0);
+    EXPECT_EQ(sim->LogOf("queue 2 1").size(), 2);
+    serverDb->FreeTree();
+    serverDb->DeleteDatabase(nullptr);
+    serverDb->Close();
 }
 
 } // namespace

@@ -250,7 +250,8 @@ TEST_F(Qox, WithoutUsableDatabaseItEndsAtOnce)
 }
 
 // A database on a server is found like a file database: the service goes on to
-// connect (here to a closed port) instead of ending as not registered.
+// connect (here to a closed port) instead of ending as not registered, and says
+// why it cannot.
 TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
 {
     const QString odbc = dir.filePath("odbc");
@@ -274,6 +275,13 @@ TEST_F(Qox, ServerDatabaseIsFoundInTheRegistry)
     const QString log = ServiceLog();
     EXPECT_TRUE(log.contains(" - Db:Remote\r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("not found?")) << log.toStdString();
+    // The line that says storing stopped names the server and the database,
+    // with the driver's reason.
+    const QString stopped = "Db Remote - storing stopped: the server 127.0.0.1:1, database Remote: ";
+    const qsizetype at = log.indexOf(stopped);
+    ASSERT_GE(at, 0) << log.toStdString();
+    EXPECT_TRUE(log.mid(at, log.indexOf('\n', at) - at).contains("Can't connect to server on '127.0.0.1'"))
+        << log.toStdString();
 }
 
 // Run by hand the program says what it wants; under systemd (stderr is the
@@ -555,6 +563,33 @@ TEST_F(Qox, StopDuringABacklogOf4000BlocksEndsWellAndTheNextStartResumes)
     ASSERT_EQ(values.size(), size_t(total));
     for (size_t i = 0; i < values.size(); ++i)
         ASSERT_EQ(values[i], double(i)) << i;
+}
+
+// SIGTERM while the unit holds its answer back in the middle of an exchange:
+// the stop ends that exchange, the program ends within a second with 0 (not
+// after the host's wait with "did not stop in time"), and the unit's block is
+// neither cleared nor stored; the next start stores it once.
+TEST_F(Qox, AStopDuringAHungExchangeEndsWithinASecondWith0AndClearsNothing)
+{
+    Register({}, {"--qfault", "1=hold"});
+    Start({"-DB:Plant"});
+    ASSERT_TRUE(sim->WaitForLogged("queue 1", 1, 20000));
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(ServiceLog().contains("did not stop in time")) << ServiceLog().toStdString();
+    EXPECT_TRUE(DbLog().contains(" - Service stopped\r\n")) << DbLog().right(2000).toStdString();
+    EXPECT_TRUE(sim->LogOf("queue 2").isEmpty());
+    EXPECT_EQ(StoredValues(), 0u);
+
+    sim->Release();
+    ASSERT_NO_FATAL_FAILURE(RunAPassAndStop());
+    EXPECT_EQ(StoredValues(), 1u);
+    EXPECT_EQ(sim->LogOf("queue 2 1").size(), 1);
 }
 
 // Killed after a commit, before the unit answered the clear: the new start is

@@ -10,7 +10,9 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -308,6 +310,44 @@ TEST(UnitQueueChannel, FaultsFailTheExchange)
         EXPECT_EQ(data, QByteArray(100, 'q'));
         EXPECT_EQ(sim.LogOf("queue 0").size(), c.staysOpen ? 1 : 2);
     }
+}
+
+// A fetch that the unit holds back is ended at once by an abort from another
+// thread (a failure, not a time-out); every later exchange fails without
+// reaching the unit until the abort is cleared; then the next fetch connects
+// afresh and gets the block whole, since nothing was cleared.
+TEST(UnitQueueChannel, AnAbortEndsAHeldFetchAtOnceAndLaterExchangesUntilItIsCleared)
+{
+    QTemporaryDir dir;
+    UnitSim sim({"--queue", WriteBlocks(dir, {QByteArray(100, 'q')}), "--qfault", "1=hold"});
+    ASSERT_TRUE(sim.Ready());
+    CK2300_Client client(sim.Address());
+    client.SetTimeouts(2000, 60000);
+    std::atomic<bool> fetched{true};
+    std::thread exchange([&] {
+        QByteArray data;
+        fetched = client.FetchQueueBlock(data);
+    });
+    const bool held = sim.WaitForLogged("queue 1", 1, 20000);
+    client.Abort();
+    exchange.join();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(fetched.load());
+    EXPECT_FALSE(client.HadTimeOut());
+    EXPECT_TRUE(client.Aborted());
+
+    QByteArray data("old");
+    EXPECT_FALSE(client.FetchQueueBlock(data));
+    EXPECT_FALSE(client.Greet());
+    EXPECT_EQ(sim.LogOf("queue 0").size(), 1);
+    EXPECT_TRUE(sim.LogOf("cmd").isEmpty());
+
+    sim.Release();
+    client.ClearAbort();
+    ASSERT_TRUE(client.FetchQueueBlock(data));
+    EXPECT_EQ(data, QByteArray(100, 'q'));
+    EXPECT_TRUE(sim.LogOf("queue 2").isEmpty());
+    EXPECT_EQ(sim.LogOf("queue 0").size(), 2);
 }
 
 } // namespace
