@@ -69,7 +69,11 @@ int COpenDbDlg::OpenDatabase(I_Db* db, QWidget* owner)
 {
     if (!db || !g_host)
         return 0;
-    if (g_host->ActivateDbWindow(db))
+    // A server database whose link was lost: its window shows what was in memory
+    // then. It goes, and the database opens again as the server stores it.
+    if (!db->IsFileBased() && !db->IsOpen())
+        g_host->CloseDbWindow(db);
+    else if (g_host->ActivateDbWindow(db))
         return 1;
     IDbOpenPrompts* prompts = GetDbOpenPrompts();
     if (prompts)

@@ -49,8 +49,10 @@ public:
     static IDbWindowHost* GetWindowHost();
 
     // Opens the registered database in its own database window, or activates
-    // the window when it is open already; reports failures itself (through the
-    // database prompts). 1 when a window for it exists afterwards, else 0.
+    // the window when it is open already; a server database that lost its
+    // connection gets a new window over a new connection. Reports failures itself
+    // (through the database prompts). 1 when a window for it exists afterwards,
+    // else 0.
     static int OpenDatabase(I_Db* db, QWidget* owner);
     // The file pickers of the import dialogs; null restores the system's.
     static void SetImportFileChooser(ImportFileChooser chooser);
