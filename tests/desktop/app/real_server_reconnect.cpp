@@ -145,6 +145,30 @@ TEST_F(RealServerReconnect, OpeningFromTheListConnectsAgainAndShowsTheTreeAsStor
     RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("server_reopened_from_list"));
 }
 
+// The server gone again: the open from the list tries once and says why in one
+// box; no stale window is left showing what the server may no longer hold.
+TEST_F(RealServerReconnect, OpeningFromTheListWhileTheServerIsStillGoneSaysWhyOnce)
+{
+    ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
+    std::vector<SeenBox> boxes;
+    {
+        ModalSteps steps({{QStringLiteral("the one box"), IsBox, Note(boxes), true}});
+        ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.empty() && !QApplication::activeModalWidget(); }, 30000));
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    }
+    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes).join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
+                                                        "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n")
+                                             .arg(dbtest::SharedMariaDb().Port())))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(WindowOf(program, name), nullptr);
+    ASSERT_NE(program.Frame(), nullptr);
+    EXPECT_TRUE(program.Frame()->isVisible());
+}
+
 // Without a reopen: the Add command right after the restart opens its dialog
 // without a word, and the new branch is stored on the server.
 TEST_F(RealServerReconnect, TheNextCommandConnectsAgainAndIsStored)
