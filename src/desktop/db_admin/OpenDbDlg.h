@@ -27,6 +27,8 @@ public:
     virtual I_Db* GetActiveDb() { return nullptr; }
     // Closes the database's window when one is open.
     virtual void CloseDbWindow(I_Db* db) {}
+    // The database's window is open and maximised.
+    virtual bool IsDbWindowMaximized(I_Db* db) { return false; }
     // Gives the focus to the plant tree of the database's window.
     virtual void FocusDbTree(I_Db* db) {}
     // The registry changed: the ribbon's database list is rebuilt.

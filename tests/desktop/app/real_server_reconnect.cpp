@@ -127,6 +127,7 @@ TEST_F(RealServerReconnect, OpeningFromTheListConnectsAgainAndShowsTheTreeAsStor
     ASSERT_TRUE(dbtest::SharedMariaDb().Sql(
         QStringLiteral("USE `%1`; UPDATE Tbl_Tree SET Name = 'Renamed elsewhere' ORDER BY ID LIMIT 1;").arg(name)));
     const QPointer<CDBChild> stale = WindowOf(program, name);
+    const bool wasMaximized = stale->isMaximized();
     std::vector<SeenBox> boxes;
     {
         ModalSteps steps({{QStringLiteral("no box"), IsBox, Note(boxes), true}});
@@ -140,6 +141,9 @@ TEST_F(RealServerReconnect, OpeningFromTheListConnectsAgainAndShowsTheTreeAsStor
     CDBChild* window = WindowOf(program, name);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->GetDb()->IsOpen());
+    // In the old one's place: maximised as it was.
+    EXPECT_TRUE(wasMaximized);
+    EXPECT_TRUE(window->isMaximized());
     ASSERT_NE(window->GetTree()->GetItemAt(0), nullptr);
     EXPECT_EQ(window->GetTree()->GetItemAt(0)->GetName(), QStringLiteral("Renamed elsewhere"));
     RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("server_reopened_from_list"));
