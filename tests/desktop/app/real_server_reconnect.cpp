@@ -10,6 +10,7 @@
 
 #include "app/MainFrameCommands.h"
 #include "app/RibbonLayout.h"
+#include "db_admin/OpenDbDlg.h"
 #include "dbwindow/DBChild.h"
 #include "dbwindow/DbCommands.h"
 #include "model/dbinterface/I_Db.h"
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -120,33 +124,83 @@ protected:
     const QString name = QStringLiteral("Back plant %1").arg(::getpid());
 };
 
-// The stale window goes: the database's new window shows the root's name as the
-// server holds it now (changed there while the program was cut off).
-TEST_F(RealServerReconnect, OpeningFromTheListConnectsAgainAndShowsTheTreeAsStored)
+// Tree > Open's dialog: a click on the database's row, then on Open.
+void OpenThroughTheOpenDialog(RealProgram& program, const QString& name, ModalSteps*& steps,
+                              std::vector<SeenBox>& boxes)
 {
-    ASSERT_TRUE(dbtest::SharedMariaDb().Sql(
-        QStringLiteral("USE `%1`; UPDATE Tbl_Tree SET Name = 'Renamed elsewhere' ORDER BY ID LIMIT 1;").arg(name)));
-    const QPointer<CDBChild> stale = WindowOf(program, name);
-    const bool wasMaximized = stale->isMaximized();
-    std::vector<SeenBox> boxes;
-    {
-        ModalSteps steps({{QStringLiteral("no box"), IsBox, Note(boxes), true}});
-        ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
-        ASSERT_TRUE(WaitUntil([&] { return !stale && WindowOf(program, name) != nullptr; }, 30000))
-            << "the stale window is still the database's";
-        QApplication::processEvents();
-        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+    steps = new ModalSteps({
+        {QStringLiteral("the open dialog"), [](QWidget* modal) { return modal->inherits("COpenDbDlg"); },
+         [name](QWidget* dialog) {
+             auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("list"));
+             const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly, 1);
+             if (rows.size() != 1)
+                 return;
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
+             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("open")), Qt::LeftButton);
+         }},
+        {QStringLiteral("no box"), IsBox, Note(boxes), true, true},
+    });
+    EXPECT_TRUE(program.ClickRibbonButton(RibbonCmd::TreeOpen));
+}
+
+// The stale window goes: the database's new window shows the root's name as the
+// server holds it now (changed there while the program was cut off), in the
+// old one's place. From the ribbon's database list and from Tree > Open.
+TEST_F(RealServerReconnect, OpeningAgainConnectsAgainAndShowsTheTreeAsStored)
+{
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "Tree > Open" : "the database list");
+        const QString stored = dialog ? QStringLiteral("Renamed before the dialog") : QStringLiteral("Renamed elsewhere");
+        if (dialog) {
+            // Cut off once more.
+            ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
+            std::vector<SeenBox> loss;
+            {
+                ModalSteps steps({{QStringLiteral("the loss"), IsBox, Note(loss), true}});
+                ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+                ASSERT_TRUE(WaitUntil([&] { return !loss.empty(); }, 30000)) << "no word of the lost connection";
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+            }
+            ASSERT_FALSE(WindowOf(program, name)->GetDb()->IsOpen());
+            ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(dbtest::SharedMariaDb().Sql(
+            QStringLiteral("USE `%1`; UPDATE Tbl_Tree SET Name = '%2' ORDER BY ID LIMIT 1;").arg(name, stored)));
+        const QPointer<CDBChild> stale = WindowOf(program, name);
+        const bool wasMaximized = stale->isMaximized();
+        std::vector<SeenBox> boxes;
+        {
+            ModalSteps* steps = nullptr;
+            std::unique_ptr<ModalSteps> answering;
+            if (dialog) {
+                OpenThroughTheOpenDialog(program, name, steps, boxes);
+                answering.reset(steps);
+            } else {
+                answering = std::make_unique<ModalSteps>(
+                    std::vector<ModalSteps::Step>{{QStringLiteral("no box"), IsBox, Note(boxes), true}});
+                ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
+            }
+            ASSERT_TRUE(WaitUntil(
+                [&] { return !stale && WindowOf(program, name) != nullptr && !QApplication::activeModalWidget(); },
+                30000))
+                << "the stale window is still the database's";
+            QApplication::processEvents();
+            EXPECT_TRUE(answering->unexpected.isEmpty()) << answering->unexpected.join(" | ").toStdString();
+        }
+        EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
+        CDBChild* window = WindowOf(program, name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->GetDb()->IsOpen());
+        EXPECT_TRUE(wasMaximized);
+        EXPECT_TRUE(window->isMaximized());
+        ASSERT_NE(window->GetTree()->GetItemAt(0), nullptr);
+        EXPECT_EQ(window->GetTree()->GetItemAt(0)->GetName(), stored);
+        if (!dialog)
+            RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("server_reopened_from_list"));
     }
-    EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-    CDBChild* window = WindowOf(program, name);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->GetDb()->IsOpen());
-    // In the old one's place: maximised as it was.
-    EXPECT_TRUE(wasMaximized);
-    EXPECT_TRUE(window->isMaximized());
-    ASSERT_NE(window->GetTree()->GetItemAt(0), nullptr);
-    EXPECT_EQ(window->GetTree()->GetItemAt(0)->GetName(), QStringLiteral("Renamed elsewhere"));
-    RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("server_reopened_from_list"));
 }
 
 // The server gone again: the open from the list tries once and says why in one
