@@ -72,10 +72,11 @@ bool DB_SQLite::DeleteDatabase(QWidget*) { return CSqliteDb::DeleteDbFile(m_dbFi
 
 I_Db* DB_SQLite::CreateNewDatabase(QWidget*)
 {
+    // After a refusal the dialog shows again what was typed.
+    QString name;
+    QString path;
     for (;;) {
         ISqliteDbDialogs* dialogs = g_dialogs.load();
-        QString name;
-        QString path;
         if (!dialogs || dialogs->RunNewDbSQLiteDlg(name, path) != 1)
             return nullptr;
         if (IsExistingFile(path)) {

@@ -28,6 +28,8 @@ class ISqliteDbDialogs
 public:
     virtual ~ISqliteDbDialogs() = default;
     // CNewDbSQLiteDlg: name of the new database and full path of its new file.
+    // Coming in empty, the dialog proposes them; otherwise they are what a refused
+    // attempt typed, shown again.
     virtual int RunNewDbSQLiteDlg(QString& name, QString& path) = 0;
     // AddDbSQLiteDlg: name under which an existing file is added, and its path.
     virtual int RunAddDbSQLiteDlg(QString& name, QString& path) = 0;

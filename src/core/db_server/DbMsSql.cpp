@@ -1,5 +1,6 @@
 #include "db_server/DbMsSql.h"
 
+#include "db/DbOpen.h"
 #include "db/DbRegistry.h"
 #include "db_server/OdbcEnv.h"
 #include "db_server/ServerPassword.h"
@@ -8,6 +9,9 @@
 
 #include <sql.h>
 #include <sqlext.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -76,17 +80,87 @@ void DB_MsSql_2008::ReportText(const QString& text)
         ErrorSink->ReportError(QStringLiteral("%s"), {text});
 }
 
+void DB_MsSql_2008::ShowText(const QString& text)
+{
+    if (ErrorSink)
+        ErrorSink->ShowError(text);
+}
+
+namespace {
+
+// "host:port" names a MySQL server on another port than 3306; port 0 without one.
+void SplitMySqlServer(const QString& server, QString& host, int& port)
+{
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    bool numeric = false;
+    port = colon > 0 ? server.mid(colon + 1).toInt(&numeric) : 0;
+    if (numeric && port > 0 && port < 65536) {
+        host = server.left(colon);
+        return;
+    }
+    port = 0;
+    host = server;
+}
+
+// The driver's reason when it found no server at the address, as opposed to a
+// server that answered and refused.
+bool IsServerNotReached(const ConnectFailure& failure)
+{
+    static const int notReached[] = {2002, 2003, 2005, 2006, 2013};
+    if (failure.state.startsWith(QStringLiteral("08")) || failure.state.startsWith(QStringLiteral("HYT")))
+        return true;
+    return std::find(std::begin(notReached), std::end(notReached), failure.native) != std::end(notReached);
+}
+
+} // namespace
+
 QString DB_MsSql_2008::ServerPart() const { return QStringLiteral("Server=%1;").arg(QuoteConnectionValue(Server)); }
 
 QString DB_MySql::ServerPart() const
 {
-    // "host:port" names a server on another port than 3306.
-    const qsizetype colon = Server.lastIndexOf(QLatin1Char(':'));
-    bool numeric = false;
-    const int port = colon > 0 ? Server.mid(colon + 1).toInt(&numeric) : 0;
-    if (numeric && port > 0 && port < 65536)
-        return QStringLiteral("Server=%1;Port=%2;").arg(QuoteConnectionValue(Server.left(colon))).arg(port);
+    QString host;
+    int port = 0;
+    SplitMySqlServer(Server, host, port);
+    if (port > 0)
+        return QStringLiteral("Server=%1;Port=%2;").arg(QuoteConnectionValue(host)).arg(port);
     return DB_MsSql_2008::ServerPart();
+}
+
+QString DB_MsSql_2008::ServerAndPortText() const
+{
+    // "host,port" names the port; "host\instance" an instance, whose port the
+    // server's browser gives.
+    const QString host = Server.isEmpty() ? QStringLiteral("(local)") : Server;
+    const qsizetype comma = host.lastIndexOf(QLatin1Char(','));
+    if (comma > 0)
+        return QStringLiteral("%1, port %2").arg(host.left(comma).trimmed(), host.mid(comma + 1).trimmed());
+    if (host.contains(QLatin1Char('\\')))
+        return host;
+    return QStringLiteral("%1, port 1433").arg(host);
+}
+
+QString DB_MySql::ServerAndPortText() const
+{
+    QString host;
+    int port = 0;
+    SplitMySqlServer(Server, host, port);
+    return QStringLiteral("%1, port %2").arg(host.isEmpty() ? QStringLiteral("localhost") : host).arg(port > 0 ? port : 3306);
+}
+
+QString DB_MsSql_2008::ConnectionFailureText(const ConnectFailure& failure) const
+{
+    QString what = QStringLiteral("The connection could not be made.");
+    if (failure.state == QStringLiteral("28000"))
+        what = QStringLiteral("The server refused the user name or the password.");
+    else if (IsServerNotReached(failure))
+        what = QStringLiteral("The server could not be reached.");
+    const QString user =
+        Trusted ? QStringLiteral("the account of this computer (trusted connection)") : QStringLiteral("\"%1\"").arg(User);
+    QString reason = failure.message.isEmpty() ? QStringLiteral("(no reason given)") : failure.message;
+    if (!Password.isEmpty())
+        reason.replace(Password, QStringLiteral("********"));
+    return QStringLiteral("%1\n\n%2\nServer: %3\nUser: %4\nThe driver says: %5")
+        .arg(g_strDb.FailToConnect, what, ServerAndPortText(), user, reason);
 }
 
 QString DB_MsSql_2008::BuildConnectionString() const
@@ -99,17 +173,50 @@ QString DB_MsSql_2008::BuildConnectionString() const
            + ConnectionOptions();
 }
 
-bool DB_MsSql_2008::ConnectToServer(QWidget* parent)
+bool DB_MsSql_2008::ConnectToServer(QWidget*)
 {
-    m_driver = DriverForConnection(DriverNames());
-    return ODBC_Server::Connect(BuildConnectionString(), parent, SQL_TXN_READ_UNCOMMITTED);
+    QString failure;
+    if (ConnectToServer(failure))
+        return true;
+    if (!failure.isEmpty())
+        ShowText(failure);
+    return false;
 }
 
-bool DB_MySql::ConnectToServer(QWidget* parent)
+bool DB_MsSql_2008::ConnectToServer(QString& failure)
 {
-    if (!DB_MsSql_2008::ConnectToServer(parent))
+    m_driver = DriverForConnection(DriverNames());
+    ConnectFailure refused;
+    QString connection = BuildConnectionString();
+    const bool connected = ConnectQuietly(connection, SQL_TXN_READ_UNCOMMITTED, refused);
+    connection.fill(QLatin1Char(' ')); // it holds the password
+    failure = connected ? QString() : ConnectionFailureText(refused);
+    return connected;
+}
+
+bool DB_MySql::ConnectToServer(QString& failure)
+{
+    if (!DB_MsSql_2008::ConnectToServer(failure))
         return false;
     if (!Execute(QStringLiteral("SET time_zone = '+00:00';"))) {
+        // Said by the statement.
+        Disconnect();
+        return false;
+    }
+    return true;
+}
+
+bool DB_MsSql_2008::Reconnect(QString& failure)
+{
+    // A transaction's earlier statements went with the old connection: the rest
+    // must not be committed over a new one.
+    if (m_inTransaction) {
+        m_transactionFailed = true;
+        return false;
+    }
+    if (!IsValidDatabaseName(Name) || !ConnectToServer(failure))
+        return false;
+    if (!Execute(QStringLiteral("USE %1;").arg(QuoteDatabaseName(Name)))) {
         Disconnect();
         return false;
     }
@@ -159,8 +266,14 @@ bool DB_MsSql_2008::Open(int& resultCode, bool, I_InfoWnd* progress)
         ReportText(g_strDb.FailToConnect);
         return false;
     }
-    if (!ConnectToServer(nullptr))
+    QString failure;
+    if (!ConnectToServer(failure)) {
+        // Said here, in one box: the caller's own word would be a second one.
+        if (!failure.isEmpty())
+            ShowText(failure);
+        resultCode = kResultNotADatabase;
         return false;
+    }
     if (!Execute(QStringLiteral("USE %1;").arg(QuoteDatabaseName(Name)))) {
         Close();
         return false;
@@ -249,12 +362,13 @@ bool DB_MsSql_2008::LoadSettings()
     return true;
 }
 
-DB_MsSql_2008* DB_MsSql_2008::RunDialogForNewObject(bool newDatabase, const QString& refusedText)
+DB_MsSql_2008* DB_MsSql_2008::RunDialogForNewObject(bool newDatabase, const QString& refusedText,
+                                                     ServerDbDialogValues& values)
 {
     IServerDbDialog* dialog = Dialog();
-    ServerDbDialogValues values;
     if (!dialog || dialog->RunServerDbDialog(DriverForConnection(DriverNames()), GetDisplayName(), newDatabase, values) != 1)
         return nullptr;
+    values.typed = true;
     if (!IsValidDatabaseName(values.database)) {
         ReportText(refusedText);
         return nullptr;
@@ -269,16 +383,23 @@ DB_MsSql_2008* DB_MsSql_2008::RunDialogForNewObject(bool newDatabase, const QStr
     return db;
 }
 
-I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
+I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget*)
 {
-    DB_MsSql_2008* db = RunDialogForNewObject(true, g_strDb.CannotCreate);
-    if (!db)
-        return nullptr;
-    if (!db->ConnectToServer(parent)) {
-        ReportText(g_strDb.FailToConnect);
+    // A refused connection is said and the dialog shown again with what was typed.
+    ServerDbDialogValues values;
+    DB_MsSql_2008* db = nullptr;
+    for (;;) {
+        db = RunDialogForNewObject(true, g_strDb.CannotCreate, values);
+        if (!db)
+            return nullptr;
+        QString failure;
+        if (db->ConnectToServer(failure))
+            break;
+        if (!failure.isEmpty())
+            ShowText(failure);
         delete db;
-        return nullptr;
     }
+    values.password.fill(QLatin1Char(' '));
     const QString quoted = db->QuoteDatabaseName(db->Name);
     if (!db->Execute(QStringLiteral("CREATE DATABASE %1;").arg(quoted))
         || !db->Execute(QStringLiteral("USE %1;").arg(quoted))) {
@@ -289,16 +410,18 @@ I_Db* DB_MsSql_2008::CreateNewDatabase(QWidget* parent)
     return db;
 }
 
-I_Db* DB_MsSql_2008::AddExistingViaDialog() { return RunDialogForNewObject(false, g_strDb.FailToConnect); }
+I_Db* DB_MsSql_2008::AddExistingViaDialog()
+{
+    ServerDbDialogValues values;
+    return RunDialogForNewObject(false, g_strDb.FailToConnect, values);
+}
 
 I_Db* DB_MsSql_2008::OpenFileAsNew(const QString&, const QString&) { return nullptr; }
 
 bool DB_MsSql_2008::DeleteDatabase(QWidget* parent)
 {
-    if (!ODBC_Server::IsConnected() && !ConnectToServer(parent)) {
-        ReportText(g_strDb.FailToConnect);
+    if (!ODBC_Server::IsConnected() && !ConnectToServer(parent))
         return false;
-    }
     if (!IsValidDatabaseName(Name) || !Execute(QStringLiteral("DROP DATABASE %1;").arg(QuoteDatabaseName(Name)))) {
         ReportText(g_strDb.CannotDrop);
         return false;

@@ -23,10 +23,14 @@ struct ServerDbDialogValues
     QString password;
     bool trusted = false;
     bool online = false;
+    // The values are what the user typed before, shown again after a refusal;
+    // false the first time (the dialog's own defaults).
+    bool typed = false;
 };
 
 // The dialog of the server back ends; the user interface installs its window,
-// tests answer it. Returns 1 when the user confirmed.
+// tests answer it. Returns 1 when the user confirmed; values come in as the
+// dialog is to show them and go out as confirmed.
 class IServerDbDialog
 {
 public:
@@ -256,8 +260,17 @@ public:
 
     // Names the driver of the last connection, before one the type name.
     QString BuildConnectionString() const;
-    virtual bool ConnectToServer(QWidget* parent);
+    // A refusal is shown as one text (ConnectionFailureText).
+    bool ConnectToServer(QWidget* parent);
+    // A refusal is not reported: failure gets the text for the user.
+    virtual bool ConnectToServer(QString& failure);
     void ReportText(const QString& text);
+    // One text for a refused connection: the back end's word, then in words
+    // which server and port, which user and the driver's reason. Never the
+    // password, not even where the driver's message would hold it.
+    QString ConnectionFailureText(const ConnectFailure& failure) const;
+    // The server as the connection names it, with its port: "db.example, port 3306".
+    virtual QString ServerAndPortText() const;
 
     // 1-64 characters without control characters; the name goes into CREATE, USE
     // and DROP only as a quoted identifier.
@@ -271,11 +284,17 @@ public:
     bool Trusted = false;
 
 protected:
+    // After a lost link: the server and the database again, unless a transaction
+    // was broken off (it fails; the next command connects).
+    bool Reconnect(QString& failure) override;
+    // Shows a finished text as it stands (no time stamp).
+    void ShowText(const QString& text);
     // New object of the back end's own class.
     virtual DB_MsSql_2008* MakeSame(const QString& name, IDbError* errorSink) const;
     // The server dialog, then a new unconnected object of this class with its values;
     // null when cancelled or when the name is refused (refusedText is reported).
-    DB_MsSql_2008* RunDialogForNewObject(bool newDatabase, const QString& refusedText);
+    // values: shown, and what the user confirmed.
+    DB_MsSql_2008* RunDialogForNewObject(bool newDatabase, const QString& refusedText, ServerDbDialogValues& values);
     // Whether the dialog's online choice is taken over for a new database.
     virtual bool TakesOnlineChoice() const { return false; }
     // Key=value pairs that this driver needs after the user's part.
@@ -381,7 +400,9 @@ public:
     QString QuoteDatabaseName(const QString& name) const override;
     // The session's time zone is UTC, so wall-clock stamps pass DATETIME(3) and older
     // TIMESTAMP(3) columns unchanged.
-    bool ConnectToServer(QWidget* parent) override;
+    using DB_MsSql_2008::ConnectToServer;
+    bool ConnectToServer(QString& failure) override;
+    QString ServerAndPortText() const override;
 
 protected:
     DB_MsSql_2008* MakeSame(const QString& name, IDbError* errorSink) const override;

@@ -83,11 +83,12 @@ public:
     StatementScope(ODBC_Server& server, const char* notConnectedText) : m_server(server), m_guard(server.m_statementLock)
     {
         if (!server.IsConnected()) {
-            if (server.m_linkLost)
-                server.SayOncePerTurn(QString::fromLatin1(notConnectedText));
-            else
+            if (!server.m_linkLost) {
                 server.Report(QString::fromLatin1(notConnectedText));
-            return;
+                return;
+            }
+            if (!server.ReconnectAfterLoss(notConnectedText))
+                return;
         }
         SQLHSTMT stmt = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(server.m_dbc), &stmt))) {
@@ -131,12 +132,38 @@ void ODBC_Server::Report(const QString& text)
     ReportFormat(QStringLiteral("%s"), {text});
 }
 
-void ODBC_Server::SayOncePerTurn(const QString& text)
+void ODBC_Server::SayOncePerTurn(const QString& text, bool stamped)
 {
     if (m_saidThisTurn->exchange(true))
         return;
-    Report(text);
+    if (stamped)
+        Report(text);
+    else if (m_sink)
+        m_sink->ShowError(text);
     ClearSaidAtNextTurn();
+}
+
+bool ODBC_Server::Reconnect(QString&) { return false; }
+
+bool ODBC_Server::ReconnectAfterLoss(const char* notConnectedText)
+{
+    // Not in the turn that found the loss (it has said so), nor again in a turn
+    // whose attempt failed: one command, one attempt, one text.
+    if (m_reconnecting || m_saidThisTurn->load()) {
+        SayOncePerTurn(QString::fromLatin1(notConnectedText));
+        return false;
+    }
+    QString failure;
+    m_reconnecting = true;
+    const bool connected = Reconnect(failure);
+    m_reconnecting = false;
+    if (connected && IsConnected())
+        return true;
+    if (failure.isEmpty())
+        SayOncePerTurn(QString::fromLatin1(notConnectedText));
+    else
+        SayOncePerTurn(failure, false);
+    return false;
 }
 
 void ODBC_Server::ClearSaidAtNextTurn()
@@ -174,6 +201,54 @@ QString ODBC_Server::TakeFirstError()
 
 bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
 {
+    return ConnectImpl(connectionString, isolation, nullptr);
+}
+
+bool ODBC_Server::ConnectQuietly(const QString& connectionString, int isolation, ConnectFailure& failure)
+{
+    failure = ConnectFailure();
+    return ConnectImpl(connectionString, isolation, &failure);
+}
+
+namespace {
+
+// The first diagnostic record of a refused connection; the driver's and the
+// driver manager's names in brackets ("[ma-3.1.15]", "[unixODBC][Driver Manager]")
+// go.
+ConnectFailure FirstConnectRecord(SQLHDBC dbc)
+{
+    ConnectFailure failure;
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    std::vector<SQLWCHAR> message(1024, 0);
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, 1, state, &native, message.data(),
+                                      SQLSMALLINT(message.size()), &length)))
+        return failure;
+    failure.state = FromSqlWchar(state, 5);
+    failure.native = int(native);
+    QString text = FromSqlWchar(message.data(), qsizetype(message.size())).trimmed();
+    while (text.startsWith(QLatin1Char('['))) {
+        const qsizetype end = text.indexOf(QLatin1Char(']'));
+        if (end < 0)
+            break;
+        text = text.mid(end + 1).trimmed();
+    }
+    failure.message = text;
+    return failure;
+}
+
+} // namespace
+
+bool ODBC_Server::ConnectImpl(const QString& connectionString, int isolation, ConnectFailure* failure)
+{
+    // Quietly, the set-up failures are the reason.
+    const auto refuse = [this, failure](const QString& text) {
+        if (failure)
+            failure->message = text;
+        else
+            Report(text);
+    };
     if (m_dbc) {
         Report(QStringLiteral("Dbase :  allready connected -> disconnecting"));
         Disconnect();
@@ -182,18 +257,18 @@ bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!env->GetHandle()
         || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(env->GetHandle()), &dbc))) {
-        Report(QStringLiteral("Dbase: error while allocating the connection handle"));
+        refuse(QStringLiteral("Dbase: error while allocating the connection handle"));
         return false;
     }
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0))) {
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        Report(QStringLiteral("Dbase : error while setting connection attr"));
+        refuse(QStringLiteral("Dbase : error while setting connection attr"));
         return false;
     }
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc, SQL_ATTR_TXN_ISOLATION,
                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(isolation)), 0))) {
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        Report(QStringLiteral("Dbase : error while setting connection attr isolation"));
+        refuse(QStringLiteral("Dbase : error while setting connection attr isolation"));
         return false;
     }
     SQLSMALLINT completedLength = 0;
@@ -218,10 +293,14 @@ bool ODBC_Server::Connect(const QString& connectionString, void*, int isolation)
         std::fill(completed.begin(), completed.end(), SQLWCHAR(0));
     }
     if (!SQL_SUCCEEDED(rc)) {
-        m_dbc = dbc; // for the diagnostics
-        ReportConnectionDiagnostics();
-        m_dbc = nullptr;
-        Report(QStringLiteral("DBase : cannot estabilish the connection"));
+        if (failure) {
+            *failure = FirstConnectRecord(dbc);
+        } else {
+            m_dbc = dbc; // for the diagnostics
+            ReportConnectionDiagnostics();
+            m_dbc = nullptr;
+            Report(QStringLiteral("DBase : cannot estabilish the connection"));
+        }
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         return false;
     }

@@ -41,6 +41,16 @@ struct ColumnBinding
     int* readLength = nullptr;
 };
 
+// Why a connection was refused, from the driver's first diagnostic record: the
+// message without the driver's bracketed names before it. Never the connection
+// string (it holds the password).
+struct ConnectFailure
+{
+    QString state;   // SQLSTATE, e.g. "28000"; empty when no driver was asked
+    int native = 0;  // the driver's own error number
+    QString message; // e.g. "Access denied for user 'pvx'@'127.0.0.1' (using password: YES)"
+};
+
 // Parameter marker k (1-based). A list ends at the first null value.
 struct ParamBinding
 {
@@ -58,7 +68,8 @@ struct ParamBinding
 // A link found gone is said once, in one text with the driver's reason; after it,
 // statements refused for want of the connection say so once per turn of the
 // program's event loop (one command's many reads, one text), until a connection
-// is made again.
+// is made again. A back end that can connect again (Reconnect) is connected again
+// by the first statement of a later turn, once per turn.
 class ODBC_Server
 {
 public:
@@ -81,6 +92,9 @@ public:
     // isolation: an SQL_TXN_* level. The connection string never reaches a text. The
     // driver never prompts, with a window or without: a refusal reports its reason.
     virtual bool Connect(const QString& connectionString, void* parentWindow, int isolation);
+    // As Connect, but a refusal is not reported: failure says why, for the caller's
+    // own words.
+    bool ConnectQuietly(const QString& connectionString, int isolation, ConnectFailure& failure);
 
     bool Disconnect();
     bool IsConnected() const { return m_dbc != nullptr; }
@@ -144,6 +158,12 @@ protected:
     // millisecond timestamps and the diagnostics of a failed final result.
     bool ExecuteBoundImpl(const QString& sql, const std::vector<ParamBinding>& params, bool server2008);
 
+    // Connects again after a lost link, as the object was connected before (a back
+    // end chooses its database again). False when it cannot: failure is the one text
+    // the user is shown (empty: the statement's "not connected" text is said). Called
+    // under the statement lock; none by default.
+    virtual bool Reconnect(QString& failure);
+
     // The function that gives a blob's length in bytes in this server's SQL.
     virtual QString BlobLengthFunction() const;
     // How an all-zero timestamp parameter is sent: as this text, or as NULL when
@@ -164,14 +184,20 @@ private:
     bool CheckBlobTarget(const QString& table, const QString& column, const QString& condition,
                          QString& whereSql) const;
 
+    bool ConnectImpl(const QString& connectionString, int isolation, ConnectFailure* failure);
+    // The first statement of a turn after a lost link connects again; the others
+    // of that turn, and every one when that fails, say notConnectedText once.
+    bool ReconnectAfterLoss(const char* notConnectedText);
+
     void* m_dbc = nullptr;
     // The texts TakeFirstError gives.
     void NoteError(const QString& text, bool diagnostic);
     std::mutex m_errorLock;
     QString m_firstError;
     QString m_firstDiagnostic;
-    // Says a refusal after a lost link, unless this turn of the event loop has.
-    void SayOncePerTurn(const QString& text);
+    // Says a refusal after a lost link, unless this turn of the event loop has;
+    // stamped: through the sink's time-stamped report, else shown as it stands.
+    void SayOncePerTurn(const QString& text, bool stamped = true);
     void ClearSaidAtNextTurn();
 
     // A statement found the link gone (until the next connection), and that
@@ -179,6 +205,7 @@ private:
     bool m_linkLost = false;
     bool m_lossSaid = false;
     bool m_narrowConnect = false;
+    bool m_reconnecting = false;
     // Shared with the queued call that clears it when the program is back in its loop.
     std::shared_ptr<std::atomic<bool>> m_saidThisTurn = std::make_shared<std::atomic<bool>>(false);
     std::vector<QString> m_tables;

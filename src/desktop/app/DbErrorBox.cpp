@@ -12,6 +12,41 @@
 
 namespace {
 
+// The box wraps at word boundaries only: a word longer than its narrowest line
+// (a path of long names) would be cut off at its edge. Such a word gets
+// invisible break opportunities after its separators and every kRun characters.
+QString WithBreaksInLongWords(const QString& text)
+{
+    constexpr int kLongWord = 60;
+    constexpr int kRun = 40;
+    constexpr QChar kBreak(0x200B);
+    QString shown;
+    shown.reserve(text.size() + text.size() / kRun);
+    qsizetype wordStart = 0;
+    while (wordStart < text.size()) {
+        qsizetype wordEnd = wordStart;
+        while (wordEnd < text.size() && !text[wordEnd].isSpace())
+            ++wordEnd;
+        const QStringView word = QStringView(text).mid(wordStart, wordEnd - wordStart);
+        if (word.size() <= kLongWord) {
+            shown += word;
+        } else {
+            int run = 0;
+            for (const QChar c : word) {
+                shown += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ++run >= kRun) {
+                    shown += kBreak;
+                    run = 0;
+                }
+            }
+        }
+        while (wordEnd < text.size() && text[wordEnd].isSpace())
+            shown += text[wordEnd++];
+        wordStart = wordEnd;
+    }
+    return shown;
+}
+
 void ShowDbErrorBox(const QString& text, const QString& caption)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -21,7 +56,7 @@ void ShowDbErrorBox(const QString& text, const QString& caption)
         QMetaObject::invokeMethod(app, [text, caption] { ShowDbErrorBox(text, caption); }, Qt::QueuedConnection);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, caption, WithBreaksInLongWords(text), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("DbErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -521,6 +521,12 @@ void CMainFrame::CloseDbWindow(I_Db* db)
     delete FindDbChild(db);
 }
 
+bool CMainFrame::IsDbWindowMaximized(I_Db* db)
+{
+    IDbWindow* window = FindDbChild(db);
+    return window && window->isMaximized();
+}
+
 void CMainFrame::FocusDbTree(I_Db* db)
 {
     if (IDbWindow* window = FindDbChild(db)) {

@@ -78,6 +78,7 @@ public:
     bool CreateDbWindow(I_Db* db, bool maximized) override;
     I_Db* GetActiveDb() override;
     void CloseDbWindow(I_Db* db) override;
+    bool IsDbWindowMaximized(I_Db* db) override;
     void FocusDbTree(I_Db* db) override;
     void OnDatabaseListChanged() override;
 

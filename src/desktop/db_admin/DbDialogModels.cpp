@@ -66,6 +66,17 @@ void NewDbSQLiteDlgModel::Open(const QString& proposedName)
     m_path = ProposedPath();
 }
 
+void NewDbSQLiteDlgModel::Reopen(const QString& name, const QString& path)
+{
+    // Its own last values keep the location chosen with them.
+    if (name == m_name && path == m_path)
+        return;
+    m_name = name;
+    m_defaultLocation = true;
+    m_defaultLocation = path == ProposedPath();
+    m_path = path;
+}
+
 QString NewDbSQLiteDlgModel::ProposedPath() const
 {
     const QString folder = m_defaultLocation ? GetDbFolder() : GetUserDbFolder();

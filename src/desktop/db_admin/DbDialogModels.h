@@ -29,6 +29,10 @@ class NewDbSQLiteDlgModel
 public:
     // Every showing starts from the proposed name and the default location.
     void Open(const QString& proposedName);
+    // Shows again what was typed: the name and the path, with the location chosen
+    // when they are this model's last ones, else the default location when the
+    // path is the name's file in the default folder.
+    void Reopen(const QString& name, const QString& path);
     void OnNameChanged(const QString& text);
     void OnPathChanged(const QString& text) { m_path = text; }
     void OnLocationChanged(bool defaultLocation);

@@ -105,6 +105,14 @@ int CNewDbSQLiteDlg::exec()
     return QDialog::exec();
 }
 
+int CNewDbSQLiteDlg::ExecTyped(const QString& name, const QString& path)
+{
+    m_model.Reopen(name, path);
+    Show();
+    m_name->setFocus();
+    return QDialog::exec();
+}
+
 void CNewDbSQLiteDlg::accept()
 {
     const DbNameCheck check = m_model.Accept();
@@ -211,6 +219,20 @@ CNewDbMsSqlDlg::CNewDbMsSqlDlg(const QString& driverName, const QString& display
     m_database->setFocus();
 }
 
+void CNewDbMsSqlDlg::ShowTyped(const ServerDbDialogValues& values)
+{
+    m_database->setText(values.database);
+    m_server->setEditText(values.server);
+    m_user->setText(values.user);
+    m_password->setText(values.password);
+    m_trusted->setChecked(values.trusted);
+    m_model.trusted = values.trusted;
+    m_user->setEnabled(m_model.AreCredentialsEnabled());
+    m_password->setEnabled(m_model.AreCredentialsEnabled());
+    m_online->setChecked(values.online);
+    m_model.online = values.online;
+}
+
 void CNewDbMsSqlDlg::FillServerList()
 {
     if (m_server->count() > 0)
@@ -281,7 +303,9 @@ int CDbAdminDialogs::RunNewDbSQLiteDlg(QString& name, QString& path)
 {
     if (!m_newSqlite)
         m_newSqlite = std::make_unique<CNewDbSQLiteDlg>(m_owner);
-    const int result = m_newSqlite->exec() == QDialog::Accepted ? 1 : 2;
+    // Values coming in are what a refused attempt typed.
+    const int shown = name.isEmpty() && path.isEmpty() ? m_newSqlite->exec() : m_newSqlite->ExecTyped(name, path);
+    const int result = shown == QDialog::Accepted ? 1 : 2;
     name = m_newSqlite->GetName();
     path = m_newSqlite->GetPath();
     return result;
@@ -304,6 +328,8 @@ int CDbAdminDialogs::RunServerDbDialog(const QString& driverName, const QString&
                                        ServerDbDialogValues& values)
 {
     CNewDbMsSqlDlg dialog(driverName, displayName, newDatabase, m_owner);
+    if (values.typed)
+        dialog.ShowTyped(values);
     if (dialog.exec() != QDialog::Accepted)
         return 2;
     const NewDbMsSqlDlgModel& model = dialog.Model();

@@ -25,6 +25,8 @@ public:
     explicit CNewDbSQLiteDlg(QWidget* parent = nullptr);
     // Starts again from the proposed name and the default location.
     int exec() override;
+    // Shows what the user typed before (a file that could not be made) instead.
+    int ExecTyped(const QString& name, const QString& path);
     void accept() override;
     QString GetName() const { return m_model.GetName(); }
     QString GetPath() const { return m_model.GetPath(); }
@@ -71,6 +73,8 @@ public:
     void accept() override;
     NewDbMsSqlDlgModel& Model() { return m_model; }
     void FillServerList();
+    // What the user typed before (a refused connection), shown again.
+    void ShowTyped(const ServerDbDialogValues& values);
 
 private:
     NewDbMsSqlDlgModel m_model;

@@ -69,8 +69,16 @@ int COpenDbDlg::OpenDatabase(I_Db* db, QWidget* owner)
 {
     if (!db || !g_host)
         return 0;
-    if (g_host->ActivateDbWindow(db))
+    // A server database whose link was lost: its window shows what was in memory
+    // then. It goes, and the database opens again as the server stores it, in a
+    // window as the old one was.
+    bool maximized = false;
+    if (!db->IsFileBased() && !db->IsOpen()) {
+        maximized = g_host->IsDbWindowMaximized(db);
+        g_host->CloseDbWindow(db);
+    } else if (g_host->ActivateDbWindow(db)) {
         return 1;
+    }
     IDbOpenPrompts* prompts = GetDbOpenPrompts();
     if (prompts)
         prompts->BeginWaitCursor();
@@ -84,7 +92,7 @@ int COpenDbDlg::OpenDatabase(I_Db* db, QWidget* owner)
         ShowOpenFailure(db, code);
         return 0;
     }
-    return g_host->CreateDbWindow(db, g_host->GetMdiChildCount() == 0) ? 1 : 0;
+    return g_host->CreateDbWindow(db, maximized || g_host->GetMdiChildCount() == 0) ? 1 : 0;
 }
 
 COpenDbDlg::COpenDbDlg(QWidget* parent) : QDialog(parent), m_model(*this)

@@ -27,6 +27,8 @@ public:
     virtual I_Db* GetActiveDb() { return nullptr; }
     // Closes the database's window when one is open.
     virtual void CloseDbWindow(I_Db* db) {}
+    // The database's window is open and maximised.
+    virtual bool IsDbWindowMaximized(I_Db* db) { return false; }
     // Gives the focus to the plant tree of the database's window.
     virtual void FocusDbTree(I_Db* db) {}
     // The registry changed: the ribbon's database list is rebuilt.
@@ -49,8 +51,10 @@ public:
     static IDbWindowHost* GetWindowHost();
 
     // Opens the registered database in its own database window, or activates
-    // the window when it is open already; reports failures itself (through the
-    // database prompts). 1 when a window for it exists afterwards, else 0.
+    // the window when it is open already; a server database that lost its
+    // connection gets a new window over a new connection. Reports failures itself
+    // (through the database prompts). 1 when a window for it exists afterwards,
+    // else 0.
     static int OpenDatabase(I_Db* db, QWidget* owner);
     // The file pickers of the import dialogs; null restores the system's.
     static void SetImportFileChooser(ImportFileChooser chooser);

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -651,3 +652,49 @@ TEST(MySqlTexts, FormsThatDifferFromMsSql)
 }
 
 } // namespace
+
+// The one text of a refused connection names the server with its port as each
+// back end's server field gives it, the user and the driver's reason; the
+// password never, not even where the driver's message would repeat it.
+TEST(ServerTexts, RefusedConnectionSaysServerPortUserAndReasonWithoutThePassword)
+{
+    const struct
+    {
+        const char* what;
+        bool mysql;
+        QString server;
+        bool trusted;
+        ConnectFailure failure;
+        QString expected;
+    } rows[] = {
+        {"MySQL, its own port", true, QStringLiteral("db.example:3307"), false,
+         {QStringLiteral("28000"), 1045, QStringLiteral("Access denied for user 'op' (password s3cr=t)")},
+         QStringLiteral("Connecting failed...\n\nThe server refused the user name or the password.\n"
+                        "Server: db.example, port 3307\nUser: \"op\"\n"
+                        "The driver says: Access denied for user 'op' (password ********)")},
+        {"MySQL, the standard port", true, QStringLiteral("db.example"), false,
+         {QStringLiteral("HY000"), 2002, QStringLiteral("Can't connect to server on 'db.example' (115)")},
+         QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
+                        "Server: db.example, port 3306\nUser: \"op\"\n"
+                        "The driver says: Can't connect to server on 'db.example' (115)")},
+        {"MS SQL, host and port", false, QStringLiteral("sql01,14330"), false,
+         {QStringLiteral("08001"), 0, QStringLiteral("TCP Provider: Timeout error")},
+         QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
+                        "Server: sql01, port 14330\nUser: \"op\"\nThe driver says: TCP Provider: Timeout error")},
+        {"MS SQL, a named instance, trusted", false, QStringLiteral("sql01\\PLANT"), true,
+         {QStringLiteral("01000"), 0, QString()},
+         QStringLiteral("Connecting failed...\n\nThe connection could not be made.\n"
+                        "Server: sql01\\PLANT\nUser: the account of this computer (trusted connection)\n"
+                        "The driver says: (no reason given)")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<DB_MsSql_2008> db(row.mysql ? new DB_MySql(QStringLiteral("P"), nullptr)
+                                                    : new DB_MsSql_2008(QStringLiteral("P"), nullptr));
+        db->Server = row.server;
+        db->User = QStringLiteral("op");
+        db->Password = QStringLiteral("s3cr=t");
+        db->Trusted = row.trusted;
+        EXPECT_EQ(db->ConnectionFailureText(row.failure), row.expected);
+    }
+}

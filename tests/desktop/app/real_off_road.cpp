@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,9 +96,11 @@ void TypeRefusedName(RealProgram& program, const QString& name, QSize frame, con
 }
 
 // A new database whose file cannot be made: one box, the back end's word
-// with the path and the reason under it, then the dialog again; nothing of the
-// database is left, neither a file nor a db.ini section. Also on a real full
-// disc, where the empty file could be made but not its first page.
+// with the path and the reason under it, wrapped within the screen however
+// long the path; then the dialog again with what was typed (the name, the
+// location and the path); nothing of the database is left, neither a file nor
+// a db.ini section. Also on a real full disc, where the empty file could be
+// made but not its first page.
 TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
 {
     RealProgram program;
@@ -107,19 +110,30 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
     ASSERT_TRUE(apptest::WriteTestFile(plain, "not a folder"));
     testsupport::FullDisc full;
     ASSERT_TRUE(full.Make(GetDataFolder() + QStringLiteral("/full")));
+    const QString longName(260, QLatin1Char('n'));
     const struct
     {
         const char* what;
+        // Typed into the name edit (empty: the proposed name stays) ...
+        QString name;
+        // ... and into the path edit at the other location (empty: the default
+        // location's path of the name).
         QString path;
         QString reason;
         QSize frame;
     } cases[] = {
-        {"through a plain file", plain + QStringLiteral("/Plant.wqd"), QStringLiteral("Not a directory"),
+        {"through a plain file", QString(), plain + QStringLiteral("/Plant.wqd"), QStringLiteral("Not a directory"),
          QSize(1366, 768)},
-        {"a name of 260 characters", GetDataFolder() + QLatin1Char('/') + QString(256, QLatin1Char('n')) + ".wqd",
+        {"a path of 260 characters", QString(),
+         GetDataFolder() + QLatin1Char('/') + QString(256, QLatin1Char('n')) + ".wqd",
          QStringLiteral("File name too long"), QSize(1366, 768)},
-        {"a full disc", GetDataFolder() + QStringLiteral("/full/Plant.wqd"), QStringLiteral("database or disk is full"),
+        {"a name of 260 characters", longName, QString(), QStringLiteral("File name too long"), QSize(1366, 768)},
+        {"a name of 260 characters, large screen", longName, QString(), QStringLiteral("File name too long"),
          QSize(1920, 1080)},
+        {"a full disc", QStringLiteral("Full plant"), GetDataFolder() + QStringLiteral("/full/Plant.wqd"),
+         QStringLiteral("database or disk is full"), QSize(1920, 1080)},
+        {"a full disc, small screen", QStringLiteral("Full plant"), GetDataFolder() + QStringLiteral("/full/Plant.wqd"),
+         QStringLiteral("database or disk is full"), QSize(1366, 768)},
     };
     const size_t registered = GetRegisteredDbs().size();
     int row = 0;
@@ -129,25 +143,54 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
         QApplication::processEvents();
         const QString picture =
             QStringLiteral("newdb_cannot_create_%1_%2x%3").arg(++row).arg(c.frame.width()).arg(c.frame.height());
+        const QString name = c.name.isEmpty() ? g_strNewDbSQLiteDlg.DefDbName : c.name;
+        // The path as the dialog showed it for the name (a file name of at most 256
+        // characters: the longer name's path stops growing there).
+        const QString path = c.path.isEmpty() ? GetDbFolder() + QLatin1Char('/') + name.left(256) + QStringLiteral(".wqd") : c.path;
         std::vector<SeenBox> boxes;
-        QString reopenedWith;
+        QString shownPath;
+        int labelNeeds = 0;
+        int labelHas = 0;
+        QRect boxFrame;
+        QString nameAgain;
+        QString pathAgain;
+        bool otherAgain = false;
+        const auto other = [](QWidget* dialog) -> QRadioButton* {
+            for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
+                    return radio;
+            return nullptr;
+        };
         ModalSteps steps({
             {QStringLiteral("the new database dialog"), IsNewDbDialog,
              [&](QWidget* dialog) {
-                 for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
-                     if (radio->text() == g_strNewDbSQLiteDlg.FileOther)
-                         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-                 TypeInto(DialogEdit(dialog, 1), c.path);
-                 QTest::keyClick(DialogEdit(dialog, 1), Qt::Key_Return);
+                 if (!c.name.isEmpty())
+                     TypeInto(DialogEdit(dialog, 0), c.name);
+                 if (!c.path.isEmpty()) {
+                     QRadioButton* radio = other(dialog);
+                     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+                     TypeInto(DialogEdit(dialog, 1), c.path);
+                 }
+                 shownPath = DialogEdit(dialog, 1)->text();
+                 QTest::keyClick(DialogEdit(dialog, c.path.isEmpty() ? 0 : 1), Qt::Key_Return);
              }},
             {QStringLiteral("the error box"), IsBox,
              [&](QWidget* box) {
                  PictureOverFrame(program.Frame(), picture);
+                 // Its text wraps: no word is wider than the label that shows it.
+                 if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                     labelNeeds = label->minimumSizeHint().width();
+                     labelHas = label->width();
+                 }
+                 boxFrame = box->frameGeometry();
                  Note(boxes)(box);
              }},
             {QStringLiteral("the dialog shown again"), IsNewDbDialog,
              [&](QWidget* dialog) {
-                 reopenedWith = DialogEdit(dialog, 1)->text();
+                 PictureOverFrame(program.Frame(), picture + QStringLiteral("_again"));
+                 nameAgain = DialogEdit(dialog, 0)->text();
+                 pathAgain = DialogEdit(dialog, 1)->text();
+                 otherAgain = other(dialog)->isChecked();
                  QTest::keyClick(dialog, Qt::Key_Escape);
              }},
         });
@@ -155,16 +198,26 @@ TEST(RealOffRoad, NewDatabaseThatCannotBeMadeSaysSoAndOffersTheDialogAgain)
         ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 10000))
             << "waiting for " << steps.Waiting().toStdString();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        // The database layer's box: its caption, icon and time stamp.
-        const QStringList texts = StampedErrorTexts(boxes);
+        // The database layer's box: its caption, icon and time stamp; what it
+        // shows, without the invisible breaks of its long words.
+        QStringList texts = StampedErrorTexts(boxes);
+        for (QString& text : texts)
+            text.remove(QChar(0x200B));
         EXPECT_EQ(texts, QStringList{QStringLiteral("Failed to create database\n\nCan't create file %1: %2")
-                                         .arg(c.path, c.reason)});
-        // Shown again from the start: the default location's proposed path.
-        EXPECT_EQ(reopenedWith, GetDbFolder() + QStringLiteral("/New_Tree.wqd"));
+                                         .arg(path, c.reason)})
+            << texts.join(" | ").toStdString();
+        EXPECT_EQ(shownPath, path);
+        EXPECT_GT(labelHas, 0);
+        EXPECT_LE(labelNeeds, labelHas) << "a word of the box is cut off";
+        EXPECT_LE(boxFrame.width(), c.frame.width());
+        // Shown again with what was typed.
+        EXPECT_EQ(nameAgain, name);
+        EXPECT_EQ(pathAgain, path) << pathAgain.toStdString();
+        EXPECT_EQ(otherAgain, !c.path.isEmpty());
         EXPECT_EQ(GetRegisteredDbs().size(), registered);
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            EXPECT_FALSE(QFile::exists(c.path + QLatin1String(suffix))) << suffix;
-        EXPECT_FALSE(platform::ProfileSectionNames(GetDbIniPath()).contains(QStringLiteral("New_Tree")));
+            EXPECT_FALSE(QFile::exists(path + QLatin1String(suffix))) << suffix;
+        EXPECT_FALSE(platform::ProfileSectionNames(GetDbIniPath()).contains(name));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/MainFrameCommands.h"
 #include "db/DbRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTcpServer>
@@ -23,7 +24,6 @@ using realprogram::ModalSteps;
 using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
-using realprogram::StampedErrorTexts;
 
 // A port nothing listens on.
 int UnusedPort()
@@ -33,37 +33,68 @@ int UnusedPort()
     return probe.serverPort();
 }
 
-TEST(RealServerErrors, RefusedNewServerDatabaseSaysTheDriversReason)
+// One box says in words what failed: which server on which port, which user,
+// and the driver's reason; no time stamp, no developer text, never the
+// password. Then the dialog is there again with everything that was typed.
+TEST(RealServerErrors, RefusedNewServerDatabaseSaysWhyInOneBoxAndKeepsWhatWasTyped)
 {
     // Before the start: the server's driver must be known when the program
     // lists its back ends.
     ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
     RealProgram program;
     ASSERT_TRUE(program.Start());
+    const int unused = UnusedPort();
     const struct Case
     {
         const char* what;
         QString server;
         QString password;
-        // The driver's own words: what the user can act on.
-        QString reason;
+        // The box up to the driver's own words, which may end in a number.
+        QString text;
+        QSize frame;
     } cases[] = {
         {"a wrong password", dbtest::TestServerName(), QStringLiteral("not the password"),
-         QStringLiteral("Access denied for user 'pvx'@'127.0.0.1' (using password: YES)")},
-        {"a wrong port", QStringLiteral("127.0.0.1:%1").arg(UnusedPort()), QString::fromLatin1(dbtest::kTestPassword),
-         QStringLiteral("Can't connect to server on '127.0.0.1'")},
+         QStringLiteral("Connecting failed...\n\nThe server refused the user name or the password.\n"
+                        "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n"
+                        "The driver says: Access denied for user 'pvx'@'127.0.0.1' (using password: YES)")
+             .arg(dbtest::SharedMariaDb().Port()),
+         QSize(1366, 768)},
+        {"a wrong port", QStringLiteral("127.0.0.1:%1").arg(unused), QString::fromLatin1(dbtest::kTestPassword),
+         QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
+                        "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n"
+                        "The driver says: Can't connect to server on '127.0.0.1'")
+             .arg(unused),
+         QSize(1920, 1080)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        program.Frame()->resize(c.frame);
+        QApplication::processEvents();
         const size_t registered = GetRegisteredDbs().size();
         const QString name = QStringLiteral("Refused plant");
+        const QString picture = QStringLiteral("_%1x%2").arg(c.frame.width()).arg(c.frame.height());
         std::vector<SeenBox> boxes;
+        QStringList shownAgain;
+        bool trustedAgain = true;
         ModalSteps steps({
             {QStringLiteral("the server database dialog"), IsServerDialog,
              [&](QWidget* dialog) {
                  QTest::keyClick(FillServerDialog(dialog, name, c.password, c.server), Qt::Key_Return);
              }},
-            {QStringLiteral("the error boxes"), IsBox, Note(boxes), true},
+            {QStringLiteral("the one box"), IsBox,
+             [&](QWidget* box) {
+                 realprogram::PictureOverFrame(program.Frame(), QStringLiteral("server_refused_box") + picture);
+                 Note(boxes)(box);
+             }},
+            {QStringLiteral("the dialog again"), IsServerDialog,
+             [&](QWidget* dialog) {
+                 realprogram::PictureOverFrame(program.Frame(), QStringLiteral("server_refused_dialog_again") + picture);
+                 for (const char* edit : {"database", "user", "password"})
+                     shownAgain << dialog->findChild<QLineEdit*>(QLatin1String(edit))->text();
+                 shownAgain << dialog->findChild<QComboBox*>()->currentText();
+                 trustedAgain = dialog->findChild<QCheckBox*>(QStringLiteral("trusted"))->isChecked();
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+             }},
         });
         {
             realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
@@ -71,19 +102,18 @@ TEST(RealServerErrors, RefusedNewServerDatabaseSaysTheDriversReason)
             ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
             ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
         }
-        ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 30000))
+            << "waiting for " << steps.Waiting().toStdString();
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        // The driver's word, then the back end's, each once, in the database
-        // layer's box; the password typed is in none of them.
-        QStringList texts = StampedErrorTexts(boxes);
-        for (const SeenBox& box : boxes)
-            EXPECT_FALSE(box.text.contains(c.password)) << box.text.toStdString();
-        ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
-        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Msg 1 Status : <"))) << texts[0].toStdString();
-        EXPECT_TRUE(texts[0].contains(c.reason)) << texts[0].toStdString();
-        EXPECT_EQ(texts[1], QStringLiteral("DBase : cannot estabilish the connection"));
-        EXPECT_EQ(texts[2], QStringLiteral("Connecting failed..."));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(boxes[0].text.startsWith(c.text)) << boxes[0].text.toStdString();
+        EXPECT_FALSE(boxes[0].text.contains(c.password)) << boxes[0].text.toStdString();
+        EXPECT_FALSE(realprogram::kStamped.match(boxes[0].text).hasMatch()) << boxes[0].text.toStdString();
+        EXPECT_EQ(shownAgain, (QStringList{name, QString::fromLatin1(dbtest::kTestUser), c.password, c.server}));
+        EXPECT_FALSE(trustedAgain);
         EXPECT_EQ(GetRegisteredDbs().size(), registered);
         EXPECT_EQ(FindRegisteredDb(name), nullptr);
     }

@@ -113,8 +113,9 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
     ASSERT_NE(program.Frame(), nullptr);
     EXPECT_TRUE(program.Frame()->isVisible());
 
-    // A command that needs the server says so, once however much it reads (the
-    // item dialog fills its lists from the database), and goes on without it.
+    // A command that needs the server tries to connect again, once, and says in
+    // one box why it cannot, however much it reads (the item dialog fills its
+    // lists from the database); it goes on without it.
     boxes.clear();
     {
         bool dialogShown = false;
@@ -133,7 +134,12 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
         EXPECT_TRUE(dialogShown);
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
-    EXPECT_EQ(StampedErrorTexts(boxes), QStringList{QStringLiteral("DBase : SqlGetData - not connected")});
+    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes).join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
+                                                        "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n"
+                                                        "The driver says: Can't connect to server on '127.0.0.1'")
+                                             .arg(dbtest::SharedMariaDb().Port())))
+        << boxes[0].text.toStdString();
 
     // Back: the window closed and the database opened again from the list.
     ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();

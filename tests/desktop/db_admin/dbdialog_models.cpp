@@ -38,6 +38,42 @@ TEST_F(DbDialogs, NewSQLiteNameAndPathRules)
     EXPECT_EQ(model.GetPath(), GetDbFolder() + QStringLiteral("/Plant1.wqd"));
 }
 
+// Shown again after a file that could not be made: what was typed, at the
+// location it was typed for.
+TEST_F(DbDialogs, NewSQLiteReopensWithWhatWasTyped)
+{
+    NewDbSQLiteDlgModel model;
+    model.Open(g_strNewDbSQLiteDlg.DefDbName);
+    model.OnNameChanged(QStringLiteral("Plant1"));
+    model.Reopen(model.GetName(), model.GetPath());
+    EXPECT_EQ(model.GetName(), QStringLiteral("Plant1"));
+    EXPECT_EQ(model.GetPath(), GetDbFolder() + QStringLiteral("/Plant1.wqd"));
+    EXPECT_TRUE(model.IsDefaultLocation());
+
+    // Its own last values keep the other location, even where the path is the
+    // default folder's.
+    model.OnLocationChanged(false);
+    model.OnPathChanged(GetDbFolder() + QStringLiteral("/Plant1.wqd"));
+    model.Reopen(QStringLiteral("Plant1"), GetDbFolder() + QStringLiteral("/Plant1.wqd"));
+    EXPECT_FALSE(model.IsDefaultLocation());
+
+    // Values of a fresh dialog: the location by the path.
+    const struct
+    {
+        QString path;
+        bool defaultLocation;
+    } rows[] = {{GetDbFolder() + QStringLiteral("/Full plant.wqd"), true},
+                {QStringLiteral("/mnt/full/Full plant.wqd"), false}};
+    for (const auto& row : rows) {
+        NewDbSQLiteDlgModel fresh;
+        fresh.Reopen(QStringLiteral("Full plant"), row.path);
+        EXPECT_EQ(fresh.GetName(), QStringLiteral("Full plant"));
+        EXPECT_EQ(fresh.GetPath(), row.path);
+        EXPECT_EQ(fresh.IsDefaultLocation(), row.defaultLocation) << row.path.toStdString();
+        EXPECT_EQ(fresh.IsPathEnabled(), !row.defaultLocation);
+    }
+}
+
 TEST_F(DbDialogs, NewSQLiteAcceptChecksNamesAndRemembersTheFolder)
 {
     RegisterDb(new DB_SQLite(QStringLiteral("Plant"), nullptr));
