@@ -244,9 +244,10 @@ bool ODBC_Server::ConnectImpl(const QString& connectionString, int isolation, Co
 {
     // Quietly, the set-up failures are the reason.
     const auto refuse = [this, failure](const QString& text) {
-        if (failure)
+        if (failure) {
             failure->message = text;
-        else
+            NoteError(text, false);
+        } else
             Report(text);
     };
     if (m_dbc) {
@@ -295,6 +296,8 @@ bool ODBC_Server::ConnectImpl(const QString& connectionString, int isolation, Co
     if (!SQL_SUCCEEDED(rc)) {
         if (failure) {
             *failure = FirstConnectRecord(dbc);
+            // Quiet for the user, not for a caller that asks for the reason later.
+            NoteError(failure->message, true);
         } else {
             m_dbc = dbc; // for the diagnostics
             ReportConnectionDiagnostics();
