@@ -8,9 +8,13 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
+
+// Any thread may print; boxes are counted on the user-interface thread.
+std::atomic<int> g_shownDbErrors{0};
 
 void ShowDbErrorBox(const QString& text, const QString& caption)
 {
@@ -21,6 +25,7 @@ void ShowDbErrorBox(const QString& text, const QString& caption)
         QMetaObject::invokeMethod(app, [text, caption] { ShowDbErrorBox(text, caption); }, Qt::QueuedConnection);
         return;
     }
+    ++g_shownDbErrors;
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("DbErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -29,6 +34,7 @@ void ShowDbErrorBox(const QString& text, const QString& caption)
 
 void PrintDbError(const QString& text, const QString& caption)
 {
+    ++g_shownDbErrors;
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
@@ -50,4 +56,9 @@ void RemoveDbErrorBox()
 {
     if (CDbErrorMB* sink = MessageBoxSink())
         sink->SetShowFunction({});
+}
+
+int CountShownDbErrors()
+{
+    return g_shownDbErrors.load();
 }
