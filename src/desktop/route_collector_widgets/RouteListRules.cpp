@@ -361,11 +361,12 @@ bool CRouteListRules::StoreRoutes(const std::vector<RouteState>& before)
         ++stored;
     if (stored == before.size())
         return true;
-    // The refused route and the ones not tried get back what is stored.
+    // The name it was to be stored under; then the refused route and the ones
+    // not tried get back what is stored.
+    const QString refused = before[stored].route->GetName();
     for (size_t i = stored; i < before.size(); ++i)
         Restore(before[i]);
     m_view->Repaint();
-    const QString refused = before[stored].route->GetName();
     if (stored > 0) {
         m_prompts->Message(QStringLiteral("%1 of %2 routes were stored; the route \"%3\"%4 was not: the database "
                                           "did not take the change. The list shows the routes as they are stored.")

@@ -223,18 +223,21 @@ void Pictures(QWidget* frame, const QString& name)
 
 // Answers every message box that comes while it lives with Return, keeping
 // "caption: text"; other windows are left to the test.
+// The first box is pictured over the frame when a name is given.
 class BoxAnswerer
 {
 public:
-    BoxAnswerer()
+    explicit BoxAnswerer(QWidget* frame = nullptr, const QString& picture = QString())
     {
         m_timer.setInterval(30);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, frame, picture] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || QApplication::activePopupWidget() || m_seen.contains(box))
                 return;
             m_seen << box;
             answered << box->windowTitle() + QStringLiteral(": ") + box->text();
+            if (frame && !picture.isEmpty() && answered.size() == 1)
+                Pictures(frame, picture);
             QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
         });
         m_timer.start();
@@ -245,12 +248,6 @@ private:
     QList<QPointer<QMessageBox>> m_seen;
     QTimer m_timer;
 };
-
-// The boxes the database layer shows for a write that waited out the lock.
-ModalAnswerer& ExpectLockedBoxes(ModalAnswerer& answer)
-{
-    return answer.ExpectBox(QStringLiteral("database is locked")).ExpectBox(QStringLiteral("Error while saving"));
-}
 
 class RealRefusedSaves : public testing::Test
 {
@@ -332,8 +329,7 @@ TEST_F(RealRefusedSaves, CellDialogOkThatIsNotStoredKeepsTheDialogAndTheStoredNa
         QPointer<CDataCellDlg> alive(dialog);
         Retype(dialog->NameEdit(), typed);
         {
-            ModalAnswerer answer;
-            ExpectLockedBoxes(answer.LeaveAlone(dialog));
+            BoxAnswerer answer(program.Frame(), QStringLiteral("cell_ok_not_stored"));
             ClickButtonOf(dialog, g_strCommon.OK);
             Settle();
             boxes = answer.answered;
@@ -342,6 +338,7 @@ TEST_F(RealRefusedSaves, CellDialogOkThatIsNotStoredKeepsTheDialogAndTheStoredNa
             return;
         stayed = alive->isVisible();
         shownName = alive->NameEdit()->text();
+        Pictures(program.Frame(), QStringLiteral("cell_ok_not_stored_dialog_kept"));
         ClickButtonOf(alive, g_strCommon.Cancel);
     }));
     lock.Release();
@@ -459,13 +456,12 @@ TEST_F(RealRefusedSaves, ARefusedFrequencyOrAveragesTextKeepsTheOldValue)
                 break;
             }
             Retype(edit, QStringLiteral("abc"));
-            ModalAnswerer answer;
-            answer.LeaveAlone(dialog).ExpectBox(QStringLiteral("Not a valid value 'abc'"));
+            BoxAnswerer answer(seen.empty() ? program.Frame() : nullptr, QStringLiteral("cell_fmin_refused"));
             QTest::keyClick(edit, Qt::Key_Return);
             Settle();
             seen.push_back({answer.answered, RowText(dialog, field.title)});
             if (seen.size() == 1)
-                Pictures(program.Frame(), QStringLiteral("cell_fmin_refused"));
+                Pictures(program.Frame(), QStringLiteral("cell_fmin_kept"));
         }
         ModalAnswerer answer;
         ClickButtonOf(dialog, g_strCommon.OK);
@@ -548,15 +544,11 @@ TEST_F(RealRefusedSaves, ALimitValueThatIsNotStoredAndAnEmptyLimitValue)
                 QPointer<OneParamDlg> open(value);
                 Retype(value->Edit(), QString());
                 {
-                    ModalAnswerer answer;
-                    answer.LeaveAlone(value).ExpectBox(EmptyLimitValueText());
+                    BoxAnswerer answer(program.Frame(), QStringLiteral("limit_value_empty"));
                     QTest::keyClick(value->Edit(), Qt::Key_Return);
                     Settle();
                     emptyBoxes = answer.answered;
                     emptyKeptOpen = open && open->isVisible();
-                    if (open && !emptyBoxes.isEmpty()) {
-                        Pictures(program.Frame(), QStringLiteral("limit_value_empty"));
-                    }
                 }
                 if (!open)
                     return;
@@ -573,8 +565,7 @@ TEST_F(RealRefusedSaves, ALimitValueThatIsNotStoredAndAnEmptyLimitValue)
         if (!alive)
             return;
         {
-            ModalAnswerer answer;
-            ExpectLockedBoxes(answer.LeaveAlone(dialog)).ExpectBox(QStringLiteral("Limit value must be"));
+            BoxAnswerer answer;
             ClickButtonOf(dialog, g_strCommon.OK);
             Settle();
             boxes = answer.answered;
@@ -680,6 +671,48 @@ TEST_F(RealRefusedSaves, RouteCommandsThatAreNotStoredLeaveTheListAsStored)
     EXPECT_EQ(own.Text(QStringLiteral("SELECT Name FROM Tbl_Routes WHERE ID = %1").arg(route->ID)), before);
     EXPECT_EQ(own.RouteCells(route->ID), cellsBefore);
     EXPECT_FALSE(own.Text(QStringLiteral("SELECT Name FROM Tbl_Routes WHERE Name = 'Route while locked'")));
+}
+
+// The same rename twice on a connection that may only read (the library's
+// query-only mode: every change is refused as on a read-only file). The
+// database says "readonly" once per connection; the second refusal it does
+// not say again, so the route list says that the route was not stored.
+// Each rename gives one box, and the list keeps the stored name.
+TEST_F(RealRefusedSaves, ARouteRefusedAgainWithoutTheDatabasesWordSaysItItself)
+{
+    CRouteList* list = ShownRouteList(program);
+    ASSERT_NE(list, nullptr);
+    I_Db* db = list->GetDb();
+    ASSERT_FALSE(db->Routes.empty());
+    CRoute* route = db->Routes.front().Get();
+    const QString before = route->GetName();
+    ASSERT_TRUE(ClickRouteLine(list, list->Rules().RouteLine(route)));
+    auto* sqlite = dynamic_cast<CSqliteDb*>(db);
+    ASSERT_NE(sqlite, nullptr);
+    ASSERT_TRUE(sqlite->Execute(QStringLiteral("PRAGMA query_only = 1;")));
+    std::vector<QStringList> boxes;
+    for (const QString& name : {QStringLiteral("First try"), QStringLiteral("Second try")}) {
+        BoxAnswerer answer(program.Frame(), boxes.empty() ? QString() : QStringLiteral("route_not_stored"));
+        ASSERT_TRUE(DriveDialog<CRouteName>([&] { ASSERT_TRUE(program.ClickRibbonButton(DbNavCmd::RouteRename)); },
+                                            [&](CRouteName* dialog) {
+                                                Retype(dialog->Edit(), name);
+                                                QTest::keyClick(dialog->Edit(), Qt::Key_Return);
+                                            }));
+        Settle();
+        boxes.push_back(answer.answered);
+        EXPECT_EQ(route->GetName(), before);
+        EXPECT_EQ(RouteRows(list, route).value(0), before);
+    }
+    ASSERT_TRUE(sqlite->Execute(QStringLiteral("PRAGMA query_only = 0;")));
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes[0].size(), 1) << boxes[0].join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(boxes[0][0].contains(QStringLiteral("readonly"))) << boxes[0][0].toStdString();
+    EXPECT_EQ(boxes[1],
+              QStringList{g_strCommon.Error + QStringLiteral(": The route \"%1\" was not stored: the database did not "
+                                                             "take the change. The list shows the route as it is stored.")
+                                                  .arg(QStringLiteral("Second try"))});
+    OwnConnection own(sqlite->GetFilePath());
+    EXPECT_EQ(own.Text(QStringLiteral("SELECT Name FROM Tbl_Routes WHERE ID = %1").arg(route->ID)), before);
 }
 
 } // namespace
