@@ -10,6 +10,11 @@
 #include "desktop/app/ModalSteps.h"
 #include "desktop/app/RealProgramKit.h"
 #include "desktop/app/TabClicks.h"
+#include "desktop/app/ServerDatabaseDialog.h"
+#include "core/db_server/MariaDbServer.h"
+
+#include "app/MainFrameCommands.h"
+#include "dbwindow/DBChild.h"
 
 #include "app/controls/OneValueDialogs.h"
 #include "app/controls/PropertyGrid.h"
@@ -41,6 +46,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -189,7 +195,8 @@ void Settle()
 // The input opens a modal dialog of the class; drive is called once it is in
 // front (from a call of its own, outside the poll) and must end it.
 template <class Dialog>
-testing::AssertionResult DriveDialog(const std::function<void()>& open, const std::function<void(Dialog*)>& drive)
+testing::AssertionResult DriveDialog(const std::function<void()>& open, const std::function<void(Dialog*)>& drive,
+                                     int ms = 120000)
 {
     bool driven = false;
     QTimer poll;
@@ -203,7 +210,7 @@ testing::AssertionResult DriveDialog(const std::function<void()>& open, const st
     });
     poll.start();
     open();
-    if (!WaitUntil([&] { return driven && !QApplication::activeModalWidget(); }, 120000))
+    if (!WaitUntil([&] { return driven && !QApplication::activeModalWidget(); }, ms))
         return testing::AssertionFailure() << (driven ? "the dialog did not end" : "no dialog opened");
     return testing::AssertionSuccess();
 }
@@ -713,6 +720,84 @@ TEST_F(RealRefusedSaves, ARouteRefusedAgainWithoutTheDatabasesWordSaysItItself)
                                                   .arg(QStringLiteral("Second try"))});
     OwnConnection own(sqlite->GetFilePath());
     EXPECT_EQ(own.Text(QStringLiteral("SELECT Name FROM Tbl_Routes WHERE ID = %1").arg(route->ID)), before);
+}
+
+// A route renamed while the server of an online database is stopped: the
+// database says why, the list keeps the stored name, and the server holds it
+// once it is back.
+TEST(RealRefusedServerSaves, ARouteRenamedWhileTheServerIsStoppedKeepsItsStoredName)
+{
+    ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
+    RealProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString name = QStringLiteral("Refused plant %1").arg(::getpid());
+    {
+        BoxAnswerer boxes;
+        ASSERT_TRUE(DriveDialog<QDialog>(
+            [&] {
+                realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
+                server.Arm();
+                ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
+            },
+            [&](QDialog* dialog) {
+                QTest::keyClick(FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword)),
+                                Qt::Key_Return);
+            }));
+        ASSERT_TRUE(boxes.answered.isEmpty()) << boxes.answered.join(" | ").toStdString();
+    }
+    CDBChild* window = nullptr;
+    for (CDBChild* each : program.Frame()->findChildren<CDBChild*>())
+        if (each->GetDb() && each->GetDb()->GetName() == name)
+            window = each;
+    ASSERT_NE(window, nullptr);
+    ClickTabOf(program.Ribbon()->findChild<QTabBar*>(), QStringLiteral("Route"));
+    Settle();
+    CRouteList* list = window->GetRouteWindow() ? window->GetRouteWindow()->GetList() : nullptr;
+    ASSERT_NE(list, nullptr);
+    const auto rename = [&](int command, const QString& to) {
+        BoxAnswerer boxes(program.Frame(), command == DbNavCmd::RouteRename ? QStringLiteral("route_server_stopped")
+                                                                            : QString());
+        EXPECT_TRUE(DriveDialog<CRouteName>([&] { ASSERT_TRUE(program.ClickRibbonButton(command)); },
+                                            [&](CRouteName* dialog) {
+                                                Retype(dialog->Edit(), to);
+                                                QTest::keyClick(dialog->Edit(), Qt::Key_Return);
+                                            },
+                                            20000));
+        Settle();
+        return boxes.answered;
+    };
+    const QStringList made = rename(DbNavCmd::RouteNew, QStringLiteral("Server route"));
+    ASSERT_TRUE(made.isEmpty()) << made.join(" | ").toStdString();
+    I_Db* db = list->GetDb();
+    ASSERT_EQ(db->Routes.size(), 1u);
+    CRoute* route = db->Routes.front().Get();
+    ASSERT_TRUE(ClickRouteLine(list, list->Rules().RouteLine(route)));
+
+    ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
+    // The loss is found on the next read of the window (its tree's row clicked),
+    // and said once.
+    {
+        BoxAnswerer answer;
+        CDBTree* tree = window->GetTree();
+        const QRect rect = tree->visualRect(tree->model()->index(0, 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+        WaitUntil([&] { return !answer.answered.isEmpty(); }, 10000);
+        Settle();
+    }
+    ClickTabOf(program.Ribbon()->findChild<QTabBar*>(), QStringLiteral("Route"));
+    Settle();
+    ASSERT_TRUE(ClickRouteLine(list, list->Rules().RouteLine(route)));
+    const QStringList boxes = rename(DbNavCmd::RouteRename, QStringLiteral("Renamed without server"));
+    ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();
+    EXPECT_FALSE(boxes.isEmpty()) << "the reason is said";
+    EXPECT_FALSE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("was not stored")))
+        << "no box of the list's own on top of the database's: " << boxes.join(" | ").toStdString();
+    EXPECT_EQ(route->GetName(), QStringLiteral("Server route"));
+    EXPECT_EQ(RouteRows(list, route), QStringList{QStringLiteral("Server route")});
+    QString stored;
+    ASSERT_TRUE(dbtest::SharedMariaDb().Sql(QStringLiteral("SELECT Name FROM `%1`.Tbl_Routes;").arg(name), &stored));
+    EXPECT_EQ(stored, QStringLiteral("Server route"));
+    dbtest::SharedMariaDb().Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
 }
 
 } // namespace
