@@ -8,6 +8,8 @@
 #include "model/LimitsPack.h"
 #include "model/TreeParams.h"
 
+#include <algorithm>
+
 namespace {
 
 // The record's text, empty for a default not made yet: the cell reads an
@@ -53,13 +55,25 @@ void CellSnapshot::RestoreTo(CDataCell& cell) const
 
 CellSnapshots::CellSnapshots(const std::vector<CDataCell*>& cells)
 {
-    for (CDataCell* cell : cells)
-        if (cell)
-            m_cells.emplace_back(cell, CellSnapshot(*cell));
+    for (CDataCell* cell : cells) {
+        if (!cell)
+            continue;
+        m_cells.emplace_back(cell, CellSnapshot(*cell));
+        for (I_DB_TreeItem* up = cell->GetParent(); up; up = up->GetParent()) {
+            const bool known = std::any_of(m_ancestors.begin(), m_ancestors.end(),
+                                           [up](const auto& entry) { return entry.first == up; });
+            if (!known)
+                m_ancestors.emplace_back(up, up->GetSeverityId());
+        }
+    }
 }
 
 void CellSnapshots::RestoreAll() const
 {
-    for (const auto& [cell, snapshot] : m_cells)
+    for (const auto& [cell, snapshot] : m_cells) {
         snapshot.RestoreTo(*cell);
+        cell->DropDataCache();
+    }
+    for (const auto& [item, severity] : m_ancestors)
+        item->SetSeverityId(severity);
 }

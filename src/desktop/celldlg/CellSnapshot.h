@@ -22,7 +22,12 @@ private:
     CellMeasDef m_conditions;
 };
 
-// One snapshot per cell, in the cells' order (null cells are passed over).
+class I_DB_TreeItem;
+
+// One snapshot per cell, in the cells' order (null cells are passed over),
+// and the alarm states of their ancestors, which an evaluation passes up.
+// Restoring also drops the cells' data caches: the alarm states of their
+// stored data are read again as the database holds them.
 class CellSnapshots
 {
 public:
@@ -31,4 +36,5 @@ public:
 
 private:
     std::vector<std::pair<CDataCell*, CellSnapshot>> m_cells;
+    std::vector<std::pair<I_DB_TreeItem*, int>> m_ancestors; // item, severity id
 };

@@ -492,7 +492,7 @@ TEST_F(RealRefusedSaves, ARefusedFrequencyOrAveragesTextKeepsTheOldValue)
     }
 }
 
-// The static limits page's tool, its first value label.
+// The static limits page's tool, its last value label.
 CPositionEdit* FirstLimitLabel(CDataCellDlg* dialog)
 {
     CellStatAbsLimitsMulti* page = dialog->StatLimitsPage();
@@ -503,7 +503,7 @@ CPositionEdit* FirstLimitLabel(CDataCellDlg* dialog)
             ClickTabOf(bar, g_strLimitsPack.AbsLimits);
     Settle();
     CLimitsTool2* tool = page->Tool();
-    return tool && !tool->ValueLabels().empty() ? tool->ValueLabels().front() : nullptr;
+    return tool && !tool->ValueLabels().empty() ? tool->ValueLabels().back() : nullptr;
 }
 
 // A changed limit value, by a double click on its label in the "Edit limit
@@ -521,6 +521,9 @@ TEST_F(RealRefusedSaves, ALimitValueThatIsNotStoredAndAnEmptyLimitValue)
     ASSERT_NE(cell, nullptr) << "the sample has a static cell with limits";
     const std::optional<QString> limitsBefore = StoredCellText(cell, "Limits");
     const QString memoryBefore = cell->Limits->ToText();
+    std::vector<std::pair<I_DB_TreeItem*, int>> states; // the cell and its branches: their alarm states
+    for (I_DB_TreeItem* item = cell; item; item = item->GetParent())
+        states.emplace_back(item, item->GetSeverityId());
 
     ASSERT_TRUE(program.ClickTreeItem(cell));
     HeldWriteLock lock;
@@ -559,8 +562,8 @@ TEST_F(RealRefusedSaves, ALimitValueThatIsNotStoredAndAnEmptyLimitValue)
                 }
                 if (!open)
                     return;
-                // Past the last value: a value the order takes.
-                Retype(open->Edit(), QStringLiteral("0.0001"));
+                // Above the values the cell has: their alarm states change.
+                Retype(open->Edit(), QStringLiteral("1000"));
                 QTest::keyClick(open->Edit(), Qt::Key_Return);
             });
         });
@@ -591,6 +594,8 @@ TEST_F(RealRefusedSaves, ALimitValueThatIsNotStoredAndAnEmptyLimitValue)
     EXPECT_TRUE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("database is locked")))
         << boxes.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(cell->Limits->ToText(), memoryBefore) << "the cell keeps the stored limits";
+    for (const auto& [item, severity] : states)
+        EXPECT_EQ(item->GetSeverityId(), severity) << "the tree keeps its alarm states: " << item->GetName().toStdString();
     EXPECT_EQ(StoredCellText(cell, "Limits"), limitsBefore);
 }
 
