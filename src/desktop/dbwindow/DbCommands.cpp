@@ -455,7 +455,9 @@ void DbCommands::StoreRouteJoins(const std::vector<RouteJoin>& joins)
             if (other.route == join.route)
                 m_host.RouteListAddCell(join.route, other.cell);
     }
-    if (!refused.isEmpty() && (done.size() > 1 || CountShownDbErrors() == errorsBefore))
+    // The database's box names why; this one says which routes, when some took
+    // the cells or the database said nothing.
+    if (!refused.isEmpty() && (done.size() > size_t(refused.size()) || CountShownDbErrors() == errorsBefore))
         m_host.ShowWarning(QStringLiteral("The new cells were stored, but not in the route(s) %1: the database did "
                                           "not take the change.")
                                .arg(QStringLiteral("\"") + refused.join(QStringLiteral("\", \"")) +
