@@ -368,12 +368,14 @@ bool CRouteListRules::StoreRoutes(const std::vector<RouteState>& before)
         Restore(before[i]);
     m_view->Repaint();
     if (stored > 0) {
-        m_prompts->Message(QStringLiteral("%1 of %2 routes were stored; the route \"%3\"%4 was not: the database "
-                                          "did not take the change. The list shows the routes as they are stored.")
+        const QString notStored = stored + 1 < before.size()
+                                      ? QStringLiteral("the route \"%1\" and those after it were not").arg(refused)
+                                      : QStringLiteral("the route \"%1\" was not").arg(refused);
+        m_prompts->Message(QStringLiteral("%1 of %2 routes were stored; %3: the database did not take the change. "
+                                          "The list shows the routes as they are stored.")
                                .arg(stored)
                                .arg(before.size())
-                               .arg(refused,
-                                    stored + 1 < before.size() ? QStringLiteral(" and those after it") : QString()),
+                               .arg(notStored),
                            g_strCommon.Error, true);
     } else if (CountShownDbErrors() == errorsBefore) {
         m_prompts->Message(RouteNotStoredText(refused), g_strCommon.Error, true);
