@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -47,6 +48,9 @@ QString WithBreaksInLongWords(const QString& text)
     return shown;
 }
 
+// Any thread may print; boxes are counted on the user-interface thread.
+std::atomic<int> g_shownDbErrors{0};
+
 void ShowDbErrorBox(const QString& text, const QString& caption)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -56,6 +60,7 @@ void ShowDbErrorBox(const QString& text, const QString& caption)
         QMetaObject::invokeMethod(app, [text, caption] { ShowDbErrorBox(text, caption); }, Qt::QueuedConnection);
         return;
     }
+    ++g_shownDbErrors;
     QMessageBox box(QMessageBox::Critical, caption, WithBreaksInLongWords(text), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("DbErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -64,6 +69,7 @@ void ShowDbErrorBox(const QString& text, const QString& caption)
 
 void PrintDbError(const QString& text, const QString& caption)
 {
+    ++g_shownDbErrors;
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
@@ -85,4 +91,9 @@ void RemoveDbErrorBox()
 {
     if (CDbErrorMB* sink = MessageBoxSink())
         sink->SetShowFunction({});
+}
+
+int CountShownDbErrors()
+{
+    return g_shownDbErrors.load();
 }

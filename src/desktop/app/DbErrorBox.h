@@ -10,3 +10,9 @@
 void InstallDbErrorBox(bool unattended);
 // Takes it out of the sink again (the application's end).
 void RemoveDbErrorBox();
+
+// How many texts the sink has shown (boxes, or lines on the error output when
+// unattended) since the start. A command whose store
+// failed compares it with the count before: when the database layer said
+// nothing meanwhile, the command says itself that nothing was stored.
+int CountShownDbErrors();

@@ -344,10 +344,6 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
     RowState* state = State(row.kind, row.input, row.ac);
     if (!state || row.editor == ParamEditor::ReadOnly)
         return result;
-    if (row.kind != ParamRowKind::Frequency && row.kind != ParamRowKind::Resolution) {
-        m_templateId = 0;
-        result.detach = true;
-    }
     QString text = typed;
     const bool marker = text == m_text.Marker();
     auto titleOf = [this](ParamRowKind kind) {
@@ -380,10 +376,8 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
     case ParamRowKind::DemodFmin:
         if (marker)
             break;
-        if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::InvalidValue(text, row.title);
-            hz = kDemodMinLow;
-        }
+        if (!m_text.ReadFreq(text, hz))
+            return Refuse(result, text, row.title);
         hz = std::clamp(hz, kDemodMinLow, kDemodMinHigh);
         text = m_text.FreqText(hz, 3);
         if (otherHz(ParamRowKind::DemodFmax, other) && hz >= other) {
@@ -394,10 +388,8 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
     case ParamRowKind::DemodFmax:
         if (marker)
             break;
-        if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::InvalidValue(text, row.title);
-            hz = kDemodMaxHigh;
-        }
+        if (!m_text.ReadFreq(text, hz))
+            return Refuse(result, text, row.title);
         hz = std::clamp(hz, kDemodMaxLow, kDemodMaxHigh);
         text = m_text.FreqText(hz, 3);
         if (otherHz(ParamRowKind::DemodFmin, other) && other >= hz) {
@@ -408,10 +400,8 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
     case ParamRowKind::Fmax:
         if (marker)
             break;
-        if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::InvalidValue(text, row.title);
-            hz = kBandLow;
-        }
+        if (!m_text.ReadFreq(text, hz))
+            return Refuse(result, text, row.title);
         hz = std::clamp(hz, kBandLow, kBandHigh);
         text = CellParamText::RowNumber(std::trunc(hz * m_text.FreqFactor()), kTemplateDigits);
         if (otherHz(ParamRowKind::Fmin, other) && other >= hz)
@@ -424,8 +414,7 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
         if (text == g_strCommon.None) {
             compare = 0.0;
         } else if (!m_text.ReadFreq(text, hz)) {
-            result.messages << CellParamText::InvalidValue(text, row.title);
-            text = g_strCommon.None;
+            return Refuse(result, text, row.title);
         } else if (hz == 0.0) {
             text = g_strCommon.None;
         } else if (hz < 0.0) {
@@ -445,10 +434,8 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
             break;
         int number = 0;
         // Fewer than one average means nothing: refused, not taken as Off.
-        if (!CellParamText::ReadInteger(text, number) || number < 1) {
-            result.messages << CellParamText::InvalidValue(text, row.title);
-            number = 1;
-        }
+        if (!CellParamText::ReadInteger(text, number) || number < 1)
+            return Refuse(result, text, row.title);
         number = std::min(number, kMaxAverages);
         text = number <= 1 ? g_strCommon.Avg_Off : QString::number(number);
         break;
@@ -463,8 +450,20 @@ CellParamRows::EditResult CellParamRows::SetText(int index, const QString& typed
     default:
         break;
     }
+    // Only a taken edit detaches the cells from their template.
+    if (row.kind != ParamRowKind::Frequency && row.kind != ParamRowKind::Resolution) {
+        m_templateId = 0;
+        result.detach = true;
+    }
     state->text = text;
     FillRows();
+    return result;
+}
+
+CellParamRows::EditResult CellParamRows::Refuse(EditResult& result, const QString& typed, const QString& title)
+{
+    // The row keeps the text it had, as every other field keeps its value.
+    result.messages << CellParamText::InvalidValue(typed, title);
     return result;
 }
 

@@ -51,7 +51,9 @@ public:
         QStringList messages;
     };
     // The user's text for row index; applies the row's checks and clamps, which may
-    // change other rows too. Rows are rebuilt afterwards.
+    // change other rows too. Rows are rebuilt afterwards. A text a frequency or
+    // Avg row cannot read is refused: the message names it, every row keeps its
+    // text and the template stays.
     EditResult SetText(int row, const QString& text);
     // The page check: false with "Not a valid value '%s' in property '%s'."
     // naming the first numeric row that will be written and that its cells'
@@ -84,6 +86,7 @@ private:
     RowState* State(ParamRowKind kind, int input = 0, bool ac = false);
     const RowState* State(ParamRowKind kind, int input = 0, bool ac = false) const;
     void SetRowText(ParamRowKind kind, const QString& text);
+    static EditResult Refuse(EditResult& result, const QString& typed, const QString& title);
     QString CaptureTimeText() const;
 
     CellParamText m_text;

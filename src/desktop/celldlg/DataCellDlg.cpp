@@ -11,6 +11,7 @@
 #include "celldlg/limits/CellSpecAbsLimits.h"
 #include "celldlg/limits/CellStatAbsLimitsMulti.h"
 
+#include "app/DbErrorBox.h"
 #include "app/controls/InfoWindow.h"
 #include "app/controls/MyTabCtrl.h"
 #include "model/CellMeasDef.h"
@@ -350,9 +351,14 @@ DataCellDlgOk::Result CDataCellDlg::OnOk()
         if (m_params->RefusedEdits() != refused)
             return DataCellDlgOk::Result::Stay;
     }
+    const int errorsBefore = CountShownDbErrors();
     const DataCellDlgOk::Result result = DataCellDlgOk::Run(m_cells, *this, HasWriteRight(RIGHT_DATA));
     if (result == DataCellDlgOk::Result::Done)
         accept();
+    // The database layer names why it refused; only when it said nothing does
+    // the dialog, which stays open with what was typed.
+    if (result == DataCellDlgOk::Result::NotStored && CountShownDbErrors() == errorsBefore)
+        GetCellDlgPrompts().Message(this, g_strCommon.Error, DataCellDlgRules::CellNotStoredText(), ICellDlgPrompts::Icon::Error);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "celldlg/DataCellDlgOk.h"
 
+#include "celldlg/CellSnapshot.h"
 #include "celldlg/DataCellDlgRules.h"
 
 #include "model/DataCell.h"
@@ -29,6 +30,8 @@ Result Run(const std::vector<CDataCell*>& cells, ICellDlgOkSteps& steps, bool ha
         steps.ReportBlankName();
         return Result::Stay;
     }
+    // The cells as stored, for a save the database does not take.
+    const CellSnapshots before(cells);
     if (name != QLatin1String(DataCellDlgRules::kVariousName)) {
         const QString clean = DataCellDlgRules::CleanName(name);
         for (CDataCell* cell : cells)
@@ -53,6 +56,7 @@ Result Run(const std::vector<CDataCell*>& cells, ICellDlgOkSteps& steps, bool ha
     CDbTransaction transaction(db);
     const double step = cells.empty() ? 0.0 : 100.0 / double(cells.size());
     double percent = 0.0;
+    bool saved = true;
     for (CDataCell* cell : cells) {
         if (!cell)
             continue;
@@ -61,12 +65,21 @@ Result Run(const std::vector<CDataCell*>& cells, ICellDlgOkSteps& steps, bool ha
             cell->EvaluateAlarms(progress, percent + step / 3.0, percent + step);
             percent += step;
         }
-        cell->SaveToDb();
+        // The first cell the database refuses ends the saves: the transaction
+        // takes back the others, and each further try would only say it again.
+        if (!transaction.Check(cell->SaveToDb())) {
+            saved = false;
+            break;
+        }
     }
-    steps.ApplyImages();
+    if (saved)
+        steps.ApplyImages();
     if (progress)
         steps.CloseProgress();
-    transaction.Commit();
+    if (!transaction.Commit() || !saved) {
+        before.RestoreAll();
+        return Result::NotStored;
+    }
     return Result::Done;
 }
 

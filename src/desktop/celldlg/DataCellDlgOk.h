@@ -48,6 +48,8 @@ namespace DataCellDlgOk {
 enum class Result {
     Refused,   // no write right for cell settings: nothing written
     Stay,      // the shown page or the name refused: nothing written
+    NotStored, // the database did not take a cell: nothing stored, the
+               // cells hold again what they held before, the dialog stays
     Done,      // the cells were written and saved
 };
 
@@ -55,8 +57,9 @@ enum class Result {
 // a cell with stored data and no evaluation result (severity id 0).
 bool NeedsEvaluation(const std::vector<CDataCell*>& cells);
 
-// hasWriteRight: the current user may change cell settings. False when a save
-// failed is not reported here: the database layer names it, the other cells are saved.
+// hasWriteRight: the current user may change cell settings. A save that fails
+// ends the saves and takes the transaction back; the database layer has named
+// the reason (the dialog only says so when it did not).
 Result Run(const std::vector<CDataCell*>& cells, ICellDlgOkSteps& steps, bool hasWriteRight);
 
 } // namespace DataCellDlgOk

@@ -15,6 +15,12 @@
 
 namespace DataCellDlgRules {
 
+QString CellNotStoredText()
+{
+    return QStringLiteral("The database did not take the change: nothing was stored. "
+                          "The dialog keeps what you entered.");
+}
+
 namespace {
 
 bool IsSpectrumKind(int kind)

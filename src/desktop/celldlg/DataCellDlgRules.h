@@ -25,6 +25,9 @@ inline constexpr int kMaxIdLabelCells = 8;
 // The name edit's text when the cells' names differ; OK then keeps every name.
 inline constexpr const char* kVariousName = "---";
 
+// Said when the database refused the cells' save without a word of its own.
+QString CellNotStoredText();
+
 // "%s Data Cell" with the kind's long name for one cell or cells of one kind, else "---".
 QString MakeCaption(const CDataCellSelection& cells);
 // The common name, or "---" when the names differ or there are no cells.

@@ -419,6 +419,13 @@ bool StoredRecordRows::ApplyChanges(double from, double to, I_InfoWnd* progress,
             continue;
         (r.index >= 0 ? editedOf : addedOf)[r.cell].push_back(&r);
     }
+    // Nothing to write opens no transaction: on a database that refuses
+    // writes, its begin would only say so once more before the cells' save.
+    if (deletedOf.empty() && editedOf.empty() && addedOf.empty()) {
+        if (progress)
+            progress->SetProgress(to);
+        return true;
+    }
     CDbTransaction transaction(m_cells.front()->GetDb());
     const int total = int(m_cells.size());
     const double step = (to - from) / double(total);

@@ -1,6 +1,7 @@
 #include "dbwindow/DbCommands.h"
 
 #include "app/AppTexts.h"
+#include "app/DbErrorBox.h"
 #include "model/Branch.h"
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
@@ -11,6 +12,8 @@
 #include "model/dbinterface/Route.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -411,7 +414,7 @@ int DbCommands::RunNewCellsDialog(std::vector<CDataCell*>& cells)
     if (!m_host.RunNewCellsDialog(shown))
         return 0;
     int saved = 0;
-    std::vector<CRoute*> extended;
+    std::vector<RouteJoin> joins;
     for (auto& cell : owned) {
         if (!cell->SaveToDb())
             continue;
@@ -419,15 +422,50 @@ int DbCommands::RunNewCellsDialog(std::vector<CDataCell*>& cells)
         m_host.TreeLinkNewCell(linked);
         ++saved;
         if (linked->ToRoute == 1)
-            AddToRoutes(linked, extended);
+            AddToRoutes(linked, joins);
     }
-    I_Db* db = m_host.CommandDb();
-    for (CRoute* route : extended)
-        db->SaveRoute(route);
+    StoreRouteJoins(joins);
     return saved;
 }
 
-void DbCommands::AddToRoutes(CDataCell* cell, std::vector<CRoute*>& extended)
+void DbCommands::StoreRouteJoins(const std::vector<RouteJoin>& joins)
+{
+    I_Db* db = m_host.CommandDb();
+    if (!db || joins.empty())
+        return;
+    // A route the database refuses keeps the cells it had; the route list
+    // shows a new cell only in a route that stored it.
+    const int errorsBefore = CountShownDbErrors();
+    QStringList refused;
+    std::vector<CRoute*> done;
+    for (const RouteJoin& join : joins) {
+        if (std::find(done.begin(), done.end(), join.route) != done.end())
+            continue;
+        done.push_back(join.route);
+        const std::vector<int32_t> before = join.route->CellIds;
+        for (const RouteJoin& other : joins)
+            if (other.route == join.route)
+                join.route->CellIds.push_back(other.cell->ID);
+        if (!db->SaveRoute(join.route)) {
+            join.route->CellIds = before;
+            refused << join.route->GetName();
+            continue;
+        }
+        for (const RouteJoin& other : joins)
+            if (other.route == join.route)
+                m_host.RouteListAddCell(join.route, other.cell);
+    }
+    // The database's box names why; this one says which routes, when some took
+    // the cells or the database said nothing.
+    if (!refused.isEmpty() && (done.size() > size_t(refused.size()) || CountShownDbErrors() == errorsBefore))
+        m_host.ShowWarning(QStringLiteral("The new cells were stored, but not in the route(s) %1: the database did "
+                                          "not take the change.")
+                               .arg(QStringLiteral("\"") + refused.join(QStringLiteral("\", \"")) +
+                                    QStringLiteral("\"")),
+                           AppText("Common", "Warning", "Warning"));
+}
+
+void DbCommands::AddToRoutes(CDataCell* cell, std::vector<RouteJoin>& joins)
 {
     I_Db* db = m_host.CommandDb();
     I_DB_TreeItem* point = MeasPointOf(cell);
@@ -445,10 +483,7 @@ void DbCommands::AddToRoutes(CDataCell* cell, std::vector<CRoute*>& extended)
         });
         if (!visitsPoint)
             continue;
-        ids.push_back(cell->ID);
-        m_host.RouteListAddCell(route, cell);
-        if (std::find(extended.begin(), extended.end(), route) == extended.end())
-            extended.push_back(route);
+        joins.push_back({route, cell});
     }
 }
 

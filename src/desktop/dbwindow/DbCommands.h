@@ -126,7 +126,15 @@ private:
     bool CheckWrite(const RightRequest& category);
     bool IsViewOnly();
     bool CutRefused();
-    void AddToRoutes(CDataCell* cell, std::vector<CRoute*>& extended);
+    // A new cell that joins a route visiting its measuring point.
+    struct RouteJoin
+    {
+        CRoute* route;
+        CDataCell* cell;
+    };
+    void AddToRoutes(CDataCell* cell, std::vector<RouteJoin>& joins);
+    // Each route with its new cells stored; a refused one keeps its cells.
+    void StoreRouteJoins(const std::vector<RouteJoin>& joins);
 
     IDbCommandHost& m_host;
 };

@@ -1,6 +1,7 @@
 #include "dbwindow/DbNavCommands.h"
 
 #include "app/AppTexts.h"
+#include "app/DbErrorBox.h"
 #include "db/DbOpen.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
@@ -421,11 +422,29 @@ void DbNavCommands::AssignOnlineUnit()
             return;
         guid = units[size_t(value)]->GetGuid();
     }
+    // Point by point; the first the database refuses keeps its unit, and so
+    // do the points after it, so that the tree shows what is stored.
+    const int errorsBefore = CountShownDbErrors();
+    size_t stored = 0;
     for (CBranch* point : points) {
+        const QString before = point->GetOnlineInstrumentGuid();
         point->SetOnlineInstrumentGuid(guid);
-        point->SaveToDb();
+        if (!point->SaveToDb()) {
+            point->SetOnlineInstrumentGuid(before);
+            break;
+        }
+        ++stored;
     }
     m_host.TreeRepaint();
+    if (stored == points.size())
+        return;
+    if (stored > 0 || CountShownDbErrors() == errorsBefore)
+        m_host.ShowError(QStringLiteral("%1 of %2 points were given the unit; \"%3\" and the points after it were "
+                                        "not: the database did not take the change.")
+                             .arg(stored)
+                             .arg(points.size())
+                             .arg(points[stored]->GetName()),
+                         CommonText("Error", "Error"));
 }
 
 void DbNavCommands::CompressDatabase()

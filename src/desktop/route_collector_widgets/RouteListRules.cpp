@@ -2,6 +2,7 @@
 
 #include "route_collector_widgets/RouteItem.h"
 #include "route_collector_widgets/StrRoute.h"
+#include "app/DbErrorBox.h"
 #include "model/DataCell.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Route.h"
@@ -19,7 +20,20 @@ void AddDistinct(std::vector<CRoute*>& routes, CRoute* route)
         routes.push_back(route);
 }
 
+// Said when the database refused a route without a word of its own.
+QString RouteNotStoredText(const QString& name)
+{
+    return QStringLiteral("The route \"%1\" was not stored: the database did not take the change. "
+                          "The list shows the route as it is stored.")
+        .arg(name);
+}
+
 } // namespace
+
+CRouteListRules::RouteState::RouteState(CRoute* changed)
+    : route(changed), name(changed->GetName()), cells(changed->CellIds)
+{
+}
 
 CRouteListRules::CRouteListRules(I_Db* db, IRouteListView* view, IRouteListPrompts* prompts)
     : m_db(db), m_view(view), m_prompts(prompts)
@@ -164,8 +178,11 @@ CRoute* CRouteListRules::CreateRoute(const QString& name)
 {
     CRoute* route = CRoute::CreateNew(name, m_db);
     // The database's list takes the route only once it is stored; one that
-    // could not be stored gets no line (the database told its own error).
+    // could not be stored gets no line.
+    const int errorsBefore = CountShownDbErrors();
     if (!m_db || !m_db->SaveRoute(route)) {
+        if (CountShownDbErrors() == errorsBefore)
+            m_prompts->Message(RouteNotStoredText(name), g_strCommon.Error, true);
         delete route;
         return nullptr;
     }
@@ -189,10 +206,11 @@ bool CRouteListRules::RenameSelected(const std::vector<RouteItem*>& selected)
     QString name = route->GetName();
     if (!AskFreeName(false, name))
         return false;
+    const std::vector<RouteState> before{RouteState(route)};
     route->SetName(name);
-    m_db->SaveRoute(route);
+    const bool stored = StoreRoutes(before);
     m_view->Repaint();
-    return true;
+    return stored;
 }
 
 bool CRouteListRules::DeleteSelected(const std::vector<RouteItem*>& selected)
@@ -239,6 +257,12 @@ bool CRouteListRules::DeleteSelectedItems(const std::vector<RouteItem*>& selecte
     if (!m_prompts->AskYesNo(text, g_strCommon.Confirm, true))
         return false;
     std::vector<CRoute*> changed;
+    for (const RouteItem* line : selected)
+        if (line && Contains(line) && !line->IsRouteLine())
+            AddDistinct(changed, line->Route);
+    std::vector<RouteState> before;
+    for (CRoute* route : changed)
+        before.emplace_back(route);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         RouteItem* line = *it;
         if (!line || !Contains(line) || line->IsRouteLine())
@@ -246,12 +270,9 @@ bool CRouteListRules::DeleteSelectedItems(const std::vector<RouteItem*>& selecte
         m_view->HideLine(line);
         if (line->ParentLine)
             line->ParentLine->RemoveChild(line);
-        AddDistinct(changed, line->Route);
         RemoveWithDescendants(line, true);
     }
-    for (CRoute* route : changed)
-        m_db->SaveRoute(route);
-    return !changed.empty();
+    return !changed.empty() && StoreRoutes(before);
 }
 
 void CRouteListRules::RemoveWithDescendants(RouteItem* line, bool fromRoute)
@@ -316,9 +337,9 @@ bool CRouteListRules::Drop(const std::vector<I_DB_TreeItem*>& items, RouteItem* 
         if (!m_prompts->AskYesNo(FormatPrintf(g_strRoute.AddItemQuestion, {route->GetName()}), g_strCommon.Confirm,
                                  false))
             return false;
+        const std::vector<RouteState> before{RouteState(route)};
         AddCells(route, cells);
-        m_db->SaveRoute(route);
-        return true;
+        return StoreRoutes(before);
     }
     QString name = items.front() ? items.front()->GetName() : g_strCommon.Route;
     if (!AskFreeName(true, name))
@@ -327,7 +348,55 @@ bool CRouteListRules::Drop(const std::vector<I_DB_TreeItem*>& items, RouteItem* 
     if (!route)
         return false;
     AddItem(std::make_unique<RouteItem>(route, nullptr));
+    const std::vector<RouteState> before{RouteState(route)};
     AddCells(route, cells);
-    m_db->SaveRoute(route);
-    return true;
+    return StoreRoutes(before);
+}
+
+bool CRouteListRules::StoreRoutes(const std::vector<RouteState>& before)
+{
+    const int errorsBefore = CountShownDbErrors();
+    size_t stored = 0;
+    while (stored < before.size() && m_db && m_db->SaveRoute(before[stored].route))
+        ++stored;
+    if (stored == before.size())
+        return true;
+    // The name it was to be stored under; then the refused route and the ones
+    // not tried get back what is stored.
+    const QString refused = before[stored].route->GetName();
+    for (size_t i = stored; i < before.size(); ++i)
+        Restore(before[i]);
+    m_view->Repaint();
+    if (stored > 0) {
+        const QString notStored = stored + 1 < before.size()
+                                      ? QStringLiteral("the route \"%1\" and those after it were not").arg(refused)
+                                      : QStringLiteral("the route \"%1\" was not").arg(refused);
+        m_prompts->Message(QStringLiteral("%1 of %2 routes were stored; %3: the database did not take the change. "
+                                          "The list shows the routes as they are stored.")
+                               .arg(stored)
+                               .arg(before.size())
+                               .arg(notStored),
+                           g_strCommon.Error, true);
+    } else if (CountShownDbErrors() == errorsBefore) {
+        m_prompts->Message(RouteNotStoredText(refused), g_strCommon.Error, true);
+    }
+    return false;
+}
+
+void CRouteListRules::Restore(const RouteState& state)
+{
+    CRoute* route = state.route;
+    route->SetName(state.name);
+    route->CellIds = state.cells;
+    RouteItem* routeLine = RouteLine(route);
+    if (!routeLine)
+        return;
+    // The route's line stays where it is; the lines under it are made again.
+    const std::vector<RouteItem*> children = routeLine->Children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        m_view->HideLine(*it);
+        RemoveWithDescendants(*it, false);
+    }
+    for (CDataCell* cell : route->GetCells())
+        AddItem(std::make_unique<RouteItem>(route, cell));
 }

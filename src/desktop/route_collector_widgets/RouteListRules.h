@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,21 @@ public:
     bool Drop(const std::vector<I_DB_TreeItem*>& items, RouteItem* overLine);
 
 private:
+    // A route's stored name and cells, before a command changed them.
+    struct RouteState
+    {
+        explicit RouteState(CRoute* changed);
+        CRoute* route;
+        QString name;
+        std::vector<int32_t> cells;
+    };
+    // Stores the changed routes in order. The first the database refuses and
+    // those after it get back what they held (their lines made again), and
+    // the user reads how far it got: the database's own box names why, a
+    // box here only when it said nothing or some routes were stored. False
+    // when any was not stored.
+    bool StoreRoutes(const std::vector<RouteState>& before);
+    void Restore(const RouteState& state);
     // A name the database has no route of, asked until then; false on Cancel.
     bool AskFreeName(bool newRoute, QString& name);
     CRoute* CreateRoute(const QString& name);

@@ -195,21 +195,17 @@ TEST_F(CellParamRowsTest, EditChecksClampAndResetTheOtherLimit)
         {"Fmax too low", DCK_Wideband, {}, K::Fmax, "3", "10", K::Fmax, {}, 0},
         {"Fmax too high", DCK_Wideband, {}, K::Fmax, "300000", "200000", K::Fmax, {}, 0},
         {"Fmax below Fmin", DCK_Wideband, {{K::Fmin, "500"}}, K::Fmax, "100", "100", K::Fmin, "10", 0},
-        {"Fmax not a number", DCK_Wideband, {}, K::Fmax, "abc", "10", K::Fmax, {}, 1},
         {"Fmin zero", DCK_Wideband, {}, K::Fmin, "0", g_strCommon.None, K::Fmin, {}, 0},
         {"Fmin negative", DCK_Wideband, {}, K::Fmin, "-5", "0", K::Fmin, {}, 0},
         {"Fmin above Fmax", DCK_Wideband, {{K::Fmax, "1000"}}, K::Fmin, "2000", "2000", K::Fmax, "25600", 0},
         {"Avg one", DCK_Wideband, {}, K::Averages, "1", g_strCommon.Avg_Off, K::Averages, {}, 0},
         {"Avg too many", DCK_Wideband, {}, K::Averages, "1000", "255", K::Averages, {}, 0},
-        {"Avg zero", DCK_Wideband, {{K::Averages, "4"}}, K::Averages, "0", g_strCommon.Avg_Off, K::Averages, {}, 1},
-        {"Avg negative", DCK_Wideband, {}, K::Averages, "-10", g_strCommon.Avg_Off, K::Averages, {}, 1},
         {"Demod Fmin clamped below Fmax", DCK_EnvSpec, {{K::DemodFmax, "16000"}}, K::DemodFmin, "20000",
          "12800", K::DemodFmax, "16000", 0},
         {"Demod Fmin meets Fmax", DCK_EnvSpec, {{K::DemodFmax, "10000"}}, K::DemodFmin, "12800", "12800",
          K::DemodFmax, "25600", 1},
         {"Demod Fmax below Fmin", DCK_EnvSpec, {{K::DemodFmin, "1000"}}, K::DemodFmax, "300", "300",
          K::DemodFmin, "200", 1},
-        {"Demod Fmin not a number", DCK_EnvSpec, {}, K::DemodFmin, "x", "5", K::DemodFmin, {}, 1},
         {"phase frequency out of range", DCK_PhaseShift, {}, K::Frequency, "600000", g_strDataType.Speed,
          K::Frequency, {}, 0},
     };
@@ -226,6 +222,74 @@ TEST_F(CellParamRowsTest, EditChecksClampAndResetTheOtherLimit)
         }
         EXPECT_EQ(result.messages.size(), c.messages) << c.name << ": " << result.messages.join("|").toStdString();
     }
+}
+
+// A text a checking row cannot read is refused by name and changes nothing:
+// the row keeps the value it had (Fmin 10 stays 10, not "< None >"), the
+// other limit stays, the cells keep their template, and OK writes the old value.
+TEST_F(CellParamRowsTest, ARefusedTextKeepsTheOldValue)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;
+        K row;
+        QString before; // typed first, and taken
+        K other;
+        QString otherBefore;
+        float (*stored)(const CDataCell&);
+        QStringList refusedToo; // numbers this row refuses besides texts no number is
+    };
+    const Case cases[] = {
+        {"Fmin", DCK_Wideband, K::Fmin, "10", K::Fmax, "1000", [](const CDataCell& c) { return c.GetFmin(); }, {}},
+        {"Fmax", DCK_Wideband, K::Fmax, "1000", K::Fmin, "10", [](const CDataCell& c) { return c.GetBandFmax(); }, {}},
+        {"Avg", DCK_Wideband, K::Averages, "4", K::Fmax, "1000",
+         [](const CDataCell& c) { return float(c.GetAverages()); }, {"-10", "0"}},
+        {"Demod Fmin", DCK_EnvSpec, K::DemodFmin, "500", K::DemodFmax, "16000",
+         [](const CDataCell& c) { return c.GetDemodFmin(); }, {}},
+        {"Demod Fmax", DCK_EnvSpec, K::DemodFmax, "16000", K::DemodFmin, "500",
+         [](const CDataCell& c) { return c.GetDemodFmax(); }, {}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& text : QStringList{"abc", "", "1e400", "nan", "2,5"} + c.refusedToo) {
+            const std::string typed = text.toStdString();
+            CDataCell* cell = AddCell(point1D, c.kind, "x");
+            CellParamRows rows{CDataCellSelection({cell})};
+            rows.FillRows();
+            Edit(rows, c.other, c.otherBefore);
+            Edit(rows, c.row, c.before);
+            const QString shown = rows.RowText(c.row);
+            const QString otherShown = rows.RowText(c.other);
+            rows.ApplyChanges();
+            const float taken = c.stored(*cell);
+            rows.SetTemplateId(7);
+            const CellParamRows::EditResult result = Edit(rows, c.row, text);
+            SCOPED_TRACE(std::string(c.name) + " " + typed);
+            EXPECT_EQ(result.messages.join(" / ").toStdString(),
+                      CellParamText::InvalidValue(text, Row(rows, c.row).title).toStdString());
+            EXPECT_EQ(rows.RowText(c.row), shown) << "the old value stays";
+            EXPECT_EQ(rows.RowText(c.other), otherShown);
+            EXPECT_FALSE(result.detach);
+            EXPECT_EQ(rows.GetTemplateId(), 7);
+            QString message;
+            EXPECT_TRUE(rows.Validate(message)) << message.toStdString();
+            rows.ApplyChanges();
+            EXPECT_EQ(c.stored(*cell), taken);
+        }
+    }
+    // The refusals the issue names, as a user reads them.
+    CDataCell* cell = AddCell(point1D, DCK_Wideband, "w");
+    CellParamRows rows{CDataCellSelection({cell})};
+    rows.FillRows();
+    Edit(rows, K::Fmax, "1000");
+    Edit(rows, K::Fmin, "10");
+    Edit(rows, K::Averages, "4");
+    Edit(rows, K::Fmin, "abc");
+    Edit(rows, K::Fmax, "abc");
+    Edit(rows, K::Averages, "abc");
+    EXPECT_EQ(rows.RowText(K::Fmin), "10");
+    EXPECT_EQ(rows.RowText(K::Fmax), "1000");
+    EXPECT_EQ(rows.RowText(K::Averages), "4");
 }
 
 TEST_F(CellParamRowsTest, CaptureTimeFollowsLinesRangeAveragesAndOverlap)

@@ -360,10 +360,11 @@ TEST_F(CommandTest, NewRouteCellJoinsRoutesThatVisitItsPoint)
     host.toRoute = 1;
     Select(point, {point, point2});
     EXPECT_EQ(commands.AddCells(1), 2);
-    // Only the cell under "point" joins, only the route that visits it, stored once.
+    // Only the cell under "point" joins, only the route that visits it, stored once;
+    // the route list shows it once the route is stored.
     EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"dialog point point2", "link under point", "route visits point",
-                                        "link under point2"}));
+              (std::vector<std::string>{"dialog point point2", "link under point", "link under point2",
+                                        "route visits point"}));
     EXPECT_EQ(db.savedRoutes, std::vector<std::string>{"visits point"});
     ASSERT_EQ(db.Routes[0]->CellIds.size(), 2u);
     EXPECT_EQ(db.Routes[0]->CellIds[1], point->GetChildren().back()->ID);

@@ -339,6 +339,34 @@ TEST_F(RouteListRulesTest, DeletingACellLineTakesTheCellOutAndKeepsThePointLine)
     EXPECT_EQ(StoredRoutes(), QStringList{QStringLiteral("Morning|0|")});
 }
 
+// Cell lines of two routes deleted while the file refuses the second route's
+// row (a trigger of the file aborts its update): the first is stored, the
+// second keeps its cells and gets its lines again, and the user reads how far
+// the change got.
+TEST_F(RouteListRulesTest, ARouteTheDatabaseRefusesKeepsItsCellsAndLinesAndTheUserReadsHowFar)
+{
+    CRoute* morning = StoreRoute(QStringLiteral("Morning"), {cells[0], cells[2]});
+    CRoute* evening = StoreRoute(QStringLiteral("Evening"), {cells[1], cells[3]});
+    rules->Fill();
+    const QStringList eveningLines = Outline(rules->RouteLine(evening));
+    {
+        dbtest::RawFile file(path);
+        ASSERT_TRUE(file.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Tbl_Routes WHEN NEW.Name = "
+                                             "'Evening' BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    }
+    EXPECT_FALSE(rules->DeleteSelectedItems({rules->FindLine(morning, cells[0]), rules->FindLine(evening, cells[1])}));
+    EXPECT_EQ(prompts.messages,
+              QStringList{g_strCommon.Error + QStringLiteral(": 1 of 2 routes were stored; the route \"Evening\" was "
+                                                             "not: the database did not take the change. The list "
+                                                             "shows the routes as they are stored.")});
+    EXPECT_EQ(morning->GetCells(), std::vector<CDataCell*>{cells[2]});
+    EXPECT_FALSE(rules->FindLine(morning, cells[0]));
+    EXPECT_EQ(evening->GetCells(), (std::vector<CDataCell*>{cells[1], cells[3]}));
+    EXPECT_EQ(Outline(rules->RouteLine(evening)), eveningLines);
+    EXPECT_EQ(StoredRoutes(), (QStringList{QStringLiteral("Morning|1|") + Ids({cells[2]}),
+                                           QStringLiteral("Evening|2|") + Ids({cells[1], cells[3]})}));
+}
+
 TEST_F(RouteListRulesTest, DeletingRoutesRemovesTheirLinesAndRows)
 {
     CRoute* morning = StoreRoute(QStringLiteral("Morning"), {cells[0]});

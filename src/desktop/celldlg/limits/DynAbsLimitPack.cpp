@@ -5,7 +5,9 @@
 #include "celldlg/limits/SpecPackList.h"
 
 #include "celldlg/CellDlgPrompts.h"
+#include "celldlg/DataCellDlgRules.h"
 
+#include "app/DbErrorBox.h"
 #include "app/controls/SmallControls.h"
 #include "common/DataPaths.h"
 #include "common/TimeValue.h"
@@ -213,14 +215,32 @@ void CDynAbsLimitPack::accept()
     m_tool->WriteToPack();
     // Written from here the pack is in use.
     m_pack->ignore = 0;
+    // The cell's packs as stored, for a save the database does not take: the
+    // cell keeps them and the dialog stays open with what was entered.
+    const std::unique_ptr<LimPackVect> stored = CloneLimPackVect(m_cell);
+    LimitsPack storedSource;
     if (m_source) {
+        m_source->CopyTo(&storedSource);
         m_pack->CopyTo(m_source);
     } else {
         std::unique_ptr<LimPackVect> packs = CloneLimPackVect(m_cell);
-        packs->limVect.Add(m_pack.release());
+        auto added = std::make_unique<LimitsPack>();
+        m_pack->CopyTo(added.get());
+        packs->limVect.Add(added.release());
         SetLimPackVect(m_cell, *packs);
     }
-    m_cell->SaveToDb();
+    const int errorsBefore = CountShownDbErrors();
+    if (!m_cell->SaveToDb()) {
+        if (m_source)
+            storedSource.CopyTo(m_source);
+        else
+            SetLimPackVect(m_cell, *stored);
+        // The database layer names why; only when it said nothing does the dialog.
+        if (CountShownDbErrors() == errorsBefore)
+            GetCellDlgPrompts().Message(this, g_strCommon.Error, DataCellDlgRules::CellNotStoredText(),
+                                        ICellDlgPrompts::Icon::Error);
+        return;
+    }
     QDialog::accept();
 }
 

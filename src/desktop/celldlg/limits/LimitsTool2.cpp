@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -73,7 +75,32 @@ public:
     }
 };
 
+// The value dialog of the tool: Return with an empty text says why nothing
+// happens, instead of nothing at all (OK stays disabled while it is empty).
+class LimitValueDlg : public OneParamDlg
+{
+public:
+    using OneParamDlg::OneParamDlg;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && event->modifiers() == Qt::NoModifier && !OkButton()->isEnabled()) {
+            ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning, EmptyLimitValueText());
+            Edit()->setFocus();
+            return;
+        }
+        OneParamDlg::keyPressEvent(event);
+    }
+};
+
 } // namespace
+
+QString EmptyLimitValueText()
+{
+    return QStringLiteral("Enter a number: a limit value cannot be empty.");
+}
 
 CColorCombo_v2::CColorCombo_v2(QWidget* parent) : QComboBox(parent)
 {
@@ -369,7 +396,7 @@ bool CLimitsTool2::AskValue(const QString& caption, QString& text)
         if (Asker()) {
             ok = Asker()(this, caption, g_strCommon.Value, text);
         } else {
-            OneParamDlg dialog(caption, g_strCommon.Value, text, this);
+            LimitValueDlg dialog(caption, g_strCommon.Value, text, this);
             ok = dialog.exec() == QDialog::Accepted;
             if (ok)
                 text = dialog.GetValue();

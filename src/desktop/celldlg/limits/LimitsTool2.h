@@ -110,3 +110,6 @@ private:
     std::vector<CColorCombo_v2*> m_boxes;
     std::vector<CPositionEdit*> m_labels;
 };
+
+// Said when Return is pressed in the limit value dialog with nothing typed.
+QString EmptyLimitValueText();

@@ -11,6 +11,7 @@
 #include "celldlg/CellDlgPrompts.h"
 #include "celldlg/CellParamRows.h"
 #include "celldlg/DataCellDlg.h"
+#include "celldlg/DataCellDlgRules.h"
 #include "celldlg/DataCellParams.h"
 #include "desktop/celldlg/limits/LimitsTestKit.h"
 
@@ -396,6 +397,38 @@ TEST_F(LimitsWidget, DynamicDialogEditsTheSwitchedOffPackOfTheBand)
     EXPECT_EQ(now[0]->detectTp, 1);
     EXPECT_EQ(Limits(*now[0]), (std::vector<double>{0.5}));
     EXPECT_EQ(dbtest::RawFile(path).Count("Tbl_Cell", "Limits LIKE '%ignore>0%'"), 1);
+}
+
+// OK on a connection that may only read (every change refused, as on a
+// read-only file): the cell keeps the packs the file holds and the dialog
+// stays open, for an edited pack and for a new one alike; with no word of the
+// database's shown, the dialog says that nothing was stored.
+TEST_F(LimitsWidget, DynamicDialogWhoseSaveIsRefusedKeepsTheStoredPacks)
+{
+    CDataCell* cell = SpectrumWithBands("spec");
+    std::vector<std::unique_ptr<LimitsPack>> packs;
+    auto off = Pack("1x", {0.5}, {ids[0], ids[2]}, kMmPerS, 1);
+    off->bandGuid = "g-1x";
+    packs.push_back(std::move(off));
+    cell->SetLimitPacks(std::move(packs));
+    ASSERT_TRUE(cell->SaveToDb());
+    const QString rowSql = QStringLiteral("SELECT Limits FROM Tbl_Cell WHERE ID = %1").arg(cell->ID);
+    const QString storedRow = dbtest::RawTextFile(path).Text(rowSql);
+    ASSERT_NE(storedRow, QStringLiteral("<none>"));
+    const QString before = cell->Limits->ToText();
+    ASSERT_TRUE(db->Execute(QStringLiteral("PRAGMA query_only = 1;")));
+    for (const char* band : {"g-1x", "g-2x"}) {
+        SCOPED_TRACE(band);
+        prompts.messages.clear();
+        CDynAbsLimitPack dlg(QString::fromLatin1(band), cell, nullptr);
+        EXPECT_EQ(dlg.SourcePack() != nullptr, QByteArray(band) == "g-1x");
+        dlg.accept();
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << "the dialog stays open";
+        EXPECT_EQ(cell->Limits->ToText(), before) << "the cell keeps the stored packs";
+        EXPECT_EQ(prompts.messages, QStringList{g_strCommon.Error + ": " + DataCellDlgRules::CellNotStoredText()});
+    }
+    ASSERT_TRUE(db->Execute(QStringLiteral("PRAGMA query_only = 0;")));
+    EXPECT_EQ(dbtest::RawTextFile(path).Text(rowSql), storedRow);
 }
 
 TEST_F(LimitsWidget, DynamicDialogListsInheritedBandsAndNeedsTheRight)
