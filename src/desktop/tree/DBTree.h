@@ -172,7 +172,8 @@ public:
     void NumberChannels();
     void FftTest();
     void SetOnlineFlag(int command);
-    void ChangeCellInstrument(CDataCell* cell, int code);
+    // False when the database refused the change (its sink said why).
+    bool ChangeCellInstrument(CDataCell* cell, int code);
     // The cells a multigraph takes: every static cell, and of the dynamic ones
     // those of the kind met first (only visible ones while the filter is on).
     std::vector<CDataCell*> MultiGraphCells() const;
@@ -234,6 +235,9 @@ private:
                              CDBTree* sourceTree);
     // Rows removed and the copies freed (an item below another one goes with it).
     void FreeDroppedCopies(const std::vector<I_DB_TreeItem*>& dropped);
+    // After the database refused a move: the rows of both trees shown again,
+    // and of several items how many were moved.
+    void ShowMoveRefusal(CDBTree* sourceTree, int moved, int total);
     // Text heights of the two tree fonts, measured again only when the colour
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;
