@@ -261,8 +261,10 @@ int CDBTree::PasteCopy(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem*>&
             return tree->CopyItemsWorker(*copyTask, tree->GetInfoWnd());
         },
         this, g_strCommon.Copy, reinterpret_cast<quintptr>(&task));
-    // The rows the worker queued are shown before the rolled-back copies go.
+    // The rows the worker queued are shown before the rolled-back copies go,
+    // and the database's boxes from the worker before anything else is said.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     FreeDroppedCopies(task.dropped);
     setUpdatesEnabled(true);
     if (task.iconsChanged)
@@ -346,6 +348,13 @@ std::uint32_t CDBTree::CopyItemsWorker(CopyTask& task, I_InfoWnd* progress)
     for (I_DB_TreeItem* item : items)
         task.copied += task.map.count(item) ? 1 : 0;
 
+    // Nothing copied, nothing to repair: a database that refused the copies
+    // is not asked again.
+    if (task.map.empty()) {
+        if (CBranch* root = AsRootBranch(m_root))
+            root->RecalcSeverity();
+        return 0;
+    }
     CDbTransaction tr(db);
     task.iconsChanged = copier.TransferIcons(task.map, sourceDb, db);
     copier.FixCopiedReferences(task.map, task.target);
