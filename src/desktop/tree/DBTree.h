@@ -235,9 +235,9 @@ private:
                              CDBTree* sourceTree);
     // Rows removed and the copies freed (an item below another one goes with it).
     void FreeDroppedCopies(const std::vector<I_DB_TreeItem*>& dropped);
-    // After the database refused a move: the rows of both trees shown again,
-    // and of several items how many were moved.
-    void ShowMoveRefusal(CDBTree* sourceTree, int moved, int total);
+    // The rows of an item the database kept where it was (a refused move or
+    // deletion), in this tree and the source tree, opened as they were.
+    void ShowRowsAgain(I_DB_TreeItem* item, bool expanded, CDBTree* sourceTree = nullptr);
     // Text heights of the two tree fonts, measured again only when the colour
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;

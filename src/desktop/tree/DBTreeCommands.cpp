@@ -387,6 +387,7 @@ void CDBTree::DeleteSelection()
     for (auto it = items.rbegin(); it != items.rend() && !failed; ++it) {
         I_DB_TreeItem* item = *it;
         info->SetCaption(FormatPrintf(QStringLiteral("%s (%d/%d)"), {g_strCommon.Deleting, ++k, n}));
+        const bool wasExpanded = item->IsExpanded();
         RemoveItemRows(item, false);
         if (m_host) {
             m_host->RemoveRouteCellItems(item);
@@ -405,15 +406,16 @@ void CDBTree::DeleteSelection()
         bool ok = item->GetItemClass() != kItemClassBranch || db->DeleteAllTreeMarks(item);
         ok = ok && item->DeleteFromDb(info.get(), 0.0, 100.0);
         tr.Check(ok);
-        if (!tr.Commit() || !ok)
+        if (!tr.Commit() || !ok) {
             failed = true;
+            // An item that could not go keeps its place: its rows are shown again.
+            ShowRowsAgain(item, wasExpanded);
+        }
     }
     info.reset();
     if (m_root && m_root->GetItemClass() == kItemClassBranch)
         static_cast<CBranch*>(m_root)->RecalcSeverity();
-    // An item that could not go keeps its place: the rows are shown again.
     if (failed) {
-        Reload();
         if (n > 1)
             ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
                               FormatPrintf(g_strTreeCopy.Msg_deletedOfFmt, {k - 1, n}));

@@ -432,6 +432,7 @@ int CDBTree::MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items,
                 siblings.PutBack();
                 item->SetSortId(oldSortId);
                 p->AddChild(item);
+                ShowRowsAgain(item, wasExpanded, sourceTree);
                 refused = true;
                 break;
             }
@@ -442,8 +443,9 @@ int CDBTree::MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items,
         }
         if (CBranch* root = AsRootBranch(m_root))
             root->RecalcSeverity();
-        if (refused)
-            ShowMoveRefusal(sourceTree, moved, int(items.size()));
+        if (refused && items.size() > 1)
+            ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                              FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(items.size())}));
         viewport()->update();
         return refused ? 0 : 1;
     }
@@ -599,6 +601,7 @@ int CDBTree::InsertBeside(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem
             item->SetSortId(oldSortId);
             if (parent)
                 parent->AddChild(item);
+            ShowRowsAgain(item, wasExpanded, sourceTree);
             refused = true;
             break;
         }
@@ -609,19 +612,21 @@ int CDBTree::InsertBeside(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem
     }
     if (CBranch* root = AsRootBranch(m_root))
         root->RecalcSeverity();
-    if (refused)
-        ShowMoveRefusal(sourceTree, moved, int(movable.size()));
+    if (refused && movable.size() > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(movable.size())}));
     viewport()->update();
     return 0;
 }
 
-void CDBTree::ShowMoveRefusal(CDBTree* sourceTree, int moved, int total)
+void CDBTree::ShowRowsAgain(I_DB_TreeItem* item, bool expanded, CDBTree* sourceTree)
 {
-    // The refused item is back in its place: the rows show the tree as stored.
-    Reload();
-    if (sourceTree && sourceTree != this)
-        sourceTree->Reload();
-    if (total > 1)
-        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
-                          FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, total}));
+    for (CDBTree* tree : {this, sourceTree != this ? sourceTree : nullptr}) {
+        if (!tree)
+            continue;
+        tree->ShowSubtreeCollapsed(item);
+        if (expanded)
+            tree->ExpandItem(item, false);
+        tree->viewport()->update();
+    }
 }

@@ -59,7 +59,7 @@ const StrTextRow<strTreeCopy> kTreeCopyTexts[] = {
     {u"Msg_copiedOfFmt", &strTreeCopy::Msg_copiedOfFmt,
      u"%d of %d items were copied; the database did not store the others."},
     {u"Msg_movedOfFmt", &strTreeCopy::Msg_movedOfFmt,
-     u"%d of %d items were moved; the database did not store the others, they stay where they were."},
+     u"%d of %d items were moved; the others stay where they were."},
     {u"Msg_deletedOfFmt", &strTreeCopy::Msg_deletedOfFmt,
      u"%d of %d items were deleted; the database kept the others."},
     {u"Msg_savedOfFmt", &strTreeCopy::Msg_savedOfFmt,

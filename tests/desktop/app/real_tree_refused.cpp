@@ -434,7 +434,7 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
              return testing::AssertionSuccess();
          },
          {moveOk, errorBoxes, warningSeen("tree_refused_drag")},
-         QStringLiteral("0 of 2 items were moved; the database did not store the others, they stay where they were.")}
+         QStringLiteral("0 of 2 items were moved; the others stay where they were.")}
     };
 
     const QStringList stored = other.Content();
