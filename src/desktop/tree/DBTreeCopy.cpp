@@ -525,6 +525,7 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
         UpdateItemHeights();
     copier.FixCopiedReferences(map, b);
     TreeClipboard::Instance().Clear();
+    int moved = 0;
     for (I_DB_TreeItem* item : copied) {
         if (sourceTree)
             sourceTree->RemoveItemRows(item, false);
@@ -533,6 +534,7 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
         ok = ok && item->DeleteFromDb(&info, 0.0, 100.0);
         if (!ok && sourceTree && parent && parent->IndexOfChild(item) >= 0)
             sourceTree->AddItem(item, true);
+        moved += ok ? 1 : 0;
     }
     std::vector<I_DB_TreeItem*> copies;
     for (const auto& entry : map) {
@@ -554,6 +556,9 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
     viewport()->update();
     tr.Commit();
     sourceTr.Commit();
+    if (moved < int(deletable.size()) && deletable.size() > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(deletable.size())}));
     return result ? 1 : 0;
 }
 

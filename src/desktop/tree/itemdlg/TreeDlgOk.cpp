@@ -343,12 +343,14 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
     if (bandsChanged)
         *bandsChanged = changedBands;
     // Labels and notes name their branch by id: written once a new branch has one.
+    // Refused, they keep the dialog open as a refused row does (the row
+    // itself is stored; a second OK writes it again).
     if (single && selection.front()->ID > 0) {
         CBranch* b = selection.front();
-        if (pages.marks)
-            pages.marks->ApplyChanges();
-        if (pages.notes && b->GetDb())
-            b->GetDb()->SaveTreeNotes(b, pages.notes->Notes());
+        if (pages.marks && !pages.marks->ApplyChanges())
+            return Result::NotStored;
+        if (pages.notes && b->GetDb() && !b->GetDb()->SaveTreeNotes(b, pages.notes->Notes()))
+            return Result::NotStored;
     }
     // After the saves, so that a new branch writes its bearings under its id.
     if (pages.bearings)

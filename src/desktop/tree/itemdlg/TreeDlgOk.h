@@ -52,6 +52,8 @@ enum class Result {
 // first that the database refuses (its error sink says why) ends the writes
 // with NotStored: that branch and those after it have their stored values
 // again, and nothing else (placements, labels, notes, bearings) is written.
+// Labels or notes of one branch that the database refuses end it with
+// NotStored too, the row already written.
 // Other writes that fail are reported by the sink; the steps go on and the
 // result is still Written.
 // bandsChanged: set when the bands page replaced the branch's own bands, so that
