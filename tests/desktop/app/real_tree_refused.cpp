@@ -324,7 +324,8 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
     const auto dialogAgain = [&](const char* picture) -> ModalSteps::Step {
         return {QStringLiteral("the item dialog again"), IsTreeDlg, [&, picture](QWidget* modal) {
                     shownName = static_cast<CTreeDlg*>(modal)->NameEdit()->text();
-                    PicturesOverFrame(program.Frame(), QString::fromLatin1(picture));
+                    if (picture)
+                        PicturesOverFrame(program.Frame(), QString::fromLatin1(picture));
                     QTest::keyClick(modal, Qt::Key_Escape);
                 }};
     };
@@ -371,6 +372,17 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
          },
          {typedInto(QStringLiteral("Refused name"), false), noted, dialogAgain("tree_refused_rename")},
          {}},
+        {"rename of two points",
+         [&] {
+             if (auto clicked = ClickRow(point); !clicked)
+                 return clicked;
+             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
+                 return clicked;
+             return Command(DbCmd::Properties);
+         },
+         {typedInto(QStringLiteral("Refused name"), false), errorBoxes, warningSeen("tree_refused_rename_two"),
+          dialogAgain(nullptr)},
+         QStringLiteral("0 of 2 items were saved; the database did not store the others.")},
         {"delete of a point",
          [&] {
              if (auto clicked = ClickRow(point); !clicked)
@@ -486,10 +498,10 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
         // What the tree holds is what the file holds.
         EXPECT_EQ(TreeContent(program), stored);
         EXPECT_EQ(point->GetName(), pointName);
-        if (std::string(c.what) == "add of a point" || std::string(c.what) == "rename") {
-            EXPECT_EQ(shownName, std::string(c.what) == "rename" ? QStringLiteral("Refused name")
-                                                                  : QStringLiteral("Refused point"))
-                << "the dialog came back with what was typed";
+        if (std::string(c.what) == "add of a point") {
+            EXPECT_EQ(shownName, QStringLiteral("Refused point")) << "the dialog came back with what was typed";
+        } else if (std::string(c.what).rfind("rename", 0) == 0) {
+            EXPECT_EQ(shownName, QStringLiteral("Refused name")) << "the dialog came back with what was typed";
         }
         // Every item whose parent is open has its row, under that parent.
         for (I_TreeItem* item : program.AllTreeItems()) {
