@@ -406,10 +406,14 @@ void CDBTree::DeleteSelection()
         bool ok = item->GetItemClass() != kItemClassBranch || db->DeleteAllTreeMarks(item);
         ok = ok && item->DeleteFromDb(info.get(), 0.0, 100.0);
         tr.Check(ok);
-        if (!tr.Commit() || !ok) {
+        const bool committed = tr.Commit();
+        if (!ok) {
             failed = true;
             // An item that could not go keeps its place: its rows are shown again.
             ShowRowsAgain(item, wasExpanded);
+        } else if (!committed) {
+            // Gone from the tree already (its deletion freed it), kept by the file.
+            failed = true;
         }
     }
     info.reset();
