@@ -172,7 +172,8 @@ public:
     void NumberChannels();
     void FftTest();
     void SetOnlineFlag(int command);
-    void ChangeCellInstrument(CDataCell* cell, int code);
+    // False when the database refused the change (its sink said why).
+    bool ChangeCellInstrument(CDataCell* cell, int code);
     // The cells a multigraph takes: every static cell, and of the dynamic ones
     // those of the kind met first (only visible ones while the filter is on).
     std::vector<CDataCell*> MultiGraphCells() const;
@@ -234,6 +235,9 @@ private:
                              CDBTree* sourceTree);
     // Rows removed and the copies freed (an item below another one goes with it).
     void FreeDroppedCopies(const std::vector<I_DB_TreeItem*>& dropped);
+    // The rows of an item the database kept where it was (a refused move or
+    // deletion), in this tree and the source tree, opened as they were.
+    void ShowRowsAgain(I_DB_TreeItem* item, bool expanded, CDBTree* sourceTree = nullptr);
     // Text heights of the two tree fonts, measured again only when the colour
     // scheme (which holds the fonts) was replaced.
     void MeasureFonts() const;

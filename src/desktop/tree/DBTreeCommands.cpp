@@ -325,7 +325,9 @@ void CDBTree::CreatePointGroup()
     group->GroupName = name;
     for (CBranch* point : points)
         group->MPoints.Add(new SDS_INT(point->ID));
-    machine->SaveToDb();
+    // A group the database did not store is not shown: the sink said why.
+    if (!machine->SaveToDb())
+        machine->Groups->GroupVect.Remove(group);
     viewport()->update();
 }
 
@@ -377,13 +379,15 @@ void CDBTree::DeleteSelection()
     }
 
     const int n = int(items.size());
-    CInfoWindow info(FormatPrintf(QStringLiteral("%s (%d/%d)"), {g_strCommon.Deleting, 1, n}), QStringLiteral("0.0"),
-                     true);
     bool failed = false;
     int k = 0;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    // The progress window goes before a word of how far the deletion got.
+    auto info = std::make_unique<CInfoWindow>(
+        FormatPrintf(QStringLiteral("%s (%d/%d)"), {g_strCommon.Deleting, 1, n}), QStringLiteral("0.0"), true);
+    for (auto it = items.rbegin(); it != items.rend() && !failed; ++it) {
         I_DB_TreeItem* item = *it;
-        info.SetCaption(FormatPrintf(QStringLiteral("%s (%d/%d)"), {g_strCommon.Deleting, ++k, n}));
+        info->SetCaption(FormatPrintf(QStringLiteral("%s (%d/%d)"), {g_strCommon.Deleting, ++k, n}));
+        const bool wasExpanded = item->IsExpanded();
         RemoveItemRows(item, false);
         if (m_host) {
             m_host->RemoveRouteCellItems(item);
@@ -395,18 +399,30 @@ void CDBTree::DeleteSelection()
             }
         }
         // One transaction per item: a failing item is rolled back alone, the
-        // others stay deleted. The item is freed by its deletion.
+        // others stay deleted. The item is freed by its deletion. The first
+        // refusal ends the deletion: the database said why once, and the
+        // items after it are not tried.
         CDbTransaction tr(db);
         bool ok = item->GetItemClass() != kItemClassBranch || db->DeleteAllTreeMarks(item);
-        ok = ok && item->DeleteFromDb(&info, 0.0, 100.0);
+        ok = ok && item->DeleteFromDb(info.get(), 0.0, 100.0);
         tr.Check(ok);
-        if (!tr.Commit() || !ok)
+        const bool committed = tr.Commit();
+        if (!ok) {
             failed = true;
+            // An item that could not go keeps its place: its rows are shown again.
+            ShowRowsAgain(item, wasExpanded);
+        } else if (!committed) {
+            // Gone from the tree already (its deletion freed it), kept by the file.
+            failed = true;
+        }
     }
+    info.reset();
     if (m_root && m_root->GetItemClass() == kItemClassBranch)
         static_cast<CBranch*>(m_root)->RecalcSeverity();
-    // An item that could not go keeps its place: the rows are shown again.
-    if (failed)
-        Reload();
+    if (failed) {
+        if (n > 1)
+            ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                              FormatPrintf(g_strTreeCopy.Msg_deletedOfFmt, {k - 1, n}));
+    }
     viewport()->update();
 }

@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,29 @@ std::vector<I_TreeItem*> AsTreeItems(const std::vector<I_DB_TreeItem*>& items)
 {
     return std::vector<I_TreeItem*>(items.begin(), items.end());
 }
+
+// The sort ids a move gives the siblings of its item, each saved at once;
+// PutBack gives them their old ones when the database refused the move.
+class SortIdChanges
+{
+public:
+    // False when the database refused the item's new id (kept in memory
+    // until PutBack).
+    bool Set(I_DB_TreeItem* item, int sortId)
+    {
+        m_old.emplace_back(item, item->GetSortId());
+        item->SetSortId(sortId);
+        return item->SaveToDb();
+    }
+    void PutBack() const
+    {
+        for (const auto& [item, sortId] : m_old)
+            item->SetSortId(sortId);
+    }
+
+private:
+    std::vector<std::pair<I_DB_TreeItem*, int>> m_old;
+};
 
 } // namespace
 
@@ -237,8 +261,10 @@ int CDBTree::PasteCopy(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem*>&
             return tree->CopyItemsWorker(*copyTask, tree->GetInfoWnd());
         },
         this, g_strCommon.Copy, reinterpret_cast<quintptr>(&task));
-    // The rows the worker queued are shown before the rolled-back copies go.
+    // The rows the worker queued are shown before the rolled-back copies go,
+    // and the database's boxes from the worker before anything else is said.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     FreeDroppedCopies(task.dropped);
     setUpdatesEnabled(true);
     if (task.iconsChanged)
@@ -249,6 +275,11 @@ int CDBTree::PasteCopy(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem*>&
     viewport()->update();
     if (refreshWasOn)
         m_host->RestartAutoRefresh();
+    // The database said why it refused; of several items the user learns how
+    // many copies it holds.
+    if (task.refused && task.total > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_copiedOfFmt, {task.copied, task.total}));
     return task.result;
 }
 
@@ -311,7 +342,19 @@ std::uint32_t CDBTree::CopyItemsWorker(CopyTask& task, I_InfoWnd* progress)
                 parent->RemoveChild(copy);
         }
     }
+    task.total = int(items.size());
+    task.refused = copier.Failed();
+    task.copied = 0;
+    for (I_DB_TreeItem* item : items)
+        task.copied += task.map.count(item) ? 1 : 0;
 
+    // Nothing copied, nothing to repair: a database that refused the copies
+    // is not asked again.
+    if (task.map.empty()) {
+        if (CBranch* root = AsRootBranch(m_root))
+            root->RecalcSeverity();
+        return 0;
+    }
     CDbTransaction tr(db);
     task.iconsChanged = copier.TransferIcons(task.map, sourceDb, db);
     copier.FixCopiedReferences(task.map, task.target);
@@ -342,22 +385,30 @@ int CDBTree::MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items,
         return 0;
     if (b->GetDb() == items.front()->GetDb()) {
         RemoveNestedItems(items);
+        std::erase_if(items, [&](I_DB_TreeItem* item) {
+            return !item->GetParent() || item == b || item == target || b->IsSelfOrDescendantOf(item);
+        });
+        I_Db* db = b->GetDb();
+        int moved = 0;
+        bool refused = false;
         for (I_DB_TreeItem* item : items) {
             I_DB_TreeItem* p = item->GetParent();
-            if (!p || item == b || item == target || b->IsSelfOrDescendantOf(item))
-                continue;
             const bool wasExpanded = item->IsExpanded();
             if (sourceTree)
                 sourceTree->RemoveItemRows(item, false);
             RemoveItemRows(item, false);
+            const int oldSortId = item->GetSortId();
+            SortIdChanges siblings;
             p->RemoveChild(item);
+            // One transaction per item: what the database refuses of it goes
+            // back whole, in the file and in the tree.
+            CDbTransaction tr(db);
+            bool ok = true;
             if (p == target) {
                 // Dropped onto its own parent: the first child, the others
                 // keep their order behind it.
-                for (I_DB_TreeItem* child : p->GetChildren()) {
-                    child->SetSortId(child->GetSortId() + 1);
-                    child->SaveToDb();
-                }
+                for (I_DB_TreeItem* child : p->GetChildren())
+                    ok = ok && siblings.Set(child, child->GetSortId() + 1);
                 item->SetSortId(0);
             } else if (p == b) {
                 // Beside the target cell among its siblings: right after it.
@@ -366,25 +417,37 @@ int CDBTree::MoveItems(I_DB_TreeItem* target, std::vector<I_DB_TreeItem*> items,
                 const auto& children = p->GetChildren();
                 const int at = p->IndexOfChild(target);
                 int next = k + 2;
-                for (size_t i = size_t(at + 1); i < children.size(); ++i) {
-                    children[i]->SetSortId(next++);
-                    children[i]->SaveToDb();
-                }
+                for (size_t i = size_t(at + 1); i < children.size() && ok; ++i)
+                    ok = siblings.Set(children[i], next++);
             } else {
                 // Under another branch (a sibling's too): its last child.
                 item->SetSortId(b->GetMaxChildSortId() + 1000);
             }
             item->Parent = b;
             b->AddChild(item);
-            item->SaveToDb();
+            ok = ok && item->SaveToDb();
+            tr.Check(ok);
+            if (!tr.Commit() || !ok) {
+                b->RemoveChild(item);
+                siblings.PutBack();
+                item->SetSortId(oldSortId);
+                p->AddChild(item);
+                ShowRowsAgain(item, wasExpanded, sourceTree);
+                refused = true;
+                break;
+            }
+            ++moved;
             ShowSubtreeCollapsed(item);
             if (wasExpanded)
                 ExpandItem(item, false);
         }
         if (CBranch* root = AsRootBranch(m_root))
             root->RecalcSeverity();
+        if (refused && items.size() > 1)
+            ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                              FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(items.size())}));
         viewport()->update();
-        return 1;
+        return refused ? 0 : 1;
     }
     return MoveBetweenDatabases(target, b, items, sourceTree);
 }
@@ -462,6 +525,7 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
         UpdateItemHeights();
     copier.FixCopiedReferences(map, b);
     TreeClipboard::Instance().Clear();
+    int moved = 0;
     for (I_DB_TreeItem* item : copied) {
         if (sourceTree)
             sourceTree->RemoveItemRows(item, false);
@@ -470,6 +534,7 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
         ok = ok && item->DeleteFromDb(&info, 0.0, 100.0);
         if (!ok && sourceTree && parent && parent->IndexOfChild(item) >= 0)
             sourceTree->AddItem(item, true);
+        moved += ok ? 1 : 0;
     }
     std::vector<I_DB_TreeItem*> copies;
     for (const auto& entry : map) {
@@ -491,6 +556,9 @@ int CDBTree::MoveBetweenDatabases(I_DB_TreeItem* target, I_DB_TreeItem* b, std::
     viewport()->update();
     tr.Commit();
     sourceTr.Commit();
+    if (moved < int(deletable.size()) && deletable.size() > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(deletable.size())}));
     return result ? 1 : 0;
 }
 
@@ -502,34 +570,68 @@ int CDBTree::InsertBeside(I_DB_TreeItem* target, const std::vector<I_DB_TreeItem
     I_DB_TreeItem* s = target->GetParent();
     if (!IsBranch(s))
         return 0;
-    for (I_DB_TreeItem* item : items) {
-        if (item == target || s->IsSelfOrDescendantOf(item))
-            continue;
+    std::vector<I_DB_TreeItem*> movable = items;
+    std::erase_if(movable, [&](I_DB_TreeItem* item) { return item == target || s->IsSelfOrDescendantOf(item); });
+    I_Db* db = s->GetDb();
+    int moved = 0;
+    bool refused = false;
+    for (I_DB_TreeItem* item : movable) {
         const int k = target->GetSortId();
         const bool wasExpanded = item->IsExpanded();
         sourceTree->RemoveItemRows(item, false);
         RemoveItemRows(item, false);
-        if (I_DB_TreeItem* parent = item->GetParent())
+        I_DB_TreeItem* parent = item->GetParent();
+        const int oldSortId = item->GetSortId();
+        if (parent)
             parent->RemoveChild(item);
+        // One transaction per item, as in the move.
+        CDbTransaction tr(db);
+        bool ok = true;
+        SortIdChanges siblings;
         const auto& children = s->GetChildren();
         const int at = s->IndexOfChild(target);
-        for (size_t i = size_t(std::max(at, 0)); i < children.size(); ++i) {
+        for (size_t i = size_t(std::max(at, 0)); i < children.size() && ok; ++i) {
             I_DB_TreeItem* child = children[i];
-            if (before ? child->GetSortId() >= k : child->GetSortId() > k) {
-                child->SetSortId(child->GetSortId() + 1);
-                child->SaveToDb();
-            }
+            if (before ? child->GetSortId() >= k : child->GetSortId() > k)
+                ok = siblings.Set(child, child->GetSortId() + 1);
         }
         item->SetSortId(before ? k : k + 1);
         item->Parent = s;
         s->AddChild(item);
-        item->SaveToDb();
+        ok = ok && item->SaveToDb();
+        tr.Check(ok);
+        if (!tr.Commit() || !ok) {
+            s->RemoveChild(item);
+            siblings.PutBack();
+            item->SetSortId(oldSortId);
+            if (parent)
+                parent->AddChild(item);
+            ShowRowsAgain(item, wasExpanded, sourceTree);
+            refused = true;
+            break;
+        }
+        ++moved;
         ShowSubtreeCollapsed(item);
         if (wasExpanded)
             ExpandItem(item, false);
     }
     if (CBranch* root = AsRootBranch(m_root))
         root->RecalcSeverity();
+    if (refused && movable.size() > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_movedOfFmt, {moved, int(movable.size())}));
     viewport()->update();
     return 0;
+}
+
+void CDBTree::ShowRowsAgain(I_DB_TreeItem* item, bool expanded, CDBTree* sourceTree)
+{
+    for (CDBTree* tree : {this, sourceTree != this ? sourceTree : nullptr}) {
+        if (!tree)
+            continue;
+        tree->ShowSubtreeCollapsed(item);
+        if (expanded)
+            tree->ExpandItem(item, false);
+        tree->viewport()->update();
+    }
 }

@@ -141,42 +141,52 @@ void CDBTree::ChangeInstrument()
     const int code = ParseInstrumentTypeName(chosen);
     std::vector<I_DB_TreeItem*> items;
     GetSelectedDbItems(items);
-    WaitCursor wait;
-    for (I_DB_TreeItem* item : items) {
-        std::vector<CDataCell*> cells;
+    std::vector<CDataCell*> cells;
+    for (I_DB_TreeItem* item : items)
         item->CollectCells(cells);
-        for (CDataCell* cell : cells)
-            ChangeCellInstrument(cell, code);
+    int changed = 0;
+    bool refused = false;
+    {
+        WaitCursor wait;
+        for (CDataCell* cell : cells) {
+            // The first cell the database refuses ends the change: it said why once.
+            if (!ChangeCellInstrument(cell, code)) {
+                refused = true;
+                break;
+            }
+            ++changed;
+        }
     }
+    if (refused && cells.size() > 1)
+        ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                          FormatPrintf(g_strTreeCopy.Msg_savedOfFmt, {changed, int(cells.size())}));
 }
 
-void CDBTree::ChangeCellInstrument(CDataCell* cell, int code)
+bool CDBTree::ChangeCellInstrument(CDataCell* cell, int code)
 {
     I_Db* db = cell->GetDb();
     if (!db)
-        return;
+        return true;
     if (cell->IsStatic()) {
         if (cell->ID <= 0)
-            return;
+            return true;
         StatValue* values = nullptr;
         int count = 0;
         if (!db->ReadAllStatValues(cell, values, count, nullptr, 0.0, 100.0))
-            return;
+            return true;
+        const std::unique_ptr<StatValue[]> owned(values);
         // The instrument byte of a stored value is its mark.
         for (int i = 0; i < count; ++i)
             values[i].Mark = static_cast<uint8_t>(code);
-        if (values && count > 0)
-            db->SaveStatValues(cell, values, count, nullptr, 0.0, 100.0);
-        delete[] values;
-        return;
+        return !values || count <= 0 || db->SaveStatValues(cell, values, count, nullptr, 0.0, 100.0);
     }
     if (!cell->IsDynamic())
-        return;
+        return true;
     auto* dynamic = static_cast<CDataCellDynamic*>(cell);
     DynRecordEntry* entries = nullptr;
     int count = 0;
     if (!dynamic->GetRecordHeaders(entries, count, nullptr, 0.0, 0.0))
-        return;
+        return true;
     const std::unique_ptr<DynRecordEntry[]> owned(entries);
     for (int i = 0; i < count; ++i) {
         DynRecordSpeedParams params;
@@ -184,8 +194,10 @@ void CDBTree::ChangeCellInstrument(CDataCell* cell, int code)
         params.DC_A = entries[i].Header.DC_A;
         params.DC_B = entries[i].Header.DC_B;
         params.Instrument = code;
-        dynamic->SetRecordSpeedParams(entries[i].Id, params);
+        if (!dynamic->SetRecordSpeedParams(entries[i].Id, params))
+            return false;
     }
+    return true;
 }
 
 std::vector<CDataCell*> CDBTree::MultiGraphCells() const
@@ -249,13 +261,25 @@ void CDBTree::SortChildren()
     std::sort(children.begin(), children.end(), [](const I_DB_TreeItem* a, const I_DB_TreeItem* b) {
         return QString::compare(a->GetName(), b->GetName(), Qt::CaseSensitive) < 0;
     });
+    std::vector<std::pair<I_DB_TreeItem*, int>> old;
     for (size_t j = 0; j < children.size(); ++j) {
+        old.emplace_back(children[j], children[j]->GetSortId());
         item->RemoveChild(children[j]);
         children[j]->SetSortId(k + int(j));
     }
+    bool ok = true;
     for (I_DB_TreeItem* child : children) {
         item->AddChild(child);
-        child->SaveToDb();
+        ok = ok && child->SaveToDb();
+    }
+    // A refused save takes the whole order back, in the file and on the screen.
+    if (!tr.Check(ok)) {
+        for (const auto& [child, sortId] : old) {
+            item->RemoveChild(child);
+            child->SetSortId(sortId);
+        }
+        for (const auto& [child, sortId] : old)
+            item->AddChild(child);
     }
     setUpdatesEnabled(false);
     if (item->IsExpanded()) {
@@ -476,7 +500,9 @@ void CDBTree::FftTest()
     made->Name = FormatPrintf(hann ? QStringLiteral("%s - cmp:%g %% rms :%g %% Hanning")
                                    : QStringLiteral("%s - cmp:%g %% rms :%g %% Rect"),
                               {made->Name, kept, rms});
-    made->SaveToDb();
+    const QString stored = made->Name;
+    if (!made->SaveToDb())
+        made->Name = stored;
     viewport()->update();
 }
 

@@ -279,14 +279,16 @@ void ImagesDlg::SetDefaultType(int subType)
     Refill(rows.front());
 }
 
-void ImagesDlg::Apply()
+bool ImagesDlg::Apply()
 {
-    m_rules.Apply([this] { RefreshTree(m_tree); });
+    // Refused by the database (its box said why): the dialog stays open.
+    return m_rules.Apply([this] { RefreshTree(m_tree); }) || !m_rules.StoreRefused();
 }
 
 void ImagesDlg::accept()
 {
-    Apply();
+    if (!Apply())
+        return;
     if (m_iconId) {
         const std::vector<int> rows = SelectedRows();
         *m_iconId = ImageLibraryRules::IconIdAfterOk(*m_iconId, rows.empty() ? 0 : m_rules.At(rows.front()).ID,
@@ -297,7 +299,8 @@ void ImagesDlg::accept()
 
 void ImagesDlg::NoIcon()
 {
-    Apply();
+    if (!Apply())
+        return;
     if (m_iconId)
         *m_iconId = 0;
     QDialog::accept();
@@ -398,7 +401,8 @@ void ImageListDlg::accept()
     const std::vector<int> rows = SelectedRows();
     const int selected = rows.empty() ? 0 : m_rules.At(rows.front()).ID;
     // Row ids of new pictures are replaced by stored ones during the apply.
-    m_rules.Apply([this] { RefreshTree(m_tree); });
+    if (!m_rules.Apply([this] { RefreshTree(m_tree); }) && m_rules.StoreRefused())
+        return;
     const int stored = rows.empty() ? 0 : m_rules.At(rows.front()).ID;
     if (m_imageId)
         *m_imageId = ImageLibraryRules::PictureIdAfterOk(int(rows.size()), selected != 0 ? stored : 0);

@@ -93,7 +93,8 @@ private:
     std::vector<int> SelectedRows() const;
     void Refill(int select);
     void UpdatePreview();
-    void Apply();
+    // False when the database refused a write.
+    bool Apply();
 
     I_Db* m_db;
     CDBTree* m_tree;

@@ -205,18 +205,23 @@ void ImageLibraryRules::Rename(int row, const QString& name)
         m_images[std::size_t(row)]->Name = name;
 }
 
-void ImageLibraryRules::ClearIconIds(CBranch* branch, bool& changed)
+bool ImageLibraryRules::ClearIconIds(CBranch* branch, bool& changed)
 {
     if (!branch)
-        return;
+        return true;
     if (std::find(m_deleted.begin(), m_deleted.end(), branch->IcoId) != m_deleted.end()) {
+        const int32_t stored = branch->IcoId;
         branch->IcoId = 0;
-        if (m_db)
-            m_db->SaveTreeItem(branch);
+        if (m_db && !m_db->SaveTreeItem(branch)) {
+            branch->IcoId = stored;
+            return false;
+        }
         changed = true;
     }
     for (I_DB_TreeItem* child : branch->GetChildren())
-        ClearIconIds(dynamic_cast<CBranch*>(child), changed);
+        if (!ClearIconIds(dynamic_cast<CBranch*>(child), changed))
+            return false;
+    return true;
 }
 
 bool ImageLibraryRules::Apply(const std::function<void()>& treeChanged)
@@ -231,10 +236,15 @@ bool ImageLibraryRules::Apply(const std::function<void()>& treeChanged)
     // Every branch of the tree, shown or not: a collapsed one must not keep
     // an id that no longer exists.
     bool changed = false;
-    if (!m_deleted.empty())
-        ClearIconIds(m_db->TreeRoot.Get(), changed);
+    m_refused = false;
+    // A branch the database refused keeps its icon: its image is not
+    // deleted then, and nothing more is written (the sink said why once).
+    if (!m_deleted.empty() && !ClearIconIds(m_db->TreeRoot.Get(), changed))
+        m_refused = true;
     if (treeChanged)
         treeChanged();
+    if (m_refused)
+        return false;
 
     if (checked) {
         for (int id : m_deleted) {
@@ -243,10 +253,13 @@ bool ImageLibraryRules::Apply(const std::function<void()>& treeChanged)
         }
     }
     m_deleted.clear();
-    bool ok = true;
-    for (auto& image : m_images)
-        ok = m_db->SaveImage(*image) && ok;
-    return ok;
+    for (auto& image : m_images) {
+        if (!m_db->SaveImage(*image)) {
+            m_refused = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 int ImageLibraryRules::IconIdAfterOk(int current, int selectedId, bool hasSelection)

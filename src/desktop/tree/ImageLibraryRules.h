@@ -62,7 +62,11 @@ public:
     // loaded tree that points at a deleted image cleared and saved (then
     // treeChanged runs), the deletions when the check read, then every image
     // saved so that new ones get their ids.
+    // The first write the database refuses (its sink said why) ends it with
+    // false and StoreRefused: the images not yet deleted stay listed for
+    // deletion, so that a second OK tries again.
     bool Apply(const std::function<void()>& treeChanged);
+    bool StoreRefused() const { return m_refused; }
 
     // The id handed back by the icon library's OK.
     static int IconIdAfterOk(int current, int selectedId, bool hasSelection);
@@ -71,7 +75,8 @@ public:
     static int PictureIdAfterOk(int selectedCount, int selectedId);
 
 private:
-    void ClearIconIds(CBranch* branch, bool& changed);
+    // False when the database refused a branch (it keeps its icon id).
+    bool ClearIconIds(CBranch* branch, bool& changed);
 
     I_Db* m_db;
     int m_type;
@@ -80,4 +85,5 @@ private:
     std::vector<int> m_deleted;
     int m_nextTemp = 0;
     int m_lastAdded = 0;
+    bool m_refused = false;
 };

@@ -103,7 +103,7 @@ void RemoveNestedItems(std::vector<I_DB_TreeItem*>& items)
     items = std::move(kept);
 }
 
-void CopyBandsWithNewGuids(I_DB_TreeItem* source, I_DB_TreeItem* copy, GuidMap& guids)
+bool CopyBandsWithNewGuids(I_DB_TreeItem* source, I_DB_TreeItem* copy, GuidMap& guids)
 {
     BandList own;
     source->GetBands(own, true);
@@ -117,11 +117,15 @@ void CopyBandsWithNewGuids(I_DB_TreeItem* source, I_DB_TreeItem* copy, GuidMap& 
         guids.Add(band->guid, c->guid);
         copies.push_back(std::move(c));
     }
+    const std::unique_ptr<BandsXml> stored = copy->CloneBands();
     copy->SetBands(copies);
-    copy->SaveToDb();
+    if (copy->SaveToDb())
+        return true;
+    copy->SetBandsXml(stored.get());
+    return false;
 }
 
-void RemapIgnoredBands(I_DB_TreeItem* source, I_DB_TreeItem* copy, const GuidMap& guids)
+bool RemapIgnoredBands(I_DB_TreeItem* source, I_DB_TreeItem* copy, const GuidMap& guids)
 {
     std::vector<QString> ignored;
     SplitString(source->GetIgnoredInheritedBands(), QStringLiteral(";"), ignored);
@@ -131,8 +135,12 @@ void RemapIgnoredBands(I_DB_TreeItem* source, I_DB_TreeItem* copy, const GuidMap
         if (!mapped.isEmpty())
             text += mapped + QLatin1Char(';');
     }
+    const QString stored = copy->GetIgnoredInheritedBands();
     copy->SetIgnoredInheritedBands(text);
-    copy->SaveToDb();
+    if (copy->SaveToDb())
+        return true;
+    copy->SetIgnoredInheritedBands(stored);
+    return false;
 }
 
 TreeCopier::TreeCopier(I_Db* treeDb, ITreeCopyRows* rows) : m_treeDb(treeDb), m_rows(rows) {}
@@ -284,23 +292,27 @@ bool TreeCopier::CopyCell(I_DB_TreeItem* destination, CDataCell* source, CopyMap
     return m_treeDb == db;
 }
 
-void TreeCopier::FixCopiedReferences(const CopyMap& map, I_DB_TreeItem* destination)
+bool TreeCopier::FixCopiedReferences(const CopyMap& map, I_DB_TreeItem* destination)
 {
     static_cast<void>(destination);
     GuidMap guids;
     for (const auto& [source, copy] : map)
-        CopyBandsWithNewGuids(source, copy, guids);
+        if (!CopyBandsWithNewGuids(source, copy, guids))
+            return false;
     if (!guids.IsEmpty()) {
         for (const auto& [source, copy] : map)
-            RemapIgnoredBands(source, copy, guids);
+            if (!RemapIgnoredBands(source, copy, guids))
+                return false;
     }
     for (const auto& [source, copy] : map) {
-        if (IsCell(source) && IsCell(copy))
-            CopyLimitPacks(static_cast<CDataCell*>(source), static_cast<CDataCell*>(copy), guids);
+        if (IsCell(source) && IsCell(copy) &&
+            !CopyLimitPacks(static_cast<CDataCell*>(source), static_cast<CDataCell*>(copy), guids))
+            return false;
     }
+    return true;
 }
 
-void TreeCopier::CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& guids)
+bool TreeCopier::CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& guids)
 {
     std::vector<LimitsPack*> packs;
     GetLimitPacks(source, packs, true);
@@ -332,8 +344,12 @@ void TreeCopier::CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& gui
             copy->GetBands(own, true);
             own.push_back(std::move(local));
             const QString newGuid = own.back()->guid;
+            const std::unique_ptr<BandsXml> stored = copy->CloneBands();
             copy->SetBands(own);
-            copy->SaveToDb();
+            if (!copy->SaveToDb()) {
+                copy->SetBandsXml(stored.get());
+                return false;
+            }
             guids.Add(pack->bandGuid, newGuid);
             band = newGuid;
         }
@@ -351,7 +367,11 @@ void TreeCopier::CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& gui
         copies.push_back(std::move(c));
     }
     copy->SetLimitPacks(std::move(copies));
-    copy->SaveToDb();
+    // A refused save leaves the copy without packs, as the database holds it.
+    if (copy->SaveToDb())
+        return true;
+    copy->SetLimitPacks({});
+    return false;
 }
 
 bool TreeCopier::TransferIcons(const CopyMap& map, I_Db* sourceDb, I_Db* destinationDb)
@@ -380,8 +400,12 @@ bool TreeCopier::TransferIcons(const CopyMap& map, I_Db* sourceDb, I_Db* destina
         auto it = newIds.find(source->IcoId);
         if (source->IcoId <= 0 || it == newIds.end())
             continue;
+        const int32_t stored = copy->IcoId;
         copy->IcoId = it->second;
-        copy->SaveToDb();
+        if (!copy->SaveToDb()) {
+            copy->IcoId = stored;
+            break;
+        }
         changed = true;
     }
     return changed;

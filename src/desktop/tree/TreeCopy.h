@@ -36,11 +36,13 @@ bool IsInSubtree(I_DB_TreeItem* root, I_DB_TreeItem* item);
 // their order.
 void RemoveNestedItems(std::vector<I_DB_TreeItem*>& items);
 // The source's own bands (ignored ones too) become the copy's under new
-// guids, each pair noted in guids; the copy is saved.
-void CopyBandsWithNewGuids(I_DB_TreeItem* source, I_DB_TreeItem* copy, GuidMap& guids);
+// guids, each pair noted in guids; the copy is saved. False when the database
+// refused the save: the copy then keeps the bands it had.
+bool CopyBandsWithNewGuids(I_DB_TreeItem* source, I_DB_TreeItem* copy, GuidMap& guids);
 // The copy's ignore list: the source's guids that have new ones, each followed
-// by ";"; the copy is saved.
-void RemapIgnoredBands(I_DB_TreeItem* source, I_DB_TreeItem* copy, const GuidMap& guids);
+// by ";"; the copy is saved. False when the database refused the save: the
+// copy then keeps the list it had.
+bool RemapIgnoredBands(I_DB_TreeItem* source, I_DB_TreeItem* copy, const GuidMap& guids);
 
 // Where the copy reports the items it linked into the tree, so that their rows
 // can be shown. May be called on the copy's worker thread.
@@ -66,10 +68,13 @@ public:
 
     bool CopyItemTo(I_DB_TreeItem* destination, I_DB_TreeItem* source, CopyMap& map, I_InfoWnd* progress,
                     bool withReadings, const QString& name, double fromPercent, double toPercent);
-    void FixCopiedReferences(const CopyMap& map, I_DB_TreeItem* destination);
-    void CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& guids);
+    // The repairs end at the first save the database refuses (its sink said
+    // why once): false then.
+    bool FixCopiedReferences(const CopyMap& map, I_DB_TreeItem* destination);
+    bool CopyLimitPacks(CDataCell* source, CDataCell* copy, GuidMap& guids);
     // Icons of the copies carried into the destination database; true when
-    // any copy took a new icon id.
+    // any copy took a new icon id. The first refused save of a copy ends it,
+    // that copy keeping its stored id.
     bool TransferIcons(const CopyMap& map, I_Db* sourceDb, I_Db* destinationDb);
 
     // Copies made since the open transaction stage began, in creation order:
@@ -125,4 +130,9 @@ struct CopyTask
     std::vector<I_DB_TreeItem*> dropped;
     bool reevaluated = false;
     bool iconsChanged = false;
+    // Filled by the worker: the top-level items, and how many of them the
+    // database holds copies of; refused when it refused a copy.
+    int total = 0;
+    int copied = 0;
+    bool refused = false;
 };

@@ -56,6 +56,14 @@ const StrTextRow<strTreeCopy> kTreeCopyTexts[] = {
     {u"CopyMove_with_data", &strTreeCopy::CopyMove_with_data, u"With Readings"},
     {u"CopyMove_itemName", &strTreeCopy::CopyMove_itemName, u"New Name"},
     {u"Msg_cmdUnaval", &strTreeCopy::Msg_cmdUnaval, u"Command unavailable"},
+    {u"Msg_copiedOfFmt", &strTreeCopy::Msg_copiedOfFmt,
+     u"%d of %d items were copied; the database did not store the others."},
+    {u"Msg_movedOfFmt", &strTreeCopy::Msg_movedOfFmt,
+     u"%d of %d items were moved; the others stay where they were."},
+    {u"Msg_deletedOfFmt", &strTreeCopy::Msg_deletedOfFmt,
+     u"%d of %d items were deleted; the database kept the others."},
+    {u"Msg_savedOfFmt", &strTreeCopy::Msg_savedOfFmt,
+     u"%d of %d items were saved; the database did not store the others."},
 };
 
 } // namespace

@@ -71,6 +71,12 @@ public:
     QString CopyMove_with_data;
     QString CopyMove_itemName;
     QString Msg_cmdUnaval;
+    // How far an operation on several items got when the database refused
+    // one: done, then of how many.
+    QString Msg_copiedOfFmt;
+    QString Msg_movedOfFmt;
+    QString Msg_deletedOfFmt;
+    QString Msg_savedOfFmt;
 };
 
 // The program's sections "TreePopup", "TreeAdditInfo" and "TreeCopy", constructed during

@@ -167,10 +167,18 @@ void TreeBearingsModel::Remove(std::vector<int> lines)
         const int line = *it;
         if (line < 0 || line >= int(m_rows.size()) || !HeldByEdited(m_rows[std::size_t(line)]))
             continue;
+        // A bearing the database keeps keeps its line, and the removal ends
+        // there: the database said why once.
+        bool removed = true;
         for (const std::pair<int, int>& o : m_rows[std::size_t(line)].occurrences) {
-            if (CBranch* branch = BranchOfId(o.second))
-                branch->DeleteBearing(o.first);
+            CBranch* branch = BranchOfId(o.second);
+            if (branch && !branch->DeleteBearing(o.first)) {
+                removed = false;
+                break;
+            }
         }
+        if (!removed)
+            return;
         m_rows.erase(m_rows.begin() + line);
         m_bearings.erase(m_bearings.begin() + line);
     }

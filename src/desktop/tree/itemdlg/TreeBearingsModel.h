@@ -50,7 +50,8 @@ public:
 
     bool RemoveEnabled(const std::vector<int>& lines) const;
     bool MenuAllowed(const std::vector<int>& lines) const;
-    // Removes the lines that an edited branch holds, from the branches and the database.
+    // Removes the lines that an edited branch holds, from the branches and the
+    // database; a line whose bearing the database keeps stays, and ends it.
     void Remove(std::vector<int> lines);
     void SetFixedRing(const std::vector<int>& lines, int outer);
     void Expand(const std::vector<int>& lines);

@@ -2,6 +2,7 @@
 
 #include "settings/StrBearings.h"
 #include "tree/ImageDialogs.h"
+#include "tree/TreeTexts.h"
 #include "tree/itemdlg/TreeBands.h"
 #include "tree/itemdlg/TreeBearingsPage.h"
 #include "tree/itemdlg/TreeDlgOk.h"
@@ -341,7 +342,8 @@ void CTreeDlg::accept()
         pages.sensorPages[size_t(g)] = &m_sensorPages[size_t(g)]->Model();
     pages.placements = &m_placements;
     bool bandsChanged = false;
-    switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA), &bandsChanged)) {
+    int stored = 0;
+    switch (TreeDlgOk::Run(m_selection, pages, HasWriteRight(RIGHT_DATA), &bandsChanged, &stored)) {
     case TreeDlgOk::Result::NoRight:
         ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning, g_strCommon.msgNoPremision);
         return;
@@ -349,6 +351,14 @@ void CTreeDlg::accept()
         ShowDialogMessage(this, QMessageBox::Critical, g_strCommon.Error, g_strTreeDlg.TreeNameEmpty);
         m_name->setFocus();
         m_name->selectAll();
+        return;
+    case TreeDlgOk::Result::NotStored:
+        // The database's own box said why; the dialog stays with what was
+        // typed, and of several branches the user learns how many were stored.
+        if (m_selection.size() > 1)
+            ShowDialogMessage(this, QMessageBox::Warning, g_strCommon.Warning,
+                              FormatPrintf(g_strTreeCopy.Msg_savedOfFmt, {stored, int(m_selection.size())}));
+        m_name->setFocus();
         return;
     case TreeDlgOk::Result::Written:
         break;

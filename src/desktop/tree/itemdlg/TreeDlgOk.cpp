@@ -16,9 +16,12 @@
 #include "model/CellMeasDef.h"
 #include "model/DataCell.h"
 #include "model/DataCellDynamic.h"
+#include "model/TreeParams.h"
 #include "model/dbinterface/I_Db.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace TreeDlgOk {
 
@@ -59,14 +62,23 @@ void StoreGroup(TreeSensorsModel* page, TreeSensorSet& set)
                           page->Columns() > 2 ? set.GetPos(first + 2) : nullptr);
 }
 
-void KeepPlacements(CBranch* b, const TreeSensorSet& set)
+// Placements of stored branches, written once their rows were: a database
+// that refuses the row then hears of the placements neither.
+using PendingPlacements = std::vector<std::pair<CBranch*, TreeSensorSet>>;
+
+void KeepPlacements(CBranch* b, const TreeSensorSet& set, PendingPlacements& pending)
 {
-    I_Db* db = b->GetDb();
     if (b->ID < 1) {
         b->Sensors.Assign(set);
         b->SensorsLoaded = 1;
         return;
     }
+    pending.emplace_back(b, set);
+}
+
+void WritePlacements(CBranch* b, const TreeSensorSet& set)
+{
+    I_Db* db = b->GetDb();
     TreeSensorSet written;
     written.Assign(set);
     if (db && db->SaveTreeSensors(b, written)) {
@@ -75,7 +87,77 @@ void KeepPlacements(CBranch* b, const TreeSensorSet& set)
     }
 }
 
-void ApplySensorsToOne(CBranch* b, const Pages& pages, int kind)
+// What the pages change on a branch before its row is saved, kept to be put
+// back when the save fails: the branch then shows what the database holds.
+class StoredBranch
+{
+public:
+    explicit StoredBranch(CBranch* b)
+        : m_branch(b)
+        , m_name(b->Name)
+        , m_type(b->Type)
+        , m_running(b->Running)
+        , m_icoId(b->IcoId)
+        , m_speedHz(b->Speed_Hz)
+        , m_speedFactor(b->Speed_Factor)
+        , m_tachoFactor(b->Tacho_Factor)
+        , m_bands(b->CloneBands())
+        , m_ignored(b->IgnrInhBands)
+        , m_sensors(b->Sensors)
+        , m_sensorsLoaded(b->SensorsLoaded)
+    {
+        if (b->Groups) {
+            m_groups = std::make_unique<GroupsXml>();
+            b->Groups->CopyTo(m_groups.get());
+        }
+        if (b->Params) {
+            m_params = std::make_unique<XmlTreeParams>();
+            b->Params->CopyTo(m_params.get());
+        }
+    }
+
+    void PutBack() const
+    {
+        CBranch* b = m_branch;
+        b->Name = m_name;
+        b->Type = m_type;
+        b->Running = m_running;
+        b->IcoId = m_icoId;
+        b->Speed_Hz = m_speedHz;
+        b->Speed_Factor = m_speedFactor;
+        b->Tacho_Factor = m_tachoFactor;
+        b->SetBandsXml(m_bands.get());
+        b->IgnrInhBands = m_ignored;
+        b->Sensors = m_sensors;
+        b->SensorsLoaded = m_sensorsLoaded;
+        if (m_groups) {
+            b->Groups = std::make_unique<GroupsXml>();
+            m_groups->CopyTo(b->Groups.get());
+        } else {
+            b->Groups.reset();
+        }
+        if (m_params && b->Params)
+            m_params->CopyTo(b->Params.get());
+    }
+
+private:
+    CBranch* m_branch;
+    QString m_name;
+    int32_t m_type;
+    int32_t m_running;
+    int32_t m_icoId;
+    double m_speedHz;
+    double m_speedFactor;
+    double m_tachoFactor;
+    std::unique_ptr<BandsXml> m_bands;
+    QString m_ignored;
+    TreeSensorSet m_sensors;
+    int32_t m_sensorsLoaded;
+    std::unique_ptr<GroupsXml> m_groups;
+    std::unique_ptr<XmlTreeParams> m_params;
+};
+
+void ApplySensorsToOne(CBranch* b, const Pages& pages, int kind, PendingPlacements& pending)
 {
     if (!pages.placements)
         return;
@@ -92,10 +174,10 @@ void ApplySensorsToOne(CBranch* b, const Pages& pages, int kind)
                 b->SetEnableInOnline(flag);
         }
     }
-    KeepPlacements(b, edited);
+    KeepPlacements(b, edited, pending);
 }
 
-void ApplySensorsToSelection(const std::vector<CBranch*>& selection, const Pages& pages)
+void ApplySensorsToSelection(const std::vector<CBranch*>& selection, const Pages& pages, PendingPlacements& pending)
 {
     if (std::all_of(pages.sensorPages.begin(), pages.sensorPages.end(), [](const auto* p) { return !p; }))
         return;
@@ -129,7 +211,7 @@ void ApplySensorsToSelection(const std::vector<CBranch*>& selection, const Pages
                 t->Pos = posText;
             }
         }
-        KeepPlacements(b, own);
+        KeepPlacements(b, own, pending);
     }
 }
 
@@ -167,10 +249,13 @@ int ReevaluateBandCells(CBranch* branch, I_InfoWnd* progress)
     return evaluated;
 }
 
-Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged)
+Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged,
+           int* stored)
 {
     if (bandsChanged)
         *bandsChanged = false;
+    if (stored)
+        *stored = 0;
     if (selection.empty() || !pages.kinds)
         return Result::Written;
     if (!hasRight)
@@ -188,6 +273,10 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
                 return Result::NoRight;
         }
     }
+    std::vector<std::unique_ptr<StoredBranch>> before;
+    before.reserve(selection.size());
+    for (CBranch* b : selection)
+        before.push_back(std::make_unique<StoredBranch>(b));
     if (pages.name != g_strTreeDlg.DefName) {
         for (CBranch* b : selection)
             b->Name = pages.name;
@@ -209,18 +298,16 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
             }
         }
     }
+    PendingPlacements placements;
     if (single)
-        ApplySensorsToOne(selection.front(), pages, kind);
+        ApplySensorsToOne(selection.front(), pages, kind, placements);
     else
-        ApplySensorsToSelection(selection, pages);
+        ApplySensorsToSelection(selection, pages, placements);
     if (pages.speed)
         pages.speed->ApplyChanges();
-    if (pages.bands && single) {
-        bool changed = false;
-        pages.bands->ApplyChanges(changed);
-        if (bandsChanged)
-            *bandsChanged = changed;
-    }
+    bool changedBands = false;
+    if (pages.bands && single)
+        pages.bands->ApplyChanges(changedBands);
     if (pages.groups)
         pages.groups->ApplyChanges();
     if (kinds.IconId() >= 0 || single) {
@@ -229,22 +316,41 @@ Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasR
     }
     const bool pointKind = kind >= kBranchMeasPoint1D && kind <= kBranchMeasPoint3D;
     TreeSensorsModel* kindPage = pointKind ? pages.sensorPages[size_t(kind - kBranchMeasPoint1D)] : nullptr;
-    for (CBranch* b : selection) {
+    for (size_t i = 0; i < selection.size(); ++i) {
+        CBranch* b = selection[i];
         const bool isNew = b->ID < 1;
         QString guid;
         if (!single && kindPage && kindPage->GetOnlineInstrument(guid))
             b->SetOnlineInstrumentGuid(guid);
-        b->SaveToDb();
+        if (!b->SaveToDb()) {
+            // The sink said why; the first refusal ends the writes, so it says
+            // it once. This branch and those after it keep what is stored.
+            // The placements, marks, notes and bearings are not asked for
+            // either: they keep what is stored too.
+            for (size_t j = i; j < selection.size(); ++j)
+                before[j]->PutBack();
+            if (stored)
+                *stored = int(i);
+            return Result::NotStored;
+        }
         if (isNew)
             StoreNewPlacements(b);
     }
+    for (const auto& [placed, set] : placements)
+        WritePlacements(placed, set);
+    if (stored)
+        *stored = int(selection.size());
+    if (bandsChanged)
+        *bandsChanged = changedBands;
     // Labels and notes name their branch by id: written once a new branch has one.
+    // Refused, they keep the dialog open as a refused row does (the row
+    // itself is stored; a second OK writes it again).
     if (single && selection.front()->ID > 0) {
         CBranch* b = selection.front();
-        if (pages.marks)
-            pages.marks->ApplyChanges();
-        if (pages.notes && b->GetDb())
-            b->GetDb()->SaveTreeNotes(b, pages.notes->Notes());
+        if (pages.marks && !pages.marks->ApplyChanges())
+            return Result::NotStored;
+        if (pages.notes && b->GetDb() && !b->GetDb()->SaveTreeNotes(b, pages.notes->Notes()))
+            return Result::NotStored;
     }
     // After the saves, so that a new branch writes its bearings under its id.
     if (pages.bearings)

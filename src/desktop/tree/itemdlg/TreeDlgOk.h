@@ -44,14 +44,23 @@ enum class Result {
     Written,   // the dialog closes with OK
     NoRight,   // the data right, or for a kind change the tree right, is refused: nothing was written
     BlankName, // the name is blank: nothing was written, the dialog stays open
+    NotStored, // the database refused a branch's row: the dialog stays open with what was typed
 };
 
 // hasRight: the answer of the data write-right check, asked by the caller.
-// Writes that fail are reported by the database's error sink; the other steps
-// go on and the result is still Written.
+// The rows of the branches are written first, in the selection's order; the
+// first that the database refuses (its error sink says why) ends the writes
+// with NotStored: that branch and those after it have their stored values
+// again, and nothing else (placements, labels, notes, bearings) is written.
+// Labels or notes of one branch that the database refuses end it with
+// NotStored too, the row already written.
+// Other writes that fail are reported by the sink; the steps go on and the
+// result is still Written.
 // bandsChanged: set when the bands page replaced the branch's own bands, so that
 // the caller evaluates the cells below again (ReevaluateBandCells).
-Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged = nullptr);
+// stored: how many branches of the selection had their rows written.
+Result Run(const std::vector<CBranch*>& selection, const Pages& pages, bool hasRight, bool* bandsChanged = nullptr,
+           int* stored = nullptr);
 
 // After the bands of a branch changed: the spectrum and envelope-spectrum cells
 // below it with a limit pack that is not ignored have their alarm states cleared

@@ -202,7 +202,9 @@ bool SensorLibrary::Remove(std::vector<int> rows, const ConfirmFn& confirm)
     }
     if (!confirm(RemoveQuestion(names)))
         return false;
+    // The first sensor the database keeps ends the removal: it said why once.
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-        m_db->DeleteSensor(&*it);
+        if (!m_db->DeleteSensor(&*it))
+            break;
     return true;
 }
