@@ -546,8 +546,10 @@ bool CDBChild::IsFastviewPageActive() const
 
 bool CDBChild::IsRouteCategoryActive() const
 {
-    return theMainFrame && theMainFrame->GetRibbon() &&
-           theMainFrame->GetRibbon()->GetActiveTab() == CMainFrame::TabRoute;
+    // The route pane in the graphs' place, not the ribbon's tab: the frame
+    // swaps the panes while the tab is still changing, and the preview must
+    // follow the tree as soon as the graphs are back.
+    return IsRouteWindowShown();
 }
 
 void CDBChild::ClearFastviewPage()
