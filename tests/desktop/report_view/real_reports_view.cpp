@@ -12,9 +12,20 @@
 #include "report_view/HTMLEditor.h"
 #include "platform/Locale.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <gtest/gtest.h>
@@ -30,6 +41,122 @@ QString RunTool(const QString& program, const QStringList& args)
     process.start(program, args);
     return process.waitForFinished(60000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
+
+// The modal window open now, if any.
+QWidget* OpenModal()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isModal())
+            return window;
+    return nullptr;
+}
+
+QAbstractButton* ButtonOf(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    return nullptr;
+}
+
+// Replaces the text of a line edit (a spin box's too) as a user types it.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Answers the print dialog as a user who prints to a PDF file: the file's
+// name typed, then Properties, the paper size and the margins (mm) typed into
+// the page setup, OK, Print. A click that opens a window of its own comes
+// from a call of its own, so that this keeps ticking in that window's loop.
+class PrintToFileAnswerer
+{
+public:
+    PrintToFileAnswerer(QString file, QString paper, QString margin)
+        : m_file(std::move(file)), m_paper(std::move(paper)), m_margin(std::move(margin))
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start();
+    }
+    bool Done() const { return m_stage == 3; }
+    QString error;
+
+private:
+    void Click(QAbstractButton* button)
+    {
+        QPointer<QAbstractButton> alive(button);
+        QTimer::singleShot(0, [alive] {
+            if (alive)
+                QTest::mouseClick(alive, Qt::LeftButton);
+        });
+    }
+    void Tick()
+    {
+        QWidget* modal = OpenModal();
+        if (!modal)
+            return;
+        if (error.isEmpty() && ++m_ticks > 600)
+            error = QStringLiteral("the dialog was not through in 30 s");
+        if (!error.isEmpty()) {
+            // The window goes, so that the print call returns and the test can fail.
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        const QByteArray kind = modal->metaObject()->className();
+        if (m_stage == 0 && kind == "QPrintDialog") {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* properties = modal->findChild<QAbstractButton*>(QStringLiteral("properties"));
+            if (!name || !properties) {
+                error = QStringLiteral("no file name or properties in the print dialog");
+                return;
+            }
+            TypeInto(name, m_file);
+            m_stage = 1;
+            Click(properties);
+        } else if (m_stage == 1 && kind == "QPrintPropertiesDialog") {
+            auto* size = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            QAbstractButton* ok = ButtonOf(modal, QStringLiteral("OK"));
+            if (!size || !ok) {
+                error = QStringLiteral("no paper size or OK in the properties");
+                return;
+            }
+            QTest::keyClicks(size, m_paper);
+            if (size->currentText() != m_paper) {
+                error = QStringLiteral("the paper size shows ") + size->currentText();
+                return;
+            }
+            for (const char* side : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"}) {
+                auto* spin = modal->findChild<QDoubleSpinBox*>(QLatin1String(side));
+                if (!spin) {
+                    error = QStringLiteral("no margin ") + QLatin1String(side);
+                    return;
+                }
+                TypeInto(spin->findChild<QLineEdit*>(), m_margin);
+            }
+            m_stage = 2;
+            Click(ok);
+        } else if (m_stage == 2 && kind == "QPrintDialog") {
+            QAbstractButton* print = ButtonOf(modal, QStringLiteral("Print"));
+            if (!print) {
+                error = QStringLiteral("no Print button");
+                return;
+            }
+            m_stage = 3;
+            Click(print);
+        }
+    }
+
+    QString m_file, m_paper, m_margin;
+    int m_stage = 0;
+    int m_ticks = 0;
+    QTimer m_timer;
+};
 
 class PlantReports : public dbtest::DbFolderTest
 {
@@ -166,6 +293,126 @@ TEST_F(PlantReports, ThreeReportsShowAndPrintOneSheetEach)
         RunTool(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, out + "/plant_reports_pdf"});
     }
+}
+
+// The alarm report printed to a PDF file from the print dialog: the file holds
+// the report's text (not a picture of each sheet) on the paper and within the
+// margins chosen there.
+TEST_F(PlantReports, TheAlarmReportPrintedToAPdfFileKeepsItsTextOnTheChosenPaper)
+{
+    std::vector<I_DB_TreeItem*> selection = {db->TreeRoot.Get()};
+    QString alarm;
+    {
+        CAlarmReport report;
+        report.SetItems(selection);
+        ASSERT_EQ(report.BuildHtml(alarm), 1);
+    }
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.resize(900, 700);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    ASSERT_TRUE(page.AppendReport(&alarm));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    auto* view = dynamic_cast<HTMLEditor*>(page.View());
+    ASSERT_NE(view, nullptr);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/alarms.pdf");
+    bool told = false;
+    QString reason;
+    view->onPdfWritten = [&](const QString& path, const QString& why) {
+        told = true;
+        reason = why;
+        EXPECT_EQ(path, pdf);
+    };
+    {
+        PrintToFileAnswerer answer(pdf, QStringLiteral("A5"), QStringLiteral("20"));
+        page.PrintReport();
+        ASSERT_TRUE(answer.Done()) << answer.error.toStdString();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return told; }));
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+
+    // A5 is 148 x 210 mm: 419.53 x 595.28 points (the engine rounds to its own units).
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 419.53, 1.0) << info.toStdString();
+    EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 1.0) << info.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& part : {QStringLiteral("Alarm Report"), QStringLiteral("Pump 1"), QStringLiteral("Drive end"),
+                                QStringLiteral("Velocity"), QStringLiteral("Envelope")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in the PDF's text:\n" << text.toStdString();
+    // Every word within the 20 mm (56.69 points) margins of each sheet.
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    int words = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++words;
+        const double xMin = m.captured(1).toDouble(), yMin = m.captured(2).toDouble();
+        const double xMax = m.captured(3).toDouble(), yMax = m.captured(4).toDouble();
+        EXPECT_GE(xMin, 56.0);
+        EXPECT_GE(yMin, 56.0);
+        EXPECT_LE(xMax, 419.53 - 56.0);
+        EXPECT_LE(yMax, 595.28 - 56.0);
+    }
+    EXPECT_GT(words, 10);
+    if (const QByteArray render = qgetenv("PVX_RENDER_DIR"); !render.isEmpty()) {
+        const QString out = QString::fromLocal8Bit(render);
+        QFile::remove(out + QStringLiteral("/alarm_report_a5.pdf"));
+        QFile::copy(pdf, out + QStringLiteral("/alarm_report_a5.pdf"));
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf, out + "/alarm_report_a5_pdf"});
+    }
+}
+
+// A PDF file that cannot be written is said with its path and reason, once.
+TEST_F(PlantReports, APdfFileThatCannotBeWrittenIsSaid)
+{
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
+    ASSERT_TRUE(page.AppendReport(&fragment));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    auto* view = dynamic_cast<HTMLEditor*>(page.View());
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    // A folder that is not there stops root too.
+    const QString pdf = dir.path() + QStringLiteral("/gone/alarms.pdf");
+    int told = 0;
+    QString reason;
+    view->onPdfWritten = [&](const QString&, const QString& why) {
+        ++told;
+        reason = why;
+    };
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    view->PrintTo(printer);
+    ASSERT_TRUE(WaitUntil([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shownBox = qobject_cast<QMessageBox*>(window); shownBox && shownBox->isVisible())
+                box = shownBox;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(pdf))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(reason)) << box->text().toStdString();
+    if (const QByteArray render = qgetenv("PVX_RENDER_DIR"); !render.isEmpty())
+        box->grab().save(QString::fromLocal8Bit(render) + QStringLiteral("/pdf_not_written_box.png"));
+    box->close();
 }
 
 } // namespace
