@@ -144,8 +144,11 @@ void CDBChild::ShowRouteWindow(bool show)
     m_vsplit->SetSecondPane(in);
     in->show();
     m_vsplit->UpdateLayout();
-    if (!show && m_tree && GetUserSettings().PreviewTab)
+    if (!show && m_tree && GetUserSettings().PreviewTab) {
         m_tree->UpdateFastview(true);
+        // The new preview's windows replace those the list was bound to.
+        OnTreeSelectionChanged();
+    }
 }
 
 bool CDBChild::IsRouteWindowShown() const

@@ -65,6 +65,10 @@ TEST(RealRouteTabPreview, ThePreviewShowsTheTreesSelectionAfterTheRouteTab)
     EXPECT_TRUE(WaitUntil([&] { return PreviewShows(program, second); }))
         << "the preview shows " << PreviewCells(program) << "the tree " << second->GetName().toStdString();
     EXPECT_EQ(program.DbWindow()->GetDataList()->GetCell(), second);
+    // The list still holds the cell's rows, bound to the new preview.
+    EXPECT_GT(program.DbWindow()->GetDataList()->rowCount(), 0);
+    EXPECT_TRUE(program.DbWindow()->GetDataList()->GetBoundGraph() &&
+                program.DbWindow()->GetDataList()->GetBoundGraph()->GetCurrentCell() == second);
     std::vector<I_DB_TreeItem*> selected;
     program.Tree()->GetSelectedDbItems(selected);
     EXPECT_EQ(selected, std::vector<I_DB_TreeItem*>{second});
