@@ -220,7 +220,7 @@ bool WritePdfFile(const QString& path, const QByteArray& pdf, QString& reason)
 void HTMLEditor::childEvent(QChildEvent* event)
 {
     // The engine's input widget comes and goes with the page; every child
-    // gets the key filter.
+    // gets the key filter (a window among them passes its keys on).
     if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
         event->child()->installEventFilter(this);
     QWebEngineView::childEvent(event);
@@ -228,6 +228,10 @@ void HTMLEditor::childEvent(QChildEvent* event)
 
 bool HTMLEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window of its own (the print dialog, a message box) keeps its keys:
+    // Escape closes it, and its fields copy and paste.
+    if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+        return QWebEngineView::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // The view takes every key before the application's shortcuts.
         event->accept();

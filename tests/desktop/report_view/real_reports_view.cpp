@@ -1,5 +1,6 @@
 // The three reports of a small plant, built from a database file and shown,
 // printed and pictured the way the report page does it.
+#include "PrintDialogAnswerer.h"
 #include "ViewTestWait.h"
 #include "support/DbTestSupport.h"
 
@@ -12,20 +13,14 @@
 #include "report_view/HTMLEditor.h"
 #include "platform/Locale.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
+#include <QDialog>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <gtest/gtest.h>
@@ -41,122 +36,6 @@ QString RunTool(const QString& program, const QStringList& args)
     process.start(program, args);
     return process.waitForFinished(60000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
-
-// The modal window open now, if any.
-QWidget* OpenModal()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->isModal())
-            return window;
-    return nullptr;
-}
-
-QAbstractButton* ButtonOf(QWidget* window, const QString& text)
-{
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text)
-            return button;
-    return nullptr;
-}
-
-// Replaces the text of a line edit (a spin box's too) as a user types it.
-void TypeInto(QLineEdit* edit, const QString& text)
-{
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// Answers the print dialog as a user who prints to a PDF file: the file's
-// name typed, then Properties, the paper size and the margins (mm) typed into
-// the page setup, OK, Print. A click that opens a window of its own comes
-// from a call of its own, so that this keeps ticking in that window's loop.
-class PrintToFileAnswerer
-{
-public:
-    PrintToFileAnswerer(QString file, QString paper, QString margin)
-        : m_file(std::move(file)), m_paper(std::move(paper)), m_margin(std::move(margin))
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-        m_timer.start();
-    }
-    bool Done() const { return m_stage == 3; }
-    QString error;
-
-private:
-    void Click(QAbstractButton* button)
-    {
-        QPointer<QAbstractButton> alive(button);
-        QTimer::singleShot(0, [alive] {
-            if (alive)
-                QTest::mouseClick(alive, Qt::LeftButton);
-        });
-    }
-    void Tick()
-    {
-        QWidget* modal = OpenModal();
-        if (!modal)
-            return;
-        if (error.isEmpty() && ++m_ticks > 600)
-            error = QStringLiteral("the dialog was not through in 30 s");
-        if (!error.isEmpty()) {
-            // The window goes, so that the print call returns and the test can fail.
-            QTest::keyClick(modal, Qt::Key_Escape);
-            return;
-        }
-        const QByteArray kind = modal->metaObject()->className();
-        if (m_stage == 0 && kind == "QPrintDialog") {
-            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
-            auto* properties = modal->findChild<QAbstractButton*>(QStringLiteral("properties"));
-            if (!name || !properties) {
-                error = QStringLiteral("no file name or properties in the print dialog");
-                return;
-            }
-            TypeInto(name, m_file);
-            m_stage = 1;
-            Click(properties);
-        } else if (m_stage == 1 && kind == "QPrintPropertiesDialog") {
-            auto* size = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-            QAbstractButton* ok = ButtonOf(modal, QStringLiteral("OK"));
-            if (!size || !ok) {
-                error = QStringLiteral("no paper size or OK in the properties");
-                return;
-            }
-            QTest::keyClicks(size, m_paper);
-            if (size->currentText() != m_paper) {
-                error = QStringLiteral("the paper size shows ") + size->currentText();
-                return;
-            }
-            for (const char* side : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"}) {
-                auto* spin = modal->findChild<QDoubleSpinBox*>(QLatin1String(side));
-                if (!spin) {
-                    error = QStringLiteral("no margin ") + QLatin1String(side);
-                    return;
-                }
-                TypeInto(spin->findChild<QLineEdit*>(), m_margin);
-            }
-            m_stage = 2;
-            Click(ok);
-        } else if (m_stage == 2 && kind == "QPrintDialog") {
-            QAbstractButton* print = ButtonOf(modal, QStringLiteral("Print"));
-            if (!print) {
-                error = QStringLiteral("no Print button");
-                return;
-            }
-            m_stage = 3;
-            Click(print);
-        }
-    }
-
-    QString m_file, m_paper, m_margin;
-    int m_stage = 0;
-    int m_ticks = 0;
-    QTimer m_timer;
-};
 
 class PlantReports : public dbtest::DbFolderTest
 {
@@ -328,7 +207,7 @@ TEST_F(PlantReports, TheAlarmReportPrintedToAPdfFileKeepsItsTextOnTheChosenPaper
         EXPECT_EQ(path, pdf);
     };
     {
-        PrintToFileAnswerer answer(pdf, QStringLiteral("A5"), QStringLiteral("20"));
+        printtest::PrintToFileAnswerer answer(pdf, QStringLiteral("A5"), QStringLiteral("20"));
         page.PrintReport();
         ASSERT_TRUE(answer.Done()) << answer.error.toStdString();
     }
@@ -413,6 +292,43 @@ TEST_F(PlantReports, APdfFileThatCannotBeWrittenIsSaid)
     if (const QByteArray render = qgetenv("PVX_RENDER_DIR"); !render.isEmpty())
         box->grab().save(QString::fromLocal8Bit(render) + QStringLiteral("/pdf_not_written_box.png"));
     box->close();
+}
+
+// Escape typed into the print dialog (its focus on the file name) closes it,
+// as in every dialog: the report view's own keys stay in the view.
+TEST_F(PlantReports, EscapeClosesThePrintDialog)
+{
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
+    ASSERT_TRUE(page.AppendReport(&fragment));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    bool escaped = false;
+    bool forced = false;
+    int ticks = 0;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = printtest::OpenModal();
+        if (!modal || qstrcmp(modal->metaObject()->className(), "QPrintDialog") != 0)
+            return;
+        if (!escaped) {
+            escaped = true;
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+        } else if (++ticks > 40) {
+            // Still open a while after the key: closed here, so that the test can fail.
+            forced = true;
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    user.start();
+    page.PrintReport();
+    user.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(forced) << "Escape did not close the print dialog";
 }
 
 } // namespace
