@@ -9,7 +9,9 @@
 #include "pages/GraphPane.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/reports/HTMLTab.h"
+#include "pages/reports/ReportView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,6 +78,14 @@ TEST(RealReportPdf, TheAlarmReportPrintedToAFileKeepsItsTextOnTheChosenPaper)
     ASSERT_TRUE(WaitUntil([&] { return !page->IsBusy() && !page->Document().IsEmpty(); }))
         << "busy " << page->IsBusy() << ", empty " << page->Document().IsEmpty();
     RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("report_page_alarms"));
+    if (const QString out = qEnvironmentVariable("PVX_RENDER_DIR"); !out.isEmpty()) {
+        // The engine's frame is not in the frame's own picture: its view, once it has drawn.
+        QWidget* view = page->View()->Widget();
+        QElapsedTimer settle;
+        settle.start();
+        WaitUntil([&] { return settle.elapsed() > 1500; });
+        (view->focusProxy() ? view->focusProxy() : view)->grab().save(out + QStringLiteral("/report_page_alarms_view.png"));
+    }
 
     QTemporaryDir dir;
     const QString pdf = dir.path() + QStringLiteral("/alarms.pdf");
