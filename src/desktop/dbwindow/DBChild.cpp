@@ -145,8 +145,10 @@ void CDBChild::ShowRouteWindow(bool show)
     in->show();
     m_vsplit->UpdateLayout();
     if (!show && m_tree && GetUserSettings().PreviewTab) {
-        m_tree->UpdateFastview(true);
-        // The new preview's windows replace those the list was bound to.
+        // The preview follows a selection changed on the Route tab; one that
+        // still shows the selection keeps its windows as the user left them.
+        m_tree->UpdateFastview(false);
+        // New preview windows replace those the list was bound to.
         OnTreeSelectionChanged();
     }
 }
