@@ -59,6 +59,10 @@ int CheckProgramSwitches(int argc, const char* const* argv)
         const std::string name = argument.substr(argument.compare(0, 2, "--") == 0 ? 2 : 1);
         if (Listed(std::begin(kQtFlags), std::end(kQtFlags), name))
             continue;
+        // Qt takes "-style=NAME" as well as "-style NAME".
+        if (const size_t equals = name.find('=');
+            equals != std::string::npos && Listed(std::begin(kQtWithValue), std::end(kQtWithValue), name.substr(0, equals)))
+            continue;
         if (Listed(std::begin(kQtWithValue), std::end(kQtWithValue), name)) {
             if (i + 1 >= argc)
                 return Wrong(argument + " needs a value");

@@ -97,7 +97,7 @@ TEST(ProgramSwitches, QtsOwnSwitchesStillStartTheProgram)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const Answer run = RunProgram(home.path(), {QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                                         QStringLiteral("--exit-after-start")});
+                                                QStringLiteral("-style=Fusion"), QStringLiteral("--exit-after-start")});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(Started(home.path()));
 }
