@@ -12,7 +12,9 @@
 // --measure: a route the host uploads becomes the collector's route, and every
 // point of it is measured at once: one reading of a steady value for each static
 // measurement the route asks of the point (spectra and waveforms are not made),
-// stamped with the local time. Clearing the route or the data then clears them.
+// stamped with the local time. Clearing the route or the data then clears them;
+// it also prints, after the PTY line, the two lines of cfg.ini that map the
+// collector to its terminal ("[SerialDevices]", "K8100-III=<path>").
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -351,7 +353,9 @@ const char* const kUsage =
     "Stands in for the route collector on a pseudo-terminal: prints \"PTY <path>\" first, then\n"
     "answers the collector's commands there until its standard input closes.\n"
     "  --measure           a route it is sent becomes its route, every point measured at once\n"
-    "                      (a steady reading of each static measurement; no spectra or waveforms)\n"
+    "                      (a steady reading of each static measurement; no spectra or waveforms);\n"
+    "                      after the PTY line it prints the lines to paste into PVX2014's cfg.ini\n"
+    "                      (\"[SerialDevices]\" and \"K8100-III=<path>\")\n"
     "  --route FILE        its route memory: the image in FILE\n"
     "  --data FILE         its data memory: the image in FILE\n"
     "  --save FILE         writes a route it is sent to FILE\n"
@@ -451,6 +455,10 @@ int main(int argc, char** argv)
     if (!g_options.logFile.empty())
         g_log = std::fopen(g_options.logFile.c_str(), "a");
     std::printf("PTY %s\n", path);
+    if (g_options.measure) {
+        // For a trial by hand: the section that maps the collector to this terminal.
+        std::printf("[SerialDevices]\nK8100-III=%s\n", path);
+    }
     std::fflush(stdout);
 
     std::string command;

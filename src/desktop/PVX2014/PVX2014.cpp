@@ -2,11 +2,15 @@
 #include "app/WQTAppWarmUp.h"
 #include "PVX2014/AllocatorLimits.h"
 #include "PVX2014/ProgramParts.h"
+#include "PVX2014/ProgramSwitches.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Before anything starts: --help and a wrong switch answer and end here.
+    if (const int code = CheckProgramSwitches(argc, argv); code >= 0)
+        return code;
     SetAllocatorLimits();
     // The fonts and picture formats are set up beside the start-up from here on.
     CStartupWarmUp warmUp;

@@ -144,8 +144,13 @@ void CDBChild::ShowRouteWindow(bool show)
     m_vsplit->SetSecondPane(in);
     in->show();
     m_vsplit->UpdateLayout();
-    if (!show && m_tree && GetUserSettings().PreviewTab)
-        m_tree->UpdateFastview(true);
+    if (!show && m_tree && GetUserSettings().PreviewTab) {
+        // The preview follows a selection changed on the Route tab; one that
+        // still shows the selection keeps its windows as the user left them.
+        m_tree->UpdateFastview(false);
+        // New preview windows replace those the list was bound to.
+        OnTreeSelectionChanged();
+    }
 }
 
 bool CDBChild::IsRouteWindowShown() const
@@ -546,8 +551,10 @@ bool CDBChild::IsFastviewPageActive() const
 
 bool CDBChild::IsRouteCategoryActive() const
 {
-    return theMainFrame && theMainFrame->GetRibbon() &&
-           theMainFrame->GetRibbon()->GetActiveTab() == CMainFrame::TabRoute;
+    // The route pane in the graphs' place, not the ribbon's tab: the frame
+    // swaps the panes while the tab is still changing, and the preview must
+    // follow the tree as soon as the graphs are back.
+    return IsRouteWindowShown();
 }
 
 void CDBChild::ClearFastviewPage()

@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QChildEvent>
+#include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -155,6 +161,15 @@ void HTMLEditor::Print()
     QPrintDialog dialog(printer.get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    PrintTo(printer);
+}
+
+void HTMLEditor::PrintTo(const std::shared_ptr<QPrinter>& printer)
+{
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        PrintToPdfFile(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+        return;
+    }
     // The printer must live until the engine has finished with it.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(this, &QWebEngineView::printFinished, this, [printer, connection](bool) {
@@ -163,10 +178,49 @@ void HTMLEditor::Print()
     QWebEngineView::print(printer.get());
 }
 
+void HTMLEditor::PrintToPdfFile(const QString& path, const QPageLayout& layout, const QPageRanges& ranges)
+{
+    // The engine's own PDF keeps the text (a printer device would get one
+    // picture per sheet); the file is written whole or not at all.
+    QPointer<HTMLEditor> alive(this);
+    page()->printToPdf(
+        [alive, path](const QByteArray& pdf) {
+            if (!alive)
+                return;
+            QString reason;
+            if (pdf.isEmpty())
+                reason = QStringLiteral("the HTML view made no PDF of it");
+            else
+                WritePdfFile(path, pdf, reason);
+            if (alive->onPdfWritten)
+                alive->onPdfWritten(path, reason);
+            if (reason.isEmpty())
+                return;
+            // Not a nested event loop: the box lives on its own until it is closed.
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Print"),
+                                        QStringLiteral("The report could not be printed to %1: %2.")
+                                            .arg(QDir::toNativeSeparators(path), reason),
+                                        QMessageBox::Ok, alive.data());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        },
+        layout, ranges);
+}
+
+bool WritePdfFile(const QString& path, const QByteArray& pdf, QString& reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        reason = file.errorString().isEmpty() ? QStringLiteral("it cannot be written") : file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void HTMLEditor::childEvent(QChildEvent* event)
 {
     // The engine's input widget comes and goes with the page; every child
-    // gets the key filter.
+    // gets the key filter (a window among them passes its keys on).
     if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
         event->child()->installEventFilter(this);
     QWebEngineView::childEvent(event);
@@ -174,6 +228,10 @@ void HTMLEditor::childEvent(QChildEvent* event)
 
 bool HTMLEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window of its own (the print dialog, a message box) keeps its keys:
+    // Escape closes it, and its fields copy and paste.
+    if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+        return QWebEngineView::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // The view takes every key before the application's shortcuts.
         event->accept();

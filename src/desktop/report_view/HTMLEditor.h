@@ -6,6 +6,12 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
+#include <memory>
+
+class QPageLayout;
+class QPageRanges;
+class QPrinter;
 class QWebEngineProfile;
 class ReportSchemeHandler;
 
@@ -32,7 +38,15 @@ public:
     QWidget* Widget() override { return this; }
     void ShowDocument(const QString& html) override;
     bool IsLoading() const override { return m_loading; }
+    // The print dialog, then PrintTo its printer.
     void Print() override;
+    // A printer set to a PDF file gets the engine's own PDF on the printer's
+    // paper, margins and orientation (text stays text); a real printer gets
+    // the pages drawn. The printer is kept until the engine is done with it.
+    void PrintTo(const std::shared_ptr<QPrinter>& printer);
+    // Told once a PDF file was written (reason empty) or was not (the reason,
+    // which a message box also says).
+    std::function<void(const QString& path, const QString& reason)> onPdfWritten;
 
     // The address the current document is served under.
     QUrl DocumentUrl() const { return m_url; }
@@ -48,6 +62,7 @@ private:
     // True when the key was one of the view's (and is consumed).
     bool HandleKey(QKeyEvent* key);
     void OnLoadFinished(bool ok);
+    void PrintToPdfFile(const QString& path, const QPageLayout& layout, const QPageRanges& ranges);
 
     QWebEngineProfile* m_profile = nullptr;
     ReportSchemeHandler* m_handler = nullptr;
@@ -61,3 +76,7 @@ private:
 // run it, unless it is off already; gives the warning to print then, otherwise
 // an empty text.
 QString PrepareEngineSandbox(unsigned effectiveUser);
+
+// The PDF bytes into the file at path, whole or not at all; false with the
+// reason when it cannot be written.
+bool WritePdfFile(const QString& path, const QByteArray& pdf, QString& reason);

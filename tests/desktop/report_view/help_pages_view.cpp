@@ -1,7 +1,7 @@
 // The help pages the build puts beside the program, opened in the help browser
 // as the Help command opens them: every page reached from index.htm loads, and
 // every link and picture of every page names a file inside the help folder.
-// With PVX_RENDER_DIR set, the index is also pictured there.
+// With PVX_RENDER_DIR set, every page is also pictured there.
 #include "ViewTestWait.h"
 #include "report_view/SimpleBrowser.h"
 #include "report_view/WebBrowserDlg.h"
@@ -71,13 +71,16 @@ TEST(HelpPagesView, EveryLinkFromTheIndexStaysInTheHelpFolder)
     EXPECT_GE(queue.size(), 8u);
 
     if (const QString dir = qEnvironmentVariable("PVX_RENDER_DIR"); !dir.isEmpty()) {
-        browser->Navigate(index);
-        const qsizetype before = completed.size();
-        ASSERT_TRUE(WaitUntil([&] { return completed.size() > before; }));
-        QElapsedTimer settle;
-        settle.start();
-        WaitUntil([&] { return settle.elapsed() > 1500; });
-        dialog.grab().save(dir + QStringLiteral("/help_index.png"));
+        // Every page as the help shows it.
+        for (const QUrl& page : queue) {
+            browser->Navigate(page.toLocalFile());
+            const qsizetype before = completed.size();
+            ASSERT_TRUE(WaitUntil([&] { return completed.size() > before; }));
+            QElapsedTimer settle;
+            settle.start();
+            WaitUntil([&] { return settle.elapsed() > 1500; });
+            dialog.grab().save(dir + QStringLiteral("/help_%1.png").arg(page.fileName().section(QLatin1Char('.'), 0, 0)));
+        }
     }
 }
 

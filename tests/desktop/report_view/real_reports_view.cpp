@@ -1,5 +1,6 @@
 // The three reports of a small plant, built from a database file and shown,
 // printed and pictured the way the report page does it.
+#include "PrintDialogAnswerer.h"
 #include "ViewTestWait.h"
 #include "support/DbTestSupport.h"
 
@@ -12,7 +13,12 @@
 #include "report_view/HTMLEditor.h"
 #include "platform/Locale.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWebEnginePage>
@@ -166,6 +172,163 @@ TEST_F(PlantReports, ThreeReportsShowAndPrintOneSheetEach)
         RunTool(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, out + "/plant_reports_pdf"});
     }
+}
+
+// The alarm report printed to a PDF file from the print dialog: the file holds
+// the report's text (not a picture of each sheet) on the paper and within the
+// margins chosen there.
+TEST_F(PlantReports, TheAlarmReportPrintedToAPdfFileKeepsItsTextOnTheChosenPaper)
+{
+    std::vector<I_DB_TreeItem*> selection = {db->TreeRoot.Get()};
+    QString alarm;
+    {
+        CAlarmReport report;
+        report.SetItems(selection);
+        ASSERT_EQ(report.BuildHtml(alarm), 1);
+    }
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.resize(900, 700);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    ASSERT_TRUE(page.AppendReport(&alarm));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    auto* view = dynamic_cast<HTMLEditor*>(page.View());
+    ASSERT_NE(view, nullptr);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/alarms.pdf");
+    bool told = false;
+    QString reason;
+    view->onPdfWritten = [&](const QString& path, const QString& why) {
+        told = true;
+        reason = why;
+        EXPECT_EQ(path, pdf);
+    };
+    {
+        printtest::PrintToFileAnswerer answer(pdf, QStringLiteral("A5"), QStringLiteral("20"));
+        page.PrintReport();
+        ASSERT_TRUE(answer.Done()) << answer.error.toStdString();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return told; }));
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+
+    // A5 is 148 x 210 mm: 419.53 x 595.28 points (the engine rounds to its own units).
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 419.53, 1.0) << info.toStdString();
+    EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 1.0) << info.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& part : {QStringLiteral("Alarm Report"), QStringLiteral("Pump 1"), QStringLiteral("Drive end"),
+                                QStringLiteral("Velocity"), QStringLiteral("Envelope")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in the PDF's text:\n" << text.toStdString();
+    // Every word within the 20 mm (56.69 points) margins of each sheet.
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    int words = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++words;
+        const double xMin = m.captured(1).toDouble(), yMin = m.captured(2).toDouble();
+        const double xMax = m.captured(3).toDouble(), yMax = m.captured(4).toDouble();
+        EXPECT_GE(xMin, 56.0);
+        EXPECT_GE(yMin, 56.0);
+        EXPECT_LE(xMax, 419.53 - 56.0);
+        EXPECT_LE(yMax, 595.28 - 56.0);
+    }
+    EXPECT_GT(words, 10);
+    if (const QByteArray render = qgetenv("PVX_RENDER_DIR"); !render.isEmpty()) {
+        const QString out = QString::fromLocal8Bit(render);
+        QFile::remove(out + QStringLiteral("/alarm_report_a5.pdf"));
+        QFile::copy(pdf, out + QStringLiteral("/alarm_report_a5.pdf"));
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf, out + "/alarm_report_a5_pdf"});
+    }
+}
+
+// A PDF file that cannot be written is said with its path and reason, once.
+TEST_F(PlantReports, APdfFileThatCannotBeWrittenIsSaid)
+{
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
+    ASSERT_TRUE(page.AppendReport(&fragment));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    auto* view = dynamic_cast<HTMLEditor*>(page.View());
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    // A folder that is not there stops root too.
+    const QString pdf = dir.path() + QStringLiteral("/gone/alarms.pdf");
+    int told = 0;
+    QString reason;
+    view->onPdfWritten = [&](const QString&, const QString& why) {
+        ++told;
+        reason = why;
+    };
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    view->PrintTo(printer);
+    ASSERT_TRUE(WaitUntil([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shownBox = qobject_cast<QMessageBox*>(window); shownBox && shownBox->isVisible())
+                box = shownBox;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(pdf))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(reason)) << box->text().toStdString();
+    if (const QByteArray render = qgetenv("PVX_RENDER_DIR"); !render.isEmpty())
+        box->grab().save(QString::fromLocal8Bit(render) + QStringLiteral("/pdf_not_written_box.png"));
+    box->close();
+}
+
+// Escape typed into the print dialog (its focus on the file name) closes it,
+// as in every dialog: the report view's own keys stay in the view.
+TEST_F(PlantReports, EscapeClosesThePrintDialog)
+{
+    HTMLTab page(QStringLiteral("Report"), db.get(),
+                 std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
+    page.show();
+    int shown = 0;
+    page.onShown = [&] { ++shown; };
+    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
+    ASSERT_TRUE(page.AppendReport(&fragment));
+    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    bool escaped = false;
+    bool forced = false;
+    int ticks = 0;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = printtest::OpenModal();
+        if (!modal || qstrcmp(modal->metaObject()->className(), "QPrintDialog") != 0)
+            return;
+        if (!escaped) {
+            escaped = true;
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+        } else if (++ticks > 40) {
+            // Still open a while after the key: closed here, so that the test can fail.
+            forced = true;
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    user.start();
+    page.PrintReport();
+    user.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(forced) << "Escape did not close the print dialog";
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+// The alarm report of the sample printed to a PDF file through the real main
+// frame: the tree's root clicked, Report tab > Add > Report > Alarms, then
+// Print, the print dialog answered as a user prints to a file. The file holds
+// the report's text on the paper chosen in the dialog.
+#include "RealProgramKit.h"
+#include "TabClicks.h"
+#include "desktop/report_view/PrintDialogAnswerer.h"
+
+#include "pages/GraphPane.h"
+#include "pages/GraphTabCtrl.h"
+#include "pages/reports/HTMLTab.h"
+#include "pages/reports/ReportView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+using realprogram::RealProgram;
+using realprogram::WaitUntil;
+
+// Before the application object, as the program's own start does: the HTML
+// views share GL contexts; the engine runs without its sandbox (CI runs as root).
+const bool kEngineReady = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    return process.waitForFinished(60000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+// The shown ribbon button of that text that opens a menu.
+QToolButton* MenuButton(CMyMFCRibbonBar* ribbon, const QString& text)
+{
+    for (QToolButton* button : ribbon->findChildren<QToolButton*>())
+        if (button->isVisible() && button->menu() && realprogram::PlainText(button->text()) == text)
+            return button;
+    return nullptr;
+}
+
+TEST(RealReportPdf, TheAlarmReportPrintedToAFileKeepsItsTextOnTheChosenPaper)
+{
+    ASSERT_TRUE(kEngineReady);
+    RealProgram program;
+    ASSERT_TRUE(program.Start(QSize(1366, 768)));
+    const std::vector<I_TreeItem*> items = program.AllTreeItems();
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(program.ClickTreeItem(items.front()));
+
+    QTabBar* tabs = program.Ribbon()->findChild<QTabBar*>();
+    ASSERT_TRUE(ClickTabOf(tabs, QStringLiteral("Report")));
+    QApplication::processEvents();
+    QToolButton* report = MenuButton(program.Ribbon(), QStringLiteral("Report"));
+    ASSERT_NE(report, nullptr);
+    {
+        // A question the report asks on its way is answered as offered, and told.
+        realprogram::ModalAnswerer answer;
+        realprogram::MenuPicker picker({QStringLiteral("Alarms")});
+        picker.Arm();
+        QTest::mousePress(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
+        QTest::mouseRelease(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
+        ASSERT_TRUE(WaitUntil([&] { return picker.Finished(); }, 5000));
+        ASSERT_TRUE(picker.Error().isEmpty()) << picker.Error().toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(answer.answered.isEmpty()) << answer.answered.join(" / ").toStdString();
+    }
+
+    HTMLTab* page = program.DbWindow()->GetGraphPane()->GetTabCtrl()->FindReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !page->IsBusy() && !page->Document().IsEmpty(); }))
+        << "busy " << page->IsBusy() << ", empty " << page->Document().IsEmpty();
+    RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("report_page_alarms"));
+    if (const QString out = qEnvironmentVariable("PVX_RENDER_DIR"); !out.isEmpty()) {
+        // The engine's frame is not in the frame's own picture: its view, once it has drawn.
+        QWidget* view = page->View()->Widget();
+        QElapsedTimer settle;
+        settle.start();
+        WaitUntil([&] { return settle.elapsed() > 1500; });
+        (view->focusProxy() ? view->focusProxy() : view)->grab().save(out + QStringLiteral("/report_page_alarms_view.png"));
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/alarms.pdf");
+    {
+        printtest::PrintToFileAnswerer answer(pdf, QStringLiteral("A4"), QStringLiteral("15"));
+        ASSERT_TRUE(program.ClickRibbonButton(33382));
+        ASSERT_TRUE(answer.Done()) << answer.error.toStdString();
+    }
+    // The file appears whole once the engine's PDF is written.
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(pdf); }));
+
+    // A4 is 210 x 297 mm: 595.28 x 841.89 points (the engine rounds to its own units).
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 595.28, 1.0) << info.toStdString();
+    EXPECT_NEAR(size.captured(2).toDouble(), 841.89, 1.0) << info.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& part : {QStringLiteral("Alarm Report"), QStringLiteral("Pump P-101"), QStringLiteral("Motor DE"),
+                                QStringLiteral("Velocity RMS")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in the PDF's text:\n" << text.toStdString();
+    if (const QString out = qEnvironmentVariable("PVX_RENDER_DIR"); !out.isEmpty())
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, out + "/sample_alarm_report_pdf"});
+}
+
+} // namespace
