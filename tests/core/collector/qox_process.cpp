@@ -770,6 +770,92 @@ TEST_F(Qox, StoringStoppedOnStandardErrorNamesTheFileAndTheReason)
     }
 }
 
+// The lock goes with the plant file, not with the data folder: a service
+// started from another data folder (another account's, another HOME's) whose
+// db.ini names the same file, by its path or through a symbolic link, under
+// a name of its own, is refused as one of the same folder is. The first one
+// killed, that second data folder collects the file.
+TEST_F(Qox, AServiceFromAnotherDataFolderNamingTheSameFileIsRefused)
+{
+    Register();
+    const QString file = GetDbFolder() + "/Plant.wqd";
+    Start({"-DB:Plant"});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    const qsizetype asked = sim->LogOf("queue 1").size();
+    struct Case
+    {
+        const char* label;
+        bool link;
+    };
+    const Case cases[] = {{"the same path", false}, {"through a symbolic link", true}};
+    QString lastHome;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The other data folder as its own start-up makes it, its db.ini naming the file.
+        const QString home = dir.filePath(c.link ? "other-link" : "other-path");
+        lastHome = home;
+        platform::SetCommonAppDataOverride(home + "/PVX2014");
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        QString named = file;
+        if (c.link) {
+            named = home + "/plant-link.wqd";
+            ASSERT_TRUE(QFile::link(file, named));
+        }
+        {
+            DB_SQLite entry("Same", &sink);
+            entry.SetDbFilePath(named);
+            ASSERT_TRUE(entry.SaveSettings());
+        }
+        platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
+        ResetDataFolderForTests();
+
+        QProcess second;
+        QProcessEnvironment env = process.processEnvironment();
+        env.insert("XDG_DATA_HOME", home);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(PVX_QOX), {"-DB:Same"});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        const bool refused = second.waitForFinished(20000);
+        if (!refused) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
+        const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+        const QString said =
+            QString("QOX: DB 'Same' is collected already by process %1 (%2 -DB:Plant); this service ends")
+                .arg(process.processId())
+                .arg(QStringLiteral(PVX_QOX));
+        EXPECT_TRUE(err.contains(said)) << err.toStdString();
+        EXPECT_EQ(sim->LogOf("queue 1").size(), asked);
+    }
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("XDG_DATA_HOME", lastHome);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PVX_QOX), {"-DB:Same"});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Same");
+        ASSERT_TRUE(desktop.Connect());
+        seen.clear();
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(StoredValues(), 1u);
+}
+
 // A second service for a database that one collects already ends at once
 // with its own exit code, naming the process that holds it, and asks no unit.
 // The first one killed, the next start collects as usual: the kernel dropped
