@@ -8,6 +8,7 @@
 #include "db/SqliteDb.h"
 #include "db/SqliteMemory.h"
 #include "db_server/DbMsSql.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/I_Db.h"
 #include "online/K2316Unit.h"
@@ -202,6 +203,57 @@ QString CommandLineOf(long pid)
     return QString::fromLocal8Bit(bytes);
 }
 
+// A server database's lock: a named lock of the server (GET_LOCK of MariaDB
+// and MySQL), keyed by the database's name there, held by a connection of its
+// own while this process lives. The server drops it when that connection
+// ends, however the process ends.
+class ServerLock : public IDbError
+{
+public:
+    CollectionLock::Result Take(DB_MySql& db)
+    {
+        m_holder.reset(dynamic_cast<DB_MySql*>(db.CreateInstance(db.GetName(), this)));
+        if (!m_holder)
+            return CollectionLock::Result::Failed;
+        m_holder->Name = db.Name;
+        m_holder->Server = db.Server;
+        m_holder->User = db.User;
+        m_holder->Password = db.Password;
+        m_holder->Trusted = db.Trusted;
+        // The server takes names of up to 64 characters.
+        name = QStringLiteral("QOX ") + db.Name;
+        if (name.size() > 64)
+            name = QStringLiteral("QOX ") +
+                   QString::fromLatin1(QCryptographicHash::hash(db.Name.toUtf8(), QCryptographicHash::Sha256).toHex());
+        if (!m_holder->ConnectToServer(nullptr))
+            return Failed();
+        std::int32_t got = -1;
+        if (m_holder->SelectRowBound(QStringLiteral("SELECT COALESCE(GET_LOCK(?, 0), -1);"), {srv::Text(name)},
+                                     {srv::IntCol(got)}) != 1 ||
+            got < 0)
+            return Failed();
+        if (got == 0)
+            return CollectionLock::Result::Held;
+        return CollectionLock::Result::Taken;
+    }
+    void ShowError(const QString& text) override { error = text; }
+    void SetLogFile(const QString&) override {}
+
+    QString name;
+    QString error;
+
+private:
+    CollectionLock::Result Failed()
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("no connection");
+        m_holder.reset();
+        return CollectionLock::Result::Failed;
+    }
+
+    std::unique_ptr<DB_MySql> m_holder;
+};
+
 // Where a database's lock lives. For a SQLite file: beside the file, hidden,
 // under the file's own name with links resolved (".Plant.wqd.QOX.lock"), so
 // that every path or link that names the file, from any data folder or account, meets the
@@ -246,9 +298,16 @@ LockPlace InTheRunFolder(const QString& key)
     return place;
 }
 
-// Takes the lock of the database (said when it cannot be made where it belongs).
-CollectionLock::Result TakeCollectionLock(CollectionLock& lock, I_Db& db, const QString& name)
+// Takes the lock of the database (said when it cannot be had where it belongs).
+CollectionLock::Result TakeCollectionLock(CollectionLock& lock, ServerLock& serverLock, I_Db& db, const QString& name)
 {
+    if (auto* server = dynamic_cast<DB_MySql*>(&db)) {
+        const CollectionLock::Result result = serverLock.Take(*server);
+        if (result != CollectionLock::Result::Failed)
+            return result;
+        lock.path = QStringLiteral("the server's lock \"%1\"").arg(serverLock.name);
+        lock.error = serverLock.error;
+    }
     const std::optional<LockPlace> beside = BesideTheFile(db);
     if (beside) {
         const CollectionLock::Result result = lock.Take(beside->path, beside->key, beside->mode);
@@ -257,14 +316,15 @@ CollectionLock::Result TakeCollectionLock(CollectionLock& lock, I_Db& db, const 
     }
     const QString besideError = lock.error;
     const QString besidePath = lock.path;
+    const bool placed = beside || !serverLock.name.isEmpty();
     const LockPlace run = InTheRunFolder(beside ? beside->key : QStringLiteral("db:") + name);
     CollectionLock::Result result = CollectionLock::Result::Failed;
     if (platform::CreateFolderPath(GetDataFolder() + QStringLiteral("/run")))
         result = lock.Take(run.path, run.key, run.mode);
     else
         lock.error = QStringLiteral("its folder cannot be made");
-    if (beside && result == CollectionLock::Result::Taken)
-        EndingLine(QStringLiteral("The lock file %s cannot be made (%s); only a second service of this data folder "
+    if (placed && result == CollectionLock::Result::Taken)
+        EndingLine(QStringLiteral("The lock %s cannot be had (%s); only a second service of this data folder "
                                   "is kept off this database"),
                    {besidePath, besideError});
     else if (result == CollectionLock::Result::Failed)
@@ -361,7 +421,8 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     }
     // One service a database: a second one would fetch and clear the same units.
     CollectionLock lock;
-    if (TakeCollectionLock(lock, *db, dbName) == CollectionLock::Result::Held) {
+    ServerLock serverLock;
+    if (TakeCollectionLock(lock, serverLock, *db, dbName) == CollectionLock::Result::Held) {
         const QString command = CommandLineOf(lock.holder);
         if (lock.holder > 0)
             EndingLine(QStringLiteral("DB '%s' is collected already by process %d%s; this service ends"),

@@ -1,9 +1,11 @@
 #include "ServicePlant.h"
 #include "core/online/UnitSim.h"
+#include "core/db_server/MariaDbServer.h"
 #include "support/DbTestSupport.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
+#include "db_server/DbMsSql.h"
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
@@ -854,6 +856,74 @@ TEST_F(Qox, AServiceFromAnotherDataFolderNamingTheSameFileIsRefused)
     ASSERT_TRUE(process.waitForFinished(12000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(StoredValues(), 1u);
+}
+
+// A database on a server is kept by a named lock of the server: a second
+// service from another data folder whose db.ini names the same database is
+// refused; once the first is killed the server has dropped its lock, and the
+// second data folder's service runs.
+TEST_F(Qox, AServerDatabaseIsCollectedByOneServiceWhereverItIsStarted)
+{
+    dbtest::MariaDbServer& server = dbtest::SharedMariaDb();
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    const QString name = QStringLiteral("qox_lock_%1").arg(::getpid());
+    ASSERT_TRUE(server.Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`;").arg(name)));
+    const QString otherHome = dir.filePath("other");
+    // Each data folder registers the database as the program's dialog would.
+    for (const QString& home : {dir.path(), otherHome}) {
+        platform::SetCommonAppDataOverride(home + "/PVX2014");
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        DB_MySql entry(name, &sink);
+        entry.Server = dbtest::TestServerName();
+        entry.User = QString::fromLatin1(dbtest::kTestUser);
+        entry.Password = QString::fromLatin1(dbtest::kTestPassword);
+        ASSERT_TRUE(entry.SaveSettings());
+    }
+    platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
+    ResetDataFolderForTests();
+    // The data folder of a home, as this one's lies in dir.
+    const QString below = GetDataFolder().mid(dir.path().size());
+    const auto logOf = [&](const QString& home) { return ReadUtf16(home + below + "/log/JX.log"); };
+    const auto runs = [&](const QString& home) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!logOf(home).contains(" - Start WorkerThread\r\n") && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        return logOf(home).contains(" - Start WorkerThread\r\n");
+    };
+
+    Start({"-DB:" + name});
+    ASSERT_TRUE(runs(dir.path())) << logOf(dir.path()).toStdString();
+    QProcess second;
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("XDG_DATA_HOME", otherHome);
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const bool refused = second.waitForFinished(20000);
+    if (!refused) {
+        second.kill();
+        second.waitForFinished(10000);
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString("QOX: DB '%1' is collected already by another process; this service ends")
+                                 .arg(name)))
+        << err.toStdString();
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    QFile::remove(otherHome + below + "/log/JX.log");
+    second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(runs(otherHome)) << logOf(otherHome).toStdString();
+    ::kill(pid_t(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(logOf(otherHome).contains("is collected already")) << logOf(otherHome).toStdString();
+    server.Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
 }
 
 // A second service for a database that one collects already ends at once
