@@ -65,10 +65,22 @@ constexpr int kBlocks = 500;                 // queued a unit
 constexpr int kMeasured = kBlocks * 3 / 4;   // cleared a unit when the stop is sent
 constexpr int kGroup = 16;                   // blocks a commit, as QOX's groups
 
+// The time of the record of that second: UnitRecordTime's, carried into the
+// high word, so that it keeps rising past the 429 s its low word holds.
+FILETIME RisingRecordTime(uint32_t second)
+{
+    const FILETIME start = UnitRecordTime(0);
+    const uint64_t ticks = (uint64_t(start.dwHighDateTime) << 32 | start.dwLowDateTime) + uint64_t(second) * 10000000u;
+    FILETIME ft;
+    ft.dwHighDateTime = uint32_t(ticks >> 32);
+    ft.dwLowDateTime = uint32_t(ticks);
+    return ft;
+}
+
 // One static value record of the measurement name.
 QByteArray StaticRecord(const QString& name, float value, uint32_t second)
 {
-    return UnitRecord(name, 0, QByteArray(reinterpret_cast<const char*>(&value), 4), second);
+    return UnitRecord(name, 0, QByteArray(reinterpret_cast<const char*>(&value), 4), RisingRecordTime(second));
 }
 
 struct Run
@@ -232,7 +244,7 @@ Run BacklogDirect(int units)
             for (size_t first = 0; first < cells.size(); first += kGroup) {
                 db.BeginTransaction();
                 for (size_t c = first; c < std::min(cells.size(), first + kGroup); ++c) {
-                    const FILETIME ft = UnitRecordTime(uint32_t(i + 1));
+                    const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
                     StatValue v;
                     v.Value = double(i);
                     std::memcpy(&v.Time, &ft, 8);
@@ -401,7 +413,7 @@ bool HoldsTheBlocks(DB_SQLite& db, int cellId, int count)
     int n = 0;
     bool same = cell && db.ReadAllStatValues(cell, values, n, nullptr, 0.0, 100.0) && n == count;
     for (int i = 0; same && i < n; ++i) {
-        const FILETIME ft = UnitRecordTime(uint32_t(i + 1));
+        const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
         int64_t time = 0;
         std::memcpy(&time, &ft, 8);
         same = values[i].Value == double(float(i)) && values[i].Time == time;
@@ -514,7 +526,7 @@ FillRun FillDirect()
                     at[m] = double(timer.nsecsElapsed()) / 1e9;
             db.BeginTransaction();
             for (CDataCell* cell : cells) {
-                const FILETIME ft = UnitRecordTime(uint32_t(i + 1));
+                const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
                 StatValue v;
                 v.Value = double(float(i));
                 std::memcpy(&v.Time, &ft, 8);

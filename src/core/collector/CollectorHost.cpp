@@ -226,12 +226,12 @@ public:
             name = QStringLiteral("QOX ") +
                    QString::fromLatin1(QCryptographicHash::hash(db.Name.toUtf8(), QCryptographicHash::Sha256).toHex());
         if (!m_holder->ConnectToServer(nullptr))
-            return Failed();
+            return Failed(QStringLiteral("no connection"));
         std::int32_t got = -1;
         if (m_holder->SelectRowBound(QStringLiteral("SELECT COALESCE(GET_LOCK(?, 0), -1);"), {srv::Text(name)},
                                      {srv::IntCol(got)}) != 1 ||
             got < 0)
-            return Failed();
+            return Failed(QStringLiteral("the server did not grant it"));
         if (got == 0)
             return CollectionLock::Result::Held;
         return CollectionLock::Result::Taken;
@@ -243,10 +243,10 @@ public:
     QString error;
 
 private:
-    CollectionLock::Result Failed()
+    CollectionLock::Result Failed(const QString& reason)
     {
         if (error.isEmpty())
-            error = QStringLiteral("no connection");
+            error = reason;
         m_holder.reset();
         return CollectionLock::Result::Failed;
     }
@@ -256,13 +256,13 @@ private:
 
 // Where a database's lock lives. For a SQLite file: beside the file, hidden,
 // under the file's own name with links resolved (".Plant.wqd.QOX.lock"), so
-// that every path or link that names the file, from any data folder or account, meets the
-// same lock. A file of its own, not the database: SQLite's locks on the
-// database are POSIX locks, which any close of another descriptor of that file
-// in this process would drop. It gets the database file's permission bits.
-// Else, and when the file's folder takes no lock file, in the data folder's
-// "run" folder (0700) under a name made from the key: that keeps off a second
-// service of the same data folder only.
+// that every path or link that names the file, from any data folder or
+// account, meets the same lock. A file of its own, not the database: SQLite's
+// locks on the database are POSIX locks, which any close of another descriptor
+// of that file in this process would drop. It gets the database file's
+// permission bits. Else, and when the file's folder takes no lock file, in the
+// data folder's "run" folder (0700) under a name made from the key: that keeps
+// off a second service of the same data folder only.
 struct LockPlace
 {
     QString path;
@@ -305,8 +305,6 @@ CollectionLock::Result TakeCollectionLock(CollectionLock& lock, ServerLock& serv
         const CollectionLock::Result result = serverLock.Take(*server);
         if (result != CollectionLock::Result::Failed)
             return result;
-        lock.path = QStringLiteral("the server's lock \"%1\"").arg(serverLock.name);
-        lock.error = serverLock.error;
     }
     const std::optional<LockPlace> beside = BesideTheFile(db);
     if (beside) {
@@ -314,19 +312,20 @@ CollectionLock::Result TakeCollectionLock(CollectionLock& lock, ServerLock& serv
         if (result != CollectionLock::Result::Failed)
             return result;
     }
-    const QString besideError = lock.error;
-    const QString besidePath = lock.path;
-    const bool placed = beside || !serverLock.name.isEmpty();
+    // The lock where it belongs, which could not be had.
+    QString missed;
+    if (beside)
+        missed = QStringLiteral("The lock file %1 cannot be made (%2)").arg(lock.path, lock.error);
+    else if (!serverLock.name.isEmpty())
+        missed = QStringLiteral("The server's lock \"%1\" cannot be had (%2)").arg(serverLock.name, serverLock.error);
     const LockPlace run = InTheRunFolder(beside ? beside->key : QStringLiteral("db:") + name);
     CollectionLock::Result result = CollectionLock::Result::Failed;
     if (platform::CreateFolderPath(GetDataFolder() + QStringLiteral("/run")))
         result = lock.Take(run.path, run.key, run.mode);
     else
         lock.error = QStringLiteral("its folder cannot be made");
-    if (placed && result == CollectionLock::Result::Taken)
-        EndingLine(QStringLiteral("The lock %s cannot be had (%s); only a second service of this data folder "
-                                  "is kept off this database"),
-                   {besidePath, besideError});
+    if (!missed.isEmpty() && result == CollectionLock::Result::Taken)
+        EndingLine(QStringLiteral("%s; only a second service of this data folder is kept off this database"), {missed});
     else if (result == CollectionLock::Result::Failed)
         EndingLine(QStringLiteral("The lock file %s cannot be made (%s); a second service on this database is not "
                                   "kept off"),
