@@ -781,12 +781,17 @@ TEST_F(Qox, AServiceFromAnotherDataFolderNamingTheSameFileIsRefused)
 {
     Register();
     const QString file = GetDbFolder() + "/Plant.wqd";
+    // A file its group may write: so may the group take its lock.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
     Start({"-DB:Plant"});
     {
         CPipeClient desktop("\\\\.\\pipe\\Plant");
         ASSERT_TRUE(desktop.Connect());
         ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
     }
+    struct stat lockFile {};
+    ASSERT_EQ(::stat(QFile::encodeName(GetDbFolder() + "/.Plant.wqd.QOX.lock").constData(), &lockFile), 0);
+    EXPECT_EQ(lockFile.st_mode & 0777, 0660u);
     const qsizetype asked = sim->LogOf("queue 1").size();
     struct Case
     {
