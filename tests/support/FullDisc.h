@@ -42,7 +42,15 @@ public:
             return testing::AssertionFailure() << "cannot mount a small tmpfs at " << folder.toStdString() << ": "
                                                << std::strerror(errno) << " (the test needs to run as root)";
         m_mounted = true;
-        const QByteArray filler = m_native + "/filler";
+        return Fill();
+    }
+
+    // Fills the mounted file system to its last byte again (by a file of its
+    // own), after a test made room in it.
+    testing::AssertionResult Fill()
+    {
+        const QByteArray filler = m_native + "/filler" + (m_fillers > 0 ? QByteArray::number(m_fillers) : QByteArray());
+        ++m_fillers;
         const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return testing::AssertionFailure() << "cannot make the filler: " << std::strerror(errno);
@@ -62,6 +70,7 @@ public:
 private:
     QByteArray m_native;
     bool m_mounted = false;
+    int m_fillers = 0;
 };
 
 } // namespace testsupport

@@ -16,6 +16,14 @@
 // them are cleared (goal: the two within 1.2x, the silent unit holding up
 // neither the database nor the others); each run's stored values are checked
 // to be exactly the blocks its units cleared, so both stored the same.
+// A backlog that fills the cells: 4 units of 8000 queued blocks of one static
+// value each, into one cell a unit. Measured: the blocks stored per second
+// while the cells hold 500 to 1500 values and while they hold 6000 to 7000
+// (goal: the two within 1.5x, storing that does not slow as a cell's newest
+// block fills); each cell's stored values are checked to be exactly the
+// blocks its unit cleared, value for value and time for time, as the
+// baseline stores them: the same blocks appended through I_Db in one
+// process, a commit per round of the 4 cells, its rates printed beside.
 // QOX and the unit stand-ins are whole processes.
 #include "shared/QoxUnits.h"
 #include "shared/TimeReporter.h"
@@ -57,10 +65,22 @@ constexpr int kBlocks = 500;                 // queued a unit
 constexpr int kMeasured = kBlocks * 3 / 4;   // cleared a unit when the stop is sent
 constexpr int kGroup = 16;                   // blocks a commit, as QOX's groups
 
+// The time of the record of that second: UnitRecordTime's, carried into the
+// high word, so that it keeps rising past the 429 s its low word holds.
+FILETIME RisingRecordTime(uint32_t second)
+{
+    const FILETIME start = UnitRecordTime(0);
+    const uint64_t ticks = (uint64_t(start.dwHighDateTime) << 32 | start.dwLowDateTime) + uint64_t(second) * 10000000u;
+    FILETIME ft;
+    ft.dwHighDateTime = uint32_t(ticks >> 32);
+    ft.dwLowDateTime = uint32_t(ticks);
+    return ft;
+}
+
 // One static value record of the measurement name.
 QByteArray StaticRecord(const QString& name, float value, uint32_t second)
 {
-    return UnitRecord(name, 0, QByteArray(reinterpret_cast<const char*>(&value), 4), second);
+    return UnitRecord(name, 0, QByteArray(reinterpret_cast<const char*>(&value), 4), RisingRecordTime(second));
 }
 
 struct Run
@@ -100,14 +120,15 @@ private:
 // as unit number firstNumber + u, with a count of its clears; false when one
 // does not start.
 bool StartQueuedUnits(const BenchDataHome& home, int units, int firstNumber, const QString& measName,
-                      std::vector<std::unique_ptr<QProcess>>& sims, std::vector<std::unique_ptr<ClearCount>>& clears)
+                      std::vector<std::unique_ptr<QProcess>>& sims, std::vector<std::unique_ptr<ClearCount>>& clears,
+                      int blocks = kBlocks)
 {
     for (int u = 0; u < units; ++u) {
         const QString queue = home.filePath(QStringLiteral("queue%1.bin").arg(u));
         const QString log = home.filePath(QStringLiteral("unit%1.log").arg(u));
         QFile q(queue);
         q.open(QIODevice::WriteOnly);
-        for (int i = 0; i < kBlocks; ++i)
+        for (int i = 0; i < blocks; ++i)
             q.write(QueuedBlock(StaticRecord(measName, float(i), uint32_t(i + 1))));
         q.close();
         std::unique_ptr<QProcess> sim = StartUnitSim(QStringLiteral(PVX_UNITSIM), firstNumber + u, queue, log);
@@ -223,7 +244,7 @@ Run BacklogDirect(int units)
             for (size_t first = 0; first < cells.size(); first += kGroup) {
                 db.BeginTransaction();
                 for (size_t c = first; c < std::min(cells.size(), first + kGroup); ++c) {
-                    const FILETIME ft = UnitRecordTime(uint32_t(i + 1));
+                    const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
                     StatValue v;
                     v.Value = double(i);
                     std::memcpy(&v.Time, &ft, 8);
@@ -370,6 +391,197 @@ HungRun HungUnitPass(bool withSilent)
     return run;
 }
 
+constexpr int kFillUnits = 4;
+constexpr int kFillBlocks = 8000;
+// The ranges of values a cell holds over which the rate is taken.
+constexpr int kLowFrom = 500, kLowTo = 1500, kHighFrom = 6000, kHighTo = 7000;
+
+struct FillRun
+{
+    double lowRate = 0;  // blocks stored per second while the cells hold 500-1500
+    double highRate = 0; // ... 6000-7000
+    int stored = 0;      // values stored in all cells
+    bool sameValues = false;
+    int exitCode = -1;
+};
+
+// Value i of a cell: the unit's block i (value i, at second i + 1).
+bool HoldsTheBlocks(DB_SQLite& db, int cellId, int count)
+{
+    CDataCell* cell = FindDataCellById(db.TreeRoot.Get(), cellId);
+    StatValue* values = nullptr;
+    int n = 0;
+    bool same = cell && db.ReadAllStatValues(cell, values, n, nullptr, 0.0, 100.0) && n == count;
+    for (int i = 0; same && i < n; ++i) {
+        const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
+        int64_t time = 0;
+        std::memcpy(&time, &ft, 8);
+        same = values[i].Value == double(float(i)) && values[i].Time == time;
+    }
+    delete[] values;
+    return same;
+}
+
+// The stored values of the cells, checked block for block; their sum in stored.
+bool CheckFilledCells(const QString& name, const QString& file, const std::vector<int>& cellIds,
+                      const std::vector<int>& counts, int& stored)
+{
+    QuietDbSink sink;
+    DB_SQLite check(name, &sink);
+    check.SetDbFilePath(file);
+    int code = 0;
+    if (!check.Open(code, false, nullptr))
+        return false;
+    bool same = true;
+    stored = 0;
+    for (size_t c = 0; c < cellIds.size(); ++c) {
+        same = HoldsTheBlocks(check, cellIds[c], counts[c]) && same;
+        stored += counts[c];
+    }
+    check.CSqliteDb::Close();
+    return same;
+}
+
+FillRun FillWithQox()
+{
+    FillRun run;
+    BenchDataHome home;
+    GetUserSettings().Transfer = 3;
+    GetUserSettings().Save();
+    const QString name = QStringLiteral("Fill");
+    const QString file = GetDbFolder() + "/" + name + ".wqd";
+    QStringList measNames;
+    std::vector<int> cellIds;
+    {
+        QuietDbSink sink;
+        DB_SQLite maker(name, &sink);
+        std::vector<CDataCell*> cells;
+        if (!MakeUnitsPlant(name, file, kFillUnits, {DCK_Wideband}, measNames, &cells, &maker))
+            return run;
+        for (CDataCell* cell : cells)
+            cellIds.push_back(cell->ID);
+        maker.CSqliteDb::Close();
+    }
+    std::vector<std::unique_ptr<QProcess>> sims;
+    std::vector<std::unique_ptr<ClearCount>> clears;
+    if (!StartQueuedUnits(home, kFillUnits, 1, measNames[0], sims, clears, kFillBlocks))
+        return run;
+    QProcess qox;
+    StartQox(qox, QStringLiteral(PVX_QOX), home.path(), name);
+    DesktopPipe desktop(name);
+    // The time each mark of blocks a cell (on average over the cells) is passed.
+    const int marks[] = {kLowFrom, kLowTo, kHighFrom, kHighTo};
+    double at[4] = {-1, -1, -1, -1};
+    QElapsedTimer timer;
+    timer.start();
+    for (int waited = 0; waited < 900000 && at[3] < 0; waited += 2) {
+        int cleared = 0;
+        for (auto& count : clears)
+            cleared += count->Read();
+        const double now = double(timer.nsecsElapsed()) / 1e9;
+        for (int m = 0; m < 4; ++m)
+            if (at[m] < 0 && cleared >= marks[m] * kFillUnits)
+                at[m] = now;
+        QThread::msleep(2);
+    }
+    ::kill(pid_t(qox.processId()), SIGTERM);
+    if (qox.waitForFinished(60000))
+        run.exitCode = qox.exitCode();
+    desktop.Join();
+    EndUnitSims(sims);
+    if (at[3] < 0)
+        return run;
+    run.lowRate = (kLowTo - kLowFrom) * kFillUnits / (at[1] - at[0]);
+    run.highRate = (kHighTo - kHighFrom) * kFillUnits / (at[3] - at[2]);
+    std::vector<int> counts;
+    for (auto& count : clears)
+        counts.push_back(count->Read());
+    run.sameValues = CheckFilledCells(name, file, cellIds, counts, run.stored);
+    return run;
+}
+
+// The baseline: the same blocks through I_Db, one value an append, a commit
+// per round of the cells (QOX commits the blocks of the units that answered).
+FillRun FillDirect()
+{
+    FillRun run;
+    BenchDataHome home;
+    const QString name = QStringLiteral("FillDirect");
+    const QString file = GetDbFolder() + "/" + name + ".wqd";
+    QuietDbSink sink;
+    std::vector<int> cellIds;
+    {
+        DB_SQLite db(name, &sink);
+        std::vector<CDataCell*> cells;
+        QStringList measNames;
+        if (!MakeUnitsPlant(name, file, kFillUnits, {DCK_Wideband}, measNames, &cells, &db))
+            return run;
+        double at[4] = {-1, -1, -1, -1};
+        const int marks[] = {kLowFrom, kLowTo, kHighFrom, kHighTo};
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kFillBlocks; ++i) {
+            for (int m = 0; m < 4; ++m)
+                if (i == marks[m])
+                    at[m] = double(timer.nsecsElapsed()) / 1e9;
+            db.BeginTransaction();
+            for (CDataCell* cell : cells) {
+                const FILETIME ft = RisingRecordTime(uint32_t(i + 1));
+                StatValue v;
+                v.Value = double(float(i));
+                std::memcpy(&v.Time, &ft, 8);
+                int n = 1;
+                db.AppendStatValues(cell, &v, n);
+            }
+            db.CommitTransaction();
+        }
+        run.lowRate = (kLowTo - kLowFrom) * kFillUnits / (at[1] - at[0]);
+        run.highRate = (kHighTo - kHighFrom) * kFillUnits / (at[3] - at[2]);
+        for (CDataCell* cell : cells)
+            cellIds.push_back(cell->ID);
+        db.CSqliteDb::Close();
+    }
+    run.sameValues = CheckFilledCells(name, file, cellIds, std::vector<int>(kFillUnits, kFillBlocks), run.stored);
+    return run;
+}
+
+FillRun g_fillQox;
+FillRun g_fillDirect;
+
+void BM_QoxBacklogFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const FillRun run = FillWithQox();
+        if (run.highRate <= 0) {
+            state.SkipWithError("the backlog was not drained to 7000 blocks a unit");
+            return;
+        }
+        if (!run.sameValues) {
+            state.SkipWithError("the stored values are not the blocks the units cleared");
+            return;
+        }
+        g_fillQox = run;
+        state.SetIterationTime(run.stored / run.highRate);
+        state.counters["low_blocks_per_s"] = run.lowRate;
+        state.counters["high_blocks_per_s"] = run.highRate;
+    }
+}
+
+void BM_DirectBacklogFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const FillRun run = FillDirect();
+        if (run.highRate <= 0 || !run.sameValues) {
+            state.SkipWithError("the baseline did not store the blocks");
+            return;
+        }
+        g_fillDirect = run;
+        state.SetIterationTime(run.stored / run.highRate);
+        state.counters["low_blocks_per_s"] = run.lowRate;
+        state.counters["high_blocks_per_s"] = run.highRate;
+    }
+}
+
 std::map<int, Run> g_qox;
 std::map<int, Run> g_direct;
 std::map<int, HungRun> g_hung;
@@ -431,6 +643,8 @@ void BM_QoxSilentUnit(benchmark::State& state)
 
 BENCHMARK(BM_QoxBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectBacklog)->Arg(4)->Arg(10)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QoxBacklogFill)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectBacklogFill)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QoxSilentUnit)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -468,5 +682,16 @@ int main(int argc, char** argv)
                     kLiveUnits, g_hung[1].BlocksPerSecond(), g_hung[0].BlocksPerSecond(),
                     g_hung[0].BlocksPerSecond() / g_hung[1].BlocksPerSecond(), g_hung[1].stopMs, g_hung[1].exitCode,
                     g_hung[0].stopMs, g_hung[0].exitCode);
+    if (g_fillQox.highRate > 0)
+        std::printf("%d units x %d one-value blocks into a cell each: %.0f blocks/s while the cells hold %d-%d values, "
+                    "%.0f blocks/s at %d-%d: ratio %.2f (goal: at most 1.5); %d values stored, each the block its "
+                    "unit cleared\n",
+                    kFillUnits, kFillBlocks, g_fillQox.lowRate, kLowFrom, kLowTo, g_fillQox.highRate, kHighFrom,
+                    kHighTo, g_fillQox.lowRate / g_fillQox.highRate, g_fillQox.stored);
+    if (g_fillDirect.highRate > 0)
+        std::printf("baseline, the same blocks through I_Db: %.0f blocks/s at %d-%d values, %.0f blocks/s at %d-%d: "
+                    "ratio %.2f; %d values stored, each its block\n",
+                    g_fillDirect.lowRate, kLowFrom, kLowTo, g_fillDirect.highRate, kHighFrom, kHighTo,
+                    g_fillDirect.lowRate / g_fillDirect.highRate, g_fillDirect.stored);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "db/SqliteDb.h"
 #include "db/SqliteMemory.h"
 #include "db_server/DbMsSql.h"
+#include "db_server/ServerBind.h"
 #include "model/dbinterface/DbError.h"
 #include "model/dbinterface/I_Db.h"
 #include "online/K2316Unit.h"
@@ -30,8 +31,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
@@ -110,10 +113,10 @@ void SayLogProblem(const QString& text)
     std::fprintf(stderr, "QOX: %s; the service goes on without it\n", text.toLocal8Bit().constData());
 }
 
-// Keeps a second service off a database: a write lock on a file of the data
-// folder's "run" folder (0700) for the database, held while this process
-// lives. The kernel drops it when the process ends however it ends (a killed
-// service blocks no later start), and names the process that holds it.
+// Keeps a second service off a database, wherever it is started: a write
+// lock on a file that goes with the database, held while this process lives.
+// The kernel drops it when the process ends however it ends (a killed service
+// blocks no later start), and names the process that holds it.
 class CollectionLock
 {
 public:
@@ -127,21 +130,24 @@ public:
             ::close(m_fd);
     }
 
-    // key: what names the database (its file for a SQLite database).
-    Result Take(const QString& key)
+    // lockPath: the lock file, made with the permission bits mode when missing
+    // (whoever may write the database may take its lock); key: what names the
+    // database, written into the file for a person who looks.
+    Result Take(const QString& lockPath, const QString& key, mode_t mode)
     {
-        const QString folder = GetDataFolder() + QStringLiteral("/run");
-        path = folder + QStringLiteral("/QOX-") +
-               QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32)) +
-               QStringLiteral(".lock");
-        if (!platform::CreateFolderPath(folder)) {
-            error = QStringLiteral("its folder cannot be made");
-            return Result::Failed;
-        }
+        path = lockPath;
         const QByteArray native = QFile::encodeName(path);
         // A holder that ends between the refusal and the question is tried again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                // Not masked by the umask, unlike the mode of the open.
+                if (::fchmod(fd, mode | S_IRUSR | S_IWUSR) != 0) {
+                    // Then it is the owner's alone, as made.
+                }
+            } else if (errno == EEXIST) {
+                fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            }
             if (fd < 0) {
                 error = QString::fromLocal8Bit(std::strerror(errno));
                 return Result::Failed;
@@ -151,7 +157,6 @@ public:
             whole.l_whence = SEEK_SET;
             if (::fcntl(fd, F_SETLK, &whole) == 0) {
                 m_fd = fd;
-                // For a person who looks: the process and the database.
                 const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + key.toUtf8() + '\n';
                 if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) < 0) {
                     // The lock holds without its text.
@@ -198,16 +203,134 @@ QString CommandLineOf(long pid)
     return QString::fromLocal8Bit(bytes);
 }
 
-// What names a database for the lock: its file (by its full path, links
-// resolved) for a SQLite database, which two names may share; else its name.
-QString CollectionKey(I_Db& db, const QString& name)
+// A server database's lock: a named lock of the server (GET_LOCK of MariaDB
+// and MySQL), keyed by the database's name there, held by a connection of its
+// own while this process lives. The server drops it when that connection
+// ends, however the process ends.
+class ServerLock : public IDbError
 {
-    if (auto* sqlite = dynamic_cast<DB_SQLite*>(&db)) {
-        const QFileInfo file(sqlite->GetDbFilePath());
-        const QString canonical = file.canonicalFilePath();
-        return QStringLiteral("file:") + (canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical);
+public:
+    CollectionLock::Result Take(DB_MySql& db)
+    {
+        m_holder.reset(dynamic_cast<DB_MySql*>(db.CreateInstance(db.GetName(), this)));
+        if (!m_holder)
+            return CollectionLock::Result::Failed;
+        m_holder->Name = db.Name;
+        m_holder->Server = db.Server;
+        m_holder->User = db.User;
+        m_holder->Password = db.Password;
+        m_holder->Trusted = db.Trusted;
+        // The server takes names of up to 64 characters.
+        name = QStringLiteral("QOX ") + db.Name;
+        if (name.size() > 64)
+            name = QStringLiteral("QOX ") +
+                   QString::fromLatin1(QCryptographicHash::hash(db.Name.toUtf8(), QCryptographicHash::Sha256).toHex());
+        if (!m_holder->ConnectToServer(nullptr))
+            return Failed(QStringLiteral("no connection"));
+        std::int32_t got = -1;
+        if (m_holder->SelectRowBound(QStringLiteral("SELECT COALESCE(GET_LOCK(?, 0), -1);"), {srv::Text(name)},
+                                     {srv::IntCol(got)}) != 1 ||
+            got < 0)
+            return Failed(QStringLiteral("the server did not grant it"));
+        if (got == 0)
+            return CollectionLock::Result::Held;
+        return CollectionLock::Result::Taken;
     }
-    return QStringLiteral("db:") + name;
+    void ShowError(const QString& text) override { error = text; }
+    void SetLogFile(const QString&) override {}
+
+    QString name;
+    QString error;
+
+private:
+    CollectionLock::Result Failed(const QString& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+        m_holder.reset();
+        return CollectionLock::Result::Failed;
+    }
+
+    std::unique_ptr<DB_MySql> m_holder;
+};
+
+// Where a database's lock lives. For a SQLite file: beside the file, hidden,
+// under the file's own name with links resolved (".Plant.wqd.QOX.lock"), so
+// that every path or link that names the file, from any data folder or
+// account, meets the same lock. A file of its own, not the database: SQLite's
+// locks on the database are POSIX locks, which any close of another descriptor
+// of that file in this process would drop. It gets the database file's
+// permission bits. Else, and when the file's folder takes no lock file, in the
+// data folder's "run" folder (0700) under a name made from the key: that keeps
+// off a second service of the same data folder only.
+struct LockPlace
+{
+    QString path;
+    QString key;
+    mode_t mode = 0600;
+};
+
+std::optional<LockPlace> BesideTheFile(I_Db& db)
+{
+    auto* sqlite = dynamic_cast<DB_SQLite*>(&db);
+    if (!sqlite || sqlite->GetDbFilePath().isEmpty())
+        return std::nullopt;
+    const QFileInfo file(sqlite->GetDbFilePath());
+    const QString canonical = file.canonicalFilePath();
+    LockPlace place;
+    const QString full = canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+    place.key = QStringLiteral("file:") + full;
+    const int slash = int(full.lastIndexOf(QLatin1Char('/')));
+    place.path = full.left(slash + 1) + QLatin1Char('.') + full.mid(slash + 1) + QStringLiteral(".QOX.lock");
+    struct stat st {};
+    if (::stat(QFile::encodeName(full).constData(), &st) == 0)
+        place.mode = st.st_mode & 0666;
+    return place;
+}
+
+LockPlace InTheRunFolder(const QString& key)
+{
+    LockPlace place;
+    place.key = key;
+    place.path = GetDataFolder() + QStringLiteral("/run/QOX-") +
+                 QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(32)) +
+                 QStringLiteral(".lock");
+    return place;
+}
+
+// Takes the lock of the database (said when it cannot be had where it belongs).
+CollectionLock::Result TakeCollectionLock(CollectionLock& lock, ServerLock& serverLock, I_Db& db, const QString& name)
+{
+    if (auto* server = dynamic_cast<DB_MySql*>(&db)) {
+        const CollectionLock::Result result = serverLock.Take(*server);
+        if (result != CollectionLock::Result::Failed)
+            return result;
+    }
+    const std::optional<LockPlace> beside = BesideTheFile(db);
+    if (beside) {
+        const CollectionLock::Result result = lock.Take(beside->path, beside->key, beside->mode);
+        if (result != CollectionLock::Result::Failed)
+            return result;
+    }
+    // The lock where it belongs, which could not be had.
+    QString missed;
+    if (beside)
+        missed = QStringLiteral("The lock file %1 cannot be made (%2)").arg(lock.path, lock.error);
+    else if (!serverLock.name.isEmpty())
+        missed = QStringLiteral("The server's lock \"%1\" cannot be had (%2)").arg(serverLock.name, serverLock.error);
+    const LockPlace run = InTheRunFolder(beside ? beside->key : QStringLiteral("db:") + name);
+    CollectionLock::Result result = CollectionLock::Result::Failed;
+    if (platform::CreateFolderPath(GetDataFolder() + QStringLiteral("/run")))
+        result = lock.Take(run.path, run.key, run.mode);
+    else
+        lock.error = QStringLiteral("its folder cannot be made");
+    if (!missed.isEmpty() && result == CollectionLock::Result::Taken)
+        EndingLine(QStringLiteral("%s; only a second service of this data folder is kept off this database"), {missed});
+    else if (result == CollectionLock::Result::Failed)
+        EndingLine(QStringLiteral("The lock file %s cannot be made (%s); a second service on this database is not "
+                                  "kept off"),
+                   {lock.path, lock.error});
+    return result;
 }
 
 } // namespace
@@ -297,9 +420,8 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
     }
     // One service a database: a second one would fetch and clear the same units.
     CollectionLock lock;
-    switch (lock.Take(CollectionKey(*db, dbName))) {
-    case CollectionLock::Result::Taken: break;
-    case CollectionLock::Result::Held: {
+    ServerLock serverLock;
+    if (TakeCollectionLock(lock, serverLock, *db, dbName) == CollectionLock::Result::Held) {
         const QString command = CommandLineOf(lock.holder);
         if (lock.holder > 0)
             EndingLine(QStringLiteral("DB '%s' is collected already by process %d%s; this service ends"),
@@ -308,12 +430,6 @@ int RunCollectorHost(platform::ServiceHost& host, const QStringList& args)
             EndingLine(QStringLiteral("DB '%s' is collected already by another process; this service ends"), {dbName});
         FreeDbRegistry();
         return kExitAlreadyCollected;
-    }
-    case CollectionLock::Result::Failed:
-        EndingLine(QStringLiteral("The lock file %s cannot be made (%s); a second service on this database is not "
-                                  "kept off"),
-                   {lock.path, lock.error});
-        break;
     }
     WorkerControl control;
     SteadyWorkerClock clock;

@@ -1,9 +1,11 @@
 #include "ServicePlant.h"
 #include "core/online/UnitSim.h"
+#include "core/db_server/MariaDbServer.h"
 #include "support/DbTestSupport.h"
 
 #include "common/DataPaths.h"
 #include "db/DbSqlite.h"
+#include "db_server/DbMsSql.h"
 #include "model/dbinterface/StatValue.h"
 #include "online/StatusPipe.h"
 #include "platform/Paths.h"
@@ -803,6 +805,165 @@ TEST_F(Qox, StoringStoppedOnStandardErrorNamesTheFileAndTheReason)
                 EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
         }
     }
+}
+
+// The lock goes with the plant file, not with the data folder: a service
+// started from another data folder (another account's, another HOME's) whose
+// db.ini names the same file, by its path or through a symbolic link, under
+// a name of its own, is refused as one of the same folder is. The first one
+// killed, that second data folder collects the file.
+TEST_F(Qox, AServiceFromAnotherDataFolderNamingTheSameFileIsRefused)
+{
+    Register();
+    const QString file = GetDbFolder() + "/Plant.wqd";
+    // A file its group may write: so may the group take its lock.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    Start({"-DB:Plant"});
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Plant");
+        ASSERT_TRUE(desktop.Connect());
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    struct stat lockFile {};
+    ASSERT_EQ(::stat(QFile::encodeName(GetDbFolder() + "/.Plant.wqd.QOX.lock").constData(), &lockFile), 0);
+    EXPECT_EQ(lockFile.st_mode & 0777, 0660u);
+    const qsizetype asked = sim->LogOf("queue 1").size();
+    struct Case
+    {
+        const char* label;
+        bool link;
+    };
+    const Case cases[] = {{"the same path", false}, {"through a symbolic link", true}};
+    QString lastHome;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The other data folder as its own start-up makes it, its db.ini naming the file.
+        const QString home = dir.filePath(c.link ? "other-link" : "other-path");
+        lastHome = home;
+        platform::SetCommonAppDataOverride(home + "/PVX2014");
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        QString named = file;
+        if (c.link) {
+            named = home + "/plant-link.wqd";
+            ASSERT_TRUE(QFile::link(file, named));
+        }
+        {
+            DB_SQLite entry("Same", &sink);
+            entry.SetDbFilePath(named);
+            ASSERT_TRUE(entry.SaveSettings());
+        }
+        platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
+        ResetDataFolderForTests();
+
+        QProcess second;
+        QProcessEnvironment env = process.processEnvironment();
+        env.insert("XDG_DATA_HOME", home);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(PVX_QOX), {"-DB:Same"});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        const bool refused = second.waitForFinished(20000);
+        if (!refused) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
+        const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+        const QString said =
+            QString("QOX: DB 'Same' is collected already by process %1 (%2 -DB:Plant); this service ends")
+                .arg(process.processId())
+                .arg(QStringLiteral(PVX_QOX));
+        EXPECT_TRUE(err.contains(said)) << err.toStdString();
+        EXPECT_EQ(sim->LogOf("queue 1").size(), asked);
+    }
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("XDG_DATA_HOME", lastHome);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PVX_QOX), {"-DB:Same"});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    {
+        CPipeClient desktop("\\\\.\\pipe\\Same");
+        ASSERT_TRUE(desktop.Connect());
+        seen.clear();
+        ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(12000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(StoredValues(), 1u);
+}
+
+// A database on a server is kept by a named lock of the server: a second
+// service from another data folder whose db.ini names the same database is
+// refused; once the first is killed the server has dropped its lock, and the
+// second data folder's service runs.
+TEST_F(Qox, AServerDatabaseIsCollectedByOneServiceWhereverItIsStarted)
+{
+    dbtest::MariaDbServer& server = dbtest::SharedMariaDb();
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    const QString name = QStringLiteral("qox_lock_%1").arg(::getpid());
+    ASSERT_TRUE(server.Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`;").arg(name)));
+    const QString otherHome = dir.filePath("other");
+    // Each data folder registers the database as the program's dialog would.
+    for (const QString& home : {dir.path(), otherHome}) {
+        platform::SetCommonAppDataOverride(home + "/PVX2014");
+        ResetDataFolderForTests();
+        ASSERT_TRUE(QDir().mkpath(GetDbFolder()));
+        DB_MySql entry(name, &sink);
+        entry.Server = dbtest::TestServerName();
+        entry.User = QString::fromLatin1(dbtest::kTestUser);
+        entry.Password = QString::fromLatin1(dbtest::kTestPassword);
+        ASSERT_TRUE(entry.SaveSettings());
+    }
+    platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
+    ResetDataFolderForTests();
+    // The data folder of a home, as this one's lies in dir.
+    const QString below = GetDataFolder().mid(dir.path().size());
+    const auto logOf = [&](const QString& home) { return ReadUtf16(home + below + "/log/JX.log"); };
+    const auto runs = [&](const QString& home) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!logOf(home).contains(" - Start WorkerThread\r\n") && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        return logOf(home).contains(" - Start WorkerThread\r\n");
+    };
+
+    Start({"-DB:" + name});
+    ASSERT_TRUE(runs(dir.path())) << logOf(dir.path()).toStdString();
+    QProcess second;
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("XDG_DATA_HOME", otherHome);
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const bool refused = second.waitForFinished(20000);
+    if (!refused) {
+        second.kill();
+        second.waitForFinished(10000);
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString("QOX: DB '%1' is collected already by another process; this service ends")
+                                 .arg(name)))
+        << err.toStdString();
+
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    QFile::remove(otherHome + below + "/log/JX.log");
+    second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(runs(otherHome)) << logOf(otherHome).toStdString();
+    ::kill(pid_t(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(logOf(otherHome).contains("is collected already")) << logOf(otherHome).toStdString();
+    server.Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(name));
 }
 
 // A second service for a database that one collects already ends at once

@@ -48,6 +48,7 @@ public:
     {
         if (stores++ == failStoreAt)
             return false;
+        storedValues += block.Count;
         return DB_SQLite::StoreStatBlock(cell, block, data);
     }
     bool DeleteStatBlock(CDataCell* cell, const StatBlockInfo& block) override
@@ -64,6 +65,7 @@ public:
     int lists = 0;
     int stores = 0;
     int deletes = 0;
+    std::int64_t storedValues = 0; // the values of the blocks written, all along
     int failStoreAt = -1;
     bool failDeletes = false;
 };
@@ -374,7 +376,10 @@ TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
         std::vector<int> counts;
     };
     const std::vector<Case> cases = {
-        {"fills the newest block and adds one", 19995, 19995, 10, 2, {10000, 10000, 5}},
+        // Values after a newest block that holds many go into a small block of
+        // their own behind it, merged into it later.
+        {"after a newest block of many", 19995, 19995, 10, 1, {10000, 9995, 10}},
+        {"many fill the newest block and add one", 19995, 19995, 260, 2, {10000, 10000, 255}},
         {"into an empty cell", 0, 0, 5, 1, {5}},
         {"older than the newest block's start", 10100, 9990.5, 3, 1, {10000, 103}},
         {"into the only block", 100, 100, 1, 1, {101}},
@@ -418,6 +423,83 @@ TEST_P(StatBlocksTest, AppendRewritesOnlyTheNewestBlock)
         }
         EXPECT_EQ(LastMeasuredOf(target), TimeOf(expected.back()));
     }
+}
+
+// Appended one value after the other (a collector's backlog), some calls with
+// several, once merged the cell's blocks are byte for byte those of the same
+// values saved at once, as appends that rewrite the newest block every time
+// leave them; before the merge every value reads back as appended. A value
+// older than those before it is sorted in at once.
+TEST_P(StatBlocksTest, AppendsOneByOneOnceMergedAreTheBlocksOfOneSave)
+{
+    struct Case
+    {
+        const char* what;
+        int values;
+        int perCall; // every 7th call
+        bool late;   // value 150 comes after value 200
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {"within one block", 700, 1, false, {700}},
+        {"across a block border", 10300, 3, false, {10000, 300}},
+        {"a late value among them", 700, 1, true, {700}},
+    };
+    const QString columns = QStringLiteral("TimeFrom, TimeTo, Size, Count, CRC, Flags, hex(Data)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataCell* appended = NewCell(DCK_Wideband);
+        CDataCell* saved = NewCell(DCK_Wideband);
+        ASSERT_NE(appended, nullptr);
+        ASSERT_NE(saved, nullptr);
+        std::vector<StatValue> all = MakeValues(c.values);
+        std::vector<StatValue> order = all;
+        if (c.late)
+            std::rotate(order.begin() + 150, order.begin() + 151, order.begin() + 201);
+        for (int at = 0, call = 0; at < c.values; ++call) {
+            int n = std::min(c.values - at, call % 7 == 6 ? c.perCall : 1);
+            ASSERT_TRUE(db->AppendStatValues(appended, order.data() + at, n)) << at;
+            at += n;
+        }
+        ExpectSameValues(ReadAll(appended), all);
+        ASSERT_TRUE(db->MergeStatTail(appended));
+        ASSERT_TRUE(db->MergeStatTail(appended)); // nothing more to merge
+        ASSERT_TRUE(Save(saved, all));
+        EXPECT_EQ(Counts(appended), c.counts);
+        const QStringList mine =
+            Query(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID;").arg(columns, Table(appended)));
+        const QStringList theirs =
+            Query(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID;").arg(columns, Table(saved)));
+        EXPECT_EQ(mine.size(), qsizetype(c.counts.size()));
+        EXPECT_TRUE(mine == theirs);
+        ExpectSameValues(ReadAll(appended), all);
+        EXPECT_EQ(LastMeasuredOf(appended), TimeOf(all.back()));
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(" | ").toStdString();
+    }
+}
+
+// A value appended to a cell costs about the same rewriting when the cell
+// holds 6000 to 7000 values as when it holds 500 to 1500 (counted in values
+// written, not timed): the backlog of a unit drains at a steady rate.
+TEST_P(StatBlocksTest, AnAppendWritesAboutAsMuchHoweverFullTheNewestBlockIs)
+{
+    std::vector<StatValue> values = MakeValues(7000);
+    std::int64_t early = 0;
+    std::int64_t late = 0;
+    for (int i = 0; i < 7000; ++i) {
+        const std::int64_t before = db->storedValues;
+        int n = 1;
+        ASSERT_TRUE(db->AppendStatValues(cell, values.data() + i, n)) << i;
+        const std::int64_t written = db->storedValues - before;
+        if (i >= 500 && i < 1500)
+            early += written;
+        if (i >= 6000)
+            late += written;
+    }
+    ExpectSameValues(ReadAll(cell), values);
+    // Each of the 1000 appends of a range: the values it wrote, on average.
+    EXPECT_LE(late, early * 3 / 2) << early / 1000.0 << " against " << late / 1000.0;
+    EXPECT_LT(late / 1000, 500);
 }
 
 // A cell's store statements compiled ahead (as a waiting collector does) are

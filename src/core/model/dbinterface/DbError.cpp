@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +103,7 @@ CDbErrorLogger::~CDbErrorLogger()
 {
     std::lock_guard lock(m_mutex);
     WriteGatheredLocked();
+    CloseLocked();
 }
 
 namespace {
@@ -119,6 +121,13 @@ void AppendUtf16Le(QByteArray& bytes, const QString& text)
         out[2 * i + 1] = static_cast<char>(unit >> 8);
     }
 }
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+const QByteArray kMark("\xFF\xFE", 2);
 
 } // namespace
 
@@ -160,10 +169,11 @@ void CDbErrorLogger::WriteLine(const QString& text)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_file)
+        if (m_fd < 0)
             return;
         AppendUtf16Le(m_gathered, text);
         AppendUtf16Le(m_gathered, QStringLiteral("\r\n"));
+        m_gatheredEnds.push_back(m_gathered.size());
         if (m_batches == 0 || m_gathered.size() >= kGatherLimit)
             WriteGatheredLocked();
     }
@@ -172,10 +182,20 @@ void CDbErrorLogger::WriteLine(const QString& text)
 
 void CDbErrorLogger::NoteProblemLocked(const QString& reason)
 {
+    m_workedSince = 0;
     if (m_problemTold)
         return;
     m_problemTold = true;
     m_problem = QStringLiteral("the log %1 cannot be written: %2").arg(m_path, reason);
+}
+
+void CDbErrorLogger::NoteWrittenLocked(qint64 bytes)
+{
+    if (!m_problemTold)
+        return;
+    m_workedSince += bytes;
+    if (m_workedSince >= kWorkedAgainBytes)
+        m_problemTold = false;
 }
 
 void CDbErrorLogger::TellProblem()
@@ -207,20 +227,58 @@ void CDbErrorLogger::EndLineBatch()
     TellProblem();
 }
 
+bool CDbErrorLogger::WriteWholeLocked(const QByteArray& bytes, const std::vector<qsizetype>& ends)
+{
+    qsizetype done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing without a reason is a full device too.
+        error = n < 0 ? errno : ENOSPC;
+        break;
+    }
+    if (done == bytes.size()) {
+        m_size += done;
+        NoteWrittenLocked(done);
+        return true;
+    }
+    // The pieces the device took whole stay; the one it cut is taken back, as
+    // long as nobody has written behind it (the file still ends with it).
+    qsizetype whole = 0;
+    for (const qsizetype end : ends) {
+        if (end > done)
+            break;
+        whole = end;
+    }
+    if (done > whole) {
+        const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+        struct stat st {};
+        if (at >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size == at && ::ftruncate(m_fd, at - (done - whole)) == 0)
+            done = whole;
+    }
+    m_size += done;
+    NoteProblemLocked(SystemReason(error));
+    return false;
+}
+
 void CDbErrorLogger::WriteGatheredLocked()
 {
     if (m_gathered.isEmpty())
         return;
-    if (m_file) {
-        const qint64 written = m_file->write(m_gathered);
-        if (written > 0)
-            m_size += written;
-        if (written == m_gathered.size())
-            NoteWorkedLocked();
-        else
-            NoteProblemLocked(m_file->errorString());
+    if (m_fd >= 0) {
+        if (m_needsMark && WriteWholeLocked(kMark, {kMark.size()}))
+            m_needsMark = false;
+        if (!m_needsMark)
+            WriteWholeLocked(m_gathered, m_gatheredEnds);
     }
     m_gathered.clear();
+    m_gatheredEnds.clear();
     CheckSizeLocked();
 }
 
@@ -228,6 +286,11 @@ void CDbErrorLogger::SetLogFile(const QString& path)
 {
     {
         std::lock_guard lock(m_mutex);
+        // Another file: its trouble is a new one.
+        if (path != m_path) {
+            m_problemTold = false;
+            m_workedSince = 0;
+        }
         m_path = path;
         ReopenLocked();
     }
@@ -252,54 +315,59 @@ void CDbErrorLogger::CheckSize()
     TellProblem();
 }
 
+void CDbErrorLogger::CloseLocked()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
 void CDbErrorLogger::ReopenLocked()
 {
     // Lines gathered before belong to the file they were shown for.
-    if (m_file && !m_gathered.isEmpty())
-        m_file->write(m_gathered);
+    if (m_fd >= 0 && !m_gathered.isEmpty() && (!m_needsMark || WriteWholeLocked(kMark, {kMark.size()})))
+        WriteWholeLocked(m_gathered, m_gatheredEnds);
     m_gathered.clear();
-    m_file.reset();
+    m_gatheredEnds.clear();
+    CloseLocked();
     m_size = m_sizeRead = 0;
+    m_needsMark = false;
     if (m_path.isEmpty())
         return;
     // The owner's file only (0600), never reached through a symbolic link; append
-    // mode and no buffering: each line, or a batch of whole lines, is one write at
-    // the end of the file, also when another logger shares it.
+    // mode: each line, or a batch of whole lines, is one write at the end of the
+    // file, also when another logger shares it.
     const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        NoteProblemLocked(QString::fromLocal8Bit(std::strerror(errno)));
+        NoteProblemLocked(SystemReason(errno));
         return;
     }
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                    QFileDevice::AutoCloseHandle)) {
-        NoteProblemLocked(file->errorString());
-        ::close(fd);
-        return;
-    }
-    NoteWorkedLocked();
-    m_size = file->size();
+    m_fd = fd;
+    struct stat st {};
+    m_size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     if (m_size == 0) {
-        const char bom[2] = {'\xFF', '\xFE'};
-        if (file->write(bom, 2) == 2)
-            m_size = 2;
+        // A new file's mark; on a full device it goes before its first line.
+        m_needsMark = !WriteWholeLocked(kMark, {kMark.size()});
     }
     m_sizeRead = m_size;
-    m_file = std::move(file);
 }
 
 void CDbErrorLogger::CheckSizeLocked()
 {
     // A full log is moved aside (one old file kept) and a new one begun, so the
     // log of a service that runs for years stays bounded.
-    if (!m_file)
+    if (m_fd < 0)
         return;
-    if (m_size - m_sizeRead >= kSizeRereadBytes || m_size >= kReopenSize)
-        m_size = m_sizeRead = m_file->size();
+    if (m_size - m_sizeRead >= kSizeRereadBytes || m_size >= kReopenSize) {
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0)
+            m_size = qint64(st.st_size);
+        m_sizeRead = m_size;
+    }
     if (m_size < kReopenSize)
         return;
-    m_file.reset();
+    CloseLocked();
     const QString old = m_path + QStringLiteral(".1");
     QFile::remove(old);
     QFile::rename(m_path, old);

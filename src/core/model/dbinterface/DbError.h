@@ -9,8 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class QFile;
+#include <vector>
 
 namespace platform {
 struct LocalDateTime;
@@ -96,7 +95,11 @@ private:
 // UTF-16LE log file that starts with the byte-order mark; nothing is read back.
 // Without a file (before SetLogFile, or when opening failed) lines are dropped.
 // A file that cannot be opened or written is told to the problem handler, if
-// any; the lines are dropped all the same. The worker, the service's main
+// any, with the system's reason, once an episode; the lines are dropped all the
+// same, and a line the device took only a part of is taken back, so that no
+// line is left cut. The episode ends once kWorkedAgainBytes were written whole
+// since its last failure (a full disc lets a short line through now and then),
+// or when the log is set to another path. The worker, the service's main
 // thread and the control handler all write to it, so each line is written
 // whole under a lock. A line is written when shown, or inside a line batch when
 // the outermost batch ends (or once 64 KiB are gathered), whole lines in one
@@ -111,6 +114,7 @@ public:
     // After each line a file of this size or more is moved aside to "<path>.1"
     // (replacing an older one) and a new file is begun.
     static constexpr qint64 kReopenSize = 104857600;
+    static constexpr qint64 kWorkedAgainBytes = 65536;
 
     CDbErrorLogger();
     ~CDbErrorLogger() override;
@@ -147,15 +151,20 @@ private:
     void CheckSizeLocked();
     // Writes the gathered lines, then moves a full file aside.
     void WriteGatheredLocked();
+    // Writes bytes at the end of the file; ends[i] are the offsets in bytes
+    // where its whole pieces (lines, the mark) end. False (noted) when not all
+    // went; the piece cut short is taken back off the file.
+    bool WriteWholeLocked(const QByteArray& bytes, const std::vector<qsizetype>& ends);
     // A failure to open or write (reason: the system's text), kept for the
-    // handler when it is the first since the file last worked.
+    // handler when it is the first of its episode.
     void NoteProblemLocked(const QString& reason);
-    void NoteWorkedLocked() { m_problemTold = false; }
+    void NoteWrittenLocked(qint64 bytes);
     // Hands a noted problem to the handler; after the lock is released.
     void TellProblem();
+    void CloseLocked();
 
     std::mutex m_mutex;
-    std::unique_ptr<QFile> m_file;
+    int m_fd = -1;
     QString m_path;
     // The file's size as this logger knows it: read at opening and again after
     // every kSizeRereadBytes written (another logger may share the file), and
@@ -165,8 +174,11 @@ private:
     qint64 m_sizeRead = 0;
     int m_batches = 0;
     QByteArray m_gathered;
+    std::vector<qsizetype> m_gatheredEnds; // where each gathered line ends
+    bool m_needsMark = false; // the file is new and its mark could not be written yet
     bool m_stampShown = false;
     ProblemHandler m_problemHandler;
     bool m_problemTold = false;
+    qint64 m_workedSince = 0; // bytes written whole since the told problem
     QString m_problem; // noted, not handed out yet
 };

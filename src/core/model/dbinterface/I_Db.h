@@ -358,9 +358,15 @@ public:
     // failure marks the open transaction failed, so nothing half-written stays.
     bool SaveStatValues(CDataCell* cell, struct StatValue* values, int& count, I_InfoWnd* progress,
                         double from, double to);
-    // Adds values: rewrites the newest block merged with them and adds blocks
-    // after it. Opens no transaction of its own.
+    // Adds values (sorted and thinned in place): values after the stored ones
+    // gather in a small block behind the newest one (the cell's tail), merged
+    // into it in one rewrite once they are many; others are merged with the
+    // newest blocks at once. Blocks are added after it as they fill. Opens no
+    // transaction of its own.
     bool AppendStatValues(CDataCell* cell, StatValue* values, int& count);
+    // Merges the cell's tail into its newest block now (nothing to do: true);
+    // the blocks are then those of one append after the other.
+    bool MergeStatTail(CDataCell* cell);
     // values: null when the cell has none.
     bool ReadAllStatValues(CDataCell* cell, StatValue*& values, int& count, I_InfoWnd* progress, double from,
                            double to);

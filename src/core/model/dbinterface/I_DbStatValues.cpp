@@ -444,15 +444,96 @@ bool I_Db::WriteStatBlocks(CDataCell* cell, const StatValue* values, int count, 
     return false;
 }
 
+namespace {
+
+// A cell's newest block is not rewritten for each value appended after it:
+// those values gather in a small block of their own behind it, the cell's
+// tail, and are merged into the newest block in one rewrite once the tail
+// would hold kTailValues (or when MergeStatTail asks). Each append then
+// rewrites at most a tail and a share of one newest block, however full that
+// is, so a long backlog drains at a steady rate; once merged the blocks are
+// those that one append after the other gives. The last block is a tail when
+// the block before it is not full; every block stays an ordinary block of at
+// most 10000 values that any reader reads in id order.
+constexpr int kTailValues = 256;
+
+// The block's values appended to out; false (reported) when it cannot be read.
+bool AppendBlockValues(I_Db& db, CDataCell* cell, StatBlockInfo block, std::vector<StatValue>& out)
+{
+    unsigned char* bytes = nullptr;
+    if (!db.ReadStatBlockValues(cell, block, bytes)) {
+        Report(db.ErrorSink, QStringLiteral("Error stat append: reading data"));
+        return false;
+    }
+    const MallocPtr owned(bytes);
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(block.Count));
+    for (int i = 0; i < block.Count; ++i)
+        GetValue(bytes + std::size_t(i) * kValueBytes, out[at + std::size_t(i)]);
+    return true;
+}
+
+// Whether a value comes after every value of the block by its row alone (the
+// row's last time is whole milliseconds; one more keeps clear of its rounding).
+// A row whose count cannot be right is left to the read that refuses it.
+bool AfterBlock(const StatBlockInfo& block, const StatValue& value)
+{
+    return block.Count >= 1 && block.Count <= I_Db::kStatBlockValues && block.TimeTo.year > 0 &&
+           double(TimeMs(value)) > TimestampToTimeValue(block.TimeTo) + 1.0;
+}
+
+// Stores the sorted values in blocks of 10000 from the start: the first into
+// the row ids[0], the next into ids[1] and so on (0: a new row), rows after in
+// new rows; rows of ids left over are deleted. A failure marks tr failed.
+bool StoreBlocks(I_Db& db, CDataCell* cell, const std::vector<StatValue>& values, const std::vector<std::int32_t>& ids,
+                 CDbTransaction& tr)
+{
+    const int total = int(values.size());
+    std::vector<unsigned char> raw;
+    std::size_t e = 0;
+    for (int first = 0; first < total; first += I_Db::kStatBlockValues, ++e) {
+        StatBlockInfo info;
+        const int n = std::min(I_Db::kStatBlockValues, total - first);
+        MakeBlock(values.data() + first, n, raw, info);
+        info.Id = e < ids.size() ? ids[e] : 0;
+        const StoreResult result = PackAndStore(db, cell, raw, info);
+        if (result == StoreResult::NoBuffer) {
+            Report(db.ErrorSink, QStringLiteral("Error stat append: failed alloc for storing comp data (%d)"),
+                   {n * kValueBytes});
+            tr.SetFailed();
+            return false;
+        }
+        if (result == StoreResult::Failed) {
+            Report(db.ErrorSink, QStringLiteral("Error stat append: storing comp data (%d)"), {info.Id});
+            tr.SetFailed();
+            return false;
+        }
+    }
+    for (; e < ids.size(); ++e) {
+        if (ids[e] < 1)
+            continue;
+        StatBlockInfo gone;
+        gone.Id = ids[e];
+        if (!db.DeleteStatBlock(cell, gone)) {
+            Report(db.ErrorSink, QStringLiteral("Error stat append: deleting merged block (%d)"), {gone.Id});
+            tr.SetFailed();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
 {
     if (count < 1)
         return true;
     if (!cell || !values)
         return false;
-    // The newest block is read, merged and written back under the write lock:
-    // another program appending to the same cell waits instead of overwriting
-    // the block with its own older copy.
+    // The newest blocks are read, merged and written back under the write
+    // lock: another program appending to the same cell waits instead of
+    // overwriting them with its own older copy.
     CDbTransaction tr(this);
     if (tr.IsFailed())
         return false;
@@ -465,58 +546,82 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         for (int i = 0; i < count; ++i)
             values[i].Flags |= StatValue::kFlagPhasor;
     }
+    if (count > 1)
+        SortAndThinStatValues(values, count);
     if (blockCount == 0) {
         // As a save of the values, without listing the cell's blocks again.
         if (!cell->IsStatic())
             return false;
-        if (count > 1)
-            SortAndThinStatValues(values, count);
         return WriteStatBlocks(cell, values, count, nullptr, 0, nullptr, 0.0, 100.0, tr, true);
     }
 
-    StatBlockInfo newest = blocks[blockCount - 1];
-    unsigned char* bytes = nullptr;
-    if (!ReadStatBlockValues(cell, newest, bytes)) {
-        Report(ErrorSink, QStringLiteral("Error stat append: reading data"));
-        return false;
+    const bool hasTail = blockCount >= 2 && blocks[blockCount - 2].Count < kStatBlockValues;
+    const StatBlockInfo& newest = blocks[blockCount - (hasTail ? 2 : 1)];
+    std::vector<StatValue> merged;
+    std::vector<std::int32_t> ids;
+    if (hasTail) {
+        const StatBlockInfo& tail = blocks[blockCount - 1];
+        if (!AppendBlockValues(*this, cell, tail, merged))
+            return false;
+        const bool after = merged.empty() || TimeMs(values[0]) > TimeMs(merged.back());
+        if (after && tail.Count + count < kTailValues) {
+            ids = {tail.Id};
+        } else {
+            std::vector<StatValue> tailValues;
+            merged.swap(tailValues);
+            if (!AppendBlockValues(*this, cell, newest, merged))
+                return false;
+            merged.insert(merged.end(), tailValues.begin(), tailValues.end());
+            ids = {newest.Id, tail.Id};
+        }
+    } else if (newest.Count + count > kTailValues && count < kTailValues && AfterBlock(newest, values[0])) {
+        ids = {0}; // a new tail
+    } else {
+        if (!AppendBlockValues(*this, cell, newest, merged))
+            return false;
+        ids = {newest.Id};
     }
-    std::vector<StatValue> merged(std::size_t(newest.Count) + std::size_t(count));
-    for (int i = 0; i < newest.Count; ++i)
-        GetValue(bytes + std::size_t(i) * kValueBytes, merged[i]);
-    std::free(bytes);
-    std::copy(values, values + count, merged.begin() + newest.Count);
+    merged.insert(merged.end(), values, values + count);
     int total = static_cast<int>(merged.size());
     if (total > 1)
         SortAndThinStatValues(merged.data(), total);
-
-    std::vector<unsigned char> raw;
-    for (int first = 0; first < total; first += kStatBlockValues) {
-        StatBlockInfo info;
-        const int n = std::min(kStatBlockValues, total - first);
-        MakeBlock(merged.data() + first, n, raw, info);
-        info.Id = first == 0 ? newest.Id : 0;
-        const StoreResult result = PackAndStore(*this, cell, raw, info);
-        if (result == StoreResult::NoBuffer) {
-            Report(ErrorSink, QStringLiteral("Error stat append: failed alloc for storing comp data (%d)"),
-                   {n * kValueBytes});
-            tr.SetFailed();
-            return false;
-        }
-        if (result == StoreResult::Failed) {
-            Report(ErrorSink, QStringLiteral("Error stat append: storing comp data (%d)"), {newest.Id});
-            tr.SetFailed();
-            return false;
-        }
-    }
+    merged.resize(std::size_t(total));
+    if (!StoreBlocks(*this, cell, merged, ids, tr))
+        return false;
 
     const SYSTEMTIME lastBefore = cell->LastMeasured;
-    const SYSTEMTIME last = SystemTimeOf(merged[total - 1]);
+    const SYSTEMTIME last = SystemTimeOf(merged[std::size_t(total) - 1]);
     if (CompareSystemTimes(cell->LastMeasured, last) < 0)
         cell->LastMeasured = last;
     if (tr.Check(SaveCellDataState(cell)) && tr.Commit())
         return true;
     cell->LastMeasured = lastBefore;
     return false;
+}
+
+bool I_Db::MergeStatTail(CDataCell* cell)
+{
+    if (!cell)
+        return false;
+    CDbTransaction tr(this);
+    if (tr.IsFailed())
+        return false;
+    StatBlockInfo* listed = nullptr;
+    int blockCount = 0;
+    if (!ListStatBlocks(cell, listed, blockCount))
+        return false;
+    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
+    if (blockCount < 2 || blocks[blockCount - 2].Count >= kStatBlockValues)
+        return true;
+    std::vector<StatValue> merged;
+    if (!AppendBlockValues(*this, cell, blocks[blockCount - 2], merged) ||
+        !AppendBlockValues(*this, cell, blocks[blockCount - 1], merged))
+        return false;
+    int total = static_cast<int>(merged.size());
+    if (total > 1)
+        SortAndThinStatValues(merged.data(), total);
+    merged.resize(std::size_t(total));
+    return StoreBlocks(*this, cell, merged, {blocks[blockCount - 2].Id, blocks[blockCount - 1].Id}, tr) && tr.Commit();
 }
 
 namespace {

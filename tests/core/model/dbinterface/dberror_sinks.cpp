@@ -2,10 +2,12 @@
 #include "model/dbinterface/StrDb.h"
 
 #include "platform/Clock.h"
+#include "support/FullDisc.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -375,6 +377,60 @@ TEST_F(LoggerTest, FileIsTheOwnersAndALinkIsNotFollowed)
     logger.SetLogFile(link);
     logger.ShowError("must not land anywhere");
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A log on a disc that fills up (a real full file system): the device takes a
+// part of a line, then nothing; now and then a little room comes free and a
+// line or two go through before it is full again. The trouble is told once,
+// with the system's reason, and the file holds whole lines only.
+TEST_F(LoggerTest, AFullDiscIsToldOnceWithItsReasonAndLeavesNoLineCut)
+{
+    const QString folder = dir.filePath("disc");
+    testsupport::FullDisc disc;
+    ASSERT_TRUE(disc.Make(folder));
+    // Room for the log's first lines and for one page that comes free later.
+    ASSERT_TRUE(QFile::remove(folder + "/filler"));
+    const QString log = folder + "/Plant.log";
+    CDbErrorLogger logger;
+    QStringList told;
+    logger.SetProblemHandler([&told](const QString& text) { told << text; });
+    logger.SetLogFile(log);
+    int shown = 0;
+    const auto show = [&](int n) {
+        for (int i = 0; i < n; ++i, ++shown)
+            logger.ShowError(QString("line %1 of the database log, long enough to cross a page").arg(shown, 4, 10,
+                                                                                                   QChar('0')));
+    };
+    show(3);
+    {
+        QFile room(folder + "/room");
+        ASSERT_TRUE(room.open(QIODevice::WriteOnly));
+        ASSERT_EQ(room.write(QByteArray(4096, 'r')), 4096);
+    }
+    ASSERT_TRUE(disc.Fill());
+    show(80);
+    {
+        const DbErrorLineBatch batch(&logger);
+        show(5);
+    }
+    ASSERT_TRUE(QFile::remove(folder + "/room"));
+    show(80);
+    EXPECT_EQ(told.join(" | ").toStdString(),
+              ("the log " + log + " cannot be written: No space left on device").toStdString());
+
+    const QByteArray bytes = ReadAll(log);
+    ASSERT_TRUE(bytes.startsWith(kBom));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(bytes.size() % 2, 0);
+    EXPECT_TRUE(text.endsWith("\r\n")) << text.right(80).toStdString();
+    const QStringList lines = text.split("\r\n");
+    ASSERT_GE(lines.size(), 4);
+    // The first three went in before the disc was full, and more when room came free.
+    EXPECT_GT(lines.size() - 1, 3 + 1);
+    const QRegularExpression whole("^line \\d{4} of the database log, long enough to cross a page$");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(whole.match(lines[i]).hasMatch()) << i << ": " << lines[i].toStdString();
 }
 
 TEST_F(LoggerTest, LinesFromSeveralThreadsStayWhole)
