@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kListWidth = 760;
@@ -127,6 +129,10 @@ void BearingWidgetPrompts::Tell(Icon icon, const QString& caption, const QString
         // that reported nothing found the table empty.
         QStringList why = m_serviceReasons.lines;
         why.removeAll(QStringLiteral("Cannot connect service database"));
+        // The mdbtools driver's word for a missing table or column says nothing
+        // once the table or column is named.
+        if (std::any_of(why.begin(), why.end(), [](const QString& l) { return l.startsWith(QStringLiteral("The table ")); }))
+            why.removeAll(QStringLiteral("Couldn't parse SQL"));
         if (why.isEmpty())
             why << QStringLiteral("The table BearTable holds no bearings.");
         shown += QStringLiteral("\n\n") + m_servicePath + QLatin1Char('\n') + why.join(QLatin1Char('\n'));
