@@ -135,7 +135,9 @@ void BearingWidgetPrompts::Tell(Icon icon, const QString& caption, const QString
             why.removeAll(QStringLiteral("Couldn't parse SQL"));
         if (why.isEmpty())
             why << QStringLiteral("The table BearTable holds no bearings.");
-        shown += QStringLiteral("\n\n") + m_servicePath + QLatin1Char('\n') + why.join(QLatin1Char('\n'));
+        // The file is named once: by the reason that names it, else on a line of its own.
+        const bool named = std::any_of(why.begin(), why.end(), [&](const QString& l) { return l.contains(m_servicePath); });
+        shown += QStringLiteral("\n\n") + (named ? QString() : m_servicePath + QLatin1Char('\n')) + why.join(QLatin1Char('\n'));
     }
     m_servicePath.clear();
     m_serviceReasons.lines.clear();

@@ -246,7 +246,7 @@ TEST_P(RealAccessImportSizes, BearingImportOfNoAccessFileNamesTheFileAndWhy)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Can't connect mdb\n\n%1\nThe file is no Access database: %1").arg(file));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Can't connect mdb\n\nThe file is no Access database: %1").arg(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RealAccessImportSizes, testing::Values(QSize(1366, 768), QSize(1920, 1080)),

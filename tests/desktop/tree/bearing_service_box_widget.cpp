@@ -88,10 +88,12 @@ TEST(BearingServiceBox, AFileWithoutBearingsNamesItselfAndWhy)
                 QTest::mouseClick(button, Qt::LeftButton);
         answer.stop();
         ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
-        const QString head = QStringLiteral("Error: %1\n\n%2\n").arg(c.text, path);
+        // The file named once, by the reason or on a line of its own before it.
+        const QString reason = c.reason.contains(QStringLiteral("%1")) ? c.reason.arg(path) : c.reason;
+        const QString head = QStringLiteral("Error: %1\n\n").arg(c.text) + (reason.contains(path) ? QString() : path + '\n');
         EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].mid(head.size()).contains(c.reason.contains(QStringLiteral("%1")) ? c.reason.arg(path) : c.reason))
-            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].mid(head.size()).contains(reason)) << boxes[0].toStdString();
+        EXPECT_EQ(boxes[0].count(path), 1) << boxes[0].toStdString();
         EXPECT_FALSE(boxes[0].contains(QStringLiteral("parse SQL"))) << boxes[0].toStdString();
         dialog.reject();
     }
