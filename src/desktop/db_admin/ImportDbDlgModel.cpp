@@ -2,12 +2,37 @@
 
 #include "db_admin/ODBCEnum.h"
 #include "db_server/DbMsSql.h"
+#include "settings/StrBearings.h"
+
+#include <QFileInfo>
 
 QString BraceConnectionValue(const QString& value)
 {
     QString quoted = value;
     quoted.replace(QStringLiteral("}"), QStringLiteral("}}"));
     return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+void ImportDbDlgModel::OnFieldsRead(const QString& database, const QString& service)
+{
+    m_databasePath = database.trimmed();
+    m_servicePath = service.trimmed();
+}
+
+QString ImportDbDlgModel::Refusal() const
+{
+    // Each text starts with the field's own label, so the user sees which path is meant.
+    if (m_databasePath.isEmpty())
+        return g_strImportDlg.MDBDatabaseFile + QStringLiteral(": no file is given.");
+    const auto missing = [](const QString& label, const QString& path) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return label + QStringLiteral(": the file does not exist: ") + path;
+        return info.isFile() ? QString() : label + QStringLiteral(": this is no file: ") + path;
+    };
+    if (const QString why = missing(g_strImportDlg.MDBDatabaseFile, m_databasePath); !why.isEmpty())
+        return why;
+    return m_servicePath.isEmpty() ? QString() : missing(g_strImportDlg.MDBServiceDatabase, m_servicePath);
 }
 
 QStringList ImportDbDlgSqlModel::AvailableDrivers()

@@ -12,16 +12,21 @@ class ODBCEnum;
 // The rules of the two import source dialogs, without widgets. They only
 // collect where the old data are; the import reads the choice after OK.
 
-// ImportDbDlg: an old database file and its service database file. Only paths
-// chosen in the file pickers count; typed text is not read.
+// ImportDbDlg: an old database file and its service database file, picked in
+// the file pickers or typed into their fields.
 class ImportDbDlgModel
 {
 public:
     // chosen: the picked file, empty when the picker was cancelled (clears the path).
     void OnDatabaseBrowsed(const QString& chosen) { m_databasePath = chosen; }
     void OnServiceBrowsed(const QString& chosen) { m_servicePath = chosen; }
-    // OK closes as OK only with a database file; otherwise as cancelled.
-    bool Accept() const { return !m_databasePath.isEmpty(); }
+    // The fields' texts as they stand when OK is pressed or a picker opens.
+    void OnFieldsRead(const QString& database, const QString& service);
+    // Empty when OK may close the dialog; else what is wrong with the paths, for a
+    // box that leaves the dialog open: no database file, or a file given that is
+    // not there (the service file may be left empty).
+    QString Refusal() const;
+    bool Accept() const { return Refusal().isEmpty(); }
     const QString& GetDatabasePath() const { return m_databasePath; }
     const QString& GetServicePath() const { return m_servicePath; }
 

@@ -78,8 +78,15 @@ ImportDbDlg::ImportDbDlg(ImportFileChooser chooser, QWidget* parent) : QDialog(p
     connect(browseService, &QPushButton::clicked, this, &ImportDbDlg::BrowseService);
 }
 
+void ImportDbDlg::ReadFields()
+{
+    m_model.OnFieldsRead(m_database->text(), m_service->text());
+}
+
 void ImportDbDlg::BrowseDatabase()
 {
+    // A typed path is where the picker starts.
+    ReadFields();
     m_model.OnDatabaseBrowsed(m_chooser ? m_chooser(this, g_strImportDlg.MDBDatabaseFile, kMdbFilter,
                                                     m_model.GetDatabasePath())
                                         : QString());
@@ -88,6 +95,7 @@ void ImportDbDlg::BrowseDatabase()
 
 void ImportDbDlg::BrowseService()
 {
+    ReadFields();
     m_model.OnServiceBrowsed(m_chooser ? m_chooser(this, g_strImportDlg.MDBServiceDatabase, kServiceFilter,
                                                    m_model.GetServicePath())
                                        : QString());
@@ -96,10 +104,16 @@ void ImportDbDlg::BrowseService()
 
 void ImportDbDlg::accept()
 {
-    if (m_model.Accept())
+    ReadFields();
+    const QString refusal = m_model.Refusal();
+    if (refusal.isEmpty()) {
         QDialog::accept();
-    else
-        QDialog::reject();
+        return;
+    }
+    // The dialog stays open with what was typed, to be put right.
+    QMessageBox box(QMessageBox::Warning, g_strCommon.Error, refusal, QMessageBox::Ok, this);
+    box.exec();
+    (refusal.startsWith(g_strImportDlg.MDBServiceDatabase) ? m_service : m_database)->setFocus();
 }
 
 ImportDbDlg_SQL::ImportDbDlg_SQL(ImportFileChooser chooser, ImportDbDlgSqlModel::ServerLister lister, QWidget* parent)

@@ -31,6 +31,9 @@ public:
     void BrowseService();
 
 private:
+    // The typed or picked paths of the two fields into the model.
+    void ReadFields();
+
     ImportDbDlgModel m_model;
     ImportFileChooser m_chooser;
     QLineEdit* m_database = nullptr;

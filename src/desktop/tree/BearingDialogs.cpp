@@ -23,8 +23,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,8 +123,46 @@ void BearingWidgetPrompts::Tell(Icon icon, const QString& caption, const QString
     const QMessageBox::Icon i = icon == Icon::Error ? QMessageBox::Critical
         : icon == Icon::Warning                     ? QMessageBox::Warning
                                                     : QMessageBox::Information;
-    QMessageBox box(i, caption, text, QMessageBox::Ok, m_parent);
+    QString shown = text;
+    if (icon == Icon::Error && !m_servicePath.isEmpty()) {
+        // The service file's failure in one box: which file and why. A read
+        // that reported nothing found the table empty.
+        QStringList why = m_serviceReasons.lines;
+        why.removeAll(QStringLiteral("Cannot connect service database"));
+        // The mdbtools driver's word for a missing table or column says nothing
+        // once the table or column is named.
+        if (std::any_of(why.begin(), why.end(), [](const QString& l) { return l.startsWith(QStringLiteral("The table ")); }))
+            why.removeAll(QStringLiteral("Couldn't parse SQL"));
+        if (why.isEmpty())
+            why << QStringLiteral("The table BearTable holds no bearings.");
+        // The file is named once: by the reason that names it, else on a line of its own.
+        const bool named = std::any_of(why.begin(), why.end(), [&](const QString& l) { return l.contains(m_servicePath); });
+        shown += QStringLiteral("\n\n") + (named ? QString() : m_servicePath + QLatin1Char('\n')) + why.join(QLatin1Char('\n'));
+    }
+    m_servicePath.clear();
+    m_serviceReasons.lines.clear();
+    QMessageBox box(i, caption, shown, QMessageBox::Ok, m_parent);
     box.exec();
+}
+
+void BearingWidgetPrompts::ServiceReasons::ShowError(const QString& text)
+{
+    // The driver's words without the wrapper's lines about the call and its
+    // diagnostic codes, each once.
+    static const QRegularExpression diagnostic(QStringLiteral("^Msg \\d+ Status : <[^>]*> Error<-?\\d+> \\| "));
+    for (const QString& part : text.split(QLatin1Char('\n'))) {
+        const QString line = QString(part).remove(diagnostic).trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("DBase :"), Qt::CaseInsensitive)
+            || line.startsWith(QStringLiteral("DBase:"), Qt::CaseInsensitive) || lines.contains(line))
+            continue;
+        lines << line;
+    }
+}
+
+void BearingWidgetPrompts::ServiceReasons::ReportError(const QString& format, const QList<PrintfArg>& values)
+{
+    // No time stamp: the lines end up in a box, not in a log.
+    ShowError(FormatPrintf(format, values));
 }
 
 bool BearingWidgetPrompts::AskYesNo(const QString& caption, const QString& text)
@@ -164,11 +205,15 @@ bool BearingWidgetPrompts::RunImport(const QString& path, const QString& caption
 bool BearingWidgetPrompts::ChooseServiceDb(QString& path)
 {
     path = QFileDialog::getOpenFileName(m_parent, QString(), QString(), QStringLiteral("Service database (*.mdb)"));
+    m_servicePath = path;
     return !path.isEmpty();
 }
 
 bool BearingWidgetPrompts::ChooseTargetLibrary(const QString& proposal, QString& path)
 {
+    // The service file was read: what is told from here on is not about it.
+    m_servicePath.clear();
+    m_serviceReasons.lines.clear();
     QFileDialog dlg(m_parent, QString(), proposal, QStringLiteral("Bearing library (*.lbr)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("lbr"));
@@ -181,8 +226,10 @@ bool BearingWidgetPrompts::ChooseTargetLibrary(const QString& proposal, QString&
 
 std::unique_ptr<CPVX_MDB_SRV> BearingWidgetPrompts::MakeServiceReader()
 {
-    static CDbErrorMB sink;
-    return std::make_unique<CPVX_MDB_SRV>(&sink);
+    // Its reports wait for the box of the step that failed instead of a box each.
+    m_servicePath.clear();
+    m_serviceReasons.lines.clear();
+    return std::make_unique<CPVX_MDB_SRV>(&m_serviceReasons);
 }
 
 BearingNameDlg::BearingNameDlg(const QString& initialName, QWidget* parent)

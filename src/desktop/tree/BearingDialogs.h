@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/dbinterface/DbError.h"
+
 #include "tree/BearingLibraryRules.h"
 
 #include <QAbstractTableModel>
@@ -51,7 +53,20 @@ public:
     std::unique_ptr<CPVX_MDB_SRV> MakeServiceReader() override;
 
 private:
+    // The service reader's reports, kept for the box that follows them.
+    class ServiceReasons : public IDbError
+    {
+    public:
+        void ShowError(const QString& text) override;
+        void ReportError(const QString& format, const QList<PrintfArg>& values = {}) override;
+        void SetLogFile(const QString&) override {}
+        QStringList lines;
+    };
+
     QWidget* m_parent;
+    ServiceReasons m_serviceReasons;
+    // The service file chosen, until the next prompt: an error told meanwhile is about it.
+    QString m_servicePath;
 };
 
 // Asks for the name under which a bearing is stored.

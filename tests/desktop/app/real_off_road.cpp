@@ -279,14 +279,16 @@ TEST(RealOffRoad, ImportOfAFileThatIsNoOldDatabaseSaysWhy)
     EXPECT_TRUE(backInTheList);
     ASSERT_EQ(warning.size(), 1u);
     EXPECT_EQ(warning[0].text, g_strOpenDbDlg.ImportWarning);
-    // One word on the file before the list shows again, no stray report of a
-    // connection that was never made; the half-made database is gone, the
-    // log tells the rest.
+    // One box on the file before the list shows again, no stray report of a
+    // connection that was never made; the half-made database is gone.
     QStringList texts;
     for (const SeenBox& box : boxes)
         texts << box.text;
     ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts[0], QStringLiteral("Cannot connect database file\n") + g_strOpenDbDlg.ImportTargetDeleted);
+    // The first box says what is wrong with the file, not only the log after it.
+    EXPECT_EQ(texts[0], QStringLiteral("Cannot connect database file\nThe file is no Access database: %1\n").arg(file)
+                            + g_strOpenDbDlg.ImportTargetDeleted)
+        << texts[0].toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Cannot connect database file"))) << log.toStdString();
     // The system's Access driver was given the file and the log says what is
     // wrong with it, nothing about the connection string's form.

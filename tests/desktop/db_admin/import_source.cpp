@@ -3,6 +3,7 @@
 #include "db_admin/ImportDbDlgModel.h"
 #include "db_admin/ODBCEnum.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -10,24 +11,38 @@
 
 namespace {
 
-TEST(ImportDbDlgRules, OnlyPickedFilesCountAndOkNeedsTheDatabase)
+TEST(ImportDbDlgRules, PickedOrTypedFilesCountAndOkNeedsAnExistingDatabase)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"plant.mdb", "srv.mdb"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString plant = dir.filePath("plant.mdb"), srv = dir.filePath("srv.mdb"), gone = dir.filePath("gone.mdb");
     struct Case
     {
         const char* name;
         QStringList databasePicks; // "" cancels the picker
         QStringList servicePicks;
-        bool ok;
-        const char* database;
-        const char* service;
+        QStringList typed;         // database and service field texts read at OK, if given
+        QString refusal;           // empty: OK closes the dialog
+        QString database;
+        QString service;
     };
     const Case cases[] = {
-        {"nothing chosen", {}, {}, false, "", ""},
-        {"both chosen", {"/old/plant.mdb"}, {"/old/srv.mdb"}, true, "/old/plant.mdb", "/old/srv.mdb"},
-        {"service only", {}, {"/old/srv.mdb"}, false, "", "/old/srv.mdb"},
-        {"database picker cancelled later", {"/old/plant.mdb", ""}, {}, false, "", ""},
-        {"service picker cancelled keeps the database", {"/old/plant.mdb"}, {"/old/srv.mdb", ""}, true,
-         "/old/plant.mdb", ""},
+        {"nothing chosen", {}, {}, {}, "Database File: no file is given.", "", ""},
+        {"both chosen", {plant}, {srv}, {}, "", plant, srv},
+        {"service only", {}, {srv}, {}, "Database File: no file is given.", "", srv},
+        {"database picker cancelled later", {plant, ""}, {}, {}, "Database File: no file is given.", "", ""},
+        {"service picker cancelled keeps the database", {plant}, {srv, ""}, {}, "", plant, ""},
+        {"typed paths count", {}, {}, {" " + plant + " ", srv}, "", plant, srv},
+        {"a typed path replaces the picked one", {plant}, {}, {srv, ""}, "", srv, ""},
+        {"fields emptied after a pick", {plant}, {}, {"", ""}, "Database File: no file is given.", "", ""},
+        {"a missing database", {}, {}, {gone, srv}, "Database File: the file does not exist: " + gone, gone, srv},
+        {"a folder", {}, {}, {dir.path(), ""}, "Database File: this is no file: " + dir.path(), dir.path(), ""},
+        {"a missing service file", {}, {}, {plant, gone},
+         "Service Database File (pvx2010_srv_en): the file does not exist: " + gone, plant, gone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,9 +51,12 @@ TEST(ImportDbDlgRules, OnlyPickedFilesCountAndOkNeedsTheDatabase)
             model.OnDatabaseBrowsed(pick);
         for (const QString& pick : c.servicePicks)
             model.OnServiceBrowsed(pick);
-        EXPECT_EQ(model.Accept(), c.ok);
-        EXPECT_EQ(model.GetDatabasePath(), QString::fromUtf8(c.database));
-        EXPECT_EQ(model.GetServicePath(), QString::fromUtf8(c.service));
+        if (!c.typed.isEmpty())
+            model.OnFieldsRead(c.typed[0], c.typed[1]);
+        EXPECT_EQ(model.Refusal(), c.refusal);
+        EXPECT_EQ(model.Accept(), c.refusal.isEmpty());
+        EXPECT_EQ(model.GetDatabasePath(), c.database);
+        EXPECT_EQ(model.GetServicePath(), c.service);
     }
 }
 

@@ -3,13 +3,20 @@
 #include "db/DbRegistry.h"
 #include "db_admin/ImportDbDlgs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -22,51 +29,90 @@ void Render(QWidget& widget, const char* name)
     widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-// Answers the file pickers in turn, recording their titles and filters.
+// Answers the file pickers in turn, recording their titles, filters and start files.
 struct Picks
 {
     QStringList answers;
     QStringList asked;
+    QStringList starts;
     ImportFileChooser Chooser()
     {
-        return [this](QWidget*, const QString& title, const QString& filter, const QString&) {
+        return [this](QWidget*, const QString& title, const QString& filter, const QString& start) {
             asked << title + " | " + filter;
+            starts << start;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
     }
 };
 
-TEST(ImportDialogsWidget, AccessDialogTakesOnlyPickedFiles)
+// Runs action, closing the message box it opens with Return; the box's text.
+QString BoxOf(const std::function<void()>& action)
 {
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->windowTitle() + ": " + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    timer.start();
+    action();
+    return text;
+}
+
+TEST(ImportDialogsWidget, AccessDialogTakesPickedAndTypedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plant = dir.filePath("Plant.mdb"), srv = dir.filePath("pvx2010_srv_en.mdb");
+    for (const QString& path : {plant, srv}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     Picks picks;
-    picks.answers = {"/old/Plant.mdb", "/old/pvx2010_srv_en.mdb", ""};
+    picks.answers = {plant, srv, ""};
     ImportDbDlg dialog(picks.Chooser());
     dialog.show();
     auto* database = dialog.findChild<QLineEdit*>("database");
     auto* service = dialog.findChild<QLineEdit*>("service");
 
-    // Typed text does not count: OK closes as cancelled.
+    // A typed path of no file is said; the dialog stays with the text.
     QTest::keyClicks(database, "/typed/Plant.mdb");
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(BoxOf([&] { dialog.accept(); }), QStringLiteral("Error: Database File: the file does not exist: /typed/Plant.mdb"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(database->text(), QStringLiteral("/typed/Plant.mdb"));
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("browseDatabase"), Qt::LeftButton);
     QTest::mouseClick(dialog.findChild<QPushButton*>("browseService"), Qt::LeftButton);
-    EXPECT_EQ(database->text(), QStringLiteral("/old/Plant.mdb"));
-    EXPECT_EQ(service->text(), QStringLiteral("/old/pvx2010_srv_en.mdb"));
+    EXPECT_EQ(database->text(), plant);
+    EXPECT_EQ(service->text(), srv);
     Render(dialog, "import_mdb_dialog");
     // A cancelled service picker clears only the service file.
     QTest::mouseClick(dialog.findChild<QPushButton*>("browseService"), Qt::LeftButton);
     EXPECT_EQ(service->text(), QString());
-    EXPECT_EQ(database->text(), QStringLiteral("/old/Plant.mdb"));
+    EXPECT_EQ(database->text(), plant);
     EXPECT_EQ(picks.asked, (QStringList{"Database File | Access  database (*.mdb)",
                                         "Service Database File (pvx2010_srv_en) | Access (*.mdb)",
                                         "Service Database File (pvx2010_srv_en) | Access (*.mdb)"}));
-    dialog.show();
+    // The typed path is where the picker started.
+    EXPECT_EQ(picks.starts, (QStringList{"/typed/Plant.mdb", "", srv}));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.GetDatabasePath(), QStringLiteral("/old/Plant.mdb"));
+    EXPECT_EQ(dialog.GetDatabasePath(), plant);
     EXPECT_EQ(dialog.GetServicePath(), QString());
+
+    // Typed paths alone, as a user pastes them.
+    ImportDbDlg typed(picks.Chooser());
+    typed.show();
+    QTest::keyClicks(typed.findChild<QLineEdit*>("database"), plant);
+    QTest::keyClicks(typed.findChild<QLineEdit*>("service"), srv);
+    typed.accept();
+    EXPECT_EQ(typed.result(), QDialog::Accepted);
+    EXPECT_EQ(typed.GetDatabasePath(), plant);
+    EXPECT_EQ(typed.GetServicePath(), srv);
 }
 
 TEST(ImportDialogsWidget, ServerDialogReadsItsFieldsOnOk)
