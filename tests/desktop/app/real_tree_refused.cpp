@@ -629,7 +629,16 @@ TEST(RealTreeRefusedServer, AddAndRenameWithTheServerStoppedAreNotShownAsDone)
             QApplication::processEvents();
             EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
         }
-        const QStringList texts = StampedErrorTexts(boxes);
+        // The database layer's stamped texts, and the unstamped box of a failed
+        // connection as it stands.
+        QStringList texts;
+        for (const SeenBox& box : boxes) {
+            const QRegularExpressionMatch stamped = realprogram::kStamped.match(box.text);
+            texts << (stamped.hasMatch() ? stamped.captured(1) : box.text);
+        }
+        // Each of the user's two steps (the dialog's reads, its OK) tries once to
+        // connect again and says in words why that failed.
+        EXPECT_LE(texts.filter(QStringLiteral("Connecting failed...")).size(), 2) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts.count(c.refusal), 1) << texts.join(" | ").toStdString();
         EXPECT_EQ(shownName, c.typed) << "the dialog came back with what was typed";
         EXPECT_EQ(plant->GetName(), QStringLiteral("Plant A"));
