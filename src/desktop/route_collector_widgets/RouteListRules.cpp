@@ -118,11 +118,28 @@ void CRouteListRules::RemoveCellItems(const I_DB_TreeItem* item)
         if (it == m_lines.end())
             return;
         RouteItem* line = it->get();
+        AddDistinct(m_waiting, line->Route);
         m_view->HideLine(line);
         if (line->ParentLine)
             line->ParentLine->RemoveChild(line);
         RemoveWithDescendants(line, false);
     }
+}
+
+bool CRouteListRules::ShowStoredLines()
+{
+    std::vector<CRoute*> waiting;
+    waiting.swap(m_waiting);
+    if (waiting.empty() || !m_db)
+        return false;
+    m_view->SetRedraw(false);
+    // A route deleted meanwhile has gone from the database's list.
+    for (const auto& owned : m_db->Routes)
+        if (CRoute* route = owned.Get(); route && std::find(waiting.begin(), waiting.end(), route) != waiting.end())
+            RemakeLines(route);
+    m_view->SetRedraw(true);
+    m_view->Repaint();
+    return true;
 }
 
 RouteItem* CRouteListRules::FindLine(const CRoute* route, const I_DB_TreeItem* object) const
@@ -388,6 +405,11 @@ void CRouteListRules::Restore(const RouteState& state)
     CRoute* route = state.route;
     route->SetName(state.name);
     route->CellIds = state.cells;
+    RemakeLines(route);
+}
+
+void CRouteListRules::RemakeLines(CRoute* route)
+{
     RouteItem* routeLine = RouteLine(route);
     if (!routeLine)
         return;
