@@ -217,6 +217,12 @@ void CRouteList::HideLine(RouteItem* line)
     RemoveItemRows(line, false);
 }
 
+void CRouteList::ExpandLine(RouteItem* line)
+{
+    if (!line->IsExpanded())
+        ExpandItem(line, false);
+}
+
 void CRouteList::SetRedraw(bool on)
 {
     setUpdatesEnabled(on);

@@ -57,6 +57,7 @@ private:
     // IRouteListView
     void ShowLine(RouteItem* line) override;
     void HideLine(RouteItem* line) override;
+    void ExpandLine(RouteItem* line) override;
     void SetRedraw(bool on) override;
     void Repaint() override;
     // IRouteListPrompts

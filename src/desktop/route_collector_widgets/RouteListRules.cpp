@@ -119,6 +119,7 @@ void CRouteListRules::RemoveCellItems(const I_DB_TreeItem* item)
             return;
         RouteItem* line = it->get();
         AddDistinct(m_waiting, line->Route);
+        NoteOpenLines(line);
         m_view->HideLine(line);
         if (line->ParentLine)
             line->ParentLine->RemoveChild(line);
@@ -416,9 +417,27 @@ void CRouteListRules::RemakeLines(CRoute* route)
     // The route's line stays where it is; the lines under it are made again.
     const std::vector<RouteItem*> children = routeLine->Children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        NoteOpenLines(*it);
         m_view->HideLine(*it);
         RemoveWithDescendants(*it, false);
     }
     for (CDataCell* cell : route->GetCells())
         AddItem(std::make_unique<RouteItem>(route, cell));
+    // Parents come before their children in the list: each opens under an open one.
+    for (const auto& line : m_lines) {
+        const auto open = std::find(m_openLines.begin(), m_openLines.end(),
+                                    std::make_pair(static_cast<const CRoute*>(route),
+                                                   static_cast<const I_DB_TreeItem*>(line->Object)));
+        if (line->Route == route && line->Object && open != m_openLines.end())
+            m_view->ExpandLine(line.get());
+    }
+    std::erase_if(m_openLines, [route](const auto& open) { return open.first == route; });
+}
+
+void CRouteListRules::NoteOpenLines(const RouteItem* line)
+{
+    if (line->IsExpanded() && line->Object)
+        m_openLines.emplace_back(line->Route, line->Object);
+    for (const RouteItem* child : line->Children)
+        NoteOpenLines(child);
 }

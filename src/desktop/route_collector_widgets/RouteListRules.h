@@ -24,6 +24,8 @@ public:
     virtual void ShowLine(RouteItem* line) = 0;
     // The line's row and its descendants' rows out of the display.
     virtual void HideLine(RouteItem* line) = 0;
+    // The shown line's children rows shown under it.
+    virtual void ExpandLine(RouteItem* line) {}
     virtual void SetRedraw(bool on) {}
     virtual void Repaint() {}
 };
@@ -117,8 +119,10 @@ private:
     // when any was not stored.
     bool StoreRoutes(const std::vector<RouteState>& before);
     void Restore(const RouteState& state);
-    // The lines under the route's line made again from its cells.
+    // The lines under the route's line made again from its cells; a line of
+    // an object whose line was open before is opened again.
     void RemakeLines(CRoute* route);
+    void NoteOpenLines(const RouteItem* line);
     // A name the database has no route of, asked until then; false on Cancel.
     bool AskFreeName(bool newRoute, QString& name);
     CRoute* CreateRoute(const QString& name);
@@ -131,4 +135,7 @@ private:
     IRouteListPrompts* m_prompts;     // not owned
     std::vector<std::unique_ptr<RouteItem>> m_lines;
     std::vector<CRoute*> m_waiting; // routes whose lines RemoveCellItems took
+    // Route and object of the open lines RemoveCellItems took; the objects are
+    // only compared, never used: they may be freed.
+    std::vector<std::pair<const CRoute*, const I_DB_TreeItem*>> m_openLines;
 };

@@ -171,6 +171,7 @@ public:
                         frame->resize(size);
                         Settle();
                         PictureOverFrame(frame, QStringLiteral("%1_%2").arg(picture).arg(size.width()));
+                        frame->resize(1366, 768);
                     }
                 QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
             } else if (auto* date = qobject_cast<OneParamDateTime*>(modal)) {
@@ -461,6 +462,15 @@ TEST_F(RealNavRefused, TheRoutePaneKeepsTheLinesOfAPointWhoseDeletionWasRefused)
     ASSERT_NE(point, nullptr);
     const QString pointName = point->GetName();
     const int pointId = point->ID;
+    // The route opened whole, as a user does with the keypad's star on its line.
+    {
+        const int row = list->FindItemIndex(list->Rules().RouteLine(route));
+        ASSERT_GE(row, 0);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 30, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_Asterisk, Qt::KeypadModifier);
+        Settle();
+    }
     const QStringList lines = RouteLines(list);
     // The point's path in the route lines, from the plant down.
     QString pointChain;
@@ -469,6 +479,7 @@ TEST_F(RealNavRefused, TheRoutePaneKeepsTheLinesOfAPointWhoseDeletionWasRefused)
     const QString pointLine = QStringLiteral(": ") + pointChain;
     ASSERT_FALSE(lines.filter(pointLine).isEmpty()) << lines.join(" | ").toStdString();
     const int rows = list->model()->rowCount();
+    ASSERT_GT(rows, int(db->Routes.size())) << "the route's lines show";
 
     CDBTree* tree = program.Tree();
     const auto deleteFromMenu = [&] {
@@ -491,7 +502,7 @@ TEST_F(RealNavRefused, TheRoutePaneKeepsTheLinesOfAPointWhoseDeletionWasRefused)
         << answer.All().join(" | ").toStdString();
     ASSERT_GE(tree->FindItemIndex(point), 0) << "the tree keeps the point";
     EXPECT_TRUE(WaitUntil([&] { return RouteLines(list) == lines; }, 5000)) << RouteLines(list).join(" | ").toStdString();
-    EXPECT_EQ(list->model()->rowCount(), rows);
+    EXPECT_EQ(list->model()->rowCount(), rows) << "the lines show as they did";
     EXPECT_EQ(OwnConnection(path).Rows(QStringLiteral("SELECT Name FROM Tbl_Tree WHERE ID = %1").arg(pointId)),
               QStringList{pointName});
     PictureOverFrame(program.Frame(), QStringLiteral("nav_refused_route_after_1366"));
