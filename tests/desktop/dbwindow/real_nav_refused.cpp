@@ -20,9 +20,12 @@
 #include "route_collector_widgets/RouteItem.h"
 #include "route_collector_widgets/RouteList.h"
 #include "route_collector_widgets/RouteWnd.h"
+#include "tree/CopyMoveDlg.h"
 #include "tree/TreeTexts.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -135,6 +138,29 @@ private:
     std::optional<OwnConnection> m_other;
 };
 
+// The tables whose rows differ, with the rows of each side that the other lacks.
+QString ContentDiff(const std::map<QString, QStringList>& now, const std::map<QString, QStringList>& before)
+{
+    QStringList diff;
+    for (const auto& [table, rows] : now) {
+        const auto it = before.find(table);
+        const QStringList old = it == before.end() ? QStringList() : it->second;
+        if (rows == old)
+            continue;
+        QStringList added;
+        QStringList gone;
+        for (const QString& row : rows)
+            if (!old.contains(row))
+                added << row.left(120);
+        for (const QString& row : old)
+            if (!rows.contains(row))
+                gone << row.left(120);
+        diff << table + QStringLiteral(" now: ") + added.join(QStringLiteral("; ")) + QStringLiteral(" before: ") +
+                    gone.join(QStringLiteral("; "));
+    }
+    return diff.join(QStringLiteral("\n"));
+}
+
 void Settle()
 {
     for (int turn = 0; turn < 5; ++turn)
@@ -174,6 +200,15 @@ public:
                         frame->resize(1366, 768);
                     }
                 QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+            } else if (auto* copyMove = qobject_cast<CCopyMoveDtCellDlg*>(modal)) {
+                m_seen << modal;
+                QTimer::singleShot(0, copyMove, [copyMove] {
+                    auto* buttons = copyMove->findChild<QDialogButtonBox*>();
+                    if (QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                    else
+                        QTest::keyClick(copyMove, Qt::Key_Return);
+                });
             } else if (auto* date = qobject_cast<OneParamDateTime*>(modal)) {
                 m_seen << modal;
                 ++dateDialogs;
@@ -345,7 +380,8 @@ TEST_F(RealNavRefused, ConfirmationsTheLockedFileRefusesLeaveTheAlarmStatesAsSto
             ASSERT_TRUE(ConfirmCommand(c.command));
             ASSERT_TRUE(WaitUntil([&] { return answer.Idle(); }, 60000));
             Settle();
-            EXPECT_EQ(OwnConnection(path).Content(), stored) << "the file is unchanged";
+            EXPECT_TRUE(ContentDiff(OwnConnection(path).Content(), stored).isEmpty())
+                << "the file is unchanged: " << ContentDiff(OwnConnection(path).Content(), stored).toStdString();
         }
         const QStringList errors = answer.ErrorTexts();
         EXPECT_EQ(errors.filter(QStringLiteral("database is locked")).size(), 1) << answer.All().join(" | ").toStdString();
@@ -496,7 +532,8 @@ TEST_F(RealNavRefused, TheRoutePaneKeepsTheLinesOfAPointWhoseDeletionWasRefused)
         ASSERT_NO_FATAL_FAILURE(deleteFromMenu());
         ASSERT_TRUE(WaitUntil([&] { return answer.Idle(); }, 60000));
         Settle();
-        EXPECT_EQ(OwnConnection(path).Content(), stored) << "the file is unchanged";
+        EXPECT_TRUE(ContentDiff(OwnConnection(path).Content(), stored).isEmpty())
+                << "the file is unchanged: " << ContentDiff(OwnConnection(path).Content(), stored).toStdString();
     }
     EXPECT_EQ(answer.ErrorTexts().filter(QStringLiteral("database is locked")).size(), 1)
         << answer.All().join(" | ").toStdString();
@@ -518,6 +555,57 @@ TEST_F(RealNavRefused, TheRoutePaneKeepsTheLinesOfAPointWhoseDeletionWasRefused)
     EXPECT_TRUE(OwnConnection(path).Rows(QStringLiteral("SELECT Name FROM Tbl_Tree WHERE ID = %1").arg(pointId)).isEmpty());
     EXPECT_TRUE(WaitUntil([&] { return RouteLines(list).filter(pointLine).isEmpty(); }, 5000))
         << RouteLines(list).join(" | ").toStdString();
+}
+
+// A point with a mark copied and pasted onto its machine while the file
+// refuses new marks (a trigger of the test's own): the copy is not kept,
+// neither in the file nor in the tree, and the database's box says why once.
+TEST_F(RealNavRefused, APastedPointWhoseMarkIsRefusedIsNotShown)
+{
+    CBranch* point = nullptr;
+    for (I_TreeItem* item : program.AllTreeItems())
+        if (auto* branch = dynamic_cast<CBranch*>(item); !point && branch && branch->IsMeasPoint())
+            point = branch;
+    ASSERT_NE(point, nullptr);
+    I_DB_TreeItem* machine = point->GetParent();
+    const unsigned children = machine->GetChildCount();
+    {
+        OwnConnection own(path);
+        ASSERT_TRUE(own.Execute(QStringLiteral("INSERT INTO Tbl_TreeMarks(TreeId, Name, Value, Unit, IdGroup) "
+                                               "VALUES(%1, 'Mark A', 1.5, X'', 0);")
+                                    .arg(point->ID)
+                                    .toUtf8()
+                                    .constData()));
+        ASSERT_TRUE(own.Execute(QStringLiteral("CREATE TRIGGER refuse_new_marks BEFORE INSERT ON Tbl_TreeMarks "
+                                               "WHEN NEW.TreeId <> %1 BEGIN SELECT RAISE(ABORT, 'new marks refused'); END;")
+                                    .arg(point->ID)
+                                    .toUtf8()
+                                    .constData()));
+    }
+    const auto command = [&](int id) {
+        QAction* action = program.Ribbon()->FindAction(id);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return action->isEnabled(); })) << id;
+        ASSERT_TRUE(program.ClickRibbonButton(id));
+    };
+    Answerer answer(program.Frame(), QStringLiteral("nav_refused_paste_mark"));
+    ASSERT_TRUE(ClickRow(point));
+    ASSERT_NO_FATAL_FAILURE(command(DbCmd::Copy));
+    ASSERT_TRUE(ClickRow(machine));
+    Settle();
+    // After the clicks: the preview stores the view of a cell it leaves.
+    const std::map<QString, QStringList> stored = OwnConnection(path).Content();
+    ASSERT_NO_FATAL_FAILURE(command(DbCmd::Paste));
+    ASSERT_TRUE(WaitUntil([&] { return answer.Idle(); }, 60000));
+    Settle();
+
+    EXPECT_EQ(answer.ErrorTexts().filter(QStringLiteral("new marks refused")).size(), 1)
+        << answer.All().join(" | ").toStdString();
+    EXPECT_TRUE(ContentDiff(OwnConnection(path).Content(), stored).isEmpty())
+        << "the file holds no copy: " << ContentDiff(OwnConnection(path).Content(), stored).toStdString();
+    EXPECT_EQ(machine->GetChildCount(), children) << "the tree shows no copy";
+    for (unsigned i = 0; i < machine->GetChildCount(); ++i)
+        EXPECT_GE(program.Tree()->FindItemIndex(machine->GetChild(i)), 0);
 }
 
 } // namespace
