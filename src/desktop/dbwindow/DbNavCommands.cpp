@@ -5,12 +5,16 @@
 #include "db/DbOpen.h"
 #include "model/Branch.h"
 #include "model/DataCell.h"
+#include "model/TreeParams.h"
+#include "model/dbinterface/DbTransaction.h"
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/OnlineUnitList.h"
 #include "model/dbinterface/StrDb.h"
 #include "platform/InfoWnd.h"
 #include "settings/UserAccounts.h"
 #include "settings/UserGlobalSettings.h"
+
+#include <functional>
 
 namespace {
 
@@ -43,6 +47,93 @@ QString FillMB(QString text, double value)
     if (at < 0)
         return text;
     return text.replace(at, 5, QString::number(value, 'f', 1));
+}
+
+// The alarm states of the whole tree and the confirmation times of its cells,
+// which a confirmation changes in the item's subtree and passes up to the
+// root. Given back when the database did not keep the change; the cells'
+// data caches go too, so that the alarm states of their values are read
+// again as stored.
+class AlarmStates
+{
+public:
+    explicit AlarmStates(I_DB_TreeItem* item)
+    {
+        I_DB_TreeItem* root = item ? item->GetRoot() : nullptr;
+        if (!root)
+            return;
+        std::vector<I_DB_TreeItem*> items;
+        root->CollectSubtree(items);
+        for (I_DB_TreeItem* one : items) {
+            if (one->GetItemClass() == kItemClassCell) {
+                auto* cell = static_cast<CDataCell*>(one);
+                m_cells.push_back({cell, cell->GetConfirmDtTm(), cell->GetConfirmDtTmBckp()});
+            }
+            m_severities.emplace_back(one, one->GetSeverityId());
+        }
+    }
+
+    void Restore() const
+    {
+        for (const CellTimes& times : m_cells) {
+            XmlCellParams* params = times.cell->GetCellParams();
+            if (params && (params->ConfirmDtTm != times.confirmed || params->ConfirmDtTm_Bckp != times.backup)) {
+                params->ConfirmDtTm = times.confirmed;
+                params->ConfirmDtTm_Bckp = times.backup;
+            }
+            times.cell->DropDataCache();
+        }
+        for (const auto& [item, severity] : m_severities)
+            item->SetSeverityId(severity);
+    }
+
+private:
+    struct CellTimes
+    {
+        CDataCell* cell;
+        double confirmed;
+        double backup;
+    };
+    std::vector<CellTimes> m_cells;
+    std::vector<std::pair<I_DB_TreeItem*, int>> m_severities;
+};
+
+// Said when the database refused a confirmation change without a word of its own.
+QString ConfirmationNotStoredText()
+{
+    return QStringLiteral("The confirmation was not stored: the database did not take the change. "
+                          "The tree shows the alarm states as they are stored.");
+}
+
+// What a confirmation command did: nothing began, the database took the
+// change, or it refused it and the tree has its stored states back.
+enum class ConfirmationChange { None, Stored, Refused };
+
+ConfirmationChange ChangeConfirmation(IDbNavHost& host, I_DB_TreeItem* item, const std::function<bool(CBranch*&)>& change)
+{
+    // The note, the values' alarm states and the tree's are one transaction:
+    // the database keeps all of them or none, and the tree then shows what it
+    // had. A refused write of the evaluation is known by the box the database
+    // showed for it (an evaluation also gives false for a cell without limits).
+    const AlarmStates before(item);
+    const int errorsBefore = CountShownDbErrors();
+    CBranch* concerned = nullptr;
+    CDbTransaction transaction(item->GetDb());
+    bool ok = change(concerned) && concerned && CountShownDbErrors() == errorsBefore;
+    if (ok) {
+        concerned->RecalcSeverity();
+        concerned->UpdateSeverityUpwards();
+        ok = concerned->SaveWithRelatives();
+    }
+    transaction.Check(ok);
+    const bool committed = transaction.Commit();
+    if (ok && committed)
+        return ConfirmationChange::Stored;
+    before.Restore();
+    if (CountShownDbErrors() == errorsBefore)
+        host.ShowError(ConfirmationNotStoredText(), CommonText("Error", "Error"));
+    // A change that never began leaves the tree as it was.
+    return concerned ? ConfirmationChange::Refused : ConfirmationChange::None;
 }
 
 } // namespace
@@ -274,28 +365,27 @@ void DbNavCommands::Confirm()
         if (!m_host.AskDateTime(CommonText("Confirm", "Confirm"), time))
             return;
     }
-    CBranch* concerned = nullptr;
     {
         WaitCursor wait(m_host);
-        if (IsBranch(item)) {
-            concerned = static_cast<CBranch*>(item);
-            if (!concerned->AddConfirmationNote(time))
-                return;
-            concerned->ConfirmCells(time);
-            concerned->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
-        } else {
+        const ConfirmationChange stored = ChangeConfirmation(m_host, item, [&](CBranch*& concerned) {
+            if (IsBranch(item)) {
+                concerned = static_cast<CBranch*>(item);
+                if (!concerned->AddConfirmationNote(time))
+                    return false;
+                concerned->ConfirmCells(time);
+                concerned->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
+                return true;
+            }
             auto* cell = static_cast<CDataCell*>(item);
-            if (!IsBranch(cell->GetParent()))
-                return;
-            // A cell's note that cannot be written does not stop the confirmation.
-            cell->AddConfirmationNote(time);
+            if (!IsBranch(cell->GetParent()) || !cell->AddConfirmationNote(time))
+                return false;
             cell->SetConfirmDtTm(time);
             cell->EvaluateAlarms(m_host.Progress(), 0.0, 100.0);
             concerned = static_cast<CBranch*>(cell->GetParent());
-        }
-        concerned->RecalcSeverity();
-        concerned->UpdateSeverityUpwards();
-        concerned->SaveWithRelatives();
+            return true;
+        });
+        if (stored == ConfirmationChange::None)
+            return;
     }
     AfterConfirmChange();
     if (fromGraph)
@@ -312,31 +402,30 @@ void DbNavCommands::RemoveConfirmation()
     {
         WaitCursor wait(m_host);
         Progress(5.0);
-        CBranch* concerned = nullptr;
-        if (IsBranch(item)) {
-            concerned = static_cast<CBranch*>(item);
-            if (!concerned->AddConfirmationNote(0.0))
-                return;
-            Progress(10.0);
-            concerned->ConfirmCells(0.0);
-            Progress(20.0);
-            concerned->ReevaluateAlarms(20.0, 70.0, m_host.Progress());
-        } else {
+        const ConfirmationChange stored = ChangeConfirmation(m_host, item, [&](CBranch*& concerned) {
+            if (IsBranch(item)) {
+                concerned = static_cast<CBranch*>(item);
+                if (!concerned->AddConfirmationNote(0.0))
+                    return false;
+                Progress(10.0);
+                concerned->ConfirmCells(0.0);
+                Progress(20.0);
+                concerned->ReevaluateAlarms(20.0, 70.0, m_host.Progress());
+                return true;
+            }
             auto* cell = static_cast<CDataCell*>(item);
             if (!IsBranch(cell->GetParent()) || !cell->AddConfirmationNote(0.0))
-                return;
+                return false;
             Progress(10.0);
             cell->SetConfirmDtTm(0.0);
             Progress(20.0);
             cell->EvaluateAlarms(m_host.Progress(), 20.0, 70.0);
             concerned = static_cast<CBranch*>(cell->GetParent());
-        }
-        concerned->RecalcSeverity();
-        Progress(90.0);
-        concerned->UpdateSeverityUpwards();
-        Progress(95.0);
-        concerned->SaveWithRelatives();
+            return true;
+        });
         Progress(100.0);
+        if (stored == ConfirmationChange::None)
+            return;
     }
     AfterConfirmChange();
 }
@@ -360,13 +449,16 @@ void DbNavCommands::UndoConfirmation()
     }
     {
         WaitCursor wait(m_host);
-        if (!branch->AddUndoConfirmationNote())
+        const ConfirmationChange stored = ChangeConfirmation(m_host, branch, [&](CBranch*& concerned) {
+            concerned = branch;
+            if (!branch->AddUndoConfirmationNote())
+                return false;
+            branch->UndoConfirmCells();
+            branch->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
+            return true;
+        });
+        if (stored == ConfirmationChange::None)
             return;
-        branch->UndoConfirmCells();
-        branch->ReevaluateAlarms(0.0, 100.0, m_host.Progress());
-        branch->RecalcSeverity();
-        branch->UpdateSeverityUpwards();
-        branch->SaveWithRelatives();
     }
     AfterConfirmChange();
 }

@@ -7,9 +7,11 @@
 #include "model/TreeItem.h"
 #include "model/dbinterface/Route.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -30,6 +32,29 @@ QFont LineFont(const I_TreeItem* item)
 }
 
 } // namespace
+
+void CRouteList::RemoveCellItems(const I_DB_TreeItem* item)
+{
+    m_rules.RemoveCellItems(item);
+    if (!m_linesPending)
+        ShowStoredLinesLater(0);
+}
+
+void CRouteList::ShowStoredLinesLater(int delayMs)
+{
+    // The deletion goes on in this event: it comes back to the event loop only
+    // inside a box it shows, while the items it deletes may still be freed.
+    m_linesPending = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        if (QApplication::activeModalWidget()) {
+            constexpr int kRecheckMs = 50;
+            ShowStoredLinesLater(kRecheckMs);
+            return;
+        }
+        m_linesPending = false;
+        m_rules.ShowStoredLines();
+    });
+}
 
 CRouteList::CRouteList(I_Db* db, CRouteWnd* owner, QWidget* parent)
     : CMyTree(parent), m_rules(db, this, this), m_owner(owner),
@@ -190,6 +215,12 @@ void CRouteList::HideLine(RouteItem* line)
     // The line may go with its descendants: forget the pressed one.
     m_pressLine = nullptr;
     RemoveItemRows(line, false);
+}
+
+void CRouteList::ExpandLine(RouteItem* line)
+{
+    if (!line->IsExpanded())
+        ExpandItem(line, false);
 }
 
 void CRouteList::SetRedraw(bool on)

@@ -32,7 +32,10 @@ public:
     bool Run(RouteListCommand command);
 
     void AddItem(CRoute* route, CDataCell* cell) { m_rules.AddRouteItem(route, cell); }
-    void RemoveCellItems(const I_DB_TreeItem* item) { m_rules.RemoveCellItems(item); }
+    // The item's lines go before the plant tree deletes it; once the deletion
+    // is over (no box of it open any more) the routes' lines show what the
+    // tree holds then, an item the database kept among them.
+    void RemoveCellItems(const I_DB_TreeItem* item);
 
     // IDragTarget
     int DragOver(std::uint16_t formatId, const QByteArray& bytes, int keyState, const QPoint& point) override;
@@ -54,6 +57,7 @@ private:
     // IRouteListView
     void ShowLine(RouteItem* line) override;
     void HideLine(RouteItem* line) override;
+    void ExpandLine(RouteItem* line) override;
     void SetRedraw(bool on) override;
     void Repaint() override;
     // IRouteListPrompts
@@ -62,10 +66,12 @@ private:
     bool AskYesNo(const QString& text, const QString& caption, bool warning) override;
 
     bool ResolveTreeItems(const QByteArray& bytes, std::vector<I_DB_TreeItem*>& items) const;
+    void ShowStoredLinesLater(int delayMs);
 
     CRouteListRules m_rules;
     CRouteWnd* m_owner; // not owned
     QIcon m_routeIcon;
     RouteItem* m_pressLine = nullptr;
     bool m_dropRegistered = false;
+    bool m_linesPending = false;
 };

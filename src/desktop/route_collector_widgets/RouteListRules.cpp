@@ -118,11 +118,29 @@ void CRouteListRules::RemoveCellItems(const I_DB_TreeItem* item)
         if (it == m_lines.end())
             return;
         RouteItem* line = it->get();
+        AddDistinct(m_waiting, line->Route);
+        NoteOpenLines(line);
         m_view->HideLine(line);
         if (line->ParentLine)
             line->ParentLine->RemoveChild(line);
         RemoveWithDescendants(line, false);
     }
+}
+
+bool CRouteListRules::ShowStoredLines()
+{
+    std::vector<CRoute*> waiting;
+    waiting.swap(m_waiting);
+    if (waiting.empty() || !m_db)
+        return false;
+    m_view->SetRedraw(false);
+    // A route deleted meanwhile has gone from the database's list.
+    for (const auto& owned : m_db->Routes)
+        if (CRoute* route = owned.Get(); route && std::find(waiting.begin(), waiting.end(), route) != waiting.end())
+            RemakeLines(route);
+    m_view->SetRedraw(true);
+    m_view->Repaint();
+    return true;
 }
 
 RouteItem* CRouteListRules::FindLine(const CRoute* route, const I_DB_TreeItem* object) const
@@ -388,15 +406,38 @@ void CRouteListRules::Restore(const RouteState& state)
     CRoute* route = state.route;
     route->SetName(state.name);
     route->CellIds = state.cells;
+    RemakeLines(route);
+}
+
+void CRouteListRules::RemakeLines(CRoute* route)
+{
     RouteItem* routeLine = RouteLine(route);
     if (!routeLine)
         return;
     // The route's line stays where it is; the lines under it are made again.
     const std::vector<RouteItem*> children = routeLine->Children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        NoteOpenLines(*it);
         m_view->HideLine(*it);
         RemoveWithDescendants(*it, false);
     }
     for (CDataCell* cell : route->GetCells())
         AddItem(std::make_unique<RouteItem>(route, cell));
+    // Parents come before their children in the list: each opens under an open one.
+    for (const auto& line : m_lines) {
+        const auto open = std::find(m_openLines.begin(), m_openLines.end(),
+                                    std::make_pair(static_cast<const CRoute*>(route),
+                                                   static_cast<const I_DB_TreeItem*>(line->Object)));
+        if (line->Route == route && line->Object && open != m_openLines.end())
+            m_view->ExpandLine(line.get());
+    }
+    std::erase_if(m_openLines, [route](const auto& open) { return open.first == route; });
+}
+
+void CRouteListRules::NoteOpenLines(const RouteItem* line)
+{
+    if (line->IsExpanded() && line->Object)
+        m_openLines.emplace_back(line->Route, line->Object);
+    for (const RouteItem* child : line->Children)
+        NoteOpenLines(child);
 }

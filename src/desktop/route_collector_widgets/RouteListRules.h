@@ -24,6 +24,8 @@ public:
     virtual void ShowLine(RouteItem* line) = 0;
     // The line's row and its descendants' rows out of the display.
     virtual void HideLine(RouteItem* line) = 0;
+    // The shown line's children rows shown under it.
+    virtual void ExpandLine(RouteItem* line) {}
     virtual void SetRedraw(bool on) {}
     virtual void Repaint() {}
 };
@@ -71,9 +73,15 @@ public:
     bool AddItem(std::unique_ptr<RouteItem> line);
     // A cell line under the route, as the database window asks for a new cell.
     bool AddRouteItem(CRoute* route, CDataCell* cell);
-    // Every line of the item (a cell deleted from the plant tree) goes; the
-    // routes are left as they are.
+    // Every line of the item (an item about to be deleted from the plant tree)
+    // goes at once, the item may be freed; the routes are left as they are,
+    // and their lines wait to be made again by ShowStoredLines.
     void RemoveCellItems(const I_DB_TreeItem* item);
+    // The lines under the routes RemoveCellItems took lines of, made again from
+    // the routes' cells as the plant tree holds them now: an item whose
+    // deletion the database refused is back in its routes. Called once the
+    // deletion is over. False when no route was waiting.
+    bool ShowStoredLines();
 
     RouteItem* FindLine(const CRoute* route, const I_DB_TreeItem* object) const;
     RouteItem* RouteLine(const CRoute* route) const;
@@ -111,6 +119,10 @@ private:
     // when any was not stored.
     bool StoreRoutes(const std::vector<RouteState>& before);
     void Restore(const RouteState& state);
+    // The lines under the route's line made again from its cells; a line of
+    // an object whose line was open before is opened again.
+    void RemakeLines(CRoute* route);
+    void NoteOpenLines(const RouteItem* line);
     // A name the database has no route of, asked until then; false on Cancel.
     bool AskFreeName(bool newRoute, QString& name);
     CRoute* CreateRoute(const QString& name);
@@ -122,4 +134,8 @@ private:
     IRouteListView* m_view;           // not owned
     IRouteListPrompts* m_prompts;     // not owned
     std::vector<std::unique_ptr<RouteItem>> m_lines;
+    std::vector<CRoute*> m_waiting; // routes whose lines RemoveCellItems took
+    // Route and object of the open lines RemoveCellItems took; the objects are
+    // only compared, never used: they may be freed.
+    std::vector<std::pair<const CRoute*, const I_DB_TreeItem*>> m_openLines;
 };

@@ -221,18 +221,27 @@ bool TreeCopier::CopyBranch(I_DB_TreeItem* destination, I_DB_TreeItem* sourceIte
             }
         }
     }
+    // A mark the database refuses ends the copy as a refused row does; the
+    // copy joins the stage all the same, which goes back with the transaction.
+    bool marksStored = true;
     if (sourceDb) {
         std::vector<TreeMarkRec> marks;
         if (sourceDb->ReadTreeMarks(source, marks)) {
             int id = 0;
             for (TreeMarkRec& mark : marks) {
                 mark.ID = id--;
-                db->SaveTreeMark(copy, mark);
+                if (!db->SaveTreeMark(copy, mark)) {
+                    m_failed = true;
+                    marksStored = false;
+                    break;
+                }
             }
         }
     }
     map[source] = copy;
     Link(destination, copy);
+    if (!marksStored)
+        return false;
 
     const auto& children = source->GetChildren();
     const std::vector<I_DB_TreeItem*> order(children.begin(), children.end());

@@ -24,8 +24,14 @@ bool I_Db::SetOnlineDb(int value)
         IsOnlineDb();
     if (!InfoRecord)
         InfoRecord = std::make_unique<XmlDbInfoParams>();
+    // A record the database did not take keeps the stored value: the program
+    // goes on as the database says it is.
+    const int before = InfoRecord->IsOnlineDb;
     InfoRecord->IsOnlineDb = value;
-    return WriteXmlInfo(InfoRecord->ToText());
+    if (WriteXmlInfo(InfoRecord->ToText()))
+        return true;
+    InfoRecord->IsOnlineDb = before;
+    return false;
 }
 
 bool I_Db::SetDebugDbFlag() { return SetOnlineDb(1); }
