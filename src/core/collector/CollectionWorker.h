@@ -56,8 +56,9 @@ public:
     static constexpr uint32_t kWriterGapMs = 120;
     // After a stop, a clear under way (one short exchange for a block that is
     // stored) is given this long before it is ended too; a block stored and
-    // not cleared would only be fetched (and found stored) again.
-    static constexpr int64_t kClearGraceMs = 300;
+    // not cleared would only be fetched (and found stored) again. Long enough
+    // for a clear on a loaded machine, well inside the host's wait for the stop.
+    static constexpr int64_t kClearGraceMs = 2000;
 
     CollectionWorker(I_Db& db, WorkerControl& control, WorkerClock& clock);
     ~CollectionWorker();
