@@ -175,6 +175,7 @@ TEST_F(RealGraphRefused, ALabelTheLockedFileRefusesIsNotShown)
     EXPECT_LE(boxes.size(), 2u) << "one refused write: " << Texts(boxes).join(" | ").toStdString();
     EXPECT_EQ(ShownUserLabels(window), before) << "the refused label is shown";
     EXPECT_FALSE(ShownUserLabels(window).contains(QStringLiteral("Refused label")));
+    RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("label_refused"));
 
     // What the file holds for the record.
     CProviderSpecAmplitude* line = nullptr;
@@ -238,6 +239,7 @@ TEST_F(RealGraphRefused, ThePreviewSaysOnceThatTheLockedFileRefusesItsViews)
     EXPECT_LE(boxes.size(), 2u) << "one reason for the episode: " << Texts(boxes).join(" | ").toStdString();
     // The second cell's view, set after the refusal, is the user's still.
     EXPECT_EQ(window->GetViewType(), stackedType);
+    RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("preview_views_kept"));
     window = Preview(cells[0]);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->GetViewType(), stackedType);
