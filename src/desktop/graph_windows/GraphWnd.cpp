@@ -1,6 +1,7 @@
 #include "graph_windows/GraphWnd.h"
 
 #include "app/AppTexts.h"
+#include "app/DbErrorBox.h"
 #include "calc/DataRights.h"
 #include "calc/DynBuffer.h"
 #include "calc/RecVector.h"
@@ -15,6 +16,7 @@
 #include "graph_windows/GraphPrompts.h"
 #include "graph_windows/GraphWndRules.h"
 #include "graph_windows/TimeWndRules.h"
+#include "graph_windows/ViewSaveEpisodes.h"
 #include "model/DataCell.h"
 #include "settings/StrCommon.h"
 #include "model/DataCellDynamic.h"
@@ -328,6 +330,27 @@ bool CGraphWnd::SaveChangesIfAllowed() { return HasDataWriteRight() && SaveChang
 
 bool CGraphWnd::SaveChanges() { return false; }
 
+void CGraphWnd::SaveViewOnClose()
+{
+    if (!HasDataWriteRight())
+        return;
+    ViewSaveEpisodes& episodes = GetViewSaveEpisodes();
+    const std::int64_t now = ViewSaveClockMs();
+    if (!episodes.MayStore(m_db, now)) {
+        // What the store would have put into the cell first: the view stays
+        // the user's for the cell's next window.
+        CDataCell* cell = GetCurrentCell();
+        if (cell && cell->View && m_params)
+            m_params->ViewParams.CopyTo(cell->View.get());
+        return;
+    }
+    const int said = CountShownDbErrors();
+    if (SaveChanges())
+        episodes.Stored(m_db);
+    else if (CountShownDbErrors() != said)
+        episodes.Refused(m_db, now);
+}
+
 void CGraphWnd::ResetViewParams()
 {
     if (!m_params)
@@ -355,7 +378,7 @@ void CGraphWnd::Teardown()
     UnbindDataList();
     Cancel();
     if (m_saveOnClose && (!m_db || !m_db->IsViewOnly()))
-        SaveChangesIfAllowed();
+        SaveViewOnClose();
     if (IGraphPage* page = FindPage()) {
         page->RemoveWindow(this);
         page->UpdateAlarmIcon();
@@ -413,6 +436,13 @@ void CGraphWnd::SwitchLabelsOn()
         return;
     GetParams()->ViewParams.DisplayUserLabel = 1;
     ReloadLabelsToShow();
+}
+
+void CGraphWnd::ShowStoredLabels()
+{
+    Context().ClearOverlay();
+    ReloadLabelsToShow();
+    Request(5);
 }
 
 bool CGraphWnd::ConfirmHiddenLabels()

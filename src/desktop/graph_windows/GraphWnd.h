@@ -122,6 +122,10 @@ public:
 
     // Saving: SaveChanges when the user holds the data write right.
     bool SaveChangesIfAllowed();
+    // The view stored as the window closes, by the saving rule and
+    // ViewSaveEpisodes: while its database refuses views, the view goes to the
+    // cell in memory only.
+    void SaveViewOnClose();
     virtual bool SaveChanges();
     // A view-setting reset to a fresh default view.
     void ResetViewParams();
@@ -175,6 +179,10 @@ public:
     // Labels switched on (without asking) when they are hidden; the stored
     // labels come back first through ReloadLabelsToShow.
     void SwitchLabelsOn();
+    // After a label change whose store was refused (the database said why):
+    // the lines show again what the database holds, so that no label is shown
+    // as stored that is not.
+    void ShowStoredLabels();
 
     // Who called: the context menu, double-click or key handler's reference.
     CGraphContext& Context() { return m_context; }

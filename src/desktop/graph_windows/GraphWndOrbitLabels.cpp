@@ -88,10 +88,15 @@ bool GraphWnd_Orbit::AddOrbitLabelAt(IGraph* canvas, QPoint point)
     Cancel();
     SwitchLabelsOn();
     const size_t before = m_orbit->GetLabelList()->size();
-    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0)) {
+        ShowStoredLabels();
         return false;
+    }
     PlaceNewestBox(m_orbit->GetLabelList(), before, x, y + 0.1 * std::fabs(m_orbY.max - m_orbY.min));
-    m_orbit->SaveLabels();
+    if (!m_orbit->SaveLabels()) {
+        ShowStoredLabels();
+        return false;
+    }
     Request(5);
     return true;
 }
@@ -112,10 +117,15 @@ bool GraphWnd_Orbit::AddTimeLabelAt(IProviderTimeLine* line, IGraph* canvas, QPo
     SwitchLabelsOn();
     const CScale& scale = line == m_lineA ? m_yA : m_yB;
     const size_t before = line->GetLabelList()->size();
-    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0)) {
+        ShowStoredLabels();
         return false;
+    }
     PlaceNewestBox(line->GetLabelList(), before, x, LabelBoxNearTop(scale.min, scale.max));
-    line->SaveLabels();
+    if (!line->SaveLabels()) {
+        ShowStoredLabels();
+        return false;
+    }
     Request(5);
     return true;
 }
@@ -134,10 +144,15 @@ bool GraphWnd_Orbit::AddOrbitLabelAtCursor(bool ask)
     Cancel();
     SwitchLabelsOn();
     const size_t before = m_orbit->GetLabelList()->size();
-    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+    if (!m_orbit->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0)) {
+        ShowStoredLabels();
         return false;
+    }
     PlaceNewestBox(m_orbit->GetLabelList(), before, x, y + 0.1 * std::fabs(m_orbY.max - m_orbY.min));
-    m_orbit->SaveLabels();
+    if (!m_orbit->SaveLabels()) {
+        ShowStoredLabels();
+        return false;
+    }
     Request(5);
     return true;
 }
@@ -155,10 +170,15 @@ bool GraphWnd_Orbit::AddTimeLabelAtCursor(IProviderTimeLine* line, bool ask)
     SwitchLabelsOn();
     const CScale& scale = line == m_lineA ? m_yA : m_yB;
     const size_t before = line->GetLabelList()->size();
-    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0))
+    if (!line->AddLabel(model.text, x, y, model.linkToValue ? 1 : 0, 0, 0)) {
+        ShowStoredLabels();
         return false;
+    }
     PlaceNewestBox(line->GetLabelList(), before, x, LabelBoxNearTop(scale.min, scale.max));
-    line->SaveLabels();
+    if (!line->SaveLabels()) {
+        ShowStoredLabels();
+        return false;
+    }
     Request(5);
     return true;
 }
@@ -205,6 +225,8 @@ void GraphWnd_Orbit::EditLabel(CMovableLabel* label, IGraph* canvas)
         stored_ = line->SaveLabels();
     if (stored_)
         Request(5);
+    else
+        ShowStoredLabels();
 }
 
 void GraphWnd_Orbit::DeleteContextLabel()
@@ -224,6 +246,8 @@ void GraphWnd_Orbit::DeleteContextLabel()
     if (onOrbit ? m_orbit->DeleteLabel(overlay) : line->DeleteLabel(overlay)) {
         Context().ClearOverlay();
         Request(5);
+    } else {
+        ShowStoredLabels();
     }
 }
 
@@ -243,6 +267,8 @@ void GraphWnd_Orbit::DeleteAllContextLabels()
     if (onOrbit ? m_orbit->DeleteUserLabels() : line->DeleteAllLabels()) {
         Context().ClearOverlay();
         Request(5);
+    } else {
+        ShowStoredLabels();
     }
 }
 

@@ -129,6 +129,9 @@ private:
     IProviderLine* ContextLine();
     CMovableLabel* LiveContextLabel(IProviderLine* line);
     void ShowUserLabels();
+    // After a label change of the line whose store was refused (the database
+    // said why): the line shows again what the database holds.
+    void ShowStoredLabelsOf(IProviderLine* line);
     void AddLabelAtPoint();
     void AddLabelAtCursor(IGraph* canvas, IProviderLine* line);
     void EditContextLabel();

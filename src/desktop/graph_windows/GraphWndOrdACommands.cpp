@@ -405,6 +405,14 @@ CMovableLabel* GraphWnd_OrdA::LiveContextLabel(IProviderLine* line)
     return AsLabel(overlay);
 }
 
+void GraphWnd_OrdA::ShowStoredLabelsOf(IProviderLine* line)
+{
+    Context().ClearOverlay();
+    if (auto* ordA = dynamic_cast<CProvideOrdALine*>(line))
+        ordA->RebuildLabels();
+    Request(5);
+}
+
 void GraphWnd_OrdA::ShowUserLabels()
 {
     if (AreLabelsShown())
@@ -435,6 +443,8 @@ void GraphWnd_OrdA::AddLabelAtCursor(IGraph* canvas, IProviderLine* line)
     const QString text = SpecLabelText(x, LineUnitTextX(line), y, LineUnitTextY(line));
     if (AddUserLabel(line, text, x, MiddleOf(canvas), 1, x, y))
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_OrdA::AddLabelAtPoint()
@@ -462,6 +472,8 @@ void GraphWnd_OrdA::AddLabelAtPoint()
     Cancel();
     if (AddUserLabel(line, model.text, x, MiddleOf(canvas), model.linkToValue, x, line->GetValueAtX(x)))
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_OrdA::EditContextLabel()
@@ -477,6 +489,8 @@ void GraphWnd_OrdA::EditContextLabel()
     Cancel();
     if (line->UpdateLabel(label, model.text, model.linkToValue))
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_OrdA::DeleteContextLabel()
@@ -492,6 +506,8 @@ void GraphWnd_OrdA::DeleteContextLabel()
     if (line->DeleteLabel(label)) {
         Context().ClearOverlay();
         Request(5);
+    } else {
+        ShowStoredLabelsOf(line);
     }
 }
 
@@ -508,6 +524,8 @@ void GraphWnd_OrdA::DeleteAllUserLabels()
     Context().ClearOverlay();
     if (line->DeleteAllLabels())
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_OrdA::SaveContextLabelAsUser()
@@ -525,4 +543,6 @@ void GraphWnd_OrdA::SaveContextLabelAsUser()
     Cancel();
     if (AddUserLabel(line, text, anchorX, MiddleOf(canvas), 1, anchorX, anchorY))
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }

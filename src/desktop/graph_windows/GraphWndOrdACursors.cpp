@@ -432,6 +432,8 @@ void GraphWnd_OrdA::OnCanvasDoubleClick(unsigned, int x, int y, IGraph* canvas, 
         label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
         if (line->SaveLabels())
             Request(5);
+        else
+            ShowStoredLabelsOf(line);
         return;
     }
     AddLabelAtPoint();

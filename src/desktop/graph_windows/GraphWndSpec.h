@@ -196,6 +196,9 @@ private:
     CMovableLabel* LiveContextLabel(IProviderLine* line);
     bool ShowUserLabelsFor(IProviderLine* line);
     bool AddUserLabel(IGraph* canvas, IProviderLine* line, const QString& text, int style, double x, double y);
+    // After a label change of the line whose store was refused (the database
+    // said why): the line shows again what the database holds.
+    void ShowStoredLabelsOf(IProviderLine* line);
     IProviderSpecLine* ContextBandLine();
     CMovableBand* LiveContextBand(IProviderSpecLine* line);
     void OpenBandLimits();

@@ -290,8 +290,10 @@ bool GraphWnd_Spec::AddUserLabel(IGraph* canvas, IProviderLine* line, const QStr
 {
     double boxY = y;
     HalfwayUp(canvas, boxY);
-    if (!line->AddLabel(text, x, y, style, 0, 0))
+    if (!line->AddLabel(text, x, y, style, 0, 0)) {
+        ShowStoredLabelsOf(line);
         return false;
+    }
     // The box goes halfway up the pane, the anchor stays on the line.
     auto* spectrum = dynamic_cast<IProviderSpecLine*>(line);
     MovableList* labels = spectrum ? spectrum->GetLabelList() : nullptr;
@@ -299,9 +301,20 @@ bool GraphWnd_Spec::AddUserLabel(IGraph* canvas, IProviderLine* line, const QStr
     if (added && added->m_type == CMovableLabel::kTypeUser && added->m_text == text) {
         added->m_boxX = x;
         added->m_boxY = boxY;
-        line->SaveLabels();
+        if (!line->SaveLabels()) {
+            ShowStoredLabelsOf(line);
+            return false;
+        }
     }
     return true;
+}
+
+void GraphWnd_Spec::ShowStoredLabelsOf(IProviderLine* line)
+{
+    Context().ClearOverlay();
+    if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(line))
+        spectrum->RebuildLabels();
+    Request(5);
 }
 
 void GraphWnd_Spec::AddLabelAtPoint()
@@ -361,6 +374,8 @@ void GraphWnd_Spec::EditLabel()
     const int style = model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly;
     if (label && line->UpdateLabel(label, model.text, style))
         Request(5);
+    else if (label)
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_Spec::DeleteLabel()
@@ -382,6 +397,8 @@ void GraphWnd_Spec::DeleteLabel()
     Context().ClearOverlay();
     if (line->DeleteLabel(label))
         Request(5);
+    else
+        ShowStoredLabelsOf(line);
 }
 
 void GraphWnd_Spec::DeleteAllUserLabels()
@@ -397,8 +414,10 @@ void GraphWnd_Spec::DeleteAllUserLabels()
         return;
     Cancel();
     Context().ClearOverlay();
-    if (!line->DeleteAllLabels())
+    if (!line->DeleteAllLabels()) {
+        ShowStoredLabelsOf(line);
         return;
+    }
     // The deletion empties the line: its generated and the cell's labels come back.
     if (auto* spectrum = dynamic_cast<IProviderSpecLine*>(line))
         spectrum->RebuildLabels();

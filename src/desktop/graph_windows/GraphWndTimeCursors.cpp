@@ -277,14 +277,19 @@ bool GraphWnd_Time::AddUserLabel(IProviderLine* line, const QString& text, int l
     Cancel();
     MovableList* labels = RecordLabels(line);
     const size_t before = labels ? labels->size() : 0;
-    if (!line->AddLabel(text, x, y, link ? 1 : 0, 0, 0))
+    if (!line->AddLabel(text, x, y, link ? 1 : 0, 0, 0)) {
+        ShowStoredLabels();
         return false;
+    }
     // The line places the box at the anchor; it goes to its place in values.
     if (labels && labels->size() > before) {
         if (auto* label = dynamic_cast<CMovableLabel*>(labels->back())) {
             label->m_boxX = x;
             label->m_boxY = boxY;
-            line->SaveLabels();
+            if (!line->SaveLabels()) {
+                ShowStoredLabels();
+                return false;
+            }
         }
     }
     Request(5);
@@ -303,6 +308,8 @@ void GraphWnd_Time::EditLabel(CMovableLabel* label, IProviderLine* line)
     label->SetText(model.text, model.linkToValue ? CMovableLabel::kStyleFramed : CMovableLabel::kStyleBoxOnly);
     if (line->SaveLabels())
         Request(5);
+    else
+        ShowStoredLabels();
 }
 
 bool GraphWnd_Time::RecordValueAt(IProviderLine* line, double x, double& y)

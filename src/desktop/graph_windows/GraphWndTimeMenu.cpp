@@ -165,6 +165,8 @@ void GraphWnd_Time::DeleteContextLabel()
     if (line->DeleteLabel(overlay)) {
         Context().ClearOverlay();
         Request(5);
+    } else {
+        ShowStoredLabels();
     }
 }
 
@@ -181,6 +183,8 @@ void GraphWnd_Time::DeleteAllContextLabels()
     if (line->DeleteAllLabels()) {
         Context().ClearOverlay();
         Request(5);
+    } else {
+        ShowStoredLabels();
     }
 }
 

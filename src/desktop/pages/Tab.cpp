@@ -9,7 +9,9 @@
 #include "model/dbinterface/I_Db.h"
 #include "model/dbinterface/Protocol.h"
 #include "graph_widgets/CanvasWidget.h"
+#include "app/DbErrorBox.h"
 #include "graph_windows/GraphWnd.h"
+#include "graph_windows/ViewSaveEpisodes.h"
 #include "pages/GraphTabCtrl.h"
 #include "pages/PageGraphWnd.h"
 #include "pages/PageTexts.h"
@@ -267,13 +269,22 @@ void CTab::RemoveGraphsOfCell(const CDataCell* cell, bool keepView)
 
 void CTab::ClearPage()
 {
+    // The windows store their views as they go, in one transaction. While the
+    // database refuses views none is begun, as none is stored; a begin or
+    // commit it refuses (it said why) starts such a time.
+    const int said = CountShownDbErrors();
+    const std::int64_t now = ViewSaveClockMs();
     {
-        CDbTransaction scope(m_db);
+        std::unique_ptr<CDbTransaction> scope;
+        if (GetViewSaveEpisodes().MayStore(m_db, now))
+            scope = std::make_unique<CDbTransaction>(m_db);
         const std::vector<ITabWnd*> windows = m_windows;
         for (ITabWnd* window : windows)
             DisposeWidget(window->GetWindow());
         m_windows.clear();
     }
+    if (CountShownDbErrors() != said)
+        GetViewSaveEpisodes().Refused(m_db, now);
     UpdateAlarmColor();
 }
 

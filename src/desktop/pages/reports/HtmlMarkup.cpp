@@ -62,9 +62,13 @@ QString HtmlColorCellStart(int colour)
     const auto hex = [](int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); };
     QString start = QStringLiteral("<td bgcolor=\"#") + hex(colour) + hex(colour >> 8) + hex(colour >> 16) +
                     QLatin1Char('"');
-    // The page writes black; a dark severity colour (users choose their own) gets white.
-    if (WhiteTextReadsBetterOn(colour))
-        start += QLatin1String(" style=\"color:#FFFFFF\"");
+    // A severity colour (users choose their own) gets bold text in black or
+    // white, whichever stands out more, set in the cell itself: thin black on
+    // the saturated red of Danger blurs into a dark red, on screen and in print,
+    // and a style sheet's text colour must not meet the alarm colours.
+    if ((colour & 0xFFFFFF) != 0xFFFFFF)
+        start += WhiteTextReadsBetterOn(colour) ? QLatin1String(" style=\"color:#FFFFFF;font-weight:bold\"")
+                                                : QLatin1String(" style=\"color:#000000;font-weight:bold\"");
     return start + QLatin1Char('>');
 }
 

@@ -40,8 +40,8 @@ TEST(ReportMarkup, HelpersKeepTheirBlanksAndQuotes)
         {HtmlTag(QStringLiteral("p"), QStringLiteral("x")), "<p>x</p>"},
         {HtmlCell(QStringLiteral("&nbsp")), "<td>&nbsp</td>"},
         {HtmlCellWithAttrs(QStringLiteral("colspan=\"8\""), QString()), "<td colspan=\"8\"></td>"},
-        {HtmlColorCell(255, QStringLiteral("D")), "<td bgcolor=\"#FF0000\">D</td>"},
-        {HtmlColorCell(0xFF8000, QStringLiteral("A")), "<td bgcolor=\"#0080FF\">A</td>"},
+        {HtmlColorCell(255, QStringLiteral("D")), "<td bgcolor=\"#FF0000\" style=\"color:#000000;font-weight:bold\">D</td>"},
+        {HtmlColorCell(0xFF8000, QStringLiteral("A")), "<td bgcolor=\"#0080FF\" style=\"color:#000000;font-weight:bold\">A</td>"},
         {HtmlColorCell(0xFFFFFF, QString()), "<td bgcolor=\"#FFFFFF\"></td>"},
         {HtmlRow(QStringLiteral("<td>1</td>")), "<tr><td>1</td></tr>"},
         {HtmlHeading(2, QStringLiteral("Pump")), "<div class=\"myH2\">Pump</div>"},
@@ -112,9 +112,15 @@ TEST(ReportMarkup, SeverityCellTextReadsOnEverySeverityColour)
         EXPECT_EQ(back, QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF)) << markup.toStdString();
         EXPECT_GE(ContrastRatio(text, back), 4.5) << markup.toStdString();
     }
-    // The shipped colours keep the page's own black text and their markup.
-    for (const SeverityRec& level : defaults)
-        EXPECT_FALSE(HtmlColorCell(level.Color, QString()).contains(QLatin1String("style"))) << level.Name.toStdString();
+    // The shipped colours, Danger's saturated red among them, write their text
+    // bold in a colour of the cell's own: thin black on that red read as dark
+    // red, and a style sheet's text colour must not meet them.
+    for (const SeverityRec& level : defaults) {
+        const QString markup = HtmlColorCell(level.Color, QString());
+        EXPECT_TRUE(markup.contains(QLatin1String("font-weight:bold"))) << markup.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("style=\"color:#[0-9A-F]{6}")).match(markup).hasMatch())
+            << markup.toStdString();
+    }
 }
 
 TEST(ReportMarkup, EscapingTouchesOnlyTheFiveMarkupCharacters)
@@ -254,10 +260,10 @@ TEST(ReportMarkup, BuildCachesKeepUnitsAndSeveritiesApart)
         const char* start;
     };
     const Case cases[] = {
-        {3, "<td bgcolor=\"#FF9900\">"},
-        {5, "<td bgcolor=\"#000080\" style=\"color:#FFFFFF\">"},
+        {3, "<td bgcolor=\"#FF9900\" style=\"color:#000000;font-weight:bold\">"},
+        {5, "<td bgcolor=\"#000080\" style=\"color:#FFFFFF;font-weight:bold\">"},
         {4, "<td bgcolor=\"#FFFFFF\">"},
-        {3, "<td bgcolor=\"#FF9900\">"},
+        {3, "<td bgcolor=\"#FF9900\" style=\"color:#000000;font-weight:bold\">"},
         {0, "<td bgcolor=\"#FFFFFF\">"},
     };
     for (const Case& c : cases)
