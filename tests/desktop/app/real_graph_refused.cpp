@@ -4,6 +4,7 @@
 // not shown once its store was refused, and the preview, which stores the
 // view of the cell it leaves on every click of a row, says its reason once
 // and keeps the views the user set.
+#include "LockedFile.h"
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
 
@@ -29,6 +30,7 @@ namespace {
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
+using realprogram::OtherConnection;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
@@ -42,25 +44,6 @@ QStringList Texts(const std::vector<SeenBox>& boxes)
     return texts;
 }
 
-// Another connection to the program's file; while it keeps its write
-// transaction open every writer of the program waits for it until its busy
-// limit runs out.
-class OtherConnection
-{
-public:
-    testing::AssertionResult Open(const QString& path)
-    {
-        if (!m_db.Open(path, -1))
-            return testing::AssertionFailure() << "cannot open " << path.toStdString();
-        return testing::AssertionSuccess();
-    }
-    bool Lock() { return m_db.BeginWrite() && m_db.HoldsWriteLock(); }
-    bool Unlock() { return m_db.Rollback(); }
-
-private:
-    CSqliteDb m_db{nullptr};
-};
-
 class RealGraphRefused : public testing::Test
 {
 protected:
@@ -68,11 +51,7 @@ protected:
     {
         ASSERT_TRUE(program.Start(QSize(1366, 768)));
         ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
-        auto* file = dynamic_cast<CSqliteDb*>(program.DbWindow()->GetDb());
-        ASSERT_NE(file, nullptr);
-        // Tests set the busy wait short; the program waits 30 s.
-        file->SetBusyLimitMs(300);
-        ASSERT_TRUE(other.Open(GetDbFolder() + QStringLiteral("/PVX_2014.wqd")));
+        ASSERT_TRUE(other.Open(program.DbWindow()->GetDb()));
     }
 
     // The sample's spectrum cells, in tree order.

@@ -5,6 +5,7 @@
 // that is not (the item dialog comes back with what was typed, the tree and
 // the data list show what the database holds), and an operation on several
 // items says how far it got.
+#include "LockedFile.h"
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
 #include "ServerDatabaseDialog.h"
@@ -113,21 +114,11 @@ QStringList TreeContent(RealProgram& program)
     return list;
 }
 
-// Another connection to the program's database file: it reads what the file
-// holds and, while it keeps its write transaction open, every writer of the
-// program waits for it until its busy limit runs out.
-class OtherConnection
+// The other connection to the program's file (LockedFile.h), which also reads
+// what the file holds.
+class FileReader : public realprogram::OtherConnection
 {
 public:
-    testing::AssertionResult Open(const QString& path)
-    {
-        if (!m_db.Open(path, -1))
-            return testing::AssertionFailure() << "cannot open " << path.toStdString();
-        return testing::AssertionSuccess();
-    }
-    bool Lock() { return m_db.BeginWrite() && m_db.HoldsWriteLock(); }
-    bool Unlock() { return m_db.Rollback(); }
-
     // Tbl_Tree and Tbl_Cell as TreeContent gives them (the root left out).
     QStringList Content()
     {
@@ -152,9 +143,6 @@ public:
         std::sort(list.begin(), list.end());
         return list;
     }
-
-private:
-    CSqliteDb m_db{nullptr};
 };
 
 class RealTreeRefused : public testing::Test
@@ -185,11 +173,7 @@ protected:
             QApplication::processEvents();
         }
         ASSERT_FALSE(preview->isChecked());
-        auto* file = dynamic_cast<CSqliteDb*>(program.DbWindow()->GetDb());
-        ASSERT_NE(file, nullptr);
-        // Tests set the busy wait short; the program waits 30 s.
-        file->SetBusyLimitMs(300);
-        ASSERT_TRUE(other.Open(GetDbFolder() + QStringLiteral("/PVX_2014.wqd")));
+        ASSERT_TRUE(other.Open(program.DbWindow()->GetDb()));
     }
 
     // The first branch of the type with children, whose parent has at least
@@ -261,7 +245,7 @@ protected:
     }
 
     RealProgram program;
-    OtherConnection other;
+    FileReader other;
 };
 
 // With PVX_RENDER_DIR set: the frame and its modal windows as
