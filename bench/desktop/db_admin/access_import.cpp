@@ -7,6 +7,7 @@
 // 12x the time), then the peak resident memory of each import in a process of
 // its own (goal: 10x the cells within 12x the memory).
 
+#include "shared/ImportBench.h"
 #include "shared/TimeReporter.h"
 
 #include "desktop/db_admin/OldDbTestReader.h"
@@ -189,11 +190,7 @@ bool Prepare()
     if (g_dir)
         return true;
     g_dir = new QTemporaryDir;
-    platform::SetProgramFolderOverride(g_dir->path());
-    platform::SetCommonAppDataOverride(g_dir->path() + QStringLiteral("/common"));
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDataFolder());
-    if (!olddbtest::RegisterDriver(g_dir->path()))
+    if (!importbench::UseFolders(g_dir->path()))
         return false;
     // The log viewer is a window; the benchmark has none.
     SetConversionLogViewer([](const QString&) {});
@@ -208,26 +205,7 @@ bool Prepare()
     return true;
 }
 
-// A new database with its root, default sub types and severities, opened
-// again as the import finds it: with its tree loaded.
-std::unique_ptr<DB_SQLite> NewTarget()
-{
-    const QString path = g_dir->path() + QStringLiteral("/target%1.wqd").arg(++g_run);
-    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Target%1").arg(g_run), nullptr);
-    if (!db->CreateDbFile(path))
-        return nullptr;
-    db->CSqliteDb::Close();
-    db->SetDbFilePath(path);
-    int code = 0;
-    if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
-        return nullptr;
-    db->WriteCurrentVersion();
-    db->Close();
-    db->FreeTree();
-    if (!db->Open(code, false, nullptr) || !db->TreeRoot)
-        return nullptr;
-    return db;
-}
+std::unique_ptr<DB_SQLite> NewTarget() { return importbench::NewTarget(g_dir->path(), ++g_run); }
 
 bool Import(const QString& file)
 {

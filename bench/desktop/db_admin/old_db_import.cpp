@@ -8,6 +8,7 @@
 // the import does. Prints ours, the baseline, the ratio at both sizes and the
 // growth (goal: within 2x).
 
+#include "shared/ImportBench.h"
 #include "shared/PlantFile.h"
 #include "shared/TimeReporter.h"
 
@@ -56,11 +57,7 @@ bool Prepare()
     if (g_dir)
         return true;
     g_dir = new QTemporaryDir;
-    platform::SetProgramFolderOverride(g_dir->path());
-    platform::SetCommonAppDataOverride(g_dir->path() + QStringLiteral("/common"));
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDataFolder());
-    if (!olddbtest::RegisterDriver(g_dir->path()))
+    if (!importbench::UseFolders(g_dir->path()))
         return false;
     for (int cells : {kCells, 10 * kCells}) {
         g_old[cells] = g_dir->path() + QStringLiteral("/old%1.db").arg(cells);
@@ -72,26 +69,7 @@ bool Prepare()
     return true;
 }
 
-// A new database with its root, default sub types and severities.
-std::unique_ptr<DB_SQLite> NewTarget()
-{
-    const QString path = g_dir->path() + QStringLiteral("/target%1.wqd").arg(++g_run);
-    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Target%1").arg(g_run), nullptr);
-    if (!db->CreateDbFile(path))
-        return nullptr;
-    db->CSqliteDb::Close();
-    db->SetDbFilePath(path);
-    int code = 0;
-    if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
-        return nullptr;
-    db->WriteCurrentVersion();
-    // Opened again as the import finds a new database: with its tree loaded.
-    db->Close();
-    db->FreeTree();
-    if (!db->Open(code, false, nullptr) || !db->TreeRoot)
-        return nullptr;
-    return db;
-}
+std::unique_ptr<DB_SQLite> NewTarget() { return importbench::NewTarget(g_dir->path(), ++g_run); }
 
 void BM_ConvertOldDatabase(benchmark::State& state)
 {
