@@ -29,6 +29,7 @@
 #include "graph_windows/GraphWndRules.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
+#include "model/dbinterface/I_Db.h"
 #include "tree/DBTree.h"
 
 #include <QAbstractButton>
@@ -286,6 +287,15 @@ public:
     CDBChild* DbWindow() const
     {
         return theMainFrame ? theMainFrame->findChild<CDBChild*>() : nullptr;
+    }
+    // The database window of that name, if one is open.
+    CDBChild* DbWindow(const QString& name) const
+    {
+        if (theMainFrame)
+            for (CDBChild* window : theMainFrame->findChildren<CDBChild*>())
+                if (window->GetDb() && window->GetDb()->GetName() == name)
+                    return window;
+        return nullptr;
     }
     CDBTree* Tree() const { return DbWindow() ? DbWindow()->GetTree() : nullptr; }
 
@@ -567,5 +577,19 @@ private:
     apptest::TestFolders m_folders;
     std::unique_ptr<CWQTApp> m_app;
 };
+
+// A click on the row of the window's tree root.
+inline testing::AssertionResult ClickRoot(CDBChild* window)
+{
+    CDBTree* tree = window ? window->GetTree() : nullptr;
+    if (!tree || !tree->GetItemAt(0))
+        return testing::AssertionFailure() << "no tree with a root";
+    const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(tree->GetItemAt(0)), 0));
+    if (!rect.isValid())
+        return testing::AssertionFailure() << "the root has no row";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+    QApplication::processEvents();
+    return testing::AssertionSuccess();
+}
 
 } // namespace realprogram

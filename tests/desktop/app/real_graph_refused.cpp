@@ -27,6 +27,7 @@
 
 namespace {
 
+using realprogram::BoxTexts;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
@@ -35,14 +36,6 @@ using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
 using realprogram::WaitUntil;
-
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
-}
 
 class RealGraphRefused : public testing::Test
 {
@@ -142,7 +135,7 @@ TEST_F(RealGraphRefused, ALabelTheLockedFileRefusesIsNotShown)
                           {QStringLiteral("the database's boxes"), IsBox, Note(boxes), true}});
         ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Labels"), QStringLiteral("Add Label")}));
         ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
-            << "waiting for " << steps.Waiting().toStdString() << "; seen " << Texts(boxes).join(" | ").toStdString();
+            << "waiting for " << steps.Waiting().toStdString() << "; seen " << BoxTexts(boxes).join(" | ").toStdString();
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
@@ -150,8 +143,8 @@ TEST_F(RealGraphRefused, ALabelTheLockedFileRefusesIsNotShown)
     ASSERT_TRUE(window);
     ASSERT_TRUE(RealProgram::WaitForIdle(window));
 
-    EXPECT_EQ(LockedReasons(boxes), 1) << Texts(boxes).join(" | ").toStdString();
-    EXPECT_LE(boxes.size(), 2u) << "one refused write: " << Texts(boxes).join(" | ").toStdString();
+    EXPECT_EQ(LockedReasons(boxes), 1) << BoxTexts(boxes).join(" | ").toStdString();
+    EXPECT_LE(boxes.size(), 2u) << "one refused write: " << BoxTexts(boxes).join(" | ").toStdString();
     EXPECT_EQ(ShownUserLabels(window), before) << "the refused label is shown";
     EXPECT_FALSE(ShownUserLabels(window).contains(QStringLiteral("Refused label")));
     RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("label_refused"));
@@ -214,8 +207,8 @@ TEST_F(RealGraphRefused, ThePreviewSaysOnceThatTheLockedFileRefusesItsViews)
     }
     ASSERT_TRUE(other.Unlock());
 
-    EXPECT_EQ(LockedReasons(boxes), 1) << Texts(boxes).join(" | ").toStdString();
-    EXPECT_LE(boxes.size(), 2u) << "one reason for the episode: " << Texts(boxes).join(" | ").toStdString();
+    EXPECT_EQ(LockedReasons(boxes), 1) << BoxTexts(boxes).join(" | ").toStdString();
+    EXPECT_LE(boxes.size(), 2u) << "one reason for the episode: " << BoxTexts(boxes).join(" | ").toStdString();
     // The second cell's view, set after the refusal, is the user's still.
     EXPECT_EQ(window->GetViewType(), stackedType);
     RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("preview_views_kept"));

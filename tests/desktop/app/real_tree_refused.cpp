@@ -38,6 +38,7 @@
 
 namespace {
 
+using realprogram::BoxTexts;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
@@ -80,14 +81,6 @@ CDataCell* AsCell(I_TreeItem* item)
 {
     auto* dbItem = dynamic_cast<I_DB_TreeItem*>(item);
     return dbItem && dbItem->GetItemClass() == kItemClassCell ? static_cast<CDataCell*>(dbItem) : nullptr;
-}
-
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
 }
 
 // The rows of the tree items as "class id|name|parent id|sort id", in the
@@ -456,7 +449,7 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
             ModalSteps steps(c.steps);
             ASSERT_TRUE(c.input());
             ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
-                << "waiting for " << steps.Waiting().toStdString() << "; seen " << Texts(boxes).join(" | ").toStdString();
+                << "waiting for " << steps.Waiting().toStdString() << "; seen " << BoxTexts(boxes).join(" | ").toStdString();
             QApplication::processEvents();
             EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
         }
@@ -609,7 +602,7 @@ TEST(RealTreeRefusedServer, AddAndRenameWithTheServerStoppedAreNotShownAsDone)
             ASSERT_TRUE(program.ClickRibbonButton(c.command));
             ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
                 << "waiting for " << steps.Waiting().toStdString() << "; seen "
-                << Texts(boxes).join(" | ").toStdString();
+                << BoxTexts(boxes).join(" | ").toStdString();
             QApplication::processEvents();
             EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
         }
