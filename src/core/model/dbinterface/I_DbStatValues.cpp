@@ -523,6 +523,17 @@ bool StoreBlocks(I_Db& db, CDataCell* cell, const std::vector<StatValue>& values
     return true;
 }
 
+// The merged values sorted, thinned and stored as StoreBlocks stores them.
+bool StoreMerged(I_Db& db, CDataCell* cell, std::vector<StatValue>& merged, const std::vector<std::int32_t>& ids,
+                 CDbTransaction& tr)
+{
+    int total = static_cast<int>(merged.size());
+    if (total > 1)
+        I_Db::SortAndThinStatValues(merged.data(), total);
+    merged.resize(std::size_t(total));
+    return StoreBlocks(db, cell, merged, ids, tr);
+}
+
 } // namespace
 
 bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
@@ -582,15 +593,11 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         ids = {newest.Id};
     }
     merged.insert(merged.end(), values, values + count);
-    int total = static_cast<int>(merged.size());
-    if (total > 1)
-        SortAndThinStatValues(merged.data(), total);
-    merged.resize(std::size_t(total));
-    if (!StoreBlocks(*this, cell, merged, ids, tr))
+    if (!StoreMerged(*this, cell, merged, ids, tr))
         return false;
 
     const SYSTEMTIME lastBefore = cell->LastMeasured;
-    const SYSTEMTIME last = SystemTimeOf(merged[std::size_t(total) - 1]);
+    const SYSTEMTIME last = SystemTimeOf(merged.back());
     if (CompareSystemTimes(cell->LastMeasured, last) < 0)
         cell->LastMeasured = last;
     if (tr.Check(SaveCellDataState(cell)) && tr.Commit())
@@ -617,11 +624,7 @@ bool I_Db::MergeStatTail(CDataCell* cell)
     if (!AppendBlockValues(*this, cell, blocks[blockCount - 2], merged) ||
         !AppendBlockValues(*this, cell, blocks[blockCount - 1], merged))
         return false;
-    int total = static_cast<int>(merged.size());
-    if (total > 1)
-        SortAndThinStatValues(merged.data(), total);
-    merged.resize(std::size_t(total));
-    return StoreBlocks(*this, cell, merged, {blocks[blockCount - 2].Id, blocks[blockCount - 1].Id}, tr) && tr.Commit();
+    return StoreMerged(*this, cell, merged, {blocks[blockCount - 2].Id, blocks[blockCount - 1].Id}, tr) && tr.Commit();
 }
 
 namespace {
