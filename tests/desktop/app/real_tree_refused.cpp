@@ -204,6 +204,27 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // The rows picked as a user picks several: the first clicked alone, the
+    // others with Ctrl held.
+    testing::AssertionResult ClickRows(std::initializer_list<const I_TreeItem*> items)
+    {
+        Qt::KeyboardModifiers keys = {};
+        for (const I_TreeItem* item : items) {
+            if (auto clicked = ClickRow(item, keys); !clicked)
+                return clicked;
+            keys = Qt::ControlModifier;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // The rows picked, then the command on the ribbon.
+    testing::AssertionResult OnRows(std::initializer_list<const I_TreeItem*> items, int id)
+    {
+        if (auto clicked = ClickRows(items); !clicked)
+            return clicked;
+        return Command(id);
+    }
+
     testing::AssertionResult Command(int id)
     {
         QAction* action = program.Ribbon()->FindAction(id);
@@ -334,79 +355,45 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
                                       Note(boxes), true};
     const Case cases[] = {
         {"add of a point",
-         [&] {
-             if (auto clicked = ClickRow(machine); !clicked)
-                 return clicked;
-             return Command(DbCmd::AddBranch);
-         },
+         [&] { return OnRows({machine}, DbCmd::AddBranch); },
          {typedInto(QStringLiteral("Refused point"), true), noted, dialogAgain("tree_refused_add")},
          {}},
         {"rename",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Properties);
-         },
+         [&] { return OnRows({point}, DbCmd::Properties); },
          {typedInto(QStringLiteral("Refused name"), false), noted, dialogAgain("tree_refused_rename")},
          {}},
         {"rename of two points",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
-                 return clicked;
-             return Command(DbCmd::Properties);
-         },
+         [&] { return OnRows({point, secondPoint}, DbCmd::Properties); },
          {typedInto(QStringLiteral("Refused name"), false), errorBoxes, warningSeen("tree_refused_rename_two"),
           dialogAgain(nullptr)},
          QStringLiteral("0 of 2 items were saved; the database did not store the others.")},
         {"delete of a point",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Delete);
-         },
+         [&] { return OnRows({point}, DbCmd::Delete); },
          {noted},
          {}},
         {"delete of two points",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
-                 return clicked;
-             return Command(DbCmd::Delete);
-         },
+         [&] { return OnRows({point, secondPoint}, DbCmd::Delete); },
          {{QStringLiteral("the question"), IsBox, Note(boxes)}, errorBoxes, warningSeen("tree_refused_delete")},
          QStringLiteral("0 of 2 items were deleted; the database kept the others.")},
         {"paste of a cell",
          [&] {
-             if (auto clicked = ClickRow(otherCell); !clicked)
-                 return clicked;
-             if (auto copied = Command(DbCmd::Copy); !copied)
+             if (auto copied = OnRows({otherCell}, DbCmd::Copy); !copied)
                  return copied;
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Paste);
+             return OnRows({point}, DbCmd::Paste);
          },
          {copyMoveOk, noted},
          {}},
         {"paste of two cells",
          [&] {
-             if (auto clicked = ClickRow(otherCell); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(cell, Qt::ControlModifier); !clicked)
-                 return clicked;
-             if (auto copied = Command(DbCmd::Copy); !copied)
+             if (auto copied = OnRows({otherCell, cell}, DbCmd::Copy); !copied)
                  return copied;
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Paste);
+             return OnRows({point}, DbCmd::Paste);
          },
          {copyMoveOk, errorBoxes, warningSeen("tree_refused_paste")},
          QStringLiteral("0 of 2 items were copied; the database did not store the others.")},
         {"drag of a point onto another machine",
          [&] {
-             if (auto clicked = ClickRow(point); !clicked)
+             if (auto clicked = ClickRows({point}); !clicked)
                  return clicked;
              DropOn({point}, otherMachine);
              return testing::AssertionSuccess();
@@ -415,9 +402,7 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
          {}},
         {"drag of two points onto another machine",
          [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
+             if (auto clicked = ClickRows({point, secondPoint}); !clicked)
                  return clicked;
              DropOn({point, secondPoint}, otherMachine);
              return testing::AssertionSuccess();
