@@ -529,6 +529,19 @@ public:
     // The questions the start asked (answered with Return).
     QStringList startQuestions;
 
+    // Where a click opens the drop-down of a split ribbon button: its arrow.
+    static QPoint MenuArrowPoint(QToolButton* button)
+    {
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.toolButtonStyle = button->toolButtonStyle();
+        const QRect arrow =
+            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+        return arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
+    }
+
 private:
     QToolButton* RibbonButton(int commandId)
     {
@@ -561,17 +574,6 @@ private:
             found = shown();
         }
         return found;
-    }
-    static QPoint MenuArrowPoint(QToolButton* button)
-    {
-        QStyleOptionToolButton option;
-        option.initFrom(button);
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.toolButtonStyle = button->toolButtonStyle();
-        const QRect arrow =
-            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
-        return arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
     }
 
     apptest::TestFolders m_folders;

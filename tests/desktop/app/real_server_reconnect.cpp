@@ -53,21 +53,7 @@ protected:
         ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
         ASSERT_TRUE(program.Start());
         std::vector<SeenBox> boxes;
-        {
-            ModalSteps steps({
-                {QStringLiteral("the server database dialog"), IsServerDialog,
-                 [&](QWidget* dialog) {
-                     QTest::keyClick(FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword)),
-                                     Qt::Key_Return);
-                 }},
-                {QStringLiteral("no box"), IsBox, Note(boxes), true},
-            });
-            realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
-            server.Arm();
-            ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
-            QApplication::processEvents();
-            ASSERT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        }
+        ASSERT_TRUE(NewServerDatabase(program, name, boxes));
         ASSERT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
         ASSERT_NE(program.DbWindow(name), nullptr);
 

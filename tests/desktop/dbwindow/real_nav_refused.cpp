@@ -267,14 +267,7 @@ protected:
         }
         if (!button)
             return testing::AssertionFailure() << "no Confirm drop-down";
-        QStyleOptionToolButton option;
-        option.initFrom(button);
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.toolButtonStyle = button->toolButtonStyle();
-        const QRect arrow =
-            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
-        const QPoint at = arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
+        const QPoint at = RealProgram::MenuArrowPoint(button);
         realprogram::MenuPicker picker({realprogram::PlainText(entry->text())});
         picker.Arm();
         QTest::mousePress(button, Qt::LeftButton, {}, at);
