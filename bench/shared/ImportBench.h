@@ -10,8 +10,12 @@
 #include "db/DbSqlite.h"
 #include "platform/Paths.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <memory>
 
@@ -49,5 +53,41 @@ inline std::unique_ptr<DB_SQLite> NewTarget(const QString& folder, int run)
         return nullptr;
     return db;
 }
+
+// One statement on a connection of the ODBC API alone, for the baselines
+// that read the old file without our connection layer.
+class BareConnection
+{
+public:
+    BareConnection() = default;
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+    ~BareConnection()
+    {
+        if (m_stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        if (m_dbc) {
+            SQLDisconnect(m_dbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        }
+        if (m_env)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+protected:
+    bool ConnectWith(const QByteArray& text)
+    {
+        return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) &&
+               SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
+               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)) &&
+               SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
+                                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
+               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+    }
+
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+};
 
 } // namespace importbench

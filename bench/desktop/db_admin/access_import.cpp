@@ -238,29 +238,13 @@ void BM_ImportAccessFile(benchmark::State& state)
 
 // The file through the ODBC API alone: each table's columns the import reads,
 // every row fetched, long binary values read whole in pieces.
-class BareScan
+class BareScan : public importbench::BareConnection
 {
 public:
-    ~BareScan()
-    {
-        if (m_stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        if (m_dbc) {
-            SQLDisconnect(m_dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        }
-        if (m_env)
-            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
     bool Connect(const QString& path)
     {
         const QByteArray text = QStringLiteral("Driver={MDBTools};DBQ=%1;").arg(path).toUtf8();
-        return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) &&
-               SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)) &&
-               SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
-                                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        return ConnectWith(text);
     }
     // types: the C type of each column; SQL_C_BINARY values are read in pieces.
     bool Scan(const char* sql, const std::vector<SQLSMALLINT>& types, Expected& seen)
@@ -290,9 +274,6 @@ public:
     }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::vector<unsigned char> m_buffer = std::vector<unsigned char>(8192);
 };
 

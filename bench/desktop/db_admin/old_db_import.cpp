@@ -94,30 +94,14 @@ void BM_ConvertOldDatabase(benchmark::State& state)
 }
 
 // The old file through the ODBC API alone.
-class BareOdbc
+class BareOdbc : public importbench::BareConnection
 {
 public:
-    ~BareOdbc()
-    {
-        if (m_stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        if (m_dbc) {
-            SQLDisconnect(m_dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        }
-        if (m_env)
-            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
     bool Connect(const QString& path)
     {
         const QByteArray text =
             QStringLiteral("Driver={%1};Database=%2;").arg(QLatin1String(olddbtest::kDriver), path).toLocal8Bit();
-        return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) &&
-               SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)) &&
-               SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
-                                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        return ConnectWith(text);
     }
     // Runs sql and reads every column of every row as the given C types into
     // the buffer (one column after the other); each(row) after each row.
@@ -143,9 +127,6 @@ public:
     SQLLEN Length(size_t column) const { return m_lengths[column]; }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::array<SQLLEN, 16> m_lengths{};
 };
 
