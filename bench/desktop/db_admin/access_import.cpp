@@ -7,6 +7,7 @@
 // 12x the time), then the peak resident memory of each import in a process of
 // its own (goal: 10x the cells within 12x the memory).
 
+#include "shared/ImportBench.h"
 #include "shared/TimeReporter.h"
 
 #include "desktop/db_admin/OldDbTestReader.h"
@@ -189,11 +190,7 @@ bool Prepare()
     if (g_dir)
         return true;
     g_dir = new QTemporaryDir;
-    platform::SetProgramFolderOverride(g_dir->path());
-    platform::SetCommonAppDataOverride(g_dir->path() + QStringLiteral("/common"));
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDataFolder());
-    if (!olddbtest::RegisterDriver(g_dir->path()))
+    if (!importbench::UseFolders(g_dir->path()))
         return false;
     // The log viewer is a window; the benchmark has none.
     SetConversionLogViewer([](const QString&) {});
@@ -208,26 +205,7 @@ bool Prepare()
     return true;
 }
 
-// A new database with its root, default sub types and severities, opened
-// again as the import finds it: with its tree loaded.
-std::unique_ptr<DB_SQLite> NewTarget()
-{
-    const QString path = g_dir->path() + QStringLiteral("/target%1.wqd").arg(++g_run);
-    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Target%1").arg(g_run), nullptr);
-    if (!db->CreateDbFile(path))
-        return nullptr;
-    db->CSqliteDb::Close();
-    db->SetDbFilePath(path);
-    int code = 0;
-    if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
-        return nullptr;
-    db->WriteCurrentVersion();
-    db->Close();
-    db->FreeTree();
-    if (!db->Open(code, false, nullptr) || !db->TreeRoot)
-        return nullptr;
-    return db;
-}
+std::unique_ptr<DB_SQLite> NewTarget() { return importbench::NewTarget(g_dir->path(), ++g_run); }
 
 bool Import(const QString& file)
 {
@@ -260,29 +238,13 @@ void BM_ImportAccessFile(benchmark::State& state)
 
 // The file through the ODBC API alone: each table's columns the import reads,
 // every row fetched, long binary values read whole in pieces.
-class BareScan
+class BareScan : public importbench::BareConnection
 {
 public:
-    ~BareScan()
-    {
-        if (m_stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        if (m_dbc) {
-            SQLDisconnect(m_dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        }
-        if (m_env)
-            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
     bool Connect(const QString& path)
     {
         const QByteArray text = QStringLiteral("Driver={MDBTools};DBQ=%1;").arg(path).toUtf8();
-        return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) &&
-               SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)) &&
-               SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
-                                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        return ConnectWith(text);
     }
     // types: the C type of each column; SQL_C_BINARY values are read in pieces.
     bool Scan(const char* sql, const std::vector<SQLSMALLINT>& types, Expected& seen)
@@ -312,9 +274,6 @@ public:
     }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::vector<unsigned char> m_buffer = std::vector<unsigned char>(8192);
 };
 

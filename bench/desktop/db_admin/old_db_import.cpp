@@ -8,6 +8,7 @@
 // the import does. Prints ours, the baseline, the ratio at both sizes and the
 // growth (goal: within 2x).
 
+#include "shared/ImportBench.h"
 #include "shared/PlantFile.h"
 #include "shared/TimeReporter.h"
 
@@ -56,11 +57,7 @@ bool Prepare()
     if (g_dir)
         return true;
     g_dir = new QTemporaryDir;
-    platform::SetProgramFolderOverride(g_dir->path());
-    platform::SetCommonAppDataOverride(g_dir->path() + QStringLiteral("/common"));
-    ResetDataFolderForTests();
-    QDir().mkpath(GetDataFolder());
-    if (!olddbtest::RegisterDriver(g_dir->path()))
+    if (!importbench::UseFolders(g_dir->path()))
         return false;
     for (int cells : {kCells, 10 * kCells}) {
         g_old[cells] = g_dir->path() + QStringLiteral("/old%1.db").arg(cells);
@@ -72,26 +69,7 @@ bool Prepare()
     return true;
 }
 
-// A new database with its root, default sub types and severities.
-std::unique_ptr<DB_SQLite> NewTarget()
-{
-    const QString path = g_dir->path() + QStringLiteral("/target%1.wqd").arg(++g_run);
-    auto db = std::make_unique<DB_SQLite>(QStringLiteral("Target%1").arg(g_run), nullptr);
-    if (!db->CreateDbFile(path))
-        return nullptr;
-    db->CSqliteDb::Close();
-    db->SetDbFilePath(path);
-    int code = 0;
-    if (!db->Open(code, false, nullptr) || !db->CreateDefaultContent())
-        return nullptr;
-    db->WriteCurrentVersion();
-    // Opened again as the import finds a new database: with its tree loaded.
-    db->Close();
-    db->FreeTree();
-    if (!db->Open(code, false, nullptr) || !db->TreeRoot)
-        return nullptr;
-    return db;
-}
+std::unique_ptr<DB_SQLite> NewTarget() { return importbench::NewTarget(g_dir->path(), ++g_run); }
 
 void BM_ConvertOldDatabase(benchmark::State& state)
 {
@@ -116,30 +94,14 @@ void BM_ConvertOldDatabase(benchmark::State& state)
 }
 
 // The old file through the ODBC API alone.
-class BareOdbc
+class BareOdbc : public importbench::BareConnection
 {
 public:
-    ~BareOdbc()
-    {
-        if (m_stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        if (m_dbc) {
-            SQLDisconnect(m_dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        }
-        if (m_env)
-            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
     bool Connect(const QString& path)
     {
         const QByteArray text =
             QStringLiteral("Driver={%1};Database=%2;").arg(QLatin1String(olddbtest::kDriver), path).toLocal8Bit();
-        return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) &&
-               SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)) &&
-               SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
-                                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
-               SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        return ConnectWith(text);
     }
     // Runs sql and reads every column of every row as the given C types into
     // the buffer (one column after the other); each(row) after each row.
@@ -165,9 +127,6 @@ public:
     SQLLEN Length(size_t column) const { return m_lengths[column]; }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::array<SQLLEN, 16> m_lengths{};
 };
 

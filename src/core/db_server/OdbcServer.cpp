@@ -108,6 +108,17 @@ public:
 
     bool Ok() const { return handle != nullptr; }
     void Diagnostics() { m_server.ReportStatementDiagnostics(handle); }
+    // Runs a query whose rows are fetched next; false, and said, when the
+    // driver refuses it.
+    bool ExecuteQuery(const QString& sql)
+    {
+        std::u16string text = ToSqlText(sql);
+        if (SQL_SUCCEEDED(SQLExecDirectW(Stmt(handle), SqlChars(text), SQL_NTS)))
+            return true;
+        Diagnostics();
+        m_server.ReportFormat(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+        return false;
+    }
 
     void* handle = nullptr;
 
@@ -464,13 +475,8 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
             }
         }
     }
-    std::u16string text = ToSqlText(sql);
-    SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
-    if (!SQL_SUCCEEDED(rc)) {
-        scope.Diagnostics();
-        ReportFormat(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+    if (!scope.ExecuteQuery(sql))
         return false;
-    }
     const int used = UsedColumns(columns, maxColumns);
     std::vector<char*> targets(std::size_t(used), nullptr);
     for (int k = 0; k < used; ++k)
@@ -541,7 +547,7 @@ bool ODBC_Server::FetchRows(const QString& sql, int& rowCount, int stride, I_Inf
     }
 
     const int limit = rowCount;
-    rc = SQLFetch(Stmt(scope.handle));
+    SQLRETURN rc = SQLFetch(Stmt(scope.handle));
     if (progress)
         progress->SetText(progressText);
     int r = 0;
@@ -656,20 +662,15 @@ bool ODBC_Server::SelectEachRowSql(const QString& sql, const std::vector<ColumnB
     StatementScope scope(*this, "DBase : SqlGetData - not connected");
     if (!scope.Ok())
         return false;
-    std::u16string text = ToSqlText(sql);
-    SQLRETURN rc = SQLExecDirectW(Stmt(scope.handle), SqlChars(text), SQL_NTS);
-    if (!SQL_SUCCEEDED(rc)) {
-        scope.Diagnostics();
-        ReportFormat(QStringLiteral("DBase : error while executing SQL : '%s'"), {sql});
+    if (!scope.ExecuteQuery(sql))
         return false;
-    }
     const int used = UsedColumns(bindings, kMaxColumns);
     // An 8-bit driver (mdbtools) gives its text as UTF-8; the driver manager's
     // own widening of it would depend on the process's locale.
     const bool narrowText = m_narrowConnect;
     std::vector<char> piece(4096);
     for (;;) {
-        rc = SQLFetch(Stmt(scope.handle));
+        const SQLRETURN rc = SQLFetch(Stmt(scope.handle));
         if (rc == SQL_NO_DATA)
             return true;
         if (!SQL_SUCCEEDED(rc)) {

@@ -356,11 +356,8 @@ bool COldDbConverter::ReadDataKeys()
                                                   m_firstHeaders[cellId].begin());
                                     m_records[cellId].keys.push_back({ident, TimestampToTimeValue(time), order++});
                                     return true;
-                                })) {
-        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
-        m_stopReason = LogSince(mark);
-        return false;
-    }
+                                }))
+        return ReadFailed(QStringLiteral("Cannot read the records (DynamicData)"), mark);
     m_recordCount = order;
     // In time order, as the old ORDER BY DataTime gave them; a cell's records
     // of one time as they were read.
@@ -380,11 +377,8 @@ bool COldDbConverter::ReadDataKeys()
                                 {srv::IntCol(ident), srv::IntCol(cellId), srv::IntCol(size)}, [&] {
                                     ++m_staticParts[cellId];
                                     return true;
-                                })) {
-        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
-        m_stopReason = LogSince(mark);
-        return false;
-    }
+                                }))
+        return ReadFailed(QStringLiteral("Cannot read the static values (StaticTable)"), mark);
 
     // Bands are few beside the measured data and each is needed by its cell in the
     // cell stage: the sets the cells refer to are held.
@@ -414,13 +408,8 @@ bool COldDbConverter::ReadDataKeys()
                                     }
                                     m_bands.emplace(ident, set);
                                     return true;
-                                })) {
-        if (m_stopText.isEmpty()) {
-            m_stopText = QStringLiteral("Cannot read the bands (BandData)");
-            m_stopReason = LogSince(mark);
-        }
-        return false;
-    }
+                                }))
+        return ReadFailed(QStringLiteral("Cannot read the bands (BandData)"), mark);
     return true;
 }
 
@@ -456,11 +445,7 @@ bool COldDbConverter::ConvertTreeBaseValues()
             CommitAndBegin();
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty()) {
-        m_stopText = QStringLiteral("Cannot read the values of the cells (TreeBase)");
-        m_stopReason = LogSince(mark);
-    }
-    return read;
+    return read || ReadFailed(QStringLiteral("Cannot read the values of the cells (TreeBase)"), mark);
 }
 
 bool COldDbConverter::ConvertStaticTableValues()
@@ -498,11 +483,7 @@ bool COldDbConverter::ConvertStaticTableValues()
             CommitAndBegin();
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty()) {
-        m_stopText = QStringLiteral("Cannot read the static values (StaticTable)");
-        m_stopReason = LogSince(mark);
-    }
-    return read;
+    return read || ReadFailed(QStringLiteral("Cannot read the static values (StaticTable)"), mark);
 }
 
 bool COldDbConverter::ConvertDynamicData()
@@ -567,10 +548,8 @@ bool COldDbConverter::ConvertDynamicData()
             }
             return !Stopped();
         });
-    if (!read && m_stopText.isEmpty()) {
-        m_stopText = QStringLiteral("Cannot read the records (DynamicData)");
-        m_stopReason = LogSince(mark);
-    }
+    if (!read)
+        ReadFailed(QStringLiteral("Cannot read the records (DynamicData)"), mark);
     // Records whose predecessor the second read did not give again still go, in order.
     for (auto& [id, r] : m_records) {
         CellRow* row = read ? CellOfIdent(id) : nullptr;

@@ -174,6 +174,15 @@ bool COldDbConverter::StoreFailed(const QString& what, const I_DB_TreeItem* item
     return false;
 }
 
+bool COldDbConverter::ReadFailed(const QString& what, qsizetype mark)
+{
+    if (m_stopText.isEmpty()) {
+        m_stopText = what;
+        m_stopReason = LogSince(mark);
+    }
+    return false;
+}
+
 olddb::TreeRow* COldDbConverter::FindTreeRow(int id)
 {
     const auto it = m_treeMap.find(id);

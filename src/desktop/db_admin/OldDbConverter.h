@@ -109,6 +109,9 @@ private:
 
     // A store that failed: the conversion stops with text and the path.
     bool StoreFailed(const QString& what, const I_DB_TreeItem* item);
+    // A read of the old file that failed: unless a stage said why already, the
+    // conversion stops with text and the log lines since mark (the driver's words).
+    bool ReadFailed(const QString& what, qsizetype mark);
     bool Stopped() const { return !m_stopText.isEmpty(); }
     // The log lines added since mark, one text.
     static QString LogSince(qsizetype mark);

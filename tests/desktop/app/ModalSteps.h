@@ -116,6 +116,15 @@ private:
 
 inline bool IsBox(QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; }
 
+// The texts of the boxes, in the order they came.
+inline QStringList BoxTexts(const std::vector<SeenBox>& boxes)
+{
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    return texts;
+}
+
 // Keeps what the box shows, then closes it with Return.
 inline std::function<void(QWidget*)> Note(std::vector<SeenBox>& boxes)
 {

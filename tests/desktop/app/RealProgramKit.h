@@ -29,6 +29,7 @@
 #include "graph_windows/GraphWndRules.h"
 #include "model/DataCell.h"
 #include "model/TreeItem.h"
+#include "model/dbinterface/I_Db.h"
 #include "tree/DBTree.h"
 
 #include <QAbstractButton>
@@ -287,6 +288,15 @@ public:
     {
         return theMainFrame ? theMainFrame->findChild<CDBChild*>() : nullptr;
     }
+    // The database window of that name, if one is open.
+    CDBChild* DbWindow(const QString& name) const
+    {
+        if (theMainFrame)
+            for (CDBChild* window : theMainFrame->findChildren<CDBChild*>())
+                if (window->GetDb() && window->GetDb()->GetName() == name)
+                    return window;
+        return nullptr;
+    }
     CDBTree* Tree() const { return DbWindow() ? DbWindow()->GetTree() : nullptr; }
 
     // Every tree item under the root, depth first (the model, for choosing rows).
@@ -519,6 +529,19 @@ public:
     // The questions the start asked (answered with Return).
     QStringList startQuestions;
 
+    // Where a click opens the drop-down of a split ribbon button: its arrow.
+    static QPoint MenuArrowPoint(QToolButton* button)
+    {
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.toolButtonStyle = button->toolButtonStyle();
+        const QRect arrow =
+            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+        return arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
+    }
+
 private:
     QToolButton* RibbonButton(int commandId)
     {
@@ -552,20 +575,23 @@ private:
         }
         return found;
     }
-    static QPoint MenuArrowPoint(QToolButton* button)
-    {
-        QStyleOptionToolButton option;
-        option.initFrom(button);
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.toolButtonStyle = button->toolButtonStyle();
-        const QRect arrow =
-            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
-        return arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
-    }
 
     apptest::TestFolders m_folders;
     std::unique_ptr<CWQTApp> m_app;
 };
+
+// A click on the row of the window's tree root.
+inline testing::AssertionResult ClickRoot(CDBChild* window)
+{
+    CDBTree* tree = window ? window->GetTree() : nullptr;
+    if (!tree || !tree->GetItemAt(0))
+        return testing::AssertionFailure() << "no tree with a root";
+    const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(tree->GetItemAt(0)), 0));
+    if (!rect.isValid())
+        return testing::AssertionFailure() << "the root has no row";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+    QApplication::processEvents();
+    return testing::AssertionSuccess();
+}
 
 } // namespace realprogram

@@ -4,6 +4,7 @@
 // not shown once its store was refused, and the preview, which stores the
 // view of the cell it leaves on every click of a row, says its reason once
 // and keeps the views the user set.
+#include "LockedFile.h"
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
 
@@ -26,40 +27,15 @@
 
 namespace {
 
+using realprogram::BoxTexts;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
+using realprogram::OtherConnection;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
 using realprogram::WaitUntil;
-
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
-}
-
-// Another connection to the program's file; while it keeps its write
-// transaction open every writer of the program waits for it until its busy
-// limit runs out.
-class OtherConnection
-{
-public:
-    testing::AssertionResult Open(const QString& path)
-    {
-        if (!m_db.Open(path, -1))
-            return testing::AssertionFailure() << "cannot open " << path.toStdString();
-        return testing::AssertionSuccess();
-    }
-    bool Lock() { return m_db.BeginWrite() && m_db.HoldsWriteLock(); }
-    bool Unlock() { return m_db.Rollback(); }
-
-private:
-    CSqliteDb m_db{nullptr};
-};
 
 class RealGraphRefused : public testing::Test
 {
@@ -68,11 +44,7 @@ protected:
     {
         ASSERT_TRUE(program.Start(QSize(1366, 768)));
         ASSERT_TRUE(program.ClickRibbonButton(DbCmd::ExpandAll));
-        auto* file = dynamic_cast<CSqliteDb*>(program.DbWindow()->GetDb());
-        ASSERT_NE(file, nullptr);
-        // Tests set the busy wait short; the program waits 30 s.
-        file->SetBusyLimitMs(300);
-        ASSERT_TRUE(other.Open(GetDbFolder() + QStringLiteral("/PVX_2014.wqd")));
+        ASSERT_TRUE(other.Open(program.DbWindow()->GetDb()));
     }
 
     // The sample's spectrum cells, in tree order.
@@ -163,7 +135,7 @@ TEST_F(RealGraphRefused, ALabelTheLockedFileRefusesIsNotShown)
                           {QStringLiteral("the database's boxes"), IsBox, Note(boxes), true}});
         ASSERT_TRUE(program.ContextMenu(canvases.front(), {QStringLiteral("Labels"), QStringLiteral("Add Label")}));
         ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
-            << "waiting for " << steps.Waiting().toStdString() << "; seen " << Texts(boxes).join(" | ").toStdString();
+            << "waiting for " << steps.Waiting().toStdString() << "; seen " << BoxTexts(boxes).join(" | ").toStdString();
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
@@ -171,8 +143,8 @@ TEST_F(RealGraphRefused, ALabelTheLockedFileRefusesIsNotShown)
     ASSERT_TRUE(window);
     ASSERT_TRUE(RealProgram::WaitForIdle(window));
 
-    EXPECT_EQ(LockedReasons(boxes), 1) << Texts(boxes).join(" | ").toStdString();
-    EXPECT_LE(boxes.size(), 2u) << "one refused write: " << Texts(boxes).join(" | ").toStdString();
+    EXPECT_EQ(LockedReasons(boxes), 1) << BoxTexts(boxes).join(" | ").toStdString();
+    EXPECT_LE(boxes.size(), 2u) << "one refused write: " << BoxTexts(boxes).join(" | ").toStdString();
     EXPECT_EQ(ShownUserLabels(window), before) << "the refused label is shown";
     EXPECT_FALSE(ShownUserLabels(window).contains(QStringLiteral("Refused label")));
     RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("label_refused"));
@@ -235,8 +207,8 @@ TEST_F(RealGraphRefused, ThePreviewSaysOnceThatTheLockedFileRefusesItsViews)
     }
     ASSERT_TRUE(other.Unlock());
 
-    EXPECT_EQ(LockedReasons(boxes), 1) << Texts(boxes).join(" | ").toStdString();
-    EXPECT_LE(boxes.size(), 2u) << "one reason for the episode: " << Texts(boxes).join(" | ").toStdString();
+    EXPECT_EQ(LockedReasons(boxes), 1) << BoxTexts(boxes).join(" | ").toStdString();
+    EXPECT_LE(boxes.size(), 2u) << "one reason for the episode: " << BoxTexts(boxes).join(" | ").toStdString();
     // The second cell's view, set after the refusal, is the user's still.
     EXPECT_EQ(window->GetViewType(), stackedType);
     RealProgram::SaveFramePictures(program.Frame(), window, QStringLiteral("preview_views_kept"));

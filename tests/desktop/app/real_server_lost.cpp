@@ -24,43 +24,14 @@
 
 namespace {
 
+using realprogram::BoxTexts;
+using realprogram::ClickRoot;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
 using realprogram::StampedErrorTexts;
-
-// The database window of that name, if one is open.
-CDBChild* WindowOf(RealProgram& program, const QString& name)
-{
-    for (CDBChild* window : program.Frame()->findChildren<CDBChild*>())
-        if (window->GetDb() && window->GetDb()->GetName() == name)
-            return window;
-    return nullptr;
-}
-
-// A click on the row of the window's tree root.
-testing::AssertionResult ClickRoot(CDBChild* window)
-{
-    CDBTree* tree = window ? window->GetTree() : nullptr;
-    if (!tree || !tree->GetItemAt(0))
-        return testing::AssertionFailure() << "no tree with a root";
-    const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(tree->GetItemAt(0)), 0));
-    if (!rect.isValid())
-        return testing::AssertionFailure() << "the root has no row";
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
-    QApplication::processEvents();
-    return testing::AssertionSuccess();
-}
-
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
-}
 
 TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReopensOnceItIsBack)
 {
@@ -70,33 +41,21 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
     const QString name = QStringLiteral("Lost plant %1").arg(::getpid());
     {
         std::vector<SeenBox> boxes;
-        ModalSteps steps({
-            {QStringLiteral("the server database dialog"), IsServerDialog,
-             [&](QWidget* dialog) {
-                 QTest::keyClick(FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword)),
-                                 Qt::Key_Return);
-             }},
-            {QStringLiteral("no box"), IsBox, Note(boxes), true},
-        });
-        realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
-        server.Arm();
-        ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
-        QApplication::processEvents();
-        ASSERT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-        ASSERT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
+        ASSERT_TRUE(NewServerDatabase(program, name, boxes));
+        ASSERT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
     }
-    ASSERT_NE(WindowOf(program, name), nullptr);
+    ASSERT_NE(program.DbWindow(name), nullptr);
 
     ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
     std::vector<SeenBox> boxes;
     {
         ModalSteps steps({{QStringLiteral("the error boxes"), IsBox, Note(boxes), true}});
-        ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+        ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
         ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }, 30000)) << "no word of the lost connection";
         // Each focus change asks the commands' states again: a storm of boxes
         // came from there.
         for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+            ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
             program.Ribbon()->setFocus();
             QApplication::processEvents();
         }
@@ -127,14 +86,14 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
                  QTest::keyClick(dialog, Qt::Key_Escape);
              }},
         });
-        ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+        ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
         ASSERT_TRUE(program.ClickRibbonButton(DbCmd::AddBranch));
         ASSERT_TRUE(WaitUntil([&] { return steps.Finished(); }, 30000)) << "waiting for " << steps.Waiting().toStdString();
         QApplication::processEvents();
         EXPECT_TRUE(dialogShown);
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
-    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes).join(" | ").toStdString();
+    ASSERT_EQ(boxes.size(), 1u) << BoxTexts(boxes).join(" | ").toStdString();
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
                                                         "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n"
                                                         "The driver says: Can't connect to server on '127.0.0.1'")
@@ -147,14 +106,14 @@ TEST(RealServerLost, ServerStoppedUnderAnOpenDatabaseIsSaidOnceAndTheDatabaseReo
     {
         ModalSteps steps({{QStringLiteral("no box"), IsBox, Note(boxes), true}});
         ASSERT_TRUE(program.ClickRibbonButton(RibbonCmd::TreeClose));
-        ASSERT_TRUE(WaitUntil([&] { return WindowOf(program, name) == nullptr; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return program.DbWindow(name) == nullptr; }, 10000));
         ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
-        ASSERT_TRUE(WaitUntil([&] { return WindowOf(program, name) != nullptr; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return program.DbWindow(name) != nullptr; }, 30000));
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
-    EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-    CDBChild* reopened = WindowOf(program, name);
+    EXPECT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
+    CDBChild* reopened = program.DbWindow(name);
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened->GetTree(), nullptr);
     EXPECT_NE(reopened->GetTree()->GetItemAt(0), nullptr);

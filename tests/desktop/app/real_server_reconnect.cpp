@@ -27,40 +27,13 @@
 
 namespace {
 
+using realprogram::BoxTexts;
+using realprogram::ClickRoot;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
 using realprogram::RealProgram;
 using realprogram::SeenBox;
-
-CDBChild* WindowOf(RealProgram& program, const QString& name)
-{
-    for (CDBChild* window : program.Frame()->findChildren<CDBChild*>())
-        if (window->GetDb() && window->GetDb()->GetName() == name)
-            return window;
-    return nullptr;
-}
-
-testing::AssertionResult ClickRoot(CDBChild* window)
-{
-    CDBTree* tree = window ? window->GetTree() : nullptr;
-    if (!tree || !tree->GetItemAt(0))
-        return testing::AssertionFailure() << "no tree with a root";
-    const QRect rect = tree->visualRect(tree->model()->index(tree->FindItemIndex(tree->GetItemAt(0)), 0));
-    if (!rect.isValid())
-        return testing::AssertionFailure() << "the root has no row";
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
-    QApplication::processEvents();
-    return testing::AssertionSuccess();
-}
-
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
-}
 
 // One value of the plant database on the server, read by the server's own client.
 QString StoredValue(const QString& database, const QString& select)
@@ -80,35 +53,21 @@ protected:
         ASSERT_TRUE(dbtest::SharedMariaDb().Ok()) << dbtest::SharedMariaDb().Error().toStdString();
         ASSERT_TRUE(program.Start());
         std::vector<SeenBox> boxes;
-        {
-            ModalSteps steps({
-                {QStringLiteral("the server database dialog"), IsServerDialog,
-                 [&](QWidget* dialog) {
-                     QTest::keyClick(FillServerDialog(dialog, name, QString::fromLatin1(dbtest::kTestPassword)),
-                                     Qt::Key_Return);
-                 }},
-                {QStringLiteral("no box"), IsBox, Note(boxes), true},
-            });
-            realprogram::MenuPicker server({QStringLiteral("Online [MySQL]")});
-            server.Arm();
-            ASSERT_TRUE(program.ClickRibbonButton(CMainFrameCommands::kNew));
-            QApplication::processEvents();
-            ASSERT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
-        }
-        ASSERT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-        ASSERT_NE(WindowOf(program, name), nullptr);
+        ASSERT_TRUE(NewServerDatabase(program, name, boxes));
+        ASSERT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
+        ASSERT_NE(program.DbWindow(name), nullptr);
 
         ASSERT_TRUE(dbtest::SharedMariaDb().Stop());
         {
             ModalSteps steps({{QStringLiteral("the loss"), IsBox, Note(boxes), true}});
-            ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+            ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
             ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }, 30000)) << "no word of the lost connection";
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
         }
-        ASSERT_EQ(boxes.size(), 1u) << Texts(boxes).join(" | ").toStdString();
+        ASSERT_EQ(boxes.size(), 1u) << BoxTexts(boxes).join(" | ").toStdString();
         ASSERT_TRUE(boxes[0].text.contains(QStringLiteral("Database lost connection"))) << boxes[0].text.toStdString();
-        ASSERT_FALSE(WindowOf(program, name)->GetDb()->IsOpen());
+        ASSERT_FALSE(program.DbWindow(name)->GetDb()->IsOpen());
         ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();
         // The next turn of the loop: the loss was said in an earlier one.
         QCoreApplication::sendPostedEvents();
@@ -157,19 +116,19 @@ TEST_F(RealServerReconnect, OpeningAgainConnectsAgainAndShowsTheTreeAsStored)
             std::vector<SeenBox> loss;
             {
                 ModalSteps steps({{QStringLiteral("the loss"), IsBox, Note(loss), true}});
-                ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+                ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
                 ASSERT_TRUE(WaitUntil([&] { return !loss.empty(); }, 30000)) << "no word of the lost connection";
                 QCoreApplication::sendPostedEvents();
                 QApplication::processEvents();
             }
-            ASSERT_FALSE(WindowOf(program, name)->GetDb()->IsOpen());
+            ASSERT_FALSE(program.DbWindow(name)->GetDb()->IsOpen());
             ASSERT_TRUE(dbtest::SharedMariaDb().Start()) << dbtest::SharedMariaDb().Error().toStdString();
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
         }
         ASSERT_TRUE(dbtest::SharedMariaDb().Sql(
             QStringLiteral("USE `%1`; UPDATE Tbl_Tree SET Name = '%2' ORDER BY ID LIMIT 1;").arg(name, stored)));
-        const QPointer<CDBChild> stale = WindowOf(program, name);
+        const QPointer<CDBChild> stale = program.DbWindow(name);
         const bool wasMaximized = stale->isMaximized();
         std::vector<SeenBox> boxes;
         {
@@ -184,14 +143,14 @@ TEST_F(RealServerReconnect, OpeningAgainConnectsAgainAndShowsTheTreeAsStored)
                 ASSERT_TRUE(program.PickRibbonDropDown(RibbonRole::DatabaseList, name));
             }
             ASSERT_TRUE(WaitUntil(
-                [&] { return !stale && WindowOf(program, name) != nullptr && !QApplication::activeModalWidget(); },
+                [&] { return !stale && program.DbWindow(name) != nullptr && !QApplication::activeModalWidget(); },
                 30000))
                 << "the stale window is still the database's";
             QApplication::processEvents();
             EXPECT_TRUE(answering->unexpected.isEmpty()) << answering->unexpected.join(" | ").toStdString();
         }
-        EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-        CDBChild* window = WindowOf(program, name);
+        EXPECT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
+        CDBChild* window = program.DbWindow(name);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->GetDb()->IsOpen());
         EXPECT_TRUE(wasMaximized);
@@ -217,12 +176,12 @@ TEST_F(RealServerReconnect, OpeningFromTheListWhileTheServerIsStillGoneSaysWhyOn
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
-    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes).join(" | ").toStdString();
+    ASSERT_EQ(boxes.size(), 1u) << BoxTexts(boxes).join(" | ").toStdString();
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Connecting failed...\n\nThe server could not be reached.\n"
                                                         "Server: 127.0.0.1, port %1\nUser: \"pvx\"\n")
                                              .arg(dbtest::SharedMariaDb().Port())))
         << boxes[0].text.toStdString();
-    EXPECT_EQ(WindowOf(program, name), nullptr);
+    EXPECT_EQ(program.DbWindow(name), nullptr);
     ASSERT_NE(program.Frame(), nullptr);
     EXPECT_TRUE(program.Frame()->isVisible());
 }
@@ -248,15 +207,15 @@ TEST_F(RealServerReconnect, TheNextCommandConnectsAgainAndIsStored)
              }},
             {QStringLiteral("no box"), IsBox, Note(boxes), true, true},
         });
-        ASSERT_TRUE(ClickRoot(WindowOf(program, name)));
+        ASSERT_TRUE(ClickRoot(program.DbWindow(name)));
         ASSERT_TRUE(program.ClickRibbonButton(DbCmd::AddBranch));
         ASSERT_TRUE(WaitUntil([&] { return added && !QApplication::activeModalWidget(); }, 30000))
             << "waiting for " << steps.Waiting().toStdString();
         QApplication::processEvents();
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
     }
-    EXPECT_TRUE(Texts(boxes).isEmpty()) << Texts(boxes).join(" | ").toStdString();
-    EXPECT_TRUE(WindowOf(program, name)->GetDb()->IsOpen());
+    EXPECT_TRUE(BoxTexts(boxes).isEmpty()) << BoxTexts(boxes).join(" | ").toStdString();
+    EXPECT_TRUE(program.DbWindow(name)->GetDb()->IsOpen());
     EXPECT_EQ(StoredValue(name, QStringLiteral("SELECT COUNT(*) FROM Tbl_Tree WHERE Name = 'After the restart';")),
               QStringLiteral("1"));
 }

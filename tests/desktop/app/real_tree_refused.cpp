@@ -5,6 +5,7 @@
 // that is not (the item dialog comes back with what was typed, the tree and
 // the data list show what the database holds), and an operation on several
 // items says how far it got.
+#include "LockedFile.h"
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
 #include "ServerDatabaseDialog.h"
@@ -37,6 +38,7 @@
 
 namespace {
 
+using realprogram::BoxTexts;
 using realprogram::IsBox;
 using realprogram::ModalSteps;
 using realprogram::Note;
@@ -81,14 +83,6 @@ CDataCell* AsCell(I_TreeItem* item)
     return dbItem && dbItem->GetItemClass() == kItemClassCell ? static_cast<CDataCell*>(dbItem) : nullptr;
 }
 
-QStringList Texts(const std::vector<SeenBox>& boxes)
-{
-    QStringList texts;
-    for (const SeenBox& box : boxes)
-        texts << box.text;
-    return texts;
-}
-
 // The rows of the tree items as "class id|name|parent id|sort id", in the
 // order of their ids: the tree in memory, which the rows show.
 QStringList TreeContent(RealProgram& program)
@@ -113,21 +107,11 @@ QStringList TreeContent(RealProgram& program)
     return list;
 }
 
-// Another connection to the program's database file: it reads what the file
-// holds and, while it keeps its write transaction open, every writer of the
-// program waits for it until its busy limit runs out.
-class OtherConnection
+// The other connection to the program's file (LockedFile.h), which also reads
+// what the file holds.
+class FileReader : public realprogram::OtherConnection
 {
 public:
-    testing::AssertionResult Open(const QString& path)
-    {
-        if (!m_db.Open(path, -1))
-            return testing::AssertionFailure() << "cannot open " << path.toStdString();
-        return testing::AssertionSuccess();
-    }
-    bool Lock() { return m_db.BeginWrite() && m_db.HoldsWriteLock(); }
-    bool Unlock() { return m_db.Rollback(); }
-
     // Tbl_Tree and Tbl_Cell as TreeContent gives them (the root left out).
     QStringList Content()
     {
@@ -152,9 +136,6 @@ public:
         std::sort(list.begin(), list.end());
         return list;
     }
-
-private:
-    CSqliteDb m_db{nullptr};
 };
 
 class RealTreeRefused : public testing::Test
@@ -185,11 +166,7 @@ protected:
             QApplication::processEvents();
         }
         ASSERT_FALSE(preview->isChecked());
-        auto* file = dynamic_cast<CSqliteDb*>(program.DbWindow()->GetDb());
-        ASSERT_NE(file, nullptr);
-        // Tests set the busy wait short; the program waits 30 s.
-        file->SetBusyLimitMs(300);
-        ASSERT_TRUE(other.Open(GetDbFolder() + QStringLiteral("/PVX_2014.wqd")));
+        ASSERT_TRUE(other.Open(program.DbWindow()->GetDb()));
     }
 
     // The first branch of the type with children, whose parent has at least
@@ -227,6 +204,27 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // The rows picked as a user picks several: the first clicked alone, the
+    // others with Ctrl held.
+    testing::AssertionResult ClickRows(std::initializer_list<const I_TreeItem*> items)
+    {
+        Qt::KeyboardModifiers keys = {};
+        for (const I_TreeItem* item : items) {
+            if (auto clicked = ClickRow(item, keys); !clicked)
+                return clicked;
+            keys = Qt::ControlModifier;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // The rows picked, then the command on the ribbon.
+    testing::AssertionResult OnRows(std::initializer_list<const I_TreeItem*> items, int id)
+    {
+        if (auto clicked = ClickRows(items); !clicked)
+            return clicked;
+        return Command(id);
+    }
+
     testing::AssertionResult Command(int id)
     {
         QAction* action = program.Ribbon()->FindAction(id);
@@ -261,7 +259,7 @@ protected:
     }
 
     RealProgram program;
-    OtherConnection other;
+    FileReader other;
 };
 
 // With PVX_RENDER_DIR set: the frame and its modal windows as
@@ -357,79 +355,45 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
                                       Note(boxes), true};
     const Case cases[] = {
         {"add of a point",
-         [&] {
-             if (auto clicked = ClickRow(machine); !clicked)
-                 return clicked;
-             return Command(DbCmd::AddBranch);
-         },
+         [&] { return OnRows({machine}, DbCmd::AddBranch); },
          {typedInto(QStringLiteral("Refused point"), true), noted, dialogAgain("tree_refused_add")},
          {}},
         {"rename",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Properties);
-         },
+         [&] { return OnRows({point}, DbCmd::Properties); },
          {typedInto(QStringLiteral("Refused name"), false), noted, dialogAgain("tree_refused_rename")},
          {}},
         {"rename of two points",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
-                 return clicked;
-             return Command(DbCmd::Properties);
-         },
+         [&] { return OnRows({point, secondPoint}, DbCmd::Properties); },
          {typedInto(QStringLiteral("Refused name"), false), errorBoxes, warningSeen("tree_refused_rename_two"),
           dialogAgain(nullptr)},
          QStringLiteral("0 of 2 items were saved; the database did not store the others.")},
         {"delete of a point",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Delete);
-         },
+         [&] { return OnRows({point}, DbCmd::Delete); },
          {noted},
          {}},
         {"delete of two points",
-         [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
-                 return clicked;
-             return Command(DbCmd::Delete);
-         },
+         [&] { return OnRows({point, secondPoint}, DbCmd::Delete); },
          {{QStringLiteral("the question"), IsBox, Note(boxes)}, errorBoxes, warningSeen("tree_refused_delete")},
          QStringLiteral("0 of 2 items were deleted; the database kept the others.")},
         {"paste of a cell",
          [&] {
-             if (auto clicked = ClickRow(otherCell); !clicked)
-                 return clicked;
-             if (auto copied = Command(DbCmd::Copy); !copied)
+             if (auto copied = OnRows({otherCell}, DbCmd::Copy); !copied)
                  return copied;
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Paste);
+             return OnRows({point}, DbCmd::Paste);
          },
          {copyMoveOk, noted},
          {}},
         {"paste of two cells",
          [&] {
-             if (auto clicked = ClickRow(otherCell); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(cell, Qt::ControlModifier); !clicked)
-                 return clicked;
-             if (auto copied = Command(DbCmd::Copy); !copied)
+             if (auto copied = OnRows({otherCell, cell}, DbCmd::Copy); !copied)
                  return copied;
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             return Command(DbCmd::Paste);
+             return OnRows({point}, DbCmd::Paste);
          },
          {copyMoveOk, errorBoxes, warningSeen("tree_refused_paste")},
          QStringLiteral("0 of 2 items were copied; the database did not store the others.")},
         {"drag of a point onto another machine",
          [&] {
-             if (auto clicked = ClickRow(point); !clicked)
+             if (auto clicked = ClickRows({point}); !clicked)
                  return clicked;
              DropOn({point}, otherMachine);
              return testing::AssertionSuccess();
@@ -438,9 +402,7 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
          {}},
         {"drag of two points onto another machine",
          [&] {
-             if (auto clicked = ClickRow(point); !clicked)
-                 return clicked;
-             if (auto clicked = ClickRow(secondPoint, Qt::ControlModifier); !clicked)
+             if (auto clicked = ClickRows({point, secondPoint}); !clicked)
                  return clicked;
              DropOn({point, secondPoint}, otherMachine);
              return testing::AssertionSuccess();
@@ -472,7 +434,7 @@ TEST_F(RealTreeRefused, SavesTheLockedFileRefusesAreNotShownAsDone)
             ModalSteps steps(c.steps);
             ASSERT_TRUE(c.input());
             ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
-                << "waiting for " << steps.Waiting().toStdString() << "; seen " << Texts(boxes).join(" | ").toStdString();
+                << "waiting for " << steps.Waiting().toStdString() << "; seen " << BoxTexts(boxes).join(" | ").toStdString();
             QApplication::processEvents();
             EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
         }
@@ -625,7 +587,7 @@ TEST(RealTreeRefusedServer, AddAndRenameWithTheServerStoppedAreNotShownAsDone)
             ASSERT_TRUE(program.ClickRibbonButton(c.command));
             ASSERT_TRUE(WaitUntil([&] { return steps.Finished() && !QApplication::activeModalWidget(); }, 60000))
                 << "waiting for " << steps.Waiting().toStdString() << "; seen "
-                << Texts(boxes).join(" | ").toStdString();
+                << BoxTexts(boxes).join(" | ").toStdString();
             QApplication::processEvents();
             EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(" | ").toStdString();
         }

@@ -4,6 +4,7 @@
 // waits. The database's box says why once; the tree, the database's flag and
 // the route pane show what the file holds, which is compared afterwards with
 // the file read through a connection of the test's own.
+#include "desktop/app/LockedFile.h"
 #include "desktop/app/ModalSteps.h"
 #include "desktop/app/RealProgramKit.h"
 #include "desktop/app/TabClicks.h"
@@ -38,29 +39,16 @@
 
 namespace {
 
+using realprogram::HeldWriteLock;
 using realprogram::PictureOverFrame;
 using realprogram::RealProgram;
 using realprogram::WaitUntil;
 
-// How long the program waits for the lock in these tests, in ms.
-constexpr int kShortBusyMs = 300;
-
-// A connection of the test's own to the program's database file.
-class OwnConnection
+// A connection of the test's own to the program's database file, with its readers.
+class OwnConnection : public realprogram::FileConnection
 {
 public:
-    explicit OwnConnection(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    ~OwnConnection() { sqlite3_close(m_db); }
-    OwnConnection(const OwnConnection&) = delete;
-    OwnConnection& operator=(const OwnConnection&) = delete;
-
-    bool Execute(const char* sql) { return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    using FileConnection::FileConnection;
 
     // Every row of the query, its columns as text (blobs in hex) joined by '|'.
     QStringList Rows(const QString& sql)
@@ -100,42 +88,6 @@ public:
         return content;
     }
 
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// The file's write lock held by another connection until Release; the
-// program's connection waits kShortBusyMs for it instead of 30 s.
-class HeldWriteLock
-{
-public:
-    ~HeldWriteLock() { Release(); }
-    testing::AssertionResult Take(I_Db* db)
-    {
-        m_program = dynamic_cast<CSqliteDb*>(db);
-        if (!m_program)
-            return testing::AssertionFailure() << "not an SQLite database";
-        m_limit = m_program->GetBusyLimitMs();
-        m_program->SetBusyLimitMs(kShortBusyMs);
-        m_other.emplace(m_program->GetFilePath());
-        if (!m_other->Execute("BEGIN EXCLUSIVE;"))
-            return testing::AssertionFailure() << "the lock could not be taken";
-        return testing::AssertionSuccess();
-    }
-    void Release()
-    {
-        if (m_other)
-            m_other->Execute("ROLLBACK;");
-        m_other.reset();
-        if (m_program)
-            m_program->SetBusyLimitMs(m_limit);
-        m_program = nullptr;
-    }
-
-private:
-    CSqliteDb* m_program = nullptr;
-    int m_limit = 0;
-    std::optional<OwnConnection> m_other;
 };
 
 // The tables whose rows differ, with the rows of each side that the other lacks.
@@ -315,14 +267,7 @@ protected:
         }
         if (!button)
             return testing::AssertionFailure() << "no Confirm drop-down";
-        QStyleOptionToolButton option;
-        option.initFrom(button);
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.toolButtonStyle = button->toolButtonStyle();
-        const QRect arrow =
-            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
-        const QPoint at = arrow.isValid() ? arrow.center() : QPoint(button->width() - 4, button->height() / 2);
+        const QPoint at = RealProgram::MenuArrowPoint(button);
         realprogram::MenuPicker picker({realprogram::PlainText(entry->text())});
         picker.Arm();
         QTest::mousePress(button, Qt::LeftButton, {}, at);

@@ -7,6 +7,7 @@
 // are compared with what the file holds, read through a connection of the
 // test's own. Also the refused texts of the cell dialog's frequency and
 // averages rows, and the limit value dialog's empty text.
+#include "desktop/app/LockedFile.h"
 #include "desktop/app/ModalSteps.h"
 #include "desktop/app/RealProgramKit.h"
 #include "desktop/app/TabClicks.h"
@@ -51,30 +52,18 @@
 
 namespace {
 
+using realprogram::HeldWriteLock;
 using realprogram::ModalAnswerer;
 using realprogram::PictureOverFrame;
 using realprogram::RealProgram;
 using realprogram::WaitUntil;
 
-// How long the program waits for the lock in these tests, in ms.
-constexpr int kShortBusyMs = 300;
-
-// A connection of the test's own to the program's database file.
-class OwnConnection
+// A connection of the test's own to the program's database file, with its readers.
+class OwnConnection : public realprogram::FileConnection
 {
 public:
-    explicit OwnConnection(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    ~OwnConnection() { sqlite3_close(m_db); }
-    OwnConnection(const OwnConnection&) = delete;
-    OwnConnection& operator=(const OwnConnection&) = delete;
+    using FileConnection::FileConnection;
 
-    bool Execute(const char* sql) { return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     // The first column of the first row, as text; empty without a row.
     std::optional<QString> Text(const QString& sql)
     {
@@ -107,42 +96,6 @@ public:
         return cells;
     }
 
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// The file's write lock held by another connection until Release; the
-// program's connection waits kShortBusyMs for it instead of 30 s.
-class HeldWriteLock
-{
-public:
-    ~HeldWriteLock() { Release(); }
-    testing::AssertionResult Take(I_Db* db)
-    {
-        m_program = dynamic_cast<CSqliteDb*>(db);
-        if (!m_program)
-            return testing::AssertionFailure() << "not an SQLite database";
-        m_limit = m_program->GetBusyLimitMs();
-        m_program->SetBusyLimitMs(kShortBusyMs);
-        m_other.emplace(m_program->GetFilePath());
-        if (!m_other->Execute("BEGIN EXCLUSIVE;"))
-            return testing::AssertionFailure() << "the lock could not be taken";
-        return testing::AssertionSuccess();
-    }
-    void Release()
-    {
-        if (m_other)
-            m_other->Execute("ROLLBACK;");
-        m_other.reset();
-        if (m_program)
-            m_program->SetBusyLimitMs(m_limit);
-        m_program = nullptr;
-    }
-
-private:
-    CSqliteDb* m_program = nullptr;
-    int m_limit = 0;
-    std::optional<OwnConnection> m_other;
 };
 
 // A click into a window makes it the active one; the offscreen platform gives

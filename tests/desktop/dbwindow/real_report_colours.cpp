@@ -3,11 +3,8 @@
 // its value and letter bold in black or white, set in the cell, so that the
 // Danger red does not swallow them. With PVX_RENDER_DIR set, the report view
 // as drawn at each size.
-#include "RealProgramKit.h"
-#include "TabClicks.h"
+#include "AlarmReportKit.h"
 
-#include "pages/GraphPane.h"
-#include "pages/GraphTabCtrl.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/ReportView.h"
 
@@ -19,46 +16,16 @@ namespace {
 using realprogram::RealProgram;
 using realprogram::WaitUntil;
 
-const bool kEngineReady = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
-
-QToolButton* MenuButton(CMyMFCRibbonBar* ribbon, const QString& text)
-{
-    for (QToolButton* button : ribbon->findChildren<QToolButton*>())
-        if (button->isVisible() && button->menu() && realprogram::PlainText(button->text()) == text)
-            return button;
-    return nullptr;
-}
+using reporttest::kEngineReady;
 
 TEST(RealReportColours, TheAlarmCellsOfTheReportWriteBoldInAColourOfTheirOwn)
 {
     ASSERT_TRUE(kEngineReady);
     RealProgram program;
     ASSERT_TRUE(program.Start(QSize(1366, 768)));
-    const std::vector<I_TreeItem*> items = program.AllTreeItems();
-    ASSERT_FALSE(items.empty());
-    ASSERT_TRUE(program.ClickTreeItem(items.front()));
-    QTabBar* tabs = program.Ribbon()->findChild<QTabBar*>();
-    ASSERT_TRUE(ClickTabOf(tabs, QStringLiteral("Report")));
-    QApplication::processEvents();
-    QToolButton* report = MenuButton(program.Ribbon(), QStringLiteral("Report"));
-    ASSERT_NE(report, nullptr);
-    {
-        realprogram::ModalAnswerer answer;
-        realprogram::MenuPicker picker({QStringLiteral("Alarms")});
-        picker.Arm();
-        QTest::mousePress(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
-        QTest::mouseRelease(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
-        ASSERT_TRUE(WaitUntil([&] { return picker.Finished(); }, 5000));
-        ASSERT_TRUE(picker.Error().isEmpty()) << picker.Error().toStdString();
-        QApplication::processEvents();
-    }
-    HTMLTab* page = program.DbWindow()->GetGraphPane()->GetTabCtrl()->FindReportTab();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !page->IsBusy() && !page->Document().IsEmpty(); }));
+    HTMLTab* page = nullptr;
+    QStringList answered;
+    ASSERT_TRUE(reporttest::OpenAlarmReport(program, page, answered));
 
     // Every cell with a background of an alarm colour (white is none).
     const QString html = page->Document().Text();

@@ -2,12 +2,9 @@
 // frame: the tree's root clicked, Report tab > Add > Report > Alarms, then
 // Print, the print dialog answered as a user prints to a file. The file holds
 // the report's text on the paper chosen in the dialog.
-#include "RealProgramKit.h"
-#include "TabClicks.h"
+#include "AlarmReportKit.h"
 #include "desktop/report_view/PrintDialogAnswerer.h"
 
-#include "pages/GraphPane.h"
-#include "pages/GraphTabCtrl.h"
 #include "pages/reports/HTMLTab.h"
 #include "pages/reports/ReportView.h"
 
@@ -22,13 +19,7 @@ namespace {
 using realprogram::RealProgram;
 using realprogram::WaitUntil;
 
-// Before the application object, as the program's own start does: the HTML
-// views share GL contexts; the engine runs without its sandbox (CI runs as root).
-const bool kEngineReady = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
+using reporttest::kEngineReady;
 
 QString RunTool(const QString& program, const QStringList& args)
 {
@@ -37,46 +28,16 @@ QString RunTool(const QString& program, const QStringList& args)
     return process.waitForFinished(60000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
 
-// The shown ribbon button of that text that opens a menu.
-QToolButton* MenuButton(CMyMFCRibbonBar* ribbon, const QString& text)
-{
-    for (QToolButton* button : ribbon->findChildren<QToolButton*>())
-        if (button->isVisible() && button->menu() && realprogram::PlainText(button->text()) == text)
-            return button;
-    return nullptr;
-}
-
 TEST(RealReportPdf, TheAlarmReportPrintedToAFileKeepsItsTextOnTheChosenPaper)
 {
     ASSERT_TRUE(kEngineReady);
     RealProgram program;
     ASSERT_TRUE(program.Start(QSize(1366, 768)));
-    const std::vector<I_TreeItem*> items = program.AllTreeItems();
-    ASSERT_FALSE(items.empty());
-    ASSERT_TRUE(program.ClickTreeItem(items.front()));
-
-    QTabBar* tabs = program.Ribbon()->findChild<QTabBar*>();
-    ASSERT_TRUE(ClickTabOf(tabs, QStringLiteral("Report")));
-    QApplication::processEvents();
-    QToolButton* report = MenuButton(program.Ribbon(), QStringLiteral("Report"));
-    ASSERT_NE(report, nullptr);
-    {
-        // A question the report asks on its way is answered as offered, and told.
-        realprogram::ModalAnswerer answer;
-        realprogram::MenuPicker picker({QStringLiteral("Alarms")});
-        picker.Arm();
-        QTest::mousePress(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
-        QTest::mouseRelease(report, Qt::LeftButton, {}, QPoint(report->width() / 2, report->height() / 4));
-        ASSERT_TRUE(WaitUntil([&] { return picker.Finished(); }, 5000));
-        ASSERT_TRUE(picker.Error().isEmpty()) << picker.Error().toStdString();
-        QApplication::processEvents();
-        EXPECT_TRUE(answer.answered.isEmpty()) << answer.answered.join(" / ").toStdString();
-    }
-
-    HTMLTab* page = program.DbWindow()->GetGraphPane()->GetTabCtrl()->FindReportTab();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !page->IsBusy() && !page->Document().IsEmpty(); }))
-        << "busy " << page->IsBusy() << ", empty " << page->Document().IsEmpty();
+    HTMLTab* page = nullptr;
+    // A question the report asks on its way is answered as offered, and told.
+    QStringList answered;
+    ASSERT_TRUE(reporttest::OpenAlarmReport(program, page, answered));
+    EXPECT_TRUE(answered.isEmpty()) << answered.join(" / ").toStdString();
     RealProgram::SaveFramePictures(program.Frame(), nullptr, QStringLiteral("report_page_alarms"));
     if (const QString out = qEnvironmentVariable("PVX_RENDER_DIR"); !out.isEmpty()) {
         // The engine's frame is not in the frame's own picture: its view, once it has drawn.

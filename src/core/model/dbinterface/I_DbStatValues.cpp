@@ -25,6 +25,16 @@
 
 namespace {
 
+// The cell's blocks as ListStatBlocks lists them, owned by blocks.
+bool ListedBlocks(I_Db& db, CDataCell* cell, std::unique_ptr<StatBlockInfo[]>& blocks, int& count)
+{
+    StatBlockInfo* listed = nullptr;
+    if (!db.ListStatBlocks(cell, listed, count))
+        return false;
+    blocks.reset(listed);
+    return true;
+}
+
 constexpr int kValueBytes = StatValue::kStoredSize;
 constexpr std::uint32_t kMaxBlockBytes = std::uint32_t(I_Db::kStatBlockValues) * kValueBytes;
 constexpr double kDayMs = 86400000.0;
@@ -309,11 +319,10 @@ bool I_Db::ReadAllStatBlocks(CDataCell* cell, std::vector<StatBlockInfo>& blocks
 {
     blocks.clear();
     data.clear();
-    StatBlockInfo* listed = nullptr;
     int count = 0;
-    if (!ListStatBlocks(cell, listed, count))
+    std::unique_ptr<StatBlockInfo[]> list;
+    if (!ListedBlocks(*this, cell, list, count))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> list(listed);
     std::vector<MallocPtr> read;
     for (int i = 0; i < count; ++i) {
         unsigned char* stored = nullptr;
@@ -374,11 +383,10 @@ bool I_Db::SaveStatValues(CDataCell* cell, StatValue* values, int& count, I_Info
             values[i].Flags |= StatValue::kFlagPhasor;
     }
 
-    StatBlockInfo* listed = nullptr;
     int oldCount = 0;
-    if (!ListStatBlocks(cell, listed, oldCount))
+    std::unique_ptr<StatBlockInfo[]> oldBlocks;
+    if (!ListedBlocks(*this, cell, oldBlocks, oldCount))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> oldBlocks(listed);
     return WriteStatBlocks(cell, values, count, oldBlocks.get(), oldCount, progress, from, to, tr, false);
 }
 
@@ -523,6 +531,17 @@ bool StoreBlocks(I_Db& db, CDataCell* cell, const std::vector<StatValue>& values
     return true;
 }
 
+// The merged values sorted, thinned and stored as StoreBlocks stores them.
+bool StoreMerged(I_Db& db, CDataCell* cell, std::vector<StatValue>& merged, const std::vector<std::int32_t>& ids,
+                 CDbTransaction& tr)
+{
+    int total = static_cast<int>(merged.size());
+    if (total > 1)
+        I_Db::SortAndThinStatValues(merged.data(), total);
+    merged.resize(std::size_t(total));
+    return StoreBlocks(db, cell, merged, ids, tr);
+}
+
 } // namespace
 
 bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
@@ -537,11 +556,10 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
     CDbTransaction tr(this);
     if (tr.IsFailed())
         return false;
-    StatBlockInfo* listed = nullptr;
     int blockCount = 0;
-    if (!ListStatBlocks(cell, listed, blockCount))
+    std::unique_ptr<StatBlockInfo[]> blocks;
+    if (!ListedBlocks(*this, cell, blocks, blockCount))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
     if (cell->IsAPS()) {
         for (int i = 0; i < count; ++i)
             values[i].Flags |= StatValue::kFlagPhasor;
@@ -582,15 +600,11 @@ bool I_Db::AppendStatValues(CDataCell* cell, StatValue* values, int& count)
         ids = {newest.Id};
     }
     merged.insert(merged.end(), values, values + count);
-    int total = static_cast<int>(merged.size());
-    if (total > 1)
-        SortAndThinStatValues(merged.data(), total);
-    merged.resize(std::size_t(total));
-    if (!StoreBlocks(*this, cell, merged, ids, tr))
+    if (!StoreMerged(*this, cell, merged, ids, tr))
         return false;
 
     const SYSTEMTIME lastBefore = cell->LastMeasured;
-    const SYSTEMTIME last = SystemTimeOf(merged[std::size_t(total) - 1]);
+    const SYSTEMTIME last = SystemTimeOf(merged.back());
     if (CompareSystemTimes(cell->LastMeasured, last) < 0)
         cell->LastMeasured = last;
     if (tr.Check(SaveCellDataState(cell)) && tr.Commit())
@@ -606,22 +620,17 @@ bool I_Db::MergeStatTail(CDataCell* cell)
     CDbTransaction tr(this);
     if (tr.IsFailed())
         return false;
-    StatBlockInfo* listed = nullptr;
     int blockCount = 0;
-    if (!ListStatBlocks(cell, listed, blockCount))
+    std::unique_ptr<StatBlockInfo[]> blocks;
+    if (!ListedBlocks(*this, cell, blocks, blockCount))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
     if (blockCount < 2 || blocks[blockCount - 2].Count >= kStatBlockValues)
         return true;
     std::vector<StatValue> merged;
     if (!AppendBlockValues(*this, cell, blocks[blockCount - 2], merged) ||
         !AppendBlockValues(*this, cell, blocks[blockCount - 1], merged))
         return false;
-    int total = static_cast<int>(merged.size());
-    if (total > 1)
-        SortAndThinStatValues(merged.data(), total);
-    merged.resize(std::size_t(total));
-    return StoreBlocks(*this, cell, merged, {blocks[blockCount - 2].Id, blocks[blockCount - 1].Id}, tr) && tr.Commit();
+    return StoreMerged(*this, cell, merged, {blocks[blockCount - 2].Id, blocks[blockCount - 1].Id}, tr) && tr.Commit();
 }
 
 namespace {
@@ -709,11 +718,10 @@ bool I_Db::ReadStatValuesForPeriod(CDataCell* cell, StatValue*& values, int& cou
     count = 0;
     if (!cell || n <= 0 || kind < 0 || kind > 5)
         return false;
-    StatBlockInfo* listed = nullptr;
     int blockCount = 0;
-    if (!ListStatBlocks(cell, listed, blockCount))
+    std::unique_ptr<StatBlockInfo[]> blocks;
+    if (!ListedBlocks(*this, cell, blocks, blockCount))
         return false;
-    const std::unique_ptr<StatBlockInfo[]> blocks(listed);
     if (blockCount == 0)
         return true;
     if (kind == 0)
