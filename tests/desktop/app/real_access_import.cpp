@@ -204,7 +204,7 @@ TEST_P(RealAccessImportSizes, EmptyOrMissingDatabasePathIsSaid)
 }
 
 // The bearing library's import from a service file that is a text file: one
-// box, the spec's words first, then the file and the reason.
+// box, the program's own words first, then the file and the reason.
 TEST_P(RealAccessImportSizes, BearingImportOfNoAccessFileNamesTheFileAndWhy)
 {
     RealProgram program;

@@ -17,7 +17,9 @@
 #include "settings/UserAccounts.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPrinter>
@@ -32,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace graphkit {
@@ -184,6 +187,28 @@ private:
     std::condition_variable m_changed;
     int m_passes = 0;
 };
+
+// After a window's first pass: waits until a whole round of events leaves its
+// worker idle with no new pass. The first show may ask for one more pass (its
+// size), and that request can still be queued when the worker first goes idle;
+// a test that starts then finds its scales overwritten, or not yet made, by it.
+template <class W>
+bool SettleIdle(W& window, PassLatch& passes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int idlePasses = -1;
+    while (clock.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        const int done = passes.Passes();
+        const bool idle = window.GetState() == 1;
+        if (idle && done == idlePasses)
+            return true;
+        idlePasses = idle ? done : -1;
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 // The database and the plant root "Plant" every test plant starts from.
 class PlantRoot

@@ -190,9 +190,10 @@ protected:
         window->show();
         windows.push_back(std::move(window));
         Wnd* w = windows.back().get();
-        if (load)
+        if (load) {
             EXPECT_TRUE(RunPass(w, [w] { w->RestartLoad(); }));
-        else
+            EXPECT_TRUE(graphkit::SettleIdle(*w, w->passes)) << "the worker stays busy";
+        } else
             w->RestartLoad();
         return w;
     }

@@ -128,23 +128,7 @@ protected:
         window->show();
         window->RestartLoad();
         EXPECT_TRUE(window->passes.WaitFor(1));
-        // The first show may ask for one more pass (its size), and the request
-        // can still be queued when the worker first goes idle: the tests start
-        // once a whole round of events leaves the worker idle with no new pass,
-        // so no pass in flight sets the scales after them.
-        QElapsedTimer clock;
-        clock.start();
-        int idlePasses = -1;
-        while (clock.elapsed() < 30000) {
-            QApplication::processEvents();
-            const int passes = window->passes.Passes();
-            const bool idle = window->GetState() == 1;
-            if (idle && passes == idlePasses)
-                break;
-            idlePasses = idle ? passes : -1;
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(window->GetState(), 1) << "the worker stays busy";
+        EXPECT_TRUE(graphkit::SettleIdle(*window, window->passes)) << "the worker stays busy";
         return window;
     }
     // Runs what the window asks for until one more pass has finished.

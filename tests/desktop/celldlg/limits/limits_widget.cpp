@@ -210,7 +210,7 @@ TEST_F(LimitsWidget, ADisabledToolTakesNoClicks)
 
 TEST_F(LimitsWidget, SpectrumPageOpenedAndOkedChangesNothing)
 {
-    CDataCell* cell = SpectrumWithBands("spec");
+    CDataCell* cell = SpectrumWithBands("spectrum");
     std::vector<std::unique_ptr<LimitsPack>> packs;
     auto stored = Pack("1x", {0.1, 0.3}, {ids[0], ids[1], ids[3]}, kInPerS);
     stored->bandGuid = "g-1x";
@@ -234,7 +234,7 @@ TEST_F(LimitsWidget, SpectrumPageOpenedAndOkedChangesNothing)
 
 TEST_F(LimitsWidget, SpectrumPageAddsAfterTheSelectionAndSwitchesPacksOff)
 {
-    CDataCell* cell = SpectrumWithBands("spec");
+    CDataCell* cell = SpectrumWithBands("spectrum");
     CDataCellDlg dlg(nullptr, {cell}, nullptr);
     dlg.show();
     dlg.GetTabCtrl()->SelectPage(g_strLimitsPack.AbsLimits);
@@ -374,7 +374,7 @@ TEST_F(LimitsWidget, PrepareNewPack)
 
 TEST_F(LimitsWidget, DynamicDialogEditsTheSwitchedOffPackOfTheBand)
 {
-    CDataCell* cell = SpectrumWithBands("spec");
+    CDataCell* cell = SpectrumWithBands("spectrum");
     std::vector<std::unique_ptr<LimitsPack>> packs;
     auto off = Pack("1x", {0.5}, {ids[0], ids[2]}, kMmPerS, 1);
     off->bandGuid = "g-1x";
@@ -405,7 +405,7 @@ TEST_F(LimitsWidget, DynamicDialogEditsTheSwitchedOffPackOfTheBand)
 // database's shown, the dialog says that nothing was stored.
 TEST_F(LimitsWidget, DynamicDialogWhoseSaveIsRefusedKeepsTheStoredPacks)
 {
-    CDataCell* cell = SpectrumWithBands("spec");
+    CDataCell* cell = SpectrumWithBands("spectrum");
     std::vector<std::unique_ptr<LimitsPack>> packs;
     auto off = Pack("1x", {0.5}, {ids[0], ids[2]}, kMmPerS, 1);
     off->bandGuid = "g-1x";
@@ -433,7 +433,7 @@ TEST_F(LimitsWidget, DynamicDialogWhoseSaveIsRefusedKeepsTheStoredPacks)
 
 TEST_F(LimitsWidget, DynamicDialogListsInheritedBandsAndNeedsTheRight)
 {
-    CDataCell* cell = AddCell(point1D, DCK_Spec, "spec");
+    CDataCell* cell = AddCell(point1D, DCK_Spec, "spectrum");
     BandList bands;
     auto inherited = std::make_unique<BandXml>();
     inherited->guid = "g-machine";
@@ -500,7 +500,7 @@ TEST_F(LimitsWidget, PicturesShowEachLevelInItsColourUnlessDisabled)
     }
     Render(tool, "limits_levels_editor_disabled");
 
-    CDataCell* cell = SpectrumWithBands("spec");
+    CDataCell* cell = SpectrumWithBands("spectrum");
     std::vector<std::unique_ptr<LimitsPack>> packs;
     auto shown = Pack("1x", {2.0, 5.0}, {ids[0], ids[1], ids[3]}, kMmPerS);
     shown->bandGuid = "g-1x";
