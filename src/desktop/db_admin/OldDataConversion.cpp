@@ -241,44 +241,10 @@ void COldDbConverter::ConvertStaticValues(CellRow& row, const std::vector<unsign
         StoreFailed(QStringLiteral("Cannot store the values of"), row.cell);
 }
 
-void COldDbConverter::ConvertStaticBytes(CellRow& row, const std::vector<unsigned char>& bytes)
-{
-    if (!row.cell)
-        return;
-    switch (row.cell->GetKind()) {
-    case DCK_Wideband:
-    case DCK_EnvWideband:
-    case DCK_Manual:
-    case DCK_DC:
-    case DCK_SMAX:
-    case DCK_Speed:
-    case DCK_SpeedProc:
-        ConvertStaticValues(row, bytes, false);
-        break;
-    case DCK_CL:
-        ConvertStaticValues(row, bytes, true);
-        break;
-    case DCK_APS: {
-        if (row.DataType != 14)
-            break;
-        std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
-            value.Value = double(F32(v + 14));
-            value.Value2 = double(F32(v + 18));
-            const float v3 = F32(v + 22);
-            value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
-        });
-        int count = int(values.size());
-        if (count > 0 && !m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0))
-            StoreFailed(QStringLiteral("Cannot store the values of"), row.cell);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 namespace {
 
+// The cells whose old rows hold static values: the trend kinds, and the APS
+// cells of data type 14.
 bool HasStaticValues(const CellRow& row)
 {
     if (!row.cell)
@@ -296,6 +262,29 @@ bool HasStaticValues(const CellRow& row)
     default: return false;
     }
 }
+
+} // namespace
+
+void COldDbConverter::ConvertStaticBytes(CellRow& row, const std::vector<unsigned char>& bytes)
+{
+    if (!HasStaticValues(row))
+        return;
+    if (row.cell->GetKind() != DCK_APS) {
+        ConvertStaticValues(row, bytes, row.cell->GetKind() == DCK_CL);
+        return;
+    }
+    std::vector<StatValue> values = OldStaticValues(bytes, [](const unsigned char* v, StatValue& value) {
+        value.Value = double(F32(v + 14));
+        value.Value2 = double(F32(v + 18));
+        const float v3 = F32(v + 22);
+        value.SpeedHz = v3 == 0.0f ? kNoValue : double(v3);
+    });
+    int count = int(values.size());
+    if (count > 0 && !m_target.SaveStatValues(row.cell, values.data(), count, m_reader.GetInfoWnd(), 0.0, 100.0))
+        StoreFailed(QStringLiteral("Cannot store the values of"), row.cell);
+}
+
+namespace {
 
 bool HasRecords(const CellRow& row)
 {

@@ -6,6 +6,7 @@
 // real main frame; the tests read widgets, the plant and the stored files.
 #include "ModalSteps.h"
 #include "RealProgramKit.h"
+#include "TypingSteps.h"
 #include "TabClicks.h"
 
 #include "app/MainFrameCommands.h"
@@ -66,48 +67,10 @@ QString NotValid(const QString& typed, const QString& field)
     return QStringLiteral("Not a valid value '%1' in property '%2'.").arg(typed, field);
 }
 
-// A click into a window makes it the active one; the offscreen platform has
-// no window manager to give the activation back after a message box closed.
-void Activate(QWidget* window)
-{
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
-    }
-}
-
-// Replaces an edit's text as a user does: a click into it, Ctrl+A, Backspace
-// (so that an empty text empties it), the keys.
-void Retype(QLineEdit* edit, const QString& text)
-{
-    Activate(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-// The edit that has the focus, also when it is the edit of a drop-down.
-QLineEdit* FocusedEdit()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* combo = qobject_cast<QComboBox*>(focus))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(focus);
-}
-
-// A click on the shown push button of that text in the window.
-bool ClickButtonOf(QWidget* window, const QString& text)
-{
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->window() == window && button->isVisible() && button->isEnabled() &&
-            realprogram::PlainText(button->text()) == text) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return true;
-        }
-    }
-    return false;
-}
+using realprogram::Activate;
+using realprogram::FocusedEdit;
+using realprogram::Retype;
+using realprogram::ClickButtonOf;
 
 CBranch* AsBranch(I_TreeItem* item)
 {

@@ -10,6 +10,7 @@
 #include "desktop/app/LockedFile.h"
 #include "desktop/app/ModalSteps.h"
 #include "desktop/app/RealProgramKit.h"
+#include "desktop/app/TypingSteps.h"
 #include "desktop/app/TabClicks.h"
 #include "desktop/app/ServerDatabaseDialog.h"
 #include "core/db_server/MariaDbServer.h"
@@ -98,45 +99,13 @@ public:
 
 };
 
-// A click into a window makes it the active one; the offscreen platform gives
-// the activation back to no one after a box closed.
-void Activate(QWidget* window)
-{
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
-    }
-}
-
-// An edit's text replaced as a user does: a click, Ctrl+A, Backspace, the keys.
-void Retype(QLineEdit* edit, const QString& text)
-{
-    Activate(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-QLineEdit* FocusedEdit()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* combo = qobject_cast<QComboBox*>(focus))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(focus);
-}
+using realprogram::Activate;
+using realprogram::FocusedEdit;
+using realprogram::Retype;
 
 bool ClickButtonOf(QWidget* window, const QString& text)
 {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->window() == window && button->isVisible() && button->isEnabled() &&
-            realprogram::PlainText(button->text()) == text) {
-            Activate(window);
-            QTest::mouseClick(button, Qt::LeftButton);
-            return true;
-        }
-    }
-    return false;
+    return realprogram::ClickButtonOf(window, text, true);
 }
 
 void Settle()
