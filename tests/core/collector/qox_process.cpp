@@ -77,6 +77,31 @@ protected:
         dbtest::ClearTestFolders();
     }
 
+    // A second service that must end by itself at once, refused: how it ended and
+    // what it said on standard error (a fatal failure when it still ran after 20 s).
+    struct Refusal
+    {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QString err;
+    };
+    static void RunRefused(const QProcessEnvironment& env, const QStringList& args, Refusal& refusal)
+    {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(PVX_QOX), args);
+        ASSERT_TRUE(second.waitForStarted(10000));
+        const bool refused = second.waitForFinished(20000);
+        if (!refused) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        ASSERT_TRUE(refused);
+        refusal.status = second.exitStatus();
+        refusal.code = second.exitCode();
+        refusal.err = QString::fromLocal8Bit(second.readAllStandardError());
+    }
+
     void Start(const QStringList& args, const QStringList& extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -856,21 +881,13 @@ TEST_F(Qox, AServiceFromAnotherDataFolderNamingTheSameFileIsRefused)
         platform::SetCommonAppDataOverride(dir.path() + "/PVX2014");
         ResetDataFolderForTests();
 
-        QProcess second;
         QProcessEnvironment env = process.processEnvironment();
         env.insert("XDG_DATA_HOME", home);
-        second.setProcessEnvironment(env);
-        second.start(QStringLiteral(PVX_QOX), {"-DB:Same"});
-        ASSERT_TRUE(second.waitForStarted(10000));
-        const bool refused = second.waitForFinished(20000);
-        if (!refused) {
-            second.kill();
-            second.waitForFinished(10000);
-        }
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
-        const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+        Refusal second;
+        ASSERT_NO_FATAL_FAILURE(RunRefused(env, {"-DB:Same"}, second));
+        EXPECT_EQ(second.status, QProcess::NormalExit);
+        EXPECT_EQ(second.code, kExitAlreadyCollected);
+        const QString& err = second.err;
         const QString said =
             QString("QOX: DB 'Same' is collected already by process %1 (%2 -DB:Plant); this service ends")
                 .arg(process.processId())
@@ -935,20 +952,12 @@ TEST_F(Qox, AServerDatabaseIsCollectedByOneServiceWhereverItIsStarted)
 
     Start({"-DB:" + name});
     ASSERT_TRUE(runs(dir.path())) << logOf(dir.path()).toStdString();
-    QProcess second;
     QProcessEnvironment env = process.processEnvironment();
     env.insert("XDG_DATA_HOME", otherHome);
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    const bool refused = second.waitForFinished(20000);
-    if (!refused) {
-        second.kill();
-        second.waitForFinished(10000);
-    }
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
-    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    Refusal refusal;
+    ASSERT_NO_FATAL_FAILURE(RunRefused(env, {"-DB:" + name}, refusal));
+    EXPECT_EQ(refusal.code, kExitAlreadyCollected);
+    const QString& err = refusal.err;
     EXPECT_TRUE(err.contains(QString("QOX: DB '%1' is collected already by another process; this service ends")
                                  .arg(name)))
         << err.toStdString();
@@ -956,6 +965,8 @@ TEST_F(Qox, AServerDatabaseIsCollectedByOneServiceWhereverItIsStarted)
     process.kill();
     ASSERT_TRUE(process.waitForFinished(10000));
     QFile::remove(otherHome + below + "/log/JX.log");
+    QProcess second;
+    second.setProcessEnvironment(env);
     second.start(QStringLiteral(PVX_QOX), {"-DB:" + name});
     ASSERT_TRUE(second.waitForStarted(10000));
     EXPECT_TRUE(runs(otherHome)) << logOf(otherHome).toStdString();
@@ -980,19 +991,11 @@ TEST_F(Qox, ASecondServiceOnOneDatabaseIsRefusedAndAKilledOneBlocksNoLaterStart)
         ASSERT_TRUE(ReadUntil(desktop, kPipeEndMarker)) << seen.join(" | ").toStdString();
     }
     const qsizetype asked = sim->LogOf("queue 1").size();
-    QProcess second;
-    second.setProcessEnvironment(process.processEnvironment());
-    second.start(QStringLiteral(PVX_QOX), {"-DB:Plant"});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    const bool refused = second.waitForFinished(20000);
-    if (!refused) {
-        second.kill();
-        second.waitForFinished(10000);
-    }
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), kExitAlreadyCollected);
-    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    Refusal second;
+    ASSERT_NO_FATAL_FAILURE(RunRefused(process.processEnvironment(), {"-DB:Plant"}, second));
+    EXPECT_EQ(second.status, QProcess::NormalExit);
+    EXPECT_EQ(second.code, kExitAlreadyCollected);
+    const QString& err = second.err;
     const QString said = QString("QOX: DB 'Plant' is collected already by process %1 (%2 -DB:Plant); this service ends")
                              .arg(process.processId())
                              .arg(QStringLiteral(PVX_QOX));
