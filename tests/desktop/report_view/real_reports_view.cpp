@@ -25,6 +25,8 @@
 #include <QWebEngineScript>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr double kDay = 86400000.0;
@@ -40,6 +42,15 @@ QString RunTool(const QString& program, const QStringList& args)
 class PlantReports : public dbtest::DbFolderTest
 {
 protected:
+    // Shows the page with the html appended and waits until the engine has shown it.
+    static bool ShowReport(HTMLTab& page, const QString& html)
+    {
+        page.show();
+        auto shown = std::make_shared<int>(0);
+        page.onShown = [shown] { ++*shown; };
+        return page.AppendReport(&html) && WaitUntil([shown] { return *shown > 0; });
+    }
+
     void SetUp() override
     {
         dbtest::DbFolderTest::SetUp();
@@ -189,11 +200,7 @@ TEST_F(PlantReports, TheAlarmReportPrintedToAPdfFileKeepsItsTextOnTheChosenPaper
     HTMLTab page(QStringLiteral("Report"), db.get(),
                  std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
     page.resize(900, 700);
-    page.show();
-    int shown = 0;
-    page.onShown = [&] { ++shown; };
-    ASSERT_TRUE(page.AppendReport(&alarm));
-    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    ASSERT_TRUE(ShowReport(page, alarm));
     auto* view = dynamic_cast<HTMLEditor*>(page.View());
     ASSERT_NE(view, nullptr);
 
@@ -255,12 +262,7 @@ TEST_F(PlantReports, APdfFileThatCannotBeWrittenIsSaid)
 {
     HTMLTab page(QStringLiteral("Report"), db.get(),
                  std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
-    page.show();
-    int shown = 0;
-    page.onShown = [&] { ++shown; };
-    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
-    ASSERT_TRUE(page.AppendReport(&fragment));
-    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    ASSERT_TRUE(ShowReport(page, QStringLiteral("<p>Pump 1 alarm</p>")));
     auto* view = dynamic_cast<HTMLEditor*>(page.View());
     ASSERT_NE(view, nullptr);
     QTemporaryDir dir;
@@ -300,12 +302,7 @@ TEST_F(PlantReports, EscapeClosesThePrintDialog)
 {
     HTMLTab page(QStringLiteral("Report"), db.get(),
                  std::make_unique<ReportDocument>(QString(), QString(), QStringLiteral("")), nullptr);
-    page.show();
-    int shown = 0;
-    page.onShown = [&] { ++shown; };
-    const QString fragment = QStringLiteral("<p>Pump 1 alarm</p>");
-    ASSERT_TRUE(page.AppendReport(&fragment));
-    ASSERT_TRUE(WaitUntil([&] { return shown > 0; }));
+    ASSERT_TRUE(ShowReport(page, QStringLiteral("<p>Pump 1 alarm</p>")));
     bool escaped = false;
     bool forced = false;
     int ticks = 0;
